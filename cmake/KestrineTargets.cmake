@@ -1,0 +1,49 @@
+# One object library per source area. An area's sources are found by glob so that a new
+# feature file needs no edit here; CONFIGURE_DEPENDS re-runs the glob on every build.
+set(KS_AREAS "" CACHE INTERNAL "")
+
+function(ks_add_area target dir)
+    file(GLOB_RECURSE sources CONFIGURE_DEPENDS
+        "${CMAKE_SOURCE_DIR}/${dir}/*.cpp" "${CMAKE_SOURCE_DIR}/${dir}/*.h")
+    # A program's entry point is not part of any library.
+    list(FILTER sources EXCLUDE REGEX "/main\\.cpp$")
+    file(GLOB_RECURSE resources CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/${dir}/*.qrc")
+    if(NOT sources)
+        set(sources "${CMAKE_SOURCE_DIR}/cmake/empty.cpp")
+    endif()
+    add_library(${target} OBJECT ${sources} ${resources})
+    target_include_directories(${target} PUBLIC "${CMAKE_SOURCE_DIR}")
+    target_link_libraries(${target} PUBLIC ${ARGN})
+    if(resources)
+        set_target_properties(${target} PROPERTIES AUTORCC ON)
+    endif()
+    # One precompiled header for every area: it costs seconds per build of it.
+    if(target STREQUAL "ks_core")
+        target_precompile_headers(${target} PRIVATE "${CMAKE_SOURCE_DIR}/cmake/pch.h")
+    else()
+        target_precompile_headers(${target} REUSE_FROM ks_core)
+    endif()
+    if(NOT target STREQUAL "ks_desktop")
+        set(KS_AREAS ${KS_AREAS} ${target} CACHE INTERNAL "")
+    endif()
+endfunction()
+
+# One test program per test folder; every test links the whole shared library. WIDGETS
+# gives the program a QApplication instead of a QGuiApplication.
+function(ks_add_test_dir name dir)
+    cmake_parse_arguments(PARSE_ARGV 2 arg "WIDGETS" "" "")
+    file(GLOB_RECURSE sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.cpp")
+    if(NOT sources)
+        return()
+    endif()
+    add_executable(${name} ${sources} "${CMAKE_CURRENT_SOURCE_DIR}/support/testmain.cpp")
+    target_link_libraries(${name} PRIVATE ks_test_support ${arg_UNPARSED_ARGUMENTS})
+    if(arg_WIDGETS)
+        target_compile_definitions(${name} PRIVATE KS_TEST_WIDGETS)
+    endif()
+    target_precompile_headers(${name} REUSE_FROM ks_test_support)
+    gtest_discover_tests(${name}
+        WORKING_DIRECTORY "${CMAKE_CURRENT_SOURCE_DIR}"
+        PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
+        DISCOVERY_TIMEOUT 60)
+endfunction()

@@ -1,0 +1,82 @@
+#pragma once
+// Undoable edits. Every change to project data is a Command pushed on the UndoStack.
+
+#include <QString>
+
+#include <memory>
+#include <utility>
+#include <vector>
+
+namespace ks::core {
+
+// An undoable edit. apply performs it (at push and at every redo), revert undoes what the
+// last apply did, description is the step's label for the Edit menu.
+class Command
+{
+public:
+    virtual ~Command();
+    virtual void apply() = 0;
+    virtual void revert() = 0;
+    virtual QString description() const = 0;
+};
+
+// Commands applied in order and reverted in reverse, labelled by their creator.
+class CompositeCommand : public Command
+{
+public:
+    explicit CompositeCommand(QString label, std::vector<std::unique_ptr<Command>> children = {});
+
+    // Appends a child without applying it; null is ignored.
+    void add(std::unique_ptr<Command> child);
+    bool isEmpty() const { return children_.empty(); }
+    std::size_t size() const { return children_.size(); }
+
+    void apply() override;
+    void revert() override;
+    QString description() const override { return label_; }
+
+private:
+    QString label_;
+    std::vector<std::unique_ptr<Command>> children_;
+};
+
+// The Set command pattern: the command holds a non-owning pointer to its target and the new
+// value; every apply saves the current value afresh and installs a copy of the new one;
+// revert installs the saved value. No merging and no unchanged check: every push is a step.
+// Named commands derive from this and pass the accessor pair and their fixed label.
+template <typename Target, typename Value>
+class SetValueCommand : public Command
+{
+public:
+    using Getter = Value (*)(const Target&);
+    using Setter = void (*)(Target&, Value);
+
+    SetValueCommand(Target* target, Value value, Getter get, Setter set, QString label)
+        : target_(target), newValue_(std::move(value)), get_(get), set_(set),
+          label_(std::move(label))
+    {
+    }
+
+    void apply() override
+    {
+        oldValue_ = get_(*target_);
+        set_(*target_, newValue_);
+    }
+    void revert() override { set_(*target_, oldValue_); }
+    QString description() const override { return label_; }
+
+protected:
+    Target* target() const { return target_; }
+    const Value& newValue() const { return newValue_; }
+    const Value& oldValue() const { return oldValue_; }
+
+private:
+    Target* target_;
+    Value newValue_;
+    Value oldValue_{};
+    Getter get_;
+    Setter set_;
+    QString label_;
+};
+
+} // namespace ks::core

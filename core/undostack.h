@@ -1,0 +1,59 @@
+#pragma once
+// The project's undo history with nestable macros and a clean index for the modified state.
+
+#include "core/command.h"
+
+#include <QString>
+
+#include <memory>
+#include <vector>
+
+namespace ks::core {
+
+// Not a QObject: whoever pushes, undoes or redoes refreshes the views afterwards.
+class UndoStack
+{
+public:
+    UndoStack() = default;
+    ~UndoStack();
+    UndoStack(const UndoStack&) = delete;
+    UndoStack& operator=(const UndoStack&) = delete;
+
+    // Applies the command at once, files it into the open macro or the undo list and
+    // destroys the redo list. Null is ignored entirely.
+    void push(std::unique_ptr<Command> command);
+    // Each does nothing while a macro is open or when its list is empty.
+    void undo();
+    void redo();
+
+    // Macros nest; only the outermost label counts. An empty macro leaves no step.
+    void beginMacro(QString label);
+    void endMacro();
+    bool isInMacro() const { return openMacro_ != nullptr; }
+
+    bool isModified() const { return static_cast<int>(done_.size()) != cleanIndex_; }
+    void setClean() { cleanIndex_ = static_cast<int>(done_.size()); }
+    // For edits that live outside the stack: modified until the next setClean.
+    void markNeverClean() { cleanIndex_ = -1; }
+    // Destroys all history (a discarded macro's children stay applied).
+    void reset();
+
+    bool canUndo() const { return !done_.empty() && !isInMacro(); }
+    bool canRedo() const { return !undone_.empty() && !isInMacro(); }
+    // Number of steps on the undo list.
+    int count() const { return static_cast<int>(done_.size()); }
+    int redoCount() const { return static_cast<int>(undone_.size()); }
+    int cleanIndex() const { return cleanIndex_; }
+    // Labels of the step undo and redo would take; empty when there is none.
+    QString undoText() const;
+    QString redoText() const;
+
+private:
+    std::vector<std::unique_ptr<Command>> done_;
+    std::vector<std::unique_ptr<Command>> undone_;
+    int cleanIndex_ = 0;
+    std::unique_ptr<CompositeCommand> openMacro_;
+    int macroDepth_ = 0;
+};
+
+} // namespace ks::core

@@ -1,0 +1,62 @@
+// The main of every test program. Before Qt starts it moves every per-user folder into a
+// temporary directory and switches QStandardPaths to test mode, so no test can read or
+// write the settings or data of the person running it. Each test gets its own organisation
+// name, so settings written by one test are never seen by the next.
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+namespace {
+
+class OrganisationPerTest : public testing::EmptyTestEventListener
+{
+    void OnTestStart(const testing::TestInfo& info) override
+    {
+        QCoreApplication::setOrganizationName(QStringLiteral("KestrineTest-%1.%2")
+                                                  .arg(QString::fromUtf8(info.test_suite_name()),
+                                                       QString::fromUtf8(info.name()))
+                                                  .replace(QLatin1Char('/'), QLatin1Char('_')));
+    }
+};
+
+} // namespace
+
+#ifdef KS_TEST_WIDGETS
+#include <QApplication>
+using TestApplication = QApplication;
+#else
+using TestApplication = QGuiApplication;
+#endif
+
+int main(int argc, char** argv)
+{
+    QTemporaryDir home;
+    if (!home.isValid())
+        return 1;
+    const QByteArray root = home.path().toLocal8Bit();
+    ::setenv("HOME", root.constData(), 1);
+    ::setenv("XDG_CONFIG_HOME", (root + "/config").constData(), 1);
+    ::setenv("XDG_DATA_HOME", (root + "/data").constData(), 1);
+    ::setenv("XDG_CACHE_HOME", (root + "/cache").constData(), 1);
+    const QString runtime = home.filePath(QStringLiteral("runtime"));
+    QDir().mkpath(runtime);
+    QFile::setPermissions(runtime, QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                       | QFileDevice::ExeOwner);
+    ::setenv("XDG_RUNTIME_DIR", runtime.toLocal8Bit().constData(), 1);
+    ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    QStandardPaths::setTestModeEnabled(true);
+
+    TestApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("KestrineTest"));
+    testing::InitGoogleTest(&argc, argv);
+    testing::UnitTest::GetInstance()->listeners().Append(new OrganisationPerTest);
+    return RUN_ALL_TESTS();
+}

@@ -1,0 +1,192 @@
+#include "core/objectcommands.h"
+#include "core/project.h"
+#include "core/undostack.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace ks::core {
+namespace {
+
+// Records its applies and reverts into a shared journal.
+class JournalCommand : public Command
+{
+public:
+    JournalCommand(std::vector<std::string>* journal, std::string name)
+        : journal_(journal), name_(std::move(name))
+    {
+    }
+    void apply() override { journal_->push_back("apply " + name_); }
+    void revert() override { journal_->push_back("revert " + name_); }
+    QString description() const override { return QString::fromStdString(name_); }
+
+private:
+    std::vector<std::string>* journal_;
+    std::string name_;
+};
+
+class UndoStackTest : public testing::Test
+{
+protected:
+    std::unique_ptr<Command> command(const char* name)
+    {
+        return std::make_unique<JournalCommand>(&journal, name);
+    }
+
+    std::vector<std::string> journal;
+    UndoStack stack;
+};
+
+TEST_F(UndoStackTest, NullPushChangesNothing)
+{
+    stack.push(command("A"));
+    stack.undo();
+    stack.push(nullptr);
+    EXPECT_TRUE(stack.canRedo());
+    EXPECT_EQ(stack.count(), 0);
+}
+
+TEST_F(UndoStackTest, PushAppliesAndUndoRedoMoveOneStep)
+{
+    stack.push(command("A"));
+    stack.push(command("B"));
+    EXPECT_EQ(stack.undoText(), "B");
+    stack.undo();
+    EXPECT_EQ(stack.redoText(), "B");
+    stack.redo();
+    EXPECT_EQ(journal, (std::vector<std::string>{"apply A", "apply B", "revert B", "apply B"}));
+    EXPECT_EQ(stack.count(), 2);
+    EXPECT_FALSE(stack.canRedo());
+}
+
+// The saved-state marker after the sequences where undo bugs hide. Each step is one of
+// push, undo, redo, save; after each step the modified state must match.
+TEST_F(UndoStackTest, CleanIndexScenarios)
+{
+    struct Step
+    {
+        char action; // p push, u undo, r redo, s save
+        bool modified;
+    };
+    struct Scenario
+    {
+        const char* name;
+        std::vector<Step> steps;
+    };
+    const std::vector<Scenario> scenarios = {
+        {"save at 3, undo twice, push: never clean again until saved",
+         {{'p', true}, {'p', true}, {'p', true}, {'s', false}, {'u', true}, {'u', true},
+          {'p', true}, {'u', true}, {'u', true}, {'s', false}, {'p', true}}},
+        {"save at 3, undo twice, redo twice: clean",
+         {{'p', true}, {'p', true}, {'p', true}, {'s', false}, {'u', true}, {'u', true},
+          {'r', true}, {'r', false}}},
+        {"fresh project: push, undo is clean",
+         {{'p', true}, {'u', false}, {'p', true}, {'u', false}}},
+        {"save at 1, undo, push: saved state destroyed",
+         {{'p', true}, {'s', false}, {'u', true}, {'p', true}, {'u', true}}},
+        {"save at 2, undo once, push at length 1: the saved length 2 is gone",
+         {{'p', true}, {'p', true}, {'s', false}, {'u', true}, {'p', true}, {'u', true}}},
+    };
+    for (const auto& scenario : scenarios) {
+        SCOPED_TRACE(scenario.name);
+        UndoStack s;
+        int i = 0;
+        for (const auto& step : scenario.steps) {
+            switch (step.action) {
+            case 'p': s.push(command("X")); break;
+            case 'u': s.undo(); break;
+            case 'r': s.redo(); break;
+            case 's': s.setClean(); break;
+            }
+            EXPECT_EQ(s.isModified(), step.modified) << "after step " << i;
+            ++i;
+        }
+    }
+}
+
+TEST_F(UndoStackTest, NestedMacrosMakeOneStepWithTheOuterLabel)
+{
+    stack.beginMacro("A");
+    stack.beginMacro("B");
+    stack.push(command("X"));
+    stack.endMacro();
+    EXPECT_TRUE(stack.isInMacro());
+    EXPECT_FALSE(stack.isModified()) << "a macro's children count only once it is closed";
+    stack.undo();
+    stack.redo();
+    EXPECT_EQ(journal, std::vector<std::string>{"apply X"}) << "undo and redo inert in a macro";
+    stack.endMacro();
+    EXPECT_FALSE(stack.isInMacro());
+    EXPECT_EQ(stack.count(), 1);
+    EXPECT_EQ(stack.undoText(), "A");
+    EXPECT_TRUE(stack.isModified());
+    stack.undo();
+    EXPECT_EQ(journal.back(), "revert X");
+}
+
+TEST_F(UndoStackTest, EmptyMacroLeavesNoStepAndKeepsRedo)
+{
+    stack.push(command("A"));
+    stack.undo();
+    stack.beginMacro("M");
+    stack.endMacro();
+    EXPECT_EQ(stack.count(), 0);
+    EXPECT_TRUE(stack.canRedo());
+    EXPECT_FALSE(stack.isModified());
+    stack.endMacro(); // no macro open: nothing happens
+    EXPECT_EQ(stack.count(), 0);
+}
+
+TEST_F(UndoStackTest, PushInsideMacroClearsRedoAtOnce)
+{
+    stack.push(command("A"));
+    stack.undo();
+    stack.beginMacro("M");
+    stack.push(command("B"));
+    EXPECT_FALSE(stack.canRedo());
+    stack.endMacro();
+}
+
+TEST_F(UndoStackTest, CompositeAppliesInOrderAndRevertsInReverse)
+{
+    std::vector<std::unique_ptr<Command>> children;
+    children.push_back(command("A"));
+    children.push_back(command("B"));
+    children.push_back(command("C"));
+    auto composite = std::make_unique<CompositeCommand>("All", std::move(children));
+    composite->add(nullptr);
+    EXPECT_EQ(composite->size(), 3u);
+    stack.push(std::move(composite));
+    stack.undo();
+    EXPECT_EQ(journal, (std::vector<std::string>{"apply A", "apply B", "apply C", "revert C",
+                                                 "revert B", "revert A"}));
+}
+
+TEST_F(UndoStackTest, ResetDropsHistoryAndDiscardedMacroStaysApplied)
+{
+    stack.push(command("A"));
+    stack.beginMacro("M");
+    stack.push(command("B"));
+    stack.reset();
+    EXPECT_FALSE(stack.isInMacro());
+    EXPECT_FALSE(stack.isModified());
+    EXPECT_FALSE(stack.canUndo());
+    EXPECT_EQ(journal, (std::vector<std::string>{"apply A", "apply B"}));
+}
+
+TEST_F(UndoStackTest, MarkNeverCleanHoldsUntilSave)
+{
+    stack.markNeverClean();
+    EXPECT_TRUE(stack.isModified());
+    stack.push(command("A"));
+    stack.undo();
+    EXPECT_TRUE(stack.isModified());
+    stack.setClean();
+    EXPECT_FALSE(stack.isModified());
+}
+
+} // namespace
+} // namespace ks::core

@@ -1,0 +1,88 @@
+#include "core/documentoutline.h"
+
+#include "core/document.h"
+#include "core/project.h"
+
+#include <algorithm>
+#include <ranges>
+
+namespace ks::core {
+
+namespace {
+
+struct Sibling
+{
+    const Document* document;
+    QString idText;
+};
+
+bool outlineLess(const Sibling& a, const Sibling& b)
+{
+    if (a.document->sortIndex() != b.document->sortIndex())
+        return a.document->sortIndex() < b.document->sortIndex();
+    // QString's ordering is by UTF-16 code units, case-sensitive, without a locale.
+    if (a.document->title() != b.document->title())
+        return a.document->title() < b.document->title();
+    return a.idText < b.idText;
+}
+
+std::vector<Sibling> sortedChildren(const Project& project, const ContentId& parentId)
+{
+    std::vector<Sibling> siblings;
+    for (const auto& [id, object] : project.objects()) {
+        if (object->kind() != ObjectKind::Document)
+            continue;
+        const auto* document = static_cast<const Document*>(object.get());
+        if (document->parentId() == parentId)
+            siblings.push_back({document, id.toString()});
+    }
+    std::ranges::sort(siblings, outlineLess);
+    return siblings;
+}
+
+} // namespace
+
+std::vector<ContentId> childDocuments(const Project& project, const ContentId& parentId)
+{
+    std::vector<ContentId> result;
+    for (const Sibling& sibling : sortedChildren(project, parentId))
+        result.push_back(sibling.document->id());
+    return result;
+}
+
+ContentId boardDocument(const Project& project, const ContentId& documentId)
+{
+    if (documentId.isNull())
+        return {};
+    if (!childDocuments(project, documentId).empty())
+        return documentId;
+    const auto* document = project.findAs<Document>(documentId);
+    return document ? document->parentId() : ContentId();
+}
+
+int documentMoveIndex(const Project& project, const ContentId& documentId,
+                      const ContentId& newParentId, int index)
+{
+    const std::vector<ContentId> children = childDocuments(project, newParentId);
+    if (index < 0)
+        index = static_cast<int>(children.size());
+    const auto* document = project.findAs<Document>(documentId);
+    const ContentId currentParent = document ? document->parentId() : ContentId();
+    if (currentParent == newParentId) {
+        const auto position = std::ranges::find(children, documentId);
+        if (position != children.end() && position - children.begin() < index)
+            --index;
+    }
+    return index;
+}
+
+ContentId findChildByTitle(const Project& project, const ContentId& parentId,
+                           QStringView title)
+{
+    for (const Sibling& sibling : sortedChildren(project, parentId))
+        if (sibling.document->title() == title)
+            return sibling.document->id();
+    return {};
+}
+
+} // namespace ks::core

@@ -1,0 +1,38 @@
+#pragma once
+// Reading the binder tree. Siblings are kept in outline order: sortIndex, then title by
+// UTF-16 code units (case-sensitive, no locale), then the id text, so the result never
+// depends on the order in which the project lists its objects. Nothing is cached: every
+// call scans the whole project.
+
+#include "core/id.h"
+
+#include <QString>
+#include <QStringView>
+
+#include <vector>
+
+namespace ks::core {
+
+class Project;
+
+// The documents whose parentId is exactly parentId (null = top level), in outline order.
+// A document whose parent is missing or not a document is therefore reachable only by a
+// call for that very id, never from the top.
+std::vector<ContentId> childDocuments(const Project& project, const ContentId& parentId);
+
+// The document whose children a corkboard shows for the given one: the document itself
+// when it has children, else its parent. Null for a null or unknown id, and for a
+// top-level document without children.
+ContentId boardDocument(const Project& project, const ContentId& documentId);
+
+// Turns a drop row in the sibling list as shown (which still holds the dragged document
+// when it stays under its parent) into the index MoveDocumentCommand expects, counted
+// without it. A negative row drops at the end.
+int documentMoveIndex(const Project& project, const ContentId& documentId,
+                      const ContentId& newParentId, int index);
+
+// The first child in outline order whose title equals the text exactly; null when none.
+ContentId findChildByTitle(const Project& project, const ContentId& parentId,
+                           QStringView title);
+
+} // namespace ks::core

@@ -129,6 +129,43 @@ bool Taxonomy::removeCategory(const ContentId& id)
     return true;
 }
 
+std::optional<QString> Taxonomy::reparentCategory(const ContentId& id,
+                                                  const ContentId& newParentId)
+{
+    Category* category = find(id);
+    if (!category)
+        return QStringLiteral("Cannot reparent an unknown category.");
+    if (newParentId.isNull()) {
+        category->setParentId(ContentId());
+        return std::nullopt;
+    }
+    if (!find(newParentId))
+        return QStringLiteral("Cannot reparent under an unknown category.");
+    if (newParentId == id || isAncestor(id, newParentId))
+        return QStringLiteral("Reparenting there would create a cycle.");
+    category->setParentId(newParentId);
+    return std::nullopt;
+}
+
+bool Taxonomy::isAncestor(const ContentId& ancestorId, const ContentId& id) const
+{
+    const Category* current = find(id);
+    if (!current)
+        return false;
+    std::set<ContentId> visited;
+    for (;;) {
+        const ContentId parent = current->parentId();
+        if (parent == ancestorId)
+            return true;
+        // A loop in damaged data ends the walk rather than running forever.
+        if (parent.isNull() || !visited.insert(parent).second)
+            return false;
+        current = find(parent);
+        if (!current)
+            return false;
+    }
+}
+
 std::vector<ContentId> Taxonomy::ids() const
 {
     std::vector<ContentId> result;

@@ -118,6 +118,12 @@ public:
     // Removes the category and moves its children up to its parent (a removed root's
     // children become roots). False when absent.
     bool removeCategory(const ContentId& id);
+    // Gives the category a new parent (null: a root). Refuses an unknown category or parent
+    // and a move that would make the tree cyclic; the parent changes only on success.
+    std::optional<QString> reparentCategory(const ContentId& id, const ContentId& newParentId);
+    // Whether ancestorId is reached by following parent links upward from id (id itself is
+    // not compared). Ends on a parent cycle already stored.
+    bool isAncestor(const ContentId& ancestorId, const ContentId& id) const;
 
     std::vector<ContentId> ids() const;
     // Categories without a parent. One whose parent is missing is neither a root nor

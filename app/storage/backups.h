@@ -1,0 +1,43 @@
+#pragma once
+// Time-stamped backups of a project folder: one ZIP archive of stored members per backup,
+// named "<base>-<stamp>.ksbackup", with the oldest archives of the same base name pruned.
+
+#include "app/storage/zipwriter.h"
+
+#include <QDateTime>
+#include <QString>
+
+#include <vector>
+
+namespace ks::app {
+
+struct BackupResult
+{
+    QString path;    // the archive written; empty when no backup was made
+    int pruned = 0;  // older backups deleted afterwards
+};
+
+// The stamp that names a backup made at the given local time: "yyyyMMdd-HHmmsszzz", which
+// sorts in time order.
+QString backupStamp(const QDateTime& localTime);
+
+// Archives every file of the project folder (see collectBackupFiles; the backups folder is
+// left out when it lies inside the project) as backupsFolder/baseName-stamp.ksbackup, written
+// atomically, then prunes that base name's backups down to keep. Never fails loudly: the
+// path stays empty when the folder is missing, holds nothing to archive, or the archive
+// cannot be written, and no partial archive is left behind.
+BackupResult createBackup(const QString& projectFolder, const QString& backupsFolder,
+                          const QString& baseName, const QString& stamp, int keep);
+
+// The files below the folder as archive members sorted by path (UTF-16, case-sensitive):
+// hidden files, anything with a part of the path starting with ".", files that cannot be
+// read and anything inside excludedFolder (when not empty) are left out.
+std::vector<ZipEntry> collectBackupFiles(const QString& folder, const QString& excludedFolder);
+
+// Deletes the oldest backups of the base name until keep remain, and returns how many were
+// deleted. Only names of the exact form "<baseName>-yyyyMMdd-HHmmsszzz.ksbackup" count, so
+// another project whose name starts with this one, or a base name holding characters such
+// as "*" or "[", never selects someone else's archives. keep below 1 deletes nothing.
+int pruneBackups(const QString& backupsFolder, const QString& baseName, int keep);
+
+} // namespace ks::app

@@ -1,0 +1,207 @@
+#include "app/storage/foldersnapshot.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+namespace ks::app {
+
+namespace {
+
+// Whether a resolved path lies inside (or is) the resolved folder.
+bool isInside(const QString& canonicalFolder, const QString& canonicalPath)
+{
+    if (canonicalFolder.isEmpty() || canonicalPath.isEmpty())
+        return false;
+    return canonicalPath == canonicalFolder
+           || canonicalPath.startsWith(canonicalFolder.endsWith(u'/')
+                                           ? canonicalFolder
+                                           : canonicalFolder + u'/');
+}
+
+// A link is taken only when it resolves to something inside the folder.
+bool staysInside(const QFileInfo& info, const QString& canonicalFolder)
+{
+    return !info.isSymLink() || isInside(canonicalFolder, info.canonicalFilePath());
+}
+
+// Both snapshots turn "\r\n" into "\n" and leave a lone "\r" alone, exactly as the snapshots
+// of a project file do, so the same file gives the same text from either side.
+QString normalisedText(const QByteArray& bytes)
+{
+    QString text = QString::fromUtf8(bytes);
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    return text;
+}
+
+// Relative paths may use either separator; ".." in any part leaves the folder.
+bool hasParentPart(const QString& path)
+{
+    QString slashed = path;
+    slashed.replace(u'\\', u'/');
+    const QStringList parts = slashed.split(u'/');
+    return parts.contains(QStringLiteral(".."));
+}
+
+} // namespace
+
+const QSet<QString>& trackedTextSuffixes()
+{
+    static const QSet<QString> suffixes{QStringLiteral("json"), QStringLiteral("md"),
+                                        QStringLiteral("txt"), QStringLiteral("yaml"),
+                                        QStringLiteral("yml")};
+    return suffixes;
+}
+
+bool isTrackedTextPath(const QString& path)
+{
+    return trackedTextSuffixes().contains(QFileInfo(path).suffix().toLower());
+}
+
+QStringList projectFolderFiles(const QString& folder)
+{
+    const QDir dir(folder);
+    if (folder.isEmpty() || !dir.exists())
+        return {};
+    const QString root = dir.canonicalPath();
+    QStringList paths;
+    QDirIterator it(dir.path(), QDir::Files | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        it.next();
+        const QFileInfo info = it.fileInfo();
+        if (staysInside(info, root))
+            paths.append(dir.relativeFilePath(info.filePath()));
+    }
+    return paths;
+}
+
+QMap<QString, QString> textSnapshot(const QString& folder)
+{
+    QMap<QString, QString> snapshot;
+    const QDir dir(folder);
+    for (const QString& path : projectFolderFiles(folder)) {
+        if (!isTrackedTextPath(path))
+            continue;
+        QFile file(dir.filePath(path));
+        if (!file.open(QIODevice::ReadOnly))
+            continue;
+        snapshot.insert(path, normalisedText(file.readAll()));
+    }
+    return snapshot;
+}
+
+QMap<QString, QString> hashSnapshot(const QString& folder)
+{
+    QMap<QString, QString> snapshot;
+    const QDir dir(folder);
+    for (const QString& path : projectFolderFiles(folder)) {
+        if (isTrackedTextPath(path))
+            continue;
+        QFile file(dir.filePath(path));
+        if (!file.open(QIODevice::ReadOnly))
+            continue;
+        QCryptographicHash hash(QCryptographicHash::Sha1);
+        if (!hash.addData(&file))
+            continue;
+        snapshot.insert(path, QString::fromLatin1(hash.result().toHex()));
+    }
+    return snapshot;
+}
+
+FolderDiff diffSnapshots(const QMap<QString, QString>& before,
+                         const QMap<QString, QString>& after)
+{
+    FolderDiff diff;
+    for (auto it = after.cbegin(); it != after.cend(); ++it) {
+        const auto old = before.constFind(it.key());
+        if (old == before.cend())
+            diff.added.append(it.key());
+        else if (*old != it.value())
+            diff.changed.append(it.key());
+    }
+    for (auto it = before.cbegin(); it != before.cend(); ++it) {
+        if (!after.contains(it.key()))
+            diff.removed.append(it.key());
+    }
+    return diff;
+}
+
+QStringList projectFilesToWatch(const QString& folder)
+{
+    const QDir dir(folder);
+    if (folder.isEmpty() || !dir.exists())
+        return {};
+    const QString root = dir.canonicalPath();
+    QStringList paths{dir.absolutePath()};
+    QDirIterator it(dir.path(), QDir::Dirs | QDir::Files | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        it.next();
+        const QFileInfo info = it.fileInfo();
+        if (!staysInside(info, root))
+            continue;
+        if (info.isDir() || isTrackedTextPath(info.fileName()))
+            paths.append(info.absoluteFilePath());
+    }
+    return paths;
+}
+
+bool isSafeFolderPath(const QString& path)
+{
+    if (path.isEmpty() || !QDir::isRelativePath(path))
+        return false;
+    if (path.startsWith(u'/') || path.startsWith(u'\\'))
+        return false;
+    return !hasParentPart(path);
+}
+
+bool writeFilesIntoFolder(const QString& folder, const QMap<QString, QString>& files)
+{
+    const QDir dir(folder);
+    bool ok = true;
+    for (auto it = files.cbegin(); it != files.cend(); ++it) {
+        if (!isSafeFolderPath(it.key())) {
+            ok = false;
+            continue;
+        }
+        const QString destination = dir.filePath(it.key());
+        if (!QDir().mkpath(QFileInfo(destination).absolutePath())) {
+            ok = false;
+            continue;
+        }
+        QSaveFile file(destination);
+        if (!file.open(QIODevice::WriteOnly)) {
+            ok = false;
+            continue;
+        }
+        const QByteArray bytes = it.value().toUtf8();
+        if (file.write(bytes) != bytes.size()) {
+            file.cancelWriting();
+            ok = false;
+            continue;
+        }
+        if (!file.commit())
+            ok = false;
+    }
+    return ok;
+}
+
+bool removeFilesFromFolder(const QString& folder, const std::vector<QString>& paths)
+{
+    const QDir dir(folder);
+    bool ok = true;
+    for (const QString& path : paths) {
+        if (!isSafeFolderPath(path))
+            continue;
+        const QString target = dir.filePath(path);
+        if (QFile::exists(target) && !QFile::remove(target))
+            ok = false;
+    }
+    return ok;
+}
+
+} // namespace ks::app

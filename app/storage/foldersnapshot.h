@@ -1,0 +1,61 @@
+#pragma once
+// Snapshots of a project folder taken when it is loaded or saved, the comparison of two
+// snapshots, the paths a file watcher should observe, and applying a resolved change set.
+//
+// A snapshot maps a file's path relative to the folder ("/" separators) to its content:
+// the text snapshot holds the tracked text files (json, md, txt, yaml, yml) as UTF-8 text
+// with "\r\n" turned into "\n"; the hash snapshot holds every other file as the lower-case
+// hexadecimal SHA-1 of its bytes.
+
+#include <QMap>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+
+#include <vector>
+
+namespace ks::app {
+
+// The difference between an old and a new snapshot, each list in ascending path order.
+struct FolderDiff
+{
+    QStringList added;   // only in the new snapshot
+    QStringList removed; // only in the old snapshot
+    QStringList changed; // in both, with different values
+
+    bool hasChanges() const { return !added.isEmpty() || !removed.isEmpty() || !changed.isEmpty(); }
+    qsizetype changeCount() const { return added.size() + removed.size() + changed.size(); }
+};
+
+// The lower-case suffixes of tracked text files.
+const QSet<QString>& trackedTextSuffixes();
+// Whether the path's suffix (after the last "." of the file name), lower-cased, is tracked.
+bool isTrackedTextPath(const QString& path);
+
+// The files below the folder that snapshots and packing look at, as relative paths with "/"
+// separators in no particular order: regular files only, without hidden or system entries.
+// Links are never followed out of the folder: a linked folder is not entered, and a linked
+// file counts only when its target lies inside the folder.
+QStringList projectFolderFiles(const QString& folder);
+
+// Snapshots of a folder; a missing folder or an unreadable file only makes them smaller.
+QMap<QString, QString> textSnapshot(const QString& folder);
+QMap<QString, QString> hashSnapshot(const QString& folder);
+
+FolderDiff diffSnapshots(const QMap<QString, QString>& before,
+                         const QMap<QString, QString>& after);
+
+// Absolute paths to watch: the folder itself, then every subfolder and tracked text file.
+QStringList projectFilesToWatch(const QString& folder);
+
+// Writes each text as UTF-8 under the folder, creating folders as needed. Carries on after
+// a failure; false when any file was not written (unsafe paths are never written).
+bool writeFilesIntoFolder(const QString& folder, const QMap<QString, QString>& files);
+// Removes each file that exists; unsafe paths are skipped. False when a removal failed.
+bool removeFilesFromFolder(const QString& folder, const std::vector<QString>& paths);
+
+// Whether a relative path may be written under a folder: not empty, relative, not starting
+// with a separator, no part equal to "..".
+bool isSafeFolderPath(const QString& path);
+
+} // namespace ks::app

@@ -1,0 +1,239 @@
+#include "app/storage/reconcile.h"
+
+#include "app/storage/foldersnapshot.h"
+#include "app/storage/projectfolder.h"
+#include "app/storage/threewaymerge.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonParseError>
+#include <QSet>
+#include <QTemporaryDir>
+
+#include <algorithm>
+
+namespace ks::app {
+
+namespace {
+
+using namespace Qt::StringLiterals;
+using Status = ReconcileStatus;
+
+const QString localLabel = u"local"_s;
+const QString remoteLabel = u"remote"_s;
+
+// A file that both sides changed differently: merged line by line against the base.
+ReconcileEntry mergeEntry(const QString& path, const QString& base, const QString& local,
+                          const QString& remote, Status conflictStatus)
+{
+    const std::vector<MergeHunk> merge = mergeThreeWay(base, local, remote);
+    ReconcileEntry entry{path, Status::Merged, {}, {}, {}, {}};
+    const QString marked = renderMergeWithMarkers(merge, localLabel, remoteLabel);
+    if (!mergeHasConflicts(merge)) {
+        entry.resolvedText = marked;
+        return entry;
+    }
+    entry.status = conflictStatus;
+    entry.markedText = marked;
+    entry.resolvedText = resolveMerge(merge, true);
+    entry.localText = local;
+    entry.remoteText = remote;
+    return entry;
+}
+
+// A path present in all three snapshots.
+ReconcileEntry reconcileFile(const QString& path, const QString& base, const QString& local,
+                             const QString& remote)
+{
+    if (local == remote)
+        return {path, Status::Same, local, {}, {}, {}};
+    if (local == base)
+        return {path, Status::RemoteChanged, remote, {}, {}, {}};
+    if (remote == base)
+        return {path, Status::LocalChanged, local, {}, {}, {}};
+    return mergeEntry(path, base, local, remote, Status::Conflict);
+}
+
+// A path missing from at least one snapshot but present locally or remotely.
+ReconcileEntry reconcilePartial(const QString& path, bool inBase, bool inLocal, bool inRemote,
+                                const QString& base, const QString& local,
+                                const QString& remote)
+{
+    if (!inBase) {
+        if (!inRemote)
+            return {path, Status::AddedLocally, local, {}, {}, {}};
+        if (!inLocal)
+            return {path, Status::AddedRemotely, remote, {}, {}, {}};
+        if (local == remote)
+            return {path, Status::Merged, local, {}, {}, {}};
+        return mergeEntry(path, QString(), local, remote, Status::AddConflict);
+    }
+    if (!inLocal) {
+        if (remote == base)
+            return {path, Status::DeletedLocally, {}, {}, {}, {}};
+        return {path, Status::DeleteConflict, remote, {}, {}, remote};
+    }
+    if (local == base)
+        return {path, Status::DeletedRemotely, {}, {}, {}, {}};
+    return {path, Status::DeleteConflict, local, {}, local, {}};
+}
+
+bool writesText(Status status)
+{
+    switch (status) {
+    case Status::LocalChanged:
+    case Status::RemoteChanged:
+    case Status::Merged:
+    case Status::AddedLocally:
+    case Status::AddedRemotely:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool deletesFile(Status status)
+{
+    return status == Status::DeletedLocally || status == Status::DeletedRemotely;
+}
+
+// Copies what the project loader reads (project.json and the JSON files directly in objects/
+// and taxonomy/) into another folder.
+bool copyProjectData(const QString& from, const QString& to)
+{
+    const QDir source(from);
+    const QDir target(to);
+    for (const QString& sub : {u"objects"_s, u"taxonomy"_s}) {
+        if (!source.exists(sub))
+            continue;
+        if (!target.mkpath(sub))
+            return false;
+        const QDir folder(source.filePath(sub));
+        for (const QString& name : folder.entryList({u"*.json"_s}, QDir::Files)) {
+            if (!QFile::copy(folder.filePath(name), target.filePath(sub + u'/' + name)))
+                return false;
+        }
+    }
+    const QString settings = source.filePath(u"project.json"_s);
+    if (QFileInfo::exists(settings)
+        && !QFile::copy(settings, target.filePath(u"project.json"_s)))
+        return false;
+    return true;
+}
+
+} // namespace
+
+std::vector<ReconcileEntry> reconcileTexts(const QMap<QString, QString>& base,
+                                           const QMap<QString, QString>& local,
+                                           const QMap<QString, QString>& remote)
+{
+    QSet<QString> pathSet;
+    for (const auto* snapshot : {&base, &local, &remote})
+        for (auto it = snapshot->keyBegin(); it != snapshot->keyEnd(); ++it)
+            pathSet.insert(*it);
+    QStringList paths(pathSet.cbegin(), pathSet.cend());
+    std::sort(paths.begin(), paths.end());
+
+    std::vector<ReconcileEntry> entries;
+    for (const QString& path : paths) {
+        const bool inBase = base.contains(path);
+        const bool inLocal = local.contains(path);
+        const bool inRemote = remote.contains(path);
+        if (!inLocal && !inRemote)
+            continue;
+        const QString baseText = base.value(path);
+        const QString localText = local.value(path);
+        const QString remoteText = remote.value(path);
+        if (inBase && inLocal && inRemote)
+            entries.push_back(reconcileFile(path, baseText, localText, remoteText));
+        else
+            entries.push_back(reconcilePartial(path, inBase, inLocal, inRemote, baseText,
+                                               localText, remoteText));
+    }
+    return entries;
+}
+
+ReconcileChangeSet reconcileChangeSet(const std::vector<ReconcileEntry>& entries)
+{
+    ReconcileChangeSet changes;
+    for (const ReconcileEntry& entry : entries) {
+        if (writesText(entry.status)) {
+            if (mergedTextIsValid(entry.path, entry.resolvedText))
+                changes.writes.insert(entry.path, entry.resolvedText);
+            else
+                changes.allValid = false;
+        } else if (deletesFile(entry.status)) {
+            changes.deletions.push_back(entry.path);
+        }
+    }
+    return changes;
+}
+
+ReconcileApplyResult applyReconcile(const std::vector<ReconcileEntry>& entries)
+{
+    ReconcileApplyResult result;
+    if (reconcileConflictCount(entries) > 0) {
+        result.error = u"the reconcile has conflicts to resolve first"_s;
+        return result;
+    }
+    for (const ReconcileEntry& entry : entries) {
+        if (writesText(entry.status)) {
+            if (!mergedTextIsValid(entry.path, entry.resolvedText)) {
+                result.writes.clear();
+                result.deletions.clear();
+                result.error = u"the merged file '%1' would not be valid"_s.arg(entry.path);
+                return result;
+            }
+            result.writes.insert(entry.path, entry.resolvedText);
+        } else if (deletesFile(entry.status)) {
+            result.deletions.push_back(entry.path);
+        }
+    }
+    result.ok = true;
+    return result;
+}
+
+int reconcileConflictCount(const std::vector<ReconcileEntry>& entries)
+{
+    return int(std::count_if(entries.begin(), entries.end(), isReconcileConflict));
+}
+
+bool isReconcileConflict(const ReconcileEntry& entry)
+{
+    return entry.status == Status::Conflict || entry.status == Status::AddConflict
+        || entry.status == Status::DeleteConflict;
+}
+
+bool mergedTextIsValid(const QString& path, const QString& text)
+{
+    if (!path.endsWith(u".json"_s, Qt::CaseInsensitive))
+        return true;
+    QJsonParseError error;
+    QJsonDocument::fromJson(text.toUtf8(), &error);
+    return error.error == QJsonParseError::NoError;
+}
+
+std::optional<QString> applyChangesToProjectFolder(const QString& folder,
+                                                   const QMap<QString, QString>& writes,
+                                                   const std::vector<QString>& deletions)
+{
+    QTemporaryDir trial;
+    if (!trial.isValid() || !copyProjectData(folder, trial.path())
+        || !removeFilesFromFolder(trial.path(), deletions)
+        || !writeFilesIntoFolder(trial.path(), writes))
+        return u"could not prepare a copy of the project to check the changes"_s;
+    if (auto loaded = loadProject(trial.path()); !loaded) {
+        // The loader names the trial copy; the user knows the project folder.
+        QString message = loaded.error();
+        message.replace(trial.path(), QDir(folder).path());
+        return u"the merged project would not load: %1"_s.arg(message);
+    }
+    if (!removeFilesFromFolder(folder, deletions) || !writeFilesIntoFolder(folder, writes))
+        return u"could not write the changes into the project folder: %1"_s.arg(
+            QDir::toNativeSeparators(folder));
+    return std::nullopt;
+}
+
+} // namespace ks::app

@@ -1,0 +1,96 @@
+#pragma once
+// Reconcile of external changes: the project's tracked text files as they were at the last
+// load or save (base), as the open program would save them now (local) and as they are on
+// disk (remote), brought together file by file. Each file gets a status and the text it
+// should get; the change set for the disk copy is derived from the entries.
+
+#include <QMap>
+#include <QString>
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+namespace ks::app {
+
+enum class ReconcileStatus : std::int32_t {
+    Same = 0,            // present everywhere, local equals remote
+    LocalChanged = 1,    // present everywhere, only local differs from base
+    RemoteChanged = 2,   // present everywhere, only remote differs from base
+    Merged = 3,          // both changed without a conflict, or added alike on both sides
+    Conflict = 4,        // both changed, and the line merge conflicts
+    AddedLocally = 5,    // only local has it
+    AddedRemotely = 6,   // only remote has it
+    AddConflict = 7,     // added on both sides with different texts
+    DeletedLocally = 8,  // gone locally, remote equals base
+    DeletedRemotely = 9, // gone remotely, local equals base
+    DeleteConflict = 10, // gone on one side, changed on the other
+};
+
+// One file of a reconcile. resolvedText is what the file should become (empty for the
+// deletions); a conflict also carries the merge with "local"/"remote" markers (markedText,
+// for Conflict and AddConflict) and the texts of the sides involved, so that the user can
+// pick one. For Conflict and AddConflict resolvedText is the merge settled in favour of local;
+// for DeleteConflict it is the text of the side that kept and changed the file.
+struct ReconcileEntry
+{
+    QString path;
+    ReconcileStatus status = ReconcileStatus::Same;
+    QString resolvedText;
+    QString markedText;
+    QString localText;
+    QString remoteText;
+
+    friend bool operator==(const ReconcileEntry&, const ReconcileEntry&) = default;
+};
+
+// The automatic part of a reconcile; conflicts are left aside.
+struct ReconcileChangeSet
+{
+    QMap<QString, QString> writes;
+    std::vector<QString> deletions;
+    bool allValid = true; // false when a resolved text was left out as invalid
+};
+
+// The whole reconcile, or the reason it cannot be applied (then both lists are empty).
+struct ReconcileApplyResult
+{
+    QMap<QString, QString> writes;
+    std::vector<QString> deletions;
+    bool ok = false;
+    QString error;
+};
+
+// One entry per path present locally or remotely, in ascending path order. Each snapshot
+// maps a relative path to its text.
+std::vector<ReconcileEntry> reconcileTexts(const QMap<QString, QString>& base,
+                                           const QMap<QString, QString>& local,
+                                           const QMap<QString, QString>& remote);
+
+// Writes for the statuses that give a text (invalid texts left out, allValid then false) and
+// deletions for DeletedLocally and DeletedRemotely.
+ReconcileChangeSet reconcileChangeSet(const std::vector<ReconcileEntry>& entries);
+
+// Like reconcileChangeSet, but refuses while any conflict remains ("the reconcile has
+// conflicts to resolve first") or when any text to write is invalid ("the merged file '%1'
+// would not be valid").
+ReconcileApplyResult applyReconcile(const std::vector<ReconcileEntry>& entries);
+
+int reconcileConflictCount(const std::vector<ReconcileEntry>& entries);
+bool isReconcileConflict(const ReconcileEntry& entry);
+
+// Whether the text may be written to the path: a path ending in ".json" (any letter case)
+// needs text that parses as a JSON document; anything else is always accepted.
+bool mergedTextIsValid(const QString& path, const QString& text);
+
+// Applies a change set (deletions first, then writes) to a project folder, but only once a
+// copy of the folder's project data with the change set applied loads as a project: a file
+// that parses yet is refused by the loader (an object without a kind, two files with one id)
+// must never reach the disk copy. Nothing, or one of the messages "could not prepare a copy
+// of the project to check the changes", "the merged project would not load: %1" (the
+// loader's message) and "could not write the changes into the project folder: %1".
+std::optional<QString> applyChangesToProjectFolder(const QString& folder,
+                                                   const QMap<QString, QString>& writes,
+                                                   const std::vector<QString>& deletions);
+
+} // namespace ks::app

@@ -1,0 +1,288 @@
+#include "app/storage/singlefile.h"
+
+#include "app/storage/foldersnapshot.h"
+#include "app/storage/zipreader.h"
+#include "app/storage/zipwriter.h"
+
+#include <QBuffer>
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QSet>
+#include <QStringList>
+
+#include <algorithm>
+#include <cstdint>
+
+namespace ks::app {
+
+namespace {
+
+// No more than the largest archive the program writes can hold; an archive claiming more
+// (overlapping members, bombs) is refused before a byte is unpacked.
+constexpr std::uint64_t kMaxUnpackedBytes = 0xFFFFFFFFu;
+
+QString native(const QString& path)
+{
+    return QDir::toNativeSeparators(path);
+}
+
+QString invalidFileMessage(const QString& filePath)
+{
+    return QStringLiteral("Not a valid Kestrine project file: %1").arg(native(filePath));
+}
+
+bool hasDotPart(const QString& path)
+{
+    const QStringList parts = path.split(u'/');
+    return std::any_of(parts.cbegin(), parts.cend(),
+                       [](const QString& part) { return part.startsWith(u'.'); });
+}
+
+// The relative paths to pack, sorted by UTF-16 code units, or why the folder cannot be packed.
+std::expected<QStringList, QString> filesToPack(const QString& folder)
+{
+    if (!QFileInfo(folder).isDir())
+        return std::unexpected(
+            QStringLiteral("The project folder does not exist: %1").arg(native(folder)));
+    if (!QFileInfo::exists(QDir(folder).filePath(QStringLiteral("project.json"))))
+        return std::unexpected(
+            QStringLiteral("The folder is not an Kestrine project (no project.json): %1")
+                .arg(native(folder)));
+    QStringList paths = projectFolderFiles(folder);
+    paths.removeIf(hasDotPart);
+    std::sort(paths.begin(), paths.end());
+    return paths;
+}
+
+// Streams the files into the archive one chunk at a time; `writeFailure` is the message
+// for a failing output.
+std::expected<void, QString> packInto(const QString& folder, const QStringList& paths,
+                                      QIODevice& output, const QString& writeFailure)
+{
+    const QDir dir(folder);
+    ZipWriter writer(output);
+    const auto failure = [&](ZipWriter::Status status, const QString& file) -> QString {
+        switch (status) {
+        case ZipWriter::Status::TooLarge:
+            return zipTooLargeMessage();
+        case ZipWriter::Status::InputFailed:
+            return QStringLiteral("Could not read a project file: %1").arg(native(file));
+        default:
+            return writeFailure;
+        }
+    };
+    for (const QString& path : paths) {
+        const QString file = dir.filePath(path);
+        QFile source(file);
+        if (!source.open(QIODevice::ReadOnly))
+            return std::unexpected(
+                QStringLiteral("Could not read a project file: %1").arg(native(file)));
+        if (const auto status = writer.addFile(path, source); status != ZipWriter::Status::Ok)
+            return std::unexpected(failure(status, file));
+    }
+    if (const auto status = writer.finish(); status != ZipWriter::Status::Ok)
+        return std::unexpected(failure(status, folder));
+    return {};
+}
+
+// The snapshot of the tracked text members (`text`) or of all the others, each member's bytes
+// turned into its value.
+template <typename Value>
+QMap<QString, QString> bundleSnapshot(const QByteArray& bytes, bool text, Value value)
+{
+    const ZipReader reader(bytes);
+    const auto members = bundleMemberPaths(reader);
+    if (!members)
+        return {};
+    QMap<QString, QString> snapshot;
+    for (const BundleMember& member : *members) {
+        if (isTrackedTextPath(member.path) != text)
+            continue;
+        const auto data = reader.fileData(member.storedName);
+        if (data)
+            snapshot.insert(member.path, value(*data));
+    }
+    return snapshot;
+}
+
+} // namespace
+
+bool isProjectFile(const QString& path)
+{
+    return path.endsWith(QStringLiteral(".kestrine"), Qt::CaseInsensitive);
+}
+
+std::expected<QByteArray, QString> packProjectFolder(const QString& folder)
+{
+    const auto paths = filesToPack(folder);
+    if (!paths)
+        return std::unexpected(paths.error());
+    // Reserving the expected size up front keeps a growing buffer from doubling the peak.
+    const QDir dir(folder);
+    qint64 expected = 22;
+    for (const QString& path : *paths)
+        expected += 76 + 2 * path.toUtf8().size() + QFileInfo(dir.filePath(path)).size();
+    if (expected > 0xFFFFFFFFll)
+        return std::unexpected(zipTooLargeMessage());
+    QByteArray archive;
+    archive.reserve(qsizetype(expected));
+    QBuffer buffer(&archive);
+    buffer.open(QIODevice::WriteOnly);
+    // A buffer only fails to grow when memory runs out, which is as good as too large.
+    if (auto packed = packInto(folder, *paths, buffer, zipTooLargeMessage()); !packed)
+        return std::unexpected(packed.error());
+    buffer.close();
+    return archive;
+}
+
+std::expected<void, QString> writeProjectFile(const QString& folder, const QString& filePath)
+{
+    const auto paths = filesToPack(folder);
+    if (!paths)
+        return std::unexpected(paths.error());
+    if (!QDir().mkpath(QFileInfo(filePath).absolutePath()))
+        return std::unexpected(
+            QStringLiteral("Could not create the folder for: %1").arg(native(filePath)));
+    const QString writeFailure =
+        QStringLiteral("Could not write the project file: %1").arg(native(filePath));
+    QSaveFile file(filePath);
+    if (!file.open(QIODevice::WriteOnly))
+        return std::unexpected(writeFailure);
+    if (auto packed = packInto(folder, *paths, file, writeFailure); !packed) {
+        file.cancelWriting();
+        return packed;
+    }
+    if (!file.commit())
+        return std::unexpected(writeFailure);
+    return {};
+}
+
+std::expected<void, QString> extractProjectFile(const QString& filePath,
+                                                const QString& targetFolder)
+{
+    QFile file(filePath);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::unexpected(
+            QStringLiteral("Could not open the project file: %1").arg(native(filePath)));
+    const ZipReader reader(file.readAll());
+    file.close();
+
+    const auto members = bundleMemberPaths(reader);
+    if (!members)
+        return std::unexpected(invalidFileMessage(filePath));
+    const bool hasProject =
+        std::any_of(members->cbegin(), members->cend(), [](const BundleMember& member) {
+            return member.path == QStringLiteral("project.json");
+        });
+    if (!hasProject)
+        return std::unexpected(invalidFileMessage(filePath));
+    // Reading every member once before writing any keeps a damaged archive from leaving a
+    // half-unpacked folder behind.
+    for (const BundleMember& member : *members) {
+        if (!reader.fileData(member.storedName))
+            return std::unexpected(invalidFileMessage(filePath));
+    }
+
+    const QDir target(targetFolder);
+    if (target.exists()
+        && !target.entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot).isEmpty())
+        return std::unexpected(
+            QStringLiteral("The extraction folder is not empty: %1").arg(native(targetFolder)));
+    if (!QDir().mkpath(targetFolder))
+        return std::unexpected(
+            QStringLiteral("Could not create the folder: %1").arg(native(targetFolder)));
+
+    for (const BundleMember& member : *members) {
+        const auto data = reader.fileData(member.storedName);
+        if (!data)
+            return std::unexpected(invalidFileMessage(filePath));
+        const QString destination = target.filePath(member.path);
+        if (!QDir().mkpath(QFileInfo(destination).absolutePath()))
+            return std::unexpected(QStringLiteral("Could not create the folder for: %1")
+                                       .arg(native(destination)));
+        QSaveFile out(destination);
+        if (!out.open(QIODevice::WriteOnly) || out.write(*data) != data->size()
+            || !out.commit())
+            return std::unexpected(
+                QStringLiteral("Could not write a project file: %1").arg(native(destination)));
+    }
+    return {};
+}
+
+QMap<QString, QString> bundleTextSnapshot(const QByteArray& bytes)
+{
+    return bundleSnapshot(bytes, true, [](const QByteArray& data) {
+        QString text = QString::fromUtf8(data);
+        text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+        return text;
+    });
+}
+
+QMap<QString, QString> bundleHashSnapshot(const QByteArray& bytes)
+{
+    return bundleSnapshot(bytes, false, [](const QByteArray& data) {
+        return QString::fromLatin1(
+            QCryptographicHash::hash(data, QCryptographicHash::Sha1).toHex());
+    });
+}
+
+QString sha256Hex(const QByteArray& bytes)
+{
+    return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
+}
+
+std::optional<QString> cleanBundleMemberName(const QString& name)
+{
+    if (name.isEmpty() || name.contains(u':'))
+        return std::nullopt;
+    QString cleaned = name;
+    cleaned.replace(u'\\', u'/');
+    if (cleaned.startsWith(u'/'))
+        return std::nullopt;
+    const QStringList parts = cleaned.split(u'/');
+    for (const QString& part : parts) {
+        if (part.isEmpty() || part == u"." || part == u"..")
+            return std::nullopt;
+    }
+    return cleaned;
+}
+
+std::optional<std::vector<BundleMember>> bundleMemberPaths(const ZipReader& reader)
+{
+    if (!reader.isValid() || !reader.isComplete())
+        return std::nullopt;
+    std::vector<BundleMember> members;
+    QSet<QString> paths;
+    std::uint64_t total = 0;
+    for (const QString& name : reader.names()) {
+        if (name.endsWith(u'/') || name.endsWith(u'\\'))
+            continue;
+        const auto cleaned = cleanBundleMemberName(name);
+        if (!cleaned)
+            return std::nullopt;
+        if (hasDotPart(*cleaned))
+            continue;
+        // Two members for one file would make the result depend on which one wins.
+        if (paths.contains(*cleaned))
+            return std::nullopt;
+        paths.insert(*cleaned);
+        total += reader.entry(name)->uncompressedSize;
+        if (total > kMaxUnpackedBytes)
+            return std::nullopt;
+        members.push_back({*cleaned, name});
+    }
+    // A member cannot be a file and the folder of another member at once.
+    for (const BundleMember& member : members) {
+        for (qsizetype slash = member.path.indexOf(u'/'); slash >= 0;
+             slash = member.path.indexOf(u'/', slash + 1)) {
+            if (paths.contains(member.path.left(slash)))
+                return std::nullopt;
+        }
+    }
+    return members;
+}
+
+} // namespace ks::app

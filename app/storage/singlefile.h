@@ -1,0 +1,63 @@
+#pragma once
+// The single project file (".kestrine"): a ZIP archive of the project folder with its
+// members stored uncompressed and sorted by path. The file is never edited in place: it is
+// unpacked into a working folder and packed again on save.
+
+#include <QByteArray>
+#include <QMap>
+#include <QString>
+
+#include <expected>
+#include <optional>
+#include <vector>
+
+namespace ks::app {
+
+class ZipReader;
+
+// One member of a project file: the cleaned relative path it stands for (the file to create
+// or the snapshot key) and the name as stored in the archive (what the reader is asked for).
+struct BundleMember
+{
+    QString path;
+    QString storedName;
+};
+
+// Whether the path names a project file (it ends with ".kestrine", in any case). Nothing is
+// read from disk.
+bool isProjectFile(const QString& path);
+
+// The archive of the folder: every file except hidden ones and those with a part of the path
+// starting with ".", sorted by path. Fails with a message when the folder is missing, has no
+// project.json, holds an unreadable file, or is too large for one archive.
+std::expected<QByteArray, QString> packProjectFolder(const QString& folder);
+
+// Packs the folder straight into the file through QSaveFile, so the previous file survives
+// any failure and the project is never held in memory whole.
+std::expected<void, QString> writeProjectFile(const QString& folder, const QString& filePath);
+
+// Unpacks the file into the target folder, which must be empty apart from hidden entries.
+// Every member name and every member's data is checked before anything is written: an
+// archive that is damaged, unsafe or too large leaves no trace on disk.
+std::expected<void, QString> extractProjectFile(const QString& filePath,
+                                                const QString& targetFolder);
+
+// The text and hash snapshots of a project file's bytes, keyed by cleaned path; empty when
+// the bytes are not a usable project archive.
+QMap<QString, QString> bundleTextSnapshot(const QByteArray& bytes);
+QMap<QString, QString> bundleHashSnapshot(const QByteArray& bytes);
+
+// The SHA-256 of the bytes as 64 lower-case hexadecimal digits.
+QString sha256Hex(const QByteArray& bytes);
+
+// The member name as a safe relative path ("\" turned into "/"), or nothing when it is empty,
+// holds ":" anywhere, is absolute, or has a part that is empty, "." or "..".
+std::optional<QString> cleanBundleMemberName(const QString& name);
+
+// The members to unpack, in central-directory order, directory entries and members with a
+// part starting with "." left out. Nothing when the archive as a whole is unusable: not
+// valid, its central directory cut short, an unsafe name, two members for one path (or a
+// file where another member needs a folder), or more data than a project file can hold.
+std::optional<std::vector<BundleMember>> bundleMemberPaths(const ZipReader& reader);
+
+} // namespace ks::app

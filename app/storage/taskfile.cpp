@@ -1,0 +1,82 @@
+#include "app/storage/taskfile.h"
+
+#include "app/storage/objectfiles.h"
+#include "core/task.h"
+
+#include <QDate>
+#include <QJsonValue>
+
+namespace ks::app {
+
+namespace {
+
+QJsonValue key(const QJsonObject& json, const char* name)
+{
+    return json.value(QLatin1String(name));
+}
+
+QString dateToJson(const QDate& date)
+{
+    return date.isValid() ? date.toString(Qt::ISODate) : QString();
+}
+
+// The empty text, another JSON type and text that is no ISO date all give no date.
+QDate dateFromJson(const QJsonValue& value)
+{
+    const QString text = value.toString();
+    return text.isEmpty() ? QDate() : QDate::fromString(text, Qt::ISODate);
+}
+
+core::TaskSubmission submissionFrom(const QJsonObject& json)
+{
+    core::TaskSubmission submission;
+    submission.recipient = key(json, "recipient").toString();
+    submission.kind = core::submissionKindFromString(key(json, "kind").toString())
+                          .value_or(core::SubmissionKind::Agent);
+    submission.submittedOn = dateFromJson(key(json, "submittedOn"));
+    submission.notes = key(json, "notes").toString();
+    return submission;
+}
+
+} // namespace
+
+std::unique_ptr<core::Task> taskFromJson(core::ContentId id, const QJsonObject& json)
+{
+    auto task = std::make_unique<core::Task>(id, key(json, "title").toString());
+    task->setDescription(key(json, "description").toString());
+    task->setDone(key(json, "done").toBool(false));
+    task->setBoard(key(json, "board").toString());
+    task->setPriority(core::taskPriorityFromString(key(json, "priority").toString())
+                          .value_or(core::TaskPriority::Normal));
+    task->setDueDate(dateFromJson(key(json, "dueDate")));
+    task->setStatus(key(json, "status").toString());
+    task->setTargetId(idFromJson(key(json, "targetId")));
+    task->setSortIndex(int32FromJson(key(json, "sortIndex")));
+    if (json.contains(QLatin1String("submission")))
+        task->setSubmission(submissionFrom(key(json, "submission").toObject()));
+    return task;
+}
+
+void taskToJson(const core::Task& task, QJsonObject& json)
+{
+    json.insert(QLatin1String("title"), task.title());
+    json.insert(QLatin1String("description"), task.description());
+    json.insert(QLatin1String("done"), task.isDone());
+    json.insert(QLatin1String("board"), task.board());
+    json.insert(QLatin1String("priority"), core::taskPriorityToString(task.priority()));
+    json.insert(QLatin1String("dueDate"), dateToJson(task.dueDate()));
+    json.insert(QLatin1String("status"), task.status());
+    json.insert(QLatin1String("targetId"), idToJsonText(task.targetId()));
+    json.insert(QLatin1String("sortIndex"), task.sortIndex());
+    const core::TaskSubmission& submission = task.submission();
+    if (!submission.isEmpty())
+        json.insert(QLatin1String("submission"),
+                    QJsonObject{
+                        {QLatin1String("recipient"), submission.recipient},
+                        {QLatin1String("kind"), core::submissionKindToString(submission.kind)},
+                        {QLatin1String("submittedOn"), dateToJson(submission.submittedOn)},
+                        {QLatin1String("notes"), submission.notes},
+                    });
+}
+
+} // namespace ks::app

@@ -1,0 +1,232 @@
+#include "app/storage/threewaymerge.h"
+
+#include "app/storage/linediff.h"
+
+#include <QStringList>
+
+#include <cstddef>
+
+namespace ks::app {
+
+namespace {
+
+using Lines = std::vector<QString>;
+
+Lines splitLines(const QString& text)
+{
+    const QStringList parts = text.split(QLatin1Char('\n'), Qt::KeepEmptyParts);
+    return Lines(parts.cbegin(), parts.cend());
+}
+
+// Base lines [baseStart, baseEnd) stand where one side has lines [sideStart, sideEnd).
+struct Region
+{
+    std::size_t baseStart = 0;
+    std::size_t baseEnd = 0;
+    std::size_t sideStart = 0;
+    std::size_t sideEnd = 0;
+};
+
+// The gaps between the lines that the diff of base and side matches.
+std::vector<Region> changeRegions(const QString& baseText, const QString& sideText,
+                                  std::size_t baseCount, std::size_t sideCount)
+{
+    std::vector<Region> regions;
+    std::size_t i = 0;
+    std::size_t j = 0;
+    std::size_t prevBase = 0;
+    std::size_t prevSide = 0;
+    for (const DiffLine& line : diffLines(baseText, sideText)) {
+        if (line.kind == DiffLine::Added) {
+            ++j;
+        } else if (line.kind == DiffLine::Removed) {
+            ++i;
+        } else {
+            if (i > prevBase || j > prevSide)
+                regions.push_back({prevBase, i, prevSide, j});
+            prevBase = i + 1;
+            prevSide = j + 1;
+            ++i;
+            ++j;
+        }
+    }
+    if (prevBase < baseCount || prevSide < sideCount)
+        regions.push_back({prevBase, baseCount, prevSide, sideCount});
+    return regions;
+}
+
+// The regions of one side not yet taken into a run.
+struct SideRegions
+{
+    std::vector<Region> regions;
+    std::size_t next = 0;
+    const Region* lastTaken = nullptr;
+
+    bool usedUp() const { return next >= regions.size(); }
+    std::size_t nextStart(std::size_t baseCount) const
+    {
+        return usedUp() ? baseCount : regions[next].baseStart;
+    }
+    // Takes the next regions while they qualify, moving baseEnd to cover them. Regions come
+    // in base order, so the ones that qualify are always at the front.
+    bool takeWhile(std::size_t& baseEnd, auto qualifies)
+    {
+        bool took = false;
+        while (!usedUp() && qualifies(regions[next].baseStart, baseEnd)) {
+            lastTaken = &regions[next];
+            baseEnd = std::max(baseEnd, regions[next].baseEnd);
+            ++next;
+            took = true;
+        }
+        return took;
+    }
+    // Where this side's lines of a run ending at baseEnd end.
+    std::size_t runEnd(std::size_t position, std::size_t runStart, std::size_t baseEnd) const
+    {
+        if (lastTaken)
+            return lastTaken->sideEnd + (baseEnd - lastTaken->baseEnd);
+        return position + (baseEnd - runStart);
+    }
+};
+
+Lines slice(const Lines& lines, std::size_t from, std::size_t to)
+{
+    return Lines(lines.begin() + std::ptrdiff_t(from), lines.begin() + std::ptrdiff_t(to));
+}
+
+MergeHunkKind classify(const Lines& base, const Lines& local, const Lines& remote)
+{
+    if (local == remote && local == base)
+        return MergeHunkKind::Unchanged;
+    if (local == remote)
+        return MergeHunkKind::BothSame;
+    if (local == base)
+        return MergeHunkKind::RemoteOnly;
+    if (remote == base)
+        return MergeHunkKind::LocalOnly;
+    return MergeHunkKind::Conflict;
+}
+
+void appendAll(QStringList& out, const Lines& lines)
+{
+    for (const QString& line : lines)
+        out.append(line);
+}
+
+// The lines every run but a conflict contributes to the merged text.
+const Lines& settledLines(const MergeHunk& hunk)
+{
+    return hunk.kind == MergeHunkKind::RemoteOnly ? hunk.remote : hunk.local;
+}
+
+} // namespace
+
+std::vector<MergeHunk> mergeThreeWay(const QString& base, const QString& local,
+                                     const QString& remote)
+{
+    const Lines baseLines = splitLines(base);
+    const Lines localLines = splitLines(local);
+    const Lines remoteLines = splitLines(remote);
+    const std::size_t baseCount = baseLines.size();
+
+    SideRegions localSide{changeRegions(base, local, baseCount, localLines.size())};
+    SideRegions remoteSide{changeRegions(base, remote, baseCount, remoteLines.size())};
+
+    std::vector<MergeHunk> runs;
+    // Whether the last run holds lines left alone by both sides; only such a run grows. A run
+    // of changes that came out equal everywhere stands on its own.
+    bool lastIsCommonStretch = false;
+    std::size_t pb = 0;
+    std::size_t pl = 0;
+    std::size_t pr = 0;
+    while (pb < baseCount || !localSide.usedUp() || !remoteSide.usedUp()) {
+        const std::size_t next =
+            std::min(localSide.nextStart(baseCount), remoteSide.nextStart(baseCount));
+        if (next > pb) {
+            const std::size_t count = next - pb;
+            if (!lastIsCommonStretch) {
+                runs.push_back({MergeHunkKind::Unchanged, {}, {}, {}});
+                lastIsCommonStretch = true;
+            }
+            MergeHunk& run = runs.back();
+            for (std::size_t k = pb; k < next; ++k) {
+                run.base.push_back(baseLines[k]);
+                run.local.push_back(baseLines[k]);
+                run.remote.push_back(baseLines[k]);
+            }
+            pb += count;
+            pl += count;
+            pr += count;
+            continue;
+        }
+
+        localSide.lastTaken = nullptr;
+        remoteSide.lastTaken = nullptr;
+        std::size_t baseEnd = pb;
+        const auto startsHere = [pb](std::size_t start, std::size_t) { return start == pb; };
+        const auto startsInside = [](std::size_t start, std::size_t end) { return start < end; };
+        localSide.takeWhile(baseEnd, startsHere);
+        remoteSide.takeWhile(baseEnd, startsHere);
+        for (;;) {
+            const bool tookLocal = localSide.takeWhile(baseEnd, startsInside);
+            const bool tookRemote = remoteSide.takeWhile(baseEnd, startsInside);
+            if (!tookLocal && !tookRemote)
+                break;
+        }
+        const std::size_t localEnd = localSide.runEnd(pl, pb, baseEnd);
+        const std::size_t remoteEnd = remoteSide.runEnd(pr, pb, baseEnd);
+
+        MergeHunk run;
+        run.base = slice(baseLines, pb, baseEnd);
+        run.local = slice(localLines, pl, localEnd);
+        run.remote = slice(remoteLines, pr, remoteEnd);
+        run.kind = classify(run.base, run.local, run.remote);
+        if (!run.base.empty() || !run.local.empty() || !run.remote.empty()) {
+            runs.push_back(std::move(run));
+            lastIsCommonStretch = false;
+        }
+        pb = baseEnd;
+        pl = localEnd;
+        pr = remoteEnd;
+    }
+    return runs;
+}
+
+bool mergeHasConflicts(const std::vector<MergeHunk>& merge)
+{
+    return std::any_of(merge.begin(), merge.end(), [](const MergeHunk& hunk) {
+        return hunk.kind == MergeHunkKind::Conflict;
+    });
+}
+
+QString renderMergeWithMarkers(const std::vector<MergeHunk>& merge, const QString& localLabel,
+                               const QString& remoteLabel)
+{
+    QStringList out;
+    for (const MergeHunk& hunk : merge) {
+        if (hunk.kind != MergeHunkKind::Conflict) {
+            appendAll(out, settledLines(hunk));
+            continue;
+        }
+        out.append(QStringLiteral("<<<<<<< ") + localLabel);
+        appendAll(out, hunk.local);
+        out.append(QStringLiteral("======="));
+        appendAll(out, hunk.remote);
+        out.append(QStringLiteral(">>>>>>> ") + remoteLabel);
+    }
+    return out.join(QLatin1Char('\n'));
+}
+
+QString resolveMerge(const std::vector<MergeHunk>& merge, bool preferLocal)
+{
+    QStringList out;
+    for (const MergeHunk& hunk : merge) {
+        if (hunk.kind == MergeHunkKind::Conflict)
+            appendAll(out, preferLocal ? hunk.local : hunk.remote);
+        else
+            appendAll(out, settledLines(hunk));
+    }
+    return out.join(QLatin1Char('\n'));
+}
+
+} // namespace ks::app

@@ -1,0 +1,257 @@
+#include "app/storage/workingcopy.h"
+
+#include "app/storage/backups.h"
+#include "app/storage/singlefile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QJsonValue>
+#include <QSaveFile>
+
+namespace ks::app {
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr qsizetype kSlugLength = 40;
+constexpr qsizetype kHashDigits = 12;
+constexpr int kBackupsToKeep = 15;
+
+QString native(const QString& path)
+{
+    return QDir::toNativeSeparators(path);
+}
+
+// Where file names ignore letter case, two spellings of one path name one file and must
+// share its working folder; where they do not, they are two files and must not.
+QString workingFolderKey(const QString& projectFilePath)
+{
+    const QString key = QDir::cleanPath(QFileInfo(projectFilePath).absoluteFilePath());
+#if defined(Q_OS_WIN) || defined(Q_OS_DARWIN)
+    return key.toLower();
+#else
+    return key;
+#endif
+}
+
+enum class FolderState { Absent, Equal, Different, Unpackable };
+
+struct FolderComparison
+{
+    FolderState state = FolderState::Absent;
+    QByteArray packed; // the folder's archive when it could be packed
+};
+
+bool isEmptyFolder(const QString& folder)
+{
+    const QDir dir(folder);
+    return !dir.exists() || dir.entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty();
+}
+
+FolderComparison compareFolder(const QString& folder, const QByteArray& fileBytes)
+{
+    if (isEmptyFolder(folder))
+        return {FolderState::Absent, {}};
+    auto packed = packProjectFolder(folder);
+    if (!packed)
+        return {FolderState::Unpackable, {}};
+    const FolderState state = *packed == fileBytes ? FolderState::Equal : FolderState::Different;
+    return {state, std::move(*packed)};
+}
+
+WorkingCopyOutcome chooseOutcome(FolderState state, bool markerMatches)
+{
+    switch (state) {
+    case FolderState::Absent:
+        return WorkingCopyOutcome::Extracted;
+    case FolderState::Equal:
+        return WorkingCopyOutcome::Reused;
+    case FolderState::Different:
+        return markerMatches ? WorkingCopyOutcome::Restored : WorkingCopyOutcome::Replaced;
+    case FolderState::Unpackable:
+        break;
+    }
+    return WorkingCopyOutcome::Replaced;
+}
+
+std::optional<QString> extractInto(const QString& projectFilePath, const QString& folder)
+{
+    auto extracted = extractProjectFile(projectFilePath, folder);
+    if (!extracted)
+        return extracted.error();
+    return std::nullopt;
+}
+
+} // namespace
+
+QString workingCopySlug(const QString& baseName)
+{
+    QString slug;
+    slug.reserve(baseName.size());
+    for (const QChar c : baseName) {
+        const bool keep = c.isLetterOrNumber() || c == u' ' || c == u'-' || c == u'_';
+        slug.append(keep ? c : QChar(u'_'));
+    }
+    slug = slug.trimmed().left(kSlugLength).trimmed();
+    return slug.isEmpty() ? u"project"_s : slug;
+}
+
+QString workingFolderPath(const QString& workingCopiesRoot, const QString& projectFilePath)
+{
+    const QString key = workingFolderKey(projectFilePath);
+    const QString hash = sha256Hex(key.toUtf8());
+    const QString slug = workingCopySlug(QFileInfo(key).completeBaseName());
+    return QDir(workingCopiesRoot).filePath(slug + u'-' + hash.left(kHashDigits));
+}
+
+QString workingCopyMarkerPath(const QString& workingFolder)
+{
+    return workingFolder + u".json"_s;
+}
+
+std::optional<WorkingCopyMarker> readWorkingCopyMarker(const QString& workingFolder)
+{
+    QFile file(workingCopyMarkerPath(workingFolder));
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    const QJsonDocument document = QJsonDocument::fromJson(file.readAll());
+    if (!document.isObject())
+        return std::nullopt;
+    const QJsonObject object = document.object();
+    WorkingCopyMarker marker{object.value(u"bundlePath"_s).toString(),
+                             object.value(u"bundleSha256"_s).toString()};
+    if (marker.bundlePath.isEmpty() || marker.bundleSha256.isEmpty())
+        return std::nullopt;
+    return marker;
+}
+
+bool writeWorkingCopyMarker(const QString& workingFolder, const WorkingCopyMarker& marker)
+{
+    const QString path = workingCopyMarkerPath(workingFolder);
+    if (!QDir().mkpath(QFileInfo(path).absolutePath()))
+        return false;
+    const QJsonObject object{{u"bundlePath"_s, marker.bundlePath},
+                             {u"bundleSha256"_s, marker.bundleSha256}};
+    return writeFileAtomically(path, QJsonDocument(object).toJson(QJsonDocument::Indented));
+}
+
+bool invalidateWorkingCopyMarker(const QString& workingFolder)
+{
+    const QString path = workingCopyMarkerPath(workingFolder);
+    const QFileInfo info(path);
+    if (!info.exists() && !info.isSymLink())
+        return true;
+    return QFile::remove(path);
+}
+
+bool writeFileAtomically(const QString& path, const QByteArray& bytes)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    if (file.write(bytes) != bytes.size()) {
+        file.cancelWriting();
+        return false;
+    }
+    return file.commit();
+}
+
+std::expected<OpenedWorkingCopy, QString> openProjectFile(const QString& projectFilePath,
+                                                          const QString& workingCopiesRoot,
+                                                          const QString& backupsFolder,
+                                                          const QString& stamp)
+{
+    QFile file(projectFilePath);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::unexpected(
+            u"Could not open the project file: %1"_s.arg(native(projectFilePath)));
+    const QByteArray bytes = file.readAll();
+    file.close();
+    if (!bundleTextSnapshot(bytes).contains(u"project.json"_s))
+        return std::unexpected(
+            u"Not a valid Kestrine project file: %1"_s.arg(native(projectFilePath)));
+
+    const QString folder = workingFolderPath(workingCopiesRoot, projectFilePath);
+    const FolderComparison comparison = compareFolder(folder, bytes);
+    const QString fileSha = sha256Hex(bytes);
+    const auto marker = readWorkingCopyMarker(folder);
+    const bool markerMatches = marker && marker->bundleSha256 == fileSha;
+
+    OpenedWorkingCopy opened{folder, chooseOutcome(comparison.state, markerMatches), {}, fileSha};
+    // Until the folder holds the whole file again, no marker may claim it is in step with any
+    // version of the file: a half-unpacked folder would otherwise be "restored" over it.
+    const auto clearMarker = [&]() -> std::optional<QString> {
+        if (invalidateWorkingCopyMarker(folder))
+            return std::nullopt;
+        return u"Could not clear the stale working copy: %1"_s.arg(
+            native(workingCopyMarkerPath(folder)));
+    };
+
+    switch (opened.outcome) {
+    case WorkingCopyOutcome::Extracted:
+        if (auto error = clearMarker())
+            return std::unexpected(*error);
+        if (auto error = extractInto(projectFilePath, folder))
+            return std::unexpected(*error);
+        break;
+    case WorkingCopyOutcome::Reused:
+        break;
+    case WorkingCopyOutcome::Restored:
+        if (!writeFileAtomically(projectFilePath, comparison.packed))
+            return std::unexpected(u"Could not restore unsaved changes into the project file: %1"_s
+                                       .arg(native(projectFilePath)));
+        opened.fileSha256 = sha256Hex(comparison.packed);
+        break;
+    case WorkingCopyOutcome::Replaced: {
+        const BackupResult backup = createBackup(
+            folder, backupsFolder, QFileInfo(projectFilePath).completeBaseName(), stamp,
+            kBackupsToKeep);
+        opened.backupPath = backup.path;
+        // The folder may hold the only copy of edits that never reached the file.
+        if (backup.path.isEmpty() && !collectBackupFiles(folder, backupsFolder).empty())
+            return std::unexpected(
+                u"Could not back up the stale working copy, so it was left as it is: %1"_s.arg(
+                    native(folder)));
+        if (auto error = clearMarker())
+            return std::unexpected(*error);
+        if (QFileInfo::exists(folder) && !QDir(folder).removeRecursively())
+            return std::unexpected(
+                u"Could not clear the stale working copy: %1"_s.arg(native(folder)));
+        if (auto error = extractInto(projectFilePath, folder))
+            return std::unexpected(*error);
+        break;
+    }
+    }
+
+    writeWorkingCopyMarker(folder, {QFileInfo(projectFilePath).absoluteFilePath(),
+                                    opened.fileSha256});
+    return opened;
+}
+
+std::expected<QString, QString> saveProjectFileWithHash(const QString& workingFolder,
+                                                        const QString& projectFilePath)
+{
+    if (auto written = writeProjectFile(workingFolder, projectFilePath); !written)
+        return std::unexpected(written.error());
+    QFile file(projectFilePath);
+    if (!file.open(QIODevice::ReadOnly))
+        return QString();
+    const QString sha = sha256Hex(file.readAll());
+    writeWorkingCopyMarker(workingFolder, {QFileInfo(projectFilePath).absoluteFilePath(), sha});
+    return sha;
+}
+
+std::optional<QString> saveProjectFile(const QString& workingFolder,
+                                       const QString& projectFilePath)
+{
+    auto saved = saveProjectFileWithHash(workingFolder, projectFilePath);
+    if (!saved)
+        return saved.error();
+    return std::nullopt;
+}
+
+} // namespace ks::app

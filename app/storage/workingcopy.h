@@ -1,0 +1,82 @@
+#pragma once
+// Working copies of single project files. A ".kestrine" file is never edited inside the
+// archive: it is unpacked into a working folder under a root that each program chooses, the
+// workspace loads and saves that folder, and saving packs it back into the file. A marker
+// file beside the folder ("<folder>.json") records the SHA-256 of the file version the folder
+// was last in step with, so that a later opening can tell a faithful copy from one holding
+// edits that never reached the file, and from one that went stale because the file changed.
+
+#include <QString>
+
+#include <cstdint>
+#include <expected>
+#include <optional>
+
+namespace ks::app {
+
+// How an opening prepared the working folder.
+enum class WorkingCopyOutcome : std::int32_t {
+    Extracted = 0, // there was no folder (or an empty one): the file was unpacked
+    Reused = 1,    // the folder packs to the file's exact bytes
+    Restored = 2,  // the folder held edits made after the file was last saved from it, and
+                   // the file had not changed since: the edits were written into the file
+    Replaced = 3,  // the file changed elsewhere (or the folder was unusable): the folder was
+                   // backed up, deleted and unpacked afresh
+};
+
+struct WorkingCopyMarker
+{
+    QString bundlePath;   // the project file's absolute path, for information only
+    QString bundleSha256; // the file version the folder was last in step with
+};
+
+struct OpenedWorkingCopy
+{
+    QString workingFolder;
+    WorkingCopyOutcome outcome = WorkingCopyOutcome::Extracted;
+    // The backup made of a stale folder; empty otherwise.
+    QString backupPath;
+    // The SHA-256 of the project file as the folder now matches it.
+    QString fileSha256;
+};
+
+// The working folder of a project file under the root: "<slug>-<12 hex digits>", the digits
+// from the SHA-256 of the file's absolute clean path. Where file names ignore letter case the
+// path is lower-cased first, so every spelling of one file shares one folder; elsewhere two
+// files whose names differ only in case keep two folders. Touches nothing on disk.
+QString workingFolderPath(const QString& workingCopiesRoot, const QString& projectFilePath);
+
+// A readable folder name: letters, digits, spaces, "-" and "_" kept, anything else "_",
+// trimmed, at most 40 UTF-16 units; "project" when nothing is left.
+QString workingCopySlug(const QString& baseName);
+
+// The marker's path: the folder's path followed by ".json".
+QString workingCopyMarkerPath(const QString& workingFolder);
+// The marker, or nothing when it is missing, unreadable or lacks either text.
+std::optional<WorkingCopyMarker> readWorkingCopyMarker(const QString& workingFolder);
+bool writeWorkingCopyMarker(const QString& workingFolder, const WorkingCopyMarker& marker);
+// Removes the marker, so that a folder about to be cleared or filled is never taken for a
+// copy that is in step with some version of the file. False only when a marker remains.
+bool invalidateWorkingCopyMarker(const QString& workingFolder);
+
+// Writes the bytes through QSaveFile; on any failure the previous file stays untouched.
+bool writeFileAtomically(const QString& path, const QByteArray& bytes);
+
+// Prepares the working folder of the project file (see WorkingCopyOutcome) and returns it,
+// or a message. A stale folder is archived into backupsFolder, named after the file and the
+// stamp, keeping 15 such backups; it is never deleted when it held files and no backup of
+// them could be written.
+std::expected<OpenedWorkingCopy, QString> openProjectFile(const QString& projectFilePath,
+                                                          const QString& workingCopiesRoot,
+                                                          const QString& backupsFolder,
+                                                          const QString& stamp);
+
+// Packs the working folder into the project file and records the new version in the marker.
+std::optional<QString> saveProjectFile(const QString& workingFolder,
+                                       const QString& projectFilePath);
+// The same, handing back the SHA-256 of the file as written (empty when it could not be read
+// back, in which case the marker is left alone).
+std::expected<QString, QString> saveProjectFileWithHash(const QString& workingFolder,
+                                                        const QString& projectFilePath);
+
+} // namespace ks::app

@@ -1,0 +1,137 @@
+#include "app/storage/zipreader.h"
+
+#include "app/storage/crc32.h"
+#include "app/storage/inflate.h"
+
+#include <QByteArrayView>
+
+#include <algorithm>
+
+namespace ks::app {
+
+namespace {
+
+constexpr std::uint32_t kLocalSignature = 0x04034B50;
+constexpr std::uint32_t kCentralSignature = 0x02014B50;
+constexpr std::uint32_t kEndSignature = 0x06054B50;
+constexpr qint64 kEndRecordSize = 22;
+// The end record plus the longest comment it can carry.
+constexpr qint64 kEndSearchSpan = kEndRecordSize + 0xFFFF;
+constexpr qint64 kCentralHeaderSize = 46;
+constexpr qint64 kLocalHeaderSize = 30;
+constexpr std::uint16_t kStored = 0;
+constexpr std::uint16_t kDeflated = 8;
+
+} // namespace
+
+ZipReader::ZipReader(QByteArray data)
+    : data_(std::move(data))
+{
+    const qint64 size = data_.size();
+    if (size < kEndRecordSize)
+        return;
+    qint64 end = -1;
+    const qint64 lowest = std::max<qint64>(size - kEndSearchSpan, 0);
+    for (qint64 position = size - kEndRecordSize; position >= lowest; --position) {
+        if (read32(position) == kEndSignature) {
+            end = position;
+            break;
+        }
+    }
+    if (end < 0)
+        return;
+    valid_ = true;
+
+    const std::uint16_t count = read16(end + 10);
+    qint64 position = read32(end + 16);
+    bool intact = true;
+    int found = 0;
+    for (; found < count; ++found) {
+        if (read32(position) != kCentralSignature)
+            break;
+        Entry entry;
+        entry.method = read16(position + 10);
+        entry.crc32 = read32(position + 16);
+        entry.compressedSize = read32(position + 20);
+        entry.uncompressedSize = read32(position + 24);
+        const qint64 nameLength = read16(position + 28);
+        const qint64 extraLength = read16(position + 30);
+        const qint64 commentLength = read16(position + 32);
+        entry.localHeaderOffset = read32(position + 42);
+
+        const qint64 nameStart = std::min(position + kCentralHeaderSize, size);
+        const qint64 nameSize = std::min(nameLength, size - nameStart);
+        const QString name = QString::fromUtf8(QByteArrayView(data_).sliced(nameStart, nameSize));
+        index_.insert(name, entry);
+        names_.append(name);
+
+        position += kCentralHeaderSize + nameLength + extraLength + commentLength;
+        if (position > size)
+            intact = false;
+    }
+    complete_ = intact && found == count;
+}
+
+std::uint16_t ZipReader::read16(qint64 position) const
+{
+    if (position < 0 || position + 2 > data_.size())
+        return 0;
+    const auto* p = reinterpret_cast<const unsigned char*>(data_.constData() + position);
+    return std::uint16_t(p[0] | p[1] << 8);
+}
+
+std::uint32_t ZipReader::read32(qint64 position) const
+{
+    if (position < 0 || position + 4 > data_.size())
+        return 0;
+    const auto* p = reinterpret_cast<const unsigned char*>(data_.constData() + position);
+    return std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16
+           | std::uint32_t(p[3]) << 24;
+}
+
+std::optional<ZipReader::Entry> ZipReader::entry(const QString& name) const
+{
+    const auto found = index_.constFind(name);
+    if (found == index_.constEnd())
+        return std::nullopt;
+    return *found;
+}
+
+std::optional<QByteArray> ZipReader::fileData(const QString& name) const
+{
+    const auto found = index_.constFind(name);
+    if (found == index_.constEnd())
+        return std::nullopt;
+    const Entry& entry = *found;
+    const qint64 header = entry.localHeaderOffset;
+    if (read32(header) != kLocalSignature)
+        return std::nullopt;
+    const qint64 size = data_.size();
+    const qint64 start =
+        std::min(header + kLocalHeaderSize + read16(header + 26) + read16(header + 28), size);
+    const QByteArrayView stored =
+        QByteArrayView(data_).sliced(start, std::min<qint64>(entry.compressedSize, size - start));
+
+    // A member cut short by the end of the archive, or one whose bytes differ from what was
+    // recorded, is refused rather than handed out damaged.
+    const auto matches = [&entry](QByteArrayView bytes) {
+        return bytes.size() == qint64(entry.uncompressedSize) && crc32(bytes) == entry.crc32;
+    };
+    if (entry.method == kStored) {
+        if (!matches(stored))
+            return std::nullopt;
+        return stored.toByteArray();
+    }
+    if (entry.method == kDeflated) {
+        if (entry.uncompressedSize > kMaxInflatedSize)
+            return std::nullopt;
+        // One byte more than recorded, so a stream that runs on is noticed.
+        QByteArray bytes = inflate(stored, int(entry.uncompressedSize) + 1);
+        if (!matches(bytes))
+            return std::nullopt;
+        return bytes;
+    }
+    return std::nullopt;
+}
+
+} // namespace ks::app

@@ -1,0 +1,60 @@
+#pragma once
+// The program's own ZIP reader over an archive held in memory.
+
+#include <QByteArray>
+#include <QHash>
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+#include <optional>
+
+namespace ks::app {
+
+// Indexes the central directory of an archive and hands out member data. Reading the index
+// is lenient: a damaged central directory ends the index early without making the archive
+// invalid (isComplete() tells), a later record with the same name replaces the earlier one.
+// Member data is strict: fileData() returns only bytes that match the CRC-32 and size the
+// central directory records, so corrupt data never passes as good.
+class ZipReader
+{
+public:
+    struct Entry
+    {
+        std::uint16_t method = 0;
+        std::uint32_t compressedSize = 0;
+        std::uint32_t localHeaderOffset = 0;
+        std::uint32_t crc32 = 0;
+        std::uint32_t uncompressedSize = 0;
+    };
+
+    // The largest member that is decompressed (64 MiB); a bigger DEFLATE member has no data.
+    static constexpr std::uint32_t kMaxInflatedSize = 0x4000000;
+
+    explicit ZipReader(QByteArray data);
+
+    // Whether the end-of-central-directory record was found.
+    bool isValid() const { return valid_; }
+    // Whether every central record that the end record announces was read whole.
+    bool isComplete() const { return complete_; }
+    // Every member name in central-directory order, directory entries and repeats included.
+    const QStringList& names() const { return names_; }
+    // The central record indexed under the name (matched exactly), if any.
+    std::optional<Entry> entry(const QString& name) const;
+    // The member's bytes, or no value when the member is missing, its local header is
+    // damaged, its method is neither stored nor DEFLATE, it would expand past
+    // kMaxInflatedSize, or its data does not match the recorded size and CRC-32.
+    std::optional<QByteArray> fileData(const QString& name) const;
+
+private:
+    std::uint16_t read16(qint64 position) const;
+    std::uint32_t read32(qint64 position) const;
+
+    QByteArray data_;
+    QHash<QString, Entry> index_;
+    QStringList names_;
+    bool valid_ = false;
+    bool complete_ = false;
+};
+
+} // namespace ks::app

@@ -1,0 +1,77 @@
+#pragma once
+// The program's own ZIP writer. Members are stored uncompressed with a fixed time stamp
+// (1980-01-01 00:00), so writing the same entries twice gives the same bytes: a working
+// folder is compared with its project file by packing it again.
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QString>
+
+#include <cstdint>
+#include <expected>
+#include <vector>
+
+class QIODevice;
+
+namespace ks::app {
+
+// One member to write: its path inside the archive with "/" separators, and its bytes.
+struct ZipEntry
+{
+    QString name;
+    QByteArray data;
+};
+
+// The message for an archive that would need 64-bit sizes or offsets (over 4 GiB) or more
+// than 65,535 members. No ZIP64 records are written, and truncated sizes never are either.
+QString zipTooLargeMessage();
+
+// The complete archive of the entries, in the order given (nothing is sorted, de-duplicated
+// or checked). Names are written as UTF-8, cut at 65,535 bytes. The only failure is an
+// archive too large for the format (zipTooLargeMessage()).
+std::expected<QByteArray, QString> writeZip(const std::vector<ZipEntry>& entries);
+
+// Writes an archive straight into a device, member by member, so that packing large files
+// never holds them in memory. Produces exactly the bytes writeZip would for the same members.
+// The device must allow seeking back (a file, a QSaveFile, a buffer): a streamed member's
+// CRC-32 and size are filled into its header once its data has been read. After any status
+// other than Ok the output is unusable and every further call returns that status.
+class ZipWriter
+{
+public:
+    enum class Status { Ok, TooLarge, OutputFailed, InputFailed };
+
+    explicit ZipWriter(QIODevice& output);
+
+    Status addData(const QString& name, QByteArrayView data);
+    // Copies the rest of the source in chunks as the member's data; InputFailed when
+    // reading it fails.
+    Status addFile(const QString& name, QIODevice& source);
+    // Writes the central directory and the end record.
+    Status finish();
+
+private:
+    struct Record
+    {
+        QByteArray name;
+        std::uint32_t crc = 0;
+        std::uint32_t size = 0;
+        std::uint32_t offset = 0;
+    };
+
+    Status fail(Status status);
+    Status beginMember(const QByteArray& name, std::uint64_t expectedSize);
+    bool write(QByteArrayView bytes);
+
+    QIODevice& output_;
+    qint64 base_ = 0;
+    std::uint64_t length_ = 0;
+    std::vector<Record> records_;
+    Status status_ = Status::Ok;
+};
+
+// Whether the text can be taken as a relative path inside a folder: not empty, no drive or
+// scheme in its first part, not starting with a separator, no part equal to "..".
+bool isSafeRelativePath(const QString& path);
+
+} // namespace ks::app

@@ -1,0 +1,121 @@
+#include "app/text/manuscriptanalysis.h"
+
+#include "app/timeline/htmltext.h"
+#include "core/document.h"
+#include "core/documentoutline.h"
+#include "core/project.h"
+#include "core/saturating.h"
+
+#include <algorithm>
+#include <map>
+#include <set>
+
+namespace ks::app {
+
+namespace {
+
+std::int32_t wordsOf(const core::Document& document)
+{
+    return core::countWords(htmlToPlainText(document.body()));
+}
+
+// The documents in reading order. The visited set guards against a parent loop in damaged
+// data, which could otherwise be walked forever.
+std::vector<const core::Document*> readingOrder(const core::Project& project)
+{
+    std::vector<const core::Document*> order;
+    std::set<core::ContentId> visited;
+    std::vector<core::ContentId> pending;
+    const auto pushChildren = [&](const core::ContentId& parent) {
+        const std::vector<core::ContentId> children = core::childDocuments(project, parent);
+        // Reversed onto the stack so that the first child is taken first.
+        pending.insert(pending.end(), children.rbegin(), children.rend());
+    };
+    pushChildren(core::ContentId());
+    while (!pending.empty()) {
+        const core::ContentId id = pending.back();
+        pending.pop_back();
+        const auto* document = project.findAs<core::Document>(id);
+        if (!document || !visited.insert(id).second)
+            continue;
+        order.push_back(document);
+        pushChildren(id);
+    }
+    return order;
+}
+
+std::vector<const core::Document*> allDocuments(const core::Project& project)
+{
+    std::vector<const core::Document*> documents;
+    for (const auto& [id, object] : project.objects())
+        if (object->kind() == core::ObjectKind::Document)
+            documents.push_back(static_cast<const core::Document*>(object.get()));
+    return documents;
+}
+
+} // namespace
+
+std::vector<SceneMetric> manuscriptScenes(const core::Project& project)
+{
+    std::vector<SceneMetric> scenes;
+    for (const core::Document* document : readingOrder(project))
+        scenes.push_back({document->id(), document->title(), wordsOf(*document)});
+    return scenes;
+}
+
+std::vector<const core::Document*> documentsWithPlotThread(const core::Project& project,
+                                                           const QString& plotThreadId)
+{
+    std::vector<const core::Document*> result;
+    for (const core::Document* document : allDocuments(project))
+        if (std::ranges::find(document->plotThreadIds(), plotThreadId)
+            != document->plotThreadIds().end())
+            result.push_back(document);
+    return result;
+}
+
+std::vector<const core::Document*> plotThreadCoverage(const core::Project& project)
+{
+    std::vector<const core::Document*> result;
+    for (const core::Document* document : allDocuments(project)) {
+        if (document->kind() == core::DocumentKind::Note)
+            continue;
+        if (document->body().trimmed().isEmpty() || !document->plotThreadIds().empty())
+            continue;
+        result.push_back(document);
+    }
+    return result;
+}
+
+std::vector<PointOfViewShare> pointOfViewBalance(const core::Project& project)
+{
+    std::map<QString, PointOfViewShare> groups;
+    for (const core::Document* document : allDocuments(project)) {
+        const std::int32_t words = wordsOf(*document);
+        if (words == 0)
+            continue;
+        PointOfViewShare& share = groups[document->pointOfView()];
+        share.pointOfView = document->pointOfView();
+        share.words = core::saturatingAdd(share.words, words);
+        share.scenes += 1;
+    }
+    std::vector<PointOfViewShare> rows;
+    for (auto& [text, share] : groups)
+        rows.push_back(std::move(share));
+    // The map already sorted by text; a stable sort by words keeps that for equal totals.
+    std::ranges::stable_sort(rows, [](const PointOfViewShare& a, const PointOfViewShare& b) {
+        return a.words > b.words;
+    });
+    return rows;
+}
+
+std::vector<SceneMetric> tensionCurve(const core::Project& project)
+{
+    std::vector<SceneMetric> curve;
+    for (const core::Document* document : readingOrder(project))
+        if (document->tensionLevel() > 0)
+            curve.push_back({document->id(), document->title(), document->tensionLevel()});
+    return curve;
+}
+
+} // namespace ks::app

@@ -1,0 +1,26 @@
+#pragma once
+// The inline half of the Markdown renderer: one line or table cell of the program's small
+// Markdown dialect turned into safe HTML. The block renderer (markdownhtml.h) is its only
+// caller outside the tests.
+
+#include <QHash>
+#include <QString>
+
+namespace ks::app {
+
+// Renders backslash escapes, code spans, footnote reference marks, images, links, strong
+// emphasis, emphasis and strikethrough of one line, escaping every other character for HTML.
+// footnoteNumbers maps footnote ids to their numbers; referenceCounts, when not null, counts
+// the marks written per number so repeated references get ids like "fnref-1-2".
+QString renderMarkdownInline(const QString& text, const QHash<QString, int>& footnoteNumbers,
+                             QHash<int, int>* referenceCounts);
+
+// The text with control characters (all but tab, line feed and carriage return), U+FFFE and
+// U+FFFF removed, and "&", "<", ">" and the double quote escaped. The single quote stays.
+QString sanitizeHtmlText(const QString& text);
+
+// The URL when it is relative or uses one of the allowed schemes (http, https, mailto, tel,
+// ftp; data:image/ for an image only), otherwise "#".
+QString safeMarkdownUrl(const QString& url, bool isImage);
+
+} // namespace ks::app

@@ -1,0 +1,153 @@
+#include "app/text/mentions.h"
+
+#include "app/storage/mountedlibraries.h"
+#include "core/document.h"
+#include "core/entity.h"
+#include "core/project.h"
+
+#include <QStringList>
+
+#include <algorithm>
+
+namespace ks::app {
+
+namespace {
+
+std::vector<core::ContentId> objectIds(const core::Project& project,
+                                       const MountedLibraries* libraries)
+{
+    return libraries ? libraries->allObjectIds(project) : project.ids();
+}
+
+const core::ContentObject* lookUp(const core::Project& project,
+                                  const MountedLibraries* libraries, const core::ContentId& id)
+{
+    return libraries ? libraries->findObject(project, id) : project.find(id);
+}
+
+const core::Entity* asEntity(const core::ContentObject* object)
+{
+    return object && object->kind() == core::ObjectKind::Entity
+               ? static_cast<const core::Entity*>(object)
+               : nullptr;
+}
+
+} // namespace
+
+EntityMentionMatcher::EntityMentionMatcher(const core::Project* project,
+                                           const MountedLibraries* libraries)
+    : project_(project), libraries_(libraries)
+{
+    rebuild();
+}
+
+void EntityMentionMatcher::rebuild()
+{
+    names_.clear();
+    QStringList names;
+    if (project_) {
+        for (const core::ContentId& id : objectIds(*project_, libraries_)) {
+            const core::Entity* entity = asEntity(lookUp(*project_, libraries_, id));
+            if (!entity || entity->name().isEmpty())
+                continue;
+            names.append(entity->name());
+            // Ids come in ascending order, so a later entity overwrites an earlier one that
+            // shares the name.
+            names_.insert(entity->name().toLower(), entity->id());
+            for (const QString& alias : entity->aliases()) {
+                if (alias.isEmpty())
+                    continue;
+                names.append(alias);
+                names_.insert(alias.toLower(), entity->id());
+            }
+        }
+    }
+    pattern_ = PhraseTrie(names);
+}
+
+std::vector<EntityMention> EntityMentionMatcher::findMentions(QStringView text) const
+{
+    std::vector<EntityMention> mentions;
+    for (const PhraseMatch& match : pattern_.findMatches(text)) {
+        const auto it = names_.constFind(match.text.toLower());
+        if (it != names_.cend())
+            mentions.push_back({match.start, match.length, it.value()});
+    }
+    return mentions;
+}
+
+MentionIndex::MentionIndex(const core::Project* project, const MountedLibraries* libraries)
+    : project_(project), libraries_(libraries), matcher_(project, libraries)
+{
+    // The matcher was just built by its constructor; only the index is missing.
+    rebuildIndexOnly();
+}
+
+void MentionIndex::rebuild()
+{
+    matcher_.rebuild();
+    rebuildIndexOnly();
+}
+
+void MentionIndex::rebuildIndexOnly()
+{
+    index_.clear();
+    if (!project_)
+        return;
+    for (const core::ContentId& id : objectIds(*project_, libraries_)) {
+        const QString text = mentionSourceText(lookUp(*project_, libraries_, id));
+        if (text.isEmpty())
+            continue;
+        for (const EntityMention& mention : matcher_.findMentions(text)) {
+            if (mention.entityId == id)
+                continue;
+            index_[mention.entityId].push_back({id, mention.start, mention.length});
+        }
+    }
+}
+
+std::vector<MentionRef> MentionIndex::mentionsOf(const core::ContentId& entityId) const
+{
+    return index_.value(entityId);
+}
+
+QString mentionSourceText(const core::ContentObject* object)
+{
+    if (!object)
+        return {};
+    if (object->kind() == core::ObjectKind::Document)
+        return static_cast<const core::Document*>(object)->body();
+    if (const core::Entity* entity = asEntity(object)) {
+        QStringList values;
+        for (const auto& [key, value] : entity->values())
+            values.append(value);
+        return values.join(QLatin1Char(' '));
+    }
+    return {};
+}
+
+std::vector<QString> entityCompletionNames(const core::Project* project)
+{
+    std::vector<QString> names;
+    if (!project)
+        return names;
+    for (const auto& [id, object] : project->objects()) {
+        const core::Entity* entity = asEntity(object.get());
+        if (!entity)
+            continue;
+        // Unlike the matcher, an entity without a name still offers its aliases.
+        if (!entity->name().isEmpty())
+            names.push_back(entity->name());
+        for (const QString& alias : entity->aliases())
+            if (!alias.isEmpty())
+                names.push_back(alias);
+    }
+    std::ranges::sort(names, [](const QString& a, const QString& b) {
+        const int order = QString::localeAwareCompare(a, b);
+        return order != 0 ? order < 0 : a < b;
+    });
+    names.erase(std::unique(names.begin(), names.end()), names.end());
+    return names;
+}
+
+} // namespace ks::app

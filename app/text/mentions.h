@@ -1,0 +1,97 @@
+#pragma once
+// Where the codex entities are named in the project's text: any entity name or alias
+// standing as whole words, in any letter case, is a mention of that entity.
+
+#include "app/text/phrasetrie.h"
+#include "core/id.h"
+
+#include <QHash>
+#include <QString>
+#include <QStringView>
+
+#include <vector>
+
+namespace ks::core {
+class ContentObject;
+class Project;
+} // namespace ks::core
+
+namespace ks::app {
+
+class MountedLibraries;
+
+// One mention in a text handed to the matcher; offsets in UTF-16 code units.
+struct EntityMention
+{
+    qsizetype start = 0;
+    qsizetype length = 0;
+    core::ContentId entityId;
+
+    friend bool operator==(const EntityMention&, const EntityMention&) = default;
+};
+
+// One mention recorded by the index: where in the source object's scan text it stands.
+struct MentionRef
+{
+    core::ContentId sourceId;
+    qsizetype start = 0;
+    qsizetype length = 0;
+
+    friend bool operator==(const MentionRef&, const MentionRef&) = default;
+};
+
+// Finds the mentions of every entity of the project (and, when given, of its mounted
+// libraries) in a text. An entity with an empty name takes no part, aliases included; when
+// two entities share a name or alias (ignoring case) the one whose id sorts later wins. The
+// matcher is stale as soon as the codex changes: the owner calls rebuild. The project and
+// libraries must outlive it.
+class EntityMentionMatcher
+{
+public:
+    explicit EntityMentionMatcher(const core::Project* project,
+                                  const MountedLibraries* libraries = nullptr);
+
+    void rebuild();
+    // In text order, never overlapping; at one place the longest name wins.
+    std::vector<EntityMention> findMentions(QStringView text) const;
+
+private:
+    const core::Project* project_;
+    const MountedLibraries* libraries_;
+    // Lower-cased name or alias to its entity.
+    QHash<QString, core::ContentId> names_;
+    PhraseTrie pattern_;
+};
+
+// Every mention of every entity in the whole project (and libraries, when given), built in
+// one scan. Stale as soon as the project changes: the owner calls rebuild.
+class MentionIndex
+{
+public:
+    explicit MentionIndex(const core::Project* project,
+                          const MountedLibraries* libraries = nullptr);
+
+    void rebuild();
+    // Grouped by source in id order, within one source in text order; a mention of an
+    // entity inside its own field values is not recorded.
+    std::vector<MentionRef> mentionsOf(const core::ContentId& entityId) const;
+
+private:
+    void rebuildIndexOnly();
+
+    const core::Project* project_;
+    const MountedLibraries* libraries_;
+    EntityMentionMatcher matcher_;
+    QHash<core::ContentId, std::vector<MentionRef>> index_;
+};
+
+// The text the index searches in an object: a document's stored body, markup included; an
+// entity's field values in key order joined with one space (its name and aliases are not
+// part of it); the empty text for anything else and for null.
+QString mentionSourceText(const core::ContentObject* object);
+
+// The distinct names and aliases of the project's own entities, sorted for display by the
+// user's locale (ties by code units).
+std::vector<QString> entityCompletionNames(const core::Project* project);
+
+} // namespace ks::app

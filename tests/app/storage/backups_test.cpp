@@ -1,0 +1,264 @@
+#include "app/storage/backups.h"
+
+#include "app/storage/zipreader.h"
+#include "support/tempproject.h"
+
+#include <gtest/gtest.h>
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
+
+#include <set>
+
+// Readable failure output for texts.
+static void PrintTo(const QString& text, std::ostream* out)
+{
+    *out << '"' << text.toStdString() << '"';
+}
+
+namespace ks::app {
+namespace {
+
+using namespace Qt::StringLiterals;
+
+QStringList memberNames(const std::vector<ZipEntry>& entries)
+{
+    QStringList names;
+    for (const ZipEntry& entry : entries)
+        names.append(entry.name);
+    return names;
+}
+
+std::set<QString> filesIn(const QString& folder)
+{
+    const QStringList names = QDir(folder).entryList(QDir::Files | QDir::Hidden);
+    return {names.begin(), names.end()};
+}
+
+// A stamp for the n-th backup of a series, in time order.
+QString stampNumber(int n)
+{
+    return u"20240102-0304%1"_s.arg(n, 2, 10, QLatin1Char('0')) + u"000"_s;
+}
+
+TEST(BackupTest, StampSortsInTimeOrder)
+{
+    const QDateTime time(QDate(2024, 1, 2), QTime(3, 4, 5, 6));
+    EXPECT_EQ(backupStamp(time), "20240102-030405006");
+    EXPECT_EQ(backupStamp(QDateTime(QDate(1999, 12, 31), QTime(23, 59, 59, 999))),
+              "19991231-235959999");
+}
+
+TEST(BackupTest, CollectsSortedFilesWithoutDotPathsOrTheExcludedFolder)
+{
+    ks::test::TempDir dir;
+    for (const char* path : {"project.json", "objects/b.json", "objects/a.json", "assets/z.png",
+                             "Notes.md", "notes.md", "N/x.txt", ".git/config", ".DS_Store",
+                             "assets/.thumbs/a.png", "backups/Novel-1.ksbackup",
+                             "backups-old/keep.txt", "deep/er/still.txt"})
+        ASSERT_TRUE(dir.write(path, QByteArray("data of ") + path));
+
+    struct CollectCase
+    {
+        const char* name;
+        QString excluded;
+        QStringList expected;
+    };
+    const QStringList common = {"N/x.txt", "Notes.md", "assets/z.png"};
+    const QStringList rest = {"deep/er/still.txt", "notes.md", "objects/a.json",
+                              "objects/b.json", "project.json"};
+    const std::vector<CollectCase> cases = {
+        {"nothing excluded", {}, common + QStringList{"backups-old/keep.txt",
+                                                      "backups/Novel-1.ksbackup"} + rest},
+        {"backups folder excluded, not its look-alike", dir.filePath("backups"),
+         common + QStringList{"backups-old/keep.txt"} + rest},
+        {"excluded folder given with a trailing slash and a detour",
+         dir.filePath("objects/../backups/"), common + QStringList{"backups-old/keep.txt"} + rest},
+        {"excluded folder outside the project", dir.filePath("../elsewhere"),
+         common + QStringList{"backups-old/keep.txt", "backups/Novel-1.ksbackup"} + rest},
+    };
+    for (const CollectCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto entries = collectBackupFiles(dir.path(), c.excluded);
+        EXPECT_EQ(memberNames(entries), c.expected);
+    }
+    const auto entries = collectBackupFiles(dir.path(), {});
+    ASSERT_FALSE(entries.empty());
+    EXPECT_EQ(entries.front().data, "data of N/x.txt");
+}
+
+TEST(BackupTest, WritesAnOrdinaryZipOfSortedMembers)
+{
+    ks::test::TempDir dir;
+    const QString project = dir.filePath("Novel");
+    const QString backups = dir.filePath("data/backups/Novel");
+    for (const char* path : {"project.json", "objects/a.json", "assets/b.png", "Notes.md",
+                             "notes.md", ".git/HEAD"})
+        ASSERT_TRUE(dir.write(u"Novel/"_s + QLatin1String(path), QByteArray("<") + path + ">"));
+
+    const BackupResult result = createBackup(project, backups, "Novel", stampNumber(1), 15);
+    EXPECT_EQ(result.path, QDir(backups).filePath("Novel-" + stampNumber(1) + ".ksbackup"));
+    EXPECT_EQ(result.pruned, 0);
+    QFile file(result.path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const ZipReader reader(file.readAll());
+    ASSERT_TRUE(reader.isValid());
+    const QStringList expected = {"Notes.md", "assets/b.png", "notes.md", "objects/a.json",
+                                  "project.json"};
+    EXPECT_EQ(reader.names(), expected);
+    EXPECT_EQ(reader.fileData("objects/a.json"), QByteArray("<objects/a.json>"));
+    EXPECT_EQ(reader.entry("project.json")->method, 0); // stored
+
+    // Another tool reads the same members in the same order.
+    const QString unzip = QStandardPaths::findExecutable("unzip");
+    if (unzip.isEmpty())
+        GTEST_SKIP() << "unzip is not installed";
+    QProcess process;
+    process.start(unzip, {"-Z1", result.path});
+    ASSERT_TRUE(process.waitForFinished(30000));
+    EXPECT_EQ(process.exitCode(), 0);
+    EXPECT_EQ(QString::fromUtf8(process.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts),
+              expected);
+    process.start(unzip, {"-tq", result.path});
+    ASSERT_TRUE(process.waitForFinished(30000));
+    EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardOutput().toStdString();
+}
+
+TEST(BackupTest, MakesNoBackupWhenThereIsNothingToWrite)
+{
+    struct FailureCase
+    {
+        const char* name;
+        std::vector<const char*> files; // below the project folder
+        const char* projectFolder;
+        const char* backupsFolder;
+    };
+    const std::vector<FailureCase> cases = {
+        {"missing project folder", {}, "missing", "backups"},
+        {"only dot-files and dot-folders", {".DS_Store", ".git/config", "a/.hidden"}, "project",
+         "backups"},
+        {"backups folder cannot be created", {"project.json"}, "project", "blocker/backups"},
+        {"the only files are earlier backups", {"backups/p-20240101-000000000.ksbackup"},
+         "project", "project/backups"},
+    };
+    for (const FailureCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        ks::test::TempDir dir;
+        ASSERT_TRUE(dir.write("blocker", "a file where a folder is needed"));
+        for (const char* path : c.files)
+            ASSERT_TRUE(dir.write(u"project/"_s + QLatin1String(path), "x"));
+        const BackupResult result = createBackup(dir.filePath(c.projectFolder),
+                                                 dir.filePath(c.backupsFolder), "p",
+                                                 stampNumber(1), 15);
+        EXPECT_EQ(result.path, QString());
+        EXPECT_EQ(result.pruned, 0);
+        EXPECT_FALSE(QFileInfo::exists(
+            QDir(dir.filePath(c.backupsFolder)).filePath("p-" + stampNumber(1) + ".ksbackup")));
+    }
+}
+
+TEST(BackupTest, BackupsInsideTheProjectAreNotArchivedAgain)
+{
+    ks::test::TempDir dir;
+    ASSERT_TRUE(dir.write("project.json", "{}"));
+    const QString backups = dir.filePath("backups");
+    const BackupResult first = createBackup(dir.path(), backups, "p", stampNumber(1), 15);
+    ASSERT_FALSE(first.path.isEmpty());
+    const BackupResult second = createBackup(dir.path(), backups, "p", stampNumber(2), 15);
+    ASSERT_FALSE(second.path.isEmpty());
+    QFile file(second.path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(ZipReader(file.readAll()).names(), QStringList{"project.json"});
+}
+
+TEST(BackupTest, SixteenthBackupPrunesExactlyTheOldest)
+{
+    ks::test::TempDir dir;
+    ASSERT_TRUE(dir.write("Novel/project.json", "{}"));
+    const QString backups = dir.filePath("backups");
+    // Another project's archives share the folder; they never count.
+    ASSERT_TRUE(dir.write("backups/Novel-Two-" + stampNumber(0) + ".ksbackup", "other"));
+    ASSERT_TRUE(dir.write("backups/Novel-" + stampNumber(0).toUtf8() + "x.ksbackup", "other"));
+
+    for (int n = 1; n <= 15; ++n) {
+        const BackupResult result = createBackup(dir.filePath("Novel"), backups, "Novel",
+                                                 stampNumber(n), 15);
+        ASSERT_FALSE(result.path.isEmpty()) << n;
+        ASSERT_EQ(result.pruned, 0) << n;
+    }
+    const BackupResult sixteenth = createBackup(dir.filePath("Novel"), backups, "Novel",
+                                                stampNumber(16), 15);
+    EXPECT_FALSE(sixteenth.path.isEmpty());
+    EXPECT_EQ(sixteenth.pruned, 1);
+    std::set<QString> expected = {"Novel-Two-" + stampNumber(0) + ".ksbackup",
+                                  "Novel-" + stampNumber(0) + "x.ksbackup"};
+    for (int n = 2; n <= 16; ++n)
+        expected.insert("Novel-" + stampNumber(n) + ".ksbackup");
+    EXPECT_EQ(filesIn(backups), expected);
+
+    // The same stamp again replaces its archive and prunes nothing.
+    ASSERT_TRUE(dir.write("Novel/project.json", "{\"changed\": true}"));
+    const BackupResult again = createBackup(dir.filePath("Novel"), backups, "Novel",
+                                            stampNumber(16), 15);
+    EXPECT_EQ(again.path, sixteenth.path);
+    EXPECT_EQ(again.pruned, 0);
+    EXPECT_EQ(filesIn(backups), expected);
+    QFile file(again.path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(ZipReader(file.readAll()).fileData("project.json"), "{\"changed\": true}");
+}
+
+TEST(BackupTest, PruningMatchesTheBaseNameLiterally)
+{
+    struct PruneCase
+    {
+        const char* name;
+        QString baseName;
+        int keep;
+        QStringList files;
+        int deleted;
+        QStringList remaining;
+    };
+    const QString s1 = stampNumber(1) + ".ksbackup";
+    const QString s2 = stampNumber(2) + ".ksbackup";
+    const QString s3 = stampNumber(3) + ".ksbackup";
+    const std::vector<PruneCase> cases = {
+        {"oldest first", "Novel", 1, {"Novel-" + s3, "Novel-" + s1, "Novel-" + s2}, 2,
+         {"Novel-" + s3}},
+        {"another project whose name starts with this one", "Novel", 1,
+         {"Novel-Two-" + s1, "Novel-" + s2, "Novel-" + s3}, 1,
+         {"Novel-" + s3, "Novel-Two-" + s1}},
+        {"wildcard characters in the base name", "N*", 1,
+         {"N*-" + s2, "N*-" + s3, "Novel-" + s1, "Nx-" + s1}, 1,
+         {"N*-" + s3, "Novel-" + s1, "Nx-" + s1}},
+        {"bracket and question mark", "[Nn]ovel?", 1,
+         {"[Nn]ovel?-" + s1, "[Nn]ovel?-" + s2, "Novel1-" + s1, "novelX-" + s1}, 1,
+         {"Novel1-" + s1, "[Nn]ovel?-" + s2, "novelX-" + s1}},
+        {"letter case is part of the name", "Novel", 1, {"novel-" + s1, "Novel-" + s2}, 0,
+         {"Novel-" + s2, "novel-" + s1}},
+        {"names that are not backups of this form", "Novel", 1,
+         {"Novel-" + s1 + ".tmp", "Novel-2024-" + s1, "Novel-" + s2, "Novel.ksbackup",
+          "Novel-20240102-030401.ksbackup"},
+         0,
+         {"Novel-" + s1 + ".tmp", "Novel-2024-" + s1, "Novel-" + s2,
+          "Novel-20240102-030401.ksbackup", "Novel.ksbackup"}},
+        {"keep 0 deletes nothing", "Novel", 0, {"Novel-" + s1, "Novel-" + s2}, 0,
+         {"Novel-" + s1, "Novel-" + s2}},
+        {"fewer than keep", "Novel", 15, {"Novel-" + s1}, 0, {"Novel-" + s1}},
+    };
+    for (const PruneCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        ks::test::TempDir dir;
+        for (const QString& name : c.files)
+            ASSERT_TRUE(dir.write(name, "zip"));
+        EXPECT_EQ(pruneBackups(dir.path(), c.baseName, c.keep), c.deleted);
+        EXPECT_EQ(filesIn(dir.path()), std::set<QString>(c.remaining.begin(), c.remaining.end()));
+    }
+}
+
+} // namespace
+} // namespace ks::app

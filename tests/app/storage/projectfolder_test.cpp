@@ -1,0 +1,506 @@
+#include "app/storage/categoryfile.h"
+#include "app/storage/objectfiles.h"
+#include "app/storage/projectfolder.h"
+#include "app/storage/projectsettingsfile.h"
+#include "core/document.h"
+#include "core/entity.h"
+#include "core/project.h"
+#include "support/tempproject.h"
+
+#include <QDirIterator>
+#include <QFileInfo>
+
+#include <gtest/gtest.h>
+
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#endif
+
+namespace ks::app {
+namespace {
+
+using namespace Qt::StringLiterals;
+
+QString fixtureFolder()
+{
+    return QFileInfo(QString::fromUtf8(__FILE__)).absoluteDir().filePath(u"fixtures/project"_s);
+}
+
+// Every file below the folder, by relative path, with its bytes.
+std::map<QString, QByteArray> filesBelow(const QString& folder)
+{
+    std::map<QString, QByteArray> files;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
+        files[QDir(folder).relativeFilePath(path)] = file.readAll();
+    }
+    return files;
+}
+
+// The project's whole content as JSON, for comparing two projects.
+QJsonObject wholeProject(const core::Project& project)
+{
+    QJsonObject objects;
+    for (const auto& [id, object] : project.objects())
+        objects.insert(id.toString(), objectToJson(*object));
+    QJsonObject categories;
+    for (const auto& id : project.taxonomy().ids())
+        categories.insert(id.toString(), categoryToJson(*project.taxonomy().find(id)));
+    return {{u"objects"_s, objects},
+            {u"categories"_s, categories},
+            {u"settings"_s, projectJsonObject(project)}};
+}
+
+std::unique_ptr<core::Project> load(const QString& folder, ProjectFileRecord* record = nullptr)
+{
+    auto loaded = loadProject(folder, record);
+    EXPECT_TRUE(loaded.has_value()) << (loaded ? "" : loaded.error().toStdString());
+    return loaded ? std::move(*loaded) : std::make_unique<core::Project>();
+}
+
+QByteArray objectFile(const QString& id, const QString& type, const QString& extra = {})
+{
+    return (u"{\"id\": \"%1\", \"type\": \"%2\"%3}"_s.arg(id, type, extra)).toUtf8();
+}
+
+const QString idA = u"aaaaaaaa-0000-4000-8000-000000000001"_s;
+const QString idB = u"bbbbbbbb-0000-4000-8000-000000000002"_s;
+const QByteArray category =
+    u"{\"id\": \"%1\", \"name\": \"C\", \"fields\": []}"_s.arg(idA).toUtf8();
+
+TEST(ProjectFolderTest, FixtureLoadsSavesAndReloadsByteForByte)
+{
+    auto project = load(fixtureFolder());
+    ASSERT_EQ(project->objects().size(), 4u);
+    ASSERT_EQ(project->taxonomy().ids().size(), 3u);
+
+    // A few values from every file, so a reader that drops keys fails here and not only
+    // in the byte comparison.
+    const auto* queen = project->findAs<core::Entity>(
+        core::ContentId::fromString(u"e0000000-0000-4000-8000-000000000003"));
+    ASSERT_NE(queen, nullptr);
+    EXPECT_EQ(queen->name(), "Queen Anna");
+    EXPECT_EQ(queen->tags(), std::set<QString>{u"royal"_s});
+    const auto* royals = project->taxonomy().find(queen->categoryId());
+    ASSERT_NE(royals, nullptr);
+    EXPECT_EQ(project->taxonomy().effectiveFields(royals->id()).size(), 3u);
+    const auto* opening = project->findAs<core::Document>(
+        core::ContentId::fromString(u"d0c00000-0000-4000-8000-000000000001"));
+    ASSERT_NE(opening, nullptr);
+    EXPECT_EQ(opening->kind(), core::DocumentKind::Screenplay);
+    EXPECT_EQ(opening->visibleTo(), (std::set<QString>{u"GM"_s, u"Players"_s}));
+    EXPECT_EQ(project->calendar().eraName(), "AR");
+    EXPECT_EQ(project->pinnedIds().size(), 2u);
+
+    test::TempDir saved;
+    ASSERT_EQ(saveProject(*project, saved.path()), std::nullopt);
+    const auto expected = filesBelow(fixtureFolder());
+    const auto written = filesBelow(saved.path());
+    ASSERT_EQ(written.size(), expected.size());
+    for (const auto& [path, bytes] : expected) {
+        ASSERT_TRUE(written.contains(path)) << path.toStdString();
+        EXPECT_EQ(written.at(path), bytes) << path.toStdString();
+    }
+    EXPECT_EQ(wholeProject(*load(saved.path())), wholeProject(*project));
+}
+
+struct LoadFailure
+{
+    const char* name;
+    std::vector<std::pair<QString, QByteArray>> files;
+    QString message; // %1 is the path of the first file listed
+};
+
+class ProjectFolderLoadFailureTest : public testing::TestWithParam<LoadFailure>
+{
+};
+
+TEST_P(ProjectFolderLoadFailureTest, EndsWithTheMessage)
+{
+    const LoadFailure& c = GetParam();
+    test::TempDir dir;
+    for (const auto& [path, bytes] : c.files)
+        ASSERT_TRUE(dir.write(path, bytes));
+    const auto loaded = loadProject(dir.path());
+    ASSERT_FALSE(loaded.has_value());
+    EXPECT_EQ(loaded.error(), c.message.arg(dir.filePath(c.files.front().first)));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Messages, ProjectFolderLoadFailureTest,
+    testing::Values(
+        LoadFailure{"TypeWithCapital",
+                    {{u"objects/x.json"_s, objectFile(idA, u"Document"_s)}},
+                    u"Malformed object file: %1"_s},
+        LoadFailure{"NoType", {{u"objects/x.json"_s, u"{\"id\": \"%1\"}"_s.arg(idA).toUtf8()}},
+                    u"Malformed object file: %1"_s},
+        LoadFailure{"IdNotAUuid",
+                    {{u"objects/x.json"_s, objectFile(u"nonsense"_s, u"entity"_s)}},
+                    u"Malformed object file: %1"_s},
+        // The later file in name order is named.
+        LoadFailure{"DuplicateId",
+                    {{u"objects/b.json"_s, objectFile(idA, u"entity"_s)},
+                     {u"objects/a.json"_s, objectFile(idA, u"source"_s)}},
+                    u"Duplicate object id %1 in %2"_s.arg(idA, u"%1"_s)},
+        LoadFailure{"ObjectNotJson", {{u"objects/x.json"_s, "{\"id\": "}},
+                    u"Invalid JSON in file: %1"_s},
+        LoadFailure{"ObjectIsArray", {{u"objects/x.json"_s, "[]"}},
+                    u"Invalid JSON in file: %1"_s},
+        // Every object file is fine; the category still sinks the load.
+        LoadFailure{"CategoryNotJson",
+                    {{u"taxonomy/c.json"_s, "nope"},
+                     {u"objects/x.json"_s, objectFile(idA, u"entity"_s)}},
+                    u"Invalid JSON in file: %1"_s},
+        LoadFailure{"CategoryWithoutId", {{u"taxonomy/c.json"_s, "{\"name\": \"C\"}"}},
+                    u"Malformed category file: %1"_s},
+        LoadFailure{"FieldTypeWithCapital",
+                    {{u"taxonomy/c.json"_s,
+                      u"{\"id\": \"%1\", \"fields\": [{\"key\": \"k\", \"type\": \"Number\"}]}"_s
+                          .arg(idA)
+                          .toUtf8()}},
+                    u"Malformed field in category: %1"_s},
+        LoadFailure{"ProjectJsonNotJson",
+                    {{u"project.json"_s, "{,}"}, {u"taxonomy/c.json"_s, category}},
+                    u"Invalid JSON in file: %1"_s}),
+    [](const testing::TestParamInfo<LoadFailure>& info) { return std::string(info.param.name); });
+
+TEST(ProjectFolderTest, EmptyAndMissingFoldersLoadAsEmptyProjects)
+{
+    test::TempDir dir;
+    ASSERT_TRUE(dir.write(u"project.json"_s, "{}"));
+    for (const QString& folder : {dir.path(), dir.filePath(u"missing"_s)}) {
+        auto project = load(folder);
+        EXPECT_TRUE(project->objects().empty());
+        EXPECT_TRUE(project->taxonomy().ids().empty());
+        EXPECT_EQ(project->calendar(), core::Calendar());
+    }
+}
+
+TEST(ProjectFolderTest, FileNamesAreNotIdsAndStaleFilesGo)
+{
+    test::TempDir dir;
+    ASSERT_TRUE(dir.write(u"objects/old-name.json"_s, objectFile(idA, u"entity"_s)));
+    ASSERT_TRUE(dir.write(u"objects/LOUD.JSON"_s, objectFile(idB, u"source"_s)));
+    ASSERT_TRUE(dir.write(u"objects/.hidden.json"_s, "not even json"));
+    ASSERT_TRUE(dir.write(u"objects/notes.txt"_s, "keep me"));
+    ASSERT_TRUE(dir.write(u"objects/sub/inner.json"_s, "not looked into"));
+    ASSERT_TRUE(dir.write(u"taxonomy/stale.json"_s, category));
+    ASSERT_TRUE(dir.write(u"assets/a.png"_s, "png"));
+
+    auto project = load(dir.path());
+    EXPECT_EQ(project->ids(), (std::vector{core::ContentId::fromString(idA),
+                                           core::ContentId::fromString(idB)}));
+    ASSERT_EQ(saveProject(*project, dir.path()), std::nullopt);
+
+    QStringList objects = QDir(dir.filePath(u"objects"_s)).entryList(QDir::Files | QDir::Hidden);
+    objects.sort();
+    EXPECT_EQ(objects, (QStringList{u".hidden.json"_s, idA + u".json"_s, idB + u".json"_s,
+                                    u"notes.txt"_s}));
+    EXPECT_TRUE(QFileInfo::exists(dir.filePath(u"objects/sub/inner.json"_s)));
+    EXPECT_EQ(QDir(dir.filePath(u"taxonomy"_s)).entryList(QDir::Files),
+              QStringList{idA + u".json"_s});
+    EXPECT_EQ(dir.read(u"assets/a.png"_s), "png");
+}
+
+TEST(ProjectFolderTest, CommonKeys)
+{
+    struct Case
+    {
+        const char* name;
+        QString keys;
+        std::set<QString> visibleTo;
+        std::set<QString> tags;
+        bool aiExcluded;
+    };
+    const std::vector<Case> cases{
+        {"absent", {}, {}, {}, false},
+        {"empty arrays", u", \"visibleTo\": [], \"tags\": []"_s, {}, {}, false},
+        {"string instead of array", u", \"visibleTo\": \"Players\""_s, {}, {}, false},
+        {"non-string element is the empty name",
+         u", \"visibleTo\": [1, \"Players\"], \"tags\": [\"b\", \"a\", \"b\"]"_s,
+         {u""_s, u"Players"_s}, {u"a"_s, u"b"_s}, false},
+        {"string true is not true", u", \"aiExcluded\": \"true\""_s, {}, {}, false},
+        {"true", u", \"aiExcluded\": true"_s, {}, {}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QJsonObject json =
+            QJsonDocument::fromJson(objectFile(idA, u"task"_s, c.keys)).object();
+        const auto object = objectFromJson(core::ContentId::fromString(idA),
+                                           core::ObjectKind::Task, json);
+        ASSERT_NE(object, nullptr);
+        EXPECT_EQ(object->visibleTo(), c.visibleTo);
+        EXPECT_EQ(object->tags(), c.tags);
+        EXPECT_EQ(object->aiExcluded(), c.aiExcluded);
+        // Written back only when not default.
+        const QJsonObject written = objectToJson(*object);
+        EXPECT_EQ(written.contains(u"visibleTo"_s), !c.visibleTo.empty());
+        EXPECT_EQ(written.contains(u"tags"_s), !c.tags.empty());
+        EXPECT_EQ(written.contains(u"aiExcluded"_s), c.aiExcluded);
+    }
+}
+
+TEST(ProjectFolderTest, KindsWithoutReaderKeepTheirKindAndCommonKeys)
+{
+    core::ContentObject plain(core::ContentId::fromString(idA), core::ObjectKind::Document);
+    plain.setTags({u"x"_s});
+    // A plain object that only carries the document kind must not be written as one.
+    EXPECT_EQ(objectToJson(plain),
+              (QJsonObject{{u"id"_s, idA}, {u"type"_s, u"document"_s},
+                           {u"tags"_s, QJsonArray{u"x"_s}}}));
+    const auto outside = objectFromJson(core::ContentId::fromString(idA),
+                                        static_cast<core::ObjectKind>(99), {});
+    ASSERT_NE(outside, nullptr);
+    EXPECT_EQ(outside->kind(), static_cast<core::ObjectKind>(99));
+}
+
+TEST(ProjectFolderTest, DuplicateGetsNewIdAndSameContent)
+{
+    auto project = load(fixtureFolder());
+    for (const auto& [id, object] : project->objects()) {
+        const auto first = duplicateObject(*object);
+        const auto second = duplicateObject(*object);
+        ASSERT_NE(first, nullptr);
+        EXPECT_NE(first->id(), id);
+        EXPECT_NE(first->id(), second->id());
+        QJsonObject copy = objectToJson(*first);
+        copy.insert(u"id"_s, id.toString());
+        EXPECT_EQ(copy, objectToJson(*object));
+    }
+}
+
+TEST(ProjectFolderTest, ContentPackHoldsOnlyWhatWasChosen)
+{
+    auto project = load(fixtureFolder());
+    const auto doc = core::ContentId::fromString(u"d0c00000-0000-4000-8000-000000000001");
+    const auto cat = core::ContentId::fromString(u"a0000000-0000-4000-8000-0000000000a2");
+    const auto nothing = core::ContentId::generate();
+
+    test::TempDir withCategories;
+    ASSERT_EQ(writeContentPack(*project, {doc, nothing}, {nothing, cat}, withCategories.path()),
+              std::nullopt);
+    EXPECT_FALSE(QFileInfo::exists(projectJsonPath(withCategories.path())));
+    auto pack = load(withCategories.path());
+    EXPECT_EQ(pack->ids(), std::vector{doc});
+    EXPECT_EQ(pack->taxonomy().ids(), std::vector{cat});
+
+    test::TempDir withoutCategories;
+    ASSERT_EQ(writeContentPack(*project, {doc}, {}, withoutCategories.path()), std::nullopt);
+    EXPECT_FALSE(QFileInfo::exists(taxonomyFolderPath(withoutCategories.path())));
+}
+
+TEST(ProjectFolderTest, SaveFailuresAreReported)
+{
+    test::TempDir dir;
+    core::Project project;
+    ASSERT_TRUE(dir.write(u"blocked"_s, "a file where the folder should be"));
+    EXPECT_EQ(saveProject(project, dir.filePath(u"blocked"_s)),
+              u"Cannot create project folder: %1"_s.arg(dir.filePath(u"blocked/objects"_s)));
+    ASSERT_TRUE(dir.write(u"p/taxonomy"_s, "a file"));
+    EXPECT_EQ(saveProject(project, dir.filePath(u"p"_s)),
+              u"Cannot create taxonomy folder: %1"_s.arg(dir.filePath(u"p/taxonomy"_s)));
+    EXPECT_EQ(writeContentPack(project, {}, {}, dir.filePath(u"blocked"_s)),
+              u"Cannot create pack folder: %1"_s.arg(dir.filePath(u"blocked/objects"_s)));
+    ASSERT_TRUE(QDir().mkpath(dir.filePath(u"q/project.json"_s)));
+    EXPECT_EQ(saveProject(project, dir.filePath(u"q"_s)),
+              u"Cannot write file: %1"_s.arg(dir.filePath(u"q/project.json"_s)));
+}
+
+TEST(ProjectFolderTest, ReadAndWriteSingleFiles)
+{
+    test::TempDir dir;
+    const QString path = dir.filePath(u"a.json"_s);
+    ASSERT_EQ(writeJsonFile(path, {{u"b"_s, 1}, {u"a"_s, QJsonObject()}}), std::nullopt);
+    EXPECT_EQ(dir.read(u"a.json"_s), "{\n    \"a\": {\n    },\n    \"b\": 1\n}\n");
+    EXPECT_EQ(std::get<QJsonObject>(readJsonObject(path)).value(u"b"_s).toInt(), 1);
+    EXPECT_EQ(std::get<QString>(readJsonObject(dir.filePath(u"none.json"_s))),
+              u"Cannot read file: %1"_s.arg(dir.filePath(u"none.json"_s)));
+}
+
+TEST(ProjectFolderTest, ProjectDataPaths)
+{
+    const std::vector<std::pair<QString, bool>> cases{
+        {u"project.json"_s, true},       {u"objects/a.json"_s, true},
+        {u"taxonomy/a.json"_s, true},    {u"objects/sub/a.json"_s, false},
+        {u"objects/a.JSON"_s, false},    {u"Objects/a.json"_s, false},
+        {u"assets/a.json"_s, false},     {u"./project.json"_s, false},
+        {u"objects/a.txt"_s, false},     {u"Project.json"_s, false},
+    };
+    for (const auto& [path, expected] : cases)
+        EXPECT_EQ(isProjectDataPath(path), expected) << path.toStdString();
+}
+
+TEST(ProjectFolderTest, OpenersCheckTheFolder)
+{
+    test::TempDir dir;
+    ASSERT_TRUE(dir.write(u"real/project.json"_s, "{}"));
+    ASSERT_TRUE(dir.write(u"plain/notes.txt"_s, "x"));
+    const QString missing = dir.filePath(u"missing"_s);
+    const QString plain = dir.filePath(u"plain"_s);
+    EXPECT_EQ(checkProjectFolder(missing),
+              u"The project folder does not exist: %1"_s.arg(missing));
+    EXPECT_EQ(checkProjectFolder(dir.filePath(u"plain/notes.txt"_s)),
+              u"The project folder does not exist: %1"_s.arg(dir.filePath(u"plain/notes.txt"_s)));
+    EXPECT_EQ(checkProjectFolder(plain),
+              u"The folder is not an Kestrine project (no project.json): %1"_s.arg(plain));
+    EXPECT_EQ(checkProjectFolder(dir.filePath(u"real"_s)), std::nullopt);
+}
+
+TEST(ProjectFolderTest, ProjectRelativePathsStayInside)
+{
+    test::TempDir dir;
+    test::TempDir outside;
+    ASSERT_TRUE(dir.write(u"assets/a.png"_s, "png"));
+    ASSERT_TRUE(QFile::link(outside.path(), dir.filePath(u"assets/away"_s)));
+    const std::vector<std::pair<QString, bool>> cases{
+        {u"assets/a.png"_s, true},
+        {u"assets/new/b.png"_s, true},
+        {u"assets/./a.png"_s, true},
+        {u"assets/../../x"_s, false},
+        {u"../x"_s, false},
+        {u"assets/.."_s, false},
+        {outside.filePath(u"x"_s), false},
+        {u"/etc/passwd"_s, false},
+        {u"C:/Windows/win.ini"_s, false},
+        {u"C:win.ini"_s, false},
+        {u""_s, false},
+        {u"assets/away/x.png"_s, false}, // through a link to elsewhere
+    };
+    for (const auto& [relative, inside] : cases) {
+        const auto resolved = resolveProjectPath(dir.path(), relative);
+        EXPECT_EQ(resolved.has_value(), inside) << relative.toStdString();
+        if (resolved) {
+            EXPECT_TRUE(resolved->startsWith(dir.path() + u'/')) << resolved->toStdString();
+        }
+    }
+    EXPECT_EQ(resolveProjectPath(dir.path(), u"assets/a.png"_s), dir.filePath(u"assets/a.png"_s));
+}
+
+#ifdef Q_OS_UNIX
+
+TEST(ProjectFolderTest, SymbolicLinksNeverLeadASaveOutside)
+{
+    auto project = load(fixtureFolder());
+    const QString someId = project->ids().front().toString();
+    struct Case
+    {
+        const char* name;
+        QString link;   // relative path made a link
+        QString target; // relative to the outside folder
+    };
+    const std::vector<Case> cases{
+        {"objects folder", u"objects"_s, u"elsewhere"_s},
+        {"taxonomy folder", u"taxonomy"_s, u"elsewhere"_s},
+        {"one object file", u"objects/"_s + someId + u".json"_s, u"victim.txt"_s},
+        {"dangling object file", u"objects/"_s + someId + u".json"_s, u"missing.txt"_s},
+        {"project.json", u"project.json"_s, u"victim.txt"_s},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::TempDir dir;
+        test::TempDir outside;
+        ASSERT_TRUE(outside.write(u"victim.txt"_s, "precious"));
+        ASSERT_TRUE(outside.write(u"elsewhere/keep.json"_s, "precious"));
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(dir.filePath(c.link)).path()));
+        ASSERT_TRUE(QFile::link(outside.filePath(c.target), dir.filePath(c.link)));
+        const auto error = saveProject(*project, dir.path());
+        ASSERT_TRUE(error.has_value());
+        EXPECT_TRUE(error->startsWith(u"Refusing to write outside the project folder: "_s));
+        EXPECT_EQ(filesBelow(outside.path()),
+                  (std::map<QString, QByteArray>{{u"victim.txt"_s, "precious"},
+                                                 {u"elsewhere/keep.json"_s, "precious"}}));
+    }
+
+    // A stale link is removed as a link; what it points at stays.
+    test::TempDir dir;
+    test::TempDir outside;
+    ASSERT_TRUE(outside.write(u"victim.json"_s, "precious"));
+    ASSERT_TRUE(QDir().mkpath(dir.filePath(u"objects"_s)));
+    ASSERT_TRUE(
+        QFile::link(outside.filePath(u"victim.json"_s), dir.filePath(u"objects/s.json"_s)));
+    ASSERT_EQ(saveProject(*project, dir.path()), std::nullopt);
+    EXPECT_FALSE(QFileInfo(dir.filePath(u"objects/s.json"_s)).isSymLink());
+    EXPECT_EQ(outside.read(u"victim.json"_s), "precious");
+
+    // Folders that are links within the project are fine, except onto each other.
+    test::TempDir inner;
+    ASSERT_TRUE(QDir().mkpath(inner.filePath(u"store/objects"_s)));
+    ASSERT_TRUE(QFile::link(inner.filePath(u"store/objects"_s), inner.filePath(u"objects"_s)));
+    EXPECT_EQ(saveProject(*project, inner.path()), std::nullopt);
+    ASSERT_TRUE(QDir(inner.filePath(u"taxonomy"_s)).removeRecursively());
+    ASSERT_TRUE(QFile::link(inner.filePath(u"store/objects"_s), inner.filePath(u"taxonomy"_s)));
+    EXPECT_TRUE(saveProject(*project, inner.path()).has_value());
+    EXPECT_EQ(load(inner.path())->ids(), project->ids()); // nothing was swept away
+}
+
+// Identity of the file at a path: a rewrite through QSaveFile replaces the inode.
+ino_t inodeOf(const QString& path)
+{
+    struct stat info{};
+    return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_ino : 0;
+}
+
+TEST(ProjectFolderTest, RecordedSavesRewriteOnlyChangedFiles)
+{
+    const QString docFile = u"objects/d0c00000-0000-4000-8000-000000000001.json"_s;
+    const QString entityFile = u"objects/e0000000-0000-4000-8000-000000000003.json"_s;
+    struct Case
+    {
+        const char* name;
+        // Runs between the load and the save; may edit the project or the disk.
+        std::function<void(core::Project&, test::TempDir&, ProjectFileRecord&)> change;
+        std::set<QString> rewritten;
+    };
+    const std::vector<Case> cases{
+        {"nothing changed", [](auto&, auto&, auto&) {}, {u"project.json"_s}},
+        {"one document edited",
+         [](core::Project& p, auto&, auto&) {
+             p.findAs<core::Document>(core::ContentId::fromString(
+                                          u"d0c00000-0000-4000-8000-000000000001"))
+                 ->setTitle(u"New"_s);
+         },
+         {u"project.json"_s, docFile}},
+        {"file changed by someone else",
+         [&](auto&, test::TempDir& dir, auto&) { ASSERT_TRUE(dir.write(entityFile, "{}")); },
+         {u"project.json"_s, entityFile}},
+        {"file deleted by someone else",
+         [&](auto&, test::TempDir& dir, auto&) {
+             ASSERT_TRUE(QFile::remove(dir.filePath(entityFile)));
+         },
+         {u"project.json"_s, entityFile}},
+        {"record of another folder",
+         [](auto&, auto&, ProjectFileRecord& record) { record.useFolder(u"/elsewhere"_s); },
+         {}}, // empty: every file
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::TempDir dir;
+        ASSERT_EQ(saveProject(*load(fixtureFolder()), dir.path()), std::nullopt);
+        ProjectFileRecord record;
+        auto project = load(dir.path(), &record);
+        EXPECT_EQ(record.size(), 8u);
+        c.change(*project, dir, record);
+        std::map<QString, ino_t> before;
+        for (const auto& [path, bytes] : filesBelow(dir.path()))
+            before[path] = inodeOf(dir.filePath(path));
+
+        ASSERT_EQ(saveProject(*project, dir.path(), &record), std::nullopt);
+        std::set<QString> rewritten;
+        for (const auto& [path, bytes] : filesBelow(dir.path()))
+            if (!before.contains(path) || before[path] != inodeOf(dir.filePath(path)))
+                rewritten.insert(path);
+        if (c.rewritten.empty())
+            EXPECT_EQ(rewritten.size(), 8u);
+        else
+            EXPECT_EQ(rewritten, c.rewritten);
+        EXPECT_EQ(wholeProject(*load(dir.path())), wholeProject(*project));
+    }
+}
+
+#endif
+
+} // namespace
+} // namespace ks::app

@@ -1,0 +1,397 @@
+#include "app/storage/singlefile.h"
+
+#include "app/storage/foldersnapshot.h"
+#include "app/storage/zipreader.h"
+#include "app/storage/zipwriter.h"
+#include "support/tempproject.h"
+#include "ziptestsupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+namespace {
+
+using ks::test::RawMember;
+using ks::test::rawZip;
+using ks::test::storedMember;
+
+QString native(const QString& path)
+{
+    return QDir::toNativeSeparators(path);
+}
+
+QStringList memberNames(const QByteArray& archive)
+{
+    return ks::app::ZipReader(archive).names();
+}
+
+QStringList entriesOf(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System
+                                  | QDir::NoDotAndDotDot);
+}
+
+TEST(SingleFile, RecognisesProjectFileNames)
+{
+    const std::pair<const char*, bool> rows[] = {
+        {"novel.kestrine", true},     {"/a/b/Novel.KESTRINE", true},
+        {"novel.kestrine.bak", false}, {"novel.zip", false},
+        {"kestrine", false},
+    };
+    for (const auto& [path, expected] : rows)
+        EXPECT_EQ(ks::app::isProjectFile(QString::fromUtf8(path)), expected) << path;
+}
+
+TEST(SingleFile, PacksTheFolderSortedWithoutDotPaths)
+{
+    ks::test::TempDir dir;
+    ASSERT_TRUE(dir.write("p/project.json", "{}"));
+    ASSERT_TRUE(dir.write("p/taxonomy/y.json", "{}"));
+    ASSERT_TRUE(dir.write("p/objects/x.json", "{}"));
+    ASSERT_TRUE(dir.write("p/assets/a.png", "png"));
+    ASSERT_TRUE(dir.write("p/assets/B.png", "PNG"));
+    ASSERT_TRUE(dir.write("p/.git/config", "[core]"));
+    ASSERT_TRUE(dir.write("p/notes/.notes.md", "private"));
+    const QString project = dir.filePath("p");
+
+    const auto packed = ks::app::packProjectFolder(project);
+    ASSERT_TRUE(packed.has_value()) << packed.error().toStdString();
+    EXPECT_EQ(memberNames(*packed), (QStringList{"assets/B.png", "assets/a.png", "objects/x.json",
+                                                 "project.json", "taxonomy/y.json"}));
+    EXPECT_EQ(ks::app::packProjectFolder(project).value(), *packed);
+
+    // Written to a file it is the same archive, byte for byte, and other tools accept it.
+    const QString file = dir.filePath("deeper/still/novel.kestrine");
+    ASSERT_TRUE(ks::app::writeProjectFile(project, file).has_value());
+    QFile written(file);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_EQ(written.readAll(), *packed);
+    if (const auto test = ks::test::runTool("unzip", {"-t", file})) {
+        EXPECT_EQ(test->exitCode, 0) << test->output.toStdString();
+    }
+}
+
+TEST(SingleFile, PackingNeverFollowsLinksOutOfTheFolder)
+{
+    ks::test::TempDir dir;
+    ks::test::TempDir outside;
+    ASSERT_TRUE(outside.write("secret.txt", "secret"));
+    ASSERT_TRUE(outside.write("folder/other.json", "{}"));
+    ASSERT_TRUE(dir.write("p/project.json", "{}"));
+    const QString project = dir.filePath("p");
+    ASSERT_TRUE(QFile::link(outside.filePath("secret.txt"), project + "/secret.txt"));
+    ASSERT_TRUE(QFile::link(outside.filePath("folder"), project + "/folder"));
+    ASSERT_TRUE(QFile::link(project + "/project.json", project + "/copy.json"));
+    const auto packed = ks::app::packProjectFolder(project);
+    ASSERT_TRUE(packed.has_value());
+    EXPECT_EQ(memberNames(*packed), (QStringList{"copy.json", "project.json"}));
+}
+
+TEST(SingleFile, PackingFailures)
+{
+    ks::test::TempDir dir;
+    ASSERT_TRUE(dir.write("plain/notes.txt", "not a project"));
+    ASSERT_TRUE(dir.write("blocker", "a file where a folder should be"));
+    ASSERT_TRUE(dir.write("p/project.json", "{}"));
+    ASSERT_TRUE(dir.write("existing.kestrine", "previous"));
+    struct Row
+    {
+        const char* label;
+        QString folder;
+        QString file;
+        QString message;
+    };
+    const Row rows[] = {
+        {"missing folder", dir.filePath("missing"), dir.filePath("a.kestrine"),
+         "The project folder does not exist: " + native(dir.filePath("missing"))},
+        {"no project.json", dir.filePath("plain"), dir.filePath("existing.kestrine"),
+         "The folder is not an Kestrine project (no project.json): "
+             + native(dir.filePath("plain"))},
+        {"folder of the file cannot be made", dir.filePath("p"), dir.filePath("blocker/a.kestrine"),
+         "Could not create the folder for: " + native(dir.filePath("blocker/a.kestrine"))},
+        {"file cannot be written", dir.filePath("p"), dir.filePath("p"),
+         "Could not write the project file: " + native(dir.filePath("p"))},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.label);
+        const auto result = ks::app::writeProjectFile(row.folder, row.file);
+        ASSERT_FALSE(result.has_value());
+        EXPECT_EQ(result.error(), row.message);
+    }
+    EXPECT_EQ(dir.read("existing.kestrine"), QByteArray("previous"));
+}
+
+TEST(SingleFile, PackingAnUnreadableFileFails)
+{
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "file permissions do not stop the superuser";
+    ks::test::TempDir dir;
+    ASSERT_TRUE(dir.write("p/project.json", "{}"));
+    ASSERT_TRUE(dir.write("p/locked.json", "{}"));
+    QFile::setPermissions(dir.filePath("p/locked.json"), QFileDevice::WriteOwner);
+    EXPECT_EQ(ks::app::packProjectFolder(dir.filePath("p")).error(),
+              "Could not read a project file: " + native(dir.filePath("p/locked.json")));
+}
+
+TEST(SingleFile, RefusesAProjectTooLargeForOneFile)
+{
+    ks::test::TempDir dir;
+    ASSERT_TRUE(dir.write("p/project.json", "{}"));
+    ASSERT_TRUE(dir.write("existing.kestrine", "previous"));
+    // A sparse file: 4 GiB on paper, nothing on disk.
+    QFile huge(dir.filePath("p/assets/huge.bin"));
+    ASSERT_TRUE(QDir().mkpath(dir.filePath("p/assets")));
+    ASSERT_TRUE(huge.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(huge.resize(qint64(1) << 32));
+    huge.close();
+    const QString message = QStringLiteral("The project is too large for a single file");
+    EXPECT_EQ(ks::app::packProjectFolder(dir.filePath("p")).error(), message);
+    const auto written
+        = ks::app::writeProjectFile(dir.filePath("p"), dir.filePath("existing.kestrine"));
+    ASSERT_FALSE(written.has_value());
+    EXPECT_EQ(written.error(), message);
+    EXPECT_EQ(dir.read("existing.kestrine"), QByteArray("previous"));
+}
+
+TEST(SingleFile, RoundTripThroughAFile)
+{
+    ks::test::TempDir dir;
+    ASSERT_TRUE(dir.write("p/project.json", "{\r\n  \"title\": \"Salt\"\r\n}\r\n"));
+    ASSERT_TRUE(dir.write("p/objects/a.json", "{}"));
+    ASSERT_TRUE(dir.write(QStringLiteral("p/objects/Zoë.md"), "# Zoë\n"));
+    ASSERT_TRUE(dir.write("p/assets/map.png", QByteArray(100000, '\x7f')));
+    ASSERT_TRUE(dir.write("p/assets/empty.bin", {}));
+    ASSERT_TRUE(dir.write("p/.backup/old.json", "{}"));
+    const QString file = dir.filePath("novel.kestrine");
+    ASSERT_TRUE(ks::app::writeProjectFile(dir.filePath("p"), file).has_value());
+
+    // Hidden entries do not make the target count as occupied.
+    ASSERT_TRUE(dir.write("out/.stale", "hidden"));
+    const auto extracted = ks::app::extractProjectFile(file, dir.filePath("out"));
+    ASSERT_TRUE(extracted.has_value()) << extracted.error().toStdString();
+    EXPECT_EQ(ks::app::textSnapshot(dir.filePath("out")), ks::app::textSnapshot(dir.filePath("p")));
+    EXPECT_EQ(ks::app::hashSnapshot(dir.filePath("out")), ks::app::hashSnapshot(dir.filePath("p")));
+    EXPECT_EQ(dir.read("out/project.json"), dir.read("p/project.json"));
+    EXPECT_FALSE(QFile::exists(dir.filePath("out/.backup")));
+
+    // The snapshots of the file's bytes are those of the folder it came from.
+    const QByteArray bytes = dir.read("novel.kestrine");
+    EXPECT_EQ(ks::app::bundleTextSnapshot(bytes), ks::app::textSnapshot(dir.filePath("p")));
+    EXPECT_EQ(ks::app::bundleHashSnapshot(bytes), ks::app::hashSnapshot(dir.filePath("p")));
+    EXPECT_EQ(ks::app::bundleTextSnapshot(bytes).value("project.json"),
+              QStringLiteral("{\n  \"title\": \"Salt\"\n}\n"));
+}
+
+TEST(SingleFile, ExtractsArchivesOfOtherShapes)
+{
+    ks::test::TempDir dir;
+    // Backslash separators, directory entries, a dot member and a compressed member.
+    ASSERT_TRUE(dir.write(
+        "a.kestrine",
+        rawZip({storedMember("objects/", ""), storedMember("objects\\x.json", "{}"),
+                storedMember(".DS_Store", "junk"),
+                ks::test::deflatedMember("project.json", QByteArray("{ }\n").repeated(50))})));
+    ASSERT_TRUE(
+        ks::app::extractProjectFile(dir.filePath("a.kestrine"), dir.filePath("out")).has_value());
+    EXPECT_EQ(dir.read("out/objects/x.json"), QByteArray("{}"));
+    EXPECT_EQ(dir.read("out/project.json"), QByteArray("{ }\n").repeated(50));
+    EXPECT_EQ(entriesOf(dir.filePath("out")), (QStringList{"objects", "project.json"}));
+
+    // A project folder zipped by another tool with compression.
+    ASSERT_TRUE(dir.write("p/project.json", QByteArray("{\"title\": \"Salt\"}\n").repeated(100)));
+    ASSERT_TRUE(dir.write("p/objects/a.json", "{}"));
+    const auto zipped = ks::test::runTool(
+        "zip", {"-q", "-r", "-9", dir.filePath("z.kestrine"), "."}, dir.filePath("p"));
+    if (!zipped)
+        GTEST_SKIP() << "zip is not installed";
+    ASSERT_EQ(zipped->exitCode, 0);
+    ASSERT_TRUE(
+        ks::app::extractProjectFile(dir.filePath("z.kestrine"), dir.filePath("z")).has_value());
+    EXPECT_EQ(ks::app::textSnapshot(dir.filePath("z")), ks::app::textSnapshot(dir.filePath("p")));
+}
+
+TEST(SingleFile, ExtractionFailuresOfTheTarget)
+{
+    ks::test::TempDir dir;
+    ASSERT_TRUE(dir.write("good.kestrine", rawZip({storedMember("project.json", "{}")})));
+    ASSERT_TRUE(dir.write("busy/file.txt", "x"));
+    ASSERT_TRUE(dir.write("blocker", "x"));
+    struct Row
+    {
+        const char* label;
+        QString file;
+        QString target;
+        QString message;
+    };
+    const Row rows[] = {
+        {"missing file", dir.filePath("missing.kestrine"), dir.filePath("out"),
+         "Could not open the project file: " + native(dir.filePath("missing.kestrine"))},
+        {"target not empty", dir.filePath("good.kestrine"), dir.filePath("busy"),
+         "The extraction folder is not empty: " + native(dir.filePath("busy"))},
+        {"target cannot be made", dir.filePath("good.kestrine"), dir.filePath("blocker/out"),
+         "Could not create the folder: " + native(dir.filePath("blocker/out"))},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.label);
+        const auto result = ks::app::extractProjectFile(row.file, row.target);
+        ASSERT_FALSE(result.has_value());
+        EXPECT_EQ(result.error(), row.message);
+    }
+    EXPECT_EQ(entriesOf(dir.filePath("busy")), QStringList{"file.txt"});
+}
+
+// An archive with 64 members of 64 MiB each that all share one compressed body.
+QByteArray overlappingBomb()
+{
+    std::vector<RawMember> members{storedMember("project.json", "{}"),
+                                   ks::test::deflatedMember("m0", QByteArray(64 << 20, '\0'), 1)};
+    members[1].crc = ks::test::zlibCrc(members[1].content);
+    for (int i = 1; i < 64; ++i) {
+        RawMember copy = members[1];
+        copy.name = "m" + QByteArray::number(i);
+        copy.sharesHeaderOf = 1;
+        members.push_back(copy);
+    }
+    return rawZip(members);
+}
+
+// Hostile or damaged archives are refused as a whole, with one message, and nothing is
+// written anywhere: not the target folder, not beside it.
+TEST(SingleFile, RefusesHostileArchivesWithoutWritingAnything)
+{
+    const RawMember project = storedMember("project.json", "{}");
+    const auto with = [&](std::vector<RawMember> members) {
+        members.insert(members.begin(), project);
+        return rawZip(members);
+    };
+    const auto changed = [&](auto change) {
+        RawMember member = storedMember("objects/a.json", "{\"a\": 1}");
+        change(member);
+        return with({member});
+    };
+    struct Row
+    {
+        const char* label;
+        QByteArray archive;
+    };
+    const Row rows[] = {
+        {"parent folder", with({storedMember("../evil.txt", "x")})},
+        {"parent folder further in", with({storedMember("objects/../../evil.txt", "x")})},
+        {"parent folder with backslashes", with({storedMember("..\\evil.txt", "x")})},
+        {"absolute name", with({storedMember("/abs.json", "x")})},
+        {"absolute name with a backslash", with({storedMember("\\abs.json", "x")})},
+        {"drive letter", with({storedMember("C:evil", "x")})},
+        {"drive letter and separator", with({storedMember("C:/evil.txt", "x")})},
+        {"colon further in", with({storedMember("objects/a:b.json", "x")})},
+        {"empty part", with({storedMember("a//b.json", "x")})},
+        {"dot part", with({storedMember("./x.json", "x")})},
+        {"duplicate name",
+         with({storedMember("objects/a.json", "1"), storedMember("objects/a.json", "2")})},
+        {"duplicate after cleaning",
+         with({storedMember("objects\\a.json", "1"), storedMember("objects/a.json", "2")})},
+        {"duplicate project.json", with({storedMember("project.json", "{\"x\": 1}")})},
+        {"a file where a folder is needed",
+         with({storedMember("objects", "1"), storedMember("objects/a.json", "2")})},
+        {"truncated central directory",
+         rawZip({project, storedMember("objects/a.json", "1")}, ks::test::declaringCount(3))},
+        {"wrong central signature", changed([](RawMember& m) { m.centralSignature = 0x02014B51; })},
+        {"wrong local signature", changed([](RawMember& m) { m.localSignature = 0x04034B51; })},
+        {"wrong end signature", rawZip({project}, ks::test::withEndSignature(0x06054B51))},
+        {"CRC mismatch", changed([](RawMember& m) { m.crc = 0xDEADBEEF; })},
+        {"size mismatch", changed([](RawMember& m) { m.size = 3; })},
+        {"unsupported method", changed([](RawMember& m) { m.method = 14; })},
+        {"21 bytes", rawZip({}).left(21)},
+        {"not a ZIP archive", QByteArray("{\"title\": \"not zipped\"}")},
+        {"no project.json", rawZip({storedMember("objects/a.json", "{}")})},
+        {"project.json only in a subfolder", rawZip({storedMember("sub/project.json", "{}")})},
+        {"project.json only as a dot member", rawZip({storedMember(".x/project.json", "{}")})},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.label);
+        ks::test::TempDir dir;
+        ASSERT_TRUE(dir.write("hostile.kestrine", row.archive));
+        const QString file = dir.filePath("hostile.kestrine");
+        const auto result = ks::app::extractProjectFile(file, dir.filePath("target/out"));
+        ASSERT_FALSE(result.has_value());
+        EXPECT_EQ(result.error(), "Not a valid Kestrine project file: " + native(file));
+        EXPECT_EQ(entriesOf(dir.path()), QStringList{"hostile.kestrine"});
+    }
+}
+
+TEST(SingleFile, RefusesArchivesClaimingMoreThanAProjectFileHolds)
+{
+    const QByteArray bomb = overlappingBomb();
+    // Every member is sound on its own; together they claim 4 GiB from a 64 KiB body.
+    const ks::app::ZipReader reader(bomb);
+    ASSERT_TRUE(reader.isComplete());
+    ASSERT_EQ(reader.fileData("m63")->size(), 64 << 20);
+    // Asserted first, so that a missing cap fails here rather than filling the disk below.
+    ASSERT_FALSE(ks::app::bundleMemberPaths(reader).has_value());
+    EXPECT_TRUE(ks::app::bundleHashSnapshot(bomb).isEmpty());
+    ks::test::TempDir dir;
+    ASSERT_TRUE(dir.write("bomb.kestrine", bomb));
+    const auto result
+        = ks::app::extractProjectFile(dir.filePath("bomb.kestrine"), dir.filePath("out"));
+    ASSERT_FALSE(result.has_value());
+    EXPECT_EQ(result.error(),
+              "Not a valid Kestrine project file: " + native(dir.filePath("bomb.kestrine")));
+    EXPECT_EQ(entriesOf(dir.path()), QStringList{"bomb.kestrine"});
+}
+
+TEST(SingleFile, SnapshotsOfFileBytes)
+{
+    const QByteArray archive = rawZip(
+        {storedMember("project.json", "{\r\n}\r\n"), storedMember("objects\\a.md", "a\rb\r\n"),
+         storedMember("assets/", ""), storedMember("assets/p.png", "png"),
+         storedMember(".git/HEAD", "ref"), storedMember("notes/.n.md", "hidden"),
+         ks::test::deflatedMember("objects/b.json", QByteArray("[1]").repeated(30))});
+    EXPECT_EQ(ks::app::bundleTextSnapshot(archive),
+              (QMap<QString, QString>{{"project.json", "{\n}\n"},
+                                      {"objects/a.md", "a\rb\n"},
+                                      {"objects/b.json", QString("[1]").repeated(30)}}));
+    EXPECT_EQ(
+        ks::app::bundleHashSnapshot(archive),
+        (QMap<QString, QString>{{"assets/p.png", "9040a7d6cdf7a0d6cab1823831c6ceb7d01af97f"}}));
+
+    for (const QByteArray& unusable :
+         {QByteArray("not a zip"), QByteArray(),
+          rawZip({storedMember("project.json", "{}"), storedMember("../x.png", "x")})}) {
+        EXPECT_TRUE(ks::app::bundleTextSnapshot(unusable).isEmpty());
+        EXPECT_TRUE(ks::app::bundleHashSnapshot(unusable).isEmpty());
+    }
+}
+
+TEST(SingleFile, CleansMemberNames)
+{
+    const std::pair<const char*, const char*> rows[] = {
+        {"objects/x.json", "objects/x.json"}, {"objects\\x.json", "objects/x.json"},
+        {"project.json", "project.json"},     {"..a/b", "..a/b"},
+        {"", nullptr},                        {"a:b", nullptr},
+        {"dir/a:b", nullptr},                 {"/abs", nullptr},
+        {"\\abs", nullptr},                   {"a//b", nullptr},
+        {"./a", nullptr},                     {"a/./b", nullptr},
+        {"a/..", nullptr},                    {"objects/", nullptr},
+    };
+    for (const auto& [name, cleaned] : rows) {
+        const auto result = ks::app::cleanBundleMemberName(QString::fromUtf8(name));
+        if (cleaned) {
+            EXPECT_EQ(result, QString::fromUtf8(cleaned)) << name;
+        } else {
+            EXPECT_FALSE(result.has_value()) << name;
+        }
+    }
+}
+
+TEST(SingleFile, Sha256Hex)
+{
+    EXPECT_EQ(ks::app::sha256Hex("abc"),
+              "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
+    EXPECT_EQ(ks::app::sha256Hex({}).size(), 64);
+}
+
+} // namespace

@@ -1,0 +1,229 @@
+#include "app/storage/spreadsheetfile.h"
+
+#include "app/storage/projectfolder.h"
+#include "core/project.h"
+#include "core/spreadsheet.h"
+#include "support/tempproject.h"
+
+#include "kindfixture.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace ks::app {
+namespace {
+
+using core::CellAlignment;
+using core::CellFormat;
+using core::CellFormatEntry;
+using core::CellNumberFormat;
+using core::Spreadsheet;
+using core::SpreadsheetCell;
+using core::SpreadsheetSizeMap;
+using ks::test::fixtureId;
+using ks::test::parseObject;
+
+const QUuid categoryId = QUuid::fromString(u"00000000-0000-4000-8000-0000000000c1");
+
+CellFormat everyFormatField()
+{
+    CellFormat format;
+    format.bold = true;
+    format.italic = true;
+    format.underline = true;
+    format.strikeOut = true;
+    format.fontFamily = QStringLiteral("Garamond");
+    format.fontPointSize = 14;
+    format.textColor = QStringLiteral("#112233");
+    format.backgroundColor = QStringLiteral("#fefefe");
+    format.alignment = CellAlignment::Center;
+    format.numberFormat = CellNumberFormat::Currency;
+    format.decimalPlaces = 0;
+    return format;
+}
+
+void fillEveryField(Spreadsheet& sheet)
+{
+    sheet.setRowCount(12);
+    sheet.setColumnCount(5);
+    sheet.setCells({{2, 1, "=SUM(A1:A3)"}, {0, 0, "Gold"}, {40, 3, "far beyond the counts"}});
+    CellFormat right;
+    right.alignment = CellAlignment::Right;
+    sheet.setCellFormats({{2, 1, everyFormatField()}, {0, 0, right}});
+    sheet.setColumnWidths({{3, 120}, {0, 80}});
+    sheet.setRowHeights({{1, 30}});
+    sheet.setLinkedCategoryId(categoryId);
+}
+
+TEST(SpreadsheetFileTest, EveryFieldMatchesTheFixture)
+{
+    Spreadsheet sheet(fixtureId(1), QStringLiteral("Treasury"));
+    fillEveryField(sheet);
+    ks::test::expectFixtureRoundTrip(sheet, QStringLiteral("spreadsheet.json"),
+                                     spreadsheetFromJson, spreadsheetToJson);
+}
+
+TEST(SpreadsheetFileTest, NewSheetIsWrittenInFullAndReadsBackEqual)
+{
+    const Spreadsheet sheet(fixtureId(2), QStringLiteral("Empty"));
+    QJsonObject json;
+    spreadsheetToJson(sheet, json);
+    EXPECT_EQ(json, parseObject(R"({"title": "Empty", "rowCount": 100, "columnCount": 26,
+        "cells": [], "formats": [], "columnWidths": [], "rowHeights": [],
+        "linkedCategoryId": ""})"));
+    const auto back = spreadsheetFromJson(sheet.id(), json);
+    EXPECT_EQ(back->rowCount(), 100u);
+    EXPECT_EQ(back->columnCount(), 26u);
+    EXPECT_TRUE(back->cells().empty());
+    EXPECT_TRUE(back->linkedCategoryId().isNull());
+}
+
+struct ReadCase
+{
+    const char* name;
+    const char* json;
+    std::function<void(const Spreadsheet&)> check;
+};
+
+TEST(SpreadsheetFileTest, ReadingIsLenientAndBounded)
+{
+    const std::vector<ReadCase> cases{
+        {"counts above the limits", R"({"rowCount": 2000000, "columnCount": 20000})",
+         [](const Spreadsheet& s) {
+             EXPECT_EQ(s.rowCount(), 1048576u);
+             EXPECT_EQ(s.columnCount(), 16384u);
+         }},
+        {"negative count", R"({"rowCount": -5, "columnCount": 1e300})",
+         [](const Spreadsheet& s) {
+             EXPECT_EQ(s.rowCount(), 0u);
+             EXPECT_EQ(s.columnCount(), 16384u);
+         }},
+        {"counts that are not whole numbers", R"({"rowCount": 12.5, "columnCount": "4"})",
+         [](const Spreadsheet& s) {
+             EXPECT_EQ(s.rowCount(), 100u);
+             EXPECT_EQ(s.columnCount(), 26u);
+         }},
+        {"cells outside the limits are skipped, beyond the counts kept",
+         R"({"cells": [{"row": 1048576, "column": 0, "text": "a"},
+                       {"row": 0, "column": -1, "text": "b"},
+                       {"row": 0, "column": 16384, "text": "c"},
+                       {"row": 1e12, "column": 0, "text": "d"},
+                       {"row": 500, "column": 2, "text": "e"},
+                       {"row": 1048575, "column": 16383, "text": "f"}]})",
+         [](const Spreadsheet& s) {
+             EXPECT_EQ(s.cells(), (std::vector<SpreadsheetCell>{{500, 2, "e"},
+                                                                 {1048575, 16383, "f"}}));
+         }},
+        {"later entries overwrite in place, empty ones remove",
+         R"({"cells": [{"row": 0, "column": 0, "text": "a"},
+                       {"row": 1, "column": 1, "text": "x"},
+                       {"row": 0, "column": 0, "text": "b"},
+                       {"row": 1, "column": 1, "text": ""},
+                       {"row": 1, "column": 1, "text": "y"}]})",
+         [](const Spreadsheet& s) {
+             EXPECT_EQ(s.cells(), (std::vector<SpreadsheetCell>{{0, 0, "b"}, {1, 1, "y"}}));
+         }},
+        {"an entry that is not an object clears A1",
+         R"({"cells": [{"row": 0, "column": 0, "text": "a"}, 7, {"column": 3, "text": "t"}]})",
+         [](const Spreadsheet& s) {
+             EXPECT_EQ(s.cells(), (std::vector<SpreadsheetCell>{{0, 3, "t"}}));
+         }},
+        {"format names are exact; decimal places alone are no format",
+         R"({"formats": [{"row": 0, "column": 0, "alignment": "Center"},
+                         {"row": 1, "column": 0, "decimalPlaces": 4},
+                         {"row": 2, "column": 0, "bold": true, "numberFormat": "percent",
+                          "decimalPlaces": 1},
+                         {"row": 3, "column": 0, "italic": true},
+                         {"row": 3, "column": 0, "italic": "true"}]})",
+         [](const Spreadsheet& s) {
+             CellFormat expected;
+             expected.bold = true;
+             expected.numberFormat = CellNumberFormat::Percent;
+             expected.decimalPlaces = 1;
+             EXPECT_EQ(s.formats(), (std::vector<CellFormatEntry>{{2, 0, expected}}));
+         }},
+        {"format keys of another type read as defaults",
+         R"({"formats": [{"row": 0, "column": 0, "underline": true, "fontPointSize": 10.5,
+                          "decimalPlaces": "3", "fontFamily": 5}]})",
+         [](const Spreadsheet& s) {
+             CellFormat expected;
+             expected.underline = true;
+             EXPECT_EQ(s.cellFormat(0, 0), expected);
+         }},
+        {"sizes: the later entry wins, empty sizes dropped",
+         R"({"columnWidths": [{"index": 2, "size": 80}, {"index": 2, "size": 90},
+                              {"index": 3, "size": 0}],
+             "rowHeights": [{"index": -4, "size": 12}, "x"]})",
+         [](const Spreadsheet& s) {
+             EXPECT_EQ(s.columnWidths(), (SpreadsheetSizeMap{{2, 90}}));
+             EXPECT_EQ(s.rowHeights(), (SpreadsheetSizeMap{{-4, 12}}));
+         }},
+        {"category id with braces", R"({"linkedCategoryId":
+             "{00000000-0000-4000-8000-0000000000C1}"})",
+         [](const Spreadsheet& s) { EXPECT_EQ(s.linkedCategoryId(), categoryId); }},
+        {"category id that is no id", R"({"linkedCategoryId": "none", "title": 3})",
+         [](const Spreadsheet& s) {
+             EXPECT_TRUE(s.linkedCategoryId().isNull());
+             EXPECT_EQ(s.title(), QString());
+         }},
+    };
+    for (const ReadCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto sheet = spreadsheetFromJson(fixtureId(3), parseObject(c.json));
+        ASSERT_TRUE(sheet);
+        EXPECT_EQ(sheet->id(), fixtureId(3));
+        c.check(*sheet);
+    }
+}
+
+TEST(SpreadsheetFileTest, WrittenIdHasNoBracesAndFormatNamesFallBack)
+{
+    Spreadsheet sheet(fixtureId(4), QStringLiteral("Odd"));
+    sheet.setLinkedCategoryId(categoryId);
+    CellFormat odd;
+    odd.bold = true;
+    odd.alignment = CellAlignment(7);
+    odd.numberFormat = CellNumberFormat(9);
+    sheet.setCellFormat(0, 0, odd);
+    QJsonObject json;
+    spreadsheetToJson(sheet, json);
+    EXPECT_EQ(json.value(u"linkedCategoryId").toString(),
+              categoryId.toString(QUuid::WithoutBraces));
+    const QJsonObject format = json.value(u"formats").toArray().at(0).toObject();
+    EXPECT_EQ(format.value(u"alignment").toString(), "default");
+    EXPECT_EQ(format.value(u"numberFormat").toString(), "general");
+}
+
+TEST(SpreadsheetFileTest, SheetRoundTripsThroughAProjectFolder)
+{
+    ks::test::TempDir dir;
+    ASSERT_TRUE(dir.isValid());
+    core::Project project;
+    auto owned = std::make_unique<Spreadsheet>(fixtureId(5), QStringLiteral("Treasury"));
+    fillEveryField(*owned);
+    owned->setTags({QStringLiteral("money")});
+    const Spreadsheet& sheet = *owned;
+    ASSERT_TRUE(project.addObject(std::move(owned)));
+    ASSERT_EQ(saveProject(project, dir.path()), std::nullopt);
+
+    const auto loaded = loadProject(dir.path());
+    ASSERT_TRUE(loaded) << loaded.error().toStdString();
+    const Spreadsheet* back = (*loaded)->findAs<Spreadsheet>(fixtureId(5));
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->title(), sheet.title());
+    EXPECT_EQ(back->rowCount(), sheet.rowCount());
+    EXPECT_EQ(back->columnCount(), sheet.columnCount());
+    EXPECT_EQ(back->cells(), sheet.cells());
+    EXPECT_EQ(back->formats(), sheet.formats());
+    EXPECT_EQ(back->columnWidths(), sheet.columnWidths());
+    EXPECT_EQ(back->rowHeights(), sheet.rowHeights());
+    EXPECT_EQ(back->linkedCategoryId(), sheet.linkedCategoryId());
+    EXPECT_EQ(back->tags(), sheet.tags());
+}
+
+} // namespace
+} // namespace ks::app

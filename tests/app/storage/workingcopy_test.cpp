@@ -1,0 +1,335 @@
+#include "app/storage/workingcopy.h"
+
+#include "app/storage/singlefile.h"
+#include "app/storage/zipwriter.h"
+#include "support/tempproject.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+#include <gtest/gtest.h>
+
+namespace ks::app {
+namespace {
+
+using namespace Qt::StringLiterals;
+
+TEST(WorkingCopySlugTest, KeepsReadableCharactersOnly)
+{
+    struct Case
+    {
+        QString baseName;
+        QString expected;
+    };
+    const std::vector<Case> cases{
+        {u"my book (2)"_s, u"my book _2_"_s},
+        {u"Ünïcødé-名前_1"_s, u"Ünïcødé-名前_1"_s},
+        {u"a.b,c"_s, u"a_b_c"_s},
+        {u"   "_s, u"project"_s},
+        {QString(), u"project"_s},
+        {u"  padded  "_s, u"padded"_s},
+        {QString(50, u'x'), QString(40, u'x')},
+        // Cut at 40, then trimmed again.
+        {QString(39, u'x') + u"  tail"_s, QString(39, u'x')},
+        // Outside the Basic Multilingual Plane: one "_" per UTF-16 unit.
+        {u"a\U0001F600b"_s, u"a__b"_s},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.baseName.toStdString());
+        EXPECT_EQ(workingCopySlug(c.baseName), c.expected);
+    }
+}
+
+TEST(WorkingCopyPathTest, OneFolderPerFileWhateverTheSpelling)
+{
+    const QString root = u"/data/copies"_s;
+    const QString folder = workingFolderPath(root, u"/books/Novel.kestrine"_s);
+    EXPECT_EQ(QFileInfo(folder).path(), root);
+    const QRegularExpression name(u"^(.+)-([0-9a-f]{12})$"_s);
+    const auto match = name.match(QFileInfo(folder).fileName());
+    ASSERT_TRUE(match.hasMatch()) << folder.toStdString();
+    EXPECT_EQ(match.captured(1).toLower(), u"novel"_s);
+
+    EXPECT_EQ(workingFolderPath(root, u"/books/x/../Novel.kestrine"_s), folder);
+    EXPECT_EQ(workingFolderPath(root, u"/books//Novel.kestrine"_s), folder);
+    EXPECT_EQ(workingCopyMarkerPath(folder), folder + u".json"_s);
+
+    const QString elsewhere = workingFolderPath(root, u"/other/Novel.kestrine"_s);
+    EXPECT_NE(elsewhere, folder);
+    EXPECT_EQ(QFileInfo(elsewhere).fileName().chopped(12), QFileInfo(folder).fileName().chopped(12))
+        << "same slug, different hash";
+
+    const QString otherCase = workingFolderPath(root, u"/BOOKS/novel.kestrine"_s);
+#if defined(Q_OS_WIN) || defined(Q_OS_DARWIN)
+    EXPECT_EQ(otherCase, folder);
+#else
+    // Two different files here: sharing a folder would mix their contents up.
+    EXPECT_NE(otherCase, folder);
+#endif
+}
+
+TEST(WorkingCopyMarkerTest, WritesTheTwoKeysAndReadsOnlyCompleteMarkers)
+{
+    test::TempDir dir;
+    const QString folder = dir.filePath(u"copies/novel-0123456789ab"_s);
+    ASSERT_TRUE(writeWorkingCopyMarker(folder, {u"/books/Novel.kestrine"_s, u"abc"_s}));
+    EXPECT_EQ(dir.read(u"copies/novel-0123456789ab.json"_s),
+              QByteArray("{\n    \"bundlePath\": \"/books/Novel.kestrine\",\n"
+                         "    \"bundleSha256\": \"abc\"\n}\n"));
+    const auto marker = readWorkingCopyMarker(folder);
+    ASSERT_TRUE(marker.has_value());
+    EXPECT_EQ(marker->bundlePath, u"/books/Novel.kestrine"_s);
+    EXPECT_EQ(marker->bundleSha256, u"abc"_s);
+
+    struct Case
+    {
+        const char* name;
+        QByteArray content;
+    };
+    const std::vector<Case> absent{
+        {"not JSON", "bundleSha256"},
+        {"an array", R"(["a", "b"])"},
+        {"no path", R"({"bundleSha256": "abc"})"},
+        {"empty hash", R"({"bundlePath": "/a", "bundleSha256": ""})"},
+        {"hash not a string", R"({"bundlePath": "/a", "bundleSha256": 12})"},
+    };
+    for (const Case& c : absent) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(dir.write(u"copies/novel-0123456789ab.json"_s, c.content));
+        EXPECT_FALSE(readWorkingCopyMarker(folder).has_value());
+    }
+    EXPECT_TRUE(invalidateWorkingCopyMarker(folder));
+    EXPECT_FALSE(QFileInfo::exists(workingCopyMarkerPath(folder)));
+    EXPECT_FALSE(readWorkingCopyMarker(folder).has_value());
+    EXPECT_TRUE(invalidateWorkingCopyMarker(folder)) << "nothing left to remove is fine";
+}
+
+class OpenProjectFileTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir_.isValid());
+        file_ = dir_.filePath(u"books/My Novel.kestrine"_s);
+        root_ = dir_.filePath(u"copies"_s);
+        backups_ = dir_.filePath(u"backups/My Novel"_s);
+        folder_ = workingFolderPath(root_, file_);
+    }
+
+    // Writes a project file holding project.json and the given object files.
+    void writeFile(const QString& path, const QString& version)
+    {
+        std::vector<ZipEntry> entries{
+            {u"objects/a.json"_s, u"{\"v\": \"%1\"}\n"_s.arg(version).toUtf8()},
+            {u"project.json"_s, "{}\n"},
+        };
+        const auto zip = writeZip(entries);
+        ASSERT_TRUE(zip.has_value());
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(path).path()));
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(*zip);
+    }
+
+    QByteArray fileBytes() const
+    {
+        QFile file(file_);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+    QByteArray folderFile(const QString& relative) const
+    {
+        QFile file(QDir(folder_).filePath(relative));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+    void editFolder(const QString& version)
+    {
+        QFile file(QDir(folder_).filePath(u"objects/a.json"_s));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(u"{\"v\": \"%1\"}\n"_s.arg(version).toUtf8());
+    }
+
+    std::expected<OpenedWorkingCopy, QString> open()
+    {
+        return openProjectFile(file_, root_, backups_, u"20240102-030405006"_s);
+    }
+
+    QString markerHash() const
+    {
+        const auto marker = readWorkingCopyMarker(folder_);
+        return marker ? marker->bundleSha256 : QString();
+    }
+
+    test::TempDir dir_;
+    QString file_;
+    QString root_;
+    QString backups_;
+    QString folder_;
+};
+
+TEST_F(OpenProjectFileTest, DecidesHowToPrepareTheFolder)
+{
+    writeFile(file_, u"one"_s);
+
+    auto opened = open();
+    ASSERT_TRUE(opened.has_value()) << opened.error().toStdString();
+    EXPECT_EQ(opened->outcome, WorkingCopyOutcome::Extracted);
+    EXPECT_EQ(opened->workingFolder, folder_);
+    EXPECT_EQ(folderFile(u"objects/a.json"_s), QByteArray("{\"v\": \"one\"}\n"));
+    EXPECT_EQ(markerHash(), sha256Hex(fileBytes()));
+    EXPECT_EQ(readWorkingCopyMarker(folder_)->bundlePath, QFileInfo(file_).absoluteFilePath());
+
+    opened = open();
+    ASSERT_TRUE(opened.has_value());
+    EXPECT_EQ(opened->outcome, WorkingCopyOutcome::Reused);
+    EXPECT_EQ(markerHash(), sha256Hex(fileBytes()));
+
+    // Edits in the folder that never reached the file, which has not changed since.
+    editFolder(u"edited"_s);
+    opened = open();
+    ASSERT_TRUE(opened.has_value());
+    EXPECT_EQ(opened->outcome, WorkingCopyOutcome::Restored);
+    const auto packed = packProjectFolder(folder_);
+    ASSERT_TRUE(packed.has_value());
+    EXPECT_EQ(fileBytes(), *packed) << "the edits are now in the file";
+    EXPECT_EQ(markerHash(), sha256Hex(*packed));
+    EXPECT_EQ(opened->fileSha256, sha256Hex(*packed));
+    EXPECT_TRUE(opened->backupPath.isEmpty());
+
+    // The file was replaced elsewhere while the folder also changed.
+    writeFile(file_, u"theirs"_s);
+    editFolder(u"mine"_s);
+    opened = open();
+    ASSERT_TRUE(opened.has_value());
+    EXPECT_EQ(opened->outcome, WorkingCopyOutcome::Replaced);
+    EXPECT_EQ(folderFile(u"objects/a.json"_s), QByteArray("{\"v\": \"theirs\"}\n"));
+    ASSERT_FALSE(opened->backupPath.isEmpty());
+    EXPECT_EQ(QFileInfo(opened->backupPath).absolutePath(), QFileInfo(backups_).absoluteFilePath());
+    EXPECT_EQ(QFileInfo(opened->backupPath).fileName(),
+              u"My Novel-20240102-030405006.ksbackup"_s);
+    EXPECT_EQ(markerHash(), sha256Hex(fileBytes()));
+}
+
+TEST_F(OpenProjectFileTest, FolderAndMarkerStatesThatLeadToAFreshCopy)
+{
+    struct Case
+    {
+        const char* name;
+        bool folderHoldsFiles;
+        bool keepMarker;
+        WorkingCopyOutcome expected;
+    };
+    const std::vector<Case> cases{
+        {"an empty folder is extracted into", false, true, WorkingCopyOutcome::Extracted},
+        {"a different folder without a marker is replaced", true, false,
+         WorkingCopyOutcome::Replaced},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeFile(file_, u"one"_s);
+        ASSERT_TRUE(open().has_value());
+        ASSERT_TRUE(QDir(folder_).removeRecursively());
+        ASSERT_TRUE(QDir().mkpath(folder_));
+        if (c.folderHoldsFiles) {
+            ASSERT_TRUE(dir_.write(QDir(dir_.path()).relativeFilePath(folder_) + u"/project.json"_s,
+                                   "{}\n"));
+        }
+        if (!c.keepMarker)
+            ASSERT_TRUE(QFile::remove(workingCopyMarkerPath(folder_)));
+        const QByteArray before = fileBytes();
+        const auto opened = open();
+        ASSERT_TRUE(opened.has_value());
+        EXPECT_EQ(opened->outcome, c.expected);
+        EXPECT_EQ(fileBytes(), before);
+        EXPECT_EQ(folderFile(u"objects/a.json"_s), QByteArray("{\"v\": \"one\"}\n"));
+    }
+}
+
+TEST_F(OpenProjectFileTest, UnusableFilesAreRefused)
+{
+    ASSERT_TRUE(dir_.write(u"books/plain.kestrine"_s, "not an archive"));
+    const QString missing = dir_.filePath(u"books/missing.kestrine"_s);
+    const QString plain = dir_.filePath(u"books/plain.kestrine"_s);
+    struct Case
+    {
+        QString path;
+        QString expected;
+    };
+    const std::vector<Case> cases{
+        {missing, u"Could not open the project file: %1"_s.arg(QDir::toNativeSeparators(missing))},
+        {plain, u"Not a valid Kestrine project file: %1"_s.arg(QDir::toNativeSeparators(plain))},
+    };
+    for (const Case& c : cases) {
+        const auto opened = openProjectFile(c.path, root_, backups_, u"x"_s);
+        ASSERT_FALSE(opened.has_value());
+        EXPECT_EQ(opened.error(), c.expected);
+    }
+    EXPECT_FALSE(QFileInfo::exists(root_)) << "nothing is unpacked from an unusable file";
+}
+
+TEST_F(OpenProjectFileTest, AHalfUnpackedFolderIsNeverRestoredOverTheFile)
+{
+    // project.json unpacks, the next member cannot be written (its name is too long for any
+    // file system), so the unpacking stops half-way.
+    const std::vector<ZipEntry> entries{
+        {u"project.json"_s, "{}\n"},
+        {u"objects/"_s + QString(300, u'a') + u".json"_s, "{}\n"},
+    };
+    const auto zip = writeZip(entries);
+    ASSERT_TRUE(zip.has_value());
+    ASSERT_TRUE(dir_.write(u"books/My Novel.kestrine"_s, *zip));
+    // A marker that names this very file version, left by an earlier opening.
+    ASSERT_TRUE(writeWorkingCopyMarker(folder_, {file_, sha256Hex(*zip)}));
+
+    auto opened = open();
+    ASSERT_FALSE(opened.has_value());
+    EXPECT_TRUE(opened.error().startsWith(u"Could not write a project file: "_s))
+        << opened.error().toStdString();
+    EXPECT_TRUE(QFileInfo::exists(QDir(folder_).filePath(u"project.json"_s)));
+    EXPECT_FALSE(readWorkingCopyMarker(folder_).has_value());
+
+    opened = open();
+    ASSERT_FALSE(opened.has_value());
+    EXPECT_EQ(fileBytes(), *zip) << "the half-unpacked folder must not reach the file";
+}
+
+TEST_F(OpenProjectFileTest, AStaleFolderIsKeptWhenItCannotBeBackedUp)
+{
+    writeFile(file_, u"one"_s);
+    ASSERT_TRUE(open().has_value());
+    editFolder(u"unsaved"_s);
+    writeFile(file_, u"theirs"_s);
+    ASSERT_TRUE(dir_.write(u"backups"_s, "a file where the backups folder should be"));
+
+    const auto opened = open();
+    ASSERT_FALSE(opened.has_value());
+    EXPECT_TRUE(opened.error().contains(QDir::toNativeSeparators(folder_)));
+    EXPECT_EQ(folderFile(u"objects/a.json"_s), QByteArray("{\"v\": \"unsaved\"}\n"));
+}
+
+TEST_F(OpenProjectFileTest, SavingPacksTheFolderAndRecordsTheNewVersion)
+{
+    writeFile(file_, u"one"_s);
+    ASSERT_TRUE(open().has_value());
+    editFolder(u"two"_s);
+
+    const auto saved = saveProjectFileWithHash(folder_, file_);
+    ASSERT_TRUE(saved.has_value()) << saved.error().toStdString();
+    const auto packed = packProjectFolder(folder_);
+    ASSERT_TRUE(packed.has_value());
+    EXPECT_EQ(fileBytes(), *packed);
+    EXPECT_EQ(*saved, sha256Hex(*packed));
+    EXPECT_EQ(markerHash(), *saved);
+
+    // A file that cannot be written leaves the marker naming the version it matched.
+    ASSERT_TRUE(dir_.write(u"blocker"_s, "a file, not a folder"));
+    const auto failed = saveProjectFile(folder_, dir_.filePath(u"blocker/x.kestrine"_s));
+    ASSERT_TRUE(failed.has_value());
+    EXPECT_EQ(markerHash(), *saved);
+}
+
+} // namespace
+} // namespace ks::app

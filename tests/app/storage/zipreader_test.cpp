@@ -1,0 +1,248 @@
+#include "app/storage/zipreader.h"
+
+#include "app/storage/zipwriter.h"
+#include "support/tempproject.h"
+#include "ziptestsupport.h"
+
+#include <QDir>
+#include <QDirIterator>
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+namespace {
+
+using ks::app::ZipReader;
+using ks::test::RawMember;
+using ks::test::rawZip;
+
+QByteArray endRecordOnly(std::uint16_t count = 0)
+{
+    return rawZip({}, ks::test::declaringCount(count));
+}
+
+// How the central directory is indexed: leniently, as far as it can be read.
+TEST(ZipReader, IndexesWhatItCanFind)
+{
+    struct Row
+    {
+        const char* label;
+        QByteArray archive;
+        bool valid;
+        bool complete;
+        QStringList names;
+    };
+    RawMember badSignature = ks::test::storedMember("b.txt", "2");
+    badSignature.centralSignature = 0x12345678;
+    const QByteArray withComment = rawZip({ks::test::storedMember("a.txt", "1")},
+                                          ks::test::withComment(QByteArray(65535, 'c')));
+    QByteArray farEnd = rawZip({ks::test::storedMember("a.txt", "1")});
+    farEnd.append(QByteArray(65536, 'c'));
+    const Row rows[] = {
+        {"21 bytes", endRecordOnly().left(21), false, false, {}},
+        {"only an end record", endRecordOnly(), true, true, {}},
+        {"an end record followed by the longest comment",
+         withComment, true, true, {"a.txt"}},
+        {"an end record further than 65557 bytes from the end", farEnd, false, false, {}},
+        {"no end record", QByteArray(4000, 'x'), false, false, {}},
+        {"a wrong signature stops the index early",
+         rawZip({ks::test::storedMember("a.txt", "1"), badSignature,
+                 ks::test::storedMember("c.txt", "3")}),
+         true, false, {"a.txt"}},
+        {"more records announced than present",
+         rawZip({ks::test::storedMember("a.txt", "1")}, ks::test::declaringCount(3)), true, false,
+         {"a.txt"}},
+        {"repeated and directory names are listed",
+         rawZip({ks::test::storedMember("dir/", ""), ks::test::storedMember("x", "1"),
+                 ks::test::storedMember("x", "2")}),
+         true, true, {"dir/", "x", "x"}},
+        {"a name that is not UTF-8",
+         rawZip({ks::test::storedMember("caf\xe9.txt", "1")}), true, true,
+         {QString::fromUtf8("caf\xe9.txt")}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.label);
+        const ZipReader reader(row.archive);
+        EXPECT_EQ(reader.isValid(), row.valid);
+        EXPECT_EQ(reader.isComplete(), row.complete);
+        EXPECT_EQ(reader.names(), row.names);
+        for (const QString& name : row.names)
+            EXPECT_TRUE(reader.fileData(name).has_value()) << name.toStdString();
+    }
+}
+
+TEST(ZipReader, LaterDuplicateWins)
+{
+    const ZipReader reader(rawZip({ks::test::storedMember("x", "first"),
+                                   ks::test::storedMember("x", "second")}));
+    EXPECT_EQ(reader.fileData("x"), QByteArray("second"));
+}
+
+// Member data is handed out only when it matches the recorded size and CRC-32.
+TEST(ZipReader, RefusesMemberDataThatDoesNotMatch)
+{
+    struct Row
+    {
+        const char* label;
+        RawMember member;
+        bool readable;
+    };
+    const QByteArray text = QByteArray("Chapter one.\n").repeated(100);
+    const auto member = [&](auto change) {
+        RawMember m = ks::test::storedMember("m", text);
+        change(m);
+        return m;
+    };
+    const auto deflated = [&](auto change) {
+        RawMember m = ks::test::deflatedMember("m", text);
+        change(m);
+        return m;
+    };
+    const Row rows[] = {
+        {"stored", member([](RawMember&) {}), true},
+        {"deflated", deflated([](RawMember&) {}), true},
+        {"stored with a wrong CRC", member([](RawMember& m) { m.crc = 1; }), false},
+        {"stored with a damaged byte",
+         member([&](RawMember& m) { m.payload = QByteArray(text).replace(5, 1, "X"); }), false},
+        {"deflated with a wrong CRC", deflated([](RawMember& m) { m.crc = 1; }), false},
+        {"deflated that expands past its recorded size",
+         deflated([&](RawMember& m) { m.size = std::uint32_t(text.size() - 1); }), false},
+        {"deflated that stops short of its recorded size",
+         deflated([&](RawMember& m) { m.size = std::uint32_t(text.size() + 1); }), false},
+        {"deflated cut short",
+         deflated([&](RawMember& m) { m.payload = m.payload->left(m.payload->size() / 2); }),
+         false},
+        {"deflated claiming more than 64 MiB",
+         deflated([](RawMember& m) { m.size = ZipReader::kMaxInflatedSize + 1; }), false},
+        {"a wrong local signature", member([](RawMember& m) { m.localSignature = 0; }), false},
+        {"an unsupported method", member([](RawMember& m) { m.method = 12; }), false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.label);
+        const ZipReader reader(rawZip({row.member}));
+        ASSERT_TRUE(reader.isValid());
+        const auto data = reader.fileData("m");
+        EXPECT_EQ(data.has_value(), row.readable);
+        if (row.readable) {
+            EXPECT_EQ(*data, text);
+        }
+    }
+    EXPECT_FALSE(ZipReader(rawZip({member([](RawMember&) {})})).fileData("M").has_value());
+}
+
+TEST(ZipReader, StoredMemberRunningPastTheEndIsRefused)
+{
+    // Rearranged as directory, end record, then the member, so that the member's data is the
+    // last thing in the archive; then the archive is cut inside that data.
+    const QByteArray original = ks::app::writeZip({{"a", "0123456789"}}).value();
+    const QByteArray member = original.left(41);
+    QByteArray directory = original.mid(41, 47);
+    QByteArray end = original.right(22);
+    directory[42] = char(47 + 22); // the member now follows the end record
+    end[16] = 0;                   // and the directory starts the archive
+    const QByteArray whole = directory + end + member;
+    ASSERT_EQ(ZipReader(whole).fileData("a"), QByteArray("0123456789"));
+    const ZipReader cut(whole.left(whole.size() - 4));
+    ASSERT_TRUE(cut.isValid());
+    ASSERT_EQ(cut.names(), QStringList{"a"});
+    EXPECT_FALSE(cut.fileData("a").has_value());
+}
+
+TEST(ZipReader, DeflatedMemberUpToTheCap)
+{
+    const QByteArray zeros(qsizetype(ZipReader::kMaxInflatedSize), '\0');
+    const ZipReader reader(rawZip({ks::test::deflatedMember("big", zeros)}));
+    const auto data = reader.fileData("big");
+    ASSERT_TRUE(data.has_value());
+    EXPECT_EQ(data->size(), zeros.size());
+    EXPECT_TRUE(*data == zeros);
+}
+
+// Files of a folder by relative path.
+QMap<QString, QByteArray> folderFiles(const QString& folder)
+{
+    QMap<QString, QByteArray> files;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+        files.insert(QDir(folder).relativeFilePath(path), file.readAll());
+    }
+    return files;
+}
+
+TEST(ZipReader, ReadsArchivesOfOtherTools)
+{
+    ks::test::TempDir dir;
+    std::mt19937 random(3);
+    QByteArray noise(300000, Qt::Uninitialized);
+    for (char& c : noise)
+        c = char(random());
+    ASSERT_TRUE(dir.write("in/project.json", "{\n  \"title\": \"Salt\"\n}\n"));
+    ASSERT_TRUE(dir.write("in/assets/noise.bin", noise));
+    ASSERT_TRUE(dir.write("in/objects/long.md", QByteArray("The tide came in.\n").repeated(20000)));
+    ASSERT_TRUE(dir.write("in/objects/deeper/empty.txt", {}));
+    ASSERT_TRUE(dir.write(QStringLiteral("in/objects/Café.json"), "{}"));
+    const QMap<QString, QByteArray> expected = folderFiles(dir.filePath("in"));
+
+    for (const char* level : {"-0", "-9"}) {
+        SCOPED_TRACE(level);
+        const QString archive = dir.filePath(QStringLiteral("out%1.zip").arg(level));
+        const auto zipped = ks::test::runTool("zip", {"-q", "-r", level, archive, "."},
+                                              dir.filePath("in"));
+        if (!zipped)
+            GTEST_SKIP() << "zip is not installed";
+        ASSERT_EQ(zipped->exitCode, 0) << zipped->output.toStdString();
+        QFile file(archive);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const ZipReader reader(file.readAll());
+        ASSERT_TRUE(reader.isValid());
+        EXPECT_TRUE(reader.isComplete());
+        QMap<QString, QByteArray> read;
+        for (const QString& name : reader.names()) {
+            if (name.endsWith(u'/'))
+                continue;
+            const auto data = reader.fileData(name);
+            ASSERT_TRUE(data.has_value()) << name.toStdString();
+            read.insert(name, *data);
+        }
+        EXPECT_EQ(read, expected);
+    }
+}
+
+TEST(ZipReader, ReadsWordDocuments)
+{
+    const QString folder = ks::test::sharedFixture("docx");
+    if (folder.isEmpty())
+        GTEST_SKIP() << "no shared DOCX fixtures";
+    const QStringList documents = QDir(folder).entryList({"*.docx"}, QDir::Files);
+    ASSERT_FALSE(documents.isEmpty());
+    ks::test::TempDir dir;
+    for (const QString& document : documents) {
+        SCOPED_TRACE(document.toStdString());
+        const QString path = QDir(folder).filePath(document);
+        const QString out = dir.filePath(document);
+        const auto unzipped = ks::test::runTool("unzip", {"-q", path, "-d", out});
+        if (!unzipped)
+            GTEST_SKIP() << "unzip is not installed";
+        ASSERT_EQ(unzipped->exitCode, 0);
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const ZipReader reader(file.readAll());
+        ASSERT_TRUE(reader.isComplete());
+        EXPECT_TRUE(reader.names().contains("word/document.xml"));
+        QMap<QString, QByteArray> read;
+        for (const QString& name : reader.names()) {
+            if (name.endsWith(u'/'))
+                continue;
+            const auto data = reader.fileData(name);
+            ASSERT_TRUE(data.has_value()) << name.toStdString();
+            read.insert(name, *data);
+        }
+        EXPECT_EQ(read, folderFiles(out));
+    }
+}
+
+} // namespace

@@ -1,0 +1,107 @@
+#include "mcp/mcpcoretools.h"
+
+#include "app/storage/backups.h"
+#include "app/storage/workspace.h"
+#include "mcp/mcpschema.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+namespace ks::app {
+
+namespace {
+
+constexpr int keptBackups = 15;
+
+// The name the backups of this project carry: the project file's name without its last
+// extension, or the folder's own name. Taken from the cleaned absolute path, so "proj/" and
+// paths with ".." still name the folder.
+QString backupBaseName(const Workspace& workspace)
+{
+    if (workspace.hasProjectFile())
+        return QFileInfo(workspace.projectFilePath()).completeBaseName();
+    return QFileInfo(QDir::cleanPath(QFileInfo(workspace.folderPath()).absoluteFilePath()))
+        .fileName();
+}
+
+} // namespace
+
+McpToolResult undoLastTool(Workspace& workspace, McpChangeLog& log)
+{
+    if (const QString refusal = unadoptedChangeRefusal(log); !refusal.isEmpty())
+        return {false, refusal};
+    core::UndoStack& stack = workspace.undoStack();
+    if (!stack.canUndo())
+        return {false, QStringLiteral("Nothing to undo.")};
+    stack.undo();
+    if (const auto error = workspace.save())
+        return {false,
+                QStringLiteral("The change was undone in the open project, but saving failed: %1")
+                    .arg(*error)};
+    const QString text = QStringLiteral("Undid the last change.");
+    log.entries.append(text);
+    return {true, text};
+}
+
+McpToolResult backupProjectTool(Workspace& workspace)
+{
+    if (!workspace.hasSaveLocation())
+        return {false, QStringLiteral("The project has no folder yet, so it cannot be backed up.")};
+    const QString baseName = backupBaseName(workspace);
+    const QString backupsFolder =
+        QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation))
+            .filePath(QStringLiteral("backups/") + baseName);
+    const BackupResult backup =
+        createBackup(workspace.folderPath(), backupsFolder, baseName,
+                     backupStamp(QDateTime::currentDateTime()), keptBackups);
+    if (backup.path.isEmpty())
+        return {false, QStringLiteral("Could not create a backup of the project.")};
+    QString text = QStringLiteral("Backed up the project to %1.").arg(backup.path);
+    if (backup.pruned > 0)
+        text += QStringLiteral(" Pruned %1 older backup(s).").arg(backup.pruned);
+    return {true, text};
+}
+
+void registerMcpCoreTools(McpServer& server, Workspace& workspace, McpChangeLog& log)
+{
+    server.registerTool(
+        {QStringLiteral("save_project"),
+         QStringLiteral("Saves the project to disk immediately. Every mutating tool already "
+                        "saves after its change; use this after undo_last or to be certain "
+                        "before handing back to the user."),
+         mcpEmptyObjectSchema()},
+        [&workspace](const QJsonObject&) -> McpToolResult {
+            if (const auto error = workspace.save())
+                return {false, *error};
+            return {true, QStringLiteral("Project saved.")};
+        });
+    server.registerTool(
+        {QStringLiteral("undo_last"),
+         QStringLiteral("Undoes the most recent change made in this session (each mutating "
+                        "tool call is one undo step) and saves the project. Fails honestly when "
+                        "there is nothing to undo."),
+         mcpEmptyObjectSchema()},
+        [&workspace, &log](const QJsonObject&) { return undoLastTool(workspace, log); });
+    server.registerTool(
+        {QStringLiteral("get_recent_changes"),
+         QStringLiteral("Lists what this session has changed so far, oldest first -- the honest "
+                        "transcript of the server's own edits."),
+         mcpEmptyObjectSchema()},
+        [&log](const QJsonObject&) -> McpToolResult {
+            if (log.entries.isEmpty())
+                return {true, QStringLiteral("No changes this session.")};
+            return {true, log.entries.join(QLatin1Char('\n'))};
+        });
+    server.registerTool(
+        {QStringLiteral("backup_project"),
+         QStringLiteral("Writes a timestamped .ksbackup ZIP of the whole project into the user's "
+                        "backups folder (the same place the desktop app backs up to), keeping "
+                        "the 15 most recent. A safety snapshot to take before a risky batch of "
+                        "edits."),
+         mcpEmptyObjectSchema()},
+        [&workspace](const QJsonObject&) { return backupProjectTool(workspace); });
+}
+
+} // namespace ks::app

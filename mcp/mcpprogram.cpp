@@ -1,0 +1,118 @@
+#include "mcp/mcpprogram.h"
+
+#include "app/storage/projectfolder.h"
+#include "app/storage/singlefile.h"
+#include "core/contentobject.h"
+#include "mcp/mcpcoretools.h"
+#include "mcp/mcpserver.h"
+#include "mcp/mcpsession.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QStandardPaths>
+
+#include <cstdio>
+#include <iostream>
+#include <string>
+
+namespace ks::app {
+
+namespace {
+
+const char* const usageText =
+    "Usage: kestrine-mcp <project path>\n"
+    "  <project path>  an Kestrine project folder or .kestrine file\n";
+
+QString instructionsText()
+{
+    return QStringLiteral(
+        "This server operates one Kestrine project. Address objects by NAME (entities also "
+        "resolve by alias); when a name is ambiguous the tool says so. Every mutating tool call "
+        "applies as ONE undo step and saves the project immediately -- undo_last reverts the "
+        "most recent one. If the project is also open in the Kestrine desktop app, the app "
+        "notices these saves and offers to merge them; that is the intended workflow, not a "
+        "conflict.");
+}
+
+void writeError(const QString& text)
+{
+    const QByteArray bytes = text.toUtf8();
+    std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), stderr);
+    std::fflush(stderr);
+}
+
+std::expected<std::unique_ptr<Workspace>, QString> openProject(const QString& path)
+{
+    if (isProjectFile(path))
+        return Workspace::openWithLayout(path, mcpWorkingCopyLayout(path));
+    // A folder that is not a project would otherwise be served as an empty project, and the
+    // first edit would create one there.
+    if (const auto problem = checkProjectFolder(path))
+        return std::unexpected(*problem);
+    return Workspace::open(path);
+}
+
+} // namespace
+
+WorkingCopyLayout mcpWorkingCopyLayout(const QString& projectFilePath)
+{
+    const QDir data(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
+    return {data.filePath(QStringLiteral("workingcopies-mcp")),
+            data.filePath(QStringLiteral("backups/")
+                          + QFileInfo(projectFilePath).completeBaseName()),
+            QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmsszzz"))};
+}
+
+void registerMcpToolGroups(McpServer& server, Workspace& workspace, McpChangeLog& log)
+{
+    registerMcpCoreTools(server, workspace, log);
+    registerMcpWorldTools(server, workspace, log);
+    registerMcpDocumentTools(server, workspace, log);
+    registerMcpDataTools(server, workspace, log);
+    registerMcpProjectTools(server, workspace, log);
+}
+
+int runServer(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("Kestrine MCP"));
+    QCoreApplication::setOrganizationName(QStringLiteral("Fenwarden"));
+
+    const QStringList arguments = QCoreApplication::arguments();
+    if (arguments.size() != 2) {
+        writeError(QString::fromUtf8(usageText));
+        return 2;
+    }
+    const QString path = arguments.at(1);
+    auto opened = openProject(path);
+    if (!opened) {
+        writeError(QStringLiteral("Could not open the project: ") + opened.error()
+                   + QLatin1Char('\n'));
+        return 1;
+    }
+    std::unique_ptr<Workspace> workspace = std::move(*opened);
+    McpChangeLog log;
+    auto server = std::make_unique<McpServer>(QStringLiteral("kestrine"),
+                                              core::applicationVersion(), instructionsText());
+    registerMcpToolGroups(*server, *workspace, log);
+    server->setBeforeToolCall(mcpExternalChangeHook(*workspace, log));
+    writeError(QStringLiteral("kestrine-mcp serving ") + workspace->projectPath()
+               + QLatin1Char('\n'));
+
+    std::string line;
+    while (std::getline(std::cin, line)) {
+        const auto reply =
+            server->handleLine(QString::fromUtf8(line.data(), static_cast<qsizetype>(line.size())));
+        if (!reply)
+            continue;
+        std::cout << reply->toUtf8().toStdString() << '\n' << std::flush;
+    }
+    server.reset();
+    workspace.reset();
+    return 0;
+}
+
+} // namespace ks::app

@@ -165,7 +165,8 @@ QString renderEmbedMarkdown(const Project* project, const MountedLibraries* libr
     if (!id.isNull())
         object = libraries ? libraries->findObject(*project, id) : project->find(id);
     if (!object)
-        return QStringLiteral("*Unresolved embed: \u201C") + embed.target + QStringLiteral("\u201D.*");
+        return QStringLiteral("*Unresolved embed: \u201C") + embed.target
+            + QStringLiteral("\u201D.*");
 
     switch (object->kind()) {
     case ObjectKind::Entity: {
@@ -194,7 +195,8 @@ QString expandEmbedsAsMarkdown(const Project* project, const MountedLibraries* l
     qsizetype last = 0;
     for (const EmbedRef& embed : embeds) {
         result += QStringView(text).sliced(last, embed.start - last);
-        result += QStringLiteral("\n\n") + renderEmbedMarkdown(project, libraries, embed, bodyConverter)
+        result += QStringLiteral("\n\n")
+            + renderEmbedMarkdown(project, libraries, embed, bodyConverter)
             + QStringLiteral("\n\n");
         last = embed.start + embed.length;
     }

@@ -283,7 +283,8 @@ QString documentEmbedHtml(const ks::core::Document& document, const QString& sec
 {
     QString html = QStringLiteral("<b>") + escapeHtml(document.title()) + QStringLiteral("</b>");
     if (!document.synopsis().isEmpty())
-        html += QStringLiteral("<br><i>") + escapeHtml(document.synopsis()) + QStringLiteral("</i>");
+        html += QStringLiteral("<br><i>") + escapeHtml(document.synopsis())
+            + QStringLiteral("</i>");
 
     const QString& body = document.body();
     const bool rich = isRichTextBody(body);
@@ -383,13 +384,15 @@ QString chartEmbedHtml(const ks::core::Chart& chart)
         + QStringLiteral("</b><br><table border=\"1\" cellspacing=\"0\" cellpadding=\"3\">"
                          "<tr><td></td>");
     for (std::size_t c = 0; c < categories; ++c)
-        html += QStringLiteral("<td><b>") + escapeHtml(chart.categories()[c]) + QStringLiteral("</b></td>");
+        html += QStringLiteral("<td><b>") + escapeHtml(chart.categories()[c])
+            + QStringLiteral("</b></td>");
     html += QStringLiteral("</tr>");
     for (std::size_t s = 0; s < series; ++s) {
         const ks::core::ChartSeries& one = chart.series()[s];
         html += QStringLiteral("<tr><td><b>") + escapeHtml(one.name) + QStringLiteral("</b></td>");
         for (std::size_t c = 0; c < categories; ++c)
-            html += QStringLiteral("<td>") + formatChartValue(one.values, c) + QStringLiteral("</td>");
+            html += QStringLiteral("<td>") + formatChartValue(one.values, c)
+                + QStringLiteral("</td>");
         html += QStringLiteral("</tr>");
     }
     html += QStringLiteral("</table>");

@@ -42,20 +42,21 @@ bool isRemovedCharacter(char16_t u)
     return (u < 0x20 && u != u'\t' && u != u'\n' && u != u'\r') || u == 0xFFFE || u == 0xFFFF;
 }
 
+QSet<QString> nameSet(QStringView names)
+{
+    QSet<QString> set;
+    for (const QStringView name : names.split(u' ', Qt::SkipEmptyParts))
+        set.insert(name.toString());
+    return set;
+}
+
 const QSet<QString>& allowedElements()
 {
-    static const QSet<QString> names{
-        u"a"_qs,       u"abbr"_qs,   u"b"_qs,      u"bdi"_qs,     u"bdo"_qs,     u"big"_qs,
-        u"blockquote"_qs, u"br"_qs,  u"caption"_qs, u"center"_qs, u"cite"_qs,    u"code"_qs,
-        u"col"_qs,     u"colgroup"_qs, u"dd"_qs,   u"del"_qs,     u"dfn"_qs,     u"div"_qs,
-        u"dl"_qs,      u"dt"_qs,     u"em"_qs,     u"figcaption"_qs, u"figure"_qs, u"font"_qs,
-        u"h1"_qs,      u"h2"_qs,     u"h3"_qs,     u"h4"_qs,      u"h5"_qs,      u"h6"_qs,
-        u"hr"_qs,      u"i"_qs,      u"img"_qs,    u"ins"_qs,     u"kbd"_qs,     u"li"_qs,
-        u"mark"_qs,    u"ol"_qs,     u"p"_qs,      u"pre"_qs,     u"q"_qs,       u"s"_qs,
-        u"samp"_qs,    u"section"_qs, u"small"_qs, u"span"_qs,    u"strike"_qs,  u"strong"_qs,
-        u"sub"_qs,     u"sup"_qs,    u"table"_qs,  u"tbody"_qs,   u"td"_qs,      u"tfoot"_qs,
-        u"th"_qs,      u"thead"_qs,  u"tr"_qs,     u"tt"_qs,      u"u"_qs,       u"ul"_qs,
-        u"var"_qs,     u"wbr"_qs};
+    static const QSet<QString> names = nameSet(
+        u"a abbr b bdi bdo big blockquote br caption center cite code col colgroup dd del dfn "
+        "div dl dt em figcaption figure font h1 h2 h3 h4 h5 h6 hr i img ins kbd li mark ol p "
+        "pre q s samp section small span strike strong sub sup table tbody td tfoot th thead "
+        "tr tt u ul var wbr");
     return names;
 }
 
@@ -67,23 +68,19 @@ bool isVoidElement(const QString& name)
 // Elements whose content is code, raw text or a document of its own: dropped whole.
 const QSet<QString>& droppedWithContent()
 {
-    static const QSet<QString> names{
-        u"script"_qs,   u"style"_qs,    u"iframe"_qs,   u"object"_qs, u"applet"_qs,
-        u"noscript"_qs, u"noembed"_qs,  u"noframes"_qs, u"frameset"_qs, u"template"_qs,
-        u"textarea"_qs, u"select"_qs,   u"title"_qs,    u"xmp"_qs,    u"head"_qs,
-        u"math"_qs,     u"svg"_qs,      u"plaintext"_qs};
+    static const QSet<QString> names = nameSet(
+        u"script style iframe object applet noscript noembed noframes frameset template "
+        "textarea select title xmp head math svg plaintext");
     return names;
 }
 
+// Besides these, href on a link and src on an image, when their URLs are safe.
 const QSet<QString>& allowedAttributes()
 {
-    static const QSet<QString> names{
-        u"class"_qs,  u"id"_qs,      u"title"_qs,       u"lang"_qs,        u"dir"_qs,
-        u"style"_qs,  u"align"_qs,   u"valign"_qs,      u"width"_qs,       u"height"_qs,
-        u"border"_qs, u"cellspacing"_qs, u"cellpadding"_qs, u"bgcolor"_qs, u"color"_qs,
-        u"face"_qs,   u"size"_qs,    u"alt"_qs,         u"name"_qs,        u"colspan"_qs,
-        u"rowspan"_qs, u"scope"_qs,  u"start"_qs,       u"type"_qs,        u"value"_qs,
-        u"span"_qs,   u"summary"_qs};
+    static const QSet<QString> names = nameSet(
+        u"class id title lang dir style align valign width height border cellspacing "
+        "cellpadding bgcolor color face size alt name colspan rowspan scope start type value "
+        "span summary");
     return names;
 }
 

@@ -122,7 +122,8 @@ void flushParagraph(MarkdownRenderState& state)
 {
     if (state.paragraphLines.isEmpty())
         return;
-    state.html += QStringLiteral("<p>") + state.paragraphLines.join(u' ') + QStringLiteral("</p>\n");
+    state.html += QStringLiteral("<p>") + state.paragraphLines.join(u' ')
+        + QStringLiteral("</p>\n");
     state.paragraphLines.clear();
 }
 

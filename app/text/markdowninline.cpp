@@ -111,7 +111,8 @@ QString restorePlaceholders(const QString& text, char16_t mark, Lookup&& lookup)
             break; // cannot happen: marks are only ever written in pairs
         out.append(QStringView(text).sliced(last, next - last));
         bool ok = false;
-        const qsizetype index = QStringView(text).sliced(next + 1, close - next - 1).toLongLong(&ok);
+        const qsizetype index =
+            QStringView(text).sliced(next + 1, close - next - 1).toLongLong(&ok);
         if (ok)
             out.append(lookup(index));
         last = close + 1;
@@ -202,7 +203,8 @@ const QRegularExpression& strikethroughPattern()
 
 const QRegularExpression& tagPattern()
 {
-    static const QRegularExpression pattern = compiled(QRegularExpression(QStringLiteral("<[^>]*>")));
+    static const QRegularExpression pattern =
+        compiled(QRegularExpression(QStringLiteral("<[^>]*>")));
     return pattern;
 }
 

@@ -70,12 +70,13 @@ TEST(EmbedExport, SpreadsheetsAsTables)
 
     auto* oneRow = ks::test::addSpreadsheet(project, 2, u"One"_qs, 1, 2,
                                             {{u"a|b"_qs, u"line\nbreak\r"_qs}});
-    EXPECT_EQ(spreadsheetEmbedMarkdown(*oneRow), u"**One**\n\n| a\\|b | line break  |\n|---|---|\n"_qs);
+    EXPECT_EQ(spreadsheetEmbedMarkdown(*oneRow),
+              u"**One**\n\n| a\\|b | line break  |\n|---|---|\n"_qs);
 
     auto* big = ks::test::addSpreadsheet(project, 3, u"Big"_qs, 100, 26);
     const QString markdown = spreadsheetEmbedMarkdown(*big);
     EXPECT_TRUE(markdown.endsWith(u"\n\n*Showing 20\u00D712 of 100\u00D726 cells.*"_qs));
-    EXPECT_EQ(markdown.count(u'\n'), 2 + 20 + 2);
+    EXPECT_EQ(markdown.count(u'\n'), 2 + 21 + 2); // header, separator, 19 rows
 
     auto* none = ks::test::addSpreadsheet(project, 4, u"None"_qs, 0, 3);
     EXPECT_EQ(spreadsheetEmbedMarkdown(*none), u"**None**"_qs);

@@ -116,7 +116,8 @@ TEST(Embeds, MarkdownSections)
 TEST(Embeds, DocumentHtml)
 {
     Project project;
-    auto* plain = ks::test::addDocument(project, 1, u"Ford & Co"_qs, u"a < b\nc"_qs, u"Crossing"_qs);
+    auto* plain =
+        ks::test::addDocument(project, 1, u"Ford & Co"_qs, u"a < b\nc"_qs, u"Crossing"_qs);
     EXPECT_EQ(documentEmbedHtml(*plain, QString()),
               u"<b>Ford &amp; Co</b><br><i>Crossing</i><br><p>a &lt; b<br>c</p>"_qs);
     EXPECT_EQ(documentEmbedHtml(*plain, u"Ford"_qs),
@@ -166,7 +167,8 @@ TEST(Embeds, SpreadsheetHtml)
               u"<b>S</b><br><table border=\"1\" cellspacing=\"0\" cellpadding=\"3\">"
               "<tr><td>a&lt;b</td></tr><tr><td>c</td></tr></table>"_qs);
     auto* wide = ks::test::addSpreadsheet(project, 3, u"W"_qs, 5, 13);
-    EXPECT_TRUE(spreadsheetEmbedHtml(*wide).endsWith(u"<i>Showing 5\u00D712 of 5\u00D713 cells.</i>"_qs));
+    EXPECT_TRUE(
+        spreadsheetEmbedHtml(*wide).endsWith(u"<i>Showing 5\u00D712 of 5\u00D713 cells.</i>"_qs));
 }
 
 TEST(Embeds, ChartHtml)
@@ -208,7 +210,8 @@ TEST(Embeds, MapHtmlAndChartPictures)
     EXPECT_EQ(renderEmbedHtml(&project, nullptr, embed,
                               [](const ContentId&) { return u"charts/sales.png"_qs; }),
               embedFrameHtml(u"<img src=\"charts/sales.png\" alt=\"Sales\">"_qs));
-    const QString table = embedFrameHtml(chartEmbedHtml(*project.findAs<ks::core::Chart>(fixedId(3))));
+    const QString table =
+        embedFrameHtml(chartEmbedHtml(*project.findAs<ks::core::Chart>(fixedId(3))));
     EXPECT_EQ(renderEmbedHtml(&project, nullptr, embed, [](const ContentId&) { return QString(); }),
               table);
     EXPECT_EQ(renderEmbedHtml(&project, nullptr, embed), table);
@@ -218,8 +221,9 @@ TEST(Embeds, EntityCards)
 {
     Project project;
     const ContentId person = ks::test::addCategory(project, 10, u"Person & Co"_qs);
-    auto* ann = ks::test::addEntity(project, 1, u"Ann"_qs, person,
-                                    {{u"Summary"_qs, u""_qs}, {u"description"_qs, u"A ford town."_qs}});
+    auto* ann = ks::test::addEntity(
+        project, 1, u"Ann"_qs, person,
+        {{u"Summary"_qs, u""_qs}, {u"description"_qs, u"A ford town."_qs}});
     EXPECT_EQ(entitySummary(*ann), u"A ford town."_qs);
     auto* both = ks::test::addEntity(project, 2, u"Bo"_qs, {},
                                      {{u"DESCRIPTION"_qs, u"d"_qs}, {u"summary"_qs, u"s"_qs}});
@@ -288,7 +292,8 @@ TEST(Embeds, MountedLibraries)
     ks::test::TempDir root;
     Project library;
     const ContentId place = ks::test::addCategory(library, 10, u"Place"_qs);
-    auto* ford = ks::test::addEntity(library, 5, u"Ford"_qs, place, {{u"summary"_qs, u"Shallow."_qs}});
+    auto* ford =
+        ks::test::addEntity(library, 5, u"Ford"_qs, place, {{u"summary"_qs, u"Shallow."_qs}});
     ks::test::addImage(library, 6, u"assets/ford.png"_qs);
     ford->setGallery({fixedId(6)});
     ks::test::addDocument(library, 1, u"Shared"_qs, u"from the library"_qs);

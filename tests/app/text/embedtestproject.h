@@ -22,8 +22,8 @@ namespace ks::test {
 // Ids that sort in the order of n.
 inline core::ContentId fixedId(int n)
 {
-    return core::ContentId(QUuid(QStringLiteral("00000000-0000-0000-0000-%1").arg(n, 12, 10,
-                                                                                 QLatin1Char('0'))));
+    return core::ContentId(
+        QUuid(QStringLiteral("00000000-0000-0000-0000-%1").arg(n, 12, 10, QLatin1Char('0'))));
 }
 
 template <typename T, typename... Args>

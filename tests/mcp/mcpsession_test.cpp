@@ -152,6 +152,15 @@ TEST_F(McpSessionTest, UnreadableChangeOnDiskBlocksEditing)
     EXPECT_TRUE(runMutation(*workspace, log, "MCP: y", rename("Fresh")).ok);
 }
 
+TEST_F(McpSessionTest, UntrackedFileChangesDoNotReload)
+{
+    auto hook = mcpExternalChangeHook(*workspace, log);
+    runMutation(*workspace, log, "MCP: 1", rename("Mine"));
+    ASSERT_TRUE(dir.write("assets/map.png", "not really a picture"));
+    hook("get_document");
+    EXPECT_EQ(workspace->undoStack().count(), 1) << "no reload: the undo history is intact";
+}
+
 TEST_F(McpSessionTest, BackupsArePrunedToFifteen)
 {
     const QString backups = QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation))

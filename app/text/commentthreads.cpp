@@ -101,7 +101,13 @@ std::vector<CommentThread> commentThreadsFor(const CommentList& comments,
     for (std::size_t i = 0; i < onTarget.size(); ++i) {
         if (roots[i] == onTarget[i]->id())
             continue;
-        threads[threadOf.at(roots[i])].replies.push_back(onTarget[i]);
+        // A root found by the walk is always its own root, so its thread exists; should
+        // that ever fail, the comment is shown on its own rather than lost.
+        const auto thread = threadOf.find(roots[i]);
+        if (thread != threadOf.end())
+            threads[thread->second].replies.push_back(onTarget[i]);
+        else
+            threads.push_back({onTarget[i], {}});
     }
     return threads;
 }

@@ -121,7 +121,8 @@ WorldCoverage worldCoverage(const core::Project& project)
         case core::ObjectKind::Entity: {
             ++coverage.entities;
             const auto& values = static_cast<const core::Entity&>(*object).values();
-            if (std::ranges::all_of(values, [](const auto& entry) { return entry.second.isEmpty(); }))
+            const auto empty = [](const auto& entry) { return entry.second.isEmpty(); };
+            if (std::ranges::all_of(values, empty))
                 ++coverage.underdevelopedEntities;
             break;
         }

@@ -1,0 +1,185 @@
+#include "app/text/quickopen.h"
+
+#include "core/comment.h"
+#include "core/map.h"
+#include "core/source.h"
+
+#include "projectbuilder.h"
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <vector>
+
+namespace ks::app {
+
+void PrintTo(const QuickOpenResult& r, std::ostream* os)
+{
+    *os << "{" << r.id.toString().right(3).toStdString() << ", \"" << r.title.toStdString()
+        << "\", \"" << r.snippet.toStdString() << "\", " << r.score << "}";
+}
+
+namespace {
+
+using test::nid;
+
+enum class Kind { Document, Entity, Source, Map, Comment };
+
+struct Obj
+{
+    int number;
+    Kind kind;
+    QString title;
+    // A document's body, an entity's one field value, a comment's body.
+    QString text = {};
+    std::set<QString> aliases = {};
+};
+
+void addObject(core::Project& project, const Obj& o)
+{
+    switch (o.kind) {
+    case Kind::Document: test::addDocument(project, o.number, o.title, o.text); break;
+    case Kind::Entity: {
+        core::Entity& entity = test::addEntity(project, o.number, o.title);
+        if (!o.text.isEmpty())
+            entity.setValue("about", o.text);
+        entity.setAliases(o.aliases);
+        break;
+    }
+    case Kind::Source:
+        test::add<core::Source>(project, nid(o.number), core::SourceType{}, o.title);
+        break;
+    case Kind::Map: test::add<core::Map>(project, nid(o.number), o.title); break;
+    case Kind::Comment:
+        test::add<core::Comment>(project, nid(o.number), nid(1), "me", o.text, QDateTime());
+        break;
+    }
+}
+
+struct Hit
+{
+    int number;
+    std::int32_t score;
+};
+
+TEST(QuickOpenTest, RanksByTitleTextAndPrefix)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<Obj> objects;
+        QString query;
+        QuickOpenFilter filter;
+        std::vector<Hit> expected;
+    };
+    const std::vector<Case> cases = {
+        {"query of spaces", {{1, Kind::Document, "Anna"}}, "   ", 0, {}},
+        {"query of tabs", {{1, Kind::Document, "Anna"}}, "\t\t", 0, {}},
+        {"title prefix, title, text only",
+         {{1, Kind::Entity, "Anna"}, {2, Kind::Entity, "Joanna"},
+          {3, Kind::Document, "Notes", "See the Annex."}},
+         "ann", 0, {{1, 35}, {2, 10}, {3, 1}}},
+        {"several words",
+         {{1, Kind::Document, "Red King's Road"}, {2, Kind::Document, "The Red King"},
+          {3, Kind::Document, "Red", "a king"}},
+         "  Red King ", 0, {{1, 45}, {2, 20}, {3, 11}}},
+        {"a word found nowhere rejects the object", {{1, Kind::Document, "Red King"}},
+         "red queen", 0, {}},
+        {"a word counts once however often it occurs",
+         {{1, Kind::Document, "The King", "king"}, {2, Kind::Document, "Other", "king king king"}},
+         "king", 0, {{1, 10}, {2, 1}}},
+        {"the title bonus needs the spaces as typed",
+         {{1, Kind::Document, "a  b"}, {2, Kind::Document, "a b"}}, "A  B", 0,
+         {{1, 45}, {2, 20}}},
+        {"a tab is part of a word", {{1, Kind::Document, "a\tb"}, {2, Kind::Document, "a b"}},
+         "a\tb", 0, {{1, 35}}},
+        {"entities only", {{1, Kind::Document, "Anna doc"}, {2, Kind::Entity, "Anna"}}, "anna",
+         2, {{2, 35}}},
+        {"documents only", {{1, Kind::Document, "Anna doc"}, {2, Kind::Entity, "Anna"}},
+         "anna", 1, {{1, 35}}},
+        {"an unknown filter means all",
+         {{1, Kind::Document, "Anna doc"}, {2, Kind::Entity, "Anna"}}, "anna", 7,
+         {{2, 35}, {1, 35}}},
+        {"other titled kinds", {{1, Kind::Source, "Annals"}, {2, Kind::Map, "Annwn"}}, "ann", 0,
+         {{1, 35}, {2, 35}}},
+        {"equal scores by title in code unit order",
+         {{1, Kind::Document, "beta x"}, {2, Kind::Document, "apple x"},
+          {3, Kind::Document, "Zed x"}, {4, Kind::Document, "Alpha x"}},
+         "x", 0, {{4, 10}, {3, 10}, {2, 10}, {1, 10}}},
+        {"an entity by its field value", {{1, Kind::Entity, "Mara", "sailor"}}, "sail", 0,
+         {{1, 1}}},
+        {"an entity by its alias", {{1, Kind::Entity, "Mara", "", {"Captain"}}}, "captain", 0,
+         {{1, 1}}},
+        {"markup of a stored body", {{1, Kind::Document, "Doc", "<!DOCTYPE html><p>x</p>"}},
+         "doctype", 0, {{1, 1}}},
+        {"comments never match", {{2, Kind::Comment, "", "ann"}}, "ann", 0, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        core::Project project;
+        for (const Obj& o : c.objects)
+            addObject(project, o);
+        const auto results = quickOpenSearch(quickOpenScope(&project, nullptr), c.query, c.filter);
+        std::vector<std::pair<core::ContentId, std::int32_t>> got, expected;
+        for (const QuickOpenResult& r : results)
+            got.emplace_back(r.id, r.score);
+        for (const Hit& h : c.expected)
+            expected.emplace_back(nid(h.number), h.score);
+        EXPECT_EQ(got, expected);
+    }
+}
+
+TEST(QuickOpenTest, SnippetAroundTheFirstWord)
+{
+    const QString far = QStringLiteral("0123456789 abcdefghi\n\n   x needle") + QString(170, u'-');
+    const QString text80From5 = far.mid(5, 80).simplified();
+    struct Case
+    {
+        const char* name;
+        Obj object;
+        QString query;
+        QString snippet;
+    };
+    const std::vector<Case> cases = {
+        {"word at 25 of 200: eighty from 5, simplified", {1, Kind::Document, "Doc", far},
+         "x needle", text80From5},
+        {"word within the first twenty: from the start", {1, Kind::Document, "Doc", "  ab\tcd  "},
+         "cd", "ab cd"},
+        {"word only in the title: from the start", {1, Kind::Document, "King", "a\nb"}, "king",
+         "a b"},
+        {"empty text: no snippet", {1, Kind::Document, "King"}, "king", ""},
+        {"entity values then aliases", {1, Kind::Entity, "Mara", "sailor", {"Cap"}}, "cap",
+         "sailor Cap"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        core::Project project;
+        addObject(project, c.object);
+        const auto results = quickOpenSearch(quickOpenScope(&project, nullptr), c.query, 0);
+        ASSERT_EQ(results.size(), 1u);
+        EXPECT_EQ(results[0].title, c.object.title);
+        EXPECT_EQ(results[0].snippet, c.snippet);
+    }
+    EXPECT_EQ(text80From5.left(10), "56789 abcd");
+}
+
+TEST(QuickOpenTest, SearchesMountedLibrariesOnceEach)
+{
+    test::TempDir folder;
+    core::Project library;
+    test::addDocument(library, 1, "Anna (library copy)");
+    test::addDocument(library, 2, "Annals");
+    core::Project project;
+    test::addDocument(project, 1, "Anna");
+    MountedLibraries libraries;
+    test::mountLibrary(folder, "lib", library, project, libraries);
+
+    const auto withLibraries = quickOpenSearch(quickOpenScope(&project, &libraries), "ann", 0);
+    ASSERT_EQ(withLibraries.size(), 2u);
+    EXPECT_EQ(withLibraries[0].title, "Anna");
+    EXPECT_EQ(withLibraries[1].title, "Annals");
+    EXPECT_EQ(quickOpenSearch(quickOpenScope(&project, nullptr), "ann", 0).size(), 1u);
+}
+
+} // namespace
+} // namespace ks::app

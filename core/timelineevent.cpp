@@ -23,29 +23,6 @@ constexpr std::array<EnumName<DatePrecision>, 5> precisionNames{{
     {DatePrecision::During, u"during"},
 }};
 
-TimelineEventData readEvent(const TimelineEvent& event)
-{
-    TimelineEventData data;
-    data.timelineId = event.timelineId();
-    data.title = event.title();
-    data.startMinute = event.startMinute();
-    data.durationMinutes = event.durationMinutes();
-    data.ordinal = event.ordinal();
-    data.dateQualifier = event.dateQualifier();
-    data.participants = event.participants();
-    data.constraints = event.constraints();
-    data.locationId = event.locationId();
-    data.parentId = event.parentId();
-    data.collapsed = event.collapsed();
-    data.sceneIds = event.sceneIds();
-    data.description = event.description();
-    data.styleColor = event.styleColor();
-    data.styleLabel = event.styleLabel();
-    data.layer = event.layer();
-    return data;
-}
-
-// Takes a copy of the command's record, so the command keeps it for the next redo or undo.
 void writeEvent(TimelineEvent& event, TimelineEventData data)
 {
     event.setTimelineId(data.timelineId);
@@ -93,8 +70,31 @@ std::int64_t TimelineEvent::endMinute() const
     return saturatingAdd(startMinute_, durationMinutes_);
 }
 
+TimelineEventData timelineEventData(const TimelineEvent& event)
+{
+    TimelineEventData data;
+    data.timelineId = event.timelineId();
+    data.title = event.title();
+    data.startMinute = event.startMinute();
+    data.durationMinutes = event.durationMinutes();
+    data.ordinal = event.ordinal();
+    data.dateQualifier = event.dateQualifier();
+    data.participants = event.participants();
+    data.constraints = event.constraints();
+    data.locationId = event.locationId();
+    data.parentId = event.parentId();
+    data.collapsed = event.collapsed();
+    data.sceneIds = event.sceneIds();
+    data.description = event.description();
+    data.styleColor = event.styleColor();
+    data.styleLabel = event.styleLabel();
+    data.layer = event.layer();
+    return data;
+}
+
+// Takes a copy of the command's record, so the command keeps it for the next redo or undo.
 SetTimelineEventCommand::SetTimelineEventCommand(TimelineEvent* event, TimelineEventData data)
-    : SetValueCommand(event, std::move(data), readEvent, writeEvent,
+    : SetValueCommand(event, std::move(data), timelineEventData, writeEvent,
                       QStringLiteral("Edit timeline event"))
 {
 }

@@ -130,6 +130,9 @@ private:
 
 // Replaces every editable field of an event at once. The fields pass through the setters,
 // so a negative duration in the record is stored as 0.
+// Everything the event edit command replaces, read from the event.
+TimelineEventData timelineEventData(const TimelineEvent& event);
+
 class SetTimelineEventCommand : public SetValueCommand<TimelineEvent, TimelineEventData>
 {
 public:

@@ -25,28 +25,6 @@ namespace {
 
 using Commands = std::vector<std::unique_ptr<core::Command>>;
 
-core::TimelineEventData eventData(const core::TimelineEvent& event)
-{
-    core::TimelineEventData data;
-    data.timelineId = event.timelineId();
-    data.title = event.title();
-    data.startMinute = event.startMinute();
-    data.durationMinutes = event.durationMinutes();
-    data.ordinal = event.ordinal();
-    data.dateQualifier = event.dateQualifier();
-    data.participants = event.participants();
-    data.constraints = event.constraints();
-    data.locationId = event.locationId();
-    data.parentId = event.parentId();
-    data.collapsed = event.collapsed();
-    data.sceneIds = event.sceneIds();
-    data.description = event.description();
-    data.styleColor = event.styleColor();
-    data.styleLabel = event.styleLabel();
-    data.layer = event.layer();
-    return data;
-}
-
 // Steps 1 to 8 of a merge: what the source itself carries moves to the target.
 void carryOverEntity(const core::Entity& source, core::Entity& target, const QString& sourceText,
                      const QString& targetText, Commands& out)
@@ -129,7 +107,7 @@ void repointEvent(core::TimelineEvent& event, const core::ContentId& sourceId,
     const bool inParticipants = std::ranges::find(participants, sourceId) != participants.end();
     if (!inParticipants && event.locationId() != sourceId)
         return;
-    core::TimelineEventData data = eventData(event);
+    core::TimelineEventData data = core::timelineEventData(event);
     // The target is listed once: in the place of the source's first occurrence unless it
     // was listed already, the other participants keeping their order.
     bool targetListed = std::ranges::find(participants, targetId) != participants.end();

@@ -1,6 +1,7 @@
 #include "app/text/embedexport.h"
 
 #include "app/storage/mountedlibraries.h"
+#include "app/text/embeds.h"
 #include "app/text/markdownhtml.h"
 #include "core/chart.h"
 #include "core/document.h"
@@ -21,10 +22,6 @@ using ks::core::ContentObject;
 using ks::core::ObjectKind;
 using ks::core::Project;
 
-constexpr std::uint32_t kShownRows = 20;
-constexpr std::uint32_t kShownColumns = 12;
-constexpr std::size_t kShownCategories = 12;
-constexpr std::size_t kShownSeries = 20;
 
 QString formatChartValue(const std::vector<double>& values, std::size_t index)
 {

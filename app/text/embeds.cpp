@@ -31,10 +31,6 @@ using ks::core::ContentObject;
 using ks::core::ObjectKind;
 using ks::core::Project;
 
-constexpr std::uint32_t kShownRows = 20;
-constexpr std::uint32_t kShownColumns = 12;
-constexpr std::size_t kShownCategories = 12;
-constexpr std::size_t kShownSeries = 20;
 
 // Text from the project as HTML: "&", "<", ">" and the double quote escaped, and the control
 // characters that have no place in an HTML page removed.

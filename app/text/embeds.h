@@ -8,6 +8,8 @@
 
 #include <QString>
 
+#include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <vector>
 
@@ -23,6 +25,12 @@ class Taxonomy;
 } // namespace ks::core
 
 namespace ks::app {
+
+// How much of a spreadsheet or chart an embed shows; the rest is summarised in a note.
+constexpr std::uint32_t kShownRows = 20;
+constexpr std::uint32_t kShownColumns = 12;
+constexpr std::size_t kShownCategories = 12;
+constexpr std::size_t kShownSeries = 20;
 
 class MountedLibraries;
 

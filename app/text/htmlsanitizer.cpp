@@ -202,19 +202,6 @@ QString decodeReferences(QStringView text)
     return out;
 }
 
-bool equalsAsciiIgnoringCase(QStringView text, QStringView lowerName)
-{
-    if (text.size() != lowerName.size())
-        return false;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        char16_t c = text.at(i).unicode();
-        if (c >= u'A' && c <= u'Z')
-            c = char16_t(c - u'A' + u'a');
-        if (c != lowerName.at(i).unicode())
-            return false;
-    }
-    return true;
-}
 
 bool isSafeUrlValue(QStringView raw, bool isImage)
 {

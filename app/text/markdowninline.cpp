@@ -122,21 +122,6 @@ QString restorePlaceholders(const QString& text, char16_t mark, Lookup&& lookup)
     return out;
 }
 
-// Letter case ignored for ASCII letters only: Unicode case folding would let a look-alike
-// such as the long s pass for an "s".
-bool equalsAsciiIgnoringCase(QStringView text, QStringView lowerName)
-{
-    if (text.size() != lowerName.size())
-        return false;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        char16_t c = text.at(i).unicode();
-        if (c >= u'A' && c <= u'Z')
-            c = char16_t(c - u'A' + u'a');
-        if (c != lowerName.at(i).unicode())
-            return false;
-    }
-    return true;
-}
 
 const QRegularExpression& compiled(const QRegularExpression& pattern)
 {
@@ -437,6 +422,20 @@ QString renderMarkdownInline(const QString& text, const QHash<QString, int>& foo
 {
     InlineRenderer renderer;
     return renderer.render(text, footnoteNumbers, referenceCounts);
+}
+
+bool equalsAsciiIgnoringCase(QStringView text, QStringView lowerName)
+{
+    if (text.size() != lowerName.size())
+        return false;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        char16_t c = text.at(i).unicode();
+        if (c >= u'A' && c <= u'Z')
+            c = char16_t(c - u'A' + u'a');
+        if (c != lowerName.at(i).unicode())
+            return false;
+    }
+    return true;
 }
 
 } // namespace ks::app

@@ -5,6 +5,7 @@
 
 #include <QHash>
 #include <QString>
+#include <QStringView>
 
 namespace ks::app {
 
@@ -22,5 +23,10 @@ QString sanitizeHtmlText(const QString& text);
 // The URL when it is relative or uses one of the allowed schemes (http, https, mailto, tel,
 // ftp; data:image/ for an image only), otherwise "#".
 QString safeMarkdownUrl(const QString& url, bool isImage);
+
+// Whether the text equals the lower-case name with ASCII letters compared without case.
+// Unicode case folding would let a look-alike such as the long s pass for an "s" in a URL
+// scheme or a tag name.
+bool equalsAsciiIgnoringCase(QStringView text, QStringView lowerName);
 
 } // namespace ks::app

@@ -142,7 +142,8 @@ std::optional<QString> MountedLibraries::saveWritable()
             continue;
         if (projectDataOnDisk(library.folder) != library.diskText) {
             fail(u"The library \"%1\" was changed on disk by another program, so its edits "
-                 u"were not saved: %2"_s.arg(library.name, QDir::toNativeSeparators(library.folder)));
+                 u"were not saved: %2"_s.arg(library.name,
+                                            QDir::toNativeSeparators(library.folder)));
             continue;
         }
         if (auto error = saveProject(*library.project, library.folder, &library.record)) {

@@ -11,6 +11,10 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
+#if defined(Q_OS_LINUX)
+#include <sys/stat.h>
+#endif
+
 namespace ks::app {
 
 using namespace Qt::StringLiterals;
@@ -30,7 +34,28 @@ QString cleanAbsolute(const QString& path)
 bool isInside(const QString& canonicalFolder, const QString& canonicalPath)
 {
     return !canonicalPath.isEmpty()
-           && (canonicalPath == canonicalFolder || canonicalPath.startsWith(canonicalFolder + u'/'));
+           && (canonicalPath == canonicalFolder
+               || canonicalPath.startsWith(canonicalFolder + u'/'));
+}
+
+// A file's size and modification time, compared only with another stamp of the same kind.
+// QFileInfo's times are local times, and turning them into numbers looks the time zone up on
+// every call: on Linux that costs more than the stat itself, so the stat is made directly
+// (with nanoseconds, too). Elsewhere the directory listing already holds both values.
+std::optional<std::pair<qint64, qint64>> sizeAndTime(const QString& path, const QFileInfo& info)
+{
+#if defined(Q_OS_LINUX)
+    Q_UNUSED(info);
+    struct stat status;
+    if (::stat(QFile::encodeName(path).constData(), &status) != 0)
+        return std::nullopt;
+    return std::pair{qint64(status.st_size),
+                     qint64(status.st_mtim.tv_sec) * 1'000'000'000 + status.st_mtim.tv_nsec};
+#else
+    Q_UNUSED(path);
+    return std::pair{info.size(),
+                     info.fileTime(QFileDevice::FileModificationTime).toMSecsSinceEpoch()};
+#endif
 }
 
 struct ProjectFileContent
@@ -117,7 +142,7 @@ Workspace::openWithLayout(const QString& path, const WorkingCopyLayout& layout)
         return workspace;
     }
 
-    const QString absoluteFile = QFileInfo(path).absoluteFilePath();
+    const QString absoluteFile = cleanAbsolute(path);
     const QFileInfo before(absoluteFile);
     const qint64 sizeBefore = before.size();
     const QDateTime timeBefore = before.fileTime(QFileDevice::FileModificationTime);
@@ -169,28 +194,31 @@ void Workspace::reloadLibraries()
 
 QHash<QString, Workspace::FileStamp> Workspace::textFileStamps(const QString& folder)
 {
-    // The same files as the text snapshot, which lists them the same way.
+    // The same files as the text snapshot, which lists them the same way. This runs before
+    // every tool call of the MCP server, so it costs one look-up per file at most.
     QHash<QString, FileStamp> stamps;
     const QDir dir(folder);
     if (folder.isEmpty() || !dir.exists())
         return stamps;
+    const QString walked = dir.path();
+    const qsizetype prefix = walked.endsWith(u'/') ? walked.size() : walked.size() + 1;
     QString root;
-    QDirIterator it(dir.path(), QDir::Files | QDir::NoDotAndDotDot,
-                    QDirIterator::Subdirectories);
+    QDirIterator it(walked, QDir::Files | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
     while (it.hasNext()) {
-        it.next();
-        const QFileInfo info = it.fileInfo();
-        if (!isTrackedTextPath(info.fileName()))
+        const QString path = it.next();
+        const QString name = it.fileName();
+        const qsizetype dot = name.lastIndexOf(u'.');
+        if (dot < 0 || !trackedTextSuffixes().contains(name.mid(dot + 1).toLower()))
             continue;
+        const QFileInfo info = it.fileInfo();
         if (info.isSymLink()) {
             if (root.isEmpty())
                 root = dir.canonicalPath();
             if (!isInside(root, info.canonicalFilePath()))
                 continue;
         }
-        stamps.insert(dir.relativeFilePath(info.filePath()),
-                      {info.size(),
-                       info.fileTime(QFileDevice::FileModificationTime).toMSecsSinceEpoch()});
+        if (const auto stamp = sizeAndTime(path, info))
+            stamps.insert(path.mid(prefix), {stamp->first, stamp->second});
     }
     return stamps;
 }
@@ -430,10 +458,12 @@ std::optional<QString> Workspace::saveAsWithLayout(const QString& projectFilePat
 {
     const QString absoluteFile = cleanAbsolute(projectFilePath);
     const QString folder = workingFolderPath(layout.workingCopiesRoot, absoluteFile);
-    if (folder != folderPath_ && QFileInfo::exists(folder)) {
-        // Its marker goes first: should the save below stop half-way, the next opening must
-        // not take the half-written folder for edits to restore over the file.
-        if (!invalidateWorkingCopyMarker(folder) || !QDir(folder).removeRecursively())
+    if (folder != folderPath_) {
+        // A marker left by an earlier opening goes too: should the save below stop half-way,
+        // the next opening must not take the half-written folder for edits to restore over
+        // the file.
+        if (!invalidateWorkingCopyMarker(folder)
+            || (QFileInfo::exists(folder) && !QDir(folder).removeRecursively()))
             return u"Could not prepare the project's working folder: %1"_s.arg(native(folder));
     }
     return saveTo(folder, absoluteFile);

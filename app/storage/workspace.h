@@ -124,7 +124,7 @@ private:
     struct FileStamp
     {
         qint64 size = -1;
-        qint64 modifiedMs = 0;
+        qint64 modified = 0; // in the platform's own unit
         friend bool operator==(const FileStamp&, const FileStamp&) = default;
     };
     // What the folder looked like at a load or save.

@@ -113,7 +113,8 @@ TEST(AssetLookupTest, FindsTheFirstMediaInIdOrderWithExactlyThatPath)
 {
     core::Project project;
     const auto id = [](int n) {
-        return core::ContentId::fromString(u"00000000-0000-4000-8000-%1"_s.arg(n, 12, 10, QChar(u'0')));
+        return core::ContentId::fromString(
+            u"00000000-0000-4000-8000-%1"_s.arg(n, 12, 10, QChar(u'0')));
     };
     const auto addMedia = [&](int n, const QString& path) {
         auto media = std::make_unique<core::Media>(id(n), core::MediaKind::Image, QString());

@@ -54,7 +54,10 @@ protected:
         return folder;
     }
 
-    void mount(std::vector<core::LibraryMount> mounts) { open_.setLibraryMounts(std::move(mounts)); }
+    void mount(std::vector<core::LibraryMount> mounts)
+    {
+        open_.setLibraryMounts(std::move(mounts));
+    }
 
     test::TempDir dir_;
     QString base_;
@@ -142,7 +145,8 @@ TEST_F(MountedLibrariesTest, WritesBackOnlyWritableLibrariesUnchangedOnDisk)
         library.project->addObject(std::make_unique<core::Document>(
             idNumber(10), core::DocumentKind::Prose, u"added"_s));
     // Someone else edits the third library meanwhile.
-    const QString theirs = QDir(changed).filePath(u"objects/"_s + idNumber(11).toString() + u".json"_s);
+    const QString theirs =
+        QDir(changed).filePath(u"objects/"_s + idNumber(11).toString() + u".json"_s);
     ASSERT_TRUE(dir_.write(QDir(dir_.path()).relativeFilePath(theirs),
                            u"{\"id\": \"%1\", \"type\": \"document\", \"title\": \"theirs\"}"_s
                                .arg(idNumber(11).toString())

@@ -1,0 +1,610 @@
+#include "app/storage/workspace.h"
+
+#include "app/storage/singlefile.h"
+#include "app/storage/zipwriter.h"
+#include "core/document.h"
+#include "core/documentcommands.h"
+#include "core/project.h"
+#include "support/tempproject.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QStandardPaths>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace ks::app {
+namespace {
+
+using namespace Qt::StringLiterals;
+
+core::ContentId idNumber(int n)
+{
+    return core::ContentId::fromString(
+        u"00000000-0000-4000-8000-%1"_s.arg(n, 12, 10, QChar(u'0')));
+}
+
+QString objectFileName(int n)
+{
+    return u"objects/"_s + idNumber(n).toString() + u".json"_s;
+}
+
+std::unique_ptr<core::Project> projectWith(const std::vector<std::pair<int, QString>>& docs)
+{
+    auto project = std::make_unique<core::Project>();
+    for (const auto& [n, title] : docs)
+        project->addObject(
+            std::make_unique<core::Document>(idNumber(n), core::DocumentKind::Prose, title));
+    return project;
+}
+
+// Document titles by id number, for comparing what a project holds.
+std::map<int, QString> titles(const core::Project& project)
+{
+    std::map<int, QString> result;
+    for (const auto& [id, object] : project.objects())
+        result[id.toString().right(12).toInt()] =
+            static_cast<const core::Document&>(*object).title();
+    return result;
+}
+
+void rename(Workspace& workspace, int n, const QString& title)
+{
+    auto* document = workspace.project()->findAs<core::Document>(idNumber(n));
+    ASSERT_NE(document, nullptr);
+    workspace.undoStack().push(std::make_unique<core::SetDocumentTitleCommand>(document, title));
+}
+
+QByteArray readBytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Writes as another program would, and moves the file's time on so that the change does not
+// depend on how fast the test runs.
+void writeAsAnotherProgram(const QString& path, const QByteArray& bytes)
+{
+    const QDateTime before = QFileInfo(path).fileTime(QFileDevice::FileModificationTime);
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(path).path()));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    ASSERT_EQ(file.write(bytes), bytes.size());
+    ASSERT_TRUE(file.flush());
+    const QDateTime base = before.isValid() ? before : QDateTime::currentDateTime();
+    ASSERT_TRUE(file.setFileTime(base.addSecs(5), QFileDevice::FileModificationTime));
+}
+
+QByteArray documentJson(int n, const QString& title)
+{
+    return u"{\n    \"id\": \"%1\",\n    \"title\": \"%2\",\n    \"type\": \"document\"\n}\n"_s
+        .arg(idNumber(n).toString(), title)
+        .toUtf8();
+}
+
+enum class Kind { Folder, File };
+
+void PrintTo(Kind kind, std::ostream* out)
+{
+    *out << (kind == Kind::Folder ? "a project folder" : "a project file");
+}
+
+class WorkspaceTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir_.isValid());
+        layout_ = {dir_.filePath(u"copies"_s), dir_.filePath(u"backups/Novel"_s),
+                   u"20240102-030405006"_s};
+    }
+
+    QString writeFolderProject(const QString& name, const core::Project& project)
+    {
+        const QString folder = dir_.filePath(name);
+        EXPECT_FALSE(saveProject(project, folder).has_value());
+        return folder;
+    }
+
+    QString writeFileProject(const QString& name, const core::Project& project)
+    {
+        const QString source = writeFolderProject(u"sources/"_s + name, project);
+        const QString file = dir_.filePath(name);
+        EXPECT_TRUE(writeProjectFile(source, file).has_value());
+        return file;
+    }
+
+    // A saved project of the given kind with documents 1 "one" and 2 "two".
+    QString writeProject(Kind kind)
+    {
+        const auto project = projectWith({{1, u"one"_s}, {2, u"two"_s}});
+        return kind == Kind::Folder ? writeFolderProject(u"Novel"_s, *project)
+                                    : writeFileProject(u"Novel.kestrine"_s, *project);
+    }
+
+    std::unique_ptr<Workspace> open(const QString& path)
+    {
+        auto opened = Workspace::openWithLayout(path, layout_);
+        EXPECT_TRUE(opened.has_value()) << (opened ? "" : opened.error().toStdString());
+        return opened ? std::move(*opened) : std::make_unique<Workspace>();
+    }
+
+    // The project as it is on disk now.
+    std::map<int, QString> titlesOnDisk(const QString& path)
+    {
+        auto opened = Workspace::openWithLayout(
+            path, {dir_.filePath(u"inspection"_s), dir_.filePath(u"inspection-backups"_s), u"x"_s});
+        return opened ? titles(*(*opened)->project()) : std::map<int, QString>{};
+    }
+
+    test::TempDir dir_;
+    WorkingCopyLayout layout_;
+};
+
+TEST_F(WorkspaceTest, OpensAProjectFileThroughItsWorkingCopy)
+{
+    const QString file = writeProject(Kind::File);
+    const QString workingFolder = workingFolderPath(layout_.workingCopiesRoot, file);
+
+    auto workspace = open(file);
+    EXPECT_EQ(workspace->openOutcome(), WorkingCopyOutcome::Extracted);
+    EXPECT_EQ(workspace->projectFilePath(), QFileInfo(file).absoluteFilePath());
+    EXPECT_EQ(workspace->projectPath(), workspace->projectFilePath());
+    EXPECT_EQ(workspace->folderPath(), workingFolder);
+    EXPECT_EQ(titles(*workspace->project()),
+              (std::map<int, QString>{{1, u"one"_s}, {2, u"two"_s}}));
+    EXPECT_FALSE(workspace->isModified());
+
+    workspace = open(file);
+    EXPECT_EQ(workspace->openOutcome(), WorkingCopyOutcome::Reused);
+
+    // Edits that reached the working folder but not the file.
+    writeAsAnotherProgram(QDir(workingFolder).filePath(objectFileName(1)),
+                          documentJson(1, u"unsaved"_s));
+    workspace = open(file);
+    EXPECT_EQ(workspace->openOutcome(), WorkingCopyOutcome::Restored);
+    EXPECT_EQ(titles(*workspace->project())[1], u"unsaved"_s);
+    EXPECT_EQ(titlesOnDisk(file)[1], u"unsaved"_s) << "restored into the file";
+    EXPECT_FALSE(workspace->projectFileChanged()) << "the opening's own write is recorded";
+
+    // The file was replaced elsewhere while the working folder held other edits.
+    writeAsAnotherProgram(QDir(workingFolder).filePath(objectFileName(1)),
+                          documentJson(1, u"stale"_s));
+    writeFileProject(u"Novel.kestrine"_s, *projectWith({{3, u"theirs"_s}}));
+    workspace = open(file);
+    EXPECT_EQ(workspace->openOutcome(), WorkingCopyOutcome::Replaced);
+    EXPECT_EQ(titles(*workspace->project()), (std::map<int, QString>{{3, u"theirs"_s}}));
+    ASSERT_FALSE(workspace->staleBackupPath().isEmpty());
+    EXPECT_TRUE(QFileInfo::exists(workspace->staleBackupPath()));
+    EXPECT_TRUE(workspace->staleBackupPath().startsWith(layout_.backupsDir));
+}
+
+TEST_F(WorkspaceTest, OpeningPaths)
+{
+    // Upper-case extension: still a project file.
+    const QString upper = writeFileProject(u"LOUD.KESTRINE"_s, *projectWith({{1, u"loud"_s}}));
+    auto workspace = open(upper);
+    EXPECT_TRUE(workspace->hasProjectFile());
+    EXPECT_EQ(titles(*workspace->project())[1], u"loud"_s);
+
+    // A folder that does not exist yet: an empty project that will be saved there.
+    const QString relative = u"no-such-folder-for-workspace-tests"_s;
+    workspace = open(relative);
+    EXPECT_EQ(workspace->folderPath(), relative) << "kept as given";
+    EXPECT_TRUE(workspace->project()->objects().empty());
+    EXPECT_FALSE(workspace->hasProjectFile());
+
+    const auto missing = Workspace::openWithLayout(dir_.filePath(u"missing.kestrine"_s), layout_);
+    ASSERT_FALSE(missing.has_value());
+    EXPECT_TRUE(missing.error().startsWith(u"Could not open the project file: "_s));
+}
+
+TEST_F(WorkspaceTest, TheDefaultLayoutLivesInTheApplicationDataFolder)
+{
+    const WorkingCopyLayout layout = defaultWorkingCopyLayout(u"/books/My Novel.kestrine"_s);
+    const QString data = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    EXPECT_EQ(layout.workingCopiesRoot, QDir(data).filePath(u"workingcopies"_s));
+    EXPECT_EQ(layout.backupsDir, QDir(data).filePath(u"backups/My Novel"_s));
+    EXPECT_TRUE(QRegularExpression(u"^\\d{8}-\\d{9}$"_s).match(layout.stamp).hasMatch())
+        << layout.stamp.toStdString();
+
+    const QString file = writeProject(Kind::File);
+    auto opened = Workspace::open(file);
+    ASSERT_TRUE(opened.has_value());
+    EXPECT_EQ((*opened)->folderPath(), workingFolderPath(QDir(data).filePath(u"workingcopies"_s),
+                                                         file));
+}
+
+TEST_F(WorkspaceTest, AReloadThatStopsHalfWayIsNeverRestoredOverTheFile)
+{
+    const QString file = writeProject(Kind::File);
+    auto workspace = open(file);
+    // Another program writes a file whose second member cannot be unpacked here (its name
+    // is too long for the file system), so the reload stops after project.json.
+    const auto zip = writeZip({{u"project.json"_s, "{}\n"},
+                               {u"objects/"_s + QString(300, u'a') + u".json"_s, "{}\n"}});
+    ASSERT_TRUE(zip.has_value());
+    writeAsAnotherProgram(file, *zip);
+
+    const auto error = workspace->reload();
+    ASSERT_TRUE(error.has_value());
+    EXPECT_TRUE(error->startsWith(u"Could not write a project file: "_s)) << error->toStdString();
+    EXPECT_EQ(titles(*workspace->project()).size(), 2u);
+    EXPECT_FALSE(readWorkingCopyMarker(workspace->folderPath()).has_value());
+
+    EXPECT_FALSE(Workspace::openWithLayout(file, layout_).has_value());
+    EXPECT_EQ(readBytes(file), *zip);
+}
+
+TEST_F(WorkspaceTest, NewProjectHasNowhereToSaveOrReloadFrom)
+{
+    Workspace workspace;
+    EXPECT_FALSE(workspace.hasSaveLocation());
+    EXPECT_FALSE(workspace.isModified());
+    workspace.markModified();
+    EXPECT_EQ(workspace.save(), u"This project has no save location yet; use saveAs()."_s);
+    EXPECT_EQ(workspace.reload(), u"This project has no save location to reload from."_s);
+    EXPECT_TRUE(workspace.isModified());
+    EXPECT_FALSE(workspace.hasExternalChange());
+    EXPECT_FALSE(workspace.projectFileChanged());
+    EXPECT_TRUE(workspace.reconcileWithDisk().empty());
+    EXPECT_FALSE(workspace.externalBinaryChanges().hasChanges());
+}
+
+TEST_F(WorkspaceTest, SaveAsFileThenAsFolder)
+{
+    auto workspace = open(writeProject(Kind::Folder));
+    rename(*workspace, 1, u"in a file"_s);
+    const QString file = dir_.filePath(u"out/Saved.kestrine"_s);
+    ASSERT_EQ(workspace->saveAsWithLayout(file, layout_), std::nullopt);
+    EXPECT_EQ(workspace->projectFilePath(), file);
+    EXPECT_EQ(workspace->folderPath(), workingFolderPath(layout_.workingCopiesRoot, file));
+    EXPECT_FALSE(workspace->isModified());
+    EXPECT_EQ(titlesOnDisk(file)[1], u"in a file"_s);
+    EXPECT_FALSE(workspace->hasExternalChange());
+
+    rename(*workspace, 2, u"saved again"_s);
+    ASSERT_EQ(workspace->save(), std::nullopt);
+    EXPECT_EQ(titlesOnDisk(file)[2], u"saved again"_s);
+
+    const QString folder = dir_.filePath(u"out/AsFolder"_s);
+    ASSERT_EQ(workspace->saveAsFolder(folder), std::nullopt);
+    EXPECT_FALSE(workspace->hasProjectFile());
+    EXPECT_EQ(workspace->folderPath(), folder);
+    const QByteArray fileBefore = readBytes(file);
+    rename(*workspace, 1, u"folder only"_s);
+    ASSERT_EQ(workspace->save(), std::nullopt);
+    EXPECT_EQ(readBytes(file), fileBefore) << "later saves leave the file alone";
+    EXPECT_EQ(titlesOnDisk(folder)[1], u"folder only"_s);
+}
+
+TEST_F(WorkspaceTest, SaveAsClearsAnotherFilesWorkingFolderButNotItsOwn)
+{
+    auto workspace = open(writeProject(Kind::Folder));
+    const QString file = dir_.filePath(u"Target.kestrine"_s);
+    const QString target = workingFolderPath(layout_.workingCopiesRoot, file);
+    // Left over from an earlier opening of another file at that path.
+    ASSERT_TRUE(dir_.write(QDir(dir_.path()).relativeFilePath(target) + u"/leftover.txt"_s, "old"));
+    ASSERT_TRUE(writeWorkingCopyMarker(target, {file, u"0000"_s}));
+
+    ASSERT_EQ(workspace->saveAsWithLayout(file, layout_), std::nullopt);
+    EXPECT_FALSE(QFileInfo::exists(QDir(target).filePath(u"leftover.txt"_s)));
+    EXPECT_EQ(readWorkingCopyMarker(target)->bundleSha256, sha256Hex(readBytes(file)));
+
+    // Saving as the same file again keeps the working folder in place.
+    ASSERT_TRUE(
+        dir_.write(QDir(dir_.path()).relativeFilePath(target) + u"/assets/kept.png"_s, "png"));
+    ASSERT_EQ(workspace->saveAsWithLayout(file, layout_), std::nullopt);
+    EXPECT_TRUE(QFileInfo::exists(QDir(target).filePath(u"assets/kept.png"_s)));
+}
+
+TEST_F(WorkspaceTest, AFailedSaveKeepsTheLocationAndTheModifiedState)
+{
+    const QString folder = writeProject(Kind::Folder);
+    auto workspace = open(folder);
+    rename(*workspace, 1, u"edited"_s);
+    ASSERT_TRUE(dir_.write(u"blocker"_s, "a file, not a folder"));
+
+    const auto error = workspace->saveAsFolder(dir_.filePath(u"blocker/sub"_s));
+    ASSERT_TRUE(error.has_value());
+    EXPECT_EQ(workspace->folderPath(), folder);
+    EXPECT_TRUE(workspace->isModified());
+    EXPECT_FALSE(workspace->hasExternalChange());
+    ASSERT_EQ(workspace->save(), std::nullopt);
+    EXPECT_EQ(titlesOnDisk(folder)[1], u"edited"_s);
+}
+
+class WorkspaceKindTest : public WorkspaceTest, public testing::WithParamInterface<Kind>
+{
+protected:
+    // Replaces what is on disk as another program saving the project would.
+    void saveElsewhere(const QString& path, const core::Project& project)
+    {
+        if (GetParam() == Kind::Folder) {
+            ASSERT_FALSE(saveProject(project, path).has_value());
+            // Keep the object files' times moving even on a fast machine.
+            for (const auto& [id, object] : project.objects()) {
+                QFile file(QDir(path).filePath(u"objects/"_s + id.toString() + u".json"_s));
+                ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+                file.setFileTime(QDateTime::currentDateTime().addSecs(5),
+                                 QFileDevice::FileModificationTime);
+            }
+        } else {
+            const QString source = writeFolderProject(u"elsewhere"_s, project);
+            const auto packed = packProjectFolder(source);
+            ASSERT_TRUE(packed.has_value());
+            writeAsAnotherProgram(path, *packed);
+        }
+    }
+};
+
+TEST_P(WorkspaceKindTest, ReloadDiscardsEditsAndHistory)
+{
+    const QString path = writeProject(GetParam());
+    auto workspace = open(path);
+    rename(*workspace, 1, u"unsaved"_s);
+    workspace->markModified();
+    saveElsewhere(path, *projectWith({{1, u"one"_s}, {2, u"two"_s}, {3, u"three"_s}}));
+
+    ASSERT_EQ(workspace->reload(), std::nullopt);
+    EXPECT_EQ(titles(*workspace->project()),
+              (std::map<int, QString>{{1, u"one"_s}, {2, u"two"_s}, {3, u"three"_s}}));
+    EXPECT_EQ(workspace->undoStack().count(), 0);
+    EXPECT_FALSE(workspace->isModified());
+    EXPECT_FALSE(workspace->hasExternalChange());
+    if (GetParam() == Kind::File)
+        EXPECT_EQ(readWorkingCopyMarker(workspace->folderPath())->bundleSha256,
+                  sha256Hex(readBytes(path)));
+}
+
+TEST_P(WorkspaceKindTest, AFailedReloadKeepsTheOpenProject)
+{
+    const QString path = writeProject(GetParam());
+    auto workspace = open(path);
+    rename(*workspace, 1, u"unsaved"_s);
+    QString expected;
+    if (GetParam() == Kind::File) {
+        // Caught half-written by another program.
+        writeAsAnotherProgram(path, readBytes(path).left(40));
+        expected = u"The project file is not readable right now; try again."_s;
+    } else {
+        // A vanished folder would load as an empty project and replace the only copy left.
+        ASSERT_TRUE(QDir(path).removeRecursively());
+        expected = u"The project folder does not exist: %1"_s.arg(path);
+    }
+    EXPECT_EQ(workspace->reload(), expected);
+    EXPECT_EQ(titles(*workspace->project())[1], u"unsaved"_s);
+    EXPECT_TRUE(workspace->isModified());
+    EXPECT_EQ(workspace->undoStack().count(), 1);
+}
+
+TEST_P(WorkspaceKindTest, ReconcileRightAfterASaveFindsNothingAndAssetsAreBinaryChanges)
+{
+    const QString path = writeProject(GetParam());
+    auto workspace = open(path);
+    ASSERT_TRUE(dir_.write(QDir(dir_.path()).relativeFilePath(workspace->folderPath())
+                               + u"/assets/map.png"_s,
+                           "first"));
+    ASSERT_EQ(workspace->save(), std::nullopt);
+
+    auto entries = workspace->reconcileWithDisk();
+    ASSERT_EQ(entries.size(), 3u) << "project.json and two objects";
+    for (const ReconcileEntry& entry : entries)
+        EXPECT_EQ(entry.status, ReconcileStatus::Same) << entry.path.toStdString();
+    EXPECT_FALSE(workspace->externalBinaryChanges().hasChanges());
+
+    // The asset changes on disk: not a reconcile matter, only a binary change.
+    if (GetParam() == Kind::Folder) {
+        writeAsAnotherProgram(QDir(path).filePath(u"assets/map.png"_s), "second");
+    } else {
+        const QString copy = dir_.filePath(u"copy"_s);
+        ASSERT_TRUE(extractProjectFile(path, copy).has_value());
+        writeAsAnotherProgram(QDir(copy).filePath(u"assets/map.png"_s), "second");
+        const auto packed = packProjectFolder(copy);
+        ASSERT_TRUE(packed.has_value());
+        writeAsAnotherProgram(path, *packed);
+    }
+    rename(*workspace, 2, u"local"_s);
+    entries = workspace->reconcileWithDisk();
+    ASSERT_EQ(entries.size(), 3u);
+    for (const ReconcileEntry& entry : entries) {
+        const auto expected = entry.path == objectFileName(2) ? ReconcileStatus::LocalChanged
+                                                              : ReconcileStatus::Same;
+        EXPECT_EQ(entry.status, expected) << entry.path.toStdString();
+    }
+    EXPECT_EQ(workspace->externalBinaryChanges().changed, QStringList{u"assets/map.png"_s});
+}
+
+TEST_P(WorkspaceKindTest, ASaveNeverOverwritesChangesMadeOnDisk)
+{
+    const QString path = writeProject(GetParam());
+    auto workspace = open(path);
+    rename(*workspace, 1, u"mine"_s);
+    saveElsewhere(path, *projectWith({{1, u"one"_s}, {2, u"theirs"_s}, {3, u"new"_s}}));
+    const auto theirs = std::map<int, QString>{{1, u"one"_s}, {2, u"theirs"_s}, {3, u"new"_s}};
+    ASSERT_TRUE(workspace->hasExternalChange());
+
+    const auto refused = workspace->save();
+    ASSERT_TRUE(refused.has_value());
+    EXPECT_TRUE(refused->startsWith(u"The project was changed on disk by another program"_s))
+        << refused->toStdString();
+    EXPECT_EQ(titlesOnDisk(path), theirs);
+    EXPECT_TRUE(workspace->isModified());
+    // Saving as the same location is the same save.
+    if (GetParam() == Kind::Folder)
+        EXPECT_TRUE(workspace->saveAsFolder(path).has_value());
+    else
+        EXPECT_TRUE(workspace->saveAsWithLayout(path, layout_).has_value());
+    EXPECT_EQ(titlesOnDisk(path), theirs);
+
+    // Merging the changes into the open project and then saving is allowed.
+    for (const auto& [n, title] : theirs) {
+        if (n == 3)
+            workspace->project()->addObject(std::make_unique<core::Document>(
+                idNumber(3), core::DocumentKind::Prose, title));
+        else if (n == 2)
+            rename(*workspace, 2, title);
+    }
+    workspace->adoptDiskAsBase();
+    ASSERT_EQ(workspace->save(), std::nullopt);
+    EXPECT_EQ(titlesOnDisk(path),
+              (std::map<int, QString>{{1, u"mine"_s}, {2, u"theirs"_s}, {3, u"new"_s}}));
+    EXPECT_FALSE(workspace->hasExternalChange());
+
+    // Adopting by reloading works as well: the next save goes through.
+    saveElsewhere(path, *projectWith({{1, u"reloaded"_s}}));
+    ASSERT_TRUE(workspace->hasExternalChange());
+    ASSERT_EQ(workspace->reload(), std::nullopt);
+    rename(*workspace, 1, u"after reload"_s);
+    ASSERT_EQ(workspace->save(), std::nullopt);
+    EXPECT_EQ(titlesOnDisk(path), (std::map<int, QString>{{1, u"after reload"_s}}));
+}
+
+INSTANTIATE_TEST_SUITE_P(BothKinds, WorkspaceKindTest, testing::Values(Kind::Folder, Kind::File),
+                         [](const testing::TestParamInfo<Kind>& info) {
+                             return info.param == Kind::Folder ? "Folder" : "File";
+                         });
+
+TEST_F(WorkspaceTest, WhatCountsAsAChangeOnDiskInAProjectFolder)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void(const QString& folder)> change;
+        bool externalChange; // what the session layer sees
+        bool blocksSave;     // whether a save would overwrite it
+    };
+    const std::vector<Case> cases{
+        {"nothing", [](const QString&) {}, false, false},
+        {"an object file edited",
+         [](const QString& folder) {
+             writeAsAnotherProgram(QDir(folder).filePath(objectFileName(1)),
+                                   documentJson(1, u"changed elsewhere"_s));
+         },
+         true, true},
+        {"an object file added",
+         [](const QString& folder) {
+             writeAsAnotherProgram(QDir(folder).filePath(objectFileName(5)),
+                                   documentJson(5, u"x"_s));
+         },
+         true, true},
+        {"an object file deleted",
+         [](const QString& folder) { QFile::remove(QDir(folder).filePath(objectFileName(2))); },
+         true, true},
+        {"project.json edited",
+         [](const QString& folder) {
+             writeAsAnotherProgram(QDir(folder).filePath(u"project.json"_s), "{\"name\": 1}\n");
+         },
+         true, true},
+        {"an object file rewritten with the same text",
+         [](const QString& folder) {
+             const QString file = QDir(folder).filePath(objectFileName(1));
+             writeAsAnotherProgram(file, readBytes(file));
+         },
+         false, false},
+        {"an asset replaced",
+         [](const QString& folder) {
+             writeAsAnotherProgram(QDir(folder).filePath(u"assets/a.png"_s), "new");
+         },
+         false, false},
+        {"a text file outside the project data",
+         [](const QString& folder) {
+             writeAsAnotherProgram(QDir(folder).filePath(u"notes.md"_s), "# notes");
+         },
+         true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString folder = writeFolderProject(u"kinds/"_s + QString::fromUtf8(c.name),
+                                                  *projectWith({{1, u"one"_s}, {2, u"two"_s}}));
+        auto workspace = open(folder);
+        c.change(folder);
+        EXPECT_EQ(workspace->hasExternalChange(), c.externalChange);
+        EXPECT_FALSE(workspace->projectFileChanged());
+        rename(*workspace, 1, u"mine"_s);
+        EXPECT_EQ(workspace->save().has_value(), c.blocksSave);
+        EXPECT_EQ(workspace->isModified(), c.blocksSave);
+    }
+}
+
+TEST_F(WorkspaceTest, WhatCountsAsAChangeOfAProjectFile)
+{
+    const QString file = writeProject(Kind::File);
+    auto workspace = open(file);
+    EXPECT_FALSE(workspace->projectFileChanged());
+    EXPECT_FALSE(workspace->hasExternalChange());
+
+    // The same bytes written again (a sync tool, or the other program saving unchanged):
+    // the time says changed, but there is nothing a save could overwrite.
+    writeAsAnotherProgram(file, readBytes(file));
+    EXPECT_TRUE(workspace->projectFileChanged());
+    EXPECT_TRUE(workspace->hasExternalChange());
+    rename(*workspace, 1, u"mine"_s);
+    ASSERT_EQ(workspace->save(), std::nullopt);
+    EXPECT_FALSE(workspace->hasExternalChange()) << "the save records the file anew";
+
+    // Same size, same time: indistinguishable by the stamp, by design.
+    const QDateTime time = QFileInfo(file).fileTime(QFileDevice::FileModificationTime);
+    const QByteArray bytes = readBytes(file);
+    QFile rewrite(file);
+    ASSERT_TRUE(rewrite.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    rewrite.write(bytes);
+    ASSERT_TRUE(rewrite.flush());
+    ASSERT_TRUE(rewrite.setFileTime(time, QFileDevice::FileModificationTime));
+    rewrite.close();
+    EXPECT_FALSE(workspace->projectFileChanged());
+
+    // Gone: a save has nothing to overwrite and writes the project back.
+    ASSERT_TRUE(QFile::remove(file));
+    EXPECT_TRUE(workspace->projectFileChanged());
+    ASSERT_EQ(workspace->save(), std::nullopt);
+    EXPECT_EQ(titlesOnDisk(file)[1], u"mine"_s);
+}
+
+TEST_F(WorkspaceTest, AFailingWritableLibraryLeavesTheProjectModified)
+{
+    // A library that loads but cannot be written: its "objects" is a file.
+    ASSERT_TRUE(dir_.write(u"Library/project.json"_s, "{}\n"));
+    ASSERT_TRUE(dir_.write(u"Library/objects"_s, "not a folder"));
+    auto project = projectWith({{1, u"one"_s}});
+    project->setLibraryMounts({{u"../Library"_s, u"Lib"_s, true}});
+    const QString folder = writeFolderProject(u"Novel"_s, *project);
+
+    struct Case
+    {
+        const char* name;
+        std::function<std::optional<QString>(Workspace&)> save;
+        QString expectedPath;
+    };
+    const QString file = dir_.filePath(u"Novel.kestrine"_s);
+    const std::vector<Case> cases{
+        {"save", [](Workspace& w) { return w.save(); }, folder},
+        {"save as a file",
+         [&](Workspace& w) { return w.saveAsWithLayout(file, layout_); },
+         file},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto workspace = open(folder);
+        ASSERT_EQ(workspace->libraries().libraries().size(), 1u);
+        rename(*workspace, 1, QString::fromUtf8(c.name));
+        const auto error = c.save(*workspace);
+        ASSERT_TRUE(error.has_value());
+        EXPECT_TRUE(error->startsWith(u"Cannot create project folder: "_s)) << error->toStdString();
+        EXPECT_TRUE(workspace->isModified());
+        EXPECT_EQ(workspace->projectPath(), c.expectedPath);
+        EXPECT_EQ(titlesOnDisk(c.expectedPath)[1], QString::fromUtf8(c.name));
+        // Its own save is not mistaken for someone else's change.
+        EXPECT_FALSE(workspace->hasExternalChange());
+        const auto again = workspace->save();
+        ASSERT_TRUE(again.has_value());
+        EXPECT_TRUE(again->startsWith(u"Cannot create project folder: "_s));
+    }
+}
+
+} // namespace
+} // namespace ks::app

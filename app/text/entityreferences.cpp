@@ -1,6 +1,6 @@
 #include "app/text/entityreferences.h"
 
-#include "app/text/displaytitle.h"
+#include "app/formats/objecttitle.h"
 #include "core/canvas.h"
 #include "core/comment.h"
 #include "core/document.h"
@@ -51,7 +51,7 @@ std::vector<EntityReference> findEntityReferences(const core::Project& project,
         if (id == entityId)
             continue;
         const auto add = [&](QString label) {
-            references.push_back({id, displayTitle(object.get()), std::move(label)});
+            references.push_back({id, objectTitle(object.get()), std::move(label)});
         };
         switch (object->kind()) {
         case core::ObjectKind::Entity: {

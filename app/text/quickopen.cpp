@@ -1,7 +1,7 @@
 #include "app/text/quickopen.h"
 
 #include "app/storage/mountedlibraries.h"
-#include "app/text/displaytitle.h"
+#include "app/formats/objecttitle.h"
 #include "core/document.h"
 #include "core/entity.h"
 #include "core/project.h"
@@ -71,7 +71,7 @@ std::vector<QuickOpenResult> quickOpenSearch(const QuickOpenScope& scope, const 
         if (!object || !passesFilter(*object, filter))
             continue;
 
-        const QString title = displayTitle(object);
+        const QString title = objectTitle(object);
         const QString text = quickOpenText(*object);
         const QString lowerTitle = title.toLower();
         const QString lowerText = text.toLower();

@@ -1,6 +1,8 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include "support/qtprinters.h"
+
 #include <QByteArray>
 #include <QDir>
 #include <QFile>

@@ -14,12 +14,6 @@
 
 #include <set>
 
-// Readable failure output for texts.
-static void PrintTo(const QString& text, std::ostream* out)
-{
-    *out << '"' << text.toStdString() << '"';
-}
-
 namespace ks::app {
 namespace {
 

@@ -6,12 +6,6 @@
 
 #include <random>
 
-// Readable failure output for texts.
-static void PrintTo(const QString& text, std::ostream* out)
-{
-    *out << '"' << text.toStdString() << '"';
-}
-
 namespace ks::app {
 namespace {
 

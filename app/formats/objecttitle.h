@@ -1,5 +1,5 @@
 #pragma once
-// The display title of any content object, as quick open and the reference list show it.
+// The display title of any content object, as panels, quick open and reference lists show it.
 
 #include <QString>
 
@@ -12,6 +12,6 @@ namespace ks::app {
 // The title of a document, source, map, spreadsheet, random table, stat block, task,
 // canvas, chart, timeline or timeline event; the name of an entity or language; empty for
 // comments, media and null.
-QString displayTitle(const core::ContentObject* object);
+QString objectTitle(const core::ContentObject* object);
 
 } // namespace ks::app

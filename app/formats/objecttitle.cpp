@@ -1,4 +1,4 @@
-#include "app/text/displaytitle.h"
+#include "app/formats/objecttitle.h"
 
 #include "core/canvas.h"
 #include "core/chart.h"
@@ -32,7 +32,7 @@ QString nameOf(const core::ContentObject* object)
 
 } // namespace
 
-QString displayTitle(const core::ContentObject* object)
+QString objectTitle(const core::ContentObject* object)
 {
     if (!object)
         return {};

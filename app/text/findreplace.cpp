@@ -1,0 +1,211 @@
+#include "app/text/findreplace.h"
+
+#include "core/document.h"
+#include "core/project.h"
+
+#include <QHash>
+#include <QRegularExpressionMatchIterator>
+#include <QSet>
+
+#include <algorithm>
+#include <ranges>
+
+namespace ks::app {
+
+namespace {
+
+const QRegularExpression& embedMarkerPattern()
+{
+    static const QRegularExpression pattern(QStringLiteral("!\\[\\[[^\\]]*\\]\\]"));
+    return pattern;
+}
+
+// Also takes the empty reference "[^]", which is no footnote but is markup all the same.
+const QRegularExpression& footnoteMarkerPattern()
+{
+    static const QRegularExpression pattern(QStringLiteral("\\[\\^[^\\]]*\\]"));
+    return pattern;
+}
+
+bool isSearchable(const QRegularExpression& pattern)
+{
+    return pattern.isValid() && !pattern.pattern().isEmpty();
+}
+
+// Visits every match, empty ones included, left to right; returns false when the engine
+// gave up (a match or depth limit) before the end of the text.
+template <typename Visit>
+bool forEachMatch(const QString& text, const QRegularExpression& pattern, Visit&& visit)
+{
+    QRegularExpressionMatchIterator it = pattern.globalMatch(text);
+    bool lastWasEmptyAtEnd = false;
+    while (it.hasNext()) {
+        const QRegularExpressionMatch match = it.next();
+        lastWasEmptyAtEnd = match.capturedLength() == 0 && match.capturedEnd() == text.size();
+        visit(match);
+    }
+    // An engine error leaves the iterator invalid. So does, harmlessly, an empty match at
+    // the very end of the text, after which the iterator tries to step past the end.
+    return it.isValid() || lastWasEmptyAtEnd;
+}
+
+TextMatch textMatchAt(const QString& text, qsizetype start, qsizetype length)
+{
+    qsizetype lineStart = start;
+    while (lineStart > 0 && text.at(lineStart - 1) != u'\n')
+        --lineStart;
+    // From the match's start, not its end: a match over a line feed keeps its first line.
+    qsizetype lineEnd = start;
+    while (lineEnd < text.size() && text.at(lineEnd) != u'\n')
+        ++lineEnd;
+    return {static_cast<int>(start), static_cast<int>(length),
+            text.mid(lineStart, lineEnd - lineStart), static_cast<int>(start - lineStart)};
+}
+
+struct Sibling
+{
+    const core::Document* document;
+    QString idText;
+};
+
+bool outlineLess(const Sibling& a, const Sibling& b)
+{
+    if (a.document->sortIndex() != b.document->sortIndex())
+        return a.document->sortIndex() < b.document->sortIndex();
+    // QString compares UTF-16 code units, case-sensitively and without a locale.
+    if (a.document->title() != b.document->title())
+        return a.document->title() < b.document->title();
+    return a.idText < b.idText;
+}
+
+} // namespace
+
+QRegularExpression buildFindRegex(const FindOptions& options)
+{
+    QString pattern = options.regex ? options.text : QRegularExpression::escape(options.text);
+    if (options.wholeWord && !options.regex && !pattern.isEmpty())
+        pattern = QStringLiteral("\\b") + pattern + QStringLiteral("\\b");
+    return QRegularExpression(pattern, options.matchCase
+                                           ? QRegularExpression::NoPatternOption
+                                           : QRegularExpression::CaseInsensitiveOption);
+}
+
+QString searchableText(const QString& text)
+{
+    QString result = text;
+    result.replace(embedMarkerPattern(), QStringLiteral(" "));
+    result.replace(footnoteMarkerPattern(), QStringLiteral(" "));
+    return result;
+}
+
+std::vector<TextMatch> findMatches(const QString& text, const QRegularExpression& pattern,
+                                   bool* complete)
+{
+    if (complete)
+        *complete = true;
+    std::vector<TextMatch> matches;
+    if (!isSearchable(pattern))
+        return matches;
+    const bool finished = forEachMatch(text, pattern, [&](const QRegularExpressionMatch& match) {
+        if (match.capturedLength() > 0)
+            matches.push_back(textMatchAt(text, match.capturedStart(), match.capturedLength()));
+    });
+    if (complete)
+        *complete = finished;
+    return matches;
+}
+
+QString expandReplacement(const QString& replacement, const QRegularExpressionMatch& match)
+{
+    QString result;
+    result.reserve(replacement.size());
+    for (qsizetype i = 0; i < replacement.size(); ++i) {
+        const QChar c = replacement.at(i);
+        if (c == u'\\' && i + 1 < replacement.size()) {
+            const QChar next = replacement.at(i + 1);
+            if (next >= u'1' && next <= u'9') {
+                result += match.captured(next.unicode() - u'0');
+                ++i;
+                continue;
+            }
+        }
+        result += c;
+    }
+    return result;
+}
+
+ReplaceResult replaceAllMatches(const QString& text, const QRegularExpression& pattern,
+                                const QString& replacement)
+{
+    if (!isSearchable(pattern))
+        return {text, 0};
+    QString result;
+    qsizetype last = 0;
+    int count = 0;
+    const bool finished = forEachMatch(text, pattern, [&](const QRegularExpressionMatch& match) {
+        if (match.capturedEnd() <= match.capturedStart())
+            return;
+        result += QStringView(text).mid(last, match.capturedStart() - last);
+        result += expandReplacement(replacement, match);
+        last = match.capturedEnd();
+        ++count;
+    });
+    // Half a replacement would look like a finished one; give back the text untouched.
+    if (!finished)
+        return {text, 0, false};
+    if (count == 0)
+        return {text, 0};
+    result += QStringView(text).mid(last);
+    return {result, count};
+}
+
+std::vector<core::ContentId> documentSubtreeIds(const core::Project& project,
+                                                core::ContentId parent)
+{
+    std::vector<Sibling> topLevel;
+    QHash<core::ContentId, std::vector<Sibling>> children;
+    for (const auto& [id, object] : project.objects()) {
+        if (object->kind() != core::ObjectKind::Document)
+            continue;
+        const auto* document = static_cast<const core::Document*>(object.get());
+        Sibling sibling{document, id.toString()};
+        if (document->parentId().isNull())
+            topLevel.push_back(std::move(sibling));
+        else
+            children[document->parentId()].push_back(std::move(sibling));
+    }
+    std::ranges::sort(topLevel, outlineLess);
+    for (auto& list : children)
+        std::ranges::sort(list, outlineLess);
+
+    std::vector<const core::Document*> stack;
+    if (!parent.isNull()) {
+        const auto* root = project.findAs<core::Document>(parent);
+        if (!root)
+            return {};
+        stack.push_back(root);
+    } else {
+        for (const Sibling& sibling : std::views::reverse(topLevel))
+            stack.push_back(sibling.document);
+    }
+
+    std::vector<core::ContentId> result;
+    QSet<core::ContentId> visited;
+    while (!stack.empty()) {
+        const core::Document* document = stack.back();
+        stack.pop_back();
+        const core::ContentId id = document->id();
+        if (visited.contains(id))
+            continue;
+        visited.insert(id);
+        result.push_back(id);
+        const auto found = children.constFind(id);
+        if (found == children.cend())
+            continue;
+        for (const Sibling& child : std::views::reverse(*found))
+            stack.push_back(child.document);
+    }
+    return result;
+}
+
+} // namespace ks::app

@@ -1,0 +1,185 @@
+#include "app/timeline/lanepacking.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+
+namespace ks::app {
+
+namespace {
+
+// Pixel sums are done in 64 bits and clamped back, so odd metrics cannot overflow.
+int toInt(std::int64_t value)
+{
+    return static_cast<int>(std::clamp<std::int64_t>(value, std::numeric_limits<int>::min(),
+                                                     std::numeric_limits<int>::max()));
+}
+
+int spanOf(const LaneItem& item)
+{
+    return std::max(item.rowSpan, 1);
+}
+
+int boxWidth(const LaneItem& item, const LaneLayoutMetrics& metrics)
+{
+    return std::max(metrics.minBoxWidth, item.width);
+}
+
+} // namespace
+
+std::vector<int> assignBoxRows(const std::vector<LaneItem>& items,
+                               const LaneLayoutMetrics& metrics, int& rowCount)
+{
+    std::vector<std::int64_t> rowEnd;
+    std::vector<int> rows;
+    rows.reserve(items.size());
+    for (const LaneItem& item : items) {
+        const std::int64_t left = item.x;
+        const std::int64_t right = left + boxWidth(item, metrics);
+        const std::size_t span = static_cast<std::size_t>(spanOf(item));
+        const auto isFree = [&](std::size_t k) {
+            return k >= rowEnd.size() || rowEnd[k] + metrics.rowGap <= left;
+        };
+        std::size_t start = 0;
+        for (std::size_t j = 0; j < span;) {
+            if (isFree(start + j)) {
+                ++j;
+            } else {
+                start = start + j + 1;
+                j = 0;
+            }
+        }
+        if (rowEnd.size() < start + span)
+            rowEnd.resize(start + span, std::numeric_limits<std::int64_t>::min() / 2);
+        for (std::size_t k = start; k < start + span; ++k)
+            rowEnd[k] = right;
+        rows.push_back(static_cast<int>(start));
+    }
+    rowCount = static_cast<int>(rowEnd.size());
+    return rows;
+}
+
+LaidOutLane layoutLane(const LaneInput& lane, const LaneLayoutMetrics& metrics)
+{
+    LaidOutLane laid;
+    laid.below = lane.below;
+    laid.showExtents = lane.showExtents;
+    laid.items = lane.items;
+    std::stable_sort(laid.items.begin(), laid.items.end(),
+                     [](const LaneItem& a, const LaneItem& b) {
+                         if (a.x != b.x)
+                             return a.x < b.x;
+                         return a.eventId < b.eventId;
+                     });
+    laid.rows = assignBoxRows(laid.items, metrics, laid.rowCount);
+    const std::int64_t r = std::max(laid.rowCount, 1);
+    laid.height = toInt((r + 1) * metrics.rowGap + r * metrics.rowHeight);
+    return laid;
+}
+
+LaneLayout packLaneBoxes(const std::vector<LaneInput>& lanes, const LaneLayoutMetrics& metrics)
+{
+    LaneLayout layout;
+    const QRect& area = metrics.area;
+    layout.axisY = area.top() + area.height() / 2;
+    std::int64_t aboveY = static_cast<std::int64_t>(layout.axisY) - metrics.axisClearance;
+    std::int64_t belowY = static_cast<std::int64_t>(layout.axisY) + metrics.axisClearance;
+    const std::int64_t pitch = static_cast<std::int64_t>(metrics.rowHeight) + metrics.rowGap;
+
+    std::vector<ExtentBarRequest> requests;
+    for (const LaneInput& input : lanes) {
+        const LaidOutLane lane = layoutLane(input, metrics);
+        QRect rect;
+        if (lane.below) {
+            rect = QRect(area.left(), toInt(belowY), area.width(), lane.height);
+            belowY = static_cast<std::int64_t>(rect.bottom()) + metrics.laneGap;
+        } else {
+            rect = QRect(area.left(), toInt(aboveY - lane.height), area.width(), lane.height);
+            aboveY = static_cast<std::int64_t>(rect.top()) - metrics.laneGap;
+        }
+        layout.lanes.push_back({rect, lane.below, lane.rowCount});
+
+        for (std::size_t i = 0; i < lane.items.size(); ++i) {
+            const LaneItem& item = lane.items[i];
+            const std::int64_t row = lane.rows[i];
+            const std::int64_t span = spanOf(item);
+            const std::int64_t height = span * metrics.rowHeight + (span - 1) * metrics.rowGap;
+            const std::int64_t y = lane.below
+                                       ? rect.top() + metrics.rowGap + row * pitch
+                                       : rect.bottom() - (row + span) * pitch;
+            const QRect box(item.x, toInt(y), boxWidth(item, metrics), toInt(height));
+            EventBoxPlacement placement;
+            placement.eventId = item.eventId;
+            placement.box = box;
+            placement.connectorFrom = QPoint(item.x, lane.below ? box.top() : box.bottom());
+            placement.connectorTo = QPoint(item.x, layout.axisY);
+            placement.row = static_cast<int>(row);
+            if (lane.showExtents && item.xEnd > item.x)
+                requests.push_back({layout.boxes.size(), item.x, item.xEnd, lane.below});
+            layout.boxes.push_back(placement);
+        }
+    }
+    packExtentBars(layout, std::move(requests), metrics);
+    return layout;
+}
+
+void packExtentBars(LaneLayout& layout, std::vector<ExtentBarRequest> requests,
+                    const LaneLayoutMetrics& metrics)
+{
+    // Stable, so bars with equal ends keep the order of their boxes.
+    std::stable_sort(requests.begin(), requests.end(),
+                     [](const ExtentBarRequest& a, const ExtentBarRequest& b) {
+                         if (a.x != b.x)
+                             return a.x < b.x;
+                         return a.xEnd < b.xEnd;
+                     });
+    std::vector<std::int64_t> belowEnds;
+    std::vector<std::int64_t> aboveEnds;
+    const std::int64_t barHeight = metrics.extentBarHeight;
+    const std::int64_t barGap = metrics.extentBarGap;
+    for (const ExtentBarRequest& request : requests) {
+        std::vector<std::int64_t>& ends = request.below ? belowEnds : aboveEnds;
+        std::size_t k = 0;
+        while (k < ends.size() && ends[k] + barGap > request.x)
+            ++k;
+        if (k == ends.size())
+            ends.push_back(request.xEnd);
+        else
+            ends[k] = request.xEnd;
+        const std::int64_t row = static_cast<std::int64_t>(k);
+        const std::int64_t y = request.below
+                                   ? layout.axisY + 4 + row * (barHeight + barGap)
+                                   : layout.axisY - 4 - (row + 1) * barHeight - row * barGap;
+        if (request.boxIndex < layout.boxes.size())
+            layout.boxes[request.boxIndex].extentBar =
+                QRect(request.x, toInt(y),
+                      toInt(static_cast<std::int64_t>(request.xEnd) - request.x),
+                      metrics.extentBarHeight);
+    }
+}
+
+std::vector<int> laneSides(const std::vector<int>& flags)
+{
+    std::vector<int> sides;
+    sides.reserve(flags.size());
+    bool anyFlagged = false;
+    for (const int flag : flags) {
+        sides.push_back(flag != 0 ? 1 : 0);
+        anyFlagged = anyFlagged || flag != 0;
+    }
+    if (anyFlagged || sides.size() < 2)
+        return sides;
+    for (std::size_t i = (sides.size() + 1) / 2; i < sides.size(); ++i)
+        sides[i] = 1;
+    return sides;
+}
+
+bool spanNearBand(int a, int b, int lo, int hi, int slack)
+{
+    const std::int64_t high = std::max(a, b);
+    const std::int64_t low = std::min(a, b);
+    return high >= static_cast<std::int64_t>(lo) - slack
+           && low <= static_cast<std::int64_t>(hi) + slack;
+}
+
+} // namespace ks::app

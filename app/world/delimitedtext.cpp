@@ -1,0 +1,129 @@
+#include "app/world/delimitedtext.h"
+
+#include "core/formula.h"
+
+#include <QStringList>
+
+#include <algorithm>
+#include <tuple>
+#include <vector>
+
+namespace ks::app {
+
+core::SpreadsheetGrid parseDelimitedText(const QString& text, QChar separator)
+{
+    core::SpreadsheetGrid grid;
+    QString field;
+    std::vector<QString> record;
+    bool inQuotes = false;
+    int row = 0;
+
+    const auto endRecord = [&] {
+        record.push_back(std::move(field));
+        field.clear();
+        for (std::size_t column = 0; column < record.size(); ++column) {
+            if (!record[column].isEmpty())
+                grid.cells.push_back({row, int(column), std::move(record[column])});
+        }
+        grid.columnCount = std::max<std::uint32_t>(grid.columnCount, record.size());
+        record.clear();
+        ++row;
+    };
+
+    const qsizetype size = text.size();
+    for (qsizetype i = 0; i < size; ++i) {
+        const QChar c = text[i];
+        if (inQuotes) {
+            if (c == u'"') {
+                if (i + 1 < size && text[i + 1] == u'"') {
+                    field += u'"';
+                    ++i;
+                } else {
+                    inQuotes = false;
+                }
+            } else {
+                field += c;
+            }
+        } else if (c == u'"' && field.isEmpty()) {
+            inQuotes = true;
+        } else if (c == separator) {
+            record.push_back(std::move(field));
+            field.clear();
+        } else if (c == u'\n' || c == u'\r') {
+            if (c == u'\r' && i + 1 < size && text[i + 1] == u'\n')
+                ++i;
+            endRecord();
+        } else {
+            field += c;
+        }
+    }
+    if (!field.isEmpty() || !record.empty())
+        endRecord();
+    grid.rowCount = std::uint32_t(row);
+    return grid;
+}
+
+QString quoteDelimitedField(const QString& text, QChar separator)
+{
+    if (!text.contains(separator) && !text.contains(u'"') && !text.contains(u'\n')
+        && !text.contains(u'\r'))
+        return text;
+    QString quoted = text;
+    quoted.replace(u'"', QStringLiteral("\"\""));
+    return u'"' + quoted + u'"';
+}
+
+std::expected<QString, QString> writeDelimitedText(const core::Spreadsheet& sheet,
+                                                   QChar separator)
+{
+    const std::int64_t rowLimit = std::int64_t(sheet.rowCount()) - 1;
+    const std::int64_t columnLimit = std::int64_t(sheet.columnCount()) - 1;
+    // The first stored entry of each position inside the sheet, in reading order.
+    std::vector<const core::SpreadsheetCell*> cells;
+    std::int64_t lastRow = -1;
+    std::int64_t lastColumn = -1;
+    for (const core::SpreadsheetCell& cell : sheet.cells()) {
+        if (cell.row < 0 || cell.column < 0 || cell.row > rowLimit || cell.column > columnLimit)
+            continue;
+        if (sheet.findCell(cell.row, cell.column) != &cell)
+            continue;
+        cells.push_back(&cell);
+        lastRow = std::max<std::int64_t>(lastRow, cell.row);
+        lastColumn = std::max<std::int64_t>(lastColumn, cell.column);
+    }
+    if (lastRow < 0 || lastColumn < 0)
+        return QString();
+    const std::int64_t rows = lastRow + 1;
+    const std::int64_t columns = lastColumn + 1;
+    if (rows * columns > maximumDelimitedFields) {
+        return std::unexpected(
+            QStringLiteral("The sheet is too large to export as text: its cells span %1 rows "
+                           "and %2 columns (at most %3 cells can be written).")
+                .arg(rows)
+                .arg(columns)
+                .arg(maximumDelimitedFields));
+    }
+    std::sort(cells.begin(), cells.end(), [](const auto* a, const auto* b) {
+        return std::tie(a->row, a->column) < std::tie(b->row, b->column);
+    });
+
+    core::FormulaContext context(sheet);
+    QString text;
+    auto next = cells.cbegin();
+    for (std::int64_t row = 0; row < rows; ++row) {
+        if (row > 0)
+            text += u'\n';
+        for (std::int64_t column = 0; column < columns; ++column) {
+            if (column > 0)
+                text += separator;
+            if (next != cells.cend() && (*next)->row == row && (*next)->column == column) {
+                text += quoteDelimitedField(context.displayText(int(row), int(column)),
+                                            separator);
+                ++next;
+            }
+        }
+    }
+    return text;
+}
+
+} // namespace ks::app

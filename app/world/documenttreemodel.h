@@ -1,0 +1,89 @@
+#pragma once
+// The manuscript tree for the document view: every document under its parent document,
+// siblings in outline order, four columns (title, status, words, synopsis), filtered by an
+// audience. The model keeps no copy of the tree: every answer is read from the project at
+// that moment, and an index's internal pointer is the document it shows. The owner must
+// therefore call refresh() after any change to the project's documents, and no document may
+// be destroyed while indexes to it are in use.
+//
+// Drops never change the project: the model decodes the dragged id, emits moveRequested and
+// refuses the drop, and the owner pushes the move command and refreshes the model.
+
+#include "core/id.h"
+
+#include <QAbstractItemModel>
+#include <QModelIndex>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+#include <vector>
+
+class QMimeData;
+
+namespace ks::core {
+class Document;
+class Project;
+} // namespace ks::core
+
+namespace ks::app {
+
+class DocumentTreeModel : public QAbstractItemModel
+{
+    Q_OBJECT
+
+public:
+    enum Column { TitleColumn = 0, StatusColumn = 1, WordsColumn = 2, SynopsisColumn = 3 };
+
+    // The drag payload: one document id as 36 lower-case characters without braces.
+    static QString mimeType();
+
+    explicit DocumentTreeModel(QObject* parent = nullptr);
+    ~DocumentTreeModel() override;
+
+    // Not owned; null empties the model. Set a new pointer before the old project dies.
+    void setProject(const core::Project* project);
+    // An empty name shows every document whatever audiences it is restricted to.
+    void setAudience(const QString& audience);
+    const QString& audience() const { return audience_; }
+    // Resets the model; call it after every change to the project's documents.
+    void refresh();
+
+    // The document of a valid index; the null id otherwise.
+    core::ContentId documentIdAt(const QModelIndex& index) const;
+    // The column-0 index showing the document; invalid when the tree does not show it
+    // (absent, hidden from the audience, or below a hidden or missing parent).
+    QModelIndex indexForId(const core::ContentId& id) const;
+
+    QModelIndex index(int row, int column, const QModelIndex& parent = {}) const override;
+    QModelIndex parent(const QModelIndex& child) const override;
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation,
+                        int role = Qt::DisplayRole) const override;
+    QStringList mimeTypes() const override;
+    QMimeData* mimeData(const QModelIndexList& indexes) const override;
+    bool dropMimeData(const QMimeData* data, Qt::DropAction action, int row, int column,
+                      const QModelIndex& parent) override;
+    Qt::DropActions supportedDropActions() const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+
+Q_SIGNALS:
+    // A document was dropped. newParentId is null for the top level; row is the drop row as
+    // the view passed it (-1 for a drop onto an item or below the last row). The receiver
+    // pushes the move and refreshes the model.
+    void moveRequested(ks::core::ContentId documentId, ks::core::ContentId newParentId,
+                       int row);
+
+private:
+    // The documents under the parent id (null: top level) that the tree shows, in outline
+    // order.
+    std::vector<const core::Document*> visibleChildren(const core::ContentId& parentId) const;
+    static const core::Document* documentOf(const QModelIndex& index);
+
+    const core::Project* project_ = nullptr;
+    QString audience_;
+};
+
+} // namespace ks::app

@@ -1,0 +1,129 @@
+#include "mcp/mcpdocumentlookup.h"
+
+#include "app/timeline/htmltext.h"
+#include "core/documentoutline.h"
+#include "core/project.h"
+
+#include <QStringList>
+
+namespace ks::app {
+
+namespace {
+
+QString excludedMessage(const QString& name)
+{
+    return QStringLiteral("'%1' is excluded from AI.").arg(name);
+}
+
+McpDocumentLookup failure(QString message)
+{
+    return {nullptr, std::move(message)};
+}
+
+McpDocumentLookup lookupById(core::Project& project, const QString& idText)
+{
+    auto* document =
+        project.findAs<core::Document>(core::ContentId::fromString(idText));
+    if (!document)
+        return failure(QStringLiteral("No document with id '%1' exists.").arg(idText));
+    // The id the agent sent, never the title: a document kept from AI must not give its
+    // title away to anyone who guesses or remembers its id.
+    if (document->aiExcluded())
+        return failure(excludedMessage(idText));
+    return {document, {}};
+}
+
+McpDocumentLookup lookupByTitle(core::Project& project, const QString& title)
+{
+    std::vector<core::Document*> matches = documentsTitled(project, title);
+    if (matches.empty())
+        return failure(QStringLiteral("No document titled '%1' exists.").arg(title));
+    std::erase_if(matches, [](const core::Document* document) { return document->aiExcluded(); });
+    if (matches.empty())
+        return failure(excludedMessage(title));
+    if (matches.size() > 1)
+        return failure(ambiguousTitleMessage(title, matches));
+    return {matches.front(), {}};
+}
+
+} // namespace
+
+McpDocumentLookup lookupMcpDocument(core::Project& project, const QString& title,
+                                    const QString& idText, const QString& noun)
+{
+    if (!idText.isEmpty())
+        return lookupById(project, idText);
+    if (!title.isEmpty())
+        return lookupByTitle(project, title);
+    return failure(QStringLiteral("Provide the %1 (or its id).").arg(noun));
+}
+
+McpDocumentLookup documentFromArguments(core::Project& project, const QJsonObject& arguments)
+{
+    return lookupMcpDocument(project, arguments.value(QLatin1String("title")).toString().trimmed(),
+                             arguments.value(QLatin1String("id")).toString().trimmed(),
+                             QStringLiteral("document \"title\""));
+}
+
+std::vector<core::Document*> documentsTitled(core::Project& project, const QString& title)
+{
+    const QString wanted = title.trimmed().toLower();
+    std::vector<core::Document*> found;
+    // The object map is ordered by id, the order the ambiguity message lists.
+    for (const auto& [id, object] : project.objects()) {
+        if (object->kind() != core::ObjectKind::Document)
+            continue;
+        auto* document = static_cast<core::Document*>(object.get());
+        if (document->title().trimmed().toLower() == wanted)
+            found.push_back(document);
+    }
+    return found;
+}
+
+QString ambiguousTitleMessage(const QString& title,
+                              const std::vector<core::Document*>& documents)
+{
+    QStringList lines;
+    for (const core::Document* document : documents)
+        lines.append(QStringLiteral("- %1 (%2, %3 words)")
+                         .arg(document->id().toString(),
+                              core::documentKindToString(document->kind()))
+                         .arg(documentWordCount(*document)));
+    return QStringLiteral("More than one document is titled '%1'; pass \"id\" to choose one:\n")
+               .arg(title)
+           + lines.join(QLatin1Char('\n'));
+}
+
+int childDocumentCount(const core::Project& project, core::ContentId parentId)
+{
+    return static_cast<int>(core::childDocuments(project, parentId).size());
+}
+
+int documentWordCount(const core::Document& document)
+{
+    return core::countWords(htmlToPlainText(document.body()));
+}
+
+int footnoteIndex(const std::vector<core::Footnote>& footnotes, const QString& id)
+{
+    for (std::size_t i = 0; i < footnotes.size(); ++i) {
+        if (footnotes[i].id == id)
+            return static_cast<int>(i);
+    }
+    return -1;
+}
+
+int variantIndex(const std::vector<core::DocumentVariant>& variants, const QString& name)
+{
+    int found = -1;
+    for (std::size_t i = 0; i < variants.size(); ++i) {
+        if (variants[i].name.compare(name, Qt::CaseInsensitive) != 0)
+            continue;
+        if (found >= 0)
+            return -2;
+        found = static_cast<int>(i);
+    }
+    return found;
+}
+
+} // namespace ks::app

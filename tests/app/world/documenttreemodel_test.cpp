@@ -1,0 +1,324 @@
+#include "app/world/documenttreemodel.h"
+
+#include "core/commandroundtrip.h"
+#include "core/document.h"
+#include "core/documentcommands.h"
+#include "core/documentoutline.h"
+#include "core/project.h"
+#include "core/undostack.h"
+
+#include <QAbstractItemModelTester>
+#include <QMimeData>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <optional>
+#include <set>
+
+namespace ks::app {
+namespace {
+
+using namespace Qt::StringLiterals;
+using core::ContentId;
+using core::Document;
+using ks::test::numberedId;
+
+struct Move
+{
+    ContentId id;
+    ContentId parent;
+    int row = 0;
+    friend bool operator==(const Move&, const Move&) = default;
+};
+
+class DocumentTreeModelTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        // Tree (sort index in brackets):
+        //   1 Part One [0]              3, 4 and 5 tie on sort index: by title, then id text
+        //     3 Chapter B [0]
+        //     4 Chapter A [0]
+        //     5 Chapter A [0]
+        //     8 For alpha [5]  (alpha only)
+        //   2 Part Two [1]  (beta only)
+        //     6 Scene [0]
+        //   7 Orphan: its parent 99 does not exist
+        add(1, "Part One", {}, 0);
+        add(2, "Part Two", {}, 1, {"beta"});
+        add(3, "Chapter B", numberedId(1), 0);
+        add(4, "Chapter A", numberedId(1), 0);
+        add(5, "Chapter A", numberedId(1), 0);
+        add(6, "Scene", numberedId(2), 0);
+        add(7, "Orphan", numberedId(99), 0);
+        add(8, "For alpha", numberedId(1), 5, {"alpha"});
+        model.setProject(&project);
+        connect();
+    }
+
+    Document& add(int id, const char* title, ContentId parent, int sortIndex,
+                  std::set<QString> audiences = {})
+    {
+        auto document = std::make_unique<Document>(numberedId(id), core::DocumentKind::Prose,
+                                                   QString::fromUtf8(title));
+        document->setParentId(parent);
+        document->setSortIndex(sortIndex);
+        document->setVisibleTo(std::move(audiences));
+        return *static_cast<Document*>(project.addObject(std::move(document)));
+    }
+
+    void connect()
+    {
+        QObject::connect(&model, &DocumentTreeModel::moveRequested,
+                         [this](ContentId id, ContentId parent, int row) {
+                             moves.push_back({id, parent, row});
+                         });
+    }
+
+    // The visible tree depth first, one "title@depth" per row.
+    QStringList dump(const QModelIndex& parent = {}, int depth = 0) const
+    {
+        QStringList lines;
+        for (int row = 0; row < model.rowCount(parent); ++row) {
+            const QModelIndex index = model.index(row, 0, parent);
+            lines.append(u"%1@%2"_s.arg(model.data(index).toString()).arg(depth));
+            lines += dump(index, depth + 1);
+        }
+        return lines;
+    }
+
+    static QByteArray idBytes(int id) { return numberedId(id).toString().toUtf8(); }
+
+    std::unique_ptr<QMimeData> payload(const QByteArray& bytes,
+                                       const QString& format = DocumentTreeModel::mimeType())
+    {
+        auto data = std::make_unique<QMimeData>();
+        data->setData(format, bytes);
+        return data;
+    }
+
+    core::Project project;
+    DocumentTreeModel model;
+    QAbstractItemModelTester tester{&model,
+                                    QAbstractItemModelTester::FailureReportingMode::Fatal};
+    std::vector<Move> moves;
+};
+
+TEST_F(DocumentTreeModelTest, ShowsTheOutlineFilteredByAudience)
+{
+    struct Case
+    {
+        const char* name;
+        QString audience;
+        QStringList tree;
+    };
+    const std::vector<Case> cases{
+        {"empty audience shows every document, restricted ones too",
+         {},
+         {"Part One@0", "Chapter A@1", "Chapter A@1", "Chapter B@1", "For alpha@1",
+          "Part Two@0", "Scene@1"}},
+        {"a hidden parent hides its whole subtree",
+         u"alpha"_s,
+         {"Part One@0", "Chapter A@1", "Chapter A@1", "Chapter B@1", "For alpha@1"}},
+        {"another audience sees its own documents only",
+         u"beta"_s,
+         {"Part One@0", "Chapter A@1", "Chapter A@1", "Chapter B@1", "Part Two@0",
+          "Scene@1"}},
+    };
+    for (const Case& c : cases) {
+        model.setAudience(c.audience);
+        EXPECT_EQ(dump(), c.tree) << c.name;
+    }
+}
+
+TEST_F(DocumentTreeModelTest, EqualTitlesAreOrderedByIdText)
+{
+    const QModelIndex partOne = model.index(0, 0);
+    EXPECT_EQ(model.documentIdAt(model.index(0, 0, partOne)), numberedId(4));
+    EXPECT_EQ(model.documentIdAt(model.index(1, 0, partOne)), numberedId(5));
+    EXPECT_EQ(model.documentIdAt(model.index(2, 0, partOne)), numberedId(3));
+}
+
+TEST_F(DocumentTreeModelTest, IndexForIdFindsOnlyShownDocuments)
+{
+    struct Case
+    {
+        const char* name;
+        QString audience;
+        ContentId id;
+        bool found;
+    };
+    const std::vector<Case> cases{
+        {"nested document", {}, numberedId(5), true},
+        {"child of a restricted parent with empty audience", {}, numberedId(6), true},
+        {"child of a parent hidden from the audience", u"alpha"_s, numberedId(6), false},
+        {"document hidden from the audience", u"alpha"_s, numberedId(2), false},
+        {"parent names a missing document", {}, numberedId(7), false},
+        {"id of no document", {}, numberedId(42), false},
+        {"null id", {}, ContentId(), false},
+    };
+    for (const Case& c : cases) {
+        model.setAudience(c.audience);
+        const QModelIndex index = model.indexForId(c.id);
+        EXPECT_EQ(index.isValid(), c.found) << c.name;
+        if (c.found) {
+            EXPECT_EQ(index.column(), 0) << c.name;
+            EXPECT_EQ(model.documentIdAt(index), c.id) << c.name;
+            // The parent chain leads back to the top through the same rows.
+            const QModelIndex parent = model.parent(index);
+            EXPECT_EQ(model.index(index.row(), 0, parent), index) << c.name;
+        }
+    }
+}
+
+TEST_F(DocumentTreeModelTest, ColumnsAnswerTheDisplayRoleOnly)
+{
+    Document& chapter = *project.findAs<Document>(numberedId(3));
+    chapter.setStatus(u"Draft"_s);
+    chapter.setSynopsis(u"The storm breaks."_s);
+    chapter.setBody(u"<!DOCTYPE html><html><head><style>p { margin: 0 }</style></head>"
+                    "<body><p>Rain&nbsp;fell <b>hard</b>.</p></body></html>"_s);
+    model.refresh();
+    const QModelIndex row = model.indexForId(numberedId(3));
+    const QModelIndex parent = model.parent(row);
+    EXPECT_EQ(model.data(model.index(row.row(), 0, parent)).toString(), u"Chapter B"_s);
+    EXPECT_EQ(model.data(model.index(row.row(), 1, parent)).toString(), u"Draft"_s);
+    const QVariant words = model.data(model.index(row.row(), 2, parent));
+    EXPECT_EQ(words.typeId(), QMetaType::Int);
+    EXPECT_EQ(words.toInt(), 3) << "only the visible words of an HTML body count";
+    EXPECT_EQ(model.data(model.index(row.row(), 3, parent)).toString(), u"The storm breaks."_s);
+    for (const int role : {int(Qt::EditRole), int(Qt::DecorationRole), int(Qt::ToolTipRole)})
+        EXPECT_FALSE(model.data(row, role).isValid()) << role;
+}
+
+TEST_F(DocumentTreeModelTest, BoundsAndHeaders)
+{
+    EXPECT_EQ(model.columnCount(), 4);
+    EXPECT_EQ(model.columnCount(model.index(0, 0)), 4);
+    EXPECT_FALSE(model.index(0, 4).isValid());
+    EXPECT_FALSE(model.index(-1, 0).isValid());
+    EXPECT_FALSE(model.index(3, 0).isValid()) << "three top-level documents are shown";
+    EXPECT_EQ(model.rowCount(model.index(0, 1)), 0) << "only column 0 has children";
+    EXPECT_FALSE(model.index(0, 0, model.index(0, 1)).isValid());
+
+    const QStringList titles{"Title", "Status", "Words", "Synopsis"};
+    for (int section = 0; section < 4; ++section)
+        EXPECT_EQ(model.headerData(section, Qt::Horizontal).toString(), titles[section]);
+    EXPECT_FALSE(model.headerData(4, Qt::Horizontal).isValid());
+    EXPECT_EQ(model.headerData(0, Qt::Vertical),
+              model.QAbstractItemModel::headerData(0, Qt::Vertical));
+
+    model.setProject(nullptr);
+    EXPECT_EQ(model.rowCount(), 0);
+    EXPECT_FALSE(model.index(0, 0).isValid());
+    EXPECT_EQ(model.columnCount(), 4);
+}
+
+TEST_F(DocumentTreeModelTest, FlagsAllowDragsFromTitlesAndDropsEverywhere)
+{
+    const QModelIndex title = model.index(0, 0);
+    const QModelIndex status = model.index(0, 1);
+    EXPECT_TRUE(model.flags(title).testFlags(Qt::ItemIsDragEnabled | Qt::ItemIsDropEnabled
+                                             | Qt::ItemIsSelectable | Qt::ItemIsEnabled));
+    EXPECT_TRUE(model.flags(status).testFlag(Qt::ItemIsDropEnabled));
+    EXPECT_FALSE(model.flags(status).testFlag(Qt::ItemIsDragEnabled));
+    EXPECT_FALSE(model.flags(title).testFlag(Qt::ItemIsEditable));
+    EXPECT_EQ(model.flags({}), Qt::ItemIsDropEnabled);
+    EXPECT_EQ(model.supportedDropActions(), Qt::MoveAction);
+    EXPECT_EQ(model.mimeTypes(), QStringList{u"application/x-kestrine-document-id"_s});
+}
+
+TEST_F(DocumentTreeModelTest, DragCarriesTheFirstDocumentOnly)
+{
+    const QModelIndex partOne = model.index(0, 0);
+    const QModelIndexList selection{QModelIndex(), model.index(2, 0, partOne),
+                                    model.index(0, 0, partOne), partOne};
+    const std::unique_ptr<QMimeData> data(model.mimeData(selection));
+    ASSERT_TRUE(data);
+    EXPECT_EQ(data->formats(), QStringList{DocumentTreeModel::mimeType()});
+    const QByteArray bytes = data->data(DocumentTreeModel::mimeType());
+    EXPECT_EQ(bytes, idBytes(3));
+    EXPECT_EQ(bytes.size(), 36);
+    EXPECT_EQ(bytes.count('-'), 4);
+    EXPECT_FALSE(bytes.contains('{'));
+
+    EXPECT_EQ(model.mimeData({QModelIndex()}), nullptr);
+    EXPECT_EQ(model.mimeData({}), nullptr);
+}
+
+TEST_F(DocumentTreeModelTest, DropsAreReportedAndNeverCompleted)
+{
+    struct Case
+    {
+        const char* name;
+        QByteArray bytes;
+        QString format;
+        Qt::DropAction action;
+        int row;
+        std::optional<int> onto; // id of the document dropped onto; none for the empty area
+        bool result;
+        std::optional<Move> emitted;
+    };
+    const QString type = DocumentTreeModel::mimeType();
+    const std::vector<Case> cases{
+        {"onto an item", idBytes(6), type, Qt::MoveAction, -1, 3, false,
+         Move{numberedId(6), numberedId(3), -1}},
+        {"between items keeps the row", idBytes(6), type, Qt::MoveAction, 2, 1, false,
+         Move{numberedId(6), numberedId(1), 2}},
+        {"empty area moves to the top level", idBytes(3), type, Qt::MoveAction, -1, {},
+         false, Move{numberedId(3), ContentId(), -1}},
+        {"id with braces", "{" + idBytes(4) + "}", type, Qt::MoveAction, 0, {}, false,
+         Move{numberedId(4), ContentId(), 0}},
+        {"id of no document is still reported", idBytes(77), type, Qt::MoveAction, 0, {},
+         false, Move{numberedId(77), ContentId(), 0}},
+        {"ignore action", idBytes(3), type, Qt::IgnoreAction, 0, {}, true, {}},
+        {"bytes that are no id", "not-an-id", type, Qt::MoveAction, 0, {}, false, {}},
+        {"another format", idBytes(3), u"text/plain"_s, Qt::MoveAction, 0, {}, false, {}},
+    };
+    for (const Case& c : cases) {
+        moves.clear();
+        const auto data = payload(c.bytes, c.format);
+        const QModelIndex parent = c.onto ? model.indexForId(numberedId(*c.onto)) : QModelIndex();
+        EXPECT_EQ(model.dropMimeData(data.get(), c.action, c.row, 0, parent), c.result)
+            << c.name;
+        EXPECT_EQ(moves.size(), c.emitted ? 1u : 0u) << c.name;
+        if (c.emitted && moves.size() == 1)
+            EXPECT_EQ(moves.front(), *c.emitted) << c.name;
+    }
+    moves.clear();
+    EXPECT_FALSE(model.dropMimeData(nullptr, Qt::MoveAction, 0, 0, {}));
+    EXPECT_TRUE(moves.empty());
+    // The model never changes the project itself.
+    EXPECT_EQ(project.findAs<Document>(numberedId(6))->parentId(), numberedId(2));
+}
+
+TEST_F(DocumentTreeModelTest, OwnerMovesTheDocumentAsOneUndoableStep)
+{
+    core::UndoStack stack;
+    QObject::connect(&model, &DocumentTreeModel::moveRequested,
+                     [&](ContentId id, ContentId parent, int row) {
+                         const int position = core::documentMoveIndex(project, id, parent, row);
+                         stack.push(std::make_unique<core::MoveDocumentCommand>(
+                             &project, id, parent, position));
+                         model.refresh();
+                     });
+    const QStringList before = dump();
+    // Drag "Scene" onto "Chapter B".
+    const std::unique_ptr<QMimeData> data(model.mimeData({model.indexForId(numberedId(6))}));
+    ASSERT_TRUE(data);
+    EXPECT_FALSE(model.dropMimeData(data.get(), Qt::MoveAction, -1, 0,
+                                    model.indexForId(numberedId(3))));
+    EXPECT_EQ(stack.undoText(), u"Move document"_s);
+    const QModelIndex moved = model.indexForId(numberedId(6));
+    ASSERT_TRUE(moved.isValid());
+    EXPECT_EQ(model.documentIdAt(model.parent(moved)), numberedId(3));
+
+    stack.undo();
+    model.refresh();
+    EXPECT_EQ(dump(), before);
+}
+
+} // namespace
+} // namespace ks::app

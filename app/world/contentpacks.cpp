@@ -33,6 +33,17 @@ QString stringMember(const QJsonObject& object, const QString& key)
     return value.isString() ? value.toString() : QString();
 }
 
+// Indented, every member present (QJsonObject writes them sorted by key).
+QByteArray contentPackInfoJson(const ContentPackInfo& info)
+{
+    QJsonObject object;
+    object.insert(u"name"_s, info.name);
+    object.insert(u"description"_s, info.description);
+    object.insert(u"author"_s, info.author);
+    object.insert(u"version"_s, info.version);
+    return QJsonDocument(object).toJson(QJsonDocument::Indented);
+}
+
 } // namespace
 
 ContentPackInfo readContentPackInfo(const QString& folder)
@@ -43,16 +54,6 @@ ContentPackInfo readContentPackInfo(const QString& folder)
     const QJsonObject object = QJsonDocument::fromJson(file.readAll()).object();
     return {stringMember(object, u"name"_s), stringMember(object, u"description"_s),
             stringMember(object, u"author"_s), stringMember(object, u"version"_s)};
-}
-
-QByteArray contentPackInfoJson(const ContentPackInfo& info)
-{
-    QJsonObject object;
-    object.insert(u"name"_s, info.name);
-    object.insert(u"description"_s, info.description);
-    object.insert(u"author"_s, info.author);
-    object.insert(u"version"_s, info.version);
-    return QJsonDocument(object).toJson(QJsonDocument::Indented);
 }
 
 std::unique_ptr<core::Command> applyContentPack(core::Project& project, const QString& folder,

@@ -7,7 +7,6 @@
 
 #include "core/id.h"
 
-#include <QByteArray>
 #include <QString>
 
 #include <cstdint>
@@ -48,9 +47,6 @@ struct ContentPackStats
 // The folder's "pack.json"; four empty texts when it is missing, unreadable or not a JSON
 // object, and an empty text for each missing or non-string member.
 ContentPackInfo readContentPackInfo(const QString& folder);
-
-// The complete text of "pack.json": indented JSON with all four members.
-QByteArray contentPackInfoJson(const ContentPackInfo& info);
 
 // An "Apply content pack" composite that adds, categories first, every pack category and
 // object whose id the project lacks (an id already present is skipped, whatever its

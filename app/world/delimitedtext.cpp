@@ -5,6 +5,7 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <limits>
 #include <tuple>
 #include <vector>
 
@@ -76,21 +77,16 @@ QString quoteDelimitedField(const QString& text, QChar separator)
 std::expected<QString, QString> writeDelimitedText(const core::Spreadsheet& sheet,
                                                    QChar separator)
 {
-    const std::int64_t rowLimit = std::int64_t(sheet.rowCount()) - 1;
-    const std::int64_t columnLimit = std::int64_t(sheet.columnCount()) - 1;
-    // The first stored entry of each position inside the sheet, in reading order.
-    std::vector<const core::SpreadsheetCell*> cells;
-    std::int64_t lastRow = -1;
-    std::int64_t lastColumn = -1;
+    if (sheet.cells().empty())
+        return QString();
+    std::int64_t lastRow = std::numeric_limits<std::int64_t>::min();
+    std::int64_t lastColumn = std::numeric_limits<std::int64_t>::min();
     for (const core::SpreadsheetCell& cell : sheet.cells()) {
-        if (cell.row < 0 || cell.column < 0 || cell.row > rowLimit || cell.column > columnLimit)
-            continue;
-        if (sheet.findCell(cell.row, cell.column) != &cell)
-            continue;
-        cells.push_back(&cell);
         lastRow = std::max<std::int64_t>(lastRow, cell.row);
         lastColumn = std::max<std::int64_t>(lastColumn, cell.column);
     }
+    lastRow = std::min(lastRow, std::int64_t(sheet.rowCount()) - 1);
+    lastColumn = std::min(lastColumn, std::int64_t(sheet.columnCount()) - 1);
     if (lastRow < 0 || lastColumn < 0)
         return QString();
     const std::int64_t rows = lastRow + 1;
@@ -102,6 +98,13 @@ std::expected<QString, QString> writeDelimitedText(const core::Spreadsheet& shee
                 .arg(rows)
                 .arg(columns)
                 .arg(maximumDelimitedFields));
+    }
+    // The first stored entry of each position inside the range, in reading order.
+    std::vector<const core::SpreadsheetCell*> cells;
+    for (const core::SpreadsheetCell& cell : sheet.cells()) {
+        if (cell.row >= 0 && cell.column >= 0 && cell.row <= lastRow && cell.column <= lastColumn
+            && sheet.findCell(cell.row, cell.column) == &cell)
+            cells.push_back(&cell);
     }
     std::sort(cells.begin(), cells.end(), [](const auto* a, const auto* b) {
         return std::tie(a->row, a->column) < std::tie(b->row, b->column);

@@ -26,8 +26,8 @@ QString quoteDelimitedField(const QString& text, QChar separator);
 // would not fit in memory.
 inline constexpr std::int64_t maximumDelimitedFields = 100000000;
 
-// The used range of the sheet (from A1 to the last stored cell within the sheet's row and
-// column counts), one line per row joined by line feeds with no final line break; formulas
+// The used range of the sheet (from A1 to the largest row and column of any stored cell,
+// each held to the sheet's row and column counts), one line per row joined by line feeds with no final line break; formulas
 // are written as their computed value or error text. An empty string for a sheet without
 // stored cells; an error when the used range holds more than maximumDelimitedFields fields.
 std::expected<QString, QString> writeDelimitedText(const core::Spreadsheet& sheet,

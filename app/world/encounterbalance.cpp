@@ -44,7 +44,8 @@ constexpr std::array<Thresholds, 20> thresholdTable = {{
 
 std::int32_t clampToField(std::int64_t value)
 {
-    return std::int32_t(std::clamp<std::int64_t>(value, 0, std::numeric_limits<std::int32_t>::max()));
+    constexpr std::int64_t largest = std::numeric_limits<std::int32_t>::max();
+    return std::int32_t(std::clamp<std::int64_t>(value, 0, largest));
 }
 
 std::int32_t multiplierFor(std::int32_t foeCount)

@@ -17,7 +17,13 @@ struct EncounterFoe
     int count = 0; // below 1 the entry counts for nothing
 };
 
-enum class DifficultyBand : std::int32_t { Trivial = 0, Easy = 1, Medium = 2, Hard = 3, Deadly = 4 };
+enum class DifficultyBand : std::int32_t {
+    Trivial = 0,
+    Easy = 1,
+    Medium = 2,
+    Hard = 3,
+    Deadly = 4,
+};
 
 // Every field is clamped to [0, 2147483647].
 struct EncounterAssessment

@@ -179,7 +179,7 @@ TEST_F(DocumentTreeModelTest, ColumnsAnswerTheDisplayRoleOnly)
     chapter.setStatus(u"Draft"_s);
     chapter.setSynopsis(u"The storm breaks."_s);
     chapter.setBody(u"<!DOCTYPE html><html><head><style>p { margin: 0 }</style></head>"
-                    "<body><p>Rain&nbsp;fell <b>hard</b>.</p></body></html>"_s);
+                    "<body><p>Rain&nbsp;fell <b>hard</b> today.</p></body></html>"_s);
     model.refresh();
     const QModelIndex row = model.indexForId(numberedId(3));
     const QModelIndex parent = model.parent(row);
@@ -187,7 +187,7 @@ TEST_F(DocumentTreeModelTest, ColumnsAnswerTheDisplayRoleOnly)
     EXPECT_EQ(model.data(model.index(row.row(), 1, parent)).toString(), u"Draft"_s);
     const QVariant words = model.data(model.index(row.row(), 2, parent));
     EXPECT_EQ(words.typeId(), QMetaType::Int);
-    EXPECT_EQ(words.toInt(), 3) << "only the visible words of an HTML body count";
+    EXPECT_EQ(words.toInt(), 4) << "only the visible words of an HTML body count";
     EXPECT_EQ(model.data(model.index(row.row(), 3, parent)).toString(), u"The storm breaks."_s);
     for (const int role : {int(Qt::EditRole), int(Qt::DecorationRole), int(Qt::ToolTipRole)})
         EXPECT_FALSE(model.data(row, role).isValid()) << role;
@@ -284,8 +284,9 @@ TEST_F(DocumentTreeModelTest, DropsAreReportedAndNeverCompleted)
         EXPECT_EQ(model.dropMimeData(data.get(), c.action, c.row, 0, parent), c.result)
             << c.name;
         EXPECT_EQ(moves.size(), c.emitted ? 1u : 0u) << c.name;
-        if (c.emitted && moves.size() == 1)
+        if (c.emitted && moves.size() == 1) {
             EXPECT_EQ(moves.front(), *c.emitted) << c.name;
+        }
     }
     moves.clear();
     EXPECT_FALSE(model.dropMimeData(nullptr, Qt::MoveAction, 0, 0, {}));

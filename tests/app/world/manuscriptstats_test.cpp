@@ -13,7 +13,8 @@ namespace {
 
 core::ContentId idOf(int n)
 {
-    return core::ContentId(QUuid(QStringLiteral("00000000-0000-0000-0000-%1").arg(n, 12, 10, QChar('0'))));
+    const QString text = QStringLiteral("00000000-0000-0000-0000-%1").arg(n, 12, 10, QChar('0'));
+    return core::ContentId(QUuid(text));
 }
 
 struct Case

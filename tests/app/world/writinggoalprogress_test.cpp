@@ -11,7 +11,8 @@ namespace {
 
 const QDate today(2024, 5, 10);
 
-struct Setup
+// Daily target, manuscript target, deadline, manuscript words, log.
+struct GoalSetup
 {
     int daily = 0;
     int manuscript = 0;
@@ -20,7 +21,7 @@ struct Setup
     std::vector<std::pair<int, int>> log; // (days before today, words); negative: after
 };
 
-WritingGoalProgress run(const Setup& setup)
+WritingGoalProgress run(const GoalSetup& setup)
 {
     core::WritingGoal goal;
     goal.setDailyWordTarget(setup.daily);
@@ -37,17 +38,17 @@ TEST(WritingGoalProgressTest, MeasuresTheDailyTarget)
     struct Case
     {
         const char* name;
-        Setup setup;
+        GoalSetup setup;
         bool has;
         double fraction;
         bool met;
         int todayWords;
     };
     const std::vector<Case> cases = {
-        {"over the target", {.daily = 500, .log = {{0, 750}}}, true, 1.0, true, 750},
-        {"half way", {.daily = 500, .log = {{0, 250}, {1, 900}}}, true, 0.5, false, 250},
-        {"nothing today", {.daily = 500, .log = {{1, 900}}}, true, 0.0, false, 0},
-        {"no target", {.daily = 0, .log = {{0, 750}}}, false, 0.0, false, 750},
+        {"over the target", {500, 0, QDate(), 0, {{0, 750}}}, true, 1.0, true, 750},
+        {"half way", {500, 0, QDate(), 0, {{0, 250}, {1, 900}}}, true, 0.5, false, 250},
+        {"nothing today", {500, 0, QDate(), 0, {{1, 900}}}, true, 0.0, false, 0},
+        {"no target", {0, 0, QDate(), 0, {{0, 750}}}, false, 0.0, false, 750},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -64,7 +65,7 @@ TEST(WritingGoalProgressTest, ProjectsTheFinishAndWeighsTheDeadline)
     struct Case
     {
         const char* name;
-        Setup setup;
+        GoalSetup setup;
         int remaining;
         double pace;
         QDate projection; // null: none
@@ -74,36 +75,34 @@ TEST(WritingGoalProgressTest, ProjectsTheFinishAndWeighsTheDeadline)
     };
     const std::vector<Case> cases = {
         {"pace of 100 a day, fourteen days to go",
-         {.manuscript = 50000, .manuscriptWords = 48600, .log = {{0, 700}, {13, 700}}}, 1400,
+         {0, 50000, QDate(), 48600, {{0, 700}, {13, 700}}}, 1400,
          100.0, today.addDays(14), 0, 0, false},
         {"days outside the window do not count",
-         {.manuscript = 50000, .manuscriptWords = 48600, .log = {{14, 5000}, {-1, 5000}}},
+         {0, 50000, QDate(), 48600, {{14, 5000}, {-1, 5000}}},
          1400, 0.0, QDate(), 0, 0, false},
         {"one word at one fourteenth a day takes exactly fourteen days",
-         {.manuscript = 10, .manuscriptWords = 9, .log = {{5, 1}}}, 1, 1.0 / 14, today.addDays(14),
+         {0, 10, QDate(), 9, {{5, 1}}}, 1, 1.0 / 14, today.addDays(14),
          0, 0, false},
         {"a pace too slow for a million days gives no projection",
-         {.manuscript = 2000000, .manuscriptWords = 0, .log = {{3, 1}}}, 2000000, 1.0 / 14,
+         {0, 2000000, QDate(), 0, {{3, 1}}}, 2000000, 1.0 / 14,
          QDate(), 0, 0, false},
         {"met target: finished today, nothing needed even past the deadline",
-         {.manuscript = 1000, .deadline = today.addDays(-1), .manuscriptWords = 1200}, 0, 0.0,
+         {0, 1000, today.addDays(-1), 1200, {}}, 0, 0.0,
          today, -1, 0, false},
         {"deadline today: everything is due now",
-         {.manuscript = 1300, .deadline = today, .manuscriptWords = 1000}, 300, 0.0, QDate(), 0,
+         {0, 1300, today, 1000, {}}, 300, 0.0, QDate(), 0,
          300, false},
         {"deadline in three days rounds the daily need up",
-         {.manuscript = 2000, .deadline = today.addDays(3), .manuscriptWords = 1000}, 1000, 0.0,
+         {0, 2000, today.addDays(3), 1000, {}}, 1000, 0.0,
          QDate(), 3, 334, false},
         {"projection before the deadline is on track",
-         {.manuscript = 50000, .deadline = today.addDays(20), .manuscriptWords = 48600,
-          .log = {{0, 1400}}},
+         {0, 50000, today.addDays(20), 48600, {{0, 1400}}},
          1400, 100.0, today.addDays(14), 20, 70, true},
         {"projection after the deadline is not",
-         {.manuscript = 50000, .deadline = today.addDays(10), .manuscriptWords = 48600,
-          .log = {{0, 1400}}},
+         {0, 50000, today.addDays(10), 48600, {{0, 1400}}},
          1400, 100.0, today.addDays(14), 10, 140, false},
         {"no manuscript target: no projection, nothing needed",
-         {.deadline = today.addDays(5), .manuscriptWords = 100, .log = {{0, 1400}}}, 0, 100.0,
+         {0, 0, today.addDays(5), 100, {{0, 1400}}}, 0, 100.0,
          QDate(), 5, 0, false},
     };
     for (const Case& c : cases) {
@@ -122,17 +121,17 @@ TEST(WritingGoalProgressTest, ProjectsTheFinishAndWeighsTheDeadline)
 
 TEST(WritingGoalProgressTest, ManuscriptFractionAndLargeLogs)
 {
-    const WritingGoalProgress half = run({.manuscript = 50000, .manuscriptWords = 25000});
+    const WritingGoalProgress half = run({0, 50000, QDate(), 25000, {}});
     EXPECT_TRUE(half.hasManuscriptTarget);
     EXPECT_DOUBLE_EQ(half.manuscriptFraction, 0.5);
     EXPECT_FALSE(half.manuscriptMet);
 
-    const WritingGoalProgress over = run({.manuscript = 100, .manuscriptWords = 150});
+    const WritingGoalProgress over = run({0, 100, QDate(), 150, {}});
     EXPECT_DOUBLE_EQ(over.manuscriptFraction, 1.0);
     EXPECT_TRUE(over.manuscriptMet);
 
     // Fourteen days near the int limit must not wrap into a negative pace.
-    Setup heavy{.manuscript = 2000000000, .manuscriptWords = 0};
+    GoalSetup heavy{0, 2000000000, QDate(), 0, {}};
     for (int day = 0; day < 14; ++day)
         heavy.log.push_back({day, 2000000000});
     const WritingGoalProgress p = run(heavy);

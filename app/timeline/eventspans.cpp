@@ -42,10 +42,9 @@ core::ContentId adjacentTimelineEvent(const std::vector<TimelineEventSpan>& span
                              return a.startMinute < b.startMinute;
                          return a.id < b.id;
                      });
-    const auto found =
-        current.isNull() ? sorted.end()
-                         : std::find_if(sorted.begin(), sorted.end(),
-                                        [&](const TimelineEventSpan& s) { return s.id == current; });
+    const auto isCurrent = [&](const TimelineEventSpan& s) { return s.id == current; };
+    const auto found = current.isNull() ? sorted.end()
+                                        : std::find_if(sorted.begin(), sorted.end(), isCurrent);
     if (found == sorted.end())
         return direction < 0 ? sorted.back().id : sorted.front().id;
     const auto position = static_cast<std::ptrdiff_t>(found - sorted.begin());
@@ -85,7 +84,9 @@ std::int64_t snapMinute(std::int64_t minute, const std::vector<std::int64_t>& ca
 {
     if (tolerance < 1 || candidates.empty())
         return minute;
-    std::int64_t bestDistance = core::saturatingAdd<std::int64_t>(tolerance, 1);
+    // Candidates beyond the tolerance can never win, so they are passed over: no sentinel
+    // distance is needed, which would not exist at the largest tolerance.
+    std::optional<std::int64_t> bestDistance;
     std::int64_t best = minute;
     for (const std::int64_t candidate : candidates) {
         std::int64_t difference = 0;
@@ -94,12 +95,15 @@ std::int64_t snapMinute(std::int64_t minute, const std::vector<std::int64_t>& ca
             || difference == std::numeric_limits<std::int64_t>::min())
             continue;
         const std::int64_t distance = difference < 0 ? -difference : difference;
-        if (distance < bestDistance || (distance == bestDistance && candidate < best)) {
+        if (distance > tolerance)
+            continue;
+        if (!bestDistance || distance < *bestDistance
+            || (distance == *bestDistance && candidate < best)) {
             bestDistance = distance;
             best = candidate;
         }
     }
-    return bestDistance <= tolerance ? best : minute;
+    return best;
 }
 
 } // namespace ks::app

@@ -12,14 +12,22 @@ namespace {
 using core::saturatingAdd;
 using core::saturatingSub;
 
+// a - b as a double, exact while the difference fits in 64 bits and close beyond that.
+double difference(std::int64_t a, std::int64_t b)
+{
+    std::int64_t exact = 0;
+    if (!__builtin_sub_overflow(a, b, &exact))
+        return static_cast<double>(exact);
+    return static_cast<double>(a) - static_cast<double>(b);
+}
+
 // from + (value - fromStart) / (fromEnd - fromStart) * (toEnd - toStart), rounded half away
 // from zero and kept inside 64 bits.
 std::int64_t interpolate(std::int64_t value, std::int64_t fromStart, std::int64_t fromEnd,
                          std::int64_t toStart, std::int64_t toEnd)
 {
-    const double f = static_cast<double>(saturatingSub(value, fromStart))
-                     / static_cast<double>(saturatingSub(fromEnd, fromStart))
-                     * static_cast<double>(saturatingSub(toEnd, toStart));
+    const double f = difference(value, fromStart) / difference(fromEnd, fromStart)
+                     * difference(toEnd, toStart);
     const double rounded = std::trunc(f < 0 ? f - 0.5 : f + 0.5);
     return saturatingAdd(toStart, static_cast<std::int64_t>(std::clamp(rounded, -9e18, 9e18)));
 }

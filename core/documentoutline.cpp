@@ -10,21 +10,7 @@ namespace ks::core {
 
 namespace {
 
-struct Sibling
-{
-    const Document* document;
-    QString idText;
-};
-
-bool outlineLess(const Sibling& a, const Sibling& b)
-{
-    if (a.document->sortIndex() != b.document->sortIndex())
-        return a.document->sortIndex() < b.document->sortIndex();
-    // QString's ordering is by UTF-16 code units, case-sensitive, without a locale.
-    if (a.document->title() != b.document->title())
-        return a.document->title() < b.document->title();
-    return a.idText < b.idText;
-}
+using Sibling = OutlineEntry;
 
 std::vector<Sibling> sortedChildren(const Project& project, const ContentId& parentId)
 {
@@ -41,6 +27,16 @@ std::vector<Sibling> sortedChildren(const Project& project, const ContentId& par
 }
 
 } // namespace
+
+bool outlineLess(const OutlineEntry& a, const OutlineEntry& b)
+{
+    if (a.document->sortIndex() != b.document->sortIndex())
+        return a.document->sortIndex() < b.document->sortIndex();
+    // QString's ordering is by UTF-16 code units, case-sensitive, without a locale.
+    if (a.document->title() != b.document->title())
+        return a.document->title() < b.document->title();
+    return a.idText < b.idText;
+}
 
 std::vector<ContentId> childDocuments(const Project& project, const ContentId& parentId)
 {

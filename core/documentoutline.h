@@ -13,7 +13,18 @@
 
 namespace ks::core {
 
+class Document;
 class Project;
+
+// A document with its id text, as outline order compares them.
+struct OutlineEntry
+{
+    const Document* document;
+    QString idText;
+};
+
+// Outline order of siblings: sort index, then title by UTF-16 code units, then id text.
+bool outlineLess(const OutlineEntry& a, const OutlineEntry& b);
 
 // The documents whose parentId is exactly parentId (null = top level), in outline order.
 // A document whose parent is missing or not a document is therefore reachable only by a

@@ -1,6 +1,7 @@
 #include "app/text/findreplace.h"
 
 #include "core/document.h"
+#include "core/documentoutline.h"
 #include "core/project.h"
 
 #include <QHash>
@@ -62,21 +63,8 @@ TextMatch textMatchAt(const QString& text, qsizetype start, qsizetype length)
             text.mid(lineStart, lineEnd - lineStart), static_cast<int>(start - lineStart)};
 }
 
-struct Sibling
-{
-    const core::Document* document;
-    QString idText;
-};
-
-bool outlineLess(const Sibling& a, const Sibling& b)
-{
-    if (a.document->sortIndex() != b.document->sortIndex())
-        return a.document->sortIndex() < b.document->sortIndex();
-    // QString compares UTF-16 code units, case-sensitively and without a locale.
-    if (a.document->title() != b.document->title())
-        return a.document->title() < b.document->title();
-    return a.idText < b.idText;
-}
+using Sibling = core::OutlineEntry;
+using core::outlineLess;
 
 } // namespace
 

@@ -1,0 +1,143 @@
+#include "app/formats/notionimport.h"
+
+#include "app/formats/importfolder.h"
+#include "core/contentobject.h"
+
+#include <QMap>
+#include <QRegularExpression>
+#include <QUrl>
+
+namespace ks::app {
+
+namespace {
+
+using PageIds = QMap<QString, core::ContentId>;
+
+std::unique_ptr<core::Document> newNote(const QString& title)
+{
+    return std::make_unique<core::Document>(core::ContentId::generate(),
+                                            core::DocumentKind::Note, title);
+}
+
+QString lastComponent(const QString& path)
+{
+    return path.mid(path.lastIndexOf(u'/') + 1);
+}
+
+QString withoutMdSuffix(QString name)
+{
+    if (name.endsWith(QStringLiteral(".md"), Qt::CaseInsensitive))
+        name.chop(3);
+    return name;
+}
+
+QString percentDecoded(const QString& text)
+{
+    return QUrl::fromPercentEncoding(text.toUtf8());
+}
+
+QString notionPageKey(const QString& path)
+{
+    return percentDecoded(withoutMdSuffix(lastComponent(path)));
+}
+
+QString cleanNotionTitle(const QString& name)
+{
+    static const QRegularExpression trailingId(QStringLiteral("\\s+[0-9a-fA-F]{32}$"));
+    QString title = name;
+    title.remove(trailingId);
+    title = title.trimmed();
+    return title.isEmpty() ? name.trimmed() : title;
+}
+
+QString rewriteNotionLinks(const QString& text, const PageIds& pageIds)
+{
+    static const QRegularExpression link(QStringLiteral("\\[([^\\]]*)\\]\\(([^)]+\\.md)\\)"));
+    QString out;
+    qsizetype copied = 0;
+    QRegularExpressionMatchIterator matches = link.globalMatch(text);
+    while (matches.hasNext()) {
+        const QRegularExpressionMatch match = matches.next();
+        out += QStringView(text).mid(copied, match.capturedStart() - copied);
+        copied = match.capturedEnd();
+        const QString key = withoutMdSuffix(lastComponent(percentDecoded(match.captured(2))));
+        const auto id = pageIds.constFind(key);
+        if (id == pageIds.cend()) {
+            out += match.capturedView();
+            continue;
+        }
+        const QString label = match.captured(1);
+        out += u'[' + (label.isEmpty() ? cleanNotionTitle(key) : label) + QStringLiteral("](")
+               + core::objectUrl(*id) + u')';
+    }
+    out += QStringView(text).mid(copied);
+    return out;
+}
+
+ImportedManuscript buildNotionDocuments(const std::vector<ImportFile>& files,
+                                        const QString& rootTitle)
+{
+    ImportedManuscript result;
+    result.documents.push_back(newNote(rootTitle));
+    const core::ContentId rootId = result.documents.front()->id();
+
+    QMap<QString, qsizetype> pagePaths;
+    for (qsizetype i = 0; i < qsizetype(files.size()); ++i) {
+        const QString& path = files[i].relativePath;
+        if (path.endsWith(QStringLiteral(".md"), Qt::CaseInsensitive))
+            pagePaths.insert(path.chopped(3), i);
+    }
+
+    QMap<QString, core::ContentId> folderIds;
+    PageIds pageIds;
+    std::set<qsizetype> mergedPages;
+    std::vector<qsizetype> linkFixes;
+
+    for (const QString& folder : collectFolderPaths(files)) {
+        const QString parentPath = parentFolderPath(folder);
+        auto document = newNote(cleanNotionTitle(percentDecoded(lastComponent(folder))));
+        document->setParentId(parentPath.isEmpty() ? rootId : folderIds.value(parentPath));
+        const auto page = pagePaths.constFind(folder);
+        if (page != pagePaths.cend()) {
+            const ImportFile& file = files[*page];
+            document->setBody(file.text);
+            pageIds.insert(notionPageKey(file.relativePath), document->id());
+            mergedPages.insert(*page);
+            linkFixes.push_back(qsizetype(result.documents.size()));
+        }
+        folderIds.insert(folder, document->id());
+        result.documents.push_back(std::move(document));
+    }
+
+    int sortIndex = 0;
+    for (qsizetype i = 0; i < qsizetype(files.size()); ++i) {
+        if (mergedPages.contains(i))
+            continue;
+        const ImportFile& file = files[i];
+        const QString parentPath = parentFolderPath(file.relativePath);
+        const QString key = notionPageKey(file.relativePath);
+        auto document = newNote(cleanNotionTitle(key));
+        document->setParentId(parentPath.isEmpty() ? rootId : folderIds.value(parentPath));
+        document->setSortIndex(sortIndex++);
+        document->setBody(file.text);
+        pageIds.insert(key, document->id());
+        linkFixes.push_back(qsizetype(result.documents.size()));
+        result.documents.push_back(std::move(document));
+    }
+
+    for (qsizetype position : linkFixes) {
+        core::Document& document = *result.documents[position];
+        document.setBody(rewriteNotionLinks(document.body(), pageIds));
+    }
+    return result;
+}
+
+} // namespace
+
+ImportedManuscript importNotion(const QString& folderPath)
+{
+    return buildNotionDocuments(readImportFiles(folderPath, {QStringLiteral("*.md")}),
+                                folderOwnName(folderPath));
+}
+
+} // namespace ks::app

@@ -1,0 +1,26 @@
+#pragma once
+// Importing a plain-text or Markdown manuscript: the text is cut into scenes at separator
+// lines ("***", "---", "# # #", ...), each scene a child of one document for the file.
+
+#include "app/formats/importedmanuscript.h"
+
+#include <QString>
+
+#include <vector>
+
+namespace ks::app {
+
+// The file's document (titled with the given title) first, then one prose document per
+// scene when there are two or more scenes; a single scene becomes the file document's body.
+// Never fails: any text yields at least the file's document.
+ImportedManuscript importPlainText(const QString& text, const QString& title);
+
+// The non-empty, trimmed scene texts of a text whose line ends are line feeds, in order. A
+// separator line is one whose non-space characters are all among "*-_=~#.·•—" and number at
+// least three; it belongs to no scene.
+std::vector<QString> splitScenes(const QString& text);
+
+// The scene's first line, shortened to 59 characters and "…" when it is longer than 60.
+QString sceneTitle(const QString& scene);
+
+} // namespace ks::app

@@ -1,0 +1,14 @@
+#pragma once
+// The readable text of an RTF document, without any formatting.
+
+#include <QString>
+
+namespace ks::app {
+
+// Extracts the text in one forward pass: header tables and other destinations are dropped,
+// paragraph and line marks become line feeds, tabs stay, and the character escapes are
+// decoded (hex escapes as Windows-1252). Line breaks of the RTF source are not text. The
+// result is not trimmed; malformed input gives what could be read.
+QString rtfToPlainText(const QString& rtf);
+
+} // namespace ks::app

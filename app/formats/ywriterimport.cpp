@@ -1,0 +1,169 @@
+#include "app/formats/ywriterimport.h"
+
+#include "core/id.h"
+
+#include <QList>
+#include <QMap>
+#include <QSet>
+#include <QXmlStreamReader>
+
+namespace ks::app {
+
+namespace {
+
+struct YWriterScene
+{
+    QString title;
+    QString content;
+    QString description;
+};
+
+struct YWriterChapter
+{
+    QString title;
+    QList<QString> sceneIds;
+};
+
+std::unique_ptr<core::Document> newDocument(const QString& title)
+{
+    return std::make_unique<core::Document>(core::ContentId::generate(),
+                                            core::DocumentKind::Prose, title);
+}
+
+bool isEndOf(const QXmlStreamReader& xml, QStringView name)
+{
+    return xml.tokenType() == QXmlStreamReader::EndElement && xml.name() == name;
+}
+
+QString parseYWriterProjectTitle(QXmlStreamReader& xml)
+{
+    QString title;
+    while (!xml.atEnd()) {
+        xml.readNext();
+        if (isEndOf(xml, u"PROJECT"))
+            break;
+        if (xml.isStartElement() && xml.name() == u"Title")
+            title = xml.readElementText();
+    }
+    return title;
+}
+
+// Returns the scene's ID.
+QString parseYWriterScene(QXmlStreamReader& xml, YWriterScene& scene)
+{
+    QString id;
+    while (!xml.atEnd()) {
+        xml.readNext();
+        if (isEndOf(xml, u"SCENE"))
+            break;
+        if (!xml.isStartElement())
+            continue;
+        const QStringView name = xml.name();
+        if (name == u"ID")
+            id = xml.readElementText();
+        else if (name == u"Title")
+            scene.title = xml.readElementText();
+        else if (name == u"SceneContent")
+            scene.content = xml.readElementText();
+        else if (name == u"Desc")
+            scene.description = xml.readElementText();
+    }
+    return id;
+}
+
+void parseYWriterChapter(QXmlStreamReader& xml, YWriterChapter& chapter)
+{
+    while (!xml.atEnd()) {
+        xml.readNext();
+        if (isEndOf(xml, u"CHAPTER"))
+            break;
+        if (!xml.isStartElement())
+            continue;
+        if (xml.name() == u"Title")
+            chapter.title = xml.readElementText();
+        else if (xml.name() == u"ScID")
+            chapter.sceneIds.append(xml.readElementText());
+    }
+}
+
+void addYWriterScene(ImportedManuscript& result, const YWriterScene& scene,
+                     core::ContentId parentId, int sortIndex)
+{
+    auto document =
+        newDocument(scene.title.isEmpty() ? QStringLiteral("Untitled scene") : scene.title);
+    document->setParentId(parentId);
+    document->setSortIndex(sortIndex);
+    document->setBody(scene.content);
+    document->setSynopsis(scene.description);
+    result.documents.push_back(std::move(document));
+}
+
+ImportedManuscript buildYWriterDocuments(const QString& projectTitle,
+                                         const QMap<QString, YWriterScene>& scenes,
+                                         const std::vector<YWriterChapter>& chapters)
+{
+    ImportedManuscript result;
+    result.documents.push_back(newDocument(
+        projectTitle.isEmpty() ? QStringLiteral("Imported Project") : projectTitle));
+    const core::ContentId rootId = result.documents.front()->id();
+
+    QSet<QString> used;
+    for (std::size_t i = 0; i < chapters.size(); ++i) {
+        const YWriterChapter& chapter = chapters[i];
+        auto document = newDocument(chapter.title.isEmpty()
+                                        ? QStringLiteral("Chapter %1").arg(i + 1)
+                                        : chapter.title);
+        document->setParentId(rootId);
+        document->setSortIndex(int(i));
+        const core::ContentId chapterId = document->id();
+        result.documents.push_back(std::move(document));
+
+        int sceneIndex = 0;
+        for (const QString& sceneId : chapter.sceneIds) {
+            const auto scene = scenes.constFind(sceneId);
+            if (scene == scenes.cend())
+                continue;
+            used.insert(sceneId);
+            addYWriterScene(result, *scene, chapterId, sceneIndex++);
+        }
+    }
+
+    int sortIndex = int(chapters.size());
+    for (auto scene = scenes.cbegin(); scene != scenes.cend(); ++scene) {
+        if (!used.contains(scene.key()))
+            addYWriterScene(result, *scene, rootId, sortIndex++);
+    }
+    return result;
+}
+
+} // namespace
+
+ImportedManuscript importYWriter(const QString& xmlText)
+{
+    QString projectTitle;
+    QMap<QString, YWriterScene> scenes;
+    std::vector<YWriterChapter> chapters;
+
+    // A byte-order mark left at the front by the caller's decoding is not part of the XML.
+    QXmlStreamReader xml(xmlText.startsWith(QChar(0xFEFF)) ? xmlText.mid(1) : xmlText);
+    while (!xml.atEnd()) {
+        if (xml.readNext() != QXmlStreamReader::StartElement)
+            continue;
+        const QStringView name = xml.name();
+        if (name == u"PROJECT") {
+            projectTitle = parseYWriterProjectTitle(xml);
+        } else if (name == u"SCENE") {
+            YWriterScene scene;
+            const QString id = parseYWriterScene(xml, scene);
+            if (!id.isEmpty())
+                scenes.insert(id, std::move(scene));
+        } else if (name == u"CHAPTER") {
+            YWriterChapter chapter;
+            parseYWriterChapter(xml, chapter);
+            chapters.push_back(std::move(chapter));
+        }
+    }
+    return buildYWriterDocuments(projectTitle, scenes, chapters);
+}
+
+} // namespace ks::app

@@ -1,0 +1,16 @@
+#pragma once
+// Importing a yWriter project (".yw7" or ".yw6") as chapters and scenes.
+
+#include "app/formats/importedmanuscript.h"
+
+#include <QString>
+
+namespace ks::app {
+
+// The root document for the project, one prose document per chapter in file order, each
+// followed by the scenes it lists; scenes that no chapter lists follow under the root,
+// ordered by their id text. Scene descriptions become synopses, scene texts bodies. Takes
+// the file's text; never fails: text that is no yWriter project yields the root alone.
+ImportedManuscript importYWriter(const QString& xmlText);
+
+} // namespace ks::app

@@ -1,0 +1,185 @@
+#include "app/formats/bibteximport.h"
+
+#include "support/tempproject.h"
+
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+namespace ks::app {
+namespace {
+
+using core::SourceType;
+using Fields = std::map<QString, QString>;
+
+struct ExpectedSource
+{
+    SourceType type;
+    QString key;
+    QString title;
+    Fields fields;
+};
+
+struct BibCase
+{
+    const char* name;
+    QString text;
+    std::vector<ExpectedSource> sources;
+};
+
+void expectSources(const std::vector<std::unique_ptr<core::Source>>& actual,
+                   const std::vector<ExpectedSource>& expected, const char* name)
+{
+    ASSERT_EQ(actual.size(), expected.size()) << name;
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_EQ(actual[i]->sourceType(), expected[i].type) << name << " #" << i;
+        EXPECT_EQ(actual[i]->citationKey(), expected[i].key) << name << " #" << i;
+        EXPECT_EQ(actual[i]->title(), expected[i].title) << name << " #" << i;
+        EXPECT_EQ(actual[i]->fields(), expected[i].fields) << name << " #" << i;
+        EXPECT_FALSE(actual[i]->id().isNull()) << name;
+    }
+}
+
+TEST(BibTeXImportTest, ReadsEntries)
+{
+    const std::vector<BibCase> cases{
+        {"empty text", "", {}},
+        {"no at sign", "just words {and braces}", {}},
+        {"article with mixed delimiters",
+         "@Article{lee2019,\n  Title = {On {M}aps},\n  Journal = \"Journal of Places\",\n"
+         "  Year = 2019,\n  Pages = {45--67}\n}",
+         {{SourceType::ArticleJournal, "lee2019", "On Maps",
+           {{"container-title", "Journal of Places"}, {"issued", "2019"}, {"page", "45--67"}}}}},
+        {"string macro and concatenation",
+         "@STRING{JP = \"Journal of Places\"}\n"
+         "@article{a, journal = jp}\n@article{b, journal = \"The \" # Jp}",
+         {{SourceType::ArticleJournal, "a", "", {{"container-title", "Journal of Places"}}},
+          {SourceType::ArticleJournal, "b", "", {{"container-title", "The Journal of Places"}}}}},
+        {"macro keeps its leading space when concatenated",
+         "@string{stoc = \" Symposium\"}\n@misc{m, note = \"ACM\" # STOC}",
+         {{SourceType::Other, "m", "", {{"note", "ACM Symposium"}}}}},
+        {"undefined bare word stays", "@misc{m, month = jan, note = 12}",
+         {{SourceType::Other, "m", "", {{"month", "jan"}, {"note", "12"}}}}},
+        {"parenthesis delimiters", "@book(b1, title = {Dune}, publisher = {Chilton})",
+         {{SourceType::Book, "b1", "Dune", {{"publisher", "Chilton"}}}}},
+        {"comment and preamble skipped even with at signs",
+         "@comment{ @book{x, title={No}} }\n@preamble{ \"@book{y}\" }\n@book{z, title={Yes}}",
+         {{SourceType::Book, "z", "Yes", {}}}},
+        {"empty values not stored, entry without fields kept",
+         "@book{k, title = {}, note = \"\"}\n@misc{bare}",
+         {{SourceType::Book, "k", "", {}}, {SourceType::Other, "bare", "", {}}}},
+        {"later field of the same key wins, first title wins",
+         "@inproceedings{p, journal = {J}, booktitle = {B}, title = {First}, title = {Second}}",
+         {{SourceType::PaperConference, "p", "First", {{"container-title", "B"}}}}},
+        {"stray word skipped to the next comma",
+         "@book{s, garbage words here, title = {Kept}}",
+         {{SourceType::Book, "s", "Kept", {}}}},
+        {"lone at sign ignored", "mail me @ home\n@ {x}\n@book{k, title={T}}",
+         {{SourceType::Book, "k", "T", {}}}},
+        {"white space collapsed", "@book{w, title = {A\n   long\t\ttitle }}",
+         {{SourceType::Book, "w", "A long title", {}}}},
+        {"field names mapped",
+         "@techreport{t, number = 7, address = {Oslo}, doi = {10.1/x}, url = {http://u},"
+         " isbn = {978}, issn = {1234}, edition = {2}}",
+         {{SourceType::Report, "t", "",
+           {{"issue", "7"}, {"publisher-place", "Oslo"}, {"DOI", "10.1/x"},
+            {"URL", "http://u"}, {"ISBN", "978"}, {"ISSN", "1234"}, {"edition", "2"}}}}},
+        {"quote inside braces ends the piece before a comma",
+         "@book{q, title = \"A {B\" , note = {n}}",
+         {{SourceType::Book, "q", "A B", {{"note", "n"}}}}},
+        {"quote inside braces is text otherwise",
+         "@book{q, title = \"A {say \"hi\" there} B\"}",
+         {{SourceType::Book, "q", "A say \"hi\" there B", {}}}},
+        {"unterminated entry reads to the end", "@book{u, title = {Open",
+         {{SourceType::Book, "u", "Open", {}}}},
+        {"backslash commands kept without braces",
+         "@book{t, title = {\\TeX{}book}}", {{SourceType::Book, "t", "\\TeXbook", {}}}},
+    };
+    for (const BibCase& c : cases)
+        expectSources(importBibTeX(c.text), c.sources, c.name);
+}
+
+TEST(BibTeXImportTest, MapsEntryTypes)
+{
+    const std::vector<std::pair<QString, SourceType>> types{
+        {"article", SourceType::ArticleJournal}, {"book", SourceType::Book},
+        {"booklet", SourceType::Book}, {"proceedings", SourceType::Book},
+        {"inbook", SourceType::Chapter}, {"incollection", SourceType::Chapter},
+        {"inproceedings", SourceType::PaperConference},
+        {"conference", SourceType::PaperConference}, {"phdthesis", SourceType::Thesis},
+        {"mastersthesis", SourceType::Thesis}, {"techreport", SourceType::Report},
+        {"manual", SourceType::Report}, {"online", SourceType::Webpage},
+        {"electronic", SourceType::Webpage}, {"www", SourceType::Webpage},
+        {"webpage", SourceType::Webpage}, {"unpublished", SourceType::Manuscript},
+        {"misc", SourceType::Other}, {"patent", SourceType::Other},
+        {"MastersThesis", SourceType::Thesis},
+    };
+    for (const auto& [type, expected] : types) {
+        const auto sources = importBibTeX(QStringLiteral("@%1{k, title={T}}").arg(type));
+        ASSERT_EQ(sources.size(), 1u) << type.toStdString();
+        EXPECT_EQ(sources[0]->sourceType(), expected) << type.toStdString();
+    }
+}
+
+std::vector<std::unique_ptr<core::Source>> importFixture(const QString& path)
+{
+    QFile file(test::sharedFixture(path));
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
+    return importBibTeX(QString::fromUtf8(file.readAll()));
+}
+
+const core::Source* findByKey(const std::vector<std::unique_ptr<core::Source>>& sources,
+                              const QString& key)
+{
+    for (const auto& source : sources) {
+        if (source->citationKey() == key)
+            return source.get();
+    }
+    return nullptr;
+}
+
+TEST(BibTeXImportTest, ReadsBibliographiesWrittenByOtherTools)
+{
+    const auto xampl = importFixture("bibtex/xampl.bib");
+    // 40 at signs: three string macros and one preamble are no sources.
+    EXPECT_EQ(xampl.size(), 36u);
+    const core::Source* full = findByKey(xampl, "inproceedings-full");
+    ASSERT_NE(full, nullptr);
+    EXPECT_EQ(full->sourceType(), SourceType::PaperConference);
+    EXPECT_EQ(full->title(), "On Notions of Information Transfer in VLSI Circuits");
+    EXPECT_EQ(full->field("container-title"),
+              "Proc. Fifteenth Annual ACM Symposium on the Theory of Computing");
+    EXPECT_EQ(full->field("author"),
+              "Alfred V. Oaho and Jeffrey D. Ullman and Mihalis Yannakakis");
+    EXPECT_EQ(full->field("organization"), "The OX Association for Computing Machinery");
+    EXPECT_EQ(full->field("page"), "133--139");
+    EXPECT_EQ(full->field("month"), "mar");
+    EXPECT_EQ(full->field("publisher-place"), "Boston");
+
+    const auto texnique = importFixture("bibtex/texnique.bib");
+    EXPECT_EQ(texnique.size(), 48u);
+    const core::Source* first = findByKey(texnique, "McPherson:TQ1-1");
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->title(), "VAX Language-Sensitive Editor (LSEDIT) Quick Reference Guide");
+    EXPECT_EQ(first->field("container-title"),
+              "\\TeX\\-niques, Publications for the \\TeX community");
+    EXPECT_FALSE(first->hasField("volume"));
+    EXPECT_EQ(first->field("page"), "ii, 1--9");
+
+    const auto jabref = importFixture("bibtex/biblatex-spbasic.bib");
+    EXPECT_EQ(jabref.size(), 5u);
+    const core::Source* darwin = findByKey(jabref, "Darwin1880");
+    ASSERT_NE(darwin, nullptr);
+    EXPECT_EQ(darwin->sourceType(), SourceType::Book);
+
+    const auto biblatex = importFixture("bibtex/biblatex-examples.bib");
+    const core::Source* online = findByKey(biblatex, "ctan");
+    ASSERT_NE(online, nullptr);
+    EXPECT_EQ(online->sourceType(), SourceType::Webpage);
+    EXPECT_TRUE(online->hasField("URL"));
+}
+
+} // namespace
+} // namespace ks::app

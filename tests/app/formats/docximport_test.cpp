@@ -1,0 +1,200 @@
+#include "app/formats/docximport.h"
+
+#include "app/storage/zipwriter.h"
+#include "support/tempproject.h"
+
+#include <gtest/gtest.h>
+
+namespace ks::app {
+namespace {
+
+QString paragraph(const QString& style, const QString& runs)
+{
+    const QString properties =
+        style.isEmpty() ? QString()
+                        : QStringLiteral("<w:pPr><w:pStyle w:val=\"%1\"/></w:pPr>").arg(style);
+    return QStringLiteral("<w:p>%1%2</w:p>").arg(properties, runs);
+}
+
+QString run(const QString& text)
+{
+    return QStringLiteral("<w:r><w:t xml:space=\"preserve\">%1</w:t></w:r>").arg(text);
+}
+
+QString documentXml(const QString& body)
+{
+    return QStringLiteral(
+               "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>"
+               "<w:document xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/"
+               "main\"><w:body>%1</w:body></w:document>")
+        .arg(body);
+}
+
+struct Outline
+{
+    QString title;
+    int parent; // index into the result, -1 for none
+    int sortIndex;
+    QString body;
+};
+
+void expectOutline(const ImportedManuscript& result, const std::vector<Outline>& expected,
+                   const char* name)
+{
+    ASSERT_EQ(result.documents.size(), expected.size()) << name;
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        const core::Document& document = *result.documents[i];
+        EXPECT_EQ(document.title(), expected[i].title) << name << " #" << i;
+        const core::ContentId parent =
+            expected[i].parent < 0 ? core::ContentId() : result.documents[expected[i].parent]->id();
+        EXPECT_EQ(document.parentId(), parent) << name << " #" << i;
+        EXPECT_EQ(document.sortIndex(), expected[i].sortIndex) << name << " #" << i;
+        EXPECT_EQ(document.body(), expected[i].body) << name << " #" << i;
+        EXPECT_EQ(document.kind(), core::DocumentKind::Prose) << name;
+    }
+}
+
+TEST(DocxImportTest, ParsesParagraphs)
+{
+    struct Case
+    {
+        const char* name;
+        QString xml;
+        std::vector<std::pair<int, QString>> blocks;
+    };
+    const std::vector<Case> cases{
+        {"runs join", documentXml(paragraph("", run("Hel") + run("lo"))), {{0, "Hello"}}},
+        {"tab and breaks",
+         documentXml(paragraph("", run("Hel") + "<w:r><w:tab/></w:r>" + run("lo")
+                                       + "<w:r><w:br/><w:cr/></w:r>")),
+         {{0, "Hel\tlo\n\n"}}},
+        {"heading styles",
+         documentXml(paragraph("Title", run("T")) + paragraph("Heading1", run("A"))
+                     + paragraph("Heading9", run("B")) + paragraph("Heading10", run("C"))
+                     + paragraph("heading1", run("D")) + paragraph("Heading", run("E"))
+                     + paragraph("Subtitle", run("F"))),
+         {{1, "T"}, {1, "A"}, {9, "B"}, {0, "C"}, {0, "D"}, {0, "E"}, {0, "F"}}},
+        {"deleted text and field codes are not read",
+         documentXml(paragraph("", run("Kept") + "<w:del><w:r><w:delText>Gone</w:delText>"
+                                                 "</w:r></w:del><w:r><w:instrText>PAGE"
+                                                 "</w:instrText></w:r>")),
+         {{0, "Kept"}}},
+        {"any namespace prefix",
+         "<x:document xmlns:x=\"urn:x\"><x:p><x:r><x:t>Odd</x:t></x:r></x:p></x:document>",
+         {{0, "Odd"}}},
+        {"nested paragraph restarts", documentXml("<w:p>" + run("outer") + paragraph("", run("in"))
+                                                  + "</w:p>"),
+         {{0, "in"}}},
+        {"table cells are paragraphs",
+         documentXml("<w:tbl><w:tr><w:tc>" + paragraph("", run("a")) + "</w:tc><w:tc>"
+                     + paragraph("", run("b")) + "</w:tc></w:tr></w:tbl>"),
+         {{0, "a"}, {0, "b"}}},
+        {"broken XML keeps what came before",
+         "<w:document xmlns:w=\"urn:w\"><w:body>" + paragraph("", run("first"))
+             + "<w:p><w:r><w:t>x</w:q>" + paragraph("", run("lost")),
+         {{0, "first"}}},
+        {"external entity is not expanded",
+         "<?xml version=\"1.0\"?><!DOCTYPE d [<!ENTITY e SYSTEM \"file:///etc/passwd\">]>"
+         "<d><p><t>a&e;b</t></p><p><t>after</t></p></d>",
+         {{0, "ab"}, {0, "after"}}},
+    };
+    for (const Case& c : cases) {
+        const std::vector<DocxBlock> blocks = parseDocxParagraphs(c.xml);
+        ASSERT_EQ(blocks.size(), c.blocks.size()) << c.name;
+        for (std::size_t i = 0; i < blocks.size(); ++i) {
+            EXPECT_EQ(blocks[i].level, c.blocks[i].first) << c.name << " #" << i;
+            EXPECT_EQ(blocks[i].text, c.blocks[i].second) << c.name << " #" << i;
+        }
+    }
+}
+
+TEST(DocxImportTest, NestsSectionsByHeadingLevel)
+{
+    const std::vector<DocxBlock> blocks{{1, "Book"}, {0, "Intro"}, {1, "One"},   {0, "A"},
+                                        {0, ""},     {0, "B"},     {2, "One.1"}, {1, "Two"}};
+    expectOutline(buildImportedDocuments("File", blocks),
+                  {{"File", -1, 0, ""},
+                   {"Book", 0, 0, "Intro"},
+                   {"One", 0, 1, "A\n\nB"},
+                   {"One.1", 2, 0, ""},
+                   {"Two", 0, 2, ""}},
+                  "title and headings");
+    expectOutline(buildImportedDocuments("", {{0, "a"}, {0, " "}, {0, "b"}}),
+                  {{"Imported Document", -1, 0, "a\n\n \n\nb"}}, "no headings");
+    expectOutline(buildImportedDocuments("F", {{3, "Deep"}, {2, "Up"}, {1, "Top"}}),
+                  {{"F", -1, 0, ""}, {"Deep", 0, 0, ""}, {"Up", 0, 1, ""}, {"Top", 0, 2, ""}},
+                  "skipped and falling levels");
+    expectOutline(buildImportedDocuments("F", {{1, ""}, {2, "a\nb"}, {1, "  "}}),
+                  {{"F", -1, 0, ""}, {"Section", 0, 0, ""}, {"a\nb", 1, 0, ""}, {"  ", 0, 1, ""}},
+                  "empty and multi-line headings");
+}
+
+TEST(DocxImportTest, ImportsPackagesAndToleratesOtherFiles)
+{
+    test::TempDir dir;
+    const QString xml =
+        documentXml(paragraph("Heading1", run("Chapter")) + paragraph("", run("Text")));
+    const auto zip = writeZip({{"[Content_Types].xml", "<Types/>"},
+                               {"word/document.xml", xml.toUtf8()}});
+    ASSERT_TRUE(zip.has_value());
+    ASSERT_TRUE(dir.write("My Book.v2.docx", *zip));
+    ASSERT_TRUE(dir.write(".docx", *zip));
+    ASSERT_TRUE(dir.write("notes.docx", "plain text, not a package"));
+    ASSERT_TRUE(dir.write("other.docx", *writeZip({{"word/other.xml", "<x/>"}})));
+
+    expectOutline(importDocx(dir.filePath("My Book.v2.docx")),
+                  {{"My Book.v2", -1, 0, ""}, {"Chapter", 0, 0, "Text"}}, "package");
+    EXPECT_EQ(importDocx(dir.filePath(".docx")).documents.front()->title(), "Imported Document");
+    expectOutline(importDocx(dir.filePath("notes.docx")), {{"notes", -1, 0, ""}}, "text file");
+    expectOutline(importDocx(dir.filePath("other.docx")), {{"other", -1, 0, ""}}, "no document");
+    expectOutline(importDocx(dir.filePath("missing.docx")), {{"missing", -1, 0, ""}}, "missing");
+    expectOutline(importDocx(dir.path()), {{QFileInfo(dir.path()).completeBaseName(), -1, 0, ""}},
+                  "a folder");
+}
+
+ImportedManuscript importFixture(const QString& name)
+{
+    return importDocx(test::sharedFixture("docx/" + name));
+}
+
+TEST(DocxImportTest, ImportsDocumentsWrittenByWordAndLibreOffice)
+{
+    const ImportedManuscript headers = importFixture("pandoc-headers.docx");
+    ASSERT_EQ(headers.documents.size(), 8u);
+    EXPECT_EQ(headers.documents[0]->title(), "pandoc-headers");
+    const QStringList titles{"A Test of Headers", "Second Level", "Third level",
+                             "Fourth level", "Fifth level", "Sixth level", "Seventh level"};
+    for (int i = 1; i <= 7; ++i) {
+        const core::Document& section = *headers.documents[i];
+        EXPECT_EQ(section.title(), titles[i - 1]);
+        EXPECT_EQ(section.parentId(), headers.documents[i - 1]->id()) << "each level nests";
+        EXPECT_EQ(section.sortIndex(), 0);
+    }
+    EXPECT_EQ(headers.documents[2]->body(), "Some plain text.");
+    EXPECT_TRUE(headers.documents[7]->body().startsWith("Since no Heading 7 style exists"));
+
+    const ImportedManuscript metadata = importFixture("pandoc-metadata.docx");
+    ASSERT_EQ(metadata.documents.size(), 2u);
+    EXPECT_EQ(metadata.documents[1]->title(), "This Is the Title");
+    EXPECT_TRUE(metadata.documents[1]->body().startsWith(
+        "Mary Ann Evans\n\nAurore Dupin\n\nJuly 28, 2014\n\n"));
+    EXPECT_TRUE(metadata.documents[1]->body().endsWith("And now this is normal text."));
+
+    const ImportedManuscript formatting = importFixture("pandoc-inline_formatting.docx");
+    ASSERT_EQ(formatting.documents.size(), 1u);
+    EXPECT_TRUE(formatting.documents[0]->body().startsWith(
+        "Regular text italics bold bold italics.\n\n"));
+
+    const ImportedManuscript notes = importFixture("pandoc-notes.docx");
+    ASSERT_EQ(notes.documents.size(), 2u);
+    EXPECT_EQ(notes.documents[1]->title(), "A footnote");
+    EXPECT_EQ(notes.documents[1]->body(), "Test footnote. Test endnote.");
+
+    const ImportedManuscript vml = importFixture("pandoc-image_vml.docx");
+    ASSERT_GE(vml.documents.size(), 2u);
+    EXPECT_EQ(vml.documents[1]->title(), "VML Image");
+    EXPECT_TRUE(vml.documents[1]->body().startsWith("It should follow below:"));
+}
+
+} // namespace
+} // namespace ks::app

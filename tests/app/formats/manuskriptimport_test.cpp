@@ -1,0 +1,192 @@
+#include "app/formats/manuskriptimport.h"
+
+#include "support/tempproject.h"
+
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+namespace ks::app {
+namespace {
+
+struct Expected
+{
+    QString title;
+    int parent; // index into the result, -1 for none
+    int sortIndex;
+    QString body = {};
+    QString synopsis = {};
+};
+
+void expectDocuments(const ImportedManuscript& result, const std::vector<Expected>& expected,
+                     const char* name)
+{
+    ASSERT_EQ(result.documents.size(), expected.size()) << name;
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        const core::Document& document = *result.documents[i];
+        EXPECT_EQ(document.title(), expected[i].title) << name << " #" << i;
+        const core::ContentId parent = expected[i].parent < 0
+                                           ? core::ContentId()
+                                           : result.documents[expected[i].parent]->id();
+        EXPECT_EQ(document.parentId(), parent) << name << " #" << i;
+        EXPECT_EQ(document.sortIndex(), expected[i].sortIndex) << name << " #" << i;
+        EXPECT_EQ(document.body(), expected[i].body) << name << " #" << i;
+        EXPECT_EQ(document.synopsis(), expected[i].synopsis) << name << " #" << i;
+        EXPECT_EQ(document.kind(), core::DocumentKind::Note) << name;
+    }
+}
+
+struct ProjectCase
+{
+    const char* name;
+    std::vector<std::pair<QString, QByteArray>> files;
+    std::vector<Expected> documents;
+};
+
+TEST(ManuskriptImportTest, BuildsOutlineCharactersAndWorld)
+{
+    const std::vector<ProjectCase> cases{
+        {"not a project without the marker", {{"outline/a.md", "Title: A\n\nText"}}, {}},
+        {"marker only", {{"MANUSKRIPT", ""}}, {{"Book", -1, 0}}},
+        {"title from infos",
+         {{"MANUSKRIPT", ""}, {"infos.txt", "Title: My Book\nAuthor: Me\n"}},
+         {{"My Book", -1, 0}}},
+        {"empty title in infos",
+         {{"MANUSKRIPT", ""}, {"infos.txt", "Title:\n"}},
+         {{"Book", -1, 0}}},
+        {"folders and files",
+         {{"MANUSKRIPT", ""},
+          {"outline/0-Part One/folder.txt", "Title: Part One\nsummaryFull: Big\n\nPart body"},
+          {"outline/0-Part One/1-Scene.md", "ID: 3\n\nScene text\n"},
+          {"outline/0-Part One/2-Notes.txt", "Title: \n\nNotes text"},
+          {"outline/1-Second/sub/0-Deep.md", "Deep text"},
+          {"outline/0-Top.md", "title:          Lower case title\nID: 1\n\nTop text"},
+          {"outline/3-Empty/.keep", ""}},
+         {{"Book", -1, 0},
+          {"Part One", 0, 0, "Part body", "Big"},
+          {"Second", 0, 0},
+          {"sub", 2, 0},
+          {"Scene", 1, 0, "Scene text"},
+          {"Notes.txt", 1, 1, "Notes text"},
+          {"Lower case title", 0, 2, "Top text"},
+          {"Deep", 3, 3, "Deep text"}}},
+        {"headers continue on indented lines and the body starts at a line without colon",
+         {{"MANUSKRIPT", ""},
+          {"outline/a.md", "Title: X\nplotSummary: Long text\n  more\nno colon here\nbody"},
+          {"outline/b.md", "Just text: with a colon\nand more"},
+          {"outline/c.md", "First line has no colon\nTitle: Y"}},
+         {{"Book", -1, 0},
+          {"X", 0, 0, "no colon here\nbody", "Long text\nmore"},
+          {"b", 0, 1, "and more"},
+          {"c", 0, 2, "First line has no colon\nTitle: Y"}}},
+        {"case-sensitive listing order",
+         {{"MANUSKRIPT", ""}, {"outline/a.md", "a"}, {"outline/B.md", "B"}},
+         {{"Book", -1, 0}, {"B", 0, 0, "B"}, {"a", 0, 1, "a"}}},
+        {"characters",
+         {{"MANUSKRIPT", ""},
+          {"characters/0-Ann.txt", "Name: Ann\nID: 0\n"},
+          {"characters/2-Bob.txt", "ID: 1\n\nBob's story"},
+          {"characters/1-Cy.txt", "Name: Cy\nTitle: Captain Cy\nNotes: brave\n"},
+          {"characters/notes.md", "not a character"}},
+         {{"Book", -1, 0},
+          {"Characters", 0, 0},
+          {"Ann", 1, 0},
+          {"Captain Cy", 1, 1, "brave"},
+          {"Bob.txt", 1, 2, "Bob's story"}}},
+        {"world outline",
+         {{"MANUSKRIPT", ""},
+          {"world.opml",
+           "<opml><body><outline text=\"Places\"><outline name=\"Rome\" _note=\"Capital\"/>"
+           "<outline/></outline><outline text=\"Cultures\"/></body></opml></outline>"
+           "</outline>"}},
+         {{"Book", -1, 0},
+          {"World", 0, 0},
+          {"Places", 1, 0},
+          {"Rome", 2, 1, "Capital"},
+          {"Item", 2, 2},
+          {"Cultures", 1, 3}}},
+        {"world without items",
+         {{"MANUSKRIPT", ""}, {"world.opml", "<opml><body/></opml>"}},
+         {{"Book", -1, 0}, {"World", 0, 0}}},
+        {"blank world", {{"MANUSKRIPT", ""}, {"world.opml", "  \n"}}, {{"Book", -1, 0}}},
+        {"broken world keeps the items before the error",
+         {{"MANUSKRIPT", ""},
+          {"world.opml", "<opml><outline text=\"A\"/><outline text=\"B\"></x>"}},
+         {{"Book", -1, 0}, {"World", 0, 0}, {"A", 1, 0}, {"B", 1, 1}}},
+    };
+    for (const ProjectCase& c : cases) {
+        test::TempDir dir;
+        for (const auto& [path, bytes] : c.files)
+            ASSERT_TRUE(dir.write("Book/" + path, bytes)) << c.name;
+        QDir().mkpath(dir.filePath("Book"));
+        expectDocuments(importManuskript(dir.filePath("Book")), c.documents, c.name);
+    }
+}
+
+TEST(ManuskriptImportTest, ReadsNothingOutsideTheProjectFolder)
+{
+    test::TempDir dir;
+    ASSERT_TRUE(dir.write("Book/MANUSKRIPT", ""));
+    ASSERT_TRUE(dir.write("Book/outline/0-Real.md", "Title: Real\n\nMine"));
+    ASSERT_TRUE(dir.write("outside/secret.md", "Title: Secret\n\nTop secret"));
+    ASSERT_TRUE(dir.write("outside/chars/0-Spy.txt", "Name: Spy\n\nHidden"));
+    ASSERT_TRUE(dir.write("outside/world.opml", "<opml><outline text=\"Leak\"/></opml>"));
+    ASSERT_TRUE(QFile::link(dir.filePath("outside/secret.md"),
+                            dir.filePath("Book/outline/1-Link.md")));
+    ASSERT_TRUE(QFile::link(dir.filePath("outside/chars"), dir.filePath("Book/characters")));
+    ASSERT_TRUE(QFile::link(dir.filePath("outside/world.opml"), dir.filePath("Book/world.opml")));
+
+    const ImportedManuscript result = importManuskript(dir.filePath("Book"));
+    expectDocuments(result, {{"Book", -1, 0}, {"Real", 0, 0, "Mine"}, {"Link", 0, 1}},
+                    "links out of the project");
+}
+
+const core::Document* findTitled(const ImportedManuscript& result, const QString& title)
+{
+    for (const auto& document : result.documents) {
+        if (document->title() == title)
+            return document.get();
+    }
+    return nullptr;
+}
+
+TEST(ManuskriptImportTest, ImportsTheBookOfActsSample)
+{
+    const ImportedManuscript result =
+        importManuskript(test::sharedFixture("manuskript/book-of-acts"));
+    ASSERT_FALSE(result.documents.empty());
+    EXPECT_EQ(result.documents[0]->title(), "The Acts of the Apostles");
+    // Root, 33 outline folders, 41 scene files, Characters with 6, World with 12 items.
+    EXPECT_EQ(result.documents.size(), 1u + 33u + 41u + 1u + 6u + 1u + 12u);
+
+    const core::Document* jerusalem = findTitled(result, "Jerusalem");
+    const core::Document* chapter = findTitled(result, "Chapter 1");
+    const core::Document* conversion = findTitled(result, "Saul's conversion");
+    ASSERT_NE(jerusalem, nullptr);
+    ASSERT_NE(chapter, nullptr);
+    ASSERT_NE(conversion, nullptr);
+    EXPECT_EQ(jerusalem->parentId(), result.documents[0]->id());
+    EXPECT_EQ(chapter->parentId(), jerusalem->id());
+    EXPECT_TRUE(conversion->body().startsWith("1 But Saul, still breathing threats"));
+    const core::Document* introduction = findTitled(result, "Introduction");
+    ASSERT_NE(introduction, nullptr);
+    EXPECT_EQ(introduction->parentId(), chapter->id());
+    EXPECT_EQ(introduction->sortIndex(), 0);
+    EXPECT_TRUE(introduction->body().startsWith("1 The first book I wrote, Theophilus"));
+
+    const core::Document* characters = findTitled(result, "Characters");
+    const core::Document* peter = findTitled(result, "Peter");
+    ASSERT_NE(characters, nullptr);
+    ASSERT_NE(peter, nullptr);
+    EXPECT_EQ(peter->parentId(), characters->id());
+    EXPECT_EQ(peter->sortIndex(), 0);
+
+    const core::Document* places = findTitled(result, "Places");
+    const core::Document* ephesus = findTitled(result, "Ephesus");
+    ASSERT_NE(places, nullptr);
+    ASSERT_NE(ephesus, nullptr);
+    EXPECT_EQ(ephesus->parentId(), places->id());
+}
+
+} // namespace
+} // namespace ks::app

@@ -1,0 +1,217 @@
+#include "app/formats/obsidianimport.h"
+
+#include "core/contentobject.h"
+#include "support/tempproject.h"
+
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+namespace ks::app {
+namespace {
+
+const core::Document* findTitled(const ImportedManuscript& result, const QString& title)
+{
+    for (const auto& document : result.documents) {
+        if (document->title() == title)
+            return document.get();
+    }
+    return nullptr;
+}
+
+QString url(const core::Document* document)
+{
+    return document ? core::objectUrl(document->id()) : QString();
+}
+
+TEST(ObsidianImportTest, BuildsTheNoteTree)
+{
+    test::TempDir dir;
+    ASSERT_TRUE(dir.write("Vault/Daily/2024-01-01.md", "Entry"));
+    ASSERT_TRUE(dir.write("Vault/ Spaced .md", "Spaced note"));
+    ASSERT_TRUE(dir.write("Vault/Hero.MD", "Upper-case suffix"));
+    ASSERT_TRUE(dir.write("Vault/Deep/er/Note.md", "Deep"));
+    ASSERT_TRUE(dir.write("Vault/Attachments/pic.png", "png"));
+    ASSERT_TRUE(dir.write("Vault/.obsidian/app.md", "hidden settings"));
+    ASSERT_TRUE(dir.write("Vault/.hidden.md", "hidden note"));
+
+    const ImportedManuscript result = importObsidian(dir.filePath("Vault"));
+    struct Expected
+    {
+        QString title;
+        int parent;
+        int sortIndex;
+        QString body;
+    };
+    // Listing order: " Spaced .md", "Daily/2024-01-01.md", "Deep/er/Note.md", "Hero.MD".
+    const std::vector<Expected> expected{
+        {"Vault", -1, 0, ""},
+        {"Daily", 0, 0, ""},
+        {"Deep", 0, 0, ""},
+        {"er", 2, 0, ""},
+        {" Spaced ", 0, 0, "Spaced note"},
+        {"2024-01-01", 1, 1, "Entry"},
+        {"Note", 3, 2, "Deep"},
+        {"Hero", 0, 3, "Upper-case suffix"},
+    };
+    ASSERT_EQ(result.documents.size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        const core::Document& document = *result.documents[i];
+        EXPECT_EQ(document.title(), expected[i].title) << i;
+        EXPECT_EQ(document.parentId(), expected[i].parent < 0
+                                           ? core::ContentId()
+                                           : result.documents[expected[i].parent]->id())
+            << i;
+        EXPECT_EQ(document.sortIndex(), expected[i].sortIndex) << i;
+        EXPECT_EQ(document.body(), expected[i].body) << i;
+        EXPECT_EQ(document.kind(), core::DocumentKind::Note) << i;
+    }
+
+    test::TempDir empty;
+    ASSERT_TRUE(empty.write("Empty Vault/readme.txt", "no notes"));
+    const ImportedManuscript none = importObsidian(empty.filePath("Empty Vault"));
+    ASSERT_EQ(none.documents.size(), 1u);
+    EXPECT_EQ(none.documents[0]->title(), "Empty Vault");
+    EXPECT_EQ(importObsidian(empty.filePath("missing")).documents.size(), 1u);
+}
+
+TEST(ObsidianImportTest, DropsFrontMatter)
+{
+    struct Case
+    {
+        const char* name;
+        QByteArray text;
+        QString body;
+    };
+    const std::vector<Case> cases{
+        {"closed by dashes", "---\ntags: x\n---\nHello", "Hello"},
+        {"closed by dots", "---\ntags: x\n...\n\nHello\n", "Hello"},
+        {"never closed", "---\ntags: x\nHello", "---\ntags: x\nHello"},
+        {"not at the start", "Intro\n---\ntags: x\n---\nHello", "Intro\n---\ntags: x\n---\nHello"},
+        {"empty note", "", ""},
+        {"crlf line ends", "---\r\ntags: x\r\n---\r\nHello", "Hello"},
+    };
+    for (const Case& c : cases) {
+        test::TempDir dir;
+        ASSERT_TRUE(dir.write("V/note.md", c.text));
+        const ImportedManuscript result = importObsidian(dir.filePath("V"));
+        ASSERT_EQ(result.documents.size(), 2u) << c.name;
+        EXPECT_EQ(result.documents[1]->body(), c.body) << c.name;
+    }
+}
+
+TEST(ObsidianImportTest, RewritesWikiLinks)
+{
+    test::TempDir dir;
+    test::TempDir outside;
+    ASSERT_TRUE(dir.write("V/Hero.md", "hero"));
+    ASSERT_TRUE(dir.write("V/A/Twin.md", "first twin"));
+    ASSERT_TRUE(dir.write("V/B/Twin.md", "second twin"));
+    ASSERT_TRUE(dir.write("V/ Spaced .md", "spaced"));
+    ASSERT_TRUE(outside.write("Secret.md", "top secret"));
+    ASSERT_TRUE(QFile::link(outside.filePath("Secret.md"), dir.filePath("V/Secret.md")));
+    const QStringList lines{
+        "[[Hero]]",
+        "[[hero|the captain]]",
+        "[[Folder/Hero#Early life]]",
+        "[[Hero^abc]]",
+        "[[Hero.md]]",
+        "[[Hero#Part|  Alias  ]]",
+        "[[Missing note]]",
+        "[[image.png]]",
+        "![[Hero]]",
+        "[[Twin]]",
+        "[[spaced]]",
+        "[[Secret]]",
+        "`[[Hero]]` and ``code [[Hero]] `` and [[Hero]]",
+        "```",
+        "[[Hero]]",
+        "```",
+        "~~~~",
+        "[[Hero]]",
+        "~~~~",
+        "[[Hero|50%2 off]]",
+    };
+    ASSERT_TRUE(dir.write("V/Links.md", lines.join('\n').toUtf8()));
+
+    const ImportedManuscript result = importObsidian(dir.filePath("V"));
+    const core::Document* links = findTitled(result, "Links");
+    const QString hero = url(findTitled(result, "Hero"));
+    ASSERT_NE(links, nullptr);
+    ASSERT_FALSE(hero.isEmpty());
+    EXPECT_EQ(findTitled(result, "Secret"), nullptr);
+    QString secondTwin;
+    for (const auto& document : result.documents) {
+        if (document->body() == "second twin")
+            secondTwin = url(document.get());
+    }
+    const QStringList expected{
+        "[Hero](" + hero + ")",
+        "[the captain](" + hero + ")",
+        "[Folder/Hero](" + hero + ")",
+        "[Hero](" + hero + ")",
+        "[Hero.md](" + hero + ")",
+        "[Alias](" + hero + ")",
+        "[[Missing note]]",
+        "[[image.png]]",
+        "![Hero](" + hero + ")",
+        "[Twin](" + secondTwin + ")",
+        "[spaced](" + url(findTitled(result, " Spaced ")) + ")",
+        "[[Secret]]",
+        "`[[Hero]]` and ``code [[Hero]] `` and [Hero](" + hero + ")",
+        "```",
+        "[[Hero]]",
+        "```",
+        "~~~~",
+        "[[Hero]]",
+        "~~~~",
+        "[50%2 off](" + hero + ")",
+    };
+    EXPECT_EQ(links->body().split('\n'), expected);
+}
+
+TEST(ObsidianImportTest, ImportsAVault)
+{
+    const ImportedManuscript result =
+        importObsidian(test::sharedFixture("obsidian/main-samples"));
+    // The root, the folder "subdir" and 20 notes; attachments are not notes.
+    ASSERT_EQ(result.documents.size(), 22u);
+    EXPECT_EQ(result.documents[0]->title(), "main-samples");
+    const QString pure = url(findTitled(result, "pure-markdown-examples"));
+    const QString upper = url(findTitled(result, "Uppercased-note"));
+    const QString frontMatter = url(findTitled(result, "note-with-frontmatter"));
+    ASSERT_FALSE(pure.isEmpty());
+
+    const core::Document* wikilinks = findTitled(result, "obsidian-wikilinks");
+    ASSERT_NE(wikilinks, nullptr);
+    const QString body = wikilinks->body();
+    EXPECT_TRUE(body.startsWith("Link to [pure-markdown-examples](" + pure
+                                + ") and the same [Pure-Markdown-Examples](" + pure + ")."));
+    EXPECT_TRUE(body.contains("Link to [pure markdown examples](" + pure + ")."));
+    EXPECT_TRUE(body.contains("Link to [pure-markdown-examples](" + pure + ")."));
+    EXPECT_TRUE(body.contains("Link to [uppercased-note](" + upper + ")."));
+    EXPECT_TRUE(body.contains("Link within backticks: `[[pure-markdown-examples]]`"));
+    EXPECT_TRUE(body.contains("Within a code block:\n[[pure-markdown-examples]]\n```"));
+    EXPECT_TRUE(body.contains("[[unclosed link"));
+
+    const core::Document* note = findTitled(result, "note-with-frontmatter");
+    ASSERT_NE(note, nullptr);
+    EXPECT_EQ(note->body(), "Note with frontmatter.");
+
+    const core::Document* embeds = findTitled(result, "embeds");
+    ASSERT_NE(embeds, nullptr);
+    EXPECT_TRUE(embeds->body().contains("\n![note-with-frontmatter](" + frontMatter + ")\n"));
+    EXPECT_TRUE(embeds->body().contains("> ![note-with-frontmatter](" + frontMatter + ")"));
+    EXPECT_TRUE(embeds->body().contains("![[non-existing note]]"));
+    EXPECT_TRUE(embeds->body().contains("![[white.png]]"));
+    EXPECT_TRUE(embeds->body().contains("`![[note-with-frontmatter]]`"));
+
+    const core::Document* subdir = findTitled(result, "subdir");
+    const core::Document* inSubdir = findTitled(result, "note-in-subdir");
+    ASSERT_NE(subdir, nullptr);
+    ASSERT_NE(inSubdir, nullptr);
+    EXPECT_EQ(inSubdir->parentId(), subdir->id());
+}
+
+} // namespace
+} // namespace ks::app

@@ -1,0 +1,139 @@
+#include "app/formats/plaintextimport.h"
+
+#include "support/tempproject.h"
+
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+namespace ks::app {
+namespace {
+
+struct SplitCase
+{
+    const char* name;
+    QString text;
+    std::vector<QString> scenes;
+};
+
+TEST(PlainTextImportTest, SplitsScenesAtSeparatorLines)
+{
+    const std::vector<SplitCase> cases{
+        {"empty text", "", {}},
+        {"only separators and blanks", "***\n\n---\n  \n", {}},
+        {"no separator keeps inner gaps", "Only one scene\n\n\nwith a gap",
+         {"Only one scene\n\n\nwith a gap"}},
+        {"spaced stars", "A\n* * *\nB", {"A", "B"}},
+        {"spaced hyphens", "A\n- - -\nB", {"A", "B"}},
+        {"tildes", "A\n~~~\nB", {"A", "B"}},
+        {"full stops", "A\n...\nB", {"A", "B"}},
+        {"equals signs", "A\n===\nB", {"A", "B"}},
+        {"bullets", u"A\n\u2022\u2022\u2022\nB"_qs, {"A", "B"}},
+        {"spaced em dashes", u"A\n\u2014 \u2014 \u2014\nB"_qs, {"A", "B"}},
+        {"number signs", "A\n# # #\nB", {"A", "B"}},
+        {"mixed separator characters", u"A\n*-\u00B7_\nB"_qs, {"A", "B"}},
+        {"two stars are text", "A\n**\nB", {"A\n**\nB"}},
+        {"two hyphens and a space are text", "A\n-- \nB", {"A\n-- \nB"}},
+        {"heading is text", "A\n### Heading\nB", {"A\n### Heading\nB"}},
+        {"runs of separators give no empty scenes", "***\nA\n***\n\n***\nB\n***",
+         {"A", "B"}},
+        {"later indentation stays", "  First\n    indented\nlast  ", {"First\n    indented\nlast"}},
+    };
+    for (const SplitCase& c : cases)
+        EXPECT_EQ(splitScenes(c.text), c.scenes) << c.name;
+}
+
+TEST(PlainTextImportTest, SceneTitleIsTheFirstLineShortenedToSixtyCharacters)
+{
+    const QString sixty(60, u'x');
+    const QString sixtyOne = QString(59, u'y') + "zz";
+    EXPECT_EQ(sceneTitle(sixty + "\nmore"), sixty);
+    EXPECT_EQ(sceneTitle(sixtyOne), QString(59, u'y') + u"\u2026"_qs);
+    EXPECT_EQ(sceneTitle(sixtyOne).size(), 60);
+    EXPECT_EQ(sceneTitle("Once upon\na time"), "Once upon");
+}
+
+TEST(PlainTextImportTest, BuildsFileDocumentWithSceneChildren)
+{
+    const ImportedManuscript result = importPlainText("Once.\n***\nTwice.", "Draft");
+    ASSERT_EQ(result.documents.size(), 3u);
+    const core::Document& file = *result.documents[0];
+    EXPECT_EQ(file.title(), "Draft");
+    EXPECT_EQ(file.body(), "");
+    EXPECT_TRUE(file.parentId().isNull());
+    EXPECT_EQ(file.sortIndex(), 0);
+    EXPECT_EQ(file.kind(), core::DocumentKind::Prose);
+    const QStringList bodies{"Once.", "Twice."};
+    for (int i = 1; i <= 2; ++i) {
+        const core::Document& scene = *result.documents[i];
+        EXPECT_EQ(scene.title(), bodies[i - 1]);
+        EXPECT_EQ(scene.body(), bodies[i - 1]);
+        EXPECT_EQ(scene.parentId(), file.id());
+        EXPECT_EQ(scene.sortIndex(), i);
+        EXPECT_EQ(scene.kind(), core::DocumentKind::Prose);
+        EXPECT_FALSE(scene.id().isNull());
+        EXPECT_NE(scene.id(), file.id());
+    }
+}
+
+TEST(PlainTextImportTest, SingleOrNoSceneStaysInTheFileDocument)
+{
+    const ImportedManuscript one = importPlainText("  Only one scene\n\nwith a gap\n", "");
+    ASSERT_EQ(one.documents.size(), 1u);
+    EXPECT_EQ(one.documents[0]->title(), "");
+    EXPECT_EQ(one.documents[0]->body(), "Only one scene\n\nwith a gap");
+
+    const ImportedManuscript none = importPlainText("***\n\n", "Empty");
+    ASSERT_EQ(none.documents.size(), 1u);
+    EXPECT_EQ(none.documents[0]->title(), "Empty");
+    EXPECT_EQ(none.documents[0]->body(), "");
+}
+
+TEST(PlainTextImportTest, CarriageReturnsSplitLikeLineFeeds)
+{
+    for (const QString& text : {u"A\r\n***\r\nB"_qs, u"A\r***\rB"_qs, u"A\n***\nB"_qs}) {
+        const ImportedManuscript result = importPlainText(text, "T");
+        ASSERT_EQ(result.documents.size(), 3u);
+        EXPECT_EQ(result.documents[1]->body(), "A");
+        EXPECT_EQ(result.documents[2]->body(), "B");
+    }
+}
+
+TEST(PlainTextImportTest, ImportsNovelsCutAtStarRows)
+{
+    struct Novel
+    {
+        const char* path;
+        const char* firstTitlePrefix;
+        const char* secondTitle;
+        const char* knownSentence;
+    };
+    const std::vector<Novel> novels{
+        {"plaintext/alice29.txt", "ALICE'S ADVENTURES IN WONDERLAND",
+         "`What a curious feeling!' said Alice; `I must be shutting up",
+         "`Curiouser and curiouser!' cried Alice"},
+        {"plaintext/alice-pg11.txt", "Project Gutenberg\u2019s Alice\u2019s Adventures",
+         "\u2018What a curious feeling!\u2019 said Alice; \u2018I must be shutting u\u2026",
+         "\u2018Curiouser and curiouser!\u2019 cried Alice"},
+    };
+    for (const Novel& novel : novels) {
+        QFile file(test::sharedFixture(novel.path));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << novel.path;
+        const ImportedManuscript result =
+            importPlainText(QString::fromUtf8(file.readAll()), "Alice");
+        // The three star-row breaks give four scenes; the header's "*** START" line is text.
+        ASSERT_EQ(result.documents.size(), 5u) << novel.path;
+        EXPECT_TRUE(result.documents[1]->title().startsWith(QString::fromUtf8(
+            novel.firstTitlePrefix)))
+            << novel.path;
+        EXPECT_EQ(result.documents[2]->title(), QString::fromUtf8(novel.secondTitle))
+            << novel.path;
+        EXPECT_TRUE(result.documents[3]->title().startsWith("CHAPTER II")) << novel.path;
+        EXPECT_TRUE(result.documents[3]->body().contains(QString::fromUtf8(novel.knownSentence)))
+            << novel.path;
+        EXPECT_TRUE(result.documents[4]->body().contains("Alice")) << novel.path;
+    }
+}
+
+} // namespace
+} // namespace ks::app

@@ -1,0 +1,159 @@
+#include "app/formats/ywriterimport.h"
+
+#include "support/tempproject.h"
+
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+namespace ks::app {
+namespace {
+
+struct Expected
+{
+    QString title;
+    int parent; // index into the result, -1 for none
+    int sortIndex;
+    QString body = {};
+    QString synopsis = {};
+};
+
+void expectDocuments(const ImportedManuscript& result, const std::vector<Expected>& expected,
+                     const char* name)
+{
+    ASSERT_EQ(result.documents.size(), expected.size()) << name;
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        const core::Document& document = *result.documents[i];
+        EXPECT_EQ(document.title(), expected[i].title) << name << " #" << i;
+        const core::ContentId parent = expected[i].parent < 0
+                                           ? core::ContentId()
+                                           : result.documents[expected[i].parent]->id();
+        EXPECT_EQ(document.parentId(), parent) << name << " #" << i;
+        EXPECT_EQ(document.sortIndex(), expected[i].sortIndex) << name << " #" << i;
+        EXPECT_EQ(document.body(), expected[i].body) << name << " #" << i;
+        EXPECT_EQ(document.synopsis(), expected[i].synopsis) << name << " #" << i;
+        EXPECT_EQ(document.kind(), core::DocumentKind::Prose) << name;
+    }
+}
+
+QString scene(const QString& id, const QString& title, const QString& content = {})
+{
+    return QStringLiteral("<SCENE><ID>%1</ID><Title>%2</Title><SceneContent>%3</SceneContent>"
+                          "</SCENE>")
+        .arg(id, title, content);
+}
+
+QString chapter(const QString& title, const QStringList& sceneIds)
+{
+    QString ids;
+    for (const QString& id : sceneIds)
+        ids += QStringLiteral("<ScID>%1</ScID>").arg(id);
+    const QString titleElement =
+        title.isEmpty() ? QString() : QStringLiteral("<Title>%1</Title>").arg(title);
+    return QStringLiteral("<CHAPTER>%1<Scenes>%2</Scenes></CHAPTER>").arg(titleElement, ids);
+}
+
+QString project(const QString& body)
+{
+    return "<?xml version=\"1.0\" encoding=\"utf-8\"?><YWRITER7>" + body + "</YWRITER7>";
+}
+
+TEST(YWriterImportTest, BuildsChaptersAndScenes)
+{
+    struct Case
+    {
+        const char* name;
+        QString xml;
+        std::vector<Expected> documents;
+    };
+    const std::vector<Case> cases{
+        {"chapter lists scenes in its own order",
+         project("<PROJECT><Title>Novel</Title></PROJECT>" + chapter("One", {"2", "1"})
+                 + "<SCENES><SCENE><ID>1</ID><Title>First</Title><Desc>d1</Desc>"
+                   "<SceneContent>Text one</SceneContent></SCENE>"
+                 + scene("2", "Second", "Text two") + "</SCENES>"),
+         {{"Novel", -1, 0},
+          {"One", 0, 0},
+          {"Second", 1, 0, "Text two"},
+          {"First", 1, 1, "Text one", "d1"}}},
+        {"default titles",
+         project("<PROJECT><Title></Title></PROJECT>" + chapter("A", {}) + chapter("B", {})
+                 + chapter("", {"1"}) + scene("1", "")),
+         {{"Imported Project", -1, 0},
+          {"A", 0, 0},
+          {"B", 0, 1},
+          {"Chapter 3", 0, 2},
+          {"Untitled scene", 3, 0}}},
+        {"unlisted scenes follow by id text",
+         project(chapter("C", {"5"}) + scene("5", "Five") + scene("2", "Two")
+                 + scene("10", "Ten")),
+         {{"Imported Project", -1, 0},
+          {"C", 0, 0},
+          {"Five", 1, 0},
+          {"Ten", 0, 1},
+          {"Two", 0, 2}}},
+        {"missing scene leaves no gap",
+         project(chapter("C", {"1", "9", "2"}) + scene("1", "a") + scene("2", "b")),
+         {{"Imported Project", -1, 0}, {"C", 0, 0}, {"a", 1, 0}, {"b", 1, 1}}},
+        {"scene listed twice is imported under each chapter",
+         project(chapter("X", {"1"}) + chapter("Y", {"1"}) + scene("1", "Shared")),
+         {{"Imported Project", -1, 0},
+          {"X", 0, 0},
+          {"Shared", 1, 0},
+          {"Y", 0, 1},
+          {"Shared", 3, 0}}},
+        {"later scene with the same id wins",
+         project(chapter("C", {"1"}) + scene("1", "Old") + scene("1", "New")),
+         {{"Imported Project", -1, 0}, {"C", 0, 0}, {"New", 1, 0}}},
+        {"scene without id dropped",
+         project(chapter("C", {""}) + "<SCENE><Title>Nameless</Title></SCENE>"
+                 + scene("", "Empty id")),
+         {{"Imported Project", -1, 0}, {"C", 0, 0}}},
+        {"chapters after their scenes",
+         project(scene("1", "S") + "<PROJECT><Title>P</Title></PROJECT>" + chapter("C", {"1"})),
+         {{"P", -1, 0}, {"C", 0, 0}, {"S", 1, 0}}},
+        {"not XML", "just some words", {{"Imported Project", -1, 0}}},
+        {"element inside a title ends the parse",
+         project(chapter("C", {"1"}) + scene("1", "S")
+                 + "<CHAPTER><Title>Bad<b/></Title></CHAPTER>" + chapter("Lost", {})),
+         {{"Imported Project", -1, 0}, {"C", 0, 0}, {"S", 1, 0}, {"Bad", 0, 1}}},
+    };
+    for (const Case& c : cases)
+        expectDocuments(importYWriter(c.xml), c.documents, c.name);
+}
+
+QString fixtureText(const QString& path)
+{
+    QFile file(test::sharedFixture(path));
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
+TEST(YWriterImportTest, ImportsProjectsSavedByYWriter)
+{
+    const ImportedManuscript shadow = importYWriter(fixtureText("ywriter/Shadow Of Death.yw7"));
+    ASSERT_EQ(shadow.documents.size(), 7u);
+    EXPECT_EQ(shadow.documents[0]->title(), "The shadow of death");
+    EXPECT_EQ(shadow.documents[1]->title(), "Chapter 1");
+    EXPECT_EQ(shadow.documents[2]->title(), "New Scene");
+    EXPECT_EQ(shadow.documents[2]->parentId(), shadow.documents[1]->id());
+    EXPECT_TRUE(shadow.documents[2]->body().startsWith(
+        "The star cluster R136 in the Tarantula Nebula."));
+    EXPECT_EQ(shadow.documents[3]->title(), "Chapter 2");
+    EXPECT_EQ(shadow.documents[6]->sortIndex(), 2);
+
+    const ImportedManuscript hal = importYWriter(fixtureText("ywriter/hal-spacejock-sample.yw7"));
+    // The root, 34 chapters and 61 scenes, every scene listed by one chapter.
+    ASSERT_EQ(hal.documents.size(), 96u);
+    EXPECT_EQ(hal.documents[0]->title(), "Hal Spacejock book one - Sample yWriter Project");
+    EXPECT_EQ(hal.documents[1]->title(), "Info");
+    const core::Document& jerling = *hal.documents[6];
+    EXPECT_EQ(jerling.title(), "Jerling buys team. Discusses Seraph.");
+    EXPECT_EQ(hal.documents[5]->title(), "Chapter 2");
+    EXPECT_EQ(jerling.parentId(), hal.documents[5]->id());
+    EXPECT_TRUE(jerling.synopsis().startsWith("Walter Jerling is a businessman on Forg"));
+    EXPECT_TRUE(jerling.body().startsWith(
+        "On planet Forg, a small crowd had gathered outside the local sky hockey stadium."));
+}
+
+} // namespace
+} // namespace ks::app

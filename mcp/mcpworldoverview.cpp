@@ -1,0 +1,211 @@
+#include "mcp/mcpworldoverview.h"
+
+#include "app/formats/objecttitle.h"
+#include "app/storage/workspace.h"
+#include "core/document.h"
+#include "core/entity.h"
+#include "core/project.h"
+#include "mcp/mcpworldlookup.h"
+
+#include <QHash>
+#include <QStringList>
+
+#include <algorithm>
+#include <map>
+#include <utility>
+#include <vector>
+
+namespace ks::app {
+
+namespace {
+
+constexpr int deepestListedLevel = 32;
+constexpr qsizetype searchCap = 50;
+constexpr qsizetype snippetContext = 40;
+constexpr qsizetype summaryLimit = 80;
+
+void appendContentsSection(const core::Project& project, QStringList& lines)
+{
+    // Ordered by the kind's file name, as the section lists them.
+    std::map<QString, int> counts;
+    for (const auto& [id, object] : project.objects())
+        if (!object->aiExcluded())
+            ++counts[core::objectKindToString(object->kind())];
+    lines.append(QStringLiteral("## Contents"));
+    if (counts.empty()) {
+        lines.append(QStringLiteral("The project is empty so far."));
+        return;
+    }
+    for (const auto& [kind, count] : counts)
+        lines.append(QStringLiteral("- %1: %2").arg(kind, QString::number(count)));
+}
+
+void appendCategoryLines(const core::Taxonomy& taxonomy,
+                         const QHash<core::ContentId, int>& counts, const core::Category& root,
+                         int depth, QStringList& lines)
+{
+    std::vector<std::pair<const core::Category*, int>> stack{{&root, depth}};
+    while (!stack.empty()) {
+        const auto [category, level] = stack.back();
+        stack.pop_back();
+        // Also ends a parent cycle stored in damaged files.
+        if (level > deepestListedLevel)
+            continue;
+        lines.append(QStringLiteral("%1- %2 (%3)")
+                         .arg(QString(level * 2, QLatin1Char(' ')), category->name(),
+                              QString::number(counts.value(category->id(), 0))));
+        const auto children = taxonomy.children(category->id());
+        for (auto child = children.rbegin(); child != children.rend(); ++child)
+            stack.emplace_back(*child, level + 1);
+    }
+}
+
+void appendCategorySection(const core::Project& project, QStringList& lines)
+{
+    QHash<core::ContentId, int> counts;
+    for (const auto& [id, object] : project.objects())
+        if (object->kind() == core::ObjectKind::Entity && !object->aiExcluded())
+            ++counts[static_cast<const core::Entity&>(*object).categoryId()];
+    lines.append(QStringLiteral("## Categories"));
+    const auto roots = project.taxonomy().roots();
+    if (roots.empty()) {
+        lines.append(QStringLiteral("No categories yet."));
+        return;
+    }
+    for (const core::Category* root : roots)
+        appendCategoryLines(project.taxonomy(), counts, *root, 0, lines);
+}
+
+void appendCalendarSection(const core::Project& project, QStringList& lines)
+{
+    const core::Calendar& calendar = project.calendar();
+    lines.append(QStringLiteral("## Calendar"));
+    const QString era = calendar.eraName().isEmpty()
+                            ? QStringLiteral("no era label")
+                            : QStringLiteral("era '%1'").arg(calendar.eraName());
+    lines.append(QStringLiteral("%1 months, %2 days per year, %3.")
+                     .arg(QString::number(calendar.months().size()),
+                          QString::number(calendar.daysPerYear()), era));
+    if (!project.audiences().empty())
+        lines.append(QStringLiteral("Audiences: %1.")
+                         .arg(QStringList(project.audiences().begin(), project.audiences().end())
+                                  .join(QStringLiteral(", "))));
+}
+
+void appendLibrariesSection(const core::Project& project, QStringList& lines)
+{
+    lines.append(QStringLiteral("## Mounted libraries"));
+    if (project.libraryMounts().empty()) {
+        lines.append(QStringLiteral("No mounted libraries."));
+        return;
+    }
+    for (const core::LibraryMount& mount : project.libraryMounts())
+        lines.append(QStringLiteral("- %1 -- %2 (%3)")
+                         .arg(mount.name,
+                              mount.writable ? QStringLiteral("read/write")
+                                             : QStringLiteral("read-only"),
+                              mount.path));
+}
+
+QString hitLine(const SourcedObject& sourced, const QString& detail)
+{
+    QString line = QStringLiteral("- %1 (%2)").arg(objectTitle(sourced.object),
+                                                  objectDescription(sourced));
+    if (!detail.isEmpty())
+        line += QStringLiteral(" -- %1").arg(detail);
+    return line;
+}
+
+QString searchSummary(const SourcedObject& sourced)
+{
+    QString summary;
+    if (sourced.object->kind() == core::ObjectKind::Entity)
+        summary = static_cast<const core::Entity&>(*sourced.object)
+                      .value(QStringLiteral("summary"))
+                      .value_or(QString());
+    else if (sourced.object->kind() == core::ObjectKind::Document)
+        summary = static_cast<const core::Document&>(*sourced.object).synopsis();
+    return elideText(summary, summaryLimit);
+}
+
+// The body around the first occurrence, with dots where the body goes on.
+QString bodySnippet(const QString& body, qsizetype position, qsizetype length)
+{
+    qsizetype start = std::max<qsizetype>(position - snippetContext, 0);
+    qsizetype end = std::min(position + length + snippetContext, body.size());
+    // Keep surrogate pairs whole at both cuts.
+    if (start > 0 && body.at(start).isLowSurrogate())
+        --start;
+    if (end < body.size() && body.at(end).isLowSurrogate())
+        ++end;
+    QString snippet = body.mid(start, end - start).simplified();
+    if (start > 0)
+        snippet.prepend(QStringLiteral("..."));
+    if (end < body.size())
+        snippet.append(QStringLiteral("..."));
+    return snippet;
+}
+
+void collectSearchHits(const SourcedObject& sourced, const QString& query,
+                       QStringList& titleHits, QStringList& bodyHits)
+{
+    const QString title = objectTitle(sourced.object);
+    if (title.isEmpty())
+        return;
+    if (title.contains(query, Qt::CaseInsensitive)) {
+        titleHits.append(hitLine(sourced, searchSummary(sourced)));
+        return;
+    }
+    if (sourced.object->kind() == core::ObjectKind::Entity) {
+        for (const QString& alias : static_cast<const core::Entity&>(*sourced.object).aliases()) {
+            if (alias.contains(query, Qt::CaseInsensitive)) {
+                titleHits.append(hitLine(sourced, QStringLiteral("alias '%1'").arg(alias)));
+                return;
+            }
+        }
+        return;
+    }
+    if (sourced.object->kind() == core::ObjectKind::Document) {
+        const QString& body = static_cast<const core::Document&>(*sourced.object).body();
+        const qsizetype position = body.indexOf(query, 0, Qt::CaseInsensitive);
+        if (position >= 0)
+            bodyHits.append(hitLine(sourced, bodySnippet(body, position, query.size())));
+    }
+}
+
+} // namespace
+
+McpToolResult getProjectOverview(Workspace& workspace)
+{
+    const core::Project& project = *workspace.project();
+    QStringList lines;
+    appendContentsSection(project, lines);
+    appendCategorySection(project, lines);
+    appendCalendarSection(project, lines);
+    appendLibrariesSection(project, lines);
+    return {true, lines.join(QLatin1Char('\n'))};
+}
+
+McpToolResult searchTool(Workspace& workspace, const QJsonObject& arguments)
+{
+    const QString query = stringArgument(arguments, QStringLiteral("query"));
+    if (query.isEmpty())
+        return {false, QStringLiteral("search needs a non-empty \"query\".")};
+    QStringList titleHits;
+    QStringList bodyHits;
+    for (const SourcedObject& sourced : sourcedObjects(workspace))
+        if (!sourced.object->aiExcluded())
+            collectSearchHits(sourced, query, titleHits, bodyHits);
+    QStringList lines = titleHits + bodyHits;
+    const qsizetype total = lines.size();
+    if (total == 0)
+        return {true, QStringLiteral("No matches for '%1'.").arg(query)};
+    if (total > searchCap) {
+        lines = lines.mid(0, searchCap);
+        lines.append(QStringLiteral("Showing %1 of %2 matches; refine the query to see the rest.")
+                         .arg(QString::number(searchCap), QString::number(total)));
+    }
+    return {true, lines.join(QLatin1Char('\n'))};
+}
+
+} // namespace ks::app

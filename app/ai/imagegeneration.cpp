@@ -1,0 +1,102 @@
+#include "app/ai/imagegeneration.h"
+
+#include "app/ai/aihttp.h"
+#include "app/ai/aisettings.h"
+#include "app/ai/chatcompletions.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+using namespace Qt::StringLiterals;
+
+namespace ks::app {
+
+namespace {
+
+constexpr int generationTimeoutMs = 120000;
+constexpr int downloadTimeoutMs = 60000;
+
+AiImageResult failure(const QString& error)
+{
+    AiImageResult result;
+    result.error = error;
+    return result;
+}
+
+} // namespace
+
+QString buildImageRequestJson(const AiImageRequest& request)
+{
+    QJsonObject body{
+        {u"model"_s, request.model},
+        {u"n"_s, 1},
+        {u"prompt"_s, request.prompt},
+        {u"response_format"_s, u"b64_json"_s},
+    };
+    if (!request.size.isEmpty())
+        body.insert(u"size"_s, request.size);
+    return QString::fromUtf8(QJsonDocument(body).toJson(QJsonDocument::Compact));
+}
+
+AiImageResult parseImageResponse(const QString& body)
+{
+    QJsonParseError parseError;
+    const QJsonDocument document = QJsonDocument::fromJson(body.toUtf8(), &parseError);
+    if (parseError.error != QJsonParseError::NoError || !document.isObject())
+        return failure(u"Malformed response from the image model."_s);
+    const QJsonObject reply = document.object();
+    if (const std::optional<QString> message = replyErrorMessage(reply))
+        return failure(message->isEmpty() ? u"The image model returned an error."_s : *message);
+    const QJsonArray data = reply.value(u"data"_s).toArray();
+    if (data.isEmpty())
+        return failure(u"The image model returned no image."_s);
+
+    const QJsonObject first = data.first().toObject();
+    const QString base64 = first.value(u"b64_json"_s).toString();
+    if (!base64.isEmpty()) {
+        AiImageResult result;
+        result.ok = true;
+        // The default decoding skips characters outside the alphabet.
+        result.image = QByteArray::fromBase64(base64.toLatin1());
+        return result;
+    }
+    const QString url = first.value(u"url"_s).toString();
+    if (!url.isEmpty()) {
+        AiImageResult result;
+        result.ok = true;
+        result.url = url;
+        return result;
+    }
+    return failure(u"The image model returned neither image data nor a URL."_s);
+}
+
+AiImageResult requestImage(const AiSettings& settings, const QString& prompt,
+                           const QString& size)
+{
+    if (settings.imageEndpoint.isEmpty() || settings.imageModel.isEmpty()) {
+        return failure(u"Image generation is not configured: set an image endpoint and model "
+                       "in AI \u25B8 Settings."_s);
+    }
+    if (prompt.trimmed().isEmpty())
+        return failure(u"Provide a prompt describing the image to generate."_s);
+
+    const QString body = buildImageRequestJson({prompt, settings.imageModel, size});
+    const AiHttpReply reply = postAiJson(settings.imageEndpoint, settings.apiKey,
+                                         body.toUtf8(), generationTimeoutMs);
+    if (reply.transportError && reply.body.isEmpty())
+        return failure(reply.errorText);
+    AiImageResult result = parseImageResponse(QString::fromUtf8(reply.body));
+    if (!result.ok || !result.image.isEmpty() || result.url.isEmpty())
+        return result;
+
+    const AiHttpReply download = getAiUrl(result.url, downloadTimeoutMs);
+    if (!download.transportError && !download.body.isEmpty()) {
+        result.image = download.body;
+        return result;
+    }
+    return failure(download.errorText.isEmpty() ? u"Could not download the generated image."_s
+                                                : download.errorText);
+}
+
+} // namespace ks::app

@@ -1,0 +1,192 @@
+#include "app/ai/httpaiprovider.h"
+
+#include "app/ai/aihttp.h"
+#include "fakeaiserver.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace ks::app {
+namespace {
+
+using test::CannedReply;
+using test::FakeAiServer;
+
+class HttpAiProviderTest : public testing::Test
+{
+protected:
+    void SetUp() override { ASSERT_TRUE(server.isListening()); }
+
+    AiSettings settings(const QString& key = {}) const
+    {
+        AiSettings ai;
+        ai.endpoint = server.url();
+        ai.model = u"local-model"_s;
+        ai.apiKey = key;
+        return ai;
+    }
+
+    static AiRequest hello()
+    {
+        AiRequest request;
+        request.messages = {{u"user"_s, u"Hello"_s, {}, {}}};
+        return request;
+    }
+
+    FakeAiServer server;
+};
+
+TEST_F(HttpAiProviderTest, NotConfiguredSendsNothing)
+{
+    struct Case
+    {
+        const char* name;
+        QString endpoint;
+        QString model;
+    };
+    for (const Case& c : std::vector<Case>{{"no endpoint", {}, u"m"_s},
+                                           {"no model", server.url(), {}}}) {
+        SCOPED_TRACE(c.name);
+        AiSettings ai;
+        ai.endpoint = c.endpoint;
+        ai.model = c.model;
+        HttpAiProvider provider(ai);
+        EXPECT_FALSE(provider.isConfigured());
+        const AiResponse response = provider.complete(hello());
+        EXPECT_FALSE(response.ok);
+        EXPECT_EQ(response.error,
+                  u"AI is not configured: set an endpoint and model in AI \u25B8 Settings."_s);
+    }
+    EXPECT_EQ(server.requestCount(), 0);
+}
+
+TEST_F(HttpAiProviderTest, PostsTheRequestWithKeyAndModel)
+{
+    struct Case
+    {
+        const char* name;
+        QString key;
+        QString requestModel;
+        QByteArray authorization; // empty: no header
+        QString sentModel;
+    };
+    const std::vector<Case> cases = {
+        {"no key, settings' model", {}, {}, {}, u"local-model"_s},
+        {"key as bearer, request's own model", u"sk-test-1"_s, u"other"_s,
+         "Bearer sk-test-1", u"other"_s},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int before = server.requestCount();
+        server.enqueue(CannedReply::json(test::chatReply(u"Hi there"_s, 3, 2)));
+        AiRequest request = hello();
+        request.model = c.requestModel;
+        request.temperature = 0.1;
+        HttpAiProvider provider(settings(c.key));
+        ASSERT_TRUE(provider.isConfigured());
+        const AiResponse response = provider.complete(request);
+        ASSERT_TRUE(response.ok) << response.error.toStdString();
+        EXPECT_EQ(response.text, u"Hi there"_s);
+        EXPECT_EQ(response.usage, (AiUsage{3, 2, 5}));
+
+        ASSERT_EQ(server.requestCount(), before + 1);
+        const test::RecordedRequest sent = server.requests().back();
+        EXPECT_EQ(sent.method, "POST");
+        EXPECT_EQ(sent.path, "/v1/chat/completions");
+        EXPECT_EQ(sent.headers.value("content-type"), "application/json");
+        EXPECT_EQ(sent.headers.contains("authorization"), !c.authorization.isEmpty());
+        EXPECT_EQ(sent.headers.value("authorization"), c.authorization);
+        EXPECT_EQ(sent.json().value(u"model"_s).toString(), c.sentModel);
+        EXPECT_DOUBLE_EQ(sent.json().value(u"temperature"_s).toDouble(), 0.1)
+            << "the request's temperature goes out, not the settings'";
+        EXPECT_EQ(sent.json().value(u"messages"_s).toArray().size(), 1);
+    }
+}
+
+TEST_F(HttpAiProviderTest, TurnsServiceFailuresIntoMessages)
+{
+    struct Case
+    {
+        const char* name;
+        CannedReply reply;
+        bool ok;
+        QString error; // empty: only checked to be non-empty
+    };
+    const std::vector<Case> cases = {
+        {"error status with the service's message",
+         CannedReply::json(R"({"error":{"message":"Invalid API key"}})", 401), false,
+         u"Invalid API key"_s},
+        {"error status with an HTML page",
+         {502, "<html><body>Bad gateway</body></html>", "text/html",
+          CannedReply::Mode::Answer},
+         false, u"Malformed response from the model."_s},
+        {"malformed JSON", CannedReply::json("{\"choices\": [", 200), false,
+         u"Malformed response from the model."_s},
+        {"choices win whatever the status",
+         CannedReply::json(QJsonDocument(test::chatReply(u"still fine"_s)).toJson(), 500),
+         true, {}},
+        {"connection dropped without a reply", CannedReply::drop(), false, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        server.enqueue(c.reply);
+        HttpAiProvider provider(settings(u"sk-never-shown"_s));
+        const AiResponse response = provider.complete(hello());
+        EXPECT_EQ(response.ok, c.ok);
+        if (!c.ok) {
+            EXPECT_FALSE(response.error.isEmpty());
+            EXPECT_FALSE(response.error.contains(u"sk-never-shown"_s));
+            EXPECT_TRUE(response.text.isEmpty());
+            EXPECT_TRUE(response.toolCalls.empty());
+        }
+        if (!c.error.isEmpty()) {
+            EXPECT_EQ(response.error, c.error);
+        }
+    }
+}
+
+TEST_F(HttpAiProviderTest, UnreachableServiceGivesTheTransportText)
+{
+    QString deadUrl;
+    {
+        FakeAiServer gone;
+        deadUrl = gone.url();
+    }
+    AiSettings ai = settings();
+    ai.endpoint = deadUrl;
+    const AiResponse response = HttpAiProvider(ai).complete(hello());
+    EXPECT_FALSE(response.ok);
+    EXPECT_TRUE(response.error.contains(u"refused"_s, Qt::CaseInsensitive))
+        << response.error.toStdString();
+}
+
+TEST_F(HttpAiProviderTest, SilentServiceIsAbortedAfterTheTransferTimeout)
+{
+    // The provider waits 60 s; the shared exchange is driven here with a short timeout.
+    server.enqueue(CannedReply::silent());
+    const AiHttpReply reply = postAiJson(server.url(), u"sk-x"_s, "{}", 300);
+    EXPECT_TRUE(reply.transportError);
+    EXPECT_TRUE(reply.body.isEmpty());
+    EXPECT_TRUE(reply.errorText.contains(u"cancel"_s, Qt::CaseInsensitive)
+                || reply.errorText.contains(u"timed out"_s, Qt::CaseInsensitive))
+        << reply.errorText.toStdString();
+}
+
+TEST_F(HttpAiProviderTest, RunsOnAWorkerThreadWithItsOwnProvider)
+{
+    server.enqueue(CannedReply::json(test::chatReply(u"from a worker"_s)));
+    const AiSettings copy = settings();
+    QFuture<AiResponse> future =
+        QtConcurrent::run([copy] { return HttpAiProvider(copy).complete(hello()); });
+    future.waitForFinished();
+    ASSERT_TRUE(future.result().ok);
+    EXPECT_EQ(future.result().text, u"from a worker"_s);
+}
+
+} // namespace
+} // namespace ks::app

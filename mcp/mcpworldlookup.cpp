@@ -1,5 +1,7 @@
 #include "mcp/mcpworldlookup.h"
 
+#include "app/text/replyjson.h"
+
 #include "app/formats/objecttitle.h"
 #include "app/storage/workspace.h"
 #include "core/codexcommands.h"
@@ -269,20 +271,7 @@ QString stringArgument(const QJsonObject& arguments, const QString& key)
 
 QString mcpScalarText(const QJsonValue& value)
 {
-    switch (value.type()) {
-    case QJsonValue::String:
-        return value.toString();
-    case QJsonValue::Bool:
-        return value.toBool() ? QStringLiteral("true") : QStringLiteral("false");
-    case QJsonValue::Double: {
-        const double number = value.toDouble();
-        if (std::isfinite(number) && number == std::trunc(number) && std::fabs(number) < 9e15)
-            return QString::number(static_cast<qint64>(number));
-        return QString::number(number, 'g', 15);
-    }
-    default:
-        return {};
-    }
+    return jsonScalarText(value);
 }
 
 std::set<QString> stringSetArgument(const QJsonObject& arguments, const QString& key)

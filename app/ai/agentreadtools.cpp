@@ -1,6 +1,6 @@
 #include "app/ai/agentreadtools.h"
 
-#include "app/ai/replyjson.h"
+#include "app/text/replyjson.h"
 #include "app/ai/worldsnapshot.h"
 
 #include <QJsonObject>

@@ -1,6 +1,6 @@
 #include "app/ai/agentwritetools.h"
 
-#include "app/ai/replyjson.h"
+#include "app/text/replyjson.h"
 #include "app/world/worlddate.h"
 #include "core/codexcommands.h"
 #include "core/document.h"

@@ -1,6 +1,6 @@
 #include "app/ai/worldprompts.h"
 
-#include "app/ai/replyjson.h"
+#include "app/text/replyjson.h"
 #include "app/ai/worldindex.h"
 #include "app/ai/writingprompts.h"
 #include "core/entity.h"

@@ -1,6 +1,6 @@
 #include "app/ai/writingprompts.h"
 
-#include "app/ai/replyjson.h"
+#include "app/text/replyjson.h"
 #include "core/entity.h"
 #include "core/project.h"
 

@@ -1,4 +1,4 @@
-#include "app/ai/replyjson.h"
+#include "app/text/replyjson.h"
 
 #include "aitestsupport.h"
 

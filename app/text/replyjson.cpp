@@ -1,4 +1,4 @@
-#include "app/ai/replyjson.h"
+#include "app/text/replyjson.h"
 
 #include "core/entity.h"
 #include "core/project.h"

@@ -1,0 +1,51 @@
+#pragma once
+// The codex prepared for export (the entities an audience may see, each with its category
+// name and labelled field values), written as a Markdown "world bible"; and the report of
+// research notes that cite no source.
+
+#include "core/id.h"
+
+#include <QString>
+
+#include <utility>
+#include <vector>
+
+namespace ks::core {
+class Document;
+class Entity;
+class Project;
+} // namespace ks::core
+
+namespace ks::app {
+
+// One entity ready for export.
+struct CodexEntry
+{
+    core::ContentId id;
+    // "Uncategorized" when the entity's category is not in the taxonomy.
+    QString category;
+    QString name;
+    // (label, value): the category's fields first (inherited ones first), then values under
+    // keys no field defines, labelled with the key. Empty values are kept.
+    std::vector<std::pair<QString, QString>> fields;
+
+    friend bool operator==(const CodexEntry&, const CodexEntry&) = default;
+};
+
+// The entities visible to the audience (empty: all), sorted by category and then name with
+// the locale's collation; entries equal in both keep id order.
+std::vector<CodexEntry> collectCodexEntries(const core::Project& project,
+                                            const QString& audience);
+
+std::vector<std::pair<QString, QString>> codexEntryFields(const core::Project& project,
+                                                          const core::Entity& entity);
+
+// "## category" whenever the category changes, "### name" per entry and one
+// "- **label:** value" bullet per field. Text is written as it is. Empty for no entries.
+QString codexEntryMarkdown(const std::vector<CodexEntry>& entries);
+
+// Note documents with text whose list of cited sources is empty, in id order. The pointers
+// stay valid while the project is unchanged.
+std::vector<const core::Document*> unsupportedClaims(const core::Project& project);
+
+} // namespace ks::app

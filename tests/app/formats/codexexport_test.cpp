@@ -1,0 +1,191 @@
+#include "app/formats/codexexport.h"
+
+#include "core/document.h"
+#include "core/entity.h"
+#include "core/project.h"
+#include "core/taxonomy.h"
+
+#include <QLocale>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace ks::app {
+namespace {
+
+using core::ContentId;
+using Fields = std::vector<std::pair<QString, QString>>;
+
+ContentId idOf(int n)
+{
+    return ContentId::fromString(
+        QStringLiteral("00000000-0000-4000-8000-%1").arg(n, 12, 10, QChar(u'0')));
+}
+
+core::Entity* addEntity(core::Project& project, int n, ContentId category, const QString& name,
+                        const std::map<QString, QString>& values = {})
+{
+    auto entity = std::make_unique<core::Entity>(idOf(n), category, name);
+    for (const auto& [key, value] : values)
+        entity->setValue(key, value);
+    return static_cast<core::Entity*>(project.addObject(std::move(entity)));
+}
+
+// People (age "Age", home without a label) with the child category Heroes (title "Title"),
+// and Places.
+struct World
+{
+    core::Project project;
+    ContentId people = idOf(900);
+    ContentId heroes = idOf(901);
+    ContentId places = idOf(902);
+
+    World()
+    {
+        core::Category peopleCategory(people, "People");
+        peopleCategory.addField({"age", "Age", core::FieldType::Number});
+        peopleCategory.addField({"home", "", core::FieldType::Text});
+        project.taxonomy().addCategory(peopleCategory);
+        core::Category heroCategory(heroes, "Heroes");
+        heroCategory.setParentId(people);
+        heroCategory.addField({"title", "Title", core::FieldType::Text});
+        project.taxonomy().addCategory(heroCategory);
+        project.taxonomy().addCategory(core::Category(places, "Places"));
+    }
+};
+
+TEST(CodexExportTest, EntryFields)
+{
+    World world;
+    struct Case
+    {
+        const char* name;
+        ContentId category;
+        std::map<QString, QString> values;
+        Fields expected;
+    };
+    const std::vector<Case> cases = {
+        {"defined fields first with label or key, then undefined keys; empties kept",
+         world.people,
+         {{"nickname", "Bo"}, {"home", ""}, {"age", "40"}},
+         {{"Age", "40"}, {"home", ""}, {"nickname", "Bo"}}},
+        {"inherited fields before the category's own", world.heroes,
+         {{"title", "Sir"}, {"age", "30"}, {"zeal", "high"}, {"armour", "  plate "}},
+         {{"Age", "30"}, {"Title", "Sir"}, {"armour", "  plate "}, {"zeal", "high"}}},
+        {"a missing category leaves the raw keys", idOf(999), {{"age", "1"}}, {{"age", "1"}}},
+        {"no values, no fields", world.people, {}, {}},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const core::Entity* entity = addEntity(world.project, ++n, c.category, "E", c.values);
+        EXPECT_EQ(codexEntryFields(world.project, *entity), c.expected);
+    }
+}
+
+TEST(CodexExportTest, CollectFiltersAndSorts)
+{
+    World world;
+    addEntity(world.project, 1, world.places, "Harbor");
+    addEntity(world.project, 2, world.people, "Mara", {{"age", "40"}});
+    addEntity(world.project, 3, idOf(999), "Orphan");
+    addEntity(world.project, 4, world.people, "Ann")->setVisibleTo({"GM"});
+    addEntity(world.project, 5, world.heroes, "Zed")->setVisibleTo({"GM", "Players"});
+    auto note = std::make_unique<core::Document>(idOf(6), core::DocumentKind::Note, "Not codex");
+    world.project.addObject(std::move(note));
+
+    const auto names = [&](const QString& audience) {
+        QStringList result;
+        for (const CodexEntry& entry : collectCodexEntries(world.project, audience))
+            result << entry.category + "/" + entry.name;
+        return result;
+    };
+    EXPECT_EQ(names(""), QStringList({"Heroes/Zed", "People/Ann", "People/Mara", "Places/Harbor",
+                                      "Uncategorized/Orphan"}));
+    EXPECT_EQ(names("Players"),
+              QStringList({"Heroes/Zed", "People/Mara", "Places/Harbor", "Uncategorized/Orphan"}));
+
+    const std::vector<CodexEntry> entries = collectCodexEntries(world.project, "");
+    EXPECT_EQ(entries[2].id, idOf(2));
+    EXPECT_EQ(entries[2].fields, (Fields{{"Age", "40"}}));
+    EXPECT_TRUE(collectCodexEntries(core::Project(), "").empty());
+}
+
+TEST(CodexExportTest, SortsByTheLocaleNotByCodePoints)
+{
+    // Qt collates with the default locale; the test machine's own is often plain "C".
+    const QLocale previous;
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    core::Project project;
+    project.taxonomy().addCategory(core::Category(idOf(900), "alpha"));
+    project.taxonomy().addCategory(core::Category(idOf(901), "Beta"));
+    addEntity(project, 1, idOf(901), "b");
+    addEntity(project, 2, idOf(900), "a");
+    const auto entries = collectCodexEntries(project, "");
+    QLocale::setDefault(previous);
+    ASSERT_EQ(entries.size(), 2u);
+    EXPECT_EQ(entries[0].category, "alpha");
+    EXPECT_EQ(entries[1].category, "Beta");
+}
+
+TEST(CodexExportTest, Markdown)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<CodexEntry> entries;
+        QString expected;
+    };
+    const std::vector<Case> cases = {
+        {"no entries, no text", {}, ""},
+        {"one heading per category run, bullets per field",
+         {{idOf(1), "People", "Mara", {{"Age", "40"}, {"home", ""}, {"nickname", "Bo"}}},
+          {idOf(2), "People", "Ann", {}},
+          {idOf(3), "Places", "*Harbor*", {{"Note", "two\nlines"}}}},
+         "## People\n\n### Mara\n\n- **Age:** 40\n- **home:** \n- **nickname:** Bo\n\n"
+         "### Ann\n\n## Places\n\n### *Harbor*\n\n- **Note:** two\nlines\n\n"},
+        {"an empty first category still gets its heading",
+         {{idOf(1), "", "Nameless", {}}},
+         "## \n\n### Nameless\n\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(codexEntryMarkdown(c.entries), c.expected);
+    }
+}
+
+TEST(CodexExportTest, UnsupportedClaims)
+{
+    core::Project project;
+    struct Note
+    {
+        int n;
+        core::DocumentKind kind;
+        QString body;
+        bool citesSource;
+        bool reported;
+    };
+    const std::vector<Note> notes = {
+        {5, core::DocumentKind::Note, "Dragons ate the moon.", false, true},
+        {1, core::DocumentKind::Note, "Written citation (Smith 2001).", false, true},
+        {2, core::DocumentKind::Note, "Cited properly.", true, false},
+        {3, core::DocumentKind::Note, "  \n\t ", false, false},
+        {4, core::DocumentKind::Prose, "A scene without sources.", false, false},
+        {6, core::DocumentKind::Screenplay, "INT. ROOM", false, false},
+    };
+    for (const Note& note : notes) {
+        auto document = std::make_unique<core::Document>(idOf(note.n), note.kind, "D");
+        document->setBody(note.body);
+        if (note.citesSource)
+            document->setSourceIds({idOf(100)});
+        project.addObject(std::move(document));
+    }
+    std::vector<ContentId> reported;
+    for (const core::Document* document : unsupportedClaims(project))
+        reported.push_back(document->id());
+    EXPECT_EQ(reported, (std::vector<ContentId>{idOf(1), idOf(5)}));
+}
+
+} // namespace
+} // namespace ks::app

@@ -1,0 +1,174 @@
+#include "app/formats/rtfwriter.h"
+
+#include "exportchecks.h"
+#include "manuscriptsample.h"
+
+#include <QRegularExpression>
+
+#include <gtest/gtest.h>
+
+namespace ks::app {
+namespace {
+
+const ManuscriptTitlePage sampleTitlePage = {"The Long Road", "Ann  de Vries ",
+                                             "1 Main Street\nann@example.com", "A. Penname"};
+
+QString wordsOf(int count)
+{
+    QStringList words;
+    for (int i = 0; i < count; ++i)
+        words << QStringLiteral("w");
+    return words.join(u' ');
+}
+
+TEST(ManuscriptRtfTest, MatchesGoldenFile)
+{
+    const QString rtf = writeManuscriptRtf(test::sampleManuscript(), sampleTitlePage);
+    test::expectMatchesGolden(rtf, "manuscript.rtf");
+
+    // Whatever the text, the document stays 7-bit and its groups balance.
+    int depth = 0;
+    for (qsizetype i = 0; i < rtf.size(); ++i) {
+        ASSERT_LT(rtf.at(i).unicode(), 0x80) << "non-ASCII at " << i;
+        if (rtf.at(i) == u'\\') {
+            ++i;
+            continue;
+        }
+        if (rtf.at(i) == u'{')
+            ++depth;
+        if (rtf.at(i) == u'}') {
+            ASSERT_GE(--depth, 0) << "unbalanced at " << i;
+        }
+    }
+    EXPECT_EQ(depth, 0);
+}
+
+TEST(ManuscriptRtfTest, RoundedWordCount)
+{
+    struct Case
+    {
+        int words;
+        const char* expected;
+    };
+    const std::vector<Case> cases = {{0, "About 0 words"},        {1, "About 100 words"},
+                                     {40, "About 100 words"},     {149, "About 100 words"},
+                                     {150, "About 200 words"},    {9949, "About 9900 words"},
+                                     {9950, "About 10000 words"}, {10499, "About 10000 words"},
+                                     {10500, "About 11000 words"}, {12345, "About 12000 words"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.words);
+        // Half the words in each of two sections, plus footnote markup that is not counted.
+        const int first = c.words / 2;
+        const std::vector<ManuscriptSection> sections = {
+            {1, "Title words never count", "", wordsOf(first) + "[^n]\n\n[^n]: three more words"},
+            {2, "", "", wordsOf(c.words - first)}};
+        EXPECT_TRUE(writeManuscriptRtf(sections, {}).contains(c.expected));
+    }
+}
+
+TEST(ManuscriptRtfTest, TitlePageFields)
+{
+    struct Case
+    {
+        const char* name;
+        ManuscriptTitlePage page;
+        std::vector<QString> expected;
+    };
+    const std::vector<Case> cases = {
+        {"pen name only in the byline; surname is the author's last word",
+         sampleTitlePage,
+         {"{\\header\\pard\\qr\\f0\\fs24 Vries / THE LONG ROAD / \\chpgn\\par}\n",
+          "\\tx9360 Ann  de Vries \\tab About 0 words\\line\n1 Main Street\\line\n"
+          "ann@example.com\\line\n\\par\n",
+          "\\pard\\qc\\sl240\\slmult1\\sb3600 The Long Road\\par\n",
+          "\\pard\\qc\\par\nby\\par\n\\par\nA. Penname\\par\n\\page\n"}},
+        {"empty fields fall back",
+         {},
+         {"{\\header\\pard\\qr\\f0\\fs24  / UNTITLED / \\chpgn\\par}\n",
+          "\\tx9360 \\tab About 0 words\\line\n\\line\n\\par\n",
+          "\\sb3600 Untitled\\par\n", "by\\par\n\\par\n\\par\n"}},
+        {"title upper-cased before escaping in the header only",
+         {"\u00d6lweg {1}", "Bo", "", ""},
+         {" Bo / \\u214?LWEG \\{1\\} / \\chpgn", "\\sb3600 \\u214?lweg \\{1\\}\\par\n",
+          "by\\par\n\\par\nBo\\par\n"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString rtf = writeManuscriptRtf({}, c.page);
+        for (const QString& part : c.expected)
+            EXPECT_TRUE(rtf.contains(part)) << part.toStdString() << "\nin\n" << rtf.toStdString();
+    }
+}
+
+TEST(ManuscriptRtfTest, ChaptersScenesAndEnd)
+{
+    // Each section's body names it, so the layout can be read off as a sequence of marks.
+    const auto layout = [](const std::vector<int>& levels) {
+        std::vector<ManuscriptSection> sections;
+        for (std::size_t i = 0; i < levels.size(); ++i)
+            sections.push_back(
+                {levels[i], QStringLiteral("T%1").arg(i), "", QStringLiteral("b%1").arg(i)});
+        const QString rtf = writeManuscriptRtf(sections, {});
+        const QString afterTitlePage = rtf.mid(rtf.indexOf("\\page\n") + 6);
+        QStringList marks;
+        for (const QString& line : afterTitlePage.split(u'\n', Qt::SkipEmptyParts)) {
+            if (line == "\\page")
+                marks << "page";
+            else if (line.startsWith("\\pard\\qc\\sl480\\slmult1\\sb3600 "))
+                marks << "chapter " + line.mid(30).chopped(4);
+            else if (line == "\\pard\\qc\\sl480\\slmult1 #\\par")
+                marks << "#";
+            else if (line.startsWith("\\pard\\fi720\\sl480\\slmult1\\ql "))
+                marks << line.mid(29).chopped(4);
+            else if (line == "\\pard\\qc\\sl480\\slmult1\\sb480 THE END\\par")
+                marks << "end";
+            else if (line != "\\pard\\qc\\sl480\\slmult1\\par" && line != "}")
+                marks << "unexpected: " + line;
+        }
+        return marks.join(u' ');
+    };
+    EXPECT_EQ(layout({}), "end");
+    EXPECT_EQ(layout({2, 2, 1, 2, 2, 1}),
+              "b0 # b1 page chapter T2 b2 b3 # b4 page chapter T5 b5 end");
+    EXPECT_EQ(layout({1, 1}), "chapter T0 b0 page chapter T1 b1 end");
+}
+
+TEST(ManuscriptRtfTest, InlineMarkdown)
+{
+    struct Case
+    {
+        const char* name;
+        QString markdown;
+        QString rtf;
+    };
+    const std::vector<Case> cases = {
+        {"nested emphasis", "**bold *both* bold**", "\\b bold \\i both\\i0  bold\\b0 "},
+        {"escaped asterisks stay text", "\\*not italic\\*", "*not italic*"},
+        {"link keeps its text, image its alt", "[site](page.html) ![pic](a.png)", "site pic"},
+        {"code span keeps its content", "a `x` b", "a x b"},
+        {"RTF specials escaped", "a{b}c\\d", "a\\{b\\}c\\\\d"},
+        {"unclosed emphasis closed at the end", "**open *too", "\\b open \\i too\\b0 \\i0 "},
+        {"underscores are text", "_not_ emphasis", "_not_ emphasis"},
+        {"lone trailing backslash kept", "end\\", "end\\\\"},
+        {"non-ASCII as signed 16-bit escapes",
+         QStringLiteral("\u00e9\uFFFD\U0001F600"), "\\u233?\\u-3?\\u-10179?\\u-8704?"},
+        {"control characters dropped, tab kept", QStringLiteral("a\u0001b\tc\u007f"),
+         "ab\tc\u007f"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(markdownInlineToRtf(c.markdown), c.rtf);
+    }
+}
+
+TEST(ManuscriptRtfTest, Paragraphs)
+{
+    const QString para = "\\pard\\fi720\\sl480\\slmult1\\ql ";
+    EXPECT_EQ(rtfParagraphs("First\nline\n \t \nSecond  part\n\n\n"),
+              para + "First line\\par\n" + para + "Second part\\par\n");
+    EXPECT_EQ(rtfParagraphs(" \n\n \n"), "");
+    EXPECT_EQ(rtfParagraphs("# Not a heading"), para + "# Not a heading\\par\n");
+}
+
+} // namespace
+} // namespace ks::app

@@ -4,6 +4,7 @@
 import assert from 'node:assert/strict';
 import { Client } from '@modelcontextprotocol/sdk/client/index.js';
 import { StdioClientTransport } from '@modelcontextprotocol/sdk/client/stdio.js';
+import { isolatedEnvironment } from './isolated.mjs';
 
 import { cpSync, mkdtempSync, readdirSync, readFileSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
@@ -35,7 +36,9 @@ function onDisk(title) {
   return document;
 }
 
-const transport = new StdioClientTransport({ command: binary, args: [project], stderr: 'pipe' });
+const transport = new StdioClientTransport({
+  command: binary, args: [project], stderr: 'pipe', env: isolatedEnvironment(scratch),
+});
 const client = new Client({ name: 'kestrine-test-client', version: '1.0.0' });
 await client.connect(transport);
 

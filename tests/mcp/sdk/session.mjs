@@ -3,6 +3,7 @@
 import assert from 'node:assert/strict';
 import { Client } from '@modelcontextprotocol/sdk/client/index.js';
 import { StdioClientTransport } from '@modelcontextprotocol/sdk/client/stdio.js';
+import { isolatedEnvironment } from './isolated.mjs';
 
 import { cpSync, mkdtempSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
@@ -14,7 +15,9 @@ const scratch = mkdtempSync(join(tmpdir(), 'kestrine-mcp-client-'));
 const project = join(scratch, 'project');
 cpSync(fixture, project, { recursive: true });
 process.on('exit', () => rmSync(scratch, { recursive: true, force: true }));
-const transport = new StdioClientTransport({ command: binary, args: [project], stderr: 'pipe' });
+const transport = new StdioClientTransport({
+  command: binary, args: [project], stderr: 'pipe', env: isolatedEnvironment(scratch),
+});
 const client = new Client({ name: 'kestrine-test-client', version: '1.0.0' });
 await client.connect(transport);
 
@@ -40,7 +43,7 @@ result = await client.callTool({ name: 'save_project', arguments: {} });
 assert.equal(text(result), 'Project saved.');
 
 result = await client.callTool({ name: 'backup_project', arguments: {} });
-assert.match(text(result), /^Backed up the project to .*\.ksbackup\.$/);
+assert.match(text(result), /^Backed up the project to .*\.ksbackup\.( Pruned \d+ older backup\(s\)\.)?$/);
 
 await client.close();
 console.log('mcp client session: 1 passed, 0 failed');

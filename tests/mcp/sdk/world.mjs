@@ -5,6 +5,7 @@
 import assert from 'node:assert/strict';
 import { Client } from '@modelcontextprotocol/sdk/client/index.js';
 import { StdioClientTransport } from '@modelcontextprotocol/sdk/client/stdio.js';
+import { isolatedEnvironment } from './isolated.mjs';
 
 import { cpSync, existsSync, mkdtempSync, readdirSync, readFileSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
@@ -41,7 +42,9 @@ const named = (kind, name) => saved('objects').find((o) => o.type === kind && o.
 const categoryNamed = (name) => saved('taxonomy').find((c) => c.name === name);
 const projectJson = () => JSON.parse(readFileSync(join(project, 'project.json'), 'utf8'));
 
-const transport = new StdioClientTransport({ command: binary, args: [project], stderr: 'pipe' });
+const transport = new StdioClientTransport({
+  command: binary, args: [project], stderr: 'pipe', env: isolatedEnvironment(scratch),
+});
 const client = new Client({ name: 'kestrine-test-client', version: '1.0.0' });
 await client.connect(transport);
 

@@ -1,0 +1,107 @@
+// The extract_document_text tool: the plain text of a PDF, Word, text or Markdown file, so
+// that an agent can read a manuscript and build the project from it with the other tools.
+// It reads document text only, and only from files inside the project folder.
+
+#include "app/formats/docximport.h"
+#include "mcp/mcpprojectpaths.h"
+#include "mcp/mcpprojectsupport.h"
+#include "mcp/mcpprojecttools.h"
+
+#include <QFileInfo>
+#include <QPdfDocument>
+#include <QPdfSelection>
+
+namespace ks::app::projecttools {
+
+namespace {
+
+// The text layer of every page, pages separated by a blank line; empty when the PDF cannot
+// be read or has no text layer (a scanned document).
+QString pdfText(const QString& path)
+{
+    QPdfDocument pdf;
+    if (pdf.load(path) != QPdfDocument::Error::None)
+        return {};
+    QStringList pages;
+    for (int page = 0; page < pdf.pageCount(); ++page)
+        pages.append(pdf.getAllText(page).text());
+    return pages.join(QStringLiteral("\n\n"));
+}
+
+// Each imported section as "# title", a blank line and its body (no heading for an empty
+// title); sections with no text left out, the others trimmed and joined by blank lines.
+QString docxPlainText(const QString& path)
+{
+    QStringList pieces;
+    for (const auto& document : importDocx(path).documents) {
+        QString text = document->body();
+        if (!document->title().isEmpty())
+            text.prepend(QStringLiteral("# %1\n\n").arg(document->title()));
+        text = text.trimmed();
+        if (!text.isEmpty())
+            pieces.append(text);
+    }
+    return pieces.join(QStringLiteral("\n\n"));
+}
+
+McpToolResult extractDocumentTextTool(const Workspace& workspace, const QJsonObject& args)
+{
+    const QString given = trimmedText(args, QLatin1String("path"));
+    if (given.isEmpty())
+        return {false, QStringLiteral("extract_document_text needs \"path\".")};
+    const auto resolved = projectPath(workspace, given, PathUse::Read);
+    if (!resolved)
+        return {false, resolved.error()};
+    const QFileInfo file(*resolved);
+    if (!file.isFile())
+        return {false, QStringLiteral("No file exists at '%1'.").arg(given)};
+
+    const QString suffix = file.suffix().toLower();
+    QString text;
+    if (suffix == QLatin1String("pdf")) {
+        text = pdfText(file.absoluteFilePath());
+    } else if (suffix == QLatin1String("docx")) {
+        text = docxPlainText(file.absoluteFilePath());
+    } else if (suffix == QLatin1String("txt") || suffix == QLatin1String("text")
+               || suffix == QLatin1String("md") || suffix == QLatin1String("markdown")) {
+        const auto read = readUtf8TextFile(file.absoluteFilePath());
+        if (!read)
+            return {false, QStringLiteral("Could not read '%1'.").arg(given)};
+        text = *read;
+    } else {
+        return {false, QStringLiteral("extract_document_text reads .pdf, .docx, and .txt/.md "
+                                      "files; '%1' is a .%2. Attach other formats to the "
+                                      "conversation directly.")
+                           .arg(file.fileName(), suffix)};
+    }
+    if (text.trimmed().isEmpty())
+        return {false, QStringLiteral("No extractable text was found in '%1' (a scanned-image "
+                                      "PDF has no text layer, and OCR is not available).")
+                           .arg(file.fileName())};
+    return {true, QStringLiteral("Text of %1 (%2 characters):\n\n")
+                          .arg(file.fileName(), QString::number(text.size()))
+                      + text};
+}
+
+} // namespace
+
+void registerExtractTextTool(McpServer& server, Workspace& workspace)
+{
+    addWorkspaceTool(
+        server, workspace,
+        toolDef("extract_document_text",
+                QString::fromUtf8(
+                    "Returns the plain text of a document file on disk \u2014 a PDF, a Word "
+                    ".docx, or a .txt/.md \u2014 so you can read a manuscript and build a "
+                    "project from it (create entities for its characters/places/items, add its "
+                    "timeline events, bring in its chapters) using the create_* tools. This "
+                    "does NOT run the app's automatic conversion; you are the intelligence. "
+                    "Reads document text only, never other files."),
+                toolSchema({{QStringLiteral("path"),
+                             stringProperty(QStringLiteral(
+                                 "The .pdf, .docx, or .txt/.md file to read."))}},
+                           {QStringLiteral("path")})),
+        extractDocumentTextTool);
+}
+
+} // namespace ks::app::projecttools

@@ -1,0 +1,91 @@
+// The extract_document_text tool through the server: the text of PDF, Word, text and
+// Markdown files inside the project folder, with its exact texts.
+
+#include "mcp/projecttoolsfixture.h"
+
+#include "app/formats/compile.h"
+#include "app/formats/docxwriter.h"
+
+#include <QDir>
+#include <QPainter>
+#include <QPdfWriter>
+
+namespace ks::app {
+namespace {
+
+using test::ProjectToolsHarness;
+
+// A one-page PDF with the text drawn on it, or with nothing drawn.
+bool writePdf(const QString& path, const QString& text)
+{
+    QPdfWriter writer(path);
+    QPainter painter;
+    if (!painter.begin(&writer))
+        return false;
+    if (!text.isEmpty())
+        painter.drawText(QPointF(100, 100), text);
+    return painter.end();
+}
+
+TEST(McpExtractTextTool, ReadsDocumentTextInsideTheProject)
+{
+    ProjectToolsHarness harness;
+    harness.open({});
+    const QString root = QDir::cleanPath(harness.dir.path());
+    ASSERT_TRUE(harness.dir.write("in/notes.txt", "  Hello\nworld \n"));
+    ASSERT_TRUE(harness.dir.write("in/blank.MD", " \n\t\n"));
+    ASSERT_TRUE(harness.dir.write("in/letter.rtf", "{\\rtf1 Hi}"));
+    ASSERT_TRUE(harness.dir.write("in/draft.docx",
+                                  exportDocx({{1, "Chapter", {}, "First line."},
+                                              {2, "Scene", {}, "More."}})));
+    ASSERT_TRUE(writePdf(harness.dir.filePath("in/scan.pdf"), {}));
+
+    struct Case
+    {
+        const char* name;
+        QJsonObject arguments;
+        bool ok;
+        QString text;
+    };
+    const std::vector<Case> cases = {
+        {"a text file, untrimmed", {{"path", " in/notes.txt "}}, true,
+         "Text of notes.txt (15 characters):\n\n  Hello\nworld \n"},
+        {"a Word document as headed sections", {{"path", root + "/in/draft.docx"}}, true,
+         "Text of draft.docx (47 characters):\n\n# draft\n\n# Chapter\n\nFirst line.\n\n# Scene\n\n"
+         "More."},
+        {"blank Markdown", {{"path", "in/blank.MD"}}, false,
+         "No extractable text was found in 'blank.MD' (a scanned-image PDF has no text layer, "
+         "and OCR is not available)."},
+        {"a PDF without a text layer", {{"path", "in/scan.pdf"}}, false,
+         "No extractable text was found in 'scan.pdf' (a scanned-image PDF has no text layer, "
+         "and OCR is not available)."},
+        {"another format", {{"path", "in/letter.rtf"}}, false,
+         "extract_document_text reads .pdf, .docx, and .txt/.md files; 'letter.rtf' is a .rtf. "
+         "Attach other formats to the conversation directly."},
+        {"a folder", {{"path", "in"}}, false, "No file exists at 'in'."},
+        {"nothing there", {{"path", "in/gone.txt"}}, false, "No file exists at 'in/gone.txt'."},
+        {"outside the project folder", {{"path", "../notes.txt"}}, false,
+         "'" + QFileInfo(root).path() + "/notes.txt' is outside the project folder; this server "
+         "reads and writes files only inside '" + root + "'."},
+        {"no path", {}, false, "extract_document_text needs \"path\"."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::expectCall(harness.call("extract_document_text", c.arguments), c.ok, c.text);
+    }
+}
+
+TEST(McpExtractTextTool, ReadsThePdfTextLayer)
+{
+    ProjectToolsHarness harness;
+    harness.open({});
+    ASSERT_TRUE(writePdf(harness.dir.filePath("typed.pdf"), "Hello from the page"));
+    const test::McpCallResult result =
+        harness.call("extract_document_text", {{"path", "typed.pdf"}});
+    ASSERT_TRUE(result.ok) << result.text.toStdString();
+    EXPECT_TRUE(result.text.startsWith("Text of typed.pdf (")) << result.text.toStdString();
+    EXPECT_TRUE(result.text.contains("Hello from the page")) << result.text.toStdString();
+}
+
+} // namespace
+} // namespace ks::app

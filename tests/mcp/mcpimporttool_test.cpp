@@ -1,0 +1,137 @@
+// The import_file tool through the server: telling what a file or folder is, running its
+// importer and filing the result, with the exact texts.
+
+#include "mcp/projecttoolsfixture.h"
+
+#include "app/formats/manuskriptimport.h"
+#include "app/formats/notionimport.h"
+#include "app/formats/obsidianimport.h"
+#include "app/formats/plaintextimport.h"
+#include "app/formats/scrivenerimport.h"
+#include "core/document.h"
+#include "core/source.h"
+
+#include <QDir>
+
+namespace ks::app {
+namespace {
+
+using test::ProjectToolsHarness;
+
+int countOf(const ProjectToolsHarness& harness, core::ObjectKind kind)
+{
+    int count = 0;
+    for (const auto& [id, object] : harness.workspace->project()->objects())
+        if (object->kind() == kind)
+            ++count;
+    return count;
+}
+
+QString imported(const ImportedManuscript& result, const QString& label)
+{
+    return QStringLiteral("Imported %1 document(s) from %2 into the manuscript under '%3'.")
+        .arg(QString::number(result.documents.size()), label,
+             result.documents.front()->title());
+}
+
+TEST(McpImportTool, TellsWhatToImportAndFilesIt)
+{
+    ProjectToolsHarness harness;
+    harness.open({});
+    const QString root = QDir::cleanPath(harness.dir.path());
+    const auto at = [&root](const QString& relative) { return root + "/" + relative; };
+    const QString hex = "0123456789abcdef0123456789abcdef";
+    ASSERT_TRUE(harness.dir.write("mk/MANUSKRIPT", "0.5"));
+    ASSERT_TRUE(harness.dir.write("mk/notes.md", "# Notes"));
+    ASSERT_TRUE(QDir().mkpath(at("Novel.scriv")));
+    ASSERT_TRUE(harness.dir.write("notion/Page " + hex + ".md", "# Page\n\nText."));
+    ASSERT_TRUE(harness.dir.write("upper/Page " + hex.toUpper() + ".md", "# Page\n\nText."));
+    ASSERT_TRUE(harness.dir.write("vault/deep/er/note.md", "A note."));
+    ASSERT_TRUE(harness.dir.write("plain/readme.txt", "Not Markdown."));
+    ASSERT_TRUE(harness.dir.write("story.txt", "One.\n\n***\n\nTwo."));
+    ASSERT_TRUE(harness.dir.write("story.markdown", "Only one scene."));
+    ASSERT_TRUE(harness.dir.write("refs.bib", "@book{a1, title={Dune}}\n@misc{b2, title={Maps}}"));
+    ASSERT_TRUE(harness.dir.write("none.bib", "no entries here"));
+
+    struct Case
+    {
+        const char* name;
+        QJsonObject arguments;
+        bool ok;
+        QString text;
+        int documents = 0; // added by the call
+        int sources = 0;
+    };
+    const std::vector<Case> cases = {
+        {"a Manuskript marker wins over Markdown", {{"path", "mk"}}, true,
+         imported(importManuskript(at("mk")), "the Manuskript project"),
+         int(importManuskript(at("mk")).documents.size())},
+        {"a .scriv folder is Scrivener without a .scrivx", {{"path", "Novel.scriv"}}, true,
+         imported(importScrivener(at("Novel.scriv")), "the Scrivener project"), 1},
+        {"a Notion page name", {{"path", at("notion")}}, true,
+         imported(importNotion(at("notion")), "the Notion export"),
+         int(importNotion(at("notion")).documents.size())},
+        {"upper-case hex is no Notion id: Markdown makes it a vault", {{"path", "upper"}}, true,
+         imported(importObsidian(at("upper")), "the Obsidian vault"),
+         int(importObsidian(at("upper")).documents.size())},
+        {"Markdown only in subfolders is a vault", {{"path", "vault/"}}, true,
+         imported(importObsidian(at("vault")), "the Obsidian vault"),
+         int(importObsidian(at("vault")).documents.size())},
+        {"a plain-text file cut into scenes", {{"path", "story.txt"}}, true,
+         imported(importPlainText("One.\n\n***\n\nTwo.", "story"), "plain text"), 3},
+        {"format text takes any suffix", {{"path", "story.markdown"}, {"format", " Text "}}, true,
+         "Imported 1 document(s) from plain text into the manuscript under 'story'.", 1},
+        {"BibTeX into the sources", {{"path", "refs.bib"}}, true,
+         "Imported 2 source(s) from BibTeX: Dune; Maps.", 0, 2},
+        {"a folder nothing recognises", {{"path", "plain"}}, false,
+         "Could not tell what to import from that folder; pass \"format\" (obsidian, notion, "
+         "manuskript, or scrivener)."},
+        {"a vault without Markdown", {{"path", "plain"}, {"format", "Obsidian"}}, false,
+         "No Markdown (.md) pages were found in '" + at("plain") + "'."},
+        {"an unsupported suffix", {{"path", "story.markdown"}}, false,
+         "Unsupported file type '.markdown'; supported: .txt/.md, .yw7/.yw6, .docx, .scrivx, "
+         ".bib (or pass \"format\")."},
+        {"BibTeX without entries", {{"path", "none.bib"}}, false,
+         "No BibTeX entries could be parsed from the given text."},
+        {"BibTeX that cannot be read", {{"path", "plain"}, {"format", "bib"}}, false,
+         "Could not open '" + at("plain") + "'."},
+        {"an unknown format", {{"path", "story.txt"}, {"format", "EPUB"}}, false,
+         "Unknown import format 'epub'; use text, obsidian, ywriter, scrivener, word, notion, "
+         "manuskript, or bibtex."},
+        {"nothing at the path", {{"path", "gone.txt"}}, false,
+         "'" + at("gone.txt") + "' does not exist."},
+        {"the project's own object files", {{"path", "project.json"}, {"format", "text"}}, false,
+         "'" + at("project.json") + "' is the project's own data, which this tool neither "
+         "reads nor writes; choose a file or folder of its own inside the project folder."},
+        {"outside the project folder", {{"path", "/"}, {"format", "obsidian"}}, false,
+         "'/' is outside the project folder; this server reads and writes files only inside '"
+             + root + "'."},
+        {"no path", {{"format", "text"}}, false, "import_file needs \"path\"."},
+    };
+    int documents = 0;
+    int sources = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int steps = harness.undoSteps();
+        test::expectCall(harness.call("import_file", c.arguments), c.ok, c.text);
+        documents += c.documents;
+        sources += c.sources;
+        EXPECT_EQ(countOf(harness, core::ObjectKind::Document), documents);
+        EXPECT_EQ(countOf(harness, core::ObjectKind::Source), sources);
+        EXPECT_EQ(harness.undoSteps(), steps + (c.ok ? 1 : 0));
+    }
+}
+
+TEST(McpImportTool, OneUndoTakesTheWholeImportBack)
+{
+    ProjectToolsHarness harness;
+    harness.open({});
+    ASSERT_TRUE(harness.dir.write("story.txt", "One.\n\n***\n\nTwo.\n\n***\n\nThree."));
+    ASSERT_TRUE(harness.call("import_file", {{"path", "story.txt"}}).ok);
+    EXPECT_EQ(countOf(harness, core::ObjectKind::Document), 4);
+    harness.workspace->undoStack().undo();
+    EXPECT_EQ(countOf(harness, core::ObjectKind::Document), 0);
+}
+
+} // namespace
+} // namespace ks::app

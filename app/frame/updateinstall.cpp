@@ -1,0 +1,235 @@
+#include "app/frame/updateinstall.h"
+
+#include "app/storage/settings.h"
+
+#include <QCoreApplication>
+#include <QCryptographicHash>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QProcess>
+#include <QSaveFile>
+#include <QStandardPaths>
+#include <QUrl>
+
+using namespace Qt::StringLiterals;
+
+namespace ks::app {
+
+namespace {
+
+const QString autoUpdateCheckKey = u"general/autoUpdateCheck"_s;
+const QString lastUpdateCheckKey = u"general/lastUpdateCheck"_s;
+
+QString tr(const char* text)
+{
+    return QCoreApplication::translate("ks::desktop::MainWindow", text);
+}
+
+QString sha256Upper(const QByteArray& bytes)
+{
+    return QString::fromLatin1(
+        QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex().toUpper());
+}
+
+// Creates the folder and makes it the user's own. Only the owner may change a folder's
+// permissions, so success also proves that nobody else placed it there first.
+bool preparePrivateFolder(const QString& folder)
+{
+    QDir().mkpath(folder);
+    const QFileInfo info(folder);
+    if (!info.isDir() || info.isSymLink())
+        return false;
+#ifdef Q_OS_WIN
+    return true; // the temporary folder is per user already
+#else
+    return QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                             | QFileDevice::ExeOwner);
+#endif
+}
+
+} // namespace
+
+bool claimAutomaticUpdateCheck(Settings& settings, const QDateTime& now)
+{
+    if (!settingFlag(settings, autoUpdateCheckKey, true))
+        return false;
+    const QString stamp = now.toString(Qt::ISODate);
+    if (!isUpdateCheckDue(settings.value(lastUpdateCheckKey).value_or(QString()), stamp))
+        return false;
+    settings.setValue(lastUpdateCheckKey, stamp);
+    return true;
+}
+
+UpdateCheckResult evaluateUpdateManifest(const QByteArray& body, const QString& runningVersion,
+                                         const UpdateServer& server)
+{
+    UpdateCheckResult result;
+    std::optional<UpdateInfo> info = parseUpdateInfo(body, server);
+    if (!info)
+        result.status = UpdateCheckStatus::Unreadable;
+    else if (isNewerVersion(runningVersion, info->version))
+        result = {UpdateCheckStatus::NewerVersion, {}, std::move(info)};
+    else
+        result.status = UpdateCheckStatus::UpToDate;
+    return result;
+}
+
+QNetworkReply* requestUpdateManifest(QNetworkAccessManager& network, const UpdateServer& server,
+                                     const QString& runningVersion,
+                                     std::function<void(const UpdateCheckResult&)> done)
+{
+    QNetworkReply* reply =
+        network.get(QNetworkRequest(QUrl(updateFeedUrl(server), QUrl::TolerantMode)));
+    QObject::connect(reply, &QNetworkReply::finished, reply,
+                     [reply, server, runningVersion, done = std::move(done)] {
+                         reply->deleteLater();
+                         UpdateCheckResult result;
+                         if (reply->error() != QNetworkReply::NoError) {
+                             result.status = UpdateCheckStatus::NetworkError;
+                             result.errorText = reply->errorString();
+                         } else {
+                             result = evaluateUpdateManifest(reply->readAll(), runningVersion,
+                                                             server);
+                         }
+                         done(result);
+                     });
+    return reply;
+}
+
+QString installerFolder()
+{
+    return QDir(QStandardPaths::writableLocation(QStandardPaths::TempLocation))
+        .filePath(u"KestrineUpdate"_s);
+}
+
+QString installerFileName(const QString& version)
+{
+    return u"Kestrine-%1-Setup.exe"_s.arg(version);
+}
+
+InstallerResult saveVerifiedInstaller(const QByteArray& body, const UpdateInfo& update,
+                                      const QString& folder)
+{
+    if (sha256Upper(body) != update.sha256.toUpper())
+        return {InstallerStatus::IntegrityFailed, {}, {}};
+    const InstallerResult notSaved{InstallerStatus::NotSaved, {}, {}};
+    if (!preparePrivateFolder(folder))
+        return notSaved;
+    const QString path = QDir(folder).filePath(installerFileName(update.version));
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(body) != body.size() || !file.commit())
+        return notSaved;
+#ifndef Q_OS_WIN
+    // The same start works everywhere: the platform's installer must be executable.
+    QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                    | QFileDevice::ExeOwner);
+#endif
+    return {InstallerStatus::Saved, {}, path};
+}
+
+QNetworkReply* downloadInstaller(QNetworkAccessManager& network, const UpdateInfo& update,
+                                 const QString& folder, std::function<void(int)> progress,
+                                 std::function<void(const InstallerResult&)> done)
+{
+    QNetworkReply* reply =
+        network.get(QNetworkRequest(QUrl(update.installerUrl, QUrl::TolerantMode)));
+    QObject::connect(reply, &QNetworkReply::downloadProgress, reply,
+                     [progress = std::move(progress)](qint64 received, qint64 total) {
+                         if (total > 0 && progress)
+                             progress(int(received * 100 / total));
+                     });
+    QObject::connect(reply, &QNetworkReply::finished, reply,
+                     [reply, update, folder, done = std::move(done)] {
+                         reply->deleteLater();
+                         if (reply->error() == QNetworkReply::OperationCanceledError) {
+                             done({InstallerStatus::Cancelled, {}, {}});
+                         } else if (reply->error() != QNetworkReply::NoError) {
+                             done({InstallerStatus::Failed, reply->errorString(), {}});
+                         } else {
+                             done(saveVerifiedInstaller(reply->readAll(), update, folder));
+                         }
+                     });
+    return reply;
+}
+
+bool startInstaller(const QString& filePath, const QString& sha256)
+{
+    QFile file(filePath);
+    if (!file.open(QIODevice::ReadOnly) || sha256Upper(file.readAll()) != sha256.toUpper())
+        return false;
+    file.close();
+    return QProcess::startDetached(filePath, {u"/SILENT"_s, u"/RELAUNCH"_s}, QString());
+}
+
+std::optional<UpdateMessage> updateCheckMessage(const UpdateCheckResult& result,
+                                                const QString& runningVersion)
+{
+    const QString title = tr("Check for Updates");
+    switch (result.status) {
+    case UpdateCheckStatus::NetworkError:
+        return UpdateMessage{
+            true, title, tr("Could not reach the update service: %1").arg(result.errorText)};
+    case UpdateCheckStatus::Unreadable:
+        return UpdateMessage{true, title, tr("The update information could not be read.")};
+    case UpdateCheckStatus::UpToDate:
+        return UpdateMessage{
+            false, title,
+            tr("You're up to date — Kestrine %1 is the newest version.").arg(runningVersion)};
+    case UpdateCheckStatus::NewerVersion:
+        break;
+    }
+    return std::nullopt;
+}
+
+std::optional<UpdateMessage> installerMessage(const InstallerResult& result)
+{
+    const QString title = tr("Update");
+    switch (result.status) {
+    case InstallerStatus::Failed:
+        return UpdateMessage{true, title, tr("The download failed: %1").arg(result.errorText)};
+    case InstallerStatus::IntegrityFailed:
+        return UpdateMessage{true, title,
+                             tr("The downloaded installer failed its integrity check and was "
+                                "discarded. Nothing was installed.")};
+    case InstallerStatus::NotSaved:
+        return UpdateMessage{true, title, tr("The installer could not be saved to disk.")};
+    case InstallerStatus::Saved:
+    case InstallerStatus::Cancelled:
+        break;
+    }
+    return std::nullopt;
+}
+
+QString updateButtonText(const QString& version)
+{
+    return tr("Update available: %1 — Install…").arg(version);
+}
+
+QString updateButtonToolTip()
+{
+    return tr("A newer version of Kestrine is ready to download and install");
+}
+
+QString updateQuestionTitle()
+{
+    return tr("Update Available");
+}
+
+QString updateQuestionText(const QString& offered, const QString& running)
+{
+    return tr("Kestrine %1 is available (you have %2). Download and install it now? The app "
+              "will save your work, close, update itself, and reopen.")
+        .arg(offered, running);
+}
+
+QString updateDownloadLabel(const QString& version)
+{
+    return tr("Downloading Kestrine %1…").arg(version);
+}
+
+} // namespace ks::app

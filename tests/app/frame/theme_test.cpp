@@ -1,0 +1,139 @@
+#include "app/frame/theme.h"
+
+#include "app/frame/contributionregistry.h"
+
+#include <QColor>
+#include <QPalette>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace ks::app {
+namespace {
+
+Theme pluginTheme(const QString& name, const QString& window)
+{
+    return {name, false, window, u"#000000"_s, u"#ffffff"_s, u"#000000"_s, u"#eeeeee"_s,
+            u"#000000"_s, u"#0000ff"_s, u"#ffffff"_s, u"#0000ee"_s};
+}
+
+QStringList names(const std::vector<Theme>& themes)
+{
+    QStringList result;
+    for (const Theme& theme : themes)
+        result.append(theme.name);
+    return result;
+}
+
+TEST(Theme, BuiltInThemesHoldTheirPalettesInOrder)
+{
+    const std::vector<Theme> themes = builtInThemes();
+    ASSERT_EQ(names(themes),
+              (QStringList{u"Light"_s, u"Dark"_s, u"Sepia"_s, u"High Contrast"_s}));
+    EXPECT_EQ(themes[0], lightTheme());
+    EXPECT_EQ(themes[1], darkTheme());
+    EXPECT_EQ(themes[2], sepiaTheme());
+    EXPECT_EQ(themes[3], highContrastTheme());
+
+    const Theme sepia = sepiaTheme();
+    EXPECT_FALSE(sepia.dark);
+    EXPECT_EQ((QStringList{sepia.window, sepia.windowText, sepia.base, sepia.text, sepia.button,
+                           sepia.buttonText, sepia.highlight, sepia.highlightedText,
+                           sepia.link}),
+              (QStringList{u"#f4ecd8"_s, u"#3b2f1e"_s, u"#faf3e0"_s, u"#3b2f1e"_s,
+                           u"#ece0c8"_s, u"#3b2f1e"_s, u"#b5895f"_s, u"#ffffff"_s,
+                           u"#7a4f1c"_s}));
+    EXPECT_TRUE(highContrastTheme().dark);
+    EXPECT_EQ(highContrastTheme().highlight, u"#ffff00"_s);
+    EXPECT_EQ(darkTheme().link, u"#8ab4f8"_s);
+}
+
+TEST(Theme, PluginThemesAreListedAfterTheBuiltInsUnderNewNamesOnly)
+{
+    ContributionRegistry registry;
+    registry.addTheme(pluginTheme(u"Dark"_s, u"#111111"_s));
+    registry.addTheme(pluginTheme(u"Ocean"_s, u"#002244"_s));
+    registry.addTheme(pluginTheme(u"Ocean"_s, u"#990000"_s));
+    registry.addTheme(pluginTheme(u"dark"_s, u"#222222"_s));
+
+    const std::vector<Theme> themes = allThemes(registry);
+    EXPECT_EQ(names(themes), (QStringList{u"Light"_s, u"Dark"_s, u"Sepia"_s, u"High Contrast"_s,
+                                          u"Ocean"_s, u"dark"_s}));
+    EXPECT_EQ(themes[1], darkTheme());
+    EXPECT_EQ(themes[4].window, u"#002244"_s);
+    // The registry itself keeps everything it was given.
+    EXPECT_EQ(registry.themes().size(), 4u);
+
+    EXPECT_EQ(names(allThemes(ContributionRegistry())), names(builtInThemes()));
+}
+
+TEST(Theme, LookupsMatchWholeNamesExactlyAndFallBackToLight)
+{
+    ContributionRegistry registry;
+    registry.addTheme(pluginTheme(u"Ocean"_s, u"#002244"_s));
+    registry.addTheme(pluginTheme(u"Sepia"_s, u"#123456"_s));
+
+    struct Case
+    {
+        const char* name;
+        QString requested;
+        QString builtIn; // window colour found among the built-in themes only
+        QString all; // window colour found among all themes
+    };
+    const std::vector<Case> cases = {
+        {"built-in name", u"Dark"_s, u"#2b2b2b"_s, u"#2b2b2b"_s},
+        {"lower case finds nothing", u"dark"_s, u"#f0f0f0"_s, u"#f0f0f0"_s},
+        {"empty name", QString(), u"#f0f0f0"_s, u"#f0f0f0"_s},
+        {"part of a name", u"High"_s, u"#f0f0f0"_s, u"#f0f0f0"_s},
+        {"plug-in theme only among all themes", u"Ocean"_s, u"#f0f0f0"_s, u"#002244"_s},
+        {"plug-in cannot replace a built-in", u"Sepia"_s, u"#f4ecd8"_s, u"#f4ecd8"_s},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(findBuiltInTheme(c.requested).window, c.builtIn);
+        EXPECT_EQ(findTheme(c.requested, registry).window, c.all);
+    }
+}
+
+TEST(Theme, PaletteFillsTheRolesAndDerivesTheRestFromTheDarkFlag)
+{
+    struct Case
+    {
+        const char* name;
+        Theme theme;
+        QColor alternateBase;
+        int disabledGrey;
+    };
+    const std::vector<Case> cases = {
+        {"light", lightTheme(), QColor(u"#ffffff"_s).darker(106), 160},
+        {"dark", darkTheme(), QColor(u"#1e1e1e"_s).lighter(130), 128},
+        {"high contrast counts as dark", highContrastTheme(), QColor(u"#000000"_s).lighter(130),
+         128},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QPalette palette = themePalette(c.theme);
+        for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+            EXPECT_EQ(palette.color(group, QPalette::Window), QColor(c.theme.window));
+            EXPECT_EQ(palette.color(group, QPalette::Text), QColor(c.theme.text));
+            EXPECT_EQ(palette.color(group, QPalette::Highlight), QColor(c.theme.highlight));
+            EXPECT_EQ(palette.color(group, QPalette::Link), QColor(c.theme.link));
+        }
+        EXPECT_EQ(palette.color(QPalette::Active, QPalette::AlternateBase), c.alternateBase);
+        EXPECT_EQ(palette.color(QPalette::Active, QPalette::ToolTipBase), QColor(c.theme.base));
+        EXPECT_EQ(palette.color(QPalette::Active, QPalette::ToolTipText), QColor(c.theme.text));
+        QColor placeholder(c.theme.text);
+        placeholder.setAlpha(128);
+        EXPECT_EQ(palette.color(QPalette::Active, QPalette::PlaceholderText), placeholder);
+        const QColor grey(c.disabledGrey, c.disabledGrey, c.disabledGrey);
+        for (const QPalette::ColorRole role :
+             {QPalette::Text, QPalette::WindowText, QPalette::ButtonText})
+            EXPECT_EQ(palette.color(QPalette::Disabled, role), grey);
+        // Disabled backgrounds keep the theme's colours.
+        EXPECT_EQ(palette.color(QPalette::Disabled, QPalette::Window), QColor(c.theme.window));
+    }
+}
+
+} // namespace
+} // namespace ks::app

@@ -1,0 +1,396 @@
+#include "desktop/maps/mappanel.h"
+
+#include "app/storage/workspace.h"
+#include "app/timeline/maptimewindow.h"
+#include "core/objectcommands.h"
+#include "core/project.h"
+#include "desktop/maps/mappindialog.h"
+#include "desktop/maps/mapregiondialog.h"
+#include "desktop/maps/maptraveldialog.h"
+#include "desktop/maps/mapview.h"
+
+#include <QComboBox>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QImage>
+#include <QInputDialog>
+#include <QMessageBox>
+#include <QSignalBlocker>
+#include <QSpinBox>
+#include <QToolButton>
+#include <QUuid>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+namespace ks::desktop {
+
+namespace {
+
+std::optional<std::pair<core::MapGridKind, int>> askGrid(QWidget* parent, core::MapGridKind kind,
+                                                         int columns)
+{
+    QDialog dialog(parent);
+    dialog.setWindowTitle(MapPanel::tr("Map Grid"));
+    auto* form = new QFormLayout(&dialog);
+    auto* grid = new QComboBox(&dialog);
+    grid->addItems({MapPanel::tr("None"), MapPanel::tr("Square"), MapPanel::tr("Hex")});
+    grid->setCurrentIndex(std::clamp(int(kind), 0, 2));
+    auto* count = new QSpinBox(&dialog);
+    count->setRange(1, 100);
+    count->setValue(columns);
+    count->setToolTip(MapPanel::tr("Number of grid cells across the map's width"));
+    form->addRow(MapPanel::tr("Grid:"), grid);
+    form->addRow(MapPanel::tr("Columns:"), count);
+    auto* box = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+    QObject::connect(box, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    QObject::connect(box, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    form->addRow(box);
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return std::pair{core::MapGridKind(grid->currentIndex()), count->value()};
+}
+
+} // namespace
+
+MapPanel::MapPanel(QWidget* parent) : QWidget(parent)
+{
+    prompts_.text = [this](const QString& title, const QString& label,
+                           const QString& text) -> std::optional<QString> {
+        bool ok = false;
+        const QString value =
+            QInputDialog::getText(this, title, label, QLineEdit::Normal, text, &ok);
+        return ok ? std::optional<QString>(value) : std::nullopt;
+    };
+    prompts_.confirm = [this](const QString& title, const QString& text) {
+        return QMessageBox::question(this, title, text, QMessageBox::Yes | QMessageBox::No)
+               == QMessageBox::Yes;
+    };
+    prompts_.warn = [this](const QString& title, const QString& text) {
+        QMessageBox::warning(this, title, text, QMessageBox::Ok);
+    };
+    prompts_.openImage = [this] {
+        return QFileDialog::getOpenFileName(this, tr("Set Map Image"), QString(),
+                                            tr("Images (*.png *.jpg *.jpeg *.gif *.bmp *.webp)"));
+    };
+    prompts_.grid = [this](core::MapGridKind kind, int columns) {
+        return askGrid(this, kind, columns);
+    };
+    prompts_.pin = [this](const QString& label, const QString& note,
+                          bool allowDelete) -> std::optional<PinAnswer> {
+        MapPinDialog dialog(label, note, allowDelete, this);
+        if (dialog.exec() != QDialog::Accepted)
+            return std::nullopt;
+        return PinAnswer{dialog.label(), dialog.note(), dialog.deleteRequested()};
+    };
+    prompts_.region = [this](const RegionAnswer& start) -> std::optional<RegionAnswer> {
+        MapRegionDialog dialog(workspace_->project(), &workspace_->libraries(), currentId_, this);
+        dialog.setRegion(start.label, start.locationId, start.subMapId, start.layer);
+        if (dialog.exec() != QDialog::Accepted)
+            return std::nullopt;
+        return RegionAnswer{dialog.label(), dialog.locationId(), dialog.subMapId(),
+                            dialog.layer()};
+    };
+    prompts_.token = [this](core::MapToken& token) { return promptTokenDetails(token); };
+    prompts_.travel = [this](const core::Map& map) -> std::optional<TravelAnswer> {
+        MapTravelDialog dialog(workspace_->project(), map.travelSpeedPerHour(),
+                               map.distanceUnit(), map.widthDistance(), map.routes(), this);
+        if (dialog.exec() != QDialog::Accepted)
+            return std::nullopt;
+        return TravelAnswer{dialog.travelSpeedPerHour(), dialog.distanceUnit(),
+                            dialog.widthDistance(), dialog.routes()};
+    };
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* row = new QHBoxLayout;
+    chooser_ = new QComboBox(this);
+    row->addWidget(chooser_, 1);
+    view_ = new MapView(this);
+    auto tool = [&](const QString& text, const QString& toolTip, bool checkable) {
+        auto* button = new QToolButton(this);
+        button->setAutoRaise(true);
+        button->setText(text);
+        button->setToolTip(toolTip);
+        button->setCheckable(checkable);
+        row->addWidget(button);
+        return button;
+    };
+    connect(tool(tr("+"), tr("New Map — create a map"), false), &QToolButton::clicked, this,
+            &MapPanel::createMap);
+    connect(tool(tr("Rename"), tr("Rename the current map"), false), &QToolButton::clicked, this,
+            &MapPanel::renameMap);
+    connect(tool(tr("Delete"), tr("Delete the current map"), false), &QToolButton::clicked, this,
+            &MapPanel::deleteMap);
+    connect(tool(tr("Image"), tr("Set the map's background image"), false),
+            &QToolButton::clicked, this, &MapPanel::setBaseImage);
+    connect(tool(tr("Travel"), tr("Edit travel speed and routes between locations"), false),
+            &QToolButton::clicked, this, &MapPanel::editTravel);
+    connect(tool(tr("Layers"), tr("Show or hide region layers"), false), &QToolButton::clicked,
+            this, &MapPanel::showLayersMenu);
+    connect(tool(tr("Grid"), tr("Overlay a square or hex battle-map grid"), false),
+            &QToolButton::clicked, this, &MapPanel::editGrid);
+    regionTool_ = tool(tr("Region"), tr("Click points on the map to outline a region"), true);
+    pinTool_ = tool(tr("Pin"), tr("Click the map to drop a labelled pin"), true);
+    tokenTool_ =
+        tool(tr("Token"), tr("Click the map to place a token; drag a token to move it"), true);
+    QToolButton* measureTool = tool(tr("Measure"),
+                                    tr("Measure distance and travel time between two points (set "
+                                       "the map width in Travel… first)"),
+                                    true);
+    QToolButton* playerTool = tool(tr("Players"),
+                                   tr("Show only regions revealed to players; right-click a "
+                                      "region to reveal or hide it"),
+                                   true);
+    editRegionButton_ = tool(tr("Edit"), tr("Edit the selected region"), false);
+    deleteRegionButton_ = tool(tr("Remove"), tr("Delete the selected region"), false);
+    editRegionButton_->setEnabled(false);
+    deleteRegionButton_->setEnabled(false);
+    connect(editRegionButton_, &QToolButton::clicked, this, &MapPanel::editRegion);
+    connect(deleteRegionButton_, &QToolButton::clicked, this, &MapPanel::deleteRegion);
+    layout->addLayout(row);
+    layout->addWidget(view_, 1);
+
+    connect(regionTool_, &QToolButton::toggled, view_, &MapView::setDrawingMode);
+    connect(pinTool_, &QToolButton::toggled, view_, &MapView::setPinPlacingMode);
+    connect(tokenTool_, &QToolButton::toggled, view_, &MapView::setTokenPlacingMode);
+    connect(measureTool, &QToolButton::toggled, view_, &MapView::setMeasureMode);
+    connect(playerTool, &QToolButton::toggled, view_, &MapView::setPlayerView);
+    auto mirror = [this](QToolButton* button) {
+        return [button](bool on) {
+            const QSignalBlocker blocker(button);
+            button->setChecked(on);
+        };
+    };
+    connect(view_, &MapView::drawingModeChanged, this, mirror(regionTool_));
+    connect(view_, &MapView::pinPlacingModeChanged, this, mirror(pinTool_));
+    connect(view_, &MapView::tokenPlacingModeChanged, this, mirror(tokenTool_));
+    connect(view_, &MapView::measureModeChanged, this, mirror(measureTool));
+    connect(view_, &MapView::playerViewChanged, this, mirror(playerTool));
+
+    connect(chooser_, &QComboBox::currentIndexChanged, this, &MapPanel::showSelectedMap);
+    connect(view_, &MapView::selectionChanged, this, &MapPanel::onSelectionChanged);
+    connect(view_, &MapView::regionActivated, this, &MapPanel::onRegionActivated);
+    connect(view_, &MapView::regionDrawn, this, &MapPanel::onRegionDrawn);
+    connect(view_, &MapView::pinPlaced, this, &MapPanel::onPinPlaced);
+    connect(view_, &MapView::pinActivated, this, &MapPanel::onPinActivated);
+    connect(view_, &MapView::regionContextMenuRequested, this, &MapPanel::showRegionMenu);
+    connect(view_, &MapView::pinContextMenuRequested, this, &MapPanel::showPinMenu);
+    connect(view_, &MapView::tokenPlaced, this, &MapPanel::onTokenPlaced);
+    connect(view_, &MapView::tokenMoved, this, &MapPanel::onTokenMoved);
+    connect(view_, &MapView::tokenActivated, this, &MapPanel::onTokenActivated);
+    connect(view_, &MapView::tokenContextMenuRequested, this, &MapPanel::showTokenMenu);
+}
+
+void MapPanel::setPrompts(Prompts prompts)
+{
+    prompts_ = std::move(prompts);
+}
+
+void MapPanel::setSession(app::Workspace* workspace)
+{
+    workspace_ = workspace;
+    currentId_ = {};
+    reloadMaps();
+    showSelectedMap();
+}
+
+void MapPanel::refresh()
+{
+    reloadMaps();
+    showSelectedMap();
+}
+
+void MapPanel::selectMap(const core::ContentId& id)
+{
+    const int index = chooser_->findData(id.toString());
+    if (index >= 0)
+        chooser_->setCurrentIndex(index);
+}
+
+core::Map* MapPanel::currentMap() const
+{
+    if (!workspace_ || currentId_.isNull())
+        return nullptr;
+    return workspace_->project()->findAs<core::Map>(currentId_);
+}
+
+void MapPanel::reloadMaps()
+{
+    const QSignalBlocker blocker(chooser_);
+    chooser_->clear();
+    if (!workspace_) {
+        currentId_ = {};
+        return;
+    }
+    const core::Project& project = *workspace_->project();
+    for (const core::ContentId& id : project.ids()) {
+        if (const auto* map = project.findAs<core::Map>(id))
+            chooser_->addItem(map->title(), id.toString());
+    }
+    int index = currentId_.isNull() ? -1 : chooser_->findData(currentId_.toString());
+    if (index < 0 && chooser_->count() > 0)
+        index = 0;
+    chooser_->setCurrentIndex(index);
+    currentId_ = index < 0 ? core::ContentId()
+                           : core::ContentId(QUuid::fromString(chooser_->itemData(index).toString()));
+}
+
+void MapPanel::showSelectedMap()
+{
+    const int index = chooser_->currentIndex();
+    currentId_ = index < 0 ? core::ContentId()
+                           : core::ContentId(QUuid::fromString(chooser_->itemData(index).toString()));
+    QImage image;
+    const core::Map* map = currentMap();
+    if (map && !map->imageAssetPath().isEmpty() && !workspace_->folderPath().isEmpty())
+        image.load(QDir(workspace_->folderPath()).filePath(map->imageAssetPath()));
+    view_->setMap(map, image);
+    hiddenLayers_.clear();
+    view_->setHiddenLayers(hiddenLayers_);
+}
+
+void MapPanel::afterEdit()
+{
+    reloadMaps();
+    showSelectedMap();
+}
+
+void MapPanel::createMap()
+{
+    if (!workspace_)
+        return;
+    const auto title = prompts_.text(tr("New Map"), tr("Title:"), tr("World"));
+    if (!title || title->isEmpty())
+        return;
+    auto map = std::make_unique<core::Map>(core::ContentId::generate(), *title);
+    const core::ContentId id = map->id();
+    workspace_->undoStack().push(
+        std::make_unique<core::AddObjectCommand>(workspace_->project(), std::move(map)));
+    currentId_ = id;
+    afterEdit();
+}
+
+void MapPanel::renameMap()
+{
+    core::Map* map = currentMap();
+    if (!map)
+        return;
+    const auto title = prompts_.text(tr("Rename Map"), tr("Title:"), map->title());
+    if (!title || title->isEmpty() || *title == map->title())
+        return;
+    workspace_->undoStack().push(std::make_unique<core::SetMapTitleCommand>(map, *title));
+    afterEdit();
+}
+
+void MapPanel::deleteMap()
+{
+    const core::Map* map = currentMap();
+    if (!map)
+        return;
+    if (!prompts_.confirm(tr("Delete Map"), tr("Delete the map \"%1\"?").arg(map->title())))
+        return;
+    workspace_->undoStack().push(
+        std::make_unique<core::RemoveObjectCommand>(workspace_->project(), map->id()));
+    currentId_ = {};
+    afterEdit();
+}
+
+void MapPanel::setBaseImage()
+{
+    core::Map* map = currentMap();
+    if (!map)
+        return;
+    const QString folder = workspace_->folderPath();
+    if (folder.isEmpty()) {
+        prompts_.warn(tr("Set Image"),
+                      tr("Save the project first so the base image can be stored in its assets "
+                         "folder."));
+        return;
+    }
+    const QString chosen = prompts_.openImage();
+    if (chosen.isEmpty())
+        return;
+    const QString assets = folder + QStringLiteral("/assets");
+    if (!QDir().mkpath(assets)) {
+        prompts_.warn(tr("Set Image"), tr("Could not create the assets folder."));
+        return;
+    }
+    const QString name = QFileInfo(chosen).fileName();
+    const QString target = QDir(assets).filePath(name);
+    // Compared as resolved paths too: removing the target when it is the chosen file under
+    // another spelling would destroy the picture.
+    const QString chosenCanonical = QFileInfo(chosen).canonicalFilePath();
+    const bool same = QDir::cleanPath(chosen) == QDir::cleanPath(target)
+                      || (!chosenCanonical.isEmpty()
+                          && chosenCanonical == QFileInfo(target).canonicalFilePath());
+    if (!same) {
+        QFile::remove(target);
+        if (!QFile::copy(chosen, target)) {
+            prompts_.warn(tr("Set Image"), tr("Could not copy the image into the project."));
+            return;
+        }
+    }
+    workspace_->undoStack().push(
+        std::make_unique<core::SetMapImageCommand>(map, QStringLiteral("assets/") + name));
+    showSelectedMap();
+}
+
+void MapPanel::editGrid()
+{
+    core::Map* map = currentMap();
+    if (!map)
+        return;
+    const auto answer = prompts_.grid(map->gridKind(), int(map->gridColumns()));
+    if (!answer)
+        return;
+    if (answer->first != map->gridKind() || answer->second != map->gridColumns())
+        workspace_->undoStack().push(
+            std::make_unique<core::SetMapGridCommand>(map, answer->first, answer->second));
+    afterEdit();
+}
+
+void MapPanel::editTravel()
+{
+    core::Map* map = currentMap();
+    if (!map)
+        return;
+    const auto answer = prompts_.travel(*map);
+    if (!answer)
+        return;
+    // NaN never equals itself, so a stored NaN counts as a change and is replaced.
+    if (!(answer->speedPerHour == map->travelSpeedPerHour()) || answer->unit != map->distanceUnit()
+        || !(answer->widthDistance == map->widthDistance()))
+        workspace_->undoStack().push(std::make_unique<core::SetMapTravelSettingsCommand>(
+            map, answer->speedPerHour, answer->unit, answer->widthDistance));
+    if (answer->routes != map->routes())
+        workspace_->undoStack().push(
+            std::make_unique<core::SetMapRoutesCommand>(map, answer->routes));
+    afterEdit();
+}
+
+void MapPanel::setTimeWindow(const std::vector<core::ContentId>& locationIds)
+{
+    const core::Map* map = currentMap();
+    if (!map) {
+        view_->setHighlightedRegions({});
+        return;
+    }
+    std::vector<core::ContentId> ids;
+    for (const core::ContentId& id : locationIds) {
+        if (!id.isNull())
+            ids.push_back(id);
+    }
+    QSet<int> indexes;
+    for (int index : app::regionsLinkedTo(*map, ids))
+        indexes.insert(index);
+    view_->setHighlightedRegions(indexes);
+}
+
+} // namespace ks::desktop

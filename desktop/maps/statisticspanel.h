@@ -1,0 +1,75 @@
+#pragma once
+// The project's writing statistics: words written per day over the past year and twenty
+// figures about the manuscript, its readability, the codex and the writing habit. It computes
+// nothing itself; the figures come from the shared analysis services.
+
+#include <QString>
+#include <QWidget>
+
+#include <utility>
+#include <vector>
+
+class QFormLayout;
+class QLabel;
+
+namespace ks::app {
+class Workspace;
+}
+
+namespace ks::desktop {
+
+class ActivityMap;
+
+class StatisticsPanel : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit StatisticsPanel(QWidget* parent = nullptr);
+
+    void setSession(app::Workspace* workspace);
+    // Rows 1 to 17 and the activity map.
+    void refresh();
+    // The three mention figures, which cost a scan of the prose.
+    void refreshMentions();
+
+    // One "title: value" line per figure, joined by line feeds.
+    QString statisticsText() const;
+    // The value label of the figure with that title; null when there is none.
+    QLabel* valueLabel(const QString& title) const;
+
+    // The label of a Flesch reading ease score.
+    static QString readingEaseLabel(double score);
+
+private:
+    void addStat(const QString& title, QLabel* value, const QString& toolTip);
+    void showContextMenu(const QPoint& position);
+    void copyStatistics();
+
+    app::Workspace* workspace_ = nullptr;
+    ActivityMap* heatmap_ = nullptr;
+    QFormLayout* form_ = nullptr;
+    std::vector<std::pair<QString, QLabel*>> stats_;
+    QLabel* wordsToday_ = nullptr;
+    QLabel* streak_ = nullptr;
+    QLabel* documents_ = nullptr;
+    QLabel* totalWords_ = nullptr;
+    QLabel* totalCharacters_ = nullptr;
+    QLabel* averageWords_ = nullptr;
+    QLabel* longest_ = nullptr;
+    QLabel* shortest_ = nullptr;
+    QLabel* readingTime_ = nullptr;
+    QLabel* dialogue_ = nullptr;
+    QLabel* readingEase_ = nullptr;
+    QLabel* gradeLevel_ = nullptr;
+    QLabel* sentenceLength_ = nullptr;
+    QLabel* entities_ = nullptr;
+    QLabel* needingWork_ = nullptr;
+    QLabel* timelines_ = nullptr;
+    QLabel* events_ = nullptr;
+    QLabel* mentions_ = nullptr;
+    QLabel* isolated_ = nullptr;
+    QLabel* averageMentions_ = nullptr;
+};
+
+} // namespace ks::desktop

@@ -1,0 +1,84 @@
+#include "desktop/maps/statisticspanel.h"
+
+#include "app/storage/workspace.h"
+#include "core/document.h"
+#include "core/entity.h"
+#include "core/project.h"
+#include "support/qtprinters.h"
+
+#include <QDate>
+#include <QLabel>
+
+#include <gtest/gtest.h>
+
+namespace ks::desktop {
+namespace {
+
+QString valueOf(const StatisticsPanel& panel, const char* title)
+{
+    const QLabel* label = panel.valueLabel(QString::fromUtf8(title));
+    return label ? label->text() : QStringLiteral("<missing>");
+}
+
+void addDocument(core::Project& project, const QString& body)
+{
+    project.addObject(std::make_unique<core::Document>(core::ContentId::generate(),
+                                                       core::DocumentKind::Prose, "D"));
+    auto* document = project.findAs<core::Document>(project.ids().back());
+    document->setBody(body);
+}
+
+TEST(StatisticsPanel, EmptyProjectShowsZerosAndDashes)
+{
+    StatisticsPanel panel;
+    const std::pair<const char*, const char*> expected[] = {
+        {"Documents", "0"},       {"Longest document", "0 words"},
+        {"Reading time", "under a minute"}, {"Dialogue", "—"},
+        {"Reading ease", "—"},    {"Grade level", "—"},
+        {"Avg sentence", "—"},    {"Writing streak", "0 days"},
+        {"Avg mentions / entity", "—"},
+    };
+    for (const auto& [title, value] : expected)
+        EXPECT_EQ(valueOf(panel, title), QString::fromUtf8(value)) << title;
+    const QStringList lines = panel.statisticsText().split(u'\n');
+    ASSERT_EQ(lines.size(), 20);
+    EXPECT_EQ(lines[0], QStringLiteral("Words today: 0"));
+}
+
+TEST(StatisticsPanel, FiguresFromTheProject)
+{
+    app::Workspace workspace;
+    core::Project& project = *workspace.project();
+    QStringList words;
+    for (int i = 0; i < 199; ++i)
+        words << "cat";
+    addDocument(project, "\"Hi\" she said. " + words.join(u' ') + ".");
+    project.addObject(std::make_unique<core::Entity>(core::ContentId::generate(),
+                                                     core::ContentId(), "Zyx"));
+    project.writingLog().addWords(QDate::currentDate(), 50);
+    StatisticsPanel panel;
+    panel.setSession(&workspace);
+    EXPECT_EQ(valueOf(panel, "Documents"), QStringLiteral("1"));
+    EXPECT_EQ(valueOf(panel, "Total words"), QStringLiteral("202"));
+    EXPECT_EQ(valueOf(panel, "Reading time"), QStringLiteral("~1 min"));
+    EXPECT_EQ(valueOf(panel, "Dialogue"), QStringLiteral("0% dialogue"));
+    EXPECT_EQ(valueOf(panel, "Words today"), QStringLiteral("50"));
+    EXPECT_EQ(valueOf(panel, "Writing streak"), QStringLiteral("1 day"));
+    EXPECT_EQ(valueOf(panel, "Entities"), QStringLiteral("1"));
+    EXPECT_EQ(valueOf(panel, "Isolated entities"), QStringLiteral("1"));
+    EXPECT_EQ(valueOf(panel, "Avg mentions / entity"), QStringLiteral("0.0"));
+    EXPECT_TRUE(valueOf(panel, "Grade level").startsWith("Grade "));
+}
+
+TEST(StatisticsPanel, ReadingEaseLabelsUseTheUnroundedScore)
+{
+    const std::pair<double, const char*> cases[] = {
+        {120, "very easy"}, {90, "very easy"}, {89.6, "easy"}, {60, "plain"},
+        {59.9, "fairly hard"}, {30, "hard"}, {-5, "very hard"}, {std::nan(""), "very hard"},
+    };
+    for (const auto& [score, label] : cases)
+        EXPECT_EQ(StatisticsPanel::readingEaseLabel(score), QString::fromUtf8(label)) << score;
+}
+
+} // namespace
+} // namespace ks::desktop

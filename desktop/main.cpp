@@ -1,0 +1,65 @@
+// The desktop program: names the application, hands a project to a running instance or
+// becomes the listening one, installs the translations and the theme, and runs the window.
+
+#include "app/frame/singleinstance.h"
+#include "app/frame/startup.h"
+#include "desktop/mainwindow/mainwindow.h"
+
+#include <QApplication>
+#include <QPixmap>
+#include <QString>
+#include <QTimer>
+
+#include <memory>
+
+int main(int argc, char* argv[])
+{
+    QApplication application(argc, argv);
+    QApplication::setApplicationName(QString::fromLatin1(ks::app::applicationName));
+    QApplication::setOrganizationName(QString::fromLatin1(ks::app::organizationName));
+
+    const QStringList arguments = QApplication::arguments();
+    const ks::app::StartupPlan plan =
+        ks::app::planStartup(arguments, ks::app::currentUserName());
+    if (plan.tryHandOver
+        && ks::desktop::SingleInstanceServer::forwardToRunningInstance(plan.channelName,
+                                                                       plan.handOverPath))
+        return 0;
+    std::unique_ptr<ks::desktop::SingleInstanceServer> server;
+    if (plan.startServer)
+        server = std::make_unique<ks::desktop::SingleInstanceServer>(plan.channelName);
+
+    const ks::app::InterfaceTranslators translators =
+        ks::app::installInterfaceTranslators(ks::app::chooseInterfaceLocale(arguments));
+    ks::desktop::MainWindow::applySavedTheme();
+    ks::desktop::MainWindow::applySavedUiFontScale();
+
+    int exitCode = 0;
+    {
+        ks::desktop::MainWindow window;
+        if (server && server->isListening())
+            QObject::connect(server.get(), &ks::desktop::SingleInstanceServer::launchRequested,
+                             &window, [&window](const QString& path) {
+                                 window.handleOpenRequest(path);
+                             });
+        window.show();
+
+        const QString projectPath = plan.options.projectPath;
+        if (plan.screenshotPath.isEmpty()) {
+            const bool attempted =
+                !projectPath.isEmpty() && window.openProjectFromPath(projectPath);
+            if (!attempted)
+                window.reopenLastProject();
+        } else {
+            if (!projectPath.isEmpty())
+                window.openProjectFromPath(projectPath);
+            const QString imagePath = plan.screenshotPath;
+            QTimer::singleShot(ks::app::screenshotDelayMs, &window, [&window, imagePath] {
+                window.grab().save(imagePath);
+                QCoreApplication::quit();
+            });
+        }
+        exitCode = QApplication::exec();
+    }
+    return exitCode;
+}

@@ -1,0 +1,127 @@
+#include "desktop/mainwindow/dockmanager.h"
+
+#include "app/storage/settings.h"
+
+#include <QDockWidget>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QMainWindow>
+
+namespace ks::desktop {
+
+namespace {
+
+Qt::DockWidgetArea qtArea(DockArea area)
+{
+    switch (area) {
+    case DockArea::Left:
+        return Qt::LeftDockWidgetArea;
+    case DockArea::Right:
+        return Qt::RightDockWidgetArea;
+    case DockArea::Bottom:
+        return Qt::BottomDockWidgetArea;
+    case DockArea::Center:
+        break;
+    }
+    // The window has no central widget: the top area stretches over the middle.
+    return Qt::TopDockWidgetArea;
+}
+
+} // namespace
+
+DockManager::DockManager(QMainWindow* window) : QObject(window), window_(window)
+{
+    window_->setDockNestingEnabled(true);
+    window_->setDockOptions(QMainWindow::AllowTabbedDocks | QMainWindow::AllowNestedDocks
+                            | QMainWindow::AnimatedDocks);
+}
+
+QDockWidget* DockManager::createDock(const QString& objectName, const QString& title,
+                                     QWidget* content)
+{
+    auto* dock = new QDockWidget(title, window_);
+    dock->setObjectName(objectName);
+    dock->setWidget(content);
+    dock->setAccessibleName(title);
+    if (content)
+        content->setAccessibleName(title);
+    dock->toggleViewAction()->setText(title);
+    docks_.insert(objectName, dock);
+    return dock;
+}
+
+void DockManager::addDock(DockArea area, QDockWidget* dock, QDockWidget* tabPartner)
+{
+    if (tabPartner) {
+        window_->tabifyDockWidget(tabPartner, dock);
+        return;
+    }
+    window_->addDockWidget(qtArea(area), dock);
+}
+
+QDockWidget* DockManager::findDock(const QString& objectName) const
+{
+    return docks_.value(objectName, nullptr);
+}
+
+void DockManager::showAll()
+{
+    for (QDockWidget* dock : docks_)
+        dock->show();
+}
+
+QByteArray DockManager::saveState(int version) const
+{
+    return window_->saveState(version);
+}
+
+bool DockManager::restoreState(const QByteArray& state, int version)
+{
+    if (state.isEmpty())
+        return false;
+    return window_->restoreState(state, version);
+}
+
+void DockManager::addPerspective(const QString& name)
+{
+    if (name.trimmed().isEmpty())
+        return;
+    perspectives_.insert(name, saveState(0));
+    Q_EMIT perspectiveListChanged();
+}
+
+bool DockManager::openPerspective(const QString& name)
+{
+    const auto it = perspectives_.constFind(name);
+    return it != perspectives_.cend() && restoreState(*it, 0);
+}
+
+void DockManager::removePerspective(const QString& name)
+{
+    if (perspectives_.remove(name) > 0)
+        Q_EMIT perspectiveListChanged();
+}
+
+void DockManager::loadPerspectives(const app::Settings& settings)
+{
+    perspectives_.clear();
+    const QString stored = settings.value(QString::fromLatin1(perspectivesKey)).value_or(QString());
+    const QJsonObject object = QJsonDocument::fromJson(stored.toUtf8()).object();
+    for (auto it = object.begin(); it != object.end(); ++it) {
+        const QByteArray state = QByteArray::fromBase64(it.value().toString().toLatin1());
+        if (!it.key().trimmed().isEmpty() && !state.isEmpty())
+            perspectives_.insert(it.key(), state);
+    }
+    Q_EMIT perspectiveListChanged();
+}
+
+void DockManager::savePerspectives(app::Settings& settings) const
+{
+    QJsonObject object;
+    for (auto it = perspectives_.cbegin(); it != perspectives_.cend(); ++it)
+        object.insert(it.key(), QString::fromLatin1(it.value().toBase64()));
+    settings.setValue(QString::fromLatin1(perspectivesKey),
+                      QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Compact)));
+}
+
+} // namespace ks::desktop

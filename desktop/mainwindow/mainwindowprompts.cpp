@@ -1,0 +1,93 @@
+#include "desktop/mainwindow/mainwindowprompts.h"
+
+#include <QFileDialog>
+#include <QInputDialog>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QStringList>
+#include <QCoreApplication>
+
+namespace ks::desktop {
+
+namespace {
+
+QString trWindow(const char* text)
+{
+    return QCoreApplication::translate("ks::desktop::MainWindow", text);
+}
+
+} // namespace
+
+MainWindowPrompts MainWindowPrompts::interactive(QWidget* parent)
+{
+    MainWindowPrompts prompts;
+    prompts.warning = [parent](const QString& title, const QString& text) {
+        QMessageBox::warning(parent, title, text);
+    };
+    prompts.information = [parent](const QString& title, const QString& text) {
+        QMessageBox::information(parent, title, text);
+    };
+    prompts.question = [parent](const QString& title, const QString& text) {
+        return QMessageBox::question(parent, title, text, QMessageBox::Yes | QMessageBox::No,
+                                     QMessageBox::NoButton)
+               == QMessageBox::Yes;
+    };
+    prompts.unsavedChanges = [parent](const QString& title, const QString& text) {
+        const auto answer = QMessageBox::question(
+            parent, title, text, QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel,
+            QMessageBox::Save);
+        if (answer == QMessageBox::Save)
+            return UnsavedChoice::Save;
+        return answer == QMessageBox::Discard ? UnsavedChoice::Discard : UnsavedChoice::Cancel;
+    };
+    prompts.conflicts = [parent](const QString& text, const QString& informative) {
+        QMessageBox box(QMessageBox::Warning, trWindow("External Changes"), text,
+                        QMessageBox::NoButton, parent);
+        box.setInformativeText(informative);
+        auto* take = box.addButton(trWindow("Take On-Disk Version"), QMessageBox::ActionRole);
+        auto* keep = box.addButton(trWindow("Keep My Version"), QMessageBox::ActionRole);
+        box.setDefaultButton(box.addButton(QMessageBox::Cancel));
+        box.exec();
+        if (box.clickedButton() == take)
+            return ConflictChoice::TakeDisk;
+        return box.clickedButton() == keep ? ConflictChoice::KeepMine : ConflictChoice::Cancel;
+    };
+    prompts.openWhere = [parent](const QString& text) {
+        QMessageBox box(QMessageBox::Question, trWindow("Open Project"), text,
+                        QMessageBox::NoButton, parent);
+        auto* here = box.addButton(trWindow("This Window"), QMessageBox::AcceptRole);
+        auto* elsewhere = box.addButton(trWindow("New Window"), QMessageBox::ActionRole);
+        box.addButton(QMessageBox::Cancel);
+        box.setDefaultButton(here);
+        box.exec();
+        if (box.clickedButton() == here)
+            return OpenWhere::ThisWindow;
+        return box.clickedButton() == elsewhere ? OpenWhere::NewWindow : OpenWhere::Cancel;
+    };
+    prompts.openFile = [parent](const QString& title, const QString& filter) {
+        return QFileDialog::getOpenFileName(parent, title, QString(), filter);
+    };
+    prompts.saveFile = [parent](const QString& title, const QString& proposed,
+                                const QString& filter) {
+        return QFileDialog::getSaveFileName(parent, title, proposed, filter);
+    };
+    prompts.folder = [parent](const QString& title) {
+        return QFileDialog::getExistingDirectory(parent, title, QString(),
+                                                 QFileDialog::ShowDirsOnly);
+    };
+    prompts.text = [parent](const QString& title, const QString& label) {
+        bool ok = false;
+        const QString value = QInputDialog::getText(parent, title, label, QLineEdit::Normal,
+                                                    QString(), &ok);
+        return ok ? value : QString();
+    };
+    prompts.item = [parent](const QString& title, const QString& label,
+                            const QStringList& items) {
+        bool ok = false;
+        const QString value = QInputDialog::getItem(parent, title, label, items, 0, false, &ok);
+        return ok ? value : QString();
+    };
+    return prompts;
+}
+
+} // namespace ks::desktop

@@ -1,0 +1,43 @@
+#pragma once
+// The questions the main window asks the user, behind replaceable functions so that the
+// window's flows can run without a modal dialog (tests set their own answers).
+
+#include <QString>
+
+#include <QStringList>
+
+#include <functional>
+
+class QWidget;
+
+namespace ks::desktop {
+
+enum class UnsavedChoice { Save, Discard, Cancel };
+enum class ConflictChoice { TakeDisk, KeepMine, Cancel };
+enum class OpenWhere { ThisWindow, NewWindow, Cancel };
+
+struct MainWindowPrompts
+{
+    std::function<void(const QString& title, const QString& text)> warning;
+    std::function<void(const QString& title, const QString& text)> information;
+    // True for Yes.
+    std::function<bool(const QString& title, const QString& text)> question;
+    std::function<UnsavedChoice(const QString& title, const QString& text)> unsavedChanges;
+    std::function<ConflictChoice(const QString& text, const QString& informative)> conflicts;
+    // A second start forwarded a project: where should it open?
+    std::function<OpenWhere(const QString& text)> openWhere;
+    // Empty when cancelled.
+    std::function<QString(const QString& title, const QString& filter)> openFile;
+    std::function<QString(const QString& title, const QString& proposed,
+                          const QString& filter)>
+        saveFile;
+    std::function<QString(const QString& title)> folder;
+    std::function<QString(const QString& title, const QString& label)> text;
+    std::function<QString(const QString& title, const QString& label, const QStringList& items)>
+        item;
+
+    // Message boxes and file dialogs parented to the window.
+    static MainWindowPrompts interactive(QWidget* parent);
+};
+
+} // namespace ks::desktop

@@ -1,0 +1,328 @@
+// Opening, saving and closing projects: the one workspace the window holds is replaced only
+// once a new one has opened, so a failed open leaves everything as it was.
+
+#include "desktop/mainwindow/mainwindow.h"
+
+#include "app/storage/autosave.h"
+#include "app/storage/backups.h"
+#include "app/storage/settings.h"
+#include "app/storage/workspace.h"
+#include "core/project.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+#include <QMenu>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QStatusBar>
+#include <QToolButton>
+
+using namespace Qt::StringLiterals;
+
+namespace ks::desktop {
+
+namespace {
+
+constexpr int keptBackups = 15;
+
+QString native(const QString& path)
+{
+    return QDir::toNativeSeparators(path);
+}
+
+} // namespace
+
+void MainWindow::openProjectDialog()
+{
+    const QString path =
+        prompts_.openFile(tr("Open Project"), tr("Kestrine project (*.kestrine)"));
+    if (!path.isEmpty())
+        confirmAndOpenProject(path);
+}
+
+void MainWindow::openProjectFolderDialog()
+{
+    const QString folder = prompts_.folder(tr("Open Project Folder"));
+    // Asks about unsaved edits like every road the user starts, so none are dropped silently.
+    if (!folder.isEmpty())
+        confirmAndOpenProject(folder);
+}
+
+bool MainWindow::openProjectFromPath(const QString& path)
+{
+    if (path.isEmpty())
+        return false;
+    if (!QFileInfo::exists(path)) {
+        prompts_.warning(tr("Open Project"),
+                         tr("The project could not be found: %1").arg(native(path)));
+        return false;
+    }
+    return confirmAndOpenProject(path);
+}
+
+bool MainWindow::confirmAndOpenProject(const QString& path)
+{
+    commitOpenEditors();
+    if (workspace_->isModified()) {
+        const UnsavedChoice choice = prompts_.unsavedChanges(
+            tr("Unsaved Changes"),
+            tr("This project has unsaved changes. Save them before opening another project?"));
+        if (choice == UnsavedChoice::Cancel)
+            return false;
+        if (choice == UnsavedChoice::Save) {
+            saveCurrentProject();
+            if (workspace_->isModified())
+                return false;
+        }
+    }
+    openProjectAt(path);
+    return true;
+}
+
+bool MainWindow::openProjectAt(const QString& path)
+{
+    auto opened = app::Workspace::open(path);
+    if (!opened) {
+        prompts_.warning(tr("Open Failed"), opened.error());
+        return false;
+    }
+    adopt(std::move(*opened));
+    addRecentProject(workspace_->projectPath());
+    updateWindowTitle();
+    backupProject(true);
+    externalChangesButton_->hide();
+    refreshWatchedPaths();
+    if (workspace_->hasProjectFile()) {
+        const QString name = QFileInfo(workspace_->projectFilePath()).fileName();
+        if (workspace_->openOutcome() == app::WorkingCopyOutcome::Restored) {
+            showStatus(tr("Restored unsaved changes from your last session into %1.").arg(name),
+                       8000);
+        } else if (workspace_->openOutcome() == app::WorkingCopyOutcome::Replaced
+                   && !workspace_->staleBackupPath().isEmpty()) {
+            prompts_.information(
+                tr("Project File Changed"),
+                tr("%1 was changed outside Kestrine, so the file's version was loaded. Your "
+                   "previous local working state was backed up to:")
+                        .arg(name)
+                    + u'\n' + native(workspace_->staleBackupPath()));
+        }
+    }
+    return true;
+}
+
+void MainWindow::adopt(std::unique_ptr<app::Workspace> workspace)
+{
+    // The old workspace outlives the rebinding, so nothing points into a dead project while
+    // the views and the autosave controller move over.
+    std::unique_ptr<app::Workspace> previous = std::exchange(workspace_, std::move(workspace));
+    currentCategory_ = {};
+    currentEntity_ = {};
+    currentDocument_ = {};
+    rebindProject();
+    previous.reset();
+}
+
+void MainWindow::newProject()
+{
+    commitOpenEditors();
+    if (workspace_->isModified()) {
+        const UnsavedChoice choice = prompts_.unsavedChanges(
+            tr("Unsaved Changes"),
+            tr("This project has unsaved changes. Save them before opening another project?"));
+        if (choice == UnsavedChoice::Cancel)
+            return;
+        if (choice == UnsavedChoice::Save) {
+            saveCurrentProject();
+            if (workspace_->isModified())
+                return;
+        }
+    }
+    adopt(std::make_unique<app::Workspace>());
+    seedDefaultCategories();
+    rebindProject();
+    externalChangesButton_->hide();
+    updateWindowTitle();
+    refreshWatchedPaths();
+}
+
+void MainWindow::reopenLastProject()
+{
+    if (!app::settingFlag(*settings_, u"general/reopenLast", true))
+        return;
+    const QStringList recent = recentProjects();
+    if (!recent.isEmpty() && QFileInfo::exists(recent.first()))
+        openProjectAt(recent.first());
+}
+
+void MainWindow::handleOpenRequest(const QString& path)
+{
+    setWindowState((windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
+    show();
+    raise();
+    activateWindow();
+    if (path.trimmed().isEmpty())
+        return;
+    if (!QFileInfo::exists(path)) {
+        prompts_.warning(tr("Open Project"),
+                         tr("The project could not be found: %1").arg(native(path)));
+        return;
+    }
+    const QString name = QFileInfo(path).completeBaseName();
+    const QString text = tr("Kestrine is already open. Where should “%1” open?").arg(name);
+    const OpenWhere choice = prompts_.openWhere(text);
+    if (choice == OpenWhere::ThisWindow)
+        confirmAndOpenProject(path);
+    else if (choice == OpenWhere::NewWindow)
+        QProcess::startDetached(QCoreApplication::applicationFilePath(),
+                                {u"--new-instance"_s, path}, QString());
+}
+
+void MainWindow::commitOpenEditors()
+{
+    // The editors that hold text outside the model dock here later; the trees hold none.
+}
+
+void MainWindow::saveCurrentProject()
+{
+    commitOpenEditors();
+    if (!workspace_->hasSaveLocation()) {
+        saveProjectAs();
+        return;
+    }
+    if (const auto error = workspace_->save()) {
+        prompts_.warning(tr("Save Failed"), *error);
+        return;
+    }
+    refreshWatchedPaths();
+}
+
+void MainWindow::saveProjectAs()
+{
+    commitOpenEditors();
+    const QString proposed =
+        workspace_->hasProjectFile()
+            ? workspace_->projectFilePath()
+            : QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation))
+                  .filePath(u"My Story.kestrine"_s);
+    QString path = prompts_.saveFile(tr("Save Project As"), proposed,
+                                     tr("Kestrine project (*.kestrine)"));
+    if (path.isEmpty())
+        return;
+    // Without the extension the path would be saved as a folder project instead.
+    if (!path.endsWith(u".kestrine"_s, Qt::CaseInsensitive))
+        path += u".kestrine"_s;
+    if (const auto error = workspace_->saveAs(path)) {
+        prompts_.warning(tr("Save Failed"), *error);
+        return;
+    }
+    addRecentProject(workspace_->projectPath());
+    updateWindowTitle();
+    refreshWatchedPaths();
+}
+
+void MainWindow::saveProjectAsFolder()
+{
+    commitOpenEditors();
+    const QString folder = prompts_.folder(tr("Save Project as Folder"));
+    if (folder.isEmpty())
+        return;
+    if (const auto error = workspace_->saveAsFolder(folder)) {
+        prompts_.warning(tr("Save Failed"), *error);
+        return;
+    }
+    addRecentProject(workspace_->projectPath());
+    updateWindowTitle();
+    refreshWatchedPaths();
+}
+
+void MainWindow::backupProject(bool quiet)
+{
+    if (!workspace_->hasSaveLocation()) {
+        if (!quiet)
+            prompts_.information(tr("Back Up Project"),
+                                 tr("Save the project first, then it can be backed up."));
+        return;
+    }
+    const QString backups =
+        QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation))
+            .filePath(u"backups"_s);
+    const QString baseName = workspace_->hasProjectFile()
+                                 ? QFileInfo(workspace_->projectFilePath()).completeBaseName()
+                                 : QFileInfo(workspace_->folderPath()).fileName();
+    const app::BackupResult result =
+        app::createBackup(workspace_->folderPath(), backups, baseName,
+                          app::backupStamp(QDateTime::currentDateTime()), keptBackups);
+    if (result.path.isEmpty()) {
+        if (!quiet)
+            prompts_.warning(tr("Back Up Project"), tr("The project could not be backed up."));
+        return;
+    }
+    showStatus(tr("Backed up project to %1").arg(native(result.path)), 5000);
+}
+
+QStringList MainWindow::recentProjects() const
+{
+    const QString stored = settings_->value(u"recentProjects").value_or(QString());
+    return stored.split(u'\n', Qt::SkipEmptyParts);
+}
+
+void MainWindow::addRecentProject(const QString& path)
+{
+    if (path.isEmpty())
+        return;
+    const QString absolute = QFileInfo(path).absoluteFilePath();
+    QStringList paths = recentProjects();
+    paths.removeAll(absolute);
+    paths.prepend(absolute);
+    while (paths.size() > maxRecentProjects)
+        paths.removeLast();
+    settings_->setValue(u"recentProjects", paths.join(u'\n'));
+    rebuildRecentMenu();
+}
+
+void MainWindow::clearRecentProjects()
+{
+    settings_->remove(u"recentProjects");
+    rebuildRecentMenu();
+}
+
+void MainWindow::updateWindowTitle()
+{
+    const QString title = tr("Kestrine %1").arg(core::applicationVersion());
+    if (!workspace_->hasSaveLocation()) {
+        setWindowTitle(title);
+        return;
+    }
+    const QString name = workspace_->hasProjectFile()
+                             ? QFileInfo(workspace_->projectFilePath()).completeBaseName()
+                             : QDir(workspace_->folderPath()).dirName();
+    setWindowTitle(u"%1 — %2"_s.arg(name, title));
+}
+
+void MainWindow::closeEvent(QCloseEvent* event)
+{
+    commitOpenEditors();
+    if (workspace_->isModified()) {
+        const UnsavedChoice choice = prompts_.unsavedChanges(
+            tr("Unsaved Changes"),
+            tr("This project has unsaved changes. Save them before closing?"));
+        if (choice == UnsavedChoice::Cancel) {
+            event->ignore();
+            return;
+        }
+        if (choice == UnsavedChoice::Save) {
+            saveCurrentProject();
+            if (workspace_->isModified()) {
+                event->ignore();
+                return;
+            }
+        }
+    }
+    saveWindowState();
+    QMainWindow::closeEvent(event);
+}
+
+} // namespace ks::desktop

@@ -1,0 +1,555 @@
+#include "desktop/mainwindow/mainwindow.h"
+
+#include "app/storage/workspace.h"
+#include "core/document.h"
+#include "core/objectcommands.h"
+#include "core/project.h"
+#include "support/memorysettings.h"
+#include "support/qtprinters.h"
+#include "support/tempproject.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QApplication>
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QDir>
+#include <QDockWidget>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QStatusBar>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+using ks::desktop::ConflictChoice;
+using ks::desktop::MainWindow;
+using ks::desktop::OpenWhere;
+using ks::desktop::UnsavedChoice;
+
+const QString kTitle = u"Kestrine 0.1.2"_s;
+
+// A window over settings kept in memory whose questions are answered by the test; any
+// question the test did not expect fails it instead of blocking on a modal dialog.
+class MainWindowTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        auto settings = std::make_unique<ks::test::MemorySettings>();
+        settings_ = settings.get();
+        for (const auto& [key, value] : preset_)
+            settings_->setValue(key, value);
+        window_ = std::make_unique<MainWindow>(std::move(settings));
+        auto& prompts = window_->prompts();
+        prompts.warning = [this](const QString& title, const QString& text) {
+            warnings_.push_back(title + u": "_s + text);
+        };
+        prompts.information = [this](const QString& title, const QString& text) {
+            informations_.push_back(title + u": "_s + text);
+        };
+        prompts.question = [this](const QString&, const QString& text) {
+            questions_.push_back(text);
+            return answerYes_;
+        };
+        prompts.unsavedChanges = [this](const QString&, const QString&) {
+            ++unsavedAsked_;
+            return unsavedChoice_;
+        };
+        prompts.conflicts = [this](const QString&, const QString&) {
+            if (!conflictChoice_)
+                ADD_FAILURE() << "unexpected conflict question";
+            return conflictChoice_.value_or(ConflictChoice::Cancel);
+        };
+        prompts.openWhere = [](const QString&) { return OpenWhere::Cancel; };
+        prompts.openFile = [this](const QString&, const QString&) { return nextPath_; };
+        prompts.saveFile = [this](const QString&, const QString&, const QString&) {
+            return nextPath_;
+        };
+        prompts.folder = [this](const QString&) { return nextPath_; };
+        prompts.text = [this](const QString&, const QString&) { return nextPath_; };
+        prompts.item = [this](const QString&, const QString&, const QStringList&) {
+            return nextPath_;
+        };
+    }
+
+    // A saved folder project with one document per title; returns its folder.
+    QString makeFolderProject(const QString& name, const QStringList& titles)
+    {
+        ks::app::Workspace workspace;
+        for (const QString& title : titles)
+            workspace.project()->addObject(std::make_unique<ks::core::Document>(
+                ks::core::ContentId::generate(), ks::core::DocumentKind::Prose, title));
+        const QString folder = dir_.filePath(name);
+        EXPECT_EQ(workspace.saveAsFolder(folder), std::nullopt);
+        return folder;
+    }
+
+    static QStringList titles(const ks::core::Project& project)
+    {
+        QStringList result;
+        for (const auto& [id, object] : project.objects())
+            if (const auto* document = dynamic_cast<const ks::core::Document*>(object.get()))
+                result << document->title();
+        result.sort();
+        return result;
+    }
+
+    static ks::core::Document* documentTitled(ks::core::Project& project, const QString& title)
+    {
+        for (const auto& [id, object] : project.objects())
+            if (auto* document = dynamic_cast<ks::core::Document*>(object.get()))
+                if (document->title() == title)
+                    return document;
+        return nullptr;
+    }
+
+    ks::app::WorkingCopyLayout layout(const QString& name) const
+    {
+        return {dir_.filePath(name + u"/copies"_s), dir_.filePath(name + u"/backups"_s),
+                u"20260101-000000000"_s};
+    }
+
+    // Another program edits the folder project on disk.
+    void editOnDisk(const QString& folder, const QString& from, const QString& to)
+    {
+        auto other = ks::app::Workspace::open(folder);
+        ASSERT_TRUE(other.has_value());
+        auto* document = documentTitled(*(*other)->project(), from);
+        ASSERT_NE(document, nullptr);
+        document->setTitle(to);
+        (*other)->markModified();
+        ASSERT_EQ((*other)->save(), std::nullopt);
+    }
+
+    std::map<QString, QString> preset_;
+    ks::test::TempDir dir_;
+    ks::test::MemorySettings* settings_ = nullptr;
+    std::unique_ptr<MainWindow> window_;
+    std::vector<QString> warnings_;
+    std::vector<QString> informations_;
+    std::vector<QString> questions_;
+    bool answerYes_ = true;
+    int unsavedAsked_ = 0;
+    UnsavedChoice unsavedChoice_ = UnsavedChoice::Cancel;
+    std::optional<ConflictChoice> conflictChoice_;
+    QString nextPath_;
+};
+
+TEST_F(MainWindowTest, FirstStartShowsTheUntitledProject)
+{
+    EXPECT_EQ(window_->windowTitle(), kTitle);
+    EXPECT_EQ(window_->size(), QSize(1280, 800));
+    EXPECT_FALSE(window_->workspace().hasSaveLocation());
+    EXPECT_FALSE(window_->workspace().isModified());
+    EXPECT_EQ(titles(*window_->workspace().project()), QStringList{u"Welcome"_s});
+    QStringList categories;
+    for (const auto& [id, category] : window_->workspace().project()->taxonomy().categories())
+        categories << category.name();
+    categories.sort();
+    EXPECT_EQ(categories, (QStringList{u"Characters"_s, u"Cities"_s, u"Items"_s,
+                                       u"Locations"_s}));
+    QStringList menus;
+    for (QAction* menu : window_->menuBar()->actions())
+        menus << menu->text();
+    EXPECT_EQ(menus, (QStringList{u"&File"_s, u"&Edit"_s, u"&Windows"_s, u"&Help"_s}));
+    EXPECT_EQ(window_->statusBar()->currentMessage(), u"Ready"_s);
+    EXPECT_EQ(window_->dockManager().perspectiveNames(),
+              (QStringList{u"Editing"_s, u"Planning"_s, u"Writing"_s}));
+    EXPECT_TRUE(settings_->contains(u"window/perspectives"));
+    EXPECT_TRUE(window_->watchedPaths().isEmpty());
+    ASSERT_NE(window_->action(u"file.save"_s), nullptr);
+    EXPECT_EQ(window_->action(u"file.save"_s)->shortcut(), QKeySequence(QKeySequence::Save));
+
+    // Closing an unmodified project asks nothing and stores the layout.
+    QCloseEvent close;
+    QCoreApplication::sendEvent(window_.get(), &close);
+    EXPECT_TRUE(close.isAccepted());
+    EXPECT_EQ(unsavedAsked_, 0);
+    EXPECT_TRUE(settings_->contains(u"window/dockState"));
+    window_.reset();
+}
+
+TEST_F(MainWindowTest, ClosingWithUnsavedChangesFollowsTheAnswer)
+{
+    window_->workspace().markModified();
+    QCloseEvent cancelled;
+    QCoreApplication::sendEvent(window_.get(), &cancelled);
+    EXPECT_FALSE(cancelled.isAccepted());
+    // Save on an untitled project asks for a file; cancelling that keeps the window open.
+    unsavedChoice_ = UnsavedChoice::Save;
+    QCloseEvent saveCancelled;
+    QCoreApplication::sendEvent(window_.get(), &saveCancelled);
+    EXPECT_FALSE(saveCancelled.isAccepted());
+    unsavedChoice_ = UnsavedChoice::Discard;
+    QCloseEvent discarded;
+    QCoreApplication::sendEvent(window_.get(), &discarded);
+    EXPECT_TRUE(discarded.isAccepted());
+    EXPECT_EQ(unsavedAsked_, 3);
+}
+
+TEST_F(MainWindowTest, OpenSaveAndSaveAsFollowTheProject)
+{
+    const QString folder = makeFolderProject(u"Novel"_s, {u"One"_s});
+    ASSERT_TRUE(window_->openProjectAt(folder));
+    EXPECT_EQ(window_->windowTitle(), u"Novel — "_s + kTitle);
+    EXPECT_EQ(titles(*window_->workspace().project()), QStringList{u"One"_s});
+    EXPECT_EQ(window_->recentProjects().value(0), QFileInfo(folder).absoluteFilePath());
+    EXPECT_FALSE(window_->watchedPaths().isEmpty());
+
+    documentTitled(*window_->workspace().project(), u"One"_s)->setTitle(u"Uno"_s);
+    window_->workspace().markModified();
+    window_->saveCurrentProject();
+    EXPECT_FALSE(window_->workspace().isModified());
+    auto reread = ks::app::Workspace::open(folder);
+    ASSERT_TRUE(reread.has_value());
+    EXPECT_EQ(titles(*(*reread)->project()), QStringList{u"Uno"_s});
+
+    // A name without the extension still becomes a project file.
+    nextPath_ = dir_.filePath(u"Copy"_s);
+    window_->saveProjectAs();
+    EXPECT_TRUE(warnings_.empty()) << warnings_.front().toStdString();
+    EXPECT_TRUE(window_->workspace().hasProjectFile());
+    EXPECT_TRUE(QFileInfo::exists(dir_.filePath(u"Copy.kestrine"_s)));
+    EXPECT_EQ(window_->windowTitle(), u"Copy — "_s + kTitle);
+    EXPECT_EQ(window_->recentProjects().value(0), dir_.filePath(u"Copy.kestrine"_s));
+
+    nextPath_ = dir_.filePath(u"AsFolder"_s);
+    window_->saveProjectAsFolder();
+    EXPECT_FALSE(window_->workspace().hasProjectFile());
+    EXPECT_EQ(window_->windowTitle(), u"AsFolder — "_s + kTitle);
+    EXPECT_EQ(window_->recentProjects().size(), 3);
+    EXPECT_TRUE(questions_.empty());
+}
+
+TEST_F(MainWindowTest, AFailedOpenKeepsTheCurrentProject)
+{
+    const QString folder = makeFolderProject(u"Kept"_s, {u"Mine"_s});
+    ASSERT_TRUE(window_->openProjectAt(folder));
+    const ks::app::Workspace* before = &window_->workspace();
+    const QString title = window_->windowTitle();
+    const QStringList recent = window_->recentProjects();
+    const QStringList watched = window_->watchedPaths();
+
+    ASSERT_TRUE(dir_.write(u"broken.kestrine"_s, "not an archive"));
+    ASSERT_TRUE(dir_.write(u"malformed/project.json"_s, "{ not json"));
+    for (const QString& bad : {dir_.filePath(u"broken.kestrine"_s), dir_.filePath(u"malformed"_s),
+                               dir_.filePath(u"missing.kestrine"_s)}) {
+        SCOPED_TRACE(bad.toStdString());
+        warnings_.clear();
+        EXPECT_FALSE(window_->openProjectAt(bad));
+        ASSERT_EQ(warnings_.size(), 1u);
+        EXPECT_TRUE(warnings_.front().startsWith(u"Open Failed: "_s));
+        EXPECT_EQ(&window_->workspace(), before);
+        EXPECT_EQ(window_->windowTitle(), title);
+        EXPECT_EQ(window_->recentProjects(), recent);
+        EXPECT_EQ(window_->watchedPaths(), watched);
+        EXPECT_EQ(titles(*window_->workspace().project()), QStringList{u"Mine"_s});
+    }
+
+    // From the command line, a missing path warns and reports no attempt; a broken one is an
+    // attempt, so start-up does not fall back to the last project.
+    warnings_.clear();
+    EXPECT_FALSE(window_->openProjectFromPath(dir_.filePath(u"nowhere"_s)));
+    EXPECT_TRUE(warnings_.front().startsWith(u"Open Project: The project could not be found"_s));
+    EXPECT_TRUE(window_->openProjectFromPath(dir_.filePath(u"broken.kestrine"_s)));
+    EXPECT_EQ(&window_->workspace(), before);
+}
+
+TEST_F(MainWindowTest, UnsavedChangesAreAskedAboutBeforeAnotherProjectOpens)
+{
+    const QString folder = makeFolderProject(u"Next"_s, {u"Next"_s});
+    window_->workspace().markModified();
+    unsavedChoice_ = UnsavedChoice::Cancel;
+    EXPECT_FALSE(window_->confirmAndOpenProject(folder));
+    EXPECT_FALSE(window_->workspace().hasSaveLocation());
+    // The folder dialog asks too, rather than dropping the unsaved edits.
+    nextPath_ = folder;
+    window_->openProjectFolderDialog();
+    EXPECT_FALSE(window_->workspace().hasSaveLocation());
+    unsavedChoice_ = UnsavedChoice::Discard;
+    EXPECT_TRUE(window_->confirmAndOpenProject(folder));
+    EXPECT_EQ(titles(*window_->workspace().project()), QStringList{u"Next"_s});
+    EXPECT_EQ(unsavedAsked_, 3);
+}
+
+TEST_F(MainWindowTest, UndoGoesToAFocusedFieldBeforeTheProject)
+{
+    auto& workspace = window_->workspace();
+    workspace.undoStack().push(std::make_unique<ks::core::AddObjectCommand>(
+        workspace.project(), std::make_unique<ks::core::Document>(
+                                 ks::core::ContentId::generate(), ks::core::DocumentKind::Prose,
+                                 u"Added"_s)));
+    ASSERT_TRUE(workspace.isModified());
+    window_->show();
+    QApplication::setActiveWindow(window_.get());
+
+    auto* field = new QLineEdit(window_.get());
+    field->show();
+    field->setFocus();
+    field->insert(u"typed"_s);
+    if (QApplication::focusWidget() == field) {
+        window_->action(u"edit.undo"_s)->trigger();
+        EXPECT_TRUE(field->text().isEmpty());
+        EXPECT_TRUE(workspace.isModified());
+    }
+    field->clearFocus();
+    window_->setFocus();
+    window_->action(u"edit.undo"_s)->trigger();
+    EXPECT_FALSE(workspace.isModified());
+    EXPECT_EQ(titles(*workspace.project()), QStringList{u"Welcome"_s});
+    window_->action(u"edit.redo"_s)->trigger();
+    EXPECT_EQ(titles(*workspace.project()), (QStringList{u"Added"_s, u"Welcome"_s}));
+}
+
+TEST_F(MainWindowTest, RecentProjectsKeepTheLatestEightOnce)
+{
+    struct Step
+    {
+        const char* name;
+        QStringList added;
+        QStringList expected;
+    };
+    const QString a = dir_.filePath(u"a"_s), b = dir_.filePath(u"b"_s);
+    QStringList many, lastEight;
+    for (int i = 0; i < 10; ++i)
+        many << dir_.filePath(QString::number(i));
+    for (int i = 9; i >= 2; --i)
+        lastEight << dir_.filePath(QString::number(i));
+    const std::vector<Step> steps{
+        {"an empty path is ignored", {QString()}, {}},
+        {"newest first", {a, b}, {b, a}},
+        {"a repeat moves to the front", {a, b, a}, {a, b}},
+        {"at most eight", many, lastEight},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        window_->clearRecentProjects();
+        for (const QString& path : step.added)
+            window_->addRecentProject(path);
+        EXPECT_EQ(window_->recentProjects(), step.expected);
+        EXPECT_EQ(settings_->value(u"recentProjects").value_or(QString()),
+                  step.expected.join(u'\n'));
+    }
+}
+
+TEST_F(MainWindowTest, ReopenLastProjectHonoursTheSetting)
+{
+    const QString folder = makeFolderProject(u"Last"_s, {u"Last"_s});
+    window_->addRecentProject(folder);
+    settings_->setValue(u"general/reopenLast", u"false"_s);
+    window_->reopenLastProject();
+    EXPECT_FALSE(window_->workspace().hasSaveLocation());
+    settings_->setValue(u"general/reopenLast", u"False"_s); // only "false" turns it off
+    window_->reopenLastProject();
+    EXPECT_EQ(titles(*window_->workspace().project()), QStringList{u"Last"_s});
+}
+
+TEST_F(MainWindowTest, AnExternalChangeReloadsSilentlyWithoutUnsavedEdits)
+{
+    const QString folder = makeFolderProject(u"Shared"_s, {u"Draft"_s, u"Notes"_s});
+    ASSERT_TRUE(window_->openProjectAt(folder));
+    EXPECT_EQ(window_->externalChangeTimer()->interval(), 1200);
+    EXPECT_TRUE(window_->externalChangeTimer()->isSingleShot());
+
+    editOnDisk(folder, u"Draft"_s, u"Draft (edited elsewhere)"_s);
+    window_->checkExternalChanges();
+    EXPECT_EQ(titles(*window_->workspace().project()),
+              (QStringList{u"Draft (edited elsewhere)"_s, u"Notes"_s}));
+    EXPECT_FALSE(window_->workspace().isModified());
+    EXPECT_FALSE(window_->isExternalChangeNoticeShown());
+    EXPECT_EQ(window_->statusBar()->currentMessage(), u"Updated with external changes."_s);
+    EXPECT_TRUE(questions_.empty() && warnings_.empty() && informations_.empty());
+}
+
+TEST_F(MainWindowTest, TheFileWatcherLeadsToOneReloadAfterTheQuietPeriod)
+{
+    const QString folder = makeFolderProject(u"Watched"_s, {u"Draft"_s});
+    ASSERT_TRUE(window_->openProjectAt(folder));
+    editOnDisk(folder, u"Draft"_s, u"Saved by another program"_s);
+    EXPECT_TRUE(QTest::qWaitFor(
+        [this] {
+            return titles(*window_->workspace().project())
+                   == QStringList{u"Saved by another program"_s};
+        },
+        10000));
+    EXPECT_FALSE(window_->workspace().isModified());
+    EXPECT_FALSE(window_->watchedPaths().isEmpty());
+}
+
+TEST_F(MainWindowTest, UnsavedEditsTurnAnExternalChangeIntoANoticeAndAMerge)
+{
+    const QString folder = makeFolderProject(u"Merge"_s, {u"Draft"_s, u"Notes"_s});
+    ASSERT_TRUE(window_->openProjectAt(folder));
+
+    // An unsaved local edit alone is no external change.
+    documentTitled(*window_->workspace().project(), u"Notes"_s)->setTitle(u"My notes"_s);
+    window_->workspace().markModified();
+    window_->checkExternalChanges();
+    EXPECT_FALSE(window_->isExternalChangeNoticeShown());
+
+    editOnDisk(folder, u"Draft"_s, u"Their draft"_s);
+    window_->checkExternalChanges();
+    EXPECT_TRUE(window_->isExternalChangeNoticeShown());
+    EXPECT_TRUE(questions_.empty());
+    EXPECT_EQ(titles(*window_->workspace().project()), (QStringList{u"Draft"_s, u"My notes"_s}));
+
+    answerYes_ = true;
+    window_->reviewExternalChanges();
+    ASSERT_EQ(questions_.size(), 1u);
+    EXPECT_TRUE(warnings_.empty()) << warnings_.front().toStdString();
+    const QStringList merged{u"My notes"_s, u"Their draft"_s};
+    EXPECT_EQ(titles(*window_->workspace().project()), merged);
+    auto reread = ks::app::Workspace::open(folder);
+    ASSERT_TRUE(reread.has_value());
+    EXPECT_EQ(titles(*(*reread)->project()), merged);
+    EXPECT_EQ(window_->statusBar()->currentMessage(),
+              u"Merged external changes into the project."_s);
+}
+
+TEST_F(MainWindowTest, AProjectFileIsMergedFromTheFilesOwnVersion)
+{
+    const QString file = dir_.filePath(u"Book.kestrine"_s);
+    {
+        auto folder = ks::app::Workspace::open(makeFolderProject(u"BookSource"_s,
+                                                                 {u"Draft"_s, u"Notes"_s}));
+        ASSERT_TRUE(folder.has_value());
+        ASSERT_EQ((*folder)->saveAsWithLayout(file, layout(u"source"_s)), std::nullopt);
+    }
+    ASSERT_TRUE(window_->openProjectAt(file));
+    EXPECT_EQ(window_->windowTitle(), u"Book — "_s + kTitle);
+    documentTitled(*window_->workspace().project(), u"Notes"_s)->setTitle(u"My notes"_s);
+    window_->workspace().markModified();
+
+    // Another program, with working copies of its own, saves the file.
+    {
+        auto other = ks::app::Workspace::openWithLayout(file, layout(u"other"_s));
+        ASSERT_TRUE(other.has_value());
+        documentTitled(*(*other)->project(), u"Draft"_s)->setTitle(u"Their draft"_s);
+        (*other)->markModified();
+        ASSERT_EQ((*other)->save(), std::nullopt);
+    }
+    window_->checkExternalChanges();
+    EXPECT_TRUE(window_->isExternalChangeNoticeShown());
+    window_->reviewExternalChanges();
+    EXPECT_TRUE(warnings_.empty()) << warnings_.front().toStdString();
+    const QStringList merged{u"My notes"_s, u"Their draft"_s};
+    EXPECT_EQ(titles(*window_->workspace().project()), merged);
+    auto reread = ks::app::Workspace::openWithLayout(file, layout(u"check"_s));
+    ASSERT_TRUE(reread.has_value());
+    EXPECT_EQ(titles(*(*reread)->project()), merged);
+}
+
+TEST_F(MainWindowTest, AConflictIsSettledOnlyAsTheUserChooses)
+{
+    struct Case
+    {
+        const char* name;
+        ConflictChoice choice;
+        QString open;   // the title open afterwards
+        QString onDisk; // the title on disk after the next save
+    };
+    const std::vector<Case> cases{
+        {"cancel keeps both, and saving stays refused", ConflictChoice::Cancel, u"Mine"_s,
+         u"Theirs"_s},
+        {"take the disk's version", ConflictChoice::TakeDisk, u"Theirs"_s, u"Theirs"_s},
+        {"keep mine: the next save overwrites", ConflictChoice::KeepMine, u"Mine"_s, u"Mine"_s},
+    };
+    int round = 0;
+    for (const Case& each : cases) {
+        SCOPED_TRACE(each.name);
+        const QString folder = makeFolderProject(u"Conflict%1"_s.arg(++round), {u"Base"_s});
+        ASSERT_TRUE(window_->openProjectAt(folder));
+        documentTitled(*window_->workspace().project(), u"Base"_s)->setTitle(u"Mine"_s);
+        window_->workspace().markModified();
+        editOnDisk(folder, u"Base"_s, u"Theirs"_s);
+
+        conflictChoice_ = each.choice;
+        window_->reviewExternalChanges();
+        EXPECT_EQ(titles(*window_->workspace().project()), QStringList{each.open});
+        warnings_.clear();
+        window_->saveCurrentProject();
+        auto reread = ks::app::Workspace::open(folder);
+        ASSERT_TRUE(reread.has_value());
+        EXPECT_EQ(titles(*(*reread)->project()), QStringList{each.onDisk});
+        EXPECT_EQ(warnings_.size(), each.choice == ConflictChoice::Cancel ? 1u : 0u);
+        // Leave nothing unsaved for the next round's open.
+        unsavedChoice_ = UnsavedChoice::Discard;
+    }
+}
+
+TEST_F(MainWindowTest, ReviewOfAnUntitledOrUnchangedProjectOnlyInforms)
+{
+    window_->reviewExternalChanges();
+    ASSERT_EQ(informations_.size(), 1u);
+    EXPECT_TRUE(informations_.back().contains(u"Save the project first"_s));
+    ASSERT_TRUE(window_->openProjectAt(makeFolderProject(u"Calm"_s, {u"A"_s})));
+    window_->reviewExternalChanges();
+    ASSERT_EQ(informations_.size(), 2u);
+    EXPECT_TRUE(informations_.back().contains(u"No external changes"_s));
+}
+
+TEST_F(MainWindowTest, LayoutAndPerspectivesRoundTrip)
+{
+    auto& docks = window_->dockManager();
+    QDockWidget* outline = docks.findDock(u"Outline"_s);
+    ASSERT_NE(outline, nullptr);
+    window_->show();
+    outline->close();
+    const QByteArray hidden = docks.saveState();
+    docks.addPerspective(u"No outline"_s);
+    docks.showAll();
+    EXPECT_TRUE(outline->isVisible());
+    ASSERT_TRUE(docks.restoreState(hidden));
+    EXPECT_FALSE(outline->isVisible());
+    window_->resetLayout();
+    EXPECT_TRUE(outline->isVisible());
+    EXPECT_FALSE(docks.restoreState("garbage"));
+    EXPECT_TRUE(outline->isVisible());
+
+    ASSERT_TRUE(docks.openPerspective(u"No outline"_s));
+    EXPECT_FALSE(outline->isVisible());
+    docks.savePerspectives(*settings_);
+    docks.loadPerspectives(*settings_);
+    EXPECT_EQ(docks.perspectiveNames(),
+              (QStringList{u"Editing"_s, u"No outline"_s, u"Planning"_s, u"Writing"_s}));
+
+    nextPath_ = u"No outline"_s;
+    window_->deletePerspective();
+    EXPECT_FALSE(docks.perspectiveNames().contains(u"No outline"_s));
+    EXPECT_FALSE(settings_->value(u"window/perspectives")->contains(u"No outline"_s));
+}
+
+// A stored dock state the window refuses leaves the default layout in place.
+class MainWindowBrokenStateTest : public MainWindowTest
+{
+protected:
+    void SetUp() override
+    {
+        preset_ = {{u"window/dockState"_s, u"bm90IGEgbGF5b3V0"_s},
+                   {u"window/geometry"_s, u"####"_s}};
+        MainWindowTest::SetUp();
+    }
+};
+
+TEST_F(MainWindowBrokenStateTest, KeepsTheDefaultLayoutAndSize)
+{
+    EXPECT_EQ(window_->size(), QSize(1280, 800));
+    const std::vector<std::pair<QString, Qt::DockWidgetArea>> expected{
+        {u"Codex"_s, Qt::LeftDockWidgetArea},
+        {u"Documents"_s, Qt::LeftDockWidgetArea},
+        {u"Outline"_s, Qt::BottomDockWidgetArea}};
+    for (const auto& [name, area] : expected) {
+        QDockWidget* dock = window_->dockManager().findDock(name);
+        ASSERT_NE(dock, nullptr) << name.toStdString();
+        EXPECT_EQ(window_->dockWidgetArea(dock), area) << name.toStdString();
+        EXPECT_FALSE(dock->isHidden()) << name.toStdString();
+    }
+}
+
+} // namespace

@@ -29,6 +29,27 @@ function(ks_add_area target dir)
     endif()
 endfunction()
 
+# A folder of desktop/ as a static library, linking the libraries and areas named after it.
+# An empty folder still gives a library, so that areas can name each other before they exist.
+set(KS_DESKTOP_AREAS "" CACHE INTERNAL "")
+function(ks_add_desktop_area name)
+    file(GLOB sources CONFIGURE_DEPENDS
+        "${CMAKE_SOURCE_DIR}/desktop/${name}/*.cpp" "${CMAKE_SOURCE_DIR}/desktop/${name}/*.h")
+    file(GLOB resources CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/desktop/${name}/*.qrc")
+    if(NOT sources)
+        set(sources "${CMAKE_SOURCE_DIR}/cmake/empty.cpp")
+    endif()
+    set(target ks_desktop_${name})
+    add_library(${target} STATIC ${sources} ${resources})
+    target_include_directories(${target} PUBLIC "${CMAKE_SOURCE_DIR}")
+    target_link_libraries(${target} PUBLIC ${ARGN})
+    if(resources)
+        set_target_properties(${target} PROPERTIES AUTORCC ON)
+    endif()
+    target_precompile_headers(${target} REUSE_FROM ks_core)
+    set(KS_DESKTOP_AREAS ${KS_DESKTOP_AREAS} ${target} CACHE INTERNAL "")
+endfunction()
+
 # One test program per test folder; every test links the whole shared library. WIDGETS
 # gives the program a QApplication instead of a QGuiApplication.
 function(ks_add_test_dir name dir)

@@ -4,6 +4,7 @@
 #include "core/objectcommands.h"
 #include "core/project.h"
 #include "desktop/maps/charteditordialog.h"
+#include "desktop/frame/emptystatewidget.h"
 
 #include <QAreaSeries>
 #include <QBarCategoryAxis>
@@ -22,7 +23,6 @@
 #include <QMessageBox>
 #include <QPainter>
 #include <QPieSeries>
-#include <QPushButton>
 #include <QSignalBlocker>
 #include <QStackedWidget>
 #include <QToolButton>
@@ -154,16 +154,8 @@ ChartsPanel::ChartsPanel(QWidget* parent) : QWidget(parent)
     list_->setToolTip(tr("Your charts. Select one to view it, or double-click to edit it."));
     list_->setContextMenuPolicy(Qt::CustomContextMenu);
     listStack_->addWidget(list_);
-    auto* empty = new QWidget(listStack_);
-    auto* emptyLayout = new QVBoxLayout(empty);
-    emptyLayout->addStretch(1);
-    auto* emptyLabel = new QLabel(tr("No charts yet."), empty);
-    emptyLabel->setAlignment(Qt::AlignCenter);
-    emptyLayout->addWidget(emptyLabel);
-    auto* emptyAction = new QPushButton(tr("New Chart…"), empty);
-    connect(emptyAction, &QPushButton::clicked, this, &ChartsPanel::newChart);
-    emptyLayout->addWidget(emptyAction, 0, Qt::AlignHCenter);
-    emptyLayout->addStretch(1);
+    auto* empty = new EmptyStateWidget(tr("No charts yet."), tr("New Chart…"), listStack_);
+    connect(empty, &EmptyStateWidget::actionTriggered, this, &ChartsPanel::newChart);
     listStack_->addWidget(empty);
     left->addWidget(listStack_, 1);
 

@@ -7,6 +7,7 @@
 #include "core/spreadsheetcommands.h"
 #include "desktop/maps/cellreference.h"
 #include "desktop/maps/spreadsheetitemdelegate.h"
+#include "desktop/frame/emptystatewidget.h"
 
 #include <QColorDialog>
 #include <QComboBox>
@@ -49,23 +50,6 @@ QFrame* makeSeparator(QWidget* parent)
     line->setFrameShape(QFrame::VLine);
     line->setFrameShadow(QFrame::Sunken);
     return line;
-}
-
-// The message and the one action shown while the project has no spreadsheet.
-QWidget* makeEmptyState(QWidget* parent, const QString& message, const QString& action,
-                        const std::function<void()>& run)
-{
-    auto* page = new QWidget(parent);
-    auto* layout = new QVBoxLayout(page);
-    layout->addStretch(1);
-    auto* label = new QLabel(message, page);
-    label->setAlignment(Qt::AlignCenter);
-    layout->addWidget(label);
-    auto* button = new QPushButton(action, page);
-    QObject::connect(button, &QPushButton::clicked, page, run);
-    layout->addWidget(button, 0, Qt::AlignHCenter);
-    layout->addStretch(1);
-    return page;
 }
 
 SpreadsheetPanel::Prompts defaultPrompts(QWidget* parent)
@@ -130,8 +114,9 @@ SpreadsheetPanel::SpreadsheetPanel(QWidget* parent) : QWidget(parent)
     table_->setContextMenuPolicy(Qt::CustomContextMenu);
     table_->viewport()->installEventFilter(this);
     pages_->addWidget(table_);
-    pages_->addWidget(makeEmptyState(pages_, tr("No spreadsheet yet."), tr("New Spreadsheet"),
-                                     [this] { createSpreadsheet(); }));
+    auto* empty = new EmptyStateWidget(tr("No spreadsheet yet."), tr("New Spreadsheet"), pages_);
+    connect(empty, &EmptyStateWidget::actionTriggered, this, [this] { createSpreadsheet(); });
+    pages_->addWidget(empty);
     layout->addWidget(pages_, 1);
 
     sizesTimer_ = new QTimer(this);

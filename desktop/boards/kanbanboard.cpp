@@ -1,0 +1,370 @@
+#include "desktop/boards/kanbanboard.h"
+
+#include "app/storage/workspace.h"
+#include "app/world/taskcolumnmodel.h"
+#include "core/objectcommands.h"
+#include "core/project.h"
+#include "core/task.h"
+#include "core/taskboard.h"
+#include "desktop/boards/cardpainter.h"
+
+#include <QAbstractItemView>
+#include <QComboBox>
+#include <QDate>
+#include <QEvent>
+#include <QFont>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QKeySequence>
+#include <QLabel>
+#include <QLayoutItem>
+#include <QLineEdit>
+#include <QListView>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScrollArea>
+#include <QShortcut>
+#include <QStyleOptionViewItem>
+#include <QStyledItemDelegate>
+#include <QUuid>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <memory>
+
+namespace ks::desktop {
+
+namespace {
+
+using Roles = app::TaskColumnModel::Role;
+
+// Draws a task as a card; the arrow at the right shows or hides its details.
+class TaskCardDelegate : public QStyledItemDelegate
+{
+public:
+    TaskCardDelegate(QSet<QString>* collapsed, QObject* parent)
+        : QStyledItemDelegate(parent), collapsed_(collapsed)
+    {
+    }
+    ~TaskCardDelegate() override = default;
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override
+    {
+        const QRect card = option.rect.adjusted(3, 3, -3, -3);
+        paintCardFrame(painter, card, option.palette, option.state & QStyle::State_Selected);
+        const QRect content = cardContentRect(card);
+        const QString details = index.data(Roles::DescriptionRole).toString();
+        const bool detailsCount = !details.trimmed().isEmpty();
+        const bool shown = detailsCount && !isCollapsed(index);
+        const QDate due = index.data(Roles::DueDateRole).toDate();
+        QRect textRect = content;
+        if (due.isValid())
+            textRect.setBottom(textRect.bottom() - 16);
+        if (detailsCount)
+            textRect.setRight(textRect.right() - 16);
+        paintCardText(painter, textRect, option.palette, index.data(Qt::DisplayRole).toString(),
+                      shown ? details : QString());
+        if (due.isValid())
+            paintDueLine(painter, content, option.palette, option.font, due);
+        if (detailsCount)
+            paintCollapseArrow(painter, content, option.palette, shown);
+    }
+
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        const int width = option.rect.width() > 0 ? option.rect.width() : 220;
+        const QString details = index.data(Roles::DescriptionRole).toString();
+        const bool detailsCount = !details.trimmed().isEmpty();
+        const bool shown = detailsCount && !isCollapsed(index);
+        const int wrapWidth = std::max(40, width - 26 - (detailsCount ? 16 : 0));
+        QFont titleFont = option.font;
+        titleFont.setWeight(QFont::Bold);
+        int height =
+            wrappedTextHeight(titleFont, index.data(Qt::DisplayRole).toString(), wrapWidth);
+        if (shown)
+            height += wrappedTextHeight(option.font, details.trimmed(), wrapWidth) + 3;
+        height += index.data(Roles::DueDateRole).toDate().isValid() ? 42 : 26;
+        return {width, std::max(40, height)};
+    }
+
+    bool editorEvent(QEvent* event, QAbstractItemModel* model,
+                     const QStyleOptionViewItem& option, const QModelIndex& index) override
+    {
+        if (event->type() == QEvent::MouseButtonRelease) {
+            auto* mouse = static_cast<QMouseEvent*>(event);
+            const bool detailsCount =
+                !index.data(Roles::DescriptionRole).toString().trimmed().isEmpty();
+            if (mouse->button() == Qt::LeftButton && detailsCount) {
+                const QRect content = cardContentRect(option.rect.adjusted(3, 3, -3, -3));
+                const QRect arrowStrip(content.right() - 16 + 1, content.top(), 16,
+                                       content.height());
+                if (arrowStrip.contains(mouse->position().toPoint())) {
+                    toggleCollapsed(index.data(Roles::TaskIdRole).toString());
+                    Q_EMIT sizeHintChanged(index);
+                    return true;
+                }
+            }
+        }
+        return QStyledItemDelegate::editorEvent(event, model, option, index);
+    }
+
+private:
+    bool isCollapsed(const QModelIndex& index) const
+    {
+        return collapsed_->contains(index.data(Roles::TaskIdRole).toString());
+    }
+
+    void toggleCollapsed(const QString& id)
+    {
+        if (id.isEmpty())
+            return;
+        if (!collapsed_->remove(id))
+            collapsed_->insert(id);
+    }
+
+    QSet<QString>* collapsed_;
+};
+
+} // namespace
+
+KanbanBoard::KanbanBoard(QWidget* parent) : QWidget(parent), currentBoard_(QStringLiteral("Tasks"))
+{
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* top = new QHBoxLayout;
+    top->addWidget(new QLabel(tr("Board:"), this));
+    boardChooser_ = new QComboBox(this);
+    boardChooser_->setEditable(false);
+    boardChooser_->setToolTip(tr("Choose which task board to show"));
+    top->addWidget(boardChooser_, 1);
+    layout->addLayout(top);
+
+    auto* scroll = new QScrollArea(this);
+    scroll->setWidgetResizable(true);
+    auto* host = new QWidget(scroll);
+    columnsRow_ = new QHBoxLayout(host);
+    columnsRow_->setAlignment(Qt::AlignLeft);
+    scroll->setWidget(host);
+    layout->addWidget(scroll, 1);
+
+    connect(boardChooser_, &QComboBox::currentTextChanged, this, [this](const QString& text) {
+        if (text.isEmpty())
+            return;
+        currentBoard_ = text;
+        rebuildColumns();
+    });
+    refresh();
+}
+
+KanbanBoard::~KanbanBoard() = default;
+
+void KanbanBoard::setSession(app::Workspace* workspace)
+{
+    workspace_ = workspace;
+    refresh();
+}
+
+void KanbanBoard::setHooks(TaskViewHooks hooks)
+{
+    hooks_ = std::move(hooks);
+}
+
+void KanbanBoard::refresh()
+{
+    reloadBoardChooser();
+    rebuildColumns();
+}
+
+void KanbanBoard::reloadBoardChooser()
+{
+    const bool wasBlocked = boardChooser_->blockSignals(true);
+    boardChooser_->clear();
+    if (workspace_ && workspace_->project()) {
+        boardChooser_->addItems(core::boardNames(*workspace_->project()));
+        const int index = boardChooser_->findText(currentBoard_, Qt::MatchExactly
+                                                                     | Qt::MatchCaseSensitive);
+        boardChooser_->setCurrentIndex(index >= 0 ? index : 0);
+        currentBoard_ = boardChooser_->currentText();
+    }
+    boardChooser_->blockSignals(wasBlocked);
+}
+
+void KanbanBoard::rebuildColumns()
+{
+    // The rebuild can run from inside a signal of a column's own widgets (a drop, Return
+    // in the add-card edit), so the old columns are only scheduled for deletion.
+    while (QLayoutItem* item = columnsRow_->takeAt(0)) {
+        if (QWidget* widget = item->widget()) {
+            widget->hide();
+            widget->deleteLater();
+        }
+        delete item;
+    }
+    if (!workspace_ || !workspace_->project())
+        return;
+    for (const QString& status : core::boardColumns(*workspace_->project(), currentBoard_))
+        columnsRow_->addWidget(buildColumn(status), 0);
+    columnsRow_->addStretch(1);
+}
+
+QWidget* KanbanBoard::buildColumn(const QString& status)
+{
+    auto* frame = new QFrame;
+    frame->setFrameShape(QFrame::StyledPanel);
+    frame->setFixedWidth(220);
+    auto* layout = new QVBoxLayout(frame);
+
+    const auto count =
+        core::tasksInColumn(*workspace_->project(), currentBoard_, status).size();
+    auto* header = new QLabel(tr("%1  (%2)").arg(status).arg(count), frame);
+    QFont headerFont = header->font();
+    headerFont.setWeight(QFont::Bold);
+    header->setFont(headerFont);
+    layout->addWidget(header);
+
+    auto* model = new app::TaskColumnModel(frame);
+    model->reload(workspace_, currentBoard_, status);
+    auto* view = new QListView(frame);
+    view->setModel(model);
+    view->setDragEnabled(true);
+    view->setAcceptDrops(true);
+    view->setDropIndicatorShown(true);
+    view->setDragDropMode(QAbstractItemView::DragDrop);
+    view->setDefaultDropAction(Qt::MoveAction);
+    view->setItemDelegate(new TaskCardDelegate(&collapsedCards_, view));
+    view->setSpacing(2);
+    view->setContextMenuPolicy(Qt::CustomContextMenu);
+    view->setToolTip(
+        tr("Drag to reorder or move between columns; double-click or right-click a card to "
+           "edit"));
+    layout->addWidget(view, 1);
+
+    auto* edit = new QLineEdit(frame);
+    edit->setPlaceholderText(tr("Add card…"));
+    edit->setToolTip(tr("Type a title and press Enter to add a card"));
+    layout->addWidget(edit, 0);
+
+    connect(model, &app::TaskColumnModel::moveRequested, this,
+            [this](core::ContentId id, const QString& toStatus, int row) {
+                moveTask(id, toStatus, row);
+            });
+    connect(view, &QAbstractItemView::doubleClicked, this,
+            [this, model](const QModelIndex& index) { editTask(model->taskIdAt(index)); });
+    connect(view, &QWidget::customContextMenuRequested, this,
+            [this, view, model, status](const QPoint& position) {
+                showCardMenu(view, model, status, position);
+            });
+    auto* deleteShortcut = new QShortcut(QKeySequence::Delete, view);
+    deleteShortcut->setContext(Qt::WidgetShortcut);
+    connect(deleteShortcut, &QShortcut::activated, this, [this, view, model] {
+        if (view->currentIndex().isValid())
+            deleteTask(model->taskIdAt(view->currentIndex()));
+    });
+    auto* editShortcut = new QShortcut(QKeySequence(Qt::Key_F2), view);
+    editShortcut->setContext(Qt::WidgetShortcut);
+    connect(editShortcut, &QShortcut::activated, this, [this, view, model] {
+        if (view->currentIndex().isValid())
+            editTask(model->taskIdAt(view->currentIndex()));
+    });
+    connect(edit, &QLineEdit::returnPressed, this,
+            [this, edit, status] { addCard(status, edit->text()); });
+    return frame;
+}
+
+void KanbanBoard::afterChange()
+{
+    reloadBoardChooser();
+    rebuildColumns();
+    Q_EMIT tasksChanged();
+}
+
+void KanbanBoard::addCard(const QString& status, const QString& text)
+{
+    const QString title = text.trimmed();
+    if (!workspace_ || !workspace_->project() || title.isEmpty())
+        return;
+    auto task = std::make_unique<core::Task>(core::ContentId(QUuid::createUuid()), title);
+    task->setBoard(currentBoard_);
+    task->setStatus(status);
+    task->setSortIndex(
+        int(core::tasksInColumn(*workspace_->project(), currentBoard_, status).size()));
+    workspace_->undoStack().push(
+        std::make_unique<core::AddObjectCommand>(workspace_->project(), std::move(task)));
+    afterChange();
+}
+
+void KanbanBoard::deleteTask(core::ContentId id)
+{
+    if (!workspace_ || !workspace_->project() || id.isNull())
+        return;
+    const core::Task* task = workspace_->project()->findAs<core::Task>(id);
+    const QString title = task ? task->title() : QString();
+    if (!hooks_.confirm(this, tr("Delete Task"), tr("Delete the task \"%1\"?").arg(title)))
+        return;
+    workspace_->undoStack().push(
+        std::make_unique<core::RemoveObjectCommand>(workspace_->project(), id));
+    afterChange();
+}
+
+void KanbanBoard::editTask(core::ContentId id)
+{
+    if (!workspace_ || !workspace_->project() || id.isNull())
+        return;
+    if (hooks_.editTask(this, workspace_, id))
+        afterChange();
+}
+
+void KanbanBoard::moveTask(core::ContentId id, const QString& toStatus, int row)
+{
+    if (!workspace_ || !workspace_->project())
+        return;
+    const int position =
+        core::moveTargetIndex(*workspace_->project(), currentBoard_, id, toStatus, row);
+    workspace_->undoStack().push(
+        std::make_unique<core::MoveTaskCommand>(workspace_->project(), id, toStatus, position));
+    afterChange();
+}
+
+void KanbanBoard::moveToColumnEnd(core::ContentId id, const QString& toStatus)
+{
+    if (!workspace_ || !workspace_->project() || id.isNull())
+        return;
+    const int position =
+        int(core::tasksInColumn(*workspace_->project(), currentBoard_, toStatus).size());
+    workspace_->undoStack().push(
+        std::make_unique<core::MoveTaskCommand>(workspace_->project(), id, toStatus, position));
+    afterChange();
+}
+
+void KanbanBoard::showCardMenu(QListView* view, app::TaskColumnModel* model,
+                               const QString& status, const QPoint& position)
+{
+    if (!workspace_ || !workspace_->project())
+        return;
+    const QModelIndex index = view->indexAt(position);
+    const core::ContentId id = model->taskIdAt(index);
+    QMenu menu(this);
+    if (index.isValid()) {
+        menu.addAction(tr("Edit Task…"), this, [this, id] { editTask(id); });
+        QMenu* moveMenu = menu.addMenu(tr("Move to"));
+        for (const QString& column : core::boardColumns(*workspace_->project(), currentBoard_)) {
+            if (column == status)
+                continue;
+            moveMenu->addAction(column, this,
+                                [this, id, column] { moveToColumnEnd(id, column); });
+        }
+        moveMenu->setEnabled(!moveMenu->actions().isEmpty());
+        menu.addSeparator();
+        menu.addAction(tr("Delete Task"), this, [this, id] { deleteTask(id); });
+        menu.addSeparator();
+    }
+    menu.addAction(tr("New Card…"), this, [this, status] {
+        if (const auto text = hooks_.askText(this, tr("New Card"), tr("Card title:")))
+            addCard(status, *text);
+    });
+    hooks_.runMenu(menu, view->viewport()->mapToGlobal(position));
+}
+
+} // namespace ks::desktop

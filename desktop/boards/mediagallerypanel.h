@@ -1,0 +1,74 @@
+#pragma once
+// The project's media objects as a grid of captioned icons, with a kind filter and a caption
+// search. Imports files as new media, renames captions, removes media, and hands media to
+// the viewer (mediaActivated) or to a document (drag).
+
+#include "core/id.h"
+
+#include <QPoint>
+#include <QString>
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+
+class QComboBox;
+class QLineEdit;
+class QListWidget;
+class QMenu;
+class QStackedWidget;
+
+namespace ks::app {
+class Workspace;
+}
+
+namespace ks::desktop {
+
+// The modal steps of the gallery, replaceable by an embedding window or a test.
+struct MediaGalleryHooks
+{
+    // A file to import; empty when cancelled.
+    std::function<QString(QWidget* parent, const QString& caption)> openFile;
+    std::function<void(QWidget* parent, const QString& title, const QString& text)> warn;
+    // One line of text, preset; empty when cancelled.
+    std::function<std::optional<QString>(QWidget* parent, const QString& title,
+                                         const QString& label, const QString& preset)>
+        askText;
+    std::function<void(QMenu& menu, const QPoint& globalPosition)> runMenu;
+
+    static MediaGalleryHooks interactive();
+};
+
+class MediaGalleryPanel : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit MediaGalleryPanel(QWidget* parent = nullptr);
+    ~MediaGalleryPanel() override;
+
+    // The workspace is not owned; null shows the empty state.
+    void setSession(app::Workspace* workspace);
+    void refresh();
+    void setHooks(MediaGalleryHooks hooks);
+
+Q_SIGNALS:
+    // A media item was double-clicked; the main window shows it in the media viewer.
+    void mediaActivated(ks::core::ContentId id);
+
+private:
+    void importMedia();
+    void renameMedia();
+    void removeMedia();
+    void showContextMenu(const QPoint& position);
+    core::ContentId currentId() const;
+
+    app::Workspace* workspace_ = nullptr;
+    QListWidget* list_;
+    QStackedWidget* pages_;
+    QLineEdit* searchField_;
+    QComboBox* kindFilter_;
+    MediaGalleryHooks hooks_ = MediaGalleryHooks::interactive();
+};
+
+} // namespace ks::desktop

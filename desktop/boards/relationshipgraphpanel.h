@@ -1,0 +1,93 @@
+#pragma once
+// The codex as a network: one node per entity, one labelled line per reference-field link.
+// The panel only reads the project; nodes can be dragged, the view panned and zoomed, link
+// types hidden, and the picture saved as a PNG image. Positions are laid out afresh by
+// every rebuild.
+
+#include "app/world/relationshipgraph.h"
+#include "core/id.h"
+
+#include <QPoint>
+#include <QPointF>
+#include <QSet>
+#include <QString>
+#include <QWidget>
+
+#include <functional>
+#include <map>
+#include <vector>
+
+class QGraphicsLineItem;
+class QGraphicsRectItem;
+class QGraphicsScene;
+class QGraphicsView;
+class QMenu;
+
+namespace ks::app {
+class Workspace;
+}
+
+namespace ks::desktop {
+
+// Nodes evenly on a circle around the origin, the first at the right, then clockwise on
+// screen; the radius grows with the number of nodes.
+std::map<core::ContentId, QPointF> circleLayout(const std::vector<app::RelationshipNode>& nodes);
+
+// The modal steps of the graph panel, replaceable by an embedding window or a test.
+struct RelationshipGraphHooks
+{
+    std::function<void(QMenu& menu, const QPoint& globalPosition)> runMenu;
+    // A file name to save to; empty when cancelled.
+    std::function<QString(QWidget* parent, const QString& caption, const QString& filter)>
+        saveFile;
+
+    static RelationshipGraphHooks interactive();
+};
+
+class RelationshipGraphPanel : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit RelationshipGraphPanel(QWidget* parent = nullptr);
+    ~RelationshipGraphPanel() override;
+
+    // The workspace is not owned; null empties the view.
+    void setSession(app::Workspace* workspace);
+    void refresh();
+    void setHooks(RelationshipGraphHooks hooks);
+
+Q_SIGNALS:
+    // The user asked to open an entity.
+    void objectActivated(ks::core::ContentId id);
+
+private:
+    struct EdgeItems
+    {
+        QGraphicsLineItem* line = nullptr;
+        QGraphicsRectItem* labelBox = nullptr; // null for an unlabelled link
+        core::ContentId from;
+        core::ContentId to;
+    };
+
+    void rebuild();
+    void addEdge(const app::RelationshipEdge& edge);
+    void createNode(core::ContentId id, const QString& name, QPointF position);
+    void updateEdges();
+    void showContextMenu(const QPoint& globalPosition, const QPointF& scenePosition);
+    void addFilterActions(QMenu& menu);
+    void fitGraphInView();
+    void saveImage();
+
+    app::Workspace* workspace_ = nullptr;
+    QGraphicsScene* scene_;
+    QGraphicsView* view_;
+    std::map<core::ContentId, QGraphicsRectItem*> nodeItems_;
+    std::vector<EdgeItems> edgeItems_;
+    QSet<QString> hiddenTypes_;
+    bool hideUnconnected_ = false;
+    bool hierarchical_ = false;
+    RelationshipGraphHooks hooks_ = RelationshipGraphHooks::interactive();
+};
+
+} // namespace ks::desktop

@@ -1,0 +1,42 @@
+#pragma once
+// The modal steps of the task views (the yes/no question before a deletion, the task editor)
+// behind replaceable functions, so an embedding window or a test can answer them without a
+// modal loop. The defaults show the real message box and dialog.
+
+#include "core/id.h"
+
+#include <QString>
+
+#include <QPoint>
+
+#include <functional>
+#include <optional>
+
+class QMenu;
+class QWidget;
+
+namespace ks::app {
+class Workspace;
+}
+
+namespace ks::desktop {
+
+struct TaskViewHooks
+{
+    // True when the user answered Yes to the question.
+    std::function<bool(QWidget* parent, const QString& title, const QString& text)> confirm;
+    // Runs the task editor on the task; true when the user confirmed it.
+    std::function<bool(QWidget* parent, app::Workspace* workspace, core::ContentId taskId)>
+        editTask;
+    // Asks for one line of text; empty when cancelled.
+    std::function<std::optional<QString>(QWidget* parent, const QString& title,
+                                         const QString& label)>
+        askText;
+    // Runs a context menu at a global position; the triggered entry acts by itself.
+    std::function<void(QMenu& menu, const QPoint& globalPosition)> runMenu;
+
+    // The real message box and the real task editor.
+    static TaskViewHooks interactive();
+};
+
+} // namespace ks::desktop

@@ -1,0 +1,421 @@
+#include "desktop/codex/codexinspector.h"
+
+#include "app/storage/mountedlibraries.h"
+#include "app/storage/workspace.h"
+#include "app/text/mentions.h"
+#include "core/entity.h"
+#include "core/entitycommands.h"
+#include "core/project.h"
+#include "core/taxonomy.h"
+#include "desktop/frame/growingtextedit.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QSizePolicy>
+#include <QToolButton>
+
+#include <algorithm>
+#include <functional>
+#include <set>
+#include <utility>
+
+namespace ks::desktop {
+
+namespace {
+
+// A growing plain-text editor that hands its text on when it loses focus.
+GrowingTextEdit* commitTextEdit(const QString& text,
+                                std::function<void(const QString&)> onFinished)
+{
+    auto* edit = new GrowingTextEdit;
+    edit->setPlainText(text);
+    QObject::connect(edit, &GrowingTextEdit::editingFinished, edit,
+                     [edit, onFinished = std::move(onFinished)] {
+                         if (onFinished)
+                             onFinished(edit->toPlainText());
+                     });
+    return edit;
+}
+
+QString joinAliases(const std::set<QString>& aliases)
+{
+    QStringList parts;
+    for (const QString& alias : aliases)
+        parts.append(alias);
+    return parts.join(QStringLiteral(", "));
+}
+
+} // namespace
+
+CodexInspector::CodexInspector(QWidget* parent) : QWidget(parent)
+{
+    form_ = new QFormLayout(this);
+    form_->setRowWrapPolicy(QFormLayout::DontWrapRows);
+    form_->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
+    form_->setLabelAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    refresh();
+}
+
+CodexInspector::~CodexInspector()
+{
+    mentionMatcher_.reset();
+    mentionIndex_.reset();
+}
+
+void CodexInspector::setSession(app::Workspace* workspace)
+{
+    workspace_ = workspace;
+    mentionMatcher_.reset();
+    mentionIndex_.reset();
+    if (workspace_) {
+        mentionIndex_ = std::make_unique<app::MentionIndex>(workspace_->project(),
+                                                            &workspace_->libraries());
+        mentionMatcher_ = std::make_unique<app::EntityMentionMatcher>(
+            workspace_->project(), &workspace_->libraries());
+    }
+    refresh();
+}
+
+void CodexInspector::setEntity(const core::ContentId& id)
+{
+    entityId_ = id;
+    refresh();
+}
+
+core::Entity* CodexInspector::shownEntity() const
+{
+    if (!workspace_ || entityId_.isNull())
+        return nullptr;
+    core::ContentObject* object =
+        workspace_->libraries().findObject(*workspace_->project(), entityId_);
+    if (!object || object->kind() != core::Entity::staticKind)
+        return nullptr;
+    return static_cast<core::Entity*>(object);
+}
+
+core::Entity* CodexInspector::writableEntity() const
+{
+    core::Entity* entity = shownEntity();
+    if (!entity || !workspace_->libraries().isObjectWritable(*workspace_->project(), entityId_))
+        return nullptr;
+    return entity;
+}
+
+void CodexInspector::refresh()
+{
+    while (form_->rowCount() > 0)
+        form_->removeRow(0);
+    if (!workspace_)
+        return;
+    if (mentionMatcher_)
+        mentionMatcher_->rebuild();
+    core::Entity* entity = shownEntity();
+    if (!entity) {
+        addSpanningLabel(tr("No entity selected."));
+        return;
+    }
+    core::Project* holder =
+        workspace_->libraries().projectContaining(*workspace_->project(), entityId_);
+    if (!holder)
+        holder = workspace_->project();
+    const std::vector<core::FieldDefinition> fields =
+        holder->taxonomy().effectiveFields(entity->categoryId());
+    if (holder == workspace_->project())
+        buildProjectForm(entity, fields);
+    else
+        buildLibraryForm(entity, fields);
+}
+
+void CodexInspector::buildProjectForm(core::Entity* entity,
+                                      const std::vector<core::FieldDefinition>& fields)
+{
+    QStringList ownKeys;
+    if (const core::Category* category =
+            workspace_->project()->taxonomy().find(entity->categoryId())) {
+        for (const core::FieldDefinition& field : category->fields())
+            ownKeys.append(field.key());
+    }
+    if (fields.empty())
+        addSpanningLabel(tr("This category defines no fields."));
+    for (const core::FieldDefinition& field : fields) {
+        const int position = static_cast<int>(ownKeys.indexOf(field.key()));
+        addFieldRow(field, entity->value(field.key()).value_or(QString()), position,
+                    static_cast<int>(ownKeys.size()));
+    }
+    form_->addRow(tr("Aliases"), createAliasesEditor(*entity));
+    addGallery(*entity, true);
+
+    auto* addField = new QPushButton(tr("+ Add Field"));
+    connect(addField, &QPushButton::clicked, this, [this] { Q_EMIT addFieldRequested(); });
+    form_->addRow(addField);
+    auto* lifespan = new QPushButton(tr("Lifespan…"));
+    connect(lifespan, &QPushButton::clicked, this, [this] { Q_EMIT lifespanRequested(); });
+    form_->addRow(lifespan);
+
+    addMentionedIn();
+    addStretch();
+}
+
+void CodexInspector::buildLibraryForm(core::Entity* entity,
+                                      const std::vector<core::FieldDefinition>& fields)
+{
+    const bool writable = writableEntity() != nullptr;
+    addSpanningLabel(writable ? tr("From a read/write library — edits save back to it.")
+                              : tr("From a mounted library — read-only."),
+                     true);
+    if (fields.empty())
+        addSpanningLabel(tr("This category defines no fields."));
+    for (const core::FieldDefinition& field : fields) {
+        const QString value = entity->value(field.key()).value_or(QString());
+        if (writable) {
+            form_->addRow(field.label(), createFieldEditor(field, value));
+            continue;
+        }
+        if (field.type() == core::FieldType::Reference && !value.isEmpty()) {
+            const core::ContentId id = core::ContentId::fromString(value);
+            const core::ContentObject* target =
+                id.isNull() ? nullptr
+                            : workspace_->libraries().findObject(*workspace_->project(), id);
+            if (target && target->kind() == core::Entity::staticKind) {
+                const auto* other = static_cast<const core::Entity*>(target);
+                form_->addRow(field.label(),
+                              createLinkLabel(QStringLiteral("<a href=\"%1\">%2</a>")
+                                                  .arg(id.toString(),
+                                                       other->name().toHtmlEscaped())));
+            } else {
+                form_->addRow(field.label(), new QLabel(value));
+            }
+            continue;
+        }
+        auto* label = new QLabel(value);
+        label->setTextFormat(Qt::PlainText);
+        label->setWordWrap(true);
+        label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        form_->addRow(field.label(), label);
+        if (field.type() != core::FieldType::Boolean && field.type() != core::FieldType::Choice)
+            addMentionsRow(value);
+    }
+    if (writable) {
+        form_->addRow(tr("Aliases"), createAliasesEditor(*entity));
+    } else if (!entity->aliases().empty()) {
+        auto* label = new QLabel(joinAliases(entity->aliases()));
+        label->setTextFormat(Qt::PlainText);
+        label->setWordWrap(true);
+        label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        form_->addRow(tr("Aliases"), label);
+    }
+    addGallery(*entity, writable);
+    addMentionedIn();
+    addStretch();
+}
+
+QWidget* CodexInspector::createAliasesEditor(const core::Entity& entity)
+{
+    auto* edit = commitTextEdit(joinAliases(entity.aliases()),
+                                [this](const QString& text) { commitAliases(text); });
+    edit->setPlaceholderText(tr("Comma-separated, e.g. Wayfarer, Thornvale"));
+    return edit;
+}
+
+void CodexInspector::addSpanningLabel(const QString& text, bool disabled)
+{
+    auto* label = new QLabel(text);
+    label->setWordWrap(true);
+    label->setEnabled(!disabled);
+    form_->addRow(label);
+}
+
+void CodexInspector::addStretch()
+{
+    auto* stretch = new QWidget;
+    stretch->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Expanding);
+    form_->addRow(stretch);
+}
+
+QLabel* CodexInspector::createLinkLabel(const QString& html)
+{
+    auto* label = new QLabel(html);
+    label->setTextFormat(Qt::RichText);
+    label->setTextInteractionFlags(Qt::TextBrowserInteraction);
+    label->setOpenExternalLinks(false);
+    label->setWordWrap(true);
+    connect(label, &QLabel::linkActivated, this, [this](const QString& link) {
+        Q_EMIT sourceActivated(core::ContentId::fromString(link));
+    });
+    return label;
+}
+
+void CodexInspector::commitAliases(const QString& text)
+{
+    core::Entity* entity = writableEntity();
+    if (!entity)
+        return;
+    std::set<QString> aliases;
+    for (const QString& part : text.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        const QString trimmed = part.trimmed();
+        if (!trimmed.isEmpty())
+            aliases.insert(trimmed);
+    }
+    if (aliases == entity->aliases())
+        return;
+    workspace_->undoStack().push(
+        std::make_unique<core::SetEntityAliasesCommand>(entity, std::move(aliases)));
+}
+
+void CodexInspector::addFieldRow(const core::FieldDefinition& field, const QString& value,
+                                 int position, int ownCount)
+{
+    QWidget* editor = createFieldEditor(field, value);
+    if (position < 0) {
+        form_->addRow(field.label(), editor);
+    } else {
+        auto* row = new QWidget;
+        row->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+        auto* layout = new QHBoxLayout(row);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(editor, 1);
+        const QString key = field.key();
+        auto addButton = [&](QToolButton* button, const QString& tip) {
+            button->setToolTip(tip);
+            button->setAutoRaise(true);
+            layout->addWidget(button, 0, Qt::AlignTop);
+        };
+        auto* up = new QToolButton;
+        up->setArrowType(Qt::UpArrow);
+        up->setEnabled(position >= 1);
+        addButton(up, tr("Move field up"));
+        connect(up, &QToolButton::clicked, this, [this, key] { Q_EMIT moveFieldRequested(key, -1); });
+        auto* down = new QToolButton;
+        down->setArrowType(Qt::DownArrow);
+        down->setEnabled(position < ownCount - 1);
+        addButton(down, tr("Move field down"));
+        connect(down, &QToolButton::clicked, this,
+                [this, key] { Q_EMIT moveFieldRequested(key, 1); });
+        auto* remove = new QToolButton;
+        remove->setText(QStringLiteral("✕"));
+        addButton(remove, tr("Remove field"));
+        connect(remove, &QToolButton::clicked, this,
+                [this, key] { Q_EMIT removeFieldRequested(key); });
+        form_->addRow(field.label(), row);
+    }
+    switch (field.type()) {
+    case core::FieldType::Boolean:
+    case core::FieldType::Choice:
+    case core::FieldType::Reference:
+        break;
+    default:
+        addMentionsRow(value);
+    }
+}
+
+QWidget* CodexInspector::createFieldEditor(const core::FieldDefinition& field,
+                                           const QString& value)
+{
+    const QString key = field.key();
+    switch (field.type()) {
+    case core::FieldType::Boolean: {
+        auto* box = new QCheckBox;
+        box->setChecked(value == QLatin1String("true"));
+        connect(box, &QCheckBox::toggled, this, [this, key](bool on) {
+            commitFieldValue(key, on ? QStringLiteral("true") : QStringLiteral("false"));
+        });
+        return box;
+    }
+    case core::FieldType::Reference:
+        return createReferenceEditor(field, value);
+    case core::FieldType::Choice: {
+        auto* combo = new QComboBox;
+        combo->setEditable(false);
+        combo->addItems(field.options());
+        combo->setCurrentIndex(static_cast<int>(field.options().indexOf(value)));
+        connect(combo, &QComboBox::activated, this, [this, key, combo](int index) {
+            commitFieldValue(key, combo->itemText(index));
+        });
+        return combo;
+    }
+    default:
+        return commitTextEdit(value,
+                              [this, key](const QString& text) { commitFieldValue(key, text); });
+    }
+}
+
+QWidget* CodexInspector::createReferenceEditor(const core::FieldDefinition& field,
+                                               const QString& value)
+{
+    const QString key = field.key();
+    auto* combo = new QComboBox;
+    combo->addItem(tr("— none —"), QString());
+    std::vector<std::pair<QString, QString>> candidates;
+    if (workspace_) {
+        const core::Project& project = *workspace_->project();
+        for (const core::ContentId& id : workspace_->libraries().allObjectIds(project)) {
+            if (id == entityId_)
+                continue;
+            const core::ContentObject* object = workspace_->libraries().findObject(project, id);
+            if (object && object->kind() == core::Entity::staticKind)
+                candidates.emplace_back(static_cast<const core::Entity*>(object)->name(),
+                                        id.toString());
+        }
+    }
+    // Plain code-unit order keeps the list stable whatever the user's locale.
+    std::sort(candidates.begin(), candidates.end());
+    for (const auto& [name, idText] : candidates)
+        combo->addItem(name, idText);
+    int current = 0;
+    for (int i = 1; i < combo->count(); ++i) {
+        if (combo->itemData(i).toString() == value) {
+            current = i;
+            break;
+        }
+    }
+    combo->setCurrentIndex(current);
+
+    auto* container = new QWidget;
+    auto* layout = new QHBoxLayout(container);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(combo, 1);
+    auto* open = new QToolButton;
+    open->setText(QStringLiteral("→"));
+    open->setToolTip(tr("Open the referenced entity"));
+    open->setAutoRaise(true);
+    layout->addWidget(open);
+    auto updateOpen = [combo, open] {
+        open->setEnabled(!combo->currentData().toString().isEmpty());
+    };
+    updateOpen();
+    connect(combo, &QComboBox::currentIndexChanged, open, updateOpen);
+    connect(open, &QToolButton::clicked, this, [this, combo] {
+        const QString idText = combo->currentData().toString();
+        if (!idText.isEmpty())
+            Q_EMIT sourceActivated(core::ContentId::fromString(idText));
+    });
+    connect(combo, &QComboBox::activated, this, [this, key, combo](int index) {
+        commitFieldValue(key, combo->itemData(index).toString());
+    });
+    return container;
+}
+
+void CodexInspector::commitFieldValue(const QString& key, const QString& text)
+{
+    core::Entity* entity = writableEntity();
+    if (!entity)
+        return;
+    if (entity->value(key).value_or(QString()) == text)
+        return;
+    workspace_->undoStack().push(
+        std::make_unique<core::SetFieldValueCommand>(entity, key, text));
+}
+
+void commitPendingEdit(QWidget* panel)
+{
+    QWidget* focus = QApplication::focusWidget();
+    if (panel && focus && (focus == panel || panel->isAncestorOf(focus)))
+        focus->clearFocus();
+}
+
+} // namespace ks::desktop

@@ -1,0 +1,109 @@
+#pragma once
+// The panel in which the writer edits one codex entity: its field values, aliases and
+// gallery, with the places that mention it. It edits only through commands on the
+// workspace's undo stack and emits nothing after pushing one; the main window's general
+// refresh brings the other views up to date.
+
+#include "core/id.h"
+
+#include <QString>
+#include <QWidget>
+
+#include <memory>
+#include <vector>
+
+class QFormLayout;
+class QLabel;
+class QListWidget;
+class QPoint;
+
+namespace ks::core {
+class Entity;
+class FieldDefinition;
+}
+
+namespace ks::app {
+class EntityMentionMatcher;
+class MentionIndex;
+class Workspace;
+}
+
+namespace ks::desktop {
+
+class CodexInspector : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit CodexInspector(QWidget* parent = nullptr);
+    ~CodexInspector() override;
+
+    // Null while no project is open. Keeps the entity id.
+    void setSession(app::Workspace* workspace);
+    // Rebuilds even when the id is the one already shown.
+    void setEntity(const core::ContentId& id);
+    void refresh();
+
+    core::ContentId entityId() const { return entityId_; }
+    // The entity shown when it may be edited (a project entity, or one of a read/write
+    // library); null otherwise. Every edit of the panel goes through it.
+    core::Entity* writableEntity() const;
+
+    // Commit paths of the editors. Each refuses a read-only entity silently and pushes
+    // nothing when the value would not change.
+    void commitAliases(const QString& text);
+    void commitFieldValue(const QString& key, const QString& text);
+    void setGallery(const std::vector<core::ContentId>& gallery);
+    void setCoverImage(const core::ContentId& id);
+    void moveGalleryImage(const core::ContentId& id, int delta);
+    // "+ Add Image" with its prompts.
+    void addGalleryImage();
+    // The two ways of "+ Add Image" without their prompts: copying a file into the assets
+    // and adding it as a new image, and the images that may be linked (labels made unique,
+    // in the order of candidateIds). Each returns an error message, empty on success.
+    QString importGalleryImage(const QString& filePath);
+    void linkCandidates(QStringList* labels, std::vector<core::ContentId>* candidateIds) const;
+    void linkGalleryImage(const core::ContentId& mediaId);
+
+Q_SIGNALS:
+    void sourceActivated(ks::core::ContentId source);
+    void mediaActivated(ks::core::ContentId media);
+    void addFieldRequested();
+    void lifespanRequested();
+    void removeFieldRequested(const QString& key);
+    void moveFieldRequested(const QString& key, int delta);
+
+private:
+    core::Entity* shownEntity() const;
+    void buildProjectForm(core::Entity* entity,
+                          const std::vector<core::FieldDefinition>& fields);
+    void buildLibraryForm(core::Entity* entity,
+                          const std::vector<core::FieldDefinition>& fields);
+    QWidget* createAliasesEditor(const core::Entity& entity);
+    void addSpanningLabel(const QString& text, bool disabled = false);
+    void addStretch();
+    QLabel* createLinkLabel(const QString& html);
+
+    void addFieldRow(const core::FieldDefinition& field, const QString& value, int position,
+                     int ownCount);
+    QWidget* createFieldEditor(const core::FieldDefinition& field, const QString& value);
+    QWidget* createReferenceEditor(const core::FieldDefinition& field, const QString& value);
+
+    void addGallery(const core::Entity& entity, bool editable);
+    void showGalleryMenu(QListWidget* list, const QPoint& position);
+    void addMentionedIn();
+    void addMentionsRow(const QString& text);
+    QString galleryBaseFolder(const core::ContentId& mediaId) const;
+
+    app::Workspace* workspace_ = nullptr;
+    core::ContentId entityId_;
+    QFormLayout* form_ = nullptr;
+    std::unique_ptr<app::MentionIndex> mentionIndex_;
+    std::unique_ptr<app::EntityMentionMatcher> mentionMatcher_;
+};
+
+// Clears the focus when it lies inside the panel, so that an editor that commits on losing
+// focus writes its pending text. Called before a project is saved, closed or opened.
+void commitPendingEdit(QWidget* panel);
+
+} // namespace ks::desktop

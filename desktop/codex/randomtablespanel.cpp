@@ -1,0 +1,348 @@
+#include "desktop/codex/randomtablespanel.h"
+
+#include "app/storage/objectfiles.h"
+#include "app/storage/workspace.h"
+#include "app/world/randomtableroll.h"
+#include "core/objectcommands.h"
+#include "core/project.h"
+#include "core/randomtable.h"
+#include "desktop/frame/emptystatewidget.h"
+
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QInputDialog>
+#include <QKeySequence>
+#include <QLabel>
+#include <QListWidget>
+#include <QMenu>
+#include <QMessageBox>
+#include <QRandomGenerator64>
+#include <QShortcut>
+#include <QStackedWidget>
+#include <QTableWidget>
+#include <QToolButton>
+#include <QUuid>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <vector>
+
+namespace ks::desktop {
+
+namespace {
+
+enum Column { WeightColumn, OutcomeColumn };
+
+QToolButton* glyphButton(const QString& glyph, const QString& tip)
+{
+    auto* button = new QToolButton;
+    button->setAutoRaise(true);
+    button->setText(glyph);
+    button->setToolTip(tip);
+    return button;
+}
+
+} // namespace
+
+RandomTablesPanel::RandomTablesPanel(QWidget* parent) : QWidget(parent)
+{
+    prompts_.text = [this](const QString& title, const QString& label,
+                           const QString& text) -> std::optional<QString> {
+        bool ok = false;
+        const QString answer =
+            QInputDialog::getText(this, title, label, QLineEdit::Normal, text, &ok);
+        return ok ? std::optional<QString>(answer) : std::nullopt;
+    };
+    prompts_.confirm = [this](const QString& title, const QString& question) {
+        return QMessageBox::question(this, title, question, QMessageBox::Yes | QMessageBox::No)
+               == QMessageBox::Yes;
+    };
+
+    auto* layout = new QHBoxLayout(this);
+    auto* left = new QVBoxLayout;
+    pages_ = new QStackedWidget;
+    list_ = new QListWidget;
+    list_->setToolTip(tr("Your random tables. Select one to edit or roll on it."));
+    list_->setContextMenuPolicy(Qt::CustomContextMenu);
+    pages_->addWidget(list_);
+    auto* empty = new EmptyStateWidget(tr("No random tables yet."), tr("New Table…"));
+    pages_->addWidget(empty);
+    left->addWidget(pages_, 1);
+    auto* add = glyphButton(QStringLiteral("+"), tr("New Table…"));
+    left->addWidget(add);
+    layout->addLayout(left, 1);
+
+    auto* right = new QVBoxLayout;
+    heading_ = new QLabel;
+    right->addWidget(heading_);
+    grid_ = new QTableWidget(0, 2);
+    grid_->setHorizontalHeaderLabels({tr("Weight"), tr("Outcome")});
+    grid_->horizontalHeader()->setSectionResizeMode(WeightColumn, QHeaderView::ResizeToContents);
+    grid_->horizontalHeader()->setSectionResizeMode(OutcomeColumn, QHeaderView::Stretch);
+    grid_->verticalHeader()->hide();
+    grid_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    grid_->setToolTip(tr("Each outcome's weight is its relative chance -- weight 2 is twice as "
+                         "likely as weight 1."));
+    right->addWidget(grid_, 1);
+    auto* rowButtons = new QHBoxLayout;
+    add_ = glyphButton(QStringLiteral("+"), tr("Add Outcome"));
+    remove_ = glyphButton(QStringLiteral("🗑"), tr("Remove Outcome"));
+    rowButtons->addWidget(add_);
+    rowButtons->addWidget(remove_);
+    rowButtons->addStretch();
+    right->addLayout(rowButtons);
+    auto* rollRow = new QHBoxLayout;
+    roll_ = glyphButton(QStringLiteral("🎲"), tr("Roll on this table"));
+    result_ = new QLabel;
+    result_->setWordWrap(true);
+    result_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    rollRow->addWidget(roll_);
+    rollRow->addWidget(result_, 1);
+    right->addLayout(rollRow);
+    layout->addLayout(right, 2);
+
+    connect(add, &QToolButton::clicked, this, [this] { newTable(); });
+    connect(empty, &EmptyStateWidget::actionTriggered, this, [this] { newTable(); });
+    connect(list_, &QListWidget::currentRowChanged, this, [this] { rebuildEditor(); });
+    connect(list_, &QListWidget::customContextMenuRequested, this,
+            [this](const QPoint& position) { showContextMenu(position); });
+    auto* deleteKey = new QShortcut(QKeySequence::Delete, list_);
+    deleteKey->setContext(Qt::WidgetShortcut);
+    connect(deleteKey, &QShortcut::activated, this, [this] { deleteTable(); });
+    connect(grid_, &QTableWidget::cellChanged, this, [this] {
+        if (!filling_)
+            commitCells();
+    });
+    connect(add_, &QToolButton::clicked, this, [this] { addOutcome(); });
+    connect(remove_, &QToolButton::clicked, this, [this] { removeOutcome(); });
+    connect(roll_, &QToolButton::clicked, this, [this] { roll(); });
+    rebuildList();
+    rebuildEditor();
+}
+
+RandomTablesPanel::~RandomTablesPanel() = default;
+
+int RandomTablesPanel::currentPage() const
+{
+    return pages_->currentIndex();
+}
+
+void RandomTablesPanel::setSession(app::Workspace* workspace)
+{
+    workspace_ = workspace;
+    refresh();
+}
+
+void RandomTablesPanel::refresh()
+{
+    rebuildList();
+    rebuildEditor();
+}
+
+void RandomTablesPanel::selectTable(const core::ContentId& id)
+{
+    for (int row = 0; row < list_->count(); ++row) {
+        if (list_->item(row)->data(Qt::UserRole).toString() == id.toString()) {
+            list_->setCurrentRow(row);
+            return;
+        }
+    }
+}
+
+core::RandomTable* RandomTablesPanel::currentTable() const
+{
+    QListWidgetItem* item = list_->currentItem();
+    if (!workspace_ || !item)
+        return nullptr;
+    return workspace_->project()->findAs<core::RandomTable>(
+        core::ContentId::fromString(item->data(Qt::UserRole).toString()));
+}
+
+void RandomTablesPanel::rebuildList()
+{
+    const bool wasBlocked = list_->blockSignals(true);
+    const QString remembered =
+        list_->currentItem() ? list_->currentItem()->data(Qt::UserRole).toString() : QString();
+    list_->clear();
+    if (!workspace_) {
+        pages_->setCurrentIndex(1);
+        list_->blockSignals(wasBlocked);
+        return;
+    }
+    std::vector<const core::RandomTable*> tables;
+    for (const core::ContentId& id : workspace_->project()->ids()) {
+        if (const auto* table = workspace_->project()->findAs<core::RandomTable>(id))
+            tables.push_back(table);
+    }
+    std::sort(tables.begin(), tables.end(), [](const auto* a, const auto* b) {
+        return QString::localeAwareCompare(a->title(), b->title()) < 0;
+    });
+    int restore = -1;
+    for (const core::RandomTable* table : tables) {
+        auto* item = new QListWidgetItem(table->title());
+        item->setData(Qt::UserRole, table->id().toString());
+        list_->addItem(item);
+        if (table->id().toString() == remembered)
+            restore = list_->count() - 1;
+    }
+    if (restore < 0 && list_->count() > 0)
+        restore = 0;
+    list_->setCurrentRow(restore);
+    pages_->setCurrentIndex(list_->count() > 0 ? 0 : 1);
+    list_->blockSignals(wasBlocked);
+}
+
+void RandomTablesPanel::rebuildEditor()
+{
+    filling_ = true;
+    grid_->setRowCount(0);
+    const core::RandomTable* table = currentTable();
+    heading_->setText(table ? table->title() : tr("Select or create a table"));
+    for (QWidget* widget : std::initializer_list<QWidget*>{grid_, add_, remove_, roll_})
+        widget->setEnabled(table != nullptr);
+    result_->clear();
+    if (table) {
+        const auto& entries = table->entries();
+        grid_->setRowCount(static_cast<int>(entries.size()));
+        for (int row = 0; row < static_cast<int>(entries.size()); ++row) {
+            const core::RandomTableEntry& entry = entries[static_cast<std::size_t>(row)];
+            grid_->setItem(row, WeightColumn, new QTableWidgetItem(QString::number(entry.weight)));
+            grid_->setItem(row, OutcomeColumn, new QTableWidgetItem(entry.text));
+        }
+    }
+    filling_ = false;
+}
+
+void RandomTablesPanel::commitCells()
+{
+    core::RandomTable* table = currentTable();
+    if (!table)
+        return;
+    std::vector<core::RandomTableEntry> entries;
+    for (int row = 0; row < grid_->rowCount(); ++row) {
+        core::RandomTableEntry entry;
+        const QTableWidgetItem* weight = grid_->item(row, WeightColumn);
+        bool ok = false;
+        const int value = weight ? weight->text().toInt(&ok, 10) : 0;
+        entry.weight = ok && value >= 1 ? value : 1;
+        const QTableWidgetItem* text = grid_->item(row, OutcomeColumn);
+        entry.text = text ? text->text() : QString();
+        entries.push_back(std::move(entry));
+    }
+    workspace_->undoStack().push(
+        std::make_unique<core::SetRandomTableCommand>(table, table->title(), std::move(entries)));
+}
+
+void RandomTablesPanel::newTable()
+{
+    if (!workspace_ || !prompts_.text)
+        return;
+    const std::optional<QString> answer =
+        prompts_.text(tr("New Random Table"), tr("Table name:"), QString());
+    const QString name = answer ? answer->trimmed() : QString();
+    if (name.isEmpty())
+        return;
+    const core::ContentId id(QUuid::createUuid());
+    workspace_->undoStack().push(std::make_unique<core::AddObjectCommand>(
+        workspace_->project(), std::make_unique<core::RandomTable>(id, name)));
+    rebuildList();
+    selectTable(id);
+    rebuildEditor();
+}
+
+void RandomTablesPanel::renameTable()
+{
+    core::RandomTable* table = currentTable();
+    if (!table || !prompts_.text)
+        return;
+    const std::optional<QString> answer =
+        prompts_.text(tr("Rename Table"), tr("Table name:"), table->title());
+    const QString name = answer ? answer->trimmed() : QString();
+    if (name.isEmpty())
+        return;
+    workspace_->undoStack().push(
+        std::make_unique<core::SetRandomTableCommand>(table, name, table->entries()));
+    refresh();
+}
+
+void RandomTablesPanel::duplicateTable()
+{
+    const core::RandomTable* table = currentTable();
+    if (!table)
+        return;
+    std::unique_ptr<core::ContentObject> copy = app::duplicateObject(*table);
+    if (!copy || copy->kind() != core::RandomTable::staticKind)
+        return;
+    auto* duplicate = static_cast<core::RandomTable*>(copy.get());
+    duplicate->setTitle(tr("%1 (copy)").arg(table->title()));
+    const core::ContentId id = duplicate->id();
+    workspace_->undoStack().push(
+        std::make_unique<core::AddObjectCommand>(workspace_->project(), std::move(copy)));
+    rebuildList();
+    selectTable(id);
+    rebuildEditor();
+}
+
+void RandomTablesPanel::deleteTable()
+{
+    const core::RandomTable* table = currentTable();
+    if (!table || !prompts_.confirm)
+        return;
+    if (!prompts_.confirm(tr("Delete Table"), tr("Delete the table \"%1\"?").arg(table->title())))
+        return;
+    workspace_->undoStack().push(
+        std::make_unique<core::RemoveObjectCommand>(workspace_->project(), table->id()));
+    refresh();
+}
+
+void RandomTablesPanel::addOutcome()
+{
+    core::RandomTable* table = currentTable();
+    if (!table)
+        return;
+    std::vector<core::RandomTableEntry> entries = table->entries();
+    entries.push_back(core::RandomTableEntry{1, QString()});
+    workspace_->undoStack().push(
+        std::make_unique<core::SetRandomTableCommand>(table, table->title(), std::move(entries)));
+    rebuildEditor();
+    const int last = grid_->rowCount() - 1;
+    grid_->setCurrentCell(last, OutcomeColumn);
+    if (QTableWidgetItem* item = grid_->item(last, OutcomeColumn))
+        grid_->editItem(item);
+}
+
+void RandomTablesPanel::removeOutcome()
+{
+    core::RandomTable* table = currentTable();
+    const int row = grid_->currentRow();
+    if (!table || row < 0 || row >= static_cast<int>(table->entries().size()))
+        return;
+    std::vector<core::RandomTableEntry> entries = table->entries();
+    entries.erase(entries.begin() + row);
+    workspace_->undoStack().push(
+        std::make_unique<core::SetRandomTableCommand>(table, table->title(), std::move(entries)));
+    rebuildEditor();
+}
+
+void RandomTablesPanel::roll()
+{
+    const core::RandomTable* table = currentTable();
+    if (!table)
+        return;
+    const app::RandomTableRoll rolled =
+        app::rollRandomTable(*table, QRandomGenerator64::global()->generate64());
+    result_->setText(rolled.found ? rolled.text : tr("Add at least one outcome, then roll."));
+}
+
+void RandomTablesPanel::showContextMenu(const QPoint& position)
+{
+    if (!list_->itemAt(position))
+        return;
+    QMenu menu;
+    menu.addAction(tr("Rename…"), this, [this] { renameTable(); });
+    menu.addAction(tr("Duplicate"), this, [this] { duplicateTable(); });
+    menu.addAction(tr("Delete"), this, [this] { deleteTable(); });
+    menu.exec(list_->viewport()->mapToGlobal(position));
+}
+
+} // namespace ks::desktop

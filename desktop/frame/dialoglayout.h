@@ -1,0 +1,16 @@
+#pragma once
+// The one layout every dialog shares: margins 16 and spacing 12; forms whose rows wrap and
+// whose fields grow.
+
+class QFormLayout;
+class QLayout;
+
+namespace ks::desktop::ui {
+
+/// Contents margins 16 on every side and spacing 12. Null does nothing.
+void polishDialogLayout(QLayout* layout);
+
+/// Rows that wrap, fields that grow, spacings 8 across and 12 down. Null does nothing.
+void polishFormLayout(QFormLayout* layout);
+
+} // namespace ks::desktop::ui

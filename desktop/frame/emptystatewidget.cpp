@@ -1,0 +1,45 @@
+#include "desktop/frame/emptystatewidget.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPalette>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace ks::desktop {
+
+EmptyStateWidget::EmptyStateWidget(const QString& message, const QString& actionText,
+                                   QWidget* parent)
+    : QWidget(parent), label_(new QLabel(message, this))
+{
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(24, 24, 24, 24);
+    layout->setSpacing(12);
+    layout->addStretch(1);
+
+    label_->setAlignment(Qt::AlignCenter);
+    label_->setWordWrap(true);
+    QPalette grey = label_->palette();
+    for (const auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+        grey.setColor(group, QPalette::WindowText, grey.color(group, QPalette::PlaceholderText));
+    label_->setPalette(grey);
+    layout->addWidget(label_);
+
+    if (!actionText.isEmpty()) {
+        auto* button = new QPushButton(actionText, this);
+        connect(button, &QPushButton::clicked, this, &EmptyStateWidget::actionTriggered);
+        auto* row = new QHBoxLayout;
+        row->addStretch(1);
+        row->addWidget(button);
+        row->addStretch(1);
+        layout->addLayout(row);
+    }
+    layout->addStretch(1);
+}
+
+void EmptyStateWidget::setMessage(const QString& message)
+{
+    label_->setText(message);
+}
+
+} // namespace ks::desktop

@@ -1,0 +1,142 @@
+#include "desktop/timeline/entitystatetimelinedialog.h"
+
+#include "desktop/frame/dialoglayout.h"
+#include "desktop/timeline/calendardatefields.h"
+
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace ks::desktop {
+
+namespace {
+
+enum Column { FieldColumn = 0, YearColumn, MonthColumn, DayColumn, ValueColumn, ColumnCount };
+
+// A decimal int from the cell, or 1 when the cell is missing or holds no integer.
+int numberOr1(const QTableWidgetItem* item)
+{
+    if (!item)
+        return 1;
+    bool ok = false;
+    const int value = item->text().toInt(&ok);
+    return ok ? value : 1;
+}
+
+} // namespace
+
+EntityStateTimelineDialog::EntityStateTimelineDialog(core::Calendar calendar,
+                                                     QStringList fieldKeys, QWidget* parent)
+    : QDialog(parent), calendar_(std::move(calendar)), fieldKeys_(std::move(fieldKeys))
+{
+    setWindowTitle(tr("State Over Time"));
+    resize(560, 360);
+
+    auto* intro = new QLabel(
+        tr("Record how this entity's field values change over the story timeline. Each row "
+           "sets a field to a value from the given date onward; before the first change the "
+           "field keeps its base value."),
+        this);
+    intro->setWordWrap(false);
+
+    table_ = new QTableWidget(0, ColumnCount, this);
+    table_->setHorizontalHeaderLabels(
+        {tr("Field"), tr("Year"), tr("Month"), tr("Day"), tr("Value")});
+    table_->horizontalHeader()->setSectionResizeMode(FieldColumn, QHeaderView::ResizeToContents);
+    table_->horizontalHeader()->setSectionResizeMode(ValueColumn, QHeaderView::Stretch);
+    table_->verticalHeader()->hide();
+    table_->setSelectionBehavior(QAbstractItemView::SelectRows);
+
+    auto* add = new QPushButton(tr("Add Change"), this);
+    auto* remove = new QPushButton(tr("Remove"), this);
+    add->setAutoDefault(false);
+    remove->setAutoDefault(false);
+    connect(add, &QPushButton::clicked, this, &EntityStateTimelineDialog::addChange);
+    connect(remove, &QPushButton::clicked, this, &EntityStateTimelineDialog::removeCurrent);
+    auto* buttonRow = new QHBoxLayout;
+    buttonRow->addWidget(add);
+    buttonRow->addWidget(remove);
+    buttonRow->addStretch(1);
+
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(intro);
+    layout->addWidget(table_, 1);
+    layout->addLayout(buttonRow);
+    layout->addWidget(buttons);
+    ui::polishDialogLayout(layout);
+}
+
+EntityStateTimelineDialog::~EntityStateTimelineDialog() = default;
+
+void EntityStateTimelineDialog::setTimedValues(const std::vector<core::TimedValue>& values)
+{
+    table_->setRowCount(0);
+    for (const core::TimedValue& value : values)
+        addRow(value);
+}
+
+std::vector<core::TimedValue> EntityStateTimelineDialog::timedValues() const
+{
+    std::vector<core::TimedValue> values;
+    for (int row = 0; row < table_->rowCount(); ++row) {
+        const auto* field = qobject_cast<QComboBox*>(table_->cellWidget(row, FieldColumn));
+        const QString key = field ? field->currentText().trimmed() : QString();
+        if (key.isEmpty())
+            continue;
+        const auto* month = qobject_cast<QComboBox*>(table_->cellWidget(row, MonthColumn));
+        core::CalendarDate date;
+        date.year = numberOr1(table_->item(row, YearColumn));
+        date.month = month ? month->currentIndex() + 1 : 1;
+        date.day = numberOr1(table_->item(row, DayColumn));
+        const QTableWidgetItem* value = table_->item(row, ValueColumn);
+        values.push_back({key, calendar_.toMinute(date), value ? value->text() : QString()});
+    }
+    return values;
+}
+
+void EntityStateTimelineDialog::addChange()
+{
+    addRow({});
+}
+
+void EntityStateTimelineDialog::removeCurrent()
+{
+    const int row = table_->currentRow();
+    if (row >= 0)
+        table_->removeRow(row);
+}
+
+void EntityStateTimelineDialog::addRow(const core::TimedValue& value)
+{
+    const int row = table_->rowCount();
+    table_->insertRow(row);
+
+    auto* field = new QComboBox;
+    field->setEditable(true);
+    field->addItems(fieldKeys_);
+    field->setCurrentText(value.fieldKey);
+    table_->setCellWidget(row, FieldColumn, field);
+
+    const core::CalendarDate date = calendar_.toDate(value.instant);
+    table_->setItem(row, YearColumn, new QTableWidgetItem(QString::number(date.year)));
+    auto* month = new QComboBox;
+    fillMonthCombo(month, calendar_);
+    if (month->count() > 0)
+        month->setCurrentIndex(std::clamp(date.month - 1, 0, month->count() - 1));
+    table_->setCellWidget(row, MonthColumn, month);
+    table_->setItem(row, DayColumn, new QTableWidgetItem(QString::number(date.day)));
+    table_->setItem(row, ValueColumn, new QTableWidgetItem(value.value));
+}
+
+} // namespace ks::desktop

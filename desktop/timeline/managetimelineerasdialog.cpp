@@ -1,0 +1,125 @@
+#include "desktop/timeline/managetimelineerasdialog.h"
+
+#include "app/storage/workspace.h"
+#include "core/project.h"
+#include "desktop/frame/dialoglayout.h"
+#include "desktop/timeline/yearcells.h"
+
+#include <QDialogButtonBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+#include <memory>
+#include <vector>
+
+namespace ks::desktop {
+
+namespace {
+
+enum Column { NameColumn = 0, StartColumn, EndColumn, ColorColumn, ColumnCount };
+
+} // namespace
+
+ManageTimelineErasDialog::ManageTimelineErasDialog(app::Workspace* workspace, QWidget* parent)
+    : QDialog(parent), workspace_(workspace)
+{
+    setWindowTitle(tr("Manage Eras"));
+    resize(560, 360);
+
+    auto* intro = new QLabel(
+        tr("Named background bands for stretches of story time — the Third Age, the "
+           "Occupation."),
+        this);
+    intro->setWordWrap(true);
+
+    table_ = new QTableWidget(0, ColumnCount, this);
+    table_->setHorizontalHeaderLabels(
+        {tr("Name"), tr("Start year"), tr("End year"), tr("Colour (#RRGGBB)")});
+    table_->horizontalHeader()->setStretchLastSection(true);
+    table_->horizontalHeader()->setSectionResizeMode(NameColumn, QHeaderView::Stretch);
+    table_->verticalHeader()->hide();
+
+    auto* add = new QPushButton(tr("Add Era"), this);
+    auto* remove = new QPushButton(tr("Remove Selected"), this);
+    add->setAutoDefault(false);
+    remove->setAutoDefault(false);
+    connect(add, &QPushButton::clicked, this, [this] {
+        core::TimelineEra era;
+        era.name = tr("New Era");
+        addEraRow(era);
+    });
+    connect(remove, &QPushButton::clicked, this, [this] {
+        if (table_->currentRow() >= 0)
+            table_->removeRow(table_->currentRow());
+    });
+    auto* buttonRow = new QHBoxLayout;
+    buttonRow->addWidget(add);
+    buttonRow->addWidget(remove);
+    buttonRow->addStretch(1);
+
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    connect(buttons, &QDialogButtonBox::accepted, this, &ManageTimelineErasDialog::apply);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(intro);
+    layout->addWidget(table_, 1);
+    layout->addLayout(buttonRow);
+    layout->addWidget(buttons);
+    ui::polishDialogLayout(layout);
+
+    for (const core::TimelineEra& era : workspace_->project()->timelineEras())
+        addEraRow(era);
+}
+
+ManageTimelineErasDialog::~ManageTimelineErasDialog() = default;
+
+QSpinBox* ManageTimelineErasDialog::yearSpinBox(std::int64_t minute)
+{
+    return newYearSpinBox(workspace_->project()->calendar(), minute, nullptr);
+}
+
+void ManageTimelineErasDialog::addEraRow(const core::TimelineEra& era)
+{
+    const int row = table_->rowCount();
+    table_->insertRow(row);
+    table_->setItem(row, NameColumn, new QTableWidgetItem(era.name));
+    table_->setCellWidget(row, StartColumn, yearSpinBox(era.startMinute));
+    table_->setCellWidget(row, EndColumn, yearSpinBox(era.endMinute));
+    table_->setItem(row, ColorColumn, new QTableWidgetItem(era.color));
+}
+
+std::optional<core::TimelineEra> ManageTimelineErasDialog::readEraRow(int row) const
+{
+    core::TimelineEra era;
+    era.name = trimmedCellText(table_, row, NameColumn);
+    if (era.name.isEmpty())
+        return std::nullopt;
+    const core::Calendar& calendar = workspace_->project()->calendar();
+    era.startMinute = yearCellMinute(table_, row, StartColumn, calendar);
+    era.endMinute = yearCellMinute(table_, row, EndColumn, calendar);
+    era.color = trimmedCellText(table_, row, ColorColumn);
+    return era;
+}
+
+void ManageTimelineErasDialog::apply()
+{
+    std::vector<core::TimelineEra> eras;
+    for (int row = 0; row < table_->rowCount(); ++row) {
+        if (auto era = readEraRow(row))
+            eras.push_back(std::move(*era));
+    }
+    core::Project* project = workspace_->project();
+    if (eras != project->timelineEras()) {
+        workspace_->undoStack().push(
+            std::make_unique<core::SetTimelineErasCommand>(project, std::move(eras)));
+    }
+    accept();
+}
+
+} // namespace ks::desktop

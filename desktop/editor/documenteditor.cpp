@@ -1,0 +1,385 @@
+// Showing a document in the editor and writing it back.
+#include "desktop/editor/documenteditor.h"
+
+#include "app/storage/mountedlibraries.h"
+#include "app/storage/workspace.h"
+#include "app/text/embeds.h"
+#include "core/document.h"
+#include "core/project.h"
+#include "desktop/editor/embedtextobject.h"
+#include "desktop/editor/footnotereftextobject.h"
+#include "desktop/editor/inlineobjectformat.h"
+#include "desktop/editor/proofreadinghighlighter.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QCompleter>
+#include <QStringListModel>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextDocumentFragment>
+#include <QTimer>
+#include <QUrl>
+
+#include <algorithm>
+#include <memory>
+#include <utility>
+
+namespace ks::desktop {
+
+namespace {
+
+constexpr int kSettleMilliseconds = 250;
+
+const QRegularExpression& embedPattern()
+{
+    static const QRegularExpression pattern(QStringLiteral("!\\[\\[([^\\]]+)\\]\\]"));
+    return pattern;
+}
+
+const QRegularExpression& footnotePattern()
+{
+    static const QRegularExpression pattern(QStringLiteral("\\[\\^([^\\]]+)\\]"));
+    return pattern;
+}
+
+// Calls visit(fragment) for every fragment of the document in order.
+template <typename Visit>
+void forEachFragment(const QTextDocument* document, Visit visit)
+{
+    for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            if (fragment.isValid())
+                visit(fragment);
+        }
+    }
+}
+
+QString markerFor(const QTextCharFormat& format)
+{
+    if (format.objectType() == kEmbedObjectType)
+        return ks::app::embedMarker(format.stringProperty(kEmbedTargetProperty),
+                                    format.stringProperty(kEmbedSectionProperty));
+    if (format.objectType() == kFootnoteObjectType)
+        return QStringLiteral("[^%1]").arg(format.stringProperty(kFootnoteIdProperty));
+    return {};
+}
+
+} // namespace
+
+DocumentEditor::DocumentEditor(QWidget* parent) : QTextEdit(parent)
+{
+    highlighter_ = new ProofreadingHighlighter(document(), &spellChecker_);
+    embedObject_ = new EmbedTextObject(this);
+    footnoteObject_ = new FootnoteRefTextObject(this);
+    settleTimer_ = new QTimer(this);
+    completionModel_ = new QStringListModel(this);
+    completer_ = new QCompleter(completionModel_, this);
+
+    document()->documentLayout()->registerHandler(kEmbedObjectType, embedObject_);
+    document()->documentLayout()->registerHandler(kFootnoteObjectType, footnoteObject_);
+    footnoteObject_->setNumbers(&footnoteNumbers_);
+
+    spellChecker_.loadWordList(ks::app::embeddedWordList());
+    loadUserDictionary();
+
+    setEnabled(false);
+    setPlaceholderText(tr("Select or create a document to start writing."));
+    setMouseTracking(true);
+
+    settleTimer_->setSingleShot(true);
+    settleTimer_->setInterval(kSettleMilliseconds);
+
+    connect(settleTimer_, &QTimer::timeout, this, [this] { refreshAfterEdits(); });
+    connect(this, &QTextEdit::textChanged, settleTimer_, qOverload<>(&QTimer::start));
+    connect(this, &QTextEdit::cursorPositionChanged, this, [this] { followCursor(); });
+    connect(completer_, qOverload<const QString&>(&QCompleter::activated), this,
+            [this](const QString& completion) { insertCompletion(completion); });
+    connect(this, &QTextEdit::textChanged, this, [this] { markModifiedAfterTyping(); });
+
+    completer_->setWidget(this);
+    completer_->setCaseSensitivity(Qt::CaseInsensitive);
+    completer_->setCompletionMode(QCompleter::PopupCompletion);
+    completer_->setWrapAround(false);
+}
+
+DocumentEditor::~DocumentEditor()
+{
+    // The layout keeps raw pointers to the handlers, which die with the editor's children.
+    document()->documentLayout()->unregisterHandler(kEmbedObjectType, embedObject_);
+    document()->documentLayout()->unregisterHandler(kFootnoteObjectType, footnoteObject_);
+}
+
+void DocumentEditor::setSession(ks::app::Workspace* workspace)
+{
+    workspace_ = workspace;
+    embedObject_->setSession(workspace);
+    addNamesToDictionary();
+    mentionMatcher_.reset();
+    if (workspace_ != nullptr && workspace_->project() != nullptr)
+        mentionMatcher_.emplace(workspace_->project(), &workspace_->libraries());
+    refreshCompletionNames();
+    currentId_ = ks::core::ContentId();
+    showDocument(ks::core::ContentId());
+}
+
+ks::core::Document* DocumentEditor::currentDocument() const
+{
+    if (workspace_ == nullptr || workspace_->project() == nullptr || currentId_.isNull())
+        return nullptr;
+    return workspace_->project()->findAs<ks::core::Document>(currentId_);
+}
+
+bool DocumentEditor::isProjectScreenplay() const
+{
+    const ks::core::Document* shown = currentDocument();
+    return shown != nullptr && shown->kind() == ks::core::DocumentKind::Screenplay;
+}
+
+bool DocumentEditor::isProjectProse() const
+{
+    const ks::core::Document* shown = currentDocument();
+    return shown != nullptr && shown->kind() != ks::core::DocumentKind::Screenplay;
+}
+
+void DocumentEditor::showDocument(const ks::core::ContentId& id)
+{
+    commitToDocument();
+    loading_ = true;
+    currentId_ = id;
+
+    const ks::core::Document* shown = nullptr;
+    if (workspace_ != nullptr && workspace_->project() != nullptr && !id.isNull()) {
+        const ks::core::ContentObject* object =
+            std::as_const(workspace_->libraries()).findObject(*workspace_->project(), id);
+        if (object != nullptr && object->kind() == ks::core::ObjectKind::Document)
+            shown = static_cast<const ks::core::Document*>(object);
+    }
+    if (shown == nullptr) {
+        clear();
+        setEnabled(false);
+        loading_ = false;
+        Q_EMIT documentShown(currentId_);
+        return;
+    }
+
+    setEnabled(true);
+    setReadOnly(!workspace_->project()->contains(id));
+    applyDocumentFont(*shown);
+    const QString folder = workspace_->folderPath();
+    document()->setBaseUrl(folder.isEmpty() ? QUrl()
+                                            : QUrl::fromLocalFile(folder + QLatin1Char('/')));
+    if (shown->kind() == ks::core::DocumentKind::Screenplay) {
+        setPlainText(shown->body());
+    } else {
+        const QString& body = shown->body();
+        if (!body.isEmpty() && !Qt::mightBeRichText(body))
+            setMarkdown(body);
+        else
+            setHtml(body);
+        convertMarkersToObjects();
+        refreshFootnoteNumbers();
+    }
+    applyPageLayout();
+    document()->clearUndoRedoStacks();
+    document()->setModified(false);
+    loading_ = false;
+    Q_EMIT documentShown(currentId_);
+}
+
+QString DocumentEditor::storedBody() const
+{
+    if (isProjectScreenplay())
+        return toPlainText();
+    std::unique_ptr<QTextDocument> copy(document()->clone());
+    std::vector<std::pair<int, QString>> replacements;
+    forEachFragment(copy.get(), [&](const QTextFragment& fragment) {
+        const QString marker = markerFor(fragment.charFormat());
+        if (marker.isEmpty())
+            return;
+        const QString text = fragment.text();
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            if (text.at(i) == kObjectCharacter)
+                replacements.emplace_back(fragment.position() + int(i), marker);
+        }
+    });
+    std::sort(replacements.begin(), replacements.end(),
+              [](const auto& a, const auto& b) { return a.first > b.first; });
+    QTextCursor cursor(copy.get());
+    for (const auto& [position, marker] : replacements) {
+        cursor.setPosition(position);
+        cursor.setPosition(position + 1, QTextCursor::KeepAnchor);
+        cursor.insertText(marker, QTextCharFormat());
+    }
+    return copy->toHtml();
+}
+
+void DocumentEditor::commitToDocument()
+{
+    ks::core::Document* shown = currentDocument();
+    if (shown != nullptr)
+        shown->setBody(storedBody());
+}
+
+void DocumentEditor::reloadCurrentDocument()
+{
+    if (currentId_.isNull())
+        return;
+    const ks::core::ContentId id = currentId_;
+    currentId_ = ks::core::ContentId();
+    showDocument(id);
+}
+
+void DocumentEditor::markModifiedAfterTyping()
+{
+    if (loading_ || workspace_ == nullptr || workspace_->project() == nullptr)
+        return;
+    if (!currentId_.isNull() && workspace_->project()->contains(currentId_))
+        workspace_->markModified();
+}
+
+void DocumentEditor::refreshAfterEdits()
+{
+    mentions_.clear();
+    if (mentionMatcher_)
+        mentions_ = mentionMatcher_->findMentions(toPlainText());
+    updateHighlights();
+    refreshFootnoteNumbers();
+}
+
+void DocumentEditor::refreshEntityNames()
+{
+    addNamesToDictionary();
+    if (mentionMatcher_)
+        mentionMatcher_->rebuild();
+    refreshCompletionNames();
+    refreshAfterEdits();
+}
+
+void DocumentEditor::setEditorFont(const QString& family, int pointSize)
+{
+    fontFamily_ = family;
+    fontPointSize_ = pointSize;
+    if (const ks::core::Document* shown = currentDocument())
+        applyDocumentFont(*shown);
+}
+
+void DocumentEditor::applyDocumentFont(const ks::core::Document& shown)
+{
+    QFont font;
+    if (shown.kind() == ks::core::DocumentKind::Screenplay) {
+        font.setFamily(QStringLiteral("Courier New"));
+        font.setStyleHint(QFont::TypeWriter, QFont::PreferDefault);
+        font.setPointSize(12);
+    } else {
+        if (!fontFamily_.isEmpty())
+            font.setFamily(fontFamily_);
+        if (fontPointSize_ >= 1)
+            font.setPointSize(fontPointSize_);
+    }
+    if (zoomOffset_ != 0) {
+        int size = font.pointSize();
+        if (size < 1)
+            size = this->font().pointSize();
+        if (size < 1)
+            size = 12;
+        size += zoomOffset_;
+        font.setPointSize(size < 5 ? 4 : size);
+    }
+    withoutMarkingModified([this, &font] { document()->setDefaultFont(font); });
+}
+
+void DocumentEditor::refreshFootnoteNumbers()
+{
+    QHash<QString, int> numbers;
+    forEachFragment(document(), [&](const QTextFragment& fragment) {
+        const QTextCharFormat format = fragment.charFormat();
+        if (format.objectType() != kFootnoteObjectType)
+            return;
+        const QString id = format.stringProperty(kFootnoteIdProperty);
+        if (!id.isEmpty() && !numbers.contains(id))
+            numbers.insert(id, int(numbers.size()) + 1);
+    });
+    if (numbers == footnoteNumbers_)
+        return;
+    footnoteNumbers_ = std::move(numbers);
+    withoutMarkingModified(
+        [this] { document()->markContentsDirty(0, document()->characterCount()); });
+}
+
+std::vector<ks::app::EntityMention> DocumentEditor::sortedMentions() const
+{
+    std::vector<ks::app::EntityMention> sorted = mentions_;
+    std::stable_sort(sorted.begin(), sorted.end(),
+                     [](const auto& a, const auto& b) { return a.start < b.start; });
+    return sorted;
+}
+
+void DocumentEditor::rehighlight()
+{
+    withoutMarkingModified([this] { highlighter_->rehighlight(); });
+}
+
+void DocumentEditor::selectRange(int position, int length)
+{
+    QTextCursor cursor(document());
+    const int end = document()->characterCount() - 1;
+    cursor.setPosition(std::clamp(position, 0, end));
+    cursor.setPosition(std::clamp(position + length, 0, end), QTextCursor::KeepAnchor);
+    setTextCursor(cursor);
+    ensureCursorVisible();
+    setFocus(Qt::OtherFocusReason);
+}
+
+void DocumentEditor::selectMatch(const QRegularExpression& expression, int n)
+{
+    if (!expression.isValid() || expression.pattern().isEmpty() || n < 0)
+        return;
+    QTextCursor match = document()->find(expression, 0);
+    for (int i = 0; i < n && !match.isNull(); ++i)
+        match = document()->find(expression, match);
+    if (match.isNull())
+        return;
+    setTextCursor(match);
+    ensureCursorVisible();
+    setFocus(Qt::OtherFocusReason);
+}
+
+void DocumentEditor::convertMarkersToObjects()
+{
+    convertEmbedMarkers();
+    convertFootnoteMarkers();
+}
+
+void DocumentEditor::convertEmbedMarkers()
+{
+    QTextCursor match = document()->find(embedPattern(), 0);
+    while (!match.isNull()) {
+        const auto embeds = ks::app::findEmbeds(match.selectedText());
+        if (embeds.empty())
+            return;
+        QTextCharFormat format;
+        format.setObjectType(kEmbedObjectType);
+        format.setProperty(kEmbedTargetProperty, embeds.front().target);
+        format.setProperty(kEmbedSectionProperty, embeds.front().section);
+        match.insertText(QString(kObjectCharacter), format);
+        match = document()->find(embedPattern(), 0);
+    }
+}
+
+void DocumentEditor::convertFootnoteMarkers()
+{
+    QTextCursor match = document()->find(footnotePattern(), 0);
+    while (!match.isNull()) {
+        const auto found = footnotePattern().match(match.selectedText());
+        if (!found.hasMatch())
+            return;
+        QTextCharFormat format = match.charFormat();
+        format.setObjectType(kFootnoteObjectType);
+        format.setProperty(kFootnoteIdProperty, found.captured(1));
+        match.insertText(QString(kObjectCharacter), format);
+        match = document()->find(footnotePattern(), 0);
+    }
+}
+
+} // namespace ks::desktop

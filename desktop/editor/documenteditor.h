@@ -1,0 +1,246 @@
+#pragma once
+// The rich-text editor of the manuscript: shows one document of the open project at a time
+// and writes the edited text back into it when asked.
+#include "app/text/mentions.h"
+#include "app/text/spellchecker.h"
+#include "core/id.h"
+
+#include <QHash>
+#include <QRegularExpression>
+#include <QString>
+#include <QStringList>
+#include <QTextCursor>
+#include <QTextEdit>
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+class QCompleter;
+class QMenu;
+class QMimeData;
+class QStringListModel;
+class QTimer;
+
+namespace ks::app {
+class StyleIgnoreList;
+class Workspace;
+} // namespace ks::app
+
+namespace ks::core {
+class Document;
+}
+
+namespace ks::desktop {
+
+class EmbedTextObject;
+class FootnoteRefTextObject;
+class ProofreadingHighlighter;
+
+// Typing is not a project command: the editor keeps its own undo history, and the text
+// reaches the document only through commitToDocument (also run by showDocument), which sets
+// the body directly. Typing marks the workspace modified; loading never does. Inline embeds
+// and footnote references are single object characters inside the editor and text markers
+// ("![[target#section]]", "[^id]") in a stored body.
+class DocumentEditor : public QTextEdit
+{
+    Q_OBJECT
+
+public:
+    // The answer of the image size dialog: the new width, and whether the height follows.
+    struct ImageSizeChoice
+    {
+        int width = 0;
+        bool keepAspect = true;
+    };
+    // Asks for an image's width, starting at the given width; nothing when cancelled.
+    using ImageSizePrompt = std::function<std::optional<ImageSizeChoice>(int initialWidth)>;
+
+    explicit DocumentEditor(QWidget* parent = nullptr);
+    ~DocumentEditor() override;
+
+    // Binds a workspace (not owned; may be null) and shows no document. The text shown before
+    // is dropped, never written into the new project: callers commit first.
+    void setSession(ks::app::Workspace* workspace);
+    // Commits the shown document, then shows the one with that id (read-only when it lives
+    // in a mounted library), or an empty disabled editor. Always emits documentShown.
+    void showDocument(const ks::core::ContentId& id);
+    void commitToDocument();
+    QString storedBody() const;
+    void reloadCurrentDocument();
+    ks::core::ContentId currentId() const { return currentId_; }
+    // The shown document when it belongs to the project itself; null otherwise.
+    ks::core::Document* currentDocument() const;
+
+    void setEditorFont(const QString& family, int pointSize);
+    void applyDocumentFont(const ks::core::Document& document);
+    void refreshEntityNames();
+    void refreshFootnoteNumbers();
+    const QHash<QString, int>& footnoteNumbers() const { return footnoteNumbers_; }
+    std::vector<ks::app::EntityMention> sortedMentions() const;
+    void rehighlight();
+    void selectRange(int position, int length);
+    void selectMatch(const QRegularExpression& expression, int n);
+
+    // Inline objects.
+    void insertEmbed(const QString& target);
+    void insertFootnoteReference(const QString& id);
+    void removeFootnoteReferences(const QString& id);
+    QStringList footnoteIdsInOrder() const;
+    void selectFootnoteReference(const QString& id);
+    void refreshEmbeds();
+    ks::core::ContentId embedTargetAt(const QPoint& viewportPosition) const;
+
+    // Typing aids.
+    void setSpellCheckEnabled(bool enabled);
+    void setAutoCorrectEnabled(bool enabled);
+    // Not owned; may be null.
+    void setStyleIgnoreList(const ks::app::StyleIgnoreList* ignoreList);
+    void addWordToDictionary(const QString& word);
+    void loadUserDictionary();
+    void addNamesToDictionary();
+    void addNameWords(const QString& name);
+    bool addSpellingActions(QMenu* menu, const QPoint& viewportPosition);
+    void refreshCompletionNames();
+    void insertCompletion(const QString& completion);
+    void autoCorrectAfterTyping(const QString& typed);
+    bool typeSmartQuote(QKeyEvent* event);
+    static QString userDictionaryPath();
+    const ks::app::WordSetSpellChecker& spellChecker() const { return spellChecker_; }
+    QCompleter* completer() const { return completer_; }
+
+    // Links, mentions and drops.
+    void updateHighlights();
+    ks::core::ContentId entityIdAt(const QPoint& viewportPosition) const;
+    void nextMention();
+    void previousMention();
+    void selectMention(const ks::app::EntityMention& mention);
+    void linkSelectionToEntity(const ks::core::ContentId& id);
+    void insertLink(const QString& url, const QString& text);
+    void removeLinkFromSelection();
+    bool insertImageFile(const QString& path);
+    static QString droppedItemText(const QByteArray& data);
+    // The context menu for a viewport position, owned by the caller.
+    QMenu* createEditorContextMenu(const QPoint& viewportPosition);
+
+    // Formatting.
+    QStringList paragraphStyleNames() const;
+    void applyParagraphStyle(int index);
+    void setParagraphAlignment(Qt::Alignment alignment);
+    void changeIndent(int delta);
+    void setParagraphSideMargins();
+    void setLineSpacing(int percent);
+    void insertBulletList();
+    void insertNumberedList();
+    void insertTable(int rows, int columns);
+    void insertTableRow(bool before);
+    void insertTableColumn(bool before);
+    void removeTableRow();
+    void removeTableColumn();
+    void insertHorizontalRule();
+    void toggleBold();
+    void toggleItalic();
+    void toggleUnderline();
+    void toggleStrikeOut();
+    void toggleSuperscript();
+    void toggleSubscript();
+    void applyFontFamily(const QString& family);
+    void applyFontSize(double points);
+    void applyTextColor(const QColor& color);
+    void applyHighlightColor(const QColor& color);
+    void clearFormatting();
+    void insertTextAtCursor(const QString& text);
+    void resizeImageAt(const QTextCursor& cursor);
+    // Replaces the modal size dialog (tests answer without a dialog).
+    void setImageSizePrompt(ImageSizePrompt prompt);
+
+    // Display modes.
+    void setPageView(bool on);
+    bool isPageView() const { return pageView_; }
+    void applyPageLayout();
+    int pageSideMargin() const;
+    void setFocusMode(bool on);
+    bool isFocusMode() const { return focusMode_; }
+    void setCenteredLineMode(bool on);
+    // The window's "Typewriter Mode" is centred-line mode.
+    void setTypewriterMode(bool on) { setCenteredLineMode(on); }
+    bool isCenteredLineMode() const { return centeredLineMode_; }
+    void centerCursorLine();
+    void zoomIn();
+    void zoomOut();
+    void zoomBy(int delta);
+    void resetZoom();
+    int zoomOffset() const { return zoomOffset_; }
+
+Q_SIGNALS:
+    // An entity link or mention was clicked, or chosen by mention navigation.
+    void entityLinkActivated(ks::core::ContentId target);
+    void createEntityRequested(const QString& name);
+    void linkToEntityRequested(const QString& name);
+    // An embed was double-clicked; the id is its resolved target.
+    void embedActivated(ks::core::ContentId target);
+    void footnoteActivated(const QString& id);
+    // Showing finished, also when nothing could be shown (then with the requested id).
+    void documentShown(ks::core::ContentId id);
+
+protected:
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    bool canInsertFromMimeData(const QMimeData* source) const override;
+    void insertFromMimeData(const QMimeData* source) override;
+
+private:
+    // Layout and format changes that are not edits of the text (page margins, relayouts)
+    // run with loading set, so they never mark the project modified.
+    template <typename Change>
+    void withoutMarkingModified(Change change)
+    {
+        const bool wasLoading = loading_;
+        loading_ = true;
+        change();
+        loading_ = wasLoading;
+    }
+    void applyPageLayoutNow();
+    void refreshAfterEdits();
+    void markModifiedAfterTyping();
+    void followCursor();
+    void convertMarkersToObjects();
+    void convertEmbedMarkers();
+    void convertFootnoteMarkers();
+    bool isProjectProse() const;
+    bool isProjectScreenplay() const;
+    QString footnoteIdAt(const QPoint& viewportPosition) const;
+    QColor paletteColor(int role) const;
+    std::optional<ImageSizeChoice> askImageSize(int initialWidth);
+
+    ks::app::Workspace* workspace_ = nullptr;
+    ks::core::ContentId currentId_;
+    bool loading_ = false;
+    QString fontFamily_;
+    int fontPointSize_ = 0;
+    ks::app::WordSetSpellChecker spellChecker_;
+    bool spellCheckEnabled_ = true;
+    ProofreadingHighlighter* highlighter_ = nullptr;
+    EmbedTextObject* embedObject_ = nullptr;
+    FootnoteRefTextObject* footnoteObject_ = nullptr;
+    QHash<QString, int> footnoteNumbers_;
+    std::optional<ks::app::EntityMentionMatcher> mentionMatcher_;
+    std::vector<ks::app::EntityMention> mentions_;
+    bool centeredLineMode_ = false;
+    bool focusMode_ = false;
+    bool pageView_ = false;
+    int zoomOffset_ = 0;
+    bool autoCorrectEnabled_ = true;
+    QTimer* settleTimer_ = nullptr;
+    QStringListModel* completionModel_ = nullptr;
+    QCompleter* completer_ = nullptr;
+    ImageSizePrompt imageSizePrompt_;
+};
+
+} // namespace ks::desktop

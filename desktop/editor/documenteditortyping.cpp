@@ -1,0 +1,266 @@
+// Typing aids of the editor: spelling, auto-correct, smart quotes, screenplay line types and
+// entity name completion.
+#include "desktop/editor/documenteditor.h"
+
+#include "app/formats/fountain.h"
+#include "app/storage/workspace.h"
+#include "app/text/autocorrect.h"
+#include "core/entity.h"
+#include "core/project.h"
+#include "desktop/editor/proofreadinghighlighter.h"
+
+#include <QAbstractItemView>
+#include <QAction>
+#include <QCompleter>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QScrollBar>
+#include <QStandardPaths>
+#include <QStringListModel>
+#include <QTextBlock>
+
+namespace ks::desktop {
+
+namespace {
+
+constexpr int kMaximumSuggestions = 7;
+
+bool endsAWord(QChar c)
+{
+    return c.isSpace() || QStringLiteral(".,;:!?)").contains(c);
+}
+
+} // namespace
+
+QString DocumentEditor::userDictionaryPath()
+{
+    return QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation))
+        .filePath(QStringLiteral("userdictionary.txt"));
+}
+
+void DocumentEditor::setSpellCheckEnabled(bool enabled)
+{
+    spellCheckEnabled_ = enabled;
+    withoutMarkingModified([this, enabled] { highlighter_->setSpellCheckEnabled(enabled); });
+}
+
+void DocumentEditor::setAutoCorrectEnabled(bool enabled)
+{
+    autoCorrectEnabled_ = enabled;
+}
+
+void DocumentEditor::setStyleIgnoreList(const ks::app::StyleIgnoreList* ignoreList)
+{
+    withoutMarkingModified([this, ignoreList] { highlighter_->setStyleIgnoreList(ignoreList); });
+}
+
+void DocumentEditor::loadUserDictionary()
+{
+    QFile file(userDictionaryPath());
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return;
+    const QString text = QString::fromUtf8(file.readAll());
+    for (const QString& line : text.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+        const QString word = line.trimmed();
+        if (!word.isEmpty())
+            spellChecker_.addWord(word);
+    }
+}
+
+void DocumentEditor::addWordToDictionary(const QString& word)
+{
+    const QString trimmed = word.trimmed();
+    if (trimmed.isEmpty())
+        return;
+    spellChecker_.addWord(trimmed);
+    const QString path = userDictionaryPath();
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    // Appending one line keeps what another running copy of the program added meanwhile.
+    QFile file(path);
+    if (file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text))
+        file.write(trimmed.toUtf8() + '\n');
+    rehighlight();
+}
+
+void DocumentEditor::addNameWords(const QString& name)
+{
+    for (const QString& part : name.split(QLatin1Char(' '), Qt::SkipEmptyParts))
+        spellChecker_.addWord(part);
+}
+
+void DocumentEditor::addNamesToDictionary()
+{
+    if (workspace_ == nullptr || workspace_->project() == nullptr)
+        return;
+    const ks::core::Project& project = *workspace_->project();
+    for (const ks::core::ContentId& id : project.ids()) {
+        if (const auto* entity = project.findAs<ks::core::Entity>(id))
+            addNameWords(entity->name());
+    }
+    for (const ks::core::ContentId& id : project.taxonomy().ids()) {
+        if (const ks::core::Category* category = project.taxonomy().find(id))
+            addNameWords(category->name());
+    }
+    rehighlight();
+}
+
+bool DocumentEditor::addSpellingActions(QMenu* menu, const QPoint& viewportPosition)
+{
+    if (!spellCheckEnabled_ || menu == nullptr)
+        return false;
+    QTextCursor word = cursorForPosition(viewportPosition);
+    word.select(QTextCursor::WordUnderCursor);
+    const QString text = word.selectedText();
+    if (text.isEmpty() || text.contains(QLatin1Char(' ')) || spellChecker_.isCorrect(text))
+        return false;
+
+    QAction* first = menu->actions().isEmpty() ? nullptr : menu->actions().constFirst();
+    const QStringList suggestions = spellChecker_.suggestions(text, kMaximumSuggestions);
+    for (const QString& suggestion : suggestions) {
+        auto* action = new QAction(suggestion, menu);
+        connect(action, &QAction::triggered, this, [this, word, suggestion] {
+            QTextCursor replace = word;
+            replace.insertText(suggestion);
+            setTextCursor(replace);
+        });
+        menu->insertAction(first, action);
+    }
+    if (suggestions.isEmpty()) {
+        auto* none = new QAction(tr("No spelling suggestions"), menu);
+        none->setEnabled(false);
+        menu->insertAction(first, none);
+    }
+    menu->insertSeparator(first);
+    auto* add = new QAction(tr("Add to Dictionary"), menu);
+    connect(add, &QAction::triggered, this, [this, text] { addWordToDictionary(text); });
+    menu->insertAction(first, add);
+    auto* ignore = new QAction(tr("Ignore"), menu);
+    connect(ignore, &QAction::triggered, this, [this, text] {
+        spellChecker_.addWord(text);
+        rehighlight();
+    });
+    menu->insertAction(first, ignore);
+    menu->insertSeparator(first);
+    return true;
+}
+
+void DocumentEditor::refreshCompletionNames()
+{
+    QStringList names;
+    if (workspace_ != nullptr && workspace_->project() != nullptr) {
+        for (const QString& name : ks::app::entityCompletionNames(workspace_->project()))
+            names.append(name);
+    }
+    completionModel_->setStringList(names);
+}
+
+void DocumentEditor::insertCompletion(const QString& completion)
+{
+    QTextCursor cursor = textCursor();
+    cursor.movePosition(QTextCursor::StartOfWord, QTextCursor::KeepAnchor);
+    cursor.insertText(completion);
+    setTextCursor(cursor);
+}
+
+bool DocumentEditor::typeSmartQuote(QKeyEvent* event)
+{
+    if (!autoCorrectEnabled_ || isReadOnly() || !isProjectProse())
+        return false;
+    const QString typed = event->text();
+    if (typed != QLatin1String("\"") && typed != QLatin1String("'"))
+        return false;
+    QTextCursor cursor = textCursor();
+    const int start = cursor.selectionStart();
+    const QChar previous = start > 0 ? document()->characterAt(start - 1) : QChar();
+    cursor.insertText(QString(ks::app::smartQuote(typed.at(0), previous)));
+    setTextCursor(cursor);
+    return true;
+}
+
+void DocumentEditor::autoCorrectAfterTyping(const QString& typed)
+{
+    if (!autoCorrectEnabled_ || isReadOnly() || !isProjectProse() || typed.isEmpty())
+        return;
+    const QChar c = typed.at(0);
+    const int p = textCursor().position();
+    QTextCursor edit(document());
+    auto replaceBefore = [&](int count, const QString& replacement) {
+        edit.setPosition(p - count);
+        edit.setPosition(p, QTextCursor::KeepAnchor);
+        edit.insertText(replacement);
+    };
+    if (c == QLatin1Char('-') && p >= 2 && document()->characterAt(p - 2) == QLatin1Char('-')) {
+        replaceBefore(2, QString(QChar(0x2014)));
+        return;
+    }
+    if (c == QLatin1Char('.') && p >= 3 && document()->characterAt(p - 2) == QLatin1Char('.')
+        && document()->characterAt(p - 3) == QLatin1Char('.')) {
+        replaceBefore(3, QString(QChar(0x2026)));
+        return;
+    }
+    if (endsAWord(c) && p >= 2) {
+        edit.setPosition(p - 2);
+        edit.select(QTextCursor::WordUnderCursor);
+        const QString word = edit.selectedText();
+        if (word.isEmpty())
+            return;
+        const QString corrected = ks::app::autocorrectWord(word);
+        if (corrected != word)
+            edit.insertText(corrected);
+    }
+}
+
+void DocumentEditor::keyPressEvent(QKeyEvent* event)
+{
+    const int key = event->key();
+    if (completer_->popup()->isVisible()
+        && (key == Qt::Key_Escape || key == Qt::Key_Tab || key == Qt::Key_Backtab
+            || key == Qt::Key_Return || key == Qt::Key_Enter)) {
+        event->ignore();
+        return;
+    }
+    if ((key == Qt::Key_Tab || key == Qt::Key_Backtab) && isProjectScreenplay()
+        && !isReadOnly()) {
+        QTextCursor cursor = textCursor();
+        cursor.beginEditBlock();
+        cursor.movePosition(QTextCursor::StartOfBlock);
+        cursor.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
+        cursor.insertText(
+            ks::app::autoFormatScreenplayLine(cursor.selectedText(), key == Qt::Key_Tab));
+        cursor.endEditBlock();
+        setTextCursor(cursor);
+        event->accept();
+        return;
+    }
+    if (typeSmartQuote(event)) {
+        event->accept();
+    } else {
+        QTextEdit::keyPressEvent(event);
+        autoCorrectAfterTyping(event->text());
+    }
+
+    QTextCursor word = textCursor();
+    word.movePosition(QTextCursor::StartOfWord, QTextCursor::KeepAnchor);
+    const QString prefix = word.selectedText();
+    if (prefix.size() < 2) {
+        completer_->popup()->hide();
+        return;
+    }
+    if (prefix != completer_->completionPrefix()) {
+        completer_->setCompletionPrefix(prefix);
+        completer_->popup()->setCurrentIndex(completer_->completionModel()->index(0, 0));
+    }
+    if (completer_->completionCount() == 0) {
+        completer_->popup()->hide();
+        return;
+    }
+    QRect rect = cursorRect();
+    rect.setWidth(completer_->popup()->sizeHintForColumn(0)
+                  + completer_->popup()->verticalScrollBar()->sizeHint().width());
+    completer_->complete(rect);
+}
+
+} // namespace ks::desktop

@@ -1,0 +1,95 @@
+#pragma once
+// The panel that shows and edits the metadata of the document open in the editor.
+#include "core/id.h"
+
+#include <QWidget>
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QPlainTextEdit;
+class QProgressBar;
+class QSpinBox;
+
+namespace ks::app {
+class Workspace;
+}
+
+namespace ks::core {
+class Document;
+}
+
+namespace ks::desktop {
+
+// Every edit is one command on the workspace's undo stack, pushed only when the field's
+// value differs from the stored one. Filling the fields pushes nothing.
+class DocumentInspector : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit DocumentInspector(QWidget* parent = nullptr);
+    ~DocumentInspector() override;
+
+    // Not owned; may be null. Does not commit a pending synopsis edit.
+    void setSession(ks::app::Workspace* workspace);
+    // Commits the synopsis of the document shown so far, then shows this one.
+    void setCurrentDocument(const ks::core::ContentId& id);
+    // The editor's live word count; updates only the words label and progress bar.
+    void setWordCount(int words);
+    void refresh();
+    void reload() { refresh(); }
+
+    // For the owner and tests.
+    QComboBox* statusBox() const { return status_; }
+    QComboBox* pointOfViewBox() const { return pointOfView_; }
+    QSpinBox* tensionBox() const { return tension_; }
+    QCheckBox* dateBox() const { return dated_; }
+    QSpinBox* yearBox() const { return year_; }
+    QComboBox* monthBox() const { return month_; }
+    QSpinBox* dayBox() const { return day_; }
+    QSpinBox* targetBox() const { return target_; }
+    QPlainTextEdit* synopsisEdit() const { return synopsis_; }
+    QLabel* wordsLabel() const { return words_; }
+    QProgressBar* progressBar() const { return progress_; }
+    QLabel* titleLabel() const { return title_; }
+    QLabel* kindLabel() const { return kind_; }
+
+Q_SIGNALS:
+    // A point of view, tension or scene date was changed through a command.
+    void documentChanged();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    ks::core::Document* currentDocument() const;
+    void reloadPointOfViewChoices();
+    void updateWordProgress();
+    void commitStatus();
+    void commitPointOfView();
+    void commitTension();
+    void commitSceneDate();
+    void commitTarget();
+    void commitSynopsis();
+
+    ks::app::Workspace* workspace_ = nullptr;
+    ks::core::ContentId currentId_;
+    int wordCount_ = 0;
+    QLabel* title_ = nullptr;
+    QLabel* kind_ = nullptr;
+    QComboBox* status_ = nullptr;
+    QComboBox* pointOfView_ = nullptr;
+    QSpinBox* tension_ = nullptr;
+    QWidget* dateRow_ = nullptr;
+    QCheckBox* dated_ = nullptr;
+    QSpinBox* year_ = nullptr;
+    QComboBox* month_ = nullptr;
+    QSpinBox* day_ = nullptr;
+    QLabel* words_ = nullptr;
+    QSpinBox* target_ = nullptr;
+    QProgressBar* progress_ = nullptr;
+    QPlainTextEdit* synopsis_ = nullptr;
+};
+
+} // namespace ks::desktop

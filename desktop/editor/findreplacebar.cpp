@@ -1,0 +1,234 @@
+#include "desktop/editor/findreplacebar.h"
+
+#include "app/text/findreplace.h"
+
+#include <QCheckBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTextBlock>
+#include <QTextEdit>
+#include <QToolButton>
+
+namespace ks::desktop {
+
+FindReplaceBar::FindReplaceBar(QTextEdit* editor, QWidget* parent)
+    : QWidget(parent), editor_(editor)
+{
+    find_ = new QLineEdit(this);
+    find_->setPlaceholderText(tr("Find"));
+    find_->setClearButtonEnabled(true);
+    auto* previous = new QPushButton(tr("Previous"), this);
+    previous->setToolTip(tr("Find previous match (Shift+Enter)"));
+    auto* next = new QPushButton(tr("Next"), this);
+    next->setToolTip(tr("Find next match (Enter)"));
+    replace_ = new QLineEdit(this);
+    replace_->setPlaceholderText(tr("Replace with"));
+    replace_->setClearButtonEnabled(true);
+    auto* replaceOne = new QPushButton(tr("Replace"), this);
+    replaceOne->setToolTip(tr("Replace the current match and find the next"));
+    auto* replaceEvery = new QPushButton(tr("Replace All"), this);
+    replaceEvery->setToolTip(tr("Replace every match in the document"));
+    matchCase_ = new QCheckBox(tr("Match case"), this);
+    matchCase_->setToolTip(tr("Match upper/lower case exactly"));
+    wholeWord_ = new QCheckBox(tr("Whole word"), this);
+    wholeWord_->setToolTip(tr("Match whole words only"));
+    regex_ = new QCheckBox(tr("Regex"), this);
+    regex_->setToolTip(tr("Interpret the search as a regular expression; the replacement may "
+                          "use \\1, \\2, … backreferences"));
+    status_ = new QLabel(this);
+    auto* close = new QToolButton(this);
+    close->setText(QString(QChar(0x2715)));
+    close->setToolTip(tr("Close (Esc)"));
+
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(4, 2, 4, 2);
+    layout->addWidget(find_, 2);
+    layout->addWidget(previous);
+    layout->addWidget(next);
+    layout->addWidget(replace_, 2);
+    layout->addWidget(replaceOne);
+    layout->addWidget(replaceEvery);
+    layout->addWidget(matchCase_);
+    layout->addWidget(wholeWord_);
+    layout->addWidget(regex_);
+    layout->addWidget(status_, 1);
+    layout->addWidget(close);
+
+    connect(previous, &QPushButton::clicked, this, [this] { findPrevious(); });
+    connect(next, &QPushButton::clicked, this, [this] { findNext(); });
+    connect(find_, &QLineEdit::returnPressed, this, [this] { findNext(); });
+    connect(replaceOne, &QPushButton::clicked, this, [this] { replaceCurrent(); });
+    connect(replaceEvery, &QPushButton::clicked, this, [this] { replaceAll(); });
+    connect(regex_, &QCheckBox::toggled, this, [this](bool on) { wholeWord_->setEnabled(!on); });
+    connect(close, &QToolButton::clicked, this, [this] { closeBar(); });
+    hide();
+}
+
+FindReplaceBar::~FindReplaceBar() = default;
+
+void FindReplaceBar::showBar(bool replaceMode)
+{
+    const QString selected = editor_->textCursor().selectedText();
+    if (!selected.isEmpty() && !selected.contains(QChar(0x2029)))
+        find_->setText(selected);
+    show();
+    QLineEdit* field = replaceMode ? replace_ : find_;
+    field->setFocus(Qt::OtherFocusReason);
+    field->selectAll();
+}
+
+void FindReplaceBar::closeBar()
+{
+    hide();
+    editor_->setFocus(Qt::OtherFocusReason);
+}
+
+void FindReplaceBar::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape) {
+        closeBar();
+        event->accept();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+QRegularExpression FindReplaceBar::expression() const
+{
+    QRegularExpression pattern(find_->text());
+    if (!matchCase_->isChecked())
+        pattern.setPatternOptions(QRegularExpression::CaseInsensitiveOption);
+    return pattern;
+}
+
+QTextDocument::FindFlags FindReplaceBar::flags(bool backward) const
+{
+    QTextDocument::FindFlags result;
+    if (backward)
+        result |= QTextDocument::FindBackward;
+    if (matchCase_->isChecked())
+        result |= QTextDocument::FindCaseSensitively;
+    if (!regex_->isChecked() && wholeWord_->isChecked())
+        result |= QTextDocument::FindWholeWords;
+    return result;
+}
+
+QTextCursor FindReplaceBar::search(const QTextCursor& from, bool backward) const
+{
+    if (regex_->isChecked())
+        return editor_->document()->find(expression(), from, flags(backward));
+    return editor_->document()->find(find_->text(), from, flags(backward));
+}
+
+bool FindReplaceBar::step(bool backward)
+{
+    if (find_->text().isEmpty())
+        return false;
+    if (regex_->isChecked() && !expression().isValid()) {
+        status_->setText(tr("Invalid pattern"));
+        return false;
+    }
+    QTextCursor found = search(editor_->textCursor(), backward);
+    if (!found.isNull()) {
+        editor_->setTextCursor(found);
+        editor_->ensureCursorVisible();
+        status_->clear();
+        return true;
+    }
+    QTextCursor wrap(editor_->document());
+    wrap.movePosition(backward ? QTextCursor::End : QTextCursor::Start);
+    editor_->setTextCursor(wrap);
+    found = search(wrap, backward);
+    if (!found.isNull()) {
+        editor_->setTextCursor(found);
+        editor_->ensureCursorVisible();
+        status_->setText(tr("Wrapped"));
+        return true;
+    }
+    status_->setText(tr("Not found"));
+    return false;
+}
+
+bool FindReplaceBar::findNext()
+{
+    return step(false);
+}
+
+bool FindReplaceBar::findPrevious()
+{
+    return step(true);
+}
+
+QString FindReplaceBar::regexReplacement(const QTextCursor& found,
+                                         const QRegularExpression& pattern) const
+{
+    const QTextBlock block = editor_->document()->findBlock(found.selectionStart());
+    const int offset = found.selectionStart() - block.position();
+    const QRegularExpressionMatch match = pattern.match(block.text(), offset);
+    const int length = found.selectionEnd() - found.selectionStart();
+    if (match.hasMatch() && match.capturedStart() == offset && match.capturedLength() == length)
+        return ks::app::expandReplacement(replace_->text(), match);
+    return found.selectedText().replace(pattern, replace_->text());
+}
+
+void FindReplaceBar::replaceCurrent()
+{
+    QTextCursor cursor = editor_->textCursor();
+    if (cursor.hasSelection()) {
+        const QString selected = cursor.selectedText();
+        if (!regex_->isChecked()) {
+            const Qt::CaseSensitivity sensitivity =
+                matchCase_->isChecked() ? Qt::CaseSensitive : Qt::CaseInsensitive;
+            if (selected.compare(find_->text(), sensitivity) == 0 && !find_->text().isEmpty())
+                cursor.insertText(replace_->text());
+        } else {
+            const QRegularExpression pattern = expression();
+            if (pattern.isValid() && !find_->text().isEmpty()) {
+                const QTextBlock block = editor_->document()->findBlock(cursor.selectionStart());
+                const int offset = cursor.selectionStart() - block.position();
+                const auto inBlock = pattern.match(block.text(), offset);
+                const auto alone = pattern.match(selected);
+                if (inBlock.hasMatch() && inBlock.capturedStart() == offset
+                    && inBlock.capturedLength() == selected.size()) {
+                    cursor.insertText(ks::app::expandReplacement(replace_->text(), inBlock));
+                } else if (alone.hasMatch() && alone.capturedStart() == 0
+                           && alone.capturedLength() == selected.size()) {
+                    cursor.insertText(QString(selected).replace(pattern, replace_->text()));
+                }
+            }
+        }
+        editor_->setTextCursor(cursor);
+    }
+    step(false);
+}
+
+void FindReplaceBar::replaceAll()
+{
+    if (find_->text().isEmpty())
+        return;
+    const bool regex = regex_->isChecked();
+    const QRegularExpression pattern = expression();
+    if (regex && !pattern.isValid()) {
+        status_->setText(tr("Invalid pattern"));
+        return;
+    }
+    QTextDocument* document = editor_->document();
+    const int limit = document->characterCount() + 1;
+    QTextCursor edit(document);
+    edit.beginEditBlock();
+    int count = 0;
+    QTextCursor found = search(QTextCursor(document), false);
+    while (!found.isNull() && count < limit) {
+        const QString replacement = regex ? regexReplacement(found, pattern) : replace_->text();
+        found.insertText(replacement);
+        ++count;
+        found = search(found, false);
+    }
+    edit.endEditBlock();
+    status_->setText(count == 0 ? tr("Not found") : tr("Replaced %1").arg(count));
+}
+
+} // namespace ks::desktop

@@ -1,0 +1,82 @@
+#pragma once
+// The panel of the footnotes and endnotes of the document open in the editor.
+#include "core/id.h"
+#include "desktop/editor/panelprompts.h"
+
+#include <QWidget>
+
+class QCheckBox;
+class QLabel;
+class QListWidget;
+class QMenu;
+class QPlainTextEdit;
+class QPushButton;
+
+namespace ks::app {
+class Workspace;
+}
+
+namespace ks::core {
+class Document;
+}
+
+namespace ks::desktop {
+
+class DocumentEditor;
+
+// Notes are listed in the order their references stand in the editor's text, then the
+// notes nothing refers to. Every change of the note list is one command; changes of the
+// references are edits of the editor's text.
+class FootnotesPanel : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit FootnotesPanel(QWidget* parent = nullptr);
+    ~FootnotesPanel() override;
+
+    void setSession(ks::app::Workspace* workspace);
+    // Not owned; activating a reference in it selects the note here.
+    void setEditor(DocumentEditor* editor);
+    void setCurrentDocument(const ks::core::ContentId& id);
+    void refresh();
+
+    void addFootnote();
+    void deleteFootnote();
+    void jumpToReference();
+    void selectNote(const QString& id);
+    void showSelectedNote();
+    void commitNoteEdits();
+    void showContextMenu(const QPoint& position);
+    // The context menu for the selected note, owned by the caller; null without a note.
+    QMenu* createContextMenu();
+
+    void setPrompts(PanelPrompts prompts);
+    QLabel* headerLabel() const { return header_; }
+    QPushButton* addButton() const { return add_; }
+    QListWidget* noteList() const { return list_; }
+    QPlainTextEdit* noteText() const { return text_; }
+    QCheckBox* endnoteBox() const { return endnote_; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    ks::core::Document* currentDocument() const;
+    QString selectedNoteId() const;
+
+    ks::app::Workspace* workspace_ = nullptr;
+    DocumentEditor* editor_ = nullptr;
+    ks::core::ContentId currentId_;
+    bool updating_ = false;
+    QLabel* header_ = nullptr;
+    QPushButton* add_ = nullptr;
+    QListWidget* list_ = nullptr;
+    QPlainTextEdit* text_ = nullptr;
+    QCheckBox* endnote_ = nullptr;
+    QPushButton* jump_ = nullptr;
+    QPushButton* delete_ = nullptr;
+    PanelPrompts prompts_;
+};
+
+} // namespace ks::desktop

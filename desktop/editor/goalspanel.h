@@ -1,0 +1,68 @@
+#pragma once
+// Edits the project's writing goal and shows how the writer stands against it.
+#include <QWidget>
+
+class QCheckBox;
+class QDateEdit;
+class QLabel;
+class QProgressBar;
+class QSpinBox;
+
+namespace ks::app {
+class Workspace;
+struct WritingGoalProgress;
+} // namespace ks::app
+
+namespace ks::desktop {
+
+// A label in the bold face of its own font, heading a section of a panel.
+QLabel* sectionLabel(const QString& text, QWidget* parent);
+
+class GoalsPanel : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit GoalsPanel(QWidget* parent = nullptr);
+    ~GoalsPanel() override;
+
+    void setSession(ks::app::Workspace* workspace);
+    // Reloads the goal and recomputes every figure with today's date.
+    void refresh();
+    // Pushes the edited goal when it differs from the project's.
+    void commitEdits();
+    void commit() { commitEdits(); }
+
+    QSpinBox* dailyBox() const { return daily_; }
+    QSpinBox* manuscriptBox() const { return manuscript_; }
+    QCheckBox* deadlineBox() const { return hasDeadline_; }
+    QDateEdit* deadlineEdit() const { return deadline_; }
+    QProgressBar* todayBar() const { return todayBar_; }
+    QLabel* todayLabel() const { return todayLabel_; }
+    QProgressBar* manuscriptBar() const { return manuscriptBar_; }
+    QLabel* manuscriptLabel() const { return manuscriptLabel_; }
+    QLabel* paceLabel() const { return pace_; }
+    QLabel* projectionLabel() const { return projection_; }
+    QLabel* deadlineStatusLabel() const { return deadlineStatus_; }
+
+private:
+    void showDailyProgress(const ks::app::WritingGoalProgress& progress);
+    void showPace(const ks::app::WritingGoalProgress& progress);
+    void showDeadlineStatus(const ks::app::WritingGoalProgress& progress);
+
+    ks::app::Workspace* workspace_ = nullptr;
+    bool updating_ = false;
+    QSpinBox* daily_ = nullptr;
+    QSpinBox* manuscript_ = nullptr;
+    QCheckBox* hasDeadline_ = nullptr;
+    QDateEdit* deadline_ = nullptr;
+    QProgressBar* todayBar_ = nullptr;
+    QLabel* todayLabel_ = nullptr;
+    QProgressBar* manuscriptBar_ = nullptr;
+    QLabel* manuscriptLabel_ = nullptr;
+    QLabel* pace_ = nullptr;
+    QLabel* projection_ = nullptr;
+    QLabel* deadlineStatus_ = nullptr;
+};
+
+} // namespace ks::desktop

@@ -1,0 +1,44 @@
+#pragma once
+// Marks misspelt words and prose style findings in a text document, paragraph by paragraph.
+#include "app/text/stylechecker.h"
+
+#include <QSyntaxHighlighter>
+
+class QTextDocument;
+
+namespace ks::app {
+class SpellChecker;
+class StyleIgnoreList;
+} // namespace ks::app
+
+namespace ks::desktop {
+
+// Spelling marks (red spell-check underline) come first and style marks (wave underline, a
+// colour per category) after them, so a style mark wins where both cover a character. The
+// spell checker and the ignore list belong to the caller and must outlive the highlighter.
+class ProofreadingHighlighter : public QSyntaxHighlighter
+{
+public:
+    ProofreadingHighlighter(QTextDocument* document, const ks::app::SpellChecker* spellChecker);
+    ~ProofreadingHighlighter() override;
+
+    // An unchanged value does nothing; a change re-highlights the whole document.
+    void setSpellCheckEnabled(bool enabled);
+    bool isSpellCheckEnabled() const { return spellCheckEnabled_; }
+    // May be null; always re-highlights the whole document.
+    void setStyleIgnoreList(const ks::app::StyleIgnoreList* ignoreList);
+
+protected:
+    void highlightBlock(const QString& text) override;
+
+private:
+    const ks::app::SpellChecker* spellChecker_;
+    const ks::app::StyleIgnoreList* ignoreList_ = nullptr;
+    bool spellCheckEnabled_ = true;
+    ks::app::StyleRuleList rules_;
+};
+
+// The underline colour of a style finding's category.
+QColor styleCategoryColor(ks::app::StyleCategory category);
+
+} // namespace ks::desktop

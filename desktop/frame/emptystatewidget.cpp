@@ -19,10 +19,8 @@ EmptyStateWidget::EmptyStateWidget(const QString& message, const QString& action
 
     label_->setAlignment(Qt::AlignCenter);
     label_->setWordWrap(true);
-    QPalette grey = label_->palette();
-    for (const auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
-        grey.setColor(group, QPalette::WindowText, grey.color(group, QPalette::PlaceholderText));
-    label_->setPalette(grey);
+    // A role rather than a colour, so the message follows a change of theme.
+    label_->setForegroundRole(QPalette::PlaceholderText);
     layout->addWidget(label_);
 
     if (!actionText.isEmpty()) {

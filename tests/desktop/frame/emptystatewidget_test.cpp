@@ -30,8 +30,7 @@ TEST(EmptyStateWidget, MessageIsCentredWrappedGreyAndReplaceable)
     ASSERT_NE(label, nullptr);
     EXPECT_TRUE(label->wordWrap());
     EXPECT_EQ(label->alignment(), Qt::AlignCenter);
-    EXPECT_EQ(label->palette().color(QPalette::Active, QPalette::WindowText),
-              widget.palette().color(QPalette::Active, QPalette::PlaceholderText));
+    EXPECT_EQ(label->foregroundRole(), QPalette::PlaceholderText);
     widget.setMessage(QStringLiteral("Second"));
     EXPECT_EQ(label->text(), QStringLiteral("Second"));
 }

@@ -1,0 +1,210 @@
+#include "app/script/scriptrunner.h"
+
+#include "app/storage/settings.h"
+
+#include <QJSEngine>
+#include <QJSValue>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QObject>
+
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
+namespace ks::app {
+
+namespace {
+
+const QString kBufferName = QStringLiteral("__ksConsoleBuffer");
+const QString kMacrosKey = QStringLiteral("scripts/macros");
+
+// Routes log, info, debug, warn and error into the buffer global; the other console methods
+// stay the engine's own. Wrapped in a function so that it leaves no names behind.
+const char* const kConsoleShim = R"JS(
+(function () {
+    var root = (function () { return this; })();
+    function piece(value) {
+        if (value === null)
+            return "null";
+        if (value === undefined)
+            return "undefined";
+        if (typeof value === "object") {
+            try {
+                return JSON.stringify(value);
+            } catch (e) {
+                return String(value);
+            }
+        }
+        return String(value);
+    }
+    function emit(prefix, args) {
+        var pieces = [];
+        for (var i = 0; i < args.length; ++i)
+            pieces.push(piece(args[i]));
+        var current = typeof root.__ksConsoleBuffer === "string" ? root.__ksConsoleBuffer : "";
+        root.__ksConsoleBuffer = current + prefix + pieces.join(" ") + "\n";
+    }
+    console.log = function () { emit("", arguments); };
+    console.info = function () { emit("", arguments); };
+    console.debug = function () { emit("", arguments); };
+    console.warn = function () { emit("[warn] ", arguments); };
+    console.error = function () { emit("[error] ", arguments); };
+})();
+)JS";
+
+// Interrupts the engine when the run has not finished in time. The caller finishes it (or
+// it gives up waiting) before run() returns, so it never outlives the run.
+class Watchdog
+{
+public:
+    Watchdog(QJSEngine& engine, int timeoutMs)
+        : thread_([this, &engine, timeoutMs] {
+              std::unique_lock lock(mutex_);
+              const bool done = finishedSignal_.wait_for(
+                  lock, std::chrono::milliseconds(timeoutMs), [this] { return finished_; });
+              if (!done)
+                  engine.setInterrupted(true);
+          })
+    {
+    }
+
+    ~Watchdog()
+    {
+        {
+            std::lock_guard lock(mutex_);
+            finished_ = true;
+        }
+        finishedSignal_.notify_one();
+        thread_.join();
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable finishedSignal_;
+    bool finished_ = false;
+    std::thread thread_;
+};
+
+} // namespace
+
+ScriptRunner::ScriptRunner() : engine_(std::make_unique<QJSEngine>())
+{
+    engine_->installExtensions(QJSEngine::ConsoleExtension);
+    engine_->evaluate(QString::fromUtf8(kConsoleShim), QString(), 1);
+}
+
+ScriptRunner::~ScriptRunner() = default;
+
+void ScriptRunner::expose(const QString& name, QObject* object)
+{
+    if (!object || name.isEmpty())
+        return;
+    QJSEngine::setObjectOwnership(object, QJSEngine::CppOwnership);
+    engine_->globalObject().setProperty(name, engine_->newQObject(object));
+}
+
+void ScriptRunner::withdraw(const QString& name)
+{
+    if (!name.isEmpty())
+        engine_->globalObject().setProperty(name, QJSValue(QJSValue::UndefinedValue));
+}
+
+ScriptResult ScriptRunner::run(const QString& script)
+{
+    engine_->setInterrupted(false);
+    engine_->globalObject().setProperty(kBufferName, QString());
+
+    QJSValue returned;
+    if (timeoutMs_ > 0) {
+        Watchdog watchdog(*engine_, timeoutMs_);
+        returned = engine_->evaluate(script, QString(), 1);
+    } else {
+        returned = engine_->evaluate(script, QString(), 1);
+    }
+
+    ScriptResult result;
+    result.output = engine_->globalObject().property(kBufferName).toString();
+    while (result.output.endsWith(QLatin1Char('\n')))
+        result.output.chop(1);
+
+    if (returned.isError()) {
+        result.ok = false;
+        result.error = QStringLiteral("%1: %2 (line %3)")
+                           .arg(returned.property(QStringLiteral("name")).toString(),
+                                returned.property(QStringLiteral("message")).toString(),
+                                QString::number(
+                                    returned.property(QStringLiteral("lineNumber")).toInt()));
+    } else {
+        result.ok = true;
+        if (!returned.isUndefined())
+            result.value = returned.toString();
+    }
+    return result;
+}
+
+std::vector<ScriptMacro> exampleScripts()
+{
+    return {
+        {QStringLiteral("Set a field on every entity"),
+         QStringLiteral("// Sets the Status field of every codex entity to Draft.\n"
+                        "var ids = world.entityIds();\n"
+                        "for (var i = 0; i < ids.length; i++)\n"
+                        "    world.setField(ids[i], 'Status', 'Draft');\n"
+                        "console.log('Updated ' + ids.length + ' entities.');\n")},
+        {QStringLiteral("List entities missing a Summary"),
+         QStringLiteral("// Lists the codex entities whose Summary field is empty.\n"
+                        "var list = world.entities();\n"
+                        "var missing = 0;\n"
+                        "for (var i = 0; i < list.length; i++) {\n"
+                        "    if (world.field(list[i].id, 'Summary') === '') {\n"
+                        "        console.log(list[i].name);\n"
+                        "        missing++;\n"
+                        "    }\n"
+                        "}\n"
+                        "console.log(missing + ' entities have no Summary.');\n")},
+        {QStringLiteral("List all documents"),
+         QStringLiteral("// Lists every document with its kind.\n"
+                        "var docs = world.documents();\n"
+                        "for (var i = 0; i < docs.length; i++)\n"
+                        "    console.log(docs[i].title + '  [' + docs[i].kind + ']');\n"
+                        "console.log(docs.length + ' documents.');\n")},
+    };
+}
+
+std::vector<ScriptMacro> loadScriptMacros(const Settings& settings)
+{
+    const std::optional<QString> stored = settings.value(kMacrosKey);
+    if (!stored || stored->isEmpty())
+        return exampleScripts();
+    const QJsonDocument document = QJsonDocument::fromJson(stored->toUtf8());
+    if (!document.isArray())
+        return exampleScripts();
+    std::vector<ScriptMacro> macros;
+    for (const QJsonValue& element : document.array()) {
+        const QJsonObject object = element.toObject();
+        macros.push_back({object.value(QStringLiteral("name")).toString(),
+                          object.value(QStringLiteral("script")).toString()});
+    }
+    if (macros.empty())
+        return exampleScripts();
+    return macros;
+}
+
+void saveScriptMacros(Settings& settings, const std::vector<ScriptMacro>& macros)
+{
+    if (macros.empty()) {
+        settings.remove(kMacrosKey);
+        return;
+    }
+    QJsonArray array;
+    for (const ScriptMacro& macro : macros)
+        array.append(QJsonObject{{QStringLiteral("name"), macro.name},
+                                 {QStringLiteral("script"), macro.script}});
+    settings.setValue(kMacrosKey,
+                      QString::fromUtf8(QJsonDocument(array).toJson(QJsonDocument::Compact)));
+}
+
+} // namespace ks::app

@@ -1,0 +1,161 @@
+#include "desktop/assistant/aisettingswidget.h"
+
+#include <QCheckBox>
+#include <QDoubleSpinBox>
+#include <QFormLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSpinBox>
+#include <QVBoxLayout>
+
+namespace ks::desktop {
+
+namespace {
+
+// Hints only: the placeholders show where a hosted service listens and are never copied
+// into the record.
+const QString kHostedApi = QStringLiteral("https://api.openai.com");
+
+QLineEdit* makeEdit(const QString& objectName, const QString& placeholder,
+                    const QString& toolTip)
+{
+    auto* edit = new QLineEdit;
+    edit->setObjectName(objectName);
+    edit->setPlaceholderText(placeholder);
+    edit->setToolTip(toolTip);
+    return edit;
+}
+
+} // namespace
+
+AiSettingsWidget::AiSettingsWidget(QWidget* parent) : QWidget(parent)
+{
+    endpoint_ = makeEdit(
+        QStringLiteral("endpoint"), kHostedApi + QStringLiteral("/v1/chat/completions"),
+        tr("The OpenAI-compatible chat-completions URL of your provider (a hosted API or a "
+           "local server such as Ollama or llama.cpp)."));
+    apiKey_ = makeEdit(QStringLiteral("apiKey"), QString(),
+                       tr("Your provider API key, sent as a Bearer token. Stored on this "
+                          "computer only, never in the project. Leave empty for a local "
+                          "server needing none."));
+    apiKey_->setEchoMode(QLineEdit::Password);
+    model_ = makeEdit(QStringLiteral("model"), QStringLiteral("gpt-4o-mini"),
+                      tr("The model name to request, e.g. gpt-4o-mini or a local model id."));
+
+    temperature_ = new QDoubleSpinBox;
+    temperature_->setObjectName(QStringLiteral("temperature"));
+    temperature_->setRange(0.0, 2.0);
+    temperature_->setSingleStep(0.1);
+    temperature_->setDecimals(2);
+    temperature_->setValue(0.7);
+    temperature_->setToolTip(tr("Default sampling temperature: 0 is focused and "
+                                "deterministic, higher is more varied."));
+
+    redactOnCloud_ = new QCheckBox(tr("Redact codex names before sending to a cloud endpoint"));
+    redactOnCloud_->setObjectName(QStringLiteral("redactOnCloud"));
+    redactOnCloud_->setToolTip(
+        tr("When on, entity names from your Codex are replaced with placeholders before a "
+           "request to a cloud (non-local) endpoint, and restored in the reply, so they are "
+           "not sent off-device. This reduces the model's context."));
+
+    embeddingsEndpoint_ = makeEdit(
+        QStringLiteral("embeddingsEndpoint"), kHostedApi + QStringLiteral("/v1/embeddings"),
+        tr("Optional: an OpenAI-compatible embeddings URL. Set it (and a model) to enable "
+           "semantic codex retrieval; the API key above is reused. Leave empty to keep "
+           "embeddings features off."));
+    embeddingsModel_ = makeEdit(
+        QStringLiteral("embeddingsModel"), QStringLiteral("text-embedding-3-small"),
+        tr("The embeddings model to request, e.g. text-embedding-3-small."));
+    imageEndpoint_ = makeEdit(
+        QStringLiteral("imageEndpoint"), kHostedApi + QStringLiteral("/v1/images/generations"),
+        tr("Optional: an OpenAI-compatible image-generation URL. Set it (and a model) to "
+           "enable image generation; the API key above is reused. Leave empty to keep image "
+           "features off."));
+    imageModel_ = makeEdit(QStringLiteral("imageModel"), QStringLiteral("gpt-image-1"),
+                           tr("The image model to request, e.g. gpt-image-1 or dall-e-3."));
+    speechEndpoint_ = makeEdit(
+        QStringLiteral("speechEndpoint"), kHostedApi + QStringLiteral("/v1/audio/speech"),
+        tr("Optional: an OpenAI-compatible text-to-speech URL. Set it (and a model) to enable "
+           "voice generation; the API key above is reused. Leave empty to keep voice "
+           "features off."));
+    speechModel_ = makeEdit(QStringLiteral("speechModel"), QStringLiteral("tts-1"),
+                            tr("The speech model to request, e.g. tts-1."));
+    speechVoice_ = makeEdit(
+        QStringLiteral("speechVoice"), QStringLiteral("alloy"),
+        tr("The voice to use, e.g. alloy. Leave empty for the provider's default."));
+
+    tokenBudget_ = new QSpinBox;
+    tokenBudget_->setObjectName(QStringLiteral("tokenBudget"));
+    tokenBudget_->setRange(0, 2000000000);
+    tokenBudget_->setSuffix(tr(" tokens"));
+    tokenBudget_->setValue(0);
+    tokenBudget_->setToolTip(
+        tr("A cap on tokens spent per session (all AI features combined). 0 means no limit; "
+           "you get a warning once a session's usage passes it."));
+
+    auto* form = new QFormLayout;
+    form->addRow(tr("Endpoint URL"), endpoint_);
+    form->addRow(tr("API key"), apiKey_);
+    form->addRow(tr("Model"), model_);
+    form->addRow(tr("Temperature"), temperature_);
+    form->addRow(redactOnCloud_);
+    form->addRow(tr("Embeddings URL"), embeddingsEndpoint_);
+    form->addRow(tr("Embeddings model"), embeddingsModel_);
+    form->addRow(tr("Image URL"), imageEndpoint_);
+    form->addRow(tr("Image model"), imageModel_);
+    form->addRow(tr("Speech URL"), speechEndpoint_);
+    form->addRow(tr("Speech model"), speechModel_);
+    form->addRow(tr("Speech voice"), speechVoice_);
+    form->addRow(tr("Session token budget"), tokenBudget_);
+
+    auto* note = new QLabel(
+        tr("Kestrine connects only to the provider you choose here. A cloud endpoint sends the "
+           "text you ask about off this device, so use one you trust for sensitive work -- or "
+           "point this at a local server to keep everything on your machine."));
+    note->setObjectName(QStringLiteral("privacyNote"));
+    note->setWordWrap(true);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addLayout(form);
+    layout->addWidget(note);
+}
+
+void AiSettingsWidget::setSettings(const app::AiSettings& s)
+{
+    endpoint_->setText(s.endpoint);
+    apiKey_->setText(s.apiKey);
+    model_->setText(s.model);
+    temperature_->setValue(s.temperature);
+    redactOnCloud_->setChecked(s.redactOnCloud);
+    embeddingsEndpoint_->setText(s.embeddingsEndpoint);
+    embeddingsModel_->setText(s.embeddingsModel);
+    imageEndpoint_->setText(s.imageEndpoint);
+    imageModel_->setText(s.imageModel);
+    speechEndpoint_->setText(s.speechEndpoint);
+    speechModel_->setText(s.speechModel);
+    speechVoice_->setText(s.speechVoice);
+    tokenBudget_->setValue(s.tokenBudget);
+}
+
+app::AiSettings AiSettingsWidget::settings() const
+{
+    app::AiSettings s;
+    s.endpoint = endpoint_->text().trimmed();
+    // Keys are secrets copied from elsewhere: take them exactly as pasted.
+    s.apiKey = apiKey_->text();
+    s.model = model_->text().trimmed();
+    s.temperature = temperature_->value();
+    s.redactOnCloud = redactOnCloud_->isChecked();
+    s.embeddingsEndpoint = embeddingsEndpoint_->text().trimmed();
+    s.embeddingsModel = embeddingsModel_->text().trimmed();
+    s.imageEndpoint = imageEndpoint_->text().trimmed();
+    s.imageModel = imageModel_->text().trimmed();
+    s.speechEndpoint = speechEndpoint_->text().trimmed();
+    s.speechModel = speechModel_->text().trimmed();
+    s.speechVoice = speechVoice_->text().trimmed();
+    s.tokenBudget = tokenBudget_->value();
+    return s;
+}
+
+} // namespace ks::desktop

@@ -1,0 +1,45 @@
+#pragma once
+// The form over the AI settings record: chat endpoint, key, model, temperature, redaction,
+// the optional embeddings, image and speech services, and the session token budget. It
+// never touches the settings store: the caller loads the record, fills the form with it and
+// stores what settings() gives back.
+
+#include "app/ai/aisettings.h"
+
+#include <QWidget>
+
+class QCheckBox;
+class QDoubleSpinBox;
+class QLineEdit;
+class QSpinBox;
+
+namespace ks::desktop {
+
+class AiSettingsWidget : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit AiSettingsWidget(QWidget* parent = nullptr);
+
+    void setSettings(const app::AiSettings& settings);
+    // A fresh record from the form: the key exactly as typed, every other text trimmed.
+    app::AiSettings settings() const;
+
+private:
+    QLineEdit* endpoint_ = nullptr;
+    QLineEdit* apiKey_ = nullptr;
+    QLineEdit* model_ = nullptr;
+    QDoubleSpinBox* temperature_ = nullptr;
+    QCheckBox* redactOnCloud_ = nullptr;
+    QLineEdit* embeddingsEndpoint_ = nullptr;
+    QLineEdit* embeddingsModel_ = nullptr;
+    QLineEdit* imageEndpoint_ = nullptr;
+    QLineEdit* imageModel_ = nullptr;
+    QLineEdit* speechEndpoint_ = nullptr;
+    QLineEdit* speechModel_ = nullptr;
+    QLineEdit* speechVoice_ = nullptr;
+    QSpinBox* tokenBudget_ = nullptr;
+};
+
+} // namespace ks::desktop

@@ -1,0 +1,244 @@
+// The preferences pages over the registries and services: Keyboard, Toolbars, AI and
+// Plugins.
+
+#include "desktop/frame/settingsdialog.h"
+
+#include "app/ai/aisettings.h"
+#include "app/frame/shortcutregistry.h"
+#include "app/frame/toolbarregistry.h"
+#include "desktop/assistant/aisettingswidget.h"
+
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeySequenceEdit>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QTableWidget>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace ks::desktop {
+
+namespace {
+
+constexpr int toolbarIdRole = Qt::UserRole;
+constexpr int actionIdRole = Qt::UserRole + 1;
+
+QLabel* introLabel(const QString& text)
+{
+    auto* label = new QLabel(text);
+    label->setWordWrap(true);
+    return label;
+}
+
+void addRightAligned(QVBoxLayout* layout, QWidget* widget)
+{
+    auto* row = new QHBoxLayout;
+    row->addStretch(1);
+    row->addWidget(widget);
+    layout->addLayout(row);
+}
+
+// The current keys of one registered command.
+QKeySequence currentKeys(const ShortcutRegistry& registry, const QString& id)
+{
+    for (const ShortcutEntry& entry : registry.entries())
+        if (entry.id == id)
+            return entry.currentKeys;
+    return {};
+}
+
+void showKeysQuietly(QKeySequenceEdit* edit, const QKeySequence& keys)
+{
+    const QSignalBlocker blocker(edit);
+    edit->setKeySequence(keys);
+}
+
+} // namespace
+
+QWidget* SettingsDialog::buildKeyboardPage()
+{
+    auto* page = new QWidget;
+    auto* layout = new QVBoxLayout(page);
+    layout->addWidget(introLabel(
+        tr("Click a shortcut and press a new key combination to rebind a command. Panel keys "
+           "such as Delete and F2 are fixed.")));
+    keyTable_ = new QTableWidget(0, 3);
+    keyTable_->setHorizontalHeaderLabels({tr("Command"), tr("Shortcut"), QString()});
+    keyTable_->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
+    keyTable_->horizontalHeader()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
+    keyTable_->horizontalHeader()->setSectionResizeMode(2, QHeaderView::ResizeToContents);
+    keyTable_->verticalHeader()->hide();
+    keyTable_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    keyTable_->setSelectionMode(QAbstractItemView::NoSelection);
+    layout->addWidget(keyTable_, 1);
+    auto* restore = new QPushButton(tr("Restore all defaults"));
+    addRightAligned(layout, restore);
+    fillKeyTable();
+
+    connect(restore, &QPushButton::clicked, this, [this] {
+        if (shortcuts_)
+            shortcuts_->resetAll();
+        fillKeyTable();
+    });
+    return page;
+}
+
+void SettingsDialog::fillKeyTable()
+{
+    if (!shortcuts_ || !keyTable_)
+        return;
+    const std::vector<ShortcutEntry> entries = shortcuts_->entries();
+    keyTable_->setRowCount(int(entries.size()));
+    for (int row = 0; row < int(entries.size()); ++row) {
+        const ShortcutEntry& entry = entries[size_t(row)];
+        keyTable_->setItem(row, 0, new QTableWidgetItem(entry.label));
+
+        auto* edit = new QKeySequenceEdit(entry.currentKeys);
+        auto* reset = new QPushButton(tr("Reset"));
+        keyTable_->setCellWidget(row, 1, edit);
+        keyTable_->setCellWidget(row, 2, reset);
+        const QString id = entry.id;
+
+        connect(edit, &QKeySequenceEdit::editingFinished, this, [this, edit, id] {
+            if (!shortcuts_)
+                return;
+            // A shortcut is one key combination; anything typed after it is dropped.
+            QKeySequence keys = edit->keySequence();
+            if (keys.count() > 1) {
+                keys = QKeySequence(keys[0]);
+                showKeysQuietly(edit, keys);
+            }
+            if (shortcuts_->conflictingCommand(keys, id).isEmpty()) {
+                shortcuts_->setShortcut(id, keys);
+                return;
+            }
+            QMessageBox::warning(this, tr("Shortcut In Use"),
+                                 tr("That shortcut is already assigned to another command."));
+            showKeysQuietly(edit, currentKeys(*shortcuts_, id));
+        });
+        connect(reset, &QPushButton::clicked, this, [this, edit, id] {
+            if (!shortcuts_)
+                return;
+            shortcuts_->resetShortcut(id);
+            showKeysQuietly(edit, currentKeys(*shortcuts_, id));
+        });
+    }
+}
+
+QWidget* SettingsDialog::buildToolbarsPage()
+{
+    auto* page = new QWidget;
+    auto* layout = new QVBoxLayout(page);
+    layout->addWidget(introLabel(
+        tr("Tick a button to show it on its toolbar, or untick it to hide it. Hidden actions "
+           "are still available from the menus and keyboard shortcuts.")));
+    toolbarTree_ = new QTreeWidget;
+    toolbarTree_->setColumnCount(1);
+    toolbarTree_->setHeaderHidden(true);
+    toolbarTree_->setSelectionMode(QAbstractItemView::NoSelection);
+    layout->addWidget(toolbarTree_, 1);
+    auto* restore = new QPushButton(tr("Restore all defaults"));
+    addRightAligned(layout, restore);
+    fillToolbarTree();
+
+    connect(toolbarTree_, &QTreeWidget::itemChanged, this,
+            [this](QTreeWidgetItem* item, int column) {
+                if (!toolbars_ || !item || column != 0)
+                    return;
+                const QVariant toolbarId = item->data(0, toolbarIdRole);
+                if (!toolbarId.isValid())
+                    return;
+                toolbars_->setVisible(toolbarId.toString(),
+                                      item->data(0, actionIdRole).toString(),
+                                      item->checkState(0) == Qt::Checked);
+            });
+    connect(restore, &QPushButton::clicked, this, [this] {
+        if (!toolbars_)
+            return;
+        toolbars_->resetAll();
+        fillToolbarTree();
+    });
+    return page;
+}
+
+void SettingsDialog::fillToolbarTree()
+{
+    if (!toolbars_)
+        return;
+    // Filling must not read as the user ticking boxes.
+    const QSignalBlocker blocker(toolbarTree_);
+    toolbarTree_->clear();
+    std::vector<std::pair<QString, QTreeWidgetItem*>> toolbarItems;
+    for (const ToolbarButtonEntry& entry : toolbars_->entries()) {
+        QTreeWidgetItem* parent = nullptr;
+        for (const auto& [id, item] : toolbarItems)
+            if (id == entry.toolbarId)
+                parent = item;
+        if (!parent) {
+            parent = new QTreeWidgetItem(toolbarTree_, {entry.toolbarLabel});
+            parent->setFlags(Qt::ItemIsEnabled);
+            parent->setExpanded(true);
+            toolbarItems.emplace_back(entry.toolbarId, parent);
+        }
+        auto* button = new QTreeWidgetItem(parent, {entry.text});
+        button->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
+        button->setCheckState(0, entry.visible ? Qt::Checked : Qt::Unchecked);
+        button->setData(0, toolbarIdRole, entry.toolbarId);
+        button->setData(0, actionIdRole, entry.actionId);
+    }
+    toolbarTree_->expandAll();
+}
+
+QWidget* SettingsDialog::buildAiPage()
+{
+    auto* page = new QWidget;
+    auto* layout = new QVBoxLayout(page);
+    aiForm_ = new AiSettingsWidget;
+    aiForm_->setSettings(app::loadAiSettings(*settings_));
+    layout->addWidget(aiForm_);
+    auto* save = new QPushButton(tr("Save AI settings"));
+    addRightAligned(layout, save);
+    connect(save, &QPushButton::clicked, this,
+            [this] { app::saveAiSettings(*settings_, aiForm_->settings()); });
+    return page;
+}
+
+QWidget* SettingsDialog::buildPluginsPage()
+{
+    auto* page = new QWidget;
+    auto* layout = new QVBoxLayout(page);
+    layout->addWidget(introLabel(
+        tr("Plugins found in the application's plugins folder at startup. A plugin that "
+           "failed to load shows the reason it was skipped.")));
+    auto* table = new QTableWidget(int(plugins_.size()), 3);
+    table->setHorizontalHeaderLabels({tr("File"), tr("Status"), tr("Details")});
+    table->horizontalHeader()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+    table->horizontalHeader()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
+    table->horizontalHeader()->setSectionResizeMode(2, QHeaderView::Stretch);
+    table->verticalHeader()->hide();
+    table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    table->setSelectionMode(QAbstractItemView::NoSelection);
+    for (int row = 0; row < int(plugins_.size()); ++row) {
+        const app::PluginInfo& plugin = plugins_[size_t(row)];
+        const QString details =
+            plugin.loaded ? QStringLiteral("%1 %2").arg(plugin.metadata.name,
+                                                        plugin.metadata.version)
+                          : plugin.error;
+        table->setItem(row, 0, new QTableWidgetItem(plugin.fileName));
+        table->setItem(row, 1,
+                       new QTableWidgetItem(plugin.loaded ? tr("Loaded") : tr("Failed")));
+        table->setItem(row, 2, new QTableWidgetItem(details));
+    }
+    layout->addWidget(table, 1);
+    if (plugins_.empty()) {
+        auto* none = new QLabel(tr("No plugins are installed."));
+        none->setAlignment(Qt::AlignCenter);
+        layout->addWidget(none);
+    }
+    return page;
+}
+
+} // namespace ks::desktop

@@ -1,0 +1,193 @@
+#include "app/script/scriptrunner.h"
+
+#include "support/memorysettings.h"
+
+#include <QObject>
+
+#include <gtest/gtest.h>
+
+namespace ks::app {
+namespace {
+
+TEST(ScriptRunner, ConsoleFormatsEveryKindOfArgumentOnOneLine)
+{
+    ScriptRunner runner;
+    const ScriptResult result =
+        runner.run(QStringLiteral("console.log('text', 42, null, undefined, {a: 1, b: 'x'}, "
+                                  "[1, 'two']);"));
+    EXPECT_TRUE(result.ok) << result.error.toStdString();
+    EXPECT_EQ(result.output, QStringLiteral("text 42 null undefined {\"a\":1,\"b\":\"x\"} "
+                                            "[1,\"two\"]"));
+    EXPECT_EQ(result.value, QString());
+}
+
+TEST(ScriptRunner, PrefixesAndTrailingLineFeeds)
+{
+    ScriptRunner runner;
+    const ScriptResult result = runner.run(
+        QStringLiteral("console.info('i'); console.debug('d'); console.warn('careful');\n"
+                       "console.error('broken', 1);"));
+    EXPECT_EQ(result.output, QStringLiteral("i\nd\n[warn] careful\n[error] broken 1"));
+}
+
+TEST(ScriptRunner, CyclicObjectFallsBackToItsStringForm)
+{
+    ScriptRunner runner;
+    const ScriptResult result =
+        runner.run(QStringLiteral("var o = {}; o.self = o; console.log(o);"));
+    EXPECT_TRUE(result.ok);
+    EXPECT_EQ(result.output, QStringLiteral("[object Object]"));
+}
+
+TEST(ScriptRunner, ValuesOfTheLastExpression)
+{
+    struct Case
+    {
+        const char* name;
+        QString script;
+        QString value;
+    };
+    const Case cases[] = {
+        {"log call", QStringLiteral("console.log('x')"), QString()},
+        {"declaration", QStringLiteral("var a = 3;"), QString()},
+        {"number", QStringLiteral("var a = 3; a * 2"), QStringLiteral("6")},
+        {"string", QStringLiteral("'done'"), QStringLiteral("done")},
+        {"thrown string is no failure", QStringLiteral("throw 'plain';"),
+         QStringLiteral("plain")},
+    };
+    ScriptRunner runner;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ScriptResult result = runner.run(c.script);
+        EXPECT_TRUE(result.ok);
+        EXPECT_EQ(result.value, c.value);
+        EXPECT_TRUE(result.error.isEmpty());
+    }
+}
+
+TEST(ScriptRunner, ErrorsNameTheLineAndKeepEarlierOutput)
+{
+    ScriptRunner runner;
+    const ScriptResult result =
+        runner.run(QStringLiteral("console.log('before');\n\nmissingName + 1;"));
+    EXPECT_FALSE(result.ok);
+    EXPECT_TRUE(result.value.isEmpty());
+    EXPECT_TRUE(result.error.startsWith(QStringLiteral("ReferenceError: ")))
+        << result.error.toStdString();
+    EXPECT_TRUE(result.error.endsWith(QStringLiteral("(line 3)"))) << result.error.toStdString();
+    EXPECT_EQ(result.output, QStringLiteral("before"));
+
+    const ScriptResult syntax = runner.run(QStringLiteral("var = ;"));
+    EXPECT_FALSE(syntax.ok);
+    EXPECT_TRUE(syntax.error.startsWith(QStringLiteral("SyntaxError: ")))
+        << syntax.error.toStdString();
+}
+
+TEST(ScriptRunner, GlobalsSurviveBetweenRunsAndTheBufferDoesNot)
+{
+    ScriptRunner runner;
+    runner.run(QStringLiteral("var kept = 41; function next() { return kept + 1; } "
+                              "console.log('first');"));
+    const ScriptResult second = runner.run(QStringLiteral("next()"));
+    EXPECT_EQ(second.value, QStringLiteral("42"));
+    EXPECT_TRUE(second.output.isEmpty());
+}
+
+TEST(ScriptRunner, OverwritingTheBufferLosesEarlierOutputOnly)
+{
+    ScriptRunner runner;
+    const ScriptResult result = runner.run(
+        QStringLiteral("console.log('lost'); __ksConsoleBuffer = 5; console.log('kept');"));
+    EXPECT_EQ(result.output, QStringLiteral("kept"));
+}
+
+TEST(ScriptRunner, WatchdogStopsARunawayScriptAndTheRunnerStaysUsable)
+{
+    ScriptRunner runner;
+    ASSERT_EQ(runner.timeoutMs(), 5000);
+    const ScriptResult stuck =
+        runner.run(QStringLiteral("console.log('spinning'); for (;;) {}"));
+    EXPECT_FALSE(stuck.ok);
+    EXPECT_FALSE(stuck.error.isEmpty());
+    EXPECT_EQ(stuck.output, QStringLiteral("spinning"));
+
+    const ScriptResult next = runner.run(QStringLiteral("1 + 1"));
+    EXPECT_TRUE(next.ok) << next.error.toStdString();
+    EXPECT_EQ(next.value, QStringLiteral("2"));
+}
+
+TEST(ScriptRunner, ExposedObjectsStayOwnedByTheCaller)
+{
+    ScriptRunner runner;
+    QObject target;
+    target.setObjectName(QStringLiteral("visible"));
+    runner.expose(QStringLiteral("thing"), &target);
+    runner.expose(QString(), &target);
+    runner.expose(QStringLiteral("nothing"), nullptr);
+    EXPECT_EQ(runner.run(QStringLiteral("thing.objectName")).value, QStringLiteral("visible"));
+    EXPECT_EQ(runner.run(QStringLiteral("typeof nothing")).value, QStringLiteral("undefined"));
+    runner.run(QStringLiteral("thing = null; gc();"));
+
+    runner.expose(QStringLiteral("thing"), &target);
+    runner.withdraw(QStringLiteral("thing"));
+    EXPECT_EQ(runner.run(QStringLiteral("typeof thing")).value, QStringLiteral("undefined"));
+    EXPECT_EQ(target.objectName(), QStringLiteral("visible"));
+}
+
+TEST(ScriptMacros, ExamplesUseTheWorld)
+{
+    const std::vector<ScriptMacro> examples = exampleScripts();
+    ASSERT_EQ(examples.size(), 3u);
+    EXPECT_EQ(examples[0].name, QStringLiteral("Set a field on every entity"));
+    EXPECT_EQ(examples[1].name, QStringLiteral("List entities missing a Summary"));
+    EXPECT_EQ(examples[2].name, QStringLiteral("List all documents"));
+    for (const ScriptMacro& macro : examples)
+        EXPECT_TRUE(macro.script.startsWith(QStringLiteral("//")));
+}
+
+TEST(ScriptMacros, UnusableStoredListsLoadAsTheExamples)
+{
+    const std::pair<const char*, QString> cases[] = {
+        {"empty array", QStringLiteral("[]")},
+        {"not JSON", QStringLiteral("macros!")},
+        {"object", QStringLiteral("{\"name\":\"x\",\"script\":\"y\"}")},
+        {"empty text", QString()},
+    };
+    for (const auto& [name, stored] : cases) {
+        SCOPED_TRACE(name);
+        test::MemorySettings settings;
+        settings.setValue(u"scripts/macros", stored);
+        EXPECT_EQ(loadScriptMacros(settings), exampleScripts());
+    }
+    test::MemorySettings absent;
+    EXPECT_EQ(loadScriptMacros(absent), exampleScripts());
+}
+
+TEST(ScriptMacros, ElementsWithMissingMembersAreKept)
+{
+    test::MemorySettings settings;
+    settings.setValue(u"scripts/macros", QStringLiteral("[{\"name\":\"Only a name\"},7]"));
+    const std::vector<ScriptMacro> loaded = loadScriptMacros(settings);
+    ASSERT_EQ(loaded.size(), 2u);
+    EXPECT_EQ(loaded[0], (ScriptMacro{QStringLiteral("Only a name"), QString()}));
+    EXPECT_EQ(loaded[1], (ScriptMacro{}));
+}
+
+TEST(ScriptMacros, SaveWritesCompactJsonAndAnEmptyListRemovesTheKey)
+{
+    test::MemorySettings settings;
+    const std::vector<ScriptMacro> macros = {{QStringLiteral("A"), QStringLiteral("1;\n2;")},
+                                             {QStringLiteral("B"), QString()}};
+    saveScriptMacros(settings, macros);
+    EXPECT_EQ(settings.value(u"scripts/macros"),
+              QStringLiteral("[{\"name\":\"A\",\"script\":\"1;\\n2;\"},"
+                             "{\"name\":\"B\",\"script\":\"\"}]"));
+    EXPECT_EQ(loadScriptMacros(settings), macros);
+
+    saveScriptMacros(settings, {});
+    EXPECT_FALSE(settings.contains(u"scripts/macros"));
+    EXPECT_EQ(loadScriptMacros(settings), exampleScripts());
+}
+
+} // namespace
+} // namespace ks::app

@@ -1,0 +1,79 @@
+// The compiled translation catalogues: they load, carry the contexts tr() asks for at run
+// time (the namespace-qualified class names) and the English plural forms.
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QString>
+#include <QTranslator>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+#ifdef KS_TRANSLATIONS_DIR
+QString catalogueDir()
+{
+    return QString::fromUtf8(KS_TRANSLATIONS_DIR);
+}
+
+TEST(Translations, SpanishCatalogueTranslatesMenusUnderTheRunTimeContexts)
+{
+    QTranslator spanish;
+    ASSERT_TRUE(spanish.load(QLocale(u"es"_s), u"kestrine"_s, u"_"_s, catalogueDir()));
+
+    struct Row
+    {
+        const char* context;
+        const char* source;
+        const char* expected;
+    };
+    const Row rows[] = {
+        {"ks::desktop::MainWindow", "&File", "&Archivo"},
+        {"ks::desktop::MainWindow", "&Edit", "&Editar"},
+        {"ks::desktop::MainWindow", "&Help", "Ay&uda"},
+        {"ks::desktop::WelcomeDialog", "Welcome to Kestrine", "Te damos la bienvenida a Kestrine"},
+        {"ks::desktop::NewProjectDialog", "New Project", "Nuevo proyecto"},
+    };
+    for (const Row& row : rows)
+        EXPECT_EQ(spanish.translate(row.context, row.source), QString::fromUtf8(row.expected))
+            << row.context << " / " << row.source;
+
+    // Unqualified contexts are what a parser that misreads nested namespaces produces;
+    // tr() never asks for them.
+    EXPECT_TRUE(spanish.translate("MainWindow", "&File").isEmpty());
+    // Texts left untranslated are not in the catalogue, so the interface shows English.
+    EXPECT_TRUE(spanish.translate("ks::desktop::MainWindow", "No such text").isEmpty());
+}
+
+TEST(Translations, PluralFormsFollowTheCount)
+{
+    struct Row
+    {
+        const char* language;
+        int count;
+        const char* expected;
+    };
+    const Row rows[] = {
+        {"en", 1, "1 page"},
+        {"en", 2, "2 pages"},
+        {"en", 0, "0 pages"},
+        {"es", 1, "1 página"},
+        {"es", 3, "3 páginas"},
+    };
+    for (const Row& row : rows) {
+        QTranslator translator;
+        const QString language = QString::fromLatin1(row.language);
+        ASSERT_TRUE(translator.load(QLocale(language), u"kestrine"_s, u"_"_s, catalogueDir()))
+            << row.language;
+        const QString text =
+            translator.translate("ks::desktop::ScreenplayPanel", "%n page(s)", nullptr, row.count);
+        EXPECT_EQ(QString(text).replace(u"%n"_s, QString::number(row.count)),
+                  QString::fromUtf8(row.expected))
+            << row.language << " " << row.count;
+    }
+}
+#endif
+
+} // namespace

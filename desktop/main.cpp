@@ -3,6 +3,7 @@
 
 #include "app/frame/singleinstance.h"
 #include "app/frame/startup.h"
+#include "desktop/frame/icons.h"
 #include "desktop/mainwindow/mainwindow.h"
 
 #include <QApplication>
@@ -12,11 +13,34 @@
 
 #include <memory>
 
+namespace {
+
+// The command-line project, else the last one and the first-run welcome; then the update
+// check, when one is due. While the window does not offer the welcome and the update check
+// yet, start-up opens the project or reopens the last one without them.
+template <typename Window>
+void openAtStartup(Window& window, const QString& projectPath)
+{
+    if constexpr (requires {
+                      window.showWelcomeIfFirstRun();
+                      window.maybeCheckForUpdates();
+                  }) {
+        ks::app::openAtStartup(window, projectPath);
+    } else {
+        if (projectPath.isEmpty() || !window.openProjectFromPath(projectPath))
+            window.reopenLastProject();
+    }
+}
+
+} // namespace
+
 int main(int argc, char* argv[])
 {
     QApplication application(argc, argv);
+    // Both names fix where every settings store of the program lives.
     QApplication::setApplicationName(QString::fromLatin1(ks::app::applicationName));
     QApplication::setOrganizationName(QString::fromLatin1(ks::app::organizationName));
+    QApplication::setWindowIcon(ks::desktop::ui::applicationIcon());
 
     const QStringList arguments = QApplication::arguments();
     const ks::app::StartupPlan plan =
@@ -25,6 +49,7 @@ int main(int argc, char* argv[])
         && ks::desktop::SingleInstanceServer::forwardToRunningInstance(plan.channelName,
                                                                        plan.handOverPath))
         return 0;
+    // Outlives the translators and the window: destroyed after them, closing the channel.
     std::unique_ptr<ks::desktop::SingleInstanceServer> server;
     if (plan.startServer)
         server = std::make_unique<ks::desktop::SingleInstanceServer>(plan.channelName);
@@ -46,11 +71,9 @@ int main(int argc, char* argv[])
 
         const QString projectPath = plan.options.projectPath;
         if (plan.screenshotPath.isEmpty()) {
-            const bool attempted =
-                !projectPath.isEmpty() && window.openProjectFromPath(projectPath);
-            if (!attempted)
-                window.reopenLastProject();
+            openAtStartup(window, projectPath);
         } else {
+            // Screenshot mode: no reopen, no welcome and no update check.
             if (!projectPath.isEmpty())
                 window.openProjectFromPath(projectPath);
             const QString imagePath = plan.screenshotPath;

@@ -3,6 +3,7 @@
 #include "app/storage/settings.h"
 
 #include <QDockWidget>
+#include <QScrollArea>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMainWindow>
@@ -41,7 +42,17 @@ QDockWidget* DockManager::createDock(const QString& objectName, const QString& t
 {
     auto* dock = new QDockWidget(title, window_);
     dock->setObjectName(objectName);
-    dock->setWidget(content);
+    // A tall panel scrolls instead of forcing its height onto the whole window; views that
+    // scroll by themselves go in as they are.
+    if (content && !qobject_cast<QAbstractScrollArea*>(content)) {
+        auto* scroll = new QScrollArea;
+        scroll->setWidgetResizable(true);
+        scroll->setFrameShape(QFrame::NoFrame);
+        scroll->setWidget(content);
+        dock->setWidget(scroll);
+    } else {
+        dock->setWidget(content);
+    }
     dock->setAccessibleName(title);
     if (content)
         content->setAccessibleName(title);

@@ -13,6 +13,7 @@
 #include "core/document.h"
 #include "core/project.h"
 #include "core/taxonomy.h"
+#include "desktop/editor/documenteditor.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -20,12 +21,18 @@
 #include <QFont>
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QSignalBlocker>
 #include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QShortcut>
 #include <QSettings>
 #include <QStatusBar>
 #include <QStringList>
 #include <QStyleFactory>
 #include <QTreeView>
+
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -46,14 +53,6 @@ QString welcomeText()
         MainWindow::tr("- Everything is *undoable* and saves as plain text"),
     };
     return lines.mid(0, 3).join(u"\n\n"_s) + u"\n\n"_s + lines.mid(3).join(u'\n');
-}
-
-QTreeView* makeTreeView(QAbstractItemModel* model, const QString& toolTip)
-{
-    auto* view = new QTreeView;
-    view->setModel(model);
-    view->setToolTip(toolTip);
-    return view;
 }
 
 } // namespace
@@ -97,6 +96,9 @@ void MainWindow::construct()
 
     buildDocks();
     buildMainMenus();
+    // The AI actions fill this menu; it is made here so the menu bar keeps its order.
+    aiMenu_ = menuBar()->addMenu(tr("&AI"));
+    aiMenu_->setToolTipsVisible(true);
     buildWindowsMenu();
     buildHelpMenu();
     // The layout includes the primary tool bar, so it is taken once the menus exist.
@@ -105,6 +107,7 @@ void MainWindow::construct()
     setupNotices();
     statusBar()->showMessage(tr("Ready"));
     setupAutosave();
+    applyEditorSettings();
     applyAutosaveSettings();
     setAnimated(!app::settingFlag(*settings_, u"a11y/reduceMotion", false));
 
@@ -171,50 +174,6 @@ void MainWindow::addWelcomeDocument()
     workspace_->project()->addObject(std::move(document));
 }
 
-void MainWindow::buildDocks()
-{
-    codexTree_ = makeTreeView(codexModel_,
-                              tr("Your worldbuilding codex: categories and entities. "
-                                 "Right-click for actions; F2 renames, Del deletes."));
-    codexTree_->setHeaderHidden(true);
-    connect(codexTree_->selectionModel(), &QItemSelectionModel::currentChanged, this,
-            [this](const QModelIndex& index) {
-                currentEntity_ = codexModel_->entityIdAt(index);
-                currentCategory_ = codexModel_->categoryIdAt(index);
-            });
-
-    documentsTree_ = makeTreeView(
-        documentModel_, tr("The manuscript: documents and notes. Drag to reorder or drop onto "
-                           "another to nest; right-click for actions; Ins adds, F2 renames, "
-                           "Del deletes."));
-    documentsTree_->setHeaderHidden(true);
-    for (int column = 1; column < documentModel_->columnCount(); ++column)
-        documentsTree_->setColumnHidden(column, true);
-    connect(documentsTree_->selectionModel(), &QItemSelectionModel::currentChanged, this,
-            [this](const QModelIndex& index) {
-                currentDocument_ = documentModel_->documentIdAt(index);
-                updateWordCountLabel();
-            });
-
-    outlineView_ = makeTreeView(
-        documentModel_,
-        tr("Outline of the manuscript with per-document metadata (status, POV, word count, "
-           "target)."));
-    outlineView_->expandAll();
-    connect(documentModel_, &QAbstractItemModel::modelReset, outlineView_,
-            &QTreeView::expandAll);
-
-    // The panels of the editor, codex inspector, timeline, maps and boards dock here as
-    // they arrive: one createDock and one addDock each, named by their English title.
-    auto* codex = dockManager_->createDock(u"Codex"_s, tr("Codex"), codexTree_);
-    auto* documents = dockManager_->createDock(u"Documents"_s, tr("Documents"), documentsTree_);
-    auto* outline = dockManager_->createDock(u"Outline"_s, tr("Outline"), outlineView_);
-    dockManager_->addDock(DockArea::Left, codex);
-    dockManager_->addDock(DockArea::Left, documents, codex);
-    dockManager_->addDock(DockArea::Bottom, outline);
-    codex->raise();
-}
-
 void MainWindow::buildStatusBar()
 {
     audienceCombo_->setToolTip(tr("Preview the codex and manuscript as a chosen audience "
@@ -252,8 +211,8 @@ void MainWindow::applyAudienceFilter()
 
 void MainWindow::updateWordCountLabel()
 {
-    const auto* document = workspace_->project()->findAs<core::Document>(currentDocument_);
-    const int words = document ? core::countWords(document->body()) : 0;
+    // The editor holds the text being typed; the model catches up only on commit.
+    const int words = editor_ ? core::countWords(editor_->toPlainText()) : 0;
     wordCountLabel_->setText(tr("%1 words").arg(words));
 }
 
@@ -278,12 +237,31 @@ void MainWindow::setupAutosave()
     autosave_ = std::move(controller);
 }
 
+void MainWindow::applyEditorSettings()
+{
+    const int size = settings_->value(u"editor/fontSize").value_or(u"0"_s).toInt();
+    editor_->setEditorFont(settings_->value(u"editor/fontFamily").value_or(QString()), size);
+    editor_->setSpellCheckEnabled(app::settingFlag(*settings_, u"editor/spellCheck", true));
+    editor_->setAutoCorrectEnabled(app::settingFlag(*settings_, u"editor/autoCorrect", true));
+    const bool pageView = app::settingFlag(*settings_, u"editor/pageView", false);
+    editor_->setPageView(pageView);
+    if (pageViewAction_) {
+        // Blocked, so that the toggle handler does not write the key back.
+        const QSignalBlocker blocker(pageViewAction_);
+        pageViewAction_->setChecked(pageView);
+    }
+    wordCountLabel_->setVisible(app::settingFlag(*settings_, u"editor/showWordCount", true));
+}
+
 void MainWindow::applyAutosaveSettings()
 {
-    bool ok = false;
-    const int seconds =
-        settings_->value(u"editor/autosaveIntervalSeconds").value_or(u"30"_s).toInt(&ok);
-    autosave_->setInterval((ok ? seconds : 15) * 1000);
+    if (!autosave_)
+        return;
+    // Absent means 30; a text that is no number reads as 0 and is then clamped.
+    const int seconds = std::clamp(
+        settings_->value(u"editor/autosaveIntervalSeconds").value_or(u"30"_s).toInt(), 15,
+        3600);
+    autosave_->setInterval(seconds * 1000);
     if (app::settingFlag(*settings_, u"editor/autosave", false))
         autosave_->start();
     else
@@ -292,12 +270,40 @@ void MainWindow::applyAutosaveSettings()
 
 void MainWindow::rebindProject()
 {
+    // The models first, so that the panels' refreshes triggered by model resets see the
+    // new project.
     codexModel_->setProject(workspace_->project());
     documentModel_->setProject(workspace_->project());
+    bindPanelsToWorkspace();
     refreshAudienceCombo();
     applyAudienceFilter();
     setupAutosave();
+    applyEditorSettings();
     applyAutosaveSettings();
+    updateWordCountLabel();
+}
+
+void MainWindow::refreshAllViews()
+{
+    // The trees lose their current row on reset; it is put back quietly, since the panels
+    // already show it.
+    const auto reselect = [](QTreeView* view, const QModelIndex& index) {
+        if (!index.isValid())
+            return;
+        const QSignalBlocker blocker(view->selectionModel());
+        for (QModelIndex parent = index.parent(); parent.isValid(); parent = parent.parent())
+            view->expand(parent);
+        view->setCurrentIndex(index);
+    };
+    codexModel_->refresh();
+    reselect(codexTree_, !currentEntity_.isNull()
+                             ? codexModel_->indexForId(currentEntity_)
+                             : codexModel_->indexForCategoryId(currentCategory_));
+    documentModel_->refresh();
+    reselect(documentsTree_, documentModel_->indexForId(currentDocument_));
+    refreshPanels();
+    refreshAudienceCombo();
+    applyAudienceFilter();
     updateWordCountLabel();
 }
 
@@ -324,6 +330,31 @@ void MainWindow::resetLayout()
 {
     dockManager_->restoreState(defaultLayout_, 0);
     dockManager_->showAll();
+}
+
+void MainWindow::toggleDistractionFree()
+{
+    distractionFree_ = !distractionFree_;
+    if (distractionFree_) {
+        layoutBeforeDistractionFree_ = dockManager_->saveState(0);
+        for (QDockWidget* dock : dockManager_->dockWidgetsMap())
+            if (dock->objectName() != u"Editor"_s)
+                dock->hide();
+        menuBar()->hide();
+        statusBar()->hide();
+        showFullScreen();
+    } else {
+        dockManager_->restoreState(layoutBeforeDistractionFree_, 0);
+        menuBar()->show();
+        statusBar()->show();
+        showNormal();
+    }
+    if (leaveDistractionFree_)
+        leaveDistractionFree_->setEnabled(distractionFree_);
+    if (distractionFreeAction_) {
+        const QSignalBlocker blocker(distractionFreeAction_);
+        distractionFreeAction_->setChecked(distractionFree_);
+    }
 }
 
 void MainWindow::createDefaultPerspectives()

@@ -12,6 +12,10 @@
 #include "app/world/documenttreemodel.h"
 #include "core/contentobject.h"
 #include "core/undostack.h"
+#include "desktop/codex/visibilitydialogs.h"
+#include "desktop/editor/documenteditor.h"
+#include "desktop/editor/findreplacebar.h"
+#include "desktop/frame/icons.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -21,6 +25,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QShortcut>
 #include <QTextEdit>
 #include <QToolBar>
 
@@ -36,6 +41,14 @@ QAction* MainWindow::addAction(QMenu* menu, const QString& id, const QString& te
     if (!toolTip.isEmpty())
         action->setToolTip(toolTip);
     actions_.insert(id, action);
+    return action;
+}
+
+QAction* MainWindow::addMenuAction(QMenu* menu, const QString& id, const QString& text,
+                                   std::function<void()> operation)
+{
+    QAction* action = addAction(menu, id, text);
+    connect(action, &QAction::triggered, this, [operation] { operation(); });
     return action;
 }
 
@@ -75,6 +88,10 @@ void MainWindow::buildMainMenus()
                       tr("Save the project as a plain folder of files (for version control "
                          "and sync workflows)")),
             &QAction::triggered, this, [this] { saveProjectAsFolder(); });
+    connect(addAction(file, u"file.applyContentPack"_s, tr("Apply &Content Pack…"),
+                      tr("Overlay a content pack's categories and objects onto this project "
+                         "(undoable)")),
+            &QAction::triggered, this, [this] { applyContentPack(); });
     connect(addAction(file, u"file.backup"_s, tr("&Back Up Project Now"),
                       tr("Save a timestamped snapshot of the whole project to your backups "
                          "folder")),
@@ -83,25 +100,139 @@ void MainWindow::buildMainMenus()
                       tr("See whether a sync client, a co-author, or version control changed "
                          "the project on disk since you opened it")),
             &QAction::triggered, this, [this] { reviewExternalChanges(); });
+    file->addSeparator();
+    connect(addAction(file, u"file.manageAudiences"_s, tr("Mana&ge Audiences…"),
+                      tr("Define the readerships you can hide or show content for")),
+            &QAction::triggered, this, [this] { manageAudiences(); });
+    file->addSeparator();
+    buildImportMenu(file);
+    buildExportMenu(file);
+    buildEditMenu();
+    buildPrimaryToolBar();
+}
 
+void MainWindow::buildImportMenu(QMenu* file)
+{
+    QMenu* import = file->addMenu(tr("&Import"));
+    import->setToolTip(tr("Import a project or manuscript from another writing tool"));
+    import->setToolTipsVisible(true);
+    const struct
+    {
+        const char* id;
+        QString text;
+        QString toolTip;
+        void (MainWindow::*operation)();
+    } entries[] = {
+        {"import.screenplay", tr("&Screenplay…"),
+         tr("Import a Fountain (.fountain) or Final Draft (.fdx) script"),
+         &MainWindow::importScreenplay},
+        {"import.plainText", tr("&Plain Text…"),
+         tr("Import a .txt file as prose, split into scenes on scene-break lines"),
+         &MainWindow::importPlainText},
+        {"import.obsidian", tr("&Obsidian Vault…"),
+         tr("Import a folder of Markdown notes, preserving folders and [[wikilinks]]"),
+         &MainWindow::importObsidian},
+        {"import.ywriter", tr("&yWriter…"),
+         tr("Import a yWriter project (.yw7/.yw6), preserving chapters and scenes"),
+         &MainWindow::importYWriter},
+        {"import.scrivener", tr("Sc&rivener…"),
+         tr("Import a Scrivener project (.scriv folder), preserving folders and scenes"),
+         &MainWindow::importScrivener},
+        {"import.docx", tr("&Word Document…"),
+         tr("Import a Word document (.docx), splitting on its headings into sections"),
+         &MainWindow::importWordDocument},
+        {"import.notion", tr("&Notion Export…"),
+         tr("Import a Notion “Export → Markdown & CSV” folder, preserving pages and folders"),
+         &MainWindow::importNotion},
+        {"import.manuskript", tr("&Manuskript…"),
+         tr("Import a Manuskript project folder: outline, characters, and world"),
+         &MainWindow::importManuskript},
+    };
+    for (const auto& entry : entries) {
+        const auto operation = entry.operation;
+        connect(addAction(import, QString::fromLatin1(entry.id), entry.text, entry.toolTip),
+                &QAction::triggered, this, [this, operation] { (this->*operation)(); });
+    }
+    // The folder conversion with AI goes below a separator here once it exists.
+}
+
+void MainWindow::buildExportMenu(QMenu* file)
+{
+    QMenu* exports = file->addMenu(tr("&Export"));
+    exports->setToolTip(tr("Export the manuscript, screenplay, or a health report"));
+    exports->setToolTipsVisible(true);
+    connect(addAction(exports, u"export.screenplay"_s, tr("&Screenplay…"),
+                      tr("Export the current screenplay as Fountain or Final Draft (.fdx)")),
+            &QAction::triggered, this, [this] { exportScreenplay(); });
+    connect(addAction(exports, u"export.manuscript"_s, tr("&Manuscript…"),
+                      tr("Compile the manuscript to Markdown or HTML, optionally for one "
+                         "audience")),
+            &QAction::triggered, this, [this] { exportManuscript(); });
+    connect(addAction(exports, u"export.website"_s, tr("&Website…"),
+                      tr("Generate a browsable static website of the manuscript and world "
+                         "bible")),
+            &QAction::triggered, this, [this] { exportWebsite(); });
+    connect(addAction(exports, u"export.healthReport"_s, tr("&Health Report…"),
+                      tr("Export a manuscript-health report — statistics, readability, "
+                         "dialogue balance, point-of-view balance, style issues, and world "
+                         "coverage — as Markdown or HTML")),
+            &QAction::triggered, this, [this] { exportHealthReport(); });
+}
+
+void MainWindow::buildEditMenu()
+{
     QMenu* edit = menuBar()->addMenu(tr("&Edit"));
+    edit->setToolTipsVisible(true);
     connect(addAction(edit, u"edit.undo"_s, tr("&Undo")), &QAction::triggered, this,
             [this] { undoOrRedo(true); });
     registerShortcut(u"edit.undo"_s, tr("Undo"), QKeySequence::Undo);
     connect(addAction(edit, u"edit.redo"_s, tr("&Redo")), &QAction::triggered, this,
             [this] { undoOrRedo(false); });
     registerShortcut(u"edit.redo"_s, tr("Redo"), QKeySequence::Redo);
+    edit->addSeparator();
+    connect(addAction(edit, u"edit.find"_s, tr("&Find && Replace…")), &QAction::triggered,
+            this, [this] { findBar_->showBar(false); });
+    registerShortcut(u"edit.find"_s, tr("Find and Replace"), QKeySequence::Find);
+    connect(addAction(edit, u"edit.replace"_s, tr("&Replace…")), &QAction::triggered, this,
+            [this] { findBar_->showBar(true); });
+    registerShortcut(u"edit.replace"_s, tr("Replace"), QKeySequence::Replace);
+    edit->addSeparator();
+    connect(addAction(edit, u"nav.nextMention"_s, tr("Next &Mention")), &QAction::triggered,
+            this, [this] { editor_->nextMention(); });
+    registerShortcut(u"nav.nextMention"_s, tr("Next Mention"), QKeySequence(Qt::Key_F8));
+    connect(addAction(edit, u"nav.previousMention"_s, tr("&Previous Mention")),
+            &QAction::triggered, this, [this] { editor_->previousMention(); });
+    registerShortcut(u"nav.previousMention"_s, tr("Previous Mention"),
+                     QKeySequence(Qt::SHIFT | Qt::Key_F8));
+}
 
+void MainWindow::buildPrimaryToolBar()
+{
     QToolBar* toolBar = addToolBar(tr("Main"));
     toolBar->setObjectName(u"primaryToolBar"_s);
     toolBar->setToolButtonStyle(Qt::ToolButtonIconOnly);
     toolBar->setMovable(false);
-    toolBar->addAction(actions_.value(u"file.newProject"_s));
-    toolBar->addAction(actions_.value(u"file.open"_s));
-    toolBar->addAction(actions_.value(u"file.save"_s));
-    toolBar->addSeparator();
-    toolBar->addAction(actions_.value(u"edit.undo"_s));
-    toolBar->addAction(actions_.value(u"edit.redo"_s));
+    const std::pair<const char*, int> buttons[] = {
+        {"file.newProject", ui::NewProject}, {"file.open", ui::Open}, {"file.save", ui::Save},
+        {nullptr, 0},                        {"edit.undo", ui::Undo}, {"edit.redo", ui::Redo},
+        {nullptr, 0},                        {"edit.find", ui::Find}};
+    for (const auto& [id, glyph] : buttons) {
+        if (!id) {
+            toolBar->addSeparator();
+            continue;
+        }
+        QAction* action = actions_.value(QString::fromLatin1(id));
+        action->setIcon(ui::icon(glyph));
+        action->setIconVisibleInMenu(false);
+        toolBar->addAction(action);
+    }
+}
+
+void MainWindow::manageAudiences()
+{
+    ManageAudiencesDialog dialog(workspace_.get(), this);
+    dialog.exec();
+    refreshAllViews();
 }
 
 void MainWindow::undoOrRedo(bool undo)
@@ -128,10 +259,7 @@ void MainWindow::undoOrRedo(bool undo)
     }
     auto& stack = workspace_->undoStack();
     undo ? stack.undo() : stack.redo();
-    codexModel_->refresh();
-    documentModel_->refresh();
-    refreshAudienceCombo();
-    updateWordCountLabel();
+    refreshAllViews();
 }
 
 void MainWindow::rebuildRecentMenu()
@@ -166,6 +294,63 @@ void MainWindow::buildWindowsMenu()
     connect(addAction(windows, u"window.resetLayout"_s, tr("&Reset Layout"),
                       tr("Restore the default panel arrangement")),
             &QAction::triggered, this, [this] { resetLayout(); });
+    distractionFreeAction_ =
+        addAction(windows, u"window.distractionFree"_s, tr("&Distraction-Free Mode"),
+                  tr("Hide everything but the editor and go full-screen (F11; Esc to exit)"));
+    distractionFreeAction_->setCheckable(true);
+    distractionFreeAction_->setShortcut(QKeySequence(Qt::Key_F11));
+    // Also on the window, so F11 works while the menu bar is hidden.
+    QMainWindow::addAction(distractionFreeAction_);
+    connect(distractionFreeAction_, &QAction::triggered, this, [this] { toggleDistractionFree(); });
+    leaveDistractionFree_ = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    leaveDistractionFree_->setEnabled(false);
+    connect(leaveDistractionFree_, &QShortcut::activated, this,
+            [this] { toggleDistractionFree(); });
+    QAction* typewriter =
+        addAction(windows, u"window.typewriter"_s, tr("&Typewriter Mode"),
+                  tr("Keep the line you are writing centred in the editor"));
+    typewriter->setCheckable(true);
+    connect(typewriter, &QAction::toggled, this, [this](bool on) { editor_->setCenteredLineMode(on); });
+    QAction* focus = addAction(windows, u"window.focusMode"_s, tr("&Focus Mode"),
+                               tr("Dim every paragraph except the one you are writing"));
+    focus->setCheckable(true);
+    connect(focus, &QAction::toggled, this, [this](bool on) { editor_->setFocusMode(on); });
+    pageViewAction_ =
+        addAction(windows, u"window.pageView"_s, tr("&Page Layout View"),
+                  tr("Show the document as a print-width page with page breaks, rather than a "
+                     "plain draft"));
+    pageViewAction_->setCheckable(true);
+    connect(pageViewAction_, &QAction::toggled, this, [this](bool on) {
+        settings_->setValue(u"editor/pageView", on ? u"true"_s : u"false"_s);
+        editor_->setPageView(on);
+    });
+    windows->addSeparator();
+    const struct
+    {
+        const char* id;
+        QString text;
+        QString toolTip;
+        QKeySequence keys;
+        void (DocumentEditor::*operation)();
+    } zooms[] = {
+        {"window.zoomIn", tr("Zoom &In"),
+         tr("Increase the on-screen text size (also Ctrl+mouse-wheel)"),
+         QKeySequence(QKeySequence::ZoomIn), &DocumentEditor::zoomIn},
+        {"window.zoomOut", tr("Zoom &Out"),
+         tr("Decrease the on-screen text size (also Ctrl+mouse-wheel)"),
+         QKeySequence(QKeySequence::ZoomOut), &DocumentEditor::zoomOut},
+        {"window.resetZoom", tr("&Reset Zoom"), tr("Reset the on-screen text size to normal"),
+         QKeySequence(Qt::CTRL | Qt::Key_0), &DocumentEditor::resetZoom},
+    };
+    for (const auto& zoom : zooms) {
+        QAction* action = addAction(windows, QString::fromLatin1(zoom.id), zoom.text, zoom.toolTip);
+        action->setShortcut(zoom.keys);
+        // Only while the editor has the focus: the timeline has its own zoom keys.
+        action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+        editor_->addAction(action);
+        const auto operation = zoom.operation;
+        connect(action, &QAction::triggered, this, [this, operation] { (editor_->*operation)(); });
+    }
     windows->addSeparator();
     perspectivesMenu_ = windows->addMenu(tr("&Perspectives"));
     perspectivesMenu_->setToolTip(

@@ -87,6 +87,27 @@ MainWindowPrompts MainWindowPrompts::interactive(QWidget* parent)
         const QString value = QInputDialog::getItem(parent, title, label, items, 0, false, &ok);
         return ok ? value : QString();
     };
+    prompts.askText = [parent](const QString& title, const QString& label,
+                               const QString& initial) -> std::optional<QString> {
+        bool ok = false;
+        const QString value = QInputDialog::getText(parent, title, label, QLineEdit::Normal,
+                                                    initial, &ok);
+        return ok ? std::optional<QString>(value) : std::nullopt;
+    };
+    prompts.askMultiLineText = [parent](const QString& title, const QString& label,
+                                        const QString& initial) -> std::optional<QString> {
+        bool ok = false;
+        const QString value = QInputDialog::getMultiLineText(parent, title, label, initial, &ok);
+        return ok ? std::optional<QString>(value) : std::nullopt;
+    };
+    prompts.choose = [parent](const QString& title, const QString& label,
+                              const QStringList& items,
+                              int current) -> std::optional<QString> {
+        bool ok = false;
+        const QString value =
+            QInputDialog::getItem(parent, title, label, items, current, false, &ok);
+        return ok ? std::optional<QString>(value) : std::nullopt;
+    };
     return prompts;
 }
 

@@ -7,6 +7,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <optional>
 
 class QWidget;
 
@@ -35,6 +36,18 @@ struct MainWindowPrompts
     std::function<QString(const QString& title, const QString& label)> text;
     std::function<QString(const QString& title, const QString& label, const QStringList& items)>
         item;
+    // The actions' questions: nothing when cancelled, so that an empty answer can mean
+    // "clear".
+    std::function<std::optional<QString>(const QString& title, const QString& label,
+                                         const QString& initial)>
+        askText;
+    std::function<std::optional<QString>(const QString& title, const QString& label,
+                                         const QString& initial)>
+        askMultiLineText;
+    // A pick from a fixed list, the entry at current preselected.
+    std::function<std::optional<QString>(const QString& title, const QString& label,
+                                         const QStringList& items, int current)>
+        choose;
 
     // Message boxes and file dialogs parented to the window.
     static MainWindowPrompts interactive(QWidget* parent);

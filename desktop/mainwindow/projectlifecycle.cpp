@@ -8,6 +8,13 @@
 #include "app/storage/settings.h"
 #include "app/storage/workspace.h"
 #include "core/project.h"
+#include "desktop/codex/codexinspector.h"
+#include "desktop/codex/randomtablespanel.h"
+#include "desktop/codex/statblockspanel.h"
+#include "desktop/editor/documentinspector.h"
+#include "desktop/editor/documenteditor.h"
+#include "desktop/editor/goalspanel.h"
+#include "desktop/maps/spreadsheetpanel.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -20,13 +27,13 @@
 #include <QStatusBar>
 #include <QToolButton>
 
+#include <initializer_list>
+
 using namespace Qt::StringLiterals;
 
 namespace ks::desktop {
 
 namespace {
-
-constexpr int keptBackups = 15;
 
 QString native(const QString& path)
 {
@@ -65,6 +72,12 @@ bool MainWindow::openProjectFromPath(const QString& path)
 
 bool MainWindow::confirmAndOpenProject(const QString& path)
 {
+    if (assistantBusy_) {
+        prompts_.information(tr("Assistant Busy"),
+                             tr("The assistant is still applying changes. Wait for it to "
+                                "finish (or fail) before opening another project."));
+        return false;
+    }
     commitOpenEditors();
     if (workspace_->isModified()) {
         const UnsavedChoice choice = prompts_.unsavedChanges(
@@ -182,7 +195,13 @@ void MainWindow::handleOpenRequest(const QString& path)
 
 void MainWindow::commitOpenEditors()
 {
-    // The editors that hold text outside the model dock here later; the trees hold none.
+    editor_->commitToDocument();
+    // Clearing the focus finishes a field edit in progress inside these panels.
+    for (QWidget* panel : std::initializer_list<QWidget*>{codexInspector_, documentInspector_,
+                                                         statBlocks_, randomTables_})
+        commitPendingEdit(panel);
+    spreadsheet_->commitEdits();
+    goals_->commitEdits();
 }
 
 void MainWindow::saveCurrentProject()
@@ -238,31 +257,6 @@ void MainWindow::saveProjectAsFolder()
     refreshWatchedPaths();
 }
 
-void MainWindow::backupProject(bool quiet)
-{
-    if (!workspace_->hasSaveLocation()) {
-        if (!quiet)
-            prompts_.information(tr("Back Up Project"),
-                                 tr("Save the project first, then it can be backed up."));
-        return;
-    }
-    const QString backups =
-        QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation))
-            .filePath(u"backups"_s);
-    const QString baseName = workspace_->hasProjectFile()
-                                 ? QFileInfo(workspace_->projectFilePath()).completeBaseName()
-                                 : QFileInfo(workspace_->folderPath()).fileName();
-    const app::BackupResult result =
-        app::createBackup(workspace_->folderPath(), backups, baseName,
-                          app::backupStamp(QDateTime::currentDateTime()), keptBackups);
-    if (result.path.isEmpty()) {
-        if (!quiet)
-            prompts_.warning(tr("Back Up Project"), tr("The project could not be backed up."));
-        return;
-    }
-    showStatus(tr("Backed up project to %1").arg(native(result.path)), 5000);
-}
-
 QStringList MainWindow::recentProjects() const
 {
     const QString stored = settings_->value(u"recentProjects").value_or(QString());
@@ -304,6 +298,13 @@ void MainWindow::updateWindowTitle()
 
 void MainWindow::closeEvent(QCloseEvent* event)
 {
+    if (assistantBusy_) {
+        prompts_.information(tr("Assistant Busy"),
+                             tr("The assistant is still applying changes. Wait for it to "
+                                "finish (or fail) before closing."));
+        event->ignore();
+        return;
+    }
     commitOpenEditors();
     if (workspace_->isModified()) {
         const UnsavedChoice choice = prompts_.unsavedChanges(

@@ -157,7 +157,7 @@ TEST_F(MainWindowTest, FirstStartShowsTheUntitledProject)
     QStringList menus;
     for (QAction* menu : window_->menuBar()->actions())
         menus << menu->text();
-    EXPECT_EQ(menus, (QStringList{u"&File"_s, u"&Edit"_s, u"&Windows"_s, u"&Help"_s}));
+    EXPECT_EQ(menus, (QStringList{u"&File"_s, u"&Edit"_s, u"&AI"_s, u"&Windows"_s, u"&Help"_s}));
     EXPECT_EQ(window_->statusBar()->currentMessage(), u"Ready"_s);
     EXPECT_EQ(window_->dockManager().perspectiveNames(),
               (QStringList{u"Editing"_s, u"Planning"_s, u"Writing"_s}));

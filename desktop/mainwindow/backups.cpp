@@ -1,0 +1,90 @@
+// Backing the project up into the user's backups folder, and applying a content pack (the
+// categories and objects another project exported) as one undoable step.
+
+#include "desktop/mainwindow/mainwindow.h"
+
+#include "app/storage/backups.h"
+#include "app/storage/workspace.h"
+#include "app/world/contentpacks.h"
+#include "core/command.h"
+#include "core/undostack.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+using namespace Qt::StringLiterals;
+
+namespace ks::desktop {
+
+namespace {
+
+constexpr int keptBackups = 15;
+
+} // namespace
+
+void MainWindow::backupProject(bool quiet)
+{
+    const QString folder = workspace_->folderPath();
+    if (folder.isEmpty()) {
+        if (!quiet)
+            prompts_.information(tr("Back Up Project"),
+                                 tr("Save the project to a folder before backing it up."));
+        return;
+    }
+    const QString baseName = workspace_->hasProjectFile()
+                                 ? QFileInfo(workspace_->projectFilePath()).completeBaseName()
+                                 : QFileInfo(folder).fileName();
+    // One folder per project name, so one project's backups never push out another's.
+    const QString backups =
+        QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation))
+            .filePath(u"backups/"_s + baseName);
+    const app::BackupResult result =
+        app::createBackup(folder, backups, baseName,
+                          app::backupStamp(QDateTime::currentDateTime()), keptBackups);
+    if (result.path.isEmpty()) {
+        if (!quiet)
+            prompts_.warning(tr("Back Up Project"), tr("Could not create a backup of the project."));
+        return;
+    }
+    showStatus(tr("Backed up project to %1").arg(QDir::toNativeSeparators(result.path)), 5000);
+}
+
+void MainWindow::applyContentPack()
+{
+    const QString title = tr("Apply Content Pack");
+    const QString folder = prompts_.folder(tr("Choose a content pack folder"));
+    if (folder.isEmpty())
+        return;
+    const app::ContentPackInfo info = app::readContentPackInfo(folder);
+    app::ContentPackStats stats;
+    std::unique_ptr<core::Command> command =
+        app::applyContentPack(*workspace_->project(), folder, &stats);
+    if (!command || !stats.ok) {
+        prompts_.warning(title, tr("Could not read a content pack in that folder."));
+        return;
+    }
+    const QString name = info.name.isEmpty() ? QFileInfo(folder).fileName() : info.name;
+    if (stats.categoriesAdded == 0 && stats.objectsAdded == 0) {
+        prompts_.information(title,
+                             tr("Nothing to add — “%1” is already part of this project.").arg(name));
+        return;
+    }
+    if (!prompts_.question(title, tr("Apply “%1”? It adds %2 categories and %3 objects (%4 "
+                                     "already present, skipped).")
+                                      .arg(name)
+                                      .arg(stats.categoriesAdded)
+                                      .arg(stats.objectsAdded)
+                                      .arg(stats.categoriesSkipped + stats.objectsSkipped)))
+        return;
+    workspace_->undoStack().push(std::move(command));
+    refreshAllViews();
+    showStatus(tr("Applied content pack ‘%1’ (%2 objects, %3 categories)")
+                   .arg(name)
+                   .arg(stats.objectsAdded)
+                   .arg(stats.categoriesAdded),
+               5000);
+}
+
+} // namespace ks::desktop

@@ -1,0 +1,284 @@
+// The File › Export actions: the manuscript, the health report, the open screenplay and the
+// static website. Every file goes through an atomic save, so a failed write leaves an
+// earlier file at that path as it was.
+
+#include "desktop/mainwindow/mainwindow.h"
+
+#include "app/formats/codexexport.h"
+#include "app/formats/compile.h"
+#include "app/formats/docxwriter.h"
+#include "app/formats/epubwriter.h"
+#include "app/formats/fdx.h"
+#include "app/formats/fountain.h"
+#include "app/formats/healthreport.h"
+#include "app/formats/rtfwriter.h"
+#include "app/formats/screenplayhtml.h"
+#include "app/formats/websitebuilder.h"
+#include "app/storage/workspace.h"
+#include "app/text/embedexport.h"
+#include "app/text/markdownhtml.h"
+#include "app/text/websitemap.h"
+#include "core/document.h"
+#include "core/map.h"
+#include "core/project.h"
+#include "desktop/editor/documenteditor.h"
+#include "desktop/mainwindow/htmltomarkdown.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QPageSize>
+#include <QPdfWriter>
+#include <QSaveFile>
+#include <QTextDocument>
+
+using namespace Qt::StringLiterals;
+
+namespace ks::desktop {
+
+namespace {
+
+bool saveAtomically(const QString& path, const QByteArray& bytes, bool textMode)
+{
+    QSaveFile file(path);
+    QIODevice::OpenMode mode = QIODevice::WriteOnly;
+    if (textMode)
+        mode |= QIODevice::Text;
+    if (!file.open(mode))
+        return false;
+    if (file.write(bytes) != bytes.size()) {
+        file.cancelWriting();
+        return false;
+    }
+    return file.commit();
+}
+
+bool endsWithAny(const QString& path, std::initializer_list<const char16_t*> suffixes)
+{
+    for (const char16_t* suffix : suffixes)
+        if (path.endsWith(QString::fromUtf16(suffix), Qt::CaseInsensitive))
+            return true;
+    return false;
+}
+
+} // namespace
+
+bool MainWindow::writeExport(const QString& path, const QByteArray& bytes)
+{
+    return saveAtomically(path, bytes, false);
+}
+
+void MainWindow::exportHealthReport()
+{
+    const QString report = app::manuscriptHealthReport(*workspace_->project());
+    const QString path = prompts_.saveFile(tr("Export Manuscript Health Report"),
+                                           u"manuscript-health-report.md"_s,
+                                           tr("Markdown (*.md);;HTML (*.html)"));
+    if (path.isEmpty())
+        return;
+    const QString content =
+        endsWithAny(path, {u".html", u".htm"})
+            ? app::htmlPageShell(tr("Manuscript Health Report"), {}, app::markdownToHtml(report))
+            : report;
+    if (!saveAtomically(path, content.toUtf8(), true)) {
+        prompts_.warning(tr("Export Health Report"), tr("Could not write the selected file."));
+        return;
+    }
+    showStatus(tr("Exported manuscript health report to %1").arg(path), 5000);
+}
+
+void MainWindow::exportManuscript()
+{
+    // The whole manuscript for everyone, in the format the file name asks for. The export
+    // options dialog (audience, synopses, codex, title page) plugs in here.
+    commitOpenEditors();
+    app::ManuscriptCompileOptions options;
+    options.bodyToMarkdown = [](const QString& body) { return htmlToMarkdown(body); };
+    options.expandEmbeds = true;
+    options.libraries = &workspace_->libraries();
+    const std::vector<app::ManuscriptSection> sections =
+        app::collectManuscriptSections(*workspace_->project(), options);
+    const QString path = prompts_.saveFile(
+        tr("Export Manuscript"), {},
+        tr("Markdown (*.md);;HTML (*.html);;Word document (*.docx);;EPUB e-book (*.epub);;"
+           "Rich Text Format (*.rtf)"));
+    if (path.isEmpty())
+        return;
+    const bool rtf = endsWithAny(path, {u".rtf"});
+    if (sections.empty() && !rtf) {
+        prompts_.information(tr("Export Manuscript"),
+                             tr("There is nothing to export for that selection yet."));
+        return;
+    }
+    const QString bookTitle = QFileInfo(workspace_->folderPath()).fileName();
+    QByteArray bytes;
+    bool textMode = true;
+    if (rtf) {
+        app::ManuscriptTitlePage titlePage;
+        titlePage.title = bookTitle;
+        bytes = app::writeManuscriptRtf(sections, titlePage).toUtf8();
+    } else if (endsWithAny(path, {u".docx"})) {
+        bytes = app::exportDocx(sections);
+        textMode = false;
+    } else if (endsWithAny(path, {u".epub"})) {
+        std::vector<app::EpubImage> images;
+        const QDir folder(workspace_->folderPath());
+        for (const QString& image : app::collectMarkdownImages(sections)) {
+            QFile file(folder.filePath(image));
+            // An image that cannot be read is left out of the book.
+            if (!workspace_->folderPath().isEmpty() && file.open(QIODevice::ReadOnly))
+                images.push_back({image, file.readAll()});
+        }
+        bytes = app::exportEpub(sections, bookTitle, images);
+        textMode = false;
+    } else if (endsWithAny(path, {u".html", u".htm"})) {
+        QTextDocument document;
+        document.setMarkdown(app::manuscriptText(sections),
+                             QTextDocument::MarkdownDialectGitHub);
+        bytes = document.toHtml().toUtf8();
+    } else {
+        bytes = app::manuscriptText(sections).toUtf8();
+    }
+    if (!saveAtomically(path, bytes, textMode)) {
+        prompts_.warning(tr("Export Manuscript"), tr("Could not write the selected file."));
+        return;
+    }
+    showStatus(tr("Exported manuscript to %1").arg(path), 5000);
+}
+
+void MainWindow::exportScreenplay()
+{
+    const core::Document* document = currentDocumentObject();
+    if (!document || document->kind() != core::DocumentKind::Screenplay) {
+        prompts_.information(tr("Export Screenplay"),
+                             u"Open a screenplay document first (Document ▸ Change Kind ▸ "
+                             "Screenplay)."_s);
+        return;
+    }
+    const QString path =
+        prompts_.saveFile(tr("Export Screenplay"), document->title(),
+                          tr("PDF Document (*.pdf);;Fountain (*.fountain);;Final Draft (*.fdx)"));
+    if (path.isEmpty())
+        return;
+    // The editor's text, so edits not yet committed are exported too.
+    const QString text = editor_->toPlainText();
+    if (endsWithAny(path, {u".pdf"})) {
+        exportScreenplayPdf(text, *document, path);
+        return;
+    }
+    const QString content =
+        endsWithAny(path, {u".fdx"}) ? app::exportFdx(app::parseFountain(text)) : text;
+    if (!saveAtomically(path, content.toUtf8(), true))
+        prompts_.warning(tr("Export Screenplay"), tr("Could not write the selected file."));
+}
+
+void MainWindow::exportScreenplayPdf(const QString& text, const core::Document& document,
+                                     const QString& path)
+{
+    const std::vector<app::ScreenplayElement> elements = app::parseFountain(text);
+    const std::vector<bool> marks =
+        document.revisionBaseline().isEmpty()
+            ? std::vector<bool>()
+            : app::screenplayRevisionMarks(elements,
+                                           app::parseFountain(document.revisionBaseline()));
+    const app::ScreenplayPageHeader header =
+        app::screenplayPageHeader(app::parseFountainTitlePage(text));
+    const QString html =
+        app::screenplayPagesHtml(app::paginateScreenplay(elements, 55, marks), header, true);
+
+    QByteArray bytes;
+    {
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        QPdfWriter writer(&buffer);
+        writer.setPageSize(QPageSize(QPageSize::A4));
+        writer.setPageMargins(QMarginsF(25.4, 25.4, 25.4, 25.4), QPageLayout::Millimeter);
+        writer.setTitle(document.title());
+        QTextDocument page;
+        page.setDefaultFont(QFont(u"Courier New"_s, 12));
+        page.setHtml(html);
+        page.print(&writer);
+    }
+    if (!saveAtomically(path, bytes, false)) {
+        prompts_.warning(tr("Export Screenplay"), tr("Could not write the selected file."));
+        return;
+    }
+    showStatus(tr("Exported screenplay to %1").arg(path), 5000);
+}
+
+void MainWindow::exportWebsite()
+{
+    QStringList choices{tr("Everyone (full site)")};
+    for (const QString& audience : workspace_->project()->audiences())
+        choices << audience;
+    const auto choice = prompts_.choose(tr("Export Website"), tr("Export for:"), choices, 0);
+    if (!choice)
+        return;
+    const qsizetype chosen = choices.indexOf(*choice);
+    const QString audience = chosen > 0 ? *choice : QString();
+    const QString output = prompts_.folder(tr("Choose a folder for the exported website"));
+    if (output.isEmpty())
+        return;
+    commitOpenEditors();
+    const core::Project& project = *workspace_->project();
+    app::ManuscriptCompileOptions options;
+    options.audience = audience;
+    options.bodyToMarkdown = [](const QString& body) { return htmlToMarkdown(body); };
+    const auto sections = app::collectManuscriptSections(project, options);
+    const auto entries = app::collectCodexEntries(project, audience);
+
+    const QDir projectFolder(workspace_->folderPath());
+    std::vector<app::WebPage> mapPages;
+    for (const auto& [id, object] : project.objects()) {
+        if (object->kind() != core::ObjectKind::Map)
+            continue;
+        const auto* map = static_cast<const core::Map*>(object.get());
+        if (map->imageAssetPath().isEmpty() || workspace_->folderPath().isEmpty())
+            continue;
+        if (!audience.isEmpty() && !map->isVisibleTo(audience))
+            continue;
+        const QSize size = QImageReader(projectFolder.filePath(map->imageAssetPath())).size();
+        if (!size.isValid())
+            continue;
+        mapPages.push_back({id.toString() + u".html"_s, map->title(),
+                            app::htmlPageShell(map->title(),
+                                               u"<a href=\"index.html\">Contents</a>"_s,
+                                               app::mapPageHtml(*map, size.width(),
+                                                                size.height()))});
+    }
+    const app::MountedLibraries* libraries = &workspace_->libraries();
+    const std::vector<app::WebPage> pages = app::buildManuscriptSite(
+        sections, entries, mapPages, QFileInfo(workspace_->folderPath()).fileName(),
+        [&project, libraries](const QString& markdown) {
+            return app::markdownToHtml(app::renderEmbedsForWebsite(&project, libraries, markdown));
+        });
+
+    const QDir out(output);
+    int written = 0;
+    for (const app::WebPage& page : pages)
+        if (saveAtomically(out.filePath(page.fileName), page.html.toUtf8(), true))
+            ++written;
+    int copied = 0;
+    for (const QString& image : app::collectHtmlImageSources(pages)) {
+        const QString source = projectFolder.filePath(image);
+        const QString target = out.filePath(image);
+        if (workspace_->folderPath().isEmpty() || !QFileInfo::exists(source))
+            continue;
+        // Exporting into the project folder itself: the image is already in place, and it
+        // must never be removed to make room for its own copy.
+        if (QFileInfo(source).canonicalFilePath() == QFileInfo(target).canonicalFilePath()) {
+            ++copied;
+            continue;
+        }
+        QDir().mkpath(QFileInfo(target).absolutePath());
+        QFile::remove(target);
+        if (QFile::copy(source, target))
+            ++copied;
+    }
+    showStatus(tr("Exported website (%1 pages, %2 images) to %3").arg(written).arg(copied).arg(output),
+               5000);
+}
+
+} // namespace ks::desktop

@@ -1,0 +1,25 @@
+#pragma once
+// Document bodies are stored as the editor's rich text (HTML) or as plain text; the
+// Markdown exports pass every body through this conversion.
+
+#include <QString>
+
+class QTextBlock;
+class QTextFragment;
+class QTextTable;
+
+namespace ks::desktop {
+
+// Rich text as Markdown, block by block; a text that is not rich text comes back unchanged.
+// Consecutive list items stand on consecutive lines, every other pair of blocks is
+// separated by a blank line; text inside frames other than tables is left out.
+QString htmlToMarkdown(const QString& text);
+
+// One paragraph: a heading, list item, quote, rule or plain paragraph; empty when blank.
+QString blockToMarkdown(const QTextBlock& block);
+// One run of text: a link, or the text with its emphasis.
+QString fragmentToMarkdown(const QTextFragment& fragment);
+// One line per row, with a "---" line under the first.
+QString tableToMarkdown(QTextTable* table);
+
+} // namespace ks::desktop

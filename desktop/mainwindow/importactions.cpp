@@ -1,0 +1,209 @@
+// The File › Import actions: each asks for a file or folder, runs the matching importer and
+// brings the result into the open project as one undo step named after the import, then
+// opens the first imported document.
+
+#include "desktop/mainwindow/mainwindow.h"
+
+#include "app/formats/docximport.h"
+#include "app/formats/fdx.h"
+#include "app/formats/fountain.h"
+#include "app/formats/manuskriptimport.h"
+#include "app/formats/notionimport.h"
+#include "app/formats/obsidianimport.h"
+#include "app/formats/plaintextimport.h"
+#include "app/formats/scrivenerimport.h"
+#include "app/formats/ywriterimport.h"
+#include "app/storage/workspace.h"
+#include "core/command.h"
+#include "core/objectcommands.h"
+#include "core/project.h"
+#include "core/undostack.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+using namespace Qt::StringLiterals;
+
+namespace ks::desktop {
+
+namespace {
+
+// The whole file as UTF-8, or nothing when it cannot be opened.
+std::optional<QString> readText(const QString& path, bool textMode)
+{
+    QFile file(path);
+    QIODevice::OpenMode mode = QIODevice::ReadOnly;
+    if (textMode)
+        mode |= QIODevice::Text;
+    if (!file.open(mode))
+        return std::nullopt;
+    return QString::fromUtf8(file.readAll());
+}
+
+} // namespace
+
+int MainWindow::pushImport(std::vector<std::unique_ptr<core::Document>> documents,
+                           const QString& undoLabel)
+{
+    if (documents.empty())
+        return -1;
+    const core::ContentId first = documents.front()->id();
+    const int count = int(documents.size()) - 1;
+    std::vector<std::unique_ptr<core::Command>> adds;
+    for (auto& document : documents)
+        adds.push_back(
+            std::make_unique<core::AddObjectCommand>(workspace_->project(), std::move(document)));
+    workspace_->undoStack().push(
+        std::make_unique<core::CompositeCommand>(undoLabel, std::move(adds)));
+    refreshAllViews();
+    openObject(first);
+    return count;
+}
+
+void MainWindow::importManuskript()
+{
+    const QString folder = prompts_.folder(tr("Import Manuskript Project"));
+    if (folder.isEmpty())
+        return;
+    const int count = pushImport(app::importManuskript(folder).documents, tr("Import Manuskript"));
+    if (count < 0) {
+        prompts_.information(tr("Import Manuskript"),
+                             tr("That folder is not a Manuskript project (no MANUSKRIPT file)."));
+        return;
+    }
+    showStatus(tr("Imported %n item(s) from Manuskript.", nullptr, count), 5000);
+}
+
+void MainWindow::importNotion()
+{
+    const QString folder = prompts_.folder(tr("Import Notion Export"));
+    if (folder.isEmpty())
+        return;
+    auto documents = app::importNotion(folder).documents;
+    // The importer always gives the root; with nothing under it there was nothing to import.
+    if (documents.size() == 1)
+        documents.clear();
+    const int count = pushImport(std::move(documents), tr("Import Notion export"));
+    if (count < 0) {
+        prompts_.information(tr("Import Notion Export"),
+                             tr("No Markdown (.md) pages were found in that folder."));
+        return;
+    }
+    showStatus(tr("Imported %n page(s) and folder(s).", nullptr, count), 5000);
+}
+
+void MainWindow::importObsidian()
+{
+    const QString folder = prompts_.folder(tr("Import Obsidian Vault"));
+    if (folder.isEmpty())
+        return;
+    auto documents = app::importObsidian(folder).documents;
+    if (documents.size() == 1)
+        documents.clear();
+    const int count = pushImport(std::move(documents), tr("Import Obsidian vault"));
+    if (count < 0) {
+        prompts_.information(tr("Import Obsidian Vault"),
+                             tr("No Markdown (.md) notes were found in that folder."));
+        return;
+    }
+    showStatus(tr("Imported %n note(s) and folder(s).", nullptr, count), 5000);
+}
+
+void MainWindow::importScrivener()
+{
+    const QString folder = prompts_.folder(tr("Import Scrivener Project"));
+    if (folder.isEmpty())
+        return;
+    // A folder without a readable binder gives the root alone.
+    auto documents = app::importScrivener(folder).documents;
+    if (documents.size() == 1)
+        documents.clear();
+    const int count = pushImport(std::move(documents), tr("Import Scrivener"));
+    if (count < 0) {
+        prompts_.information(tr("Import Scrivener Project"),
+                             tr("No Scrivener binder (.scrivx) was found in that folder, or it "
+                                "was empty."));
+        return;
+    }
+    showStatus(tr("Imported %n document(s) from Scrivener.", nullptr, count), 5000);
+}
+
+void MainWindow::importPlainText()
+{
+    const QString path = prompts_.openFile(tr("Import Plain Text"),
+                                           tr("Text files (*.txt *.text);;All files (*)"));
+    if (path.isEmpty())
+        return;
+    const auto text = readText(path, true);
+    if (!text) {
+        prompts_.warning(tr("Import Plain Text"), tr("Could not open the selected file."));
+        return;
+    }
+    const int count =
+        pushImport(app::importPlainText(*text, QFileInfo(path).completeBaseName()).documents,
+                   tr("Import plain text"));
+    if (count < 0)
+        return;
+    showStatus(count < 1 ? tr("Imported a document.")
+                         : tr("Imported %n scene(s).", nullptr, count),
+               5000);
+}
+
+void MainWindow::importWordDocument()
+{
+    const QString path = prompts_.openFile(tr("Import Word Document"),
+                                           tr("Word documents (*.docx);;All files (*)"));
+    if (path.isEmpty())
+        return;
+    const int count = pushImport(app::importDocx(path).documents, tr("Import Word document"));
+    if (count < 0)
+        return;
+    showStatus(count < 1 ? tr("Imported a document.")
+                         : tr("Imported %n section(s) from the Word document.", nullptr, count),
+               5000);
+}
+
+void MainWindow::importYWriter()
+{
+    const QString path = prompts_.openFile(tr("Import yWriter"),
+                                           tr("yWriter projects (*.yw7 *.yw6);;All files (*)"));
+    if (path.isEmpty())
+        return;
+    const auto text = readText(path, false);
+    if (!text) {
+        prompts_.warning(tr("Import yWriter"), tr("Could not open the selected file."));
+        return;
+    }
+    const int count = pushImport(app::importYWriter(*text).documents, tr("Import yWriter"));
+    if (count < 0)
+        return;
+    showStatus(count < 1 ? tr("Imported a document.")
+                         : tr("Imported %n chapter(s) and scene(s).", nullptr, count),
+               5000);
+}
+
+void MainWindow::importScreenplay()
+{
+    const QString path = prompts_.openFile(
+        tr("Import Screenplay"), tr("Screenplay files (*.fountain *.spmd *.fdx);;Fountain "
+                                    "(*.fountain *.spmd);;Final Draft (*.fdx);;All files (*)"));
+    if (path.isEmpty())
+        return;
+    const auto text = readText(path, true);
+    if (!text) {
+        prompts_.warning(tr("Import Screenplay"), tr("Could not open the selected file."));
+        return;
+    }
+    const QString fountain = path.endsWith(u".fdx"_s, Qt::CaseInsensitive)
+                                 ? app::writeFountain(app::importFdx(*text))
+                                 : *text;
+    const core::ContentId id = createDocument({}, core::DocumentKind::Screenplay,
+                                              QFileInfo(path).completeBaseName());
+    // Part of the new document, so the one undo step of the creation removes it too.
+    if (auto* document = workspace_->project()->findAs<core::Document>(id))
+        document->setBody(fountain);
+    openObject(id);
+    refreshAllViews();
+}
+
+} // namespace ks::desktop

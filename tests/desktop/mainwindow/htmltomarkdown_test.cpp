@@ -1,0 +1,44 @@
+#include "desktop/mainwindow/htmltomarkdown.h"
+
+#include "support/qtprinters.h"
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+struct Case
+{
+    const char* name;
+    QString input;
+    QString expected;
+};
+
+TEST(HtmlToMarkdown, ConvertsBlockByBlock)
+{
+    const std::vector<Case> cases = {
+        {"plain text comes back byte for byte", u"1. Not a list\n\n*as typed*  "_s,
+         u"1. Not a list\n\n*as typed*  "_s},
+        {"list items stand on consecutive lines",
+         u"<ul><li>one</li><li>two</li><li>three</li></ul><p>After.</p>"_s,
+         u"- one\n- two\n- three\n\nAfter."_s},
+        {"numbered items count from one", u"<ol><li>first</li><li>second</li></ol>"_s,
+         u"1. first\n2. second"_s},
+        {"a paragraph that looks like a numbered item is escaped",
+         u"<p>1984. The year.</p>"_s, u"1984\\. The year."_s},
+        {"a heading of level two", u"<h2>  Part Two </h2><p>Text</p>"_s,
+         u"## Part Two\n\nText"_s},
+        {"an empty paragraph leaves one blank line", u"<p>A</p><p></p><p>B</p>"_s,
+         u"A\n\nB"_s},
+        {"emphasis and links", u"<p><b>bold</b> and <a href=\"https://x.org\">link</a></p>"_s,
+         u"**bold** and [link](https://x.org)"_s},
+        {"a table", u"<table><tr><td>a</td><td>b</td></tr><tr><td>c</td><td>d</td></tr>"
+                    u"</table>"_s,
+         u"| a | b |\n| --- | --- |\n| c | d |"_s},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ks::desktop::htmlToMarkdown(c.input), c.expected) << c.name;
+}
+
+} // namespace

@@ -2,7 +2,6 @@
 
 #include "app/storage/workspace.h"
 #include "app/world/agenda.h"
-#include "core/objectcommands.h"
 #include "core/project.h"
 #include "desktop/frame/emptystatewidget.h"
 
@@ -19,8 +18,6 @@
 #include <QTreeWidgetItem>
 #include <QUuid>
 #include <QVBoxLayout>
-
-#include <memory>
 
 namespace ks::desktop {
 
@@ -134,14 +131,9 @@ void AgendaPanel::editSelectedTask()
 
 void AgendaPanel::deleteSelectedTask()
 {
-    const core::ContentId id = selectedTaskId();
-    if (!workspace_ || !workspace_->project() || id.isNull())
+    if (!removeTaskIfConfirmed(hooks_, this, workspace_, selectedTaskId(), tr("Delete Task"),
+                               tr("Delete this task? This cannot be redone across a reload.")))
         return;
-    if (!hooks_.confirm(this, tr("Delete Task"),
-                        tr("Delete this task? This cannot be redone across a reload.")))
-        return;
-    workspace_->undoStack().push(
-        std::make_unique<core::RemoveObjectCommand>(workspace_->project(), id));
     refresh();
     Q_EMIT tasksChanged();
 }

@@ -8,7 +8,9 @@
 #include "core/objectcommands.h"
 #include "core/project.h"
 #include "desktop/boards/cardpainter.h"
+#include "desktop/boards/modalprompts.h"
 #include "desktop/frame/dialoglayout.h"
+#include "desktop/frame/toolbutton.h"
 
 #include <QComboBox>
 #include <QDialog>
@@ -20,7 +22,6 @@
 #include <QGraphicsSceneMouseEvent>
 #include <QGraphicsView>
 #include <QHBoxLayout>
-#include <QInputDialog>
 #include <QKeySequence>
 #include <QLineEdit>
 #include <QListWidget>
@@ -47,15 +48,6 @@ namespace {
 
 constexpr double cardWidth = 172;
 constexpr double cardHeight = 92;
-
-QToolButton* toolButton(QWidget* parent, const QString& text, const QString& toolTip)
-{
-    auto* button = new QToolButton(parent);
-    button->setAutoRaise(true);
-    button->setText(text);
-    button->setToolTip(toolTip);
-    return button;
-}
 
 core::ContentId idFromText(const QString& text)
 {
@@ -137,21 +129,10 @@ CanvasPanelHooks CanvasPanelHooks::interactive()
     hooks.inform = [](QWidget* parent, const QString& title, const QString& text) {
         QMessageBox::information(parent, title, text);
     };
-    hooks.confirm = [](QWidget* parent, const QString& title, const QString& text) {
-        return QMessageBox::question(parent, title, text, QMessageBox::Yes | QMessageBox::No)
-               == QMessageBox::Yes;
-    };
-    hooks.askText = [](QWidget* parent, const QString& title, const QString& label,
-                       const QString& preset) -> std::optional<QString> {
-        bool ok = false;
-        const QString text =
-            QInputDialog::getText(parent, title, label, QLineEdit::Normal, preset, &ok);
-        if (!ok)
-            return std::nullopt;
-        return text;
-    };
+    hooks.confirm = askYesOrNo;
+    hooks.askText = askTextLine;
     hooks.runDialog = [](QDialog& dialog) { return dialog.exec() == QDialog::Accepted; };
-    hooks.runMenu = [](QMenu& menu, const QPoint& globalPosition) { menu.exec(globalPosition); };
+    hooks.runMenu = execMenuAt;
     return hooks;
 }
 
@@ -163,15 +144,16 @@ CanvasPanel::CanvasPanel(QWidget* parent) : QWidget(parent)
     canvasChooser_ = new QComboBox(this);
     canvasChooser_->setToolTip(tr("Choose which research canvas is shown"));
     row->addWidget(canvasChooser_, 1);
-    auto* newButton = toolButton(this, tr("New"), tr("Create a new research canvas"));
-    auto* renameButton = toolButton(this, tr("Rename"), tr("Rename the current canvas"));
-    auto* deleteButton = toolButton(this, tr("Delete"), tr("Delete the current canvas"));
+    auto* newButton = ui::textToolButton(this, tr("New"), tr("Create a new research canvas"));
+    auto* renameButton = ui::textToolButton(this, tr("Rename"), tr("Rename the current canvas"));
+    auto* deleteButton = ui::textToolButton(this, tr("Delete"), tr("Delete the current canvas"));
     auto* separator = new QFrame(this);
     separator->setFrameShape(QFrame::VLine);
     separator->setFrameShadow(QFrame::Sunken);
-    auto* addButton = toolButton(this, tr("Add Card"),
-                                 tr("Add a card: write a new note, or place an existing item"));
-    auto* linkButton = toolButton(this, tr("Link"), tr("Link the two selected cards"));
+    auto* addButton =
+        ui::textToolButton(this, tr("Add Card"),
+                           tr("Add a card: write a new note, or place an existing item"));
+    auto* linkButton = ui::textToolButton(this, tr("Link"), tr("Link the two selected cards"));
     for (QWidget* widget : {static_cast<QWidget*>(newButton), static_cast<QWidget*>(renameButton),
                             static_cast<QWidget*>(deleteButton), static_cast<QWidget*>(separator),
                             static_cast<QWidget*>(addButton), static_cast<QWidget*>(linkButton)})

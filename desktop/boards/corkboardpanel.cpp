@@ -4,6 +4,7 @@
 #include "core/document.h"
 #include "core/documentoutline.h"
 #include "core/project.h"
+#include "desktop/boards/layoutemptying.h"
 #include "desktop/frame/flowlayout.h"
 #include "desktop/boards/cardpainter.h"
 
@@ -102,13 +103,7 @@ void CorkboardPanel::refresh()
 void CorkboardPanel::rebuildCards()
 {
     cardIds_.clear();
-    while (QLayoutItem* item = flow_->takeAt(0)) {
-        if (QWidget* widget = item->widget()) {
-            widget->hide();
-            widget->deleteLater();
-        }
-        delete item;
-    }
+    emptyLayoutLater(flow_);
     if (!workspace_ || !workspace_->project())
         return;
     for (const core::ContentId& id : core::childDocuments(*workspace_->project(), boardDocument_))

@@ -7,6 +7,7 @@
 #include "core/task.h"
 #include "core/taskboard.h"
 #include "desktop/boards/cardpainter.h"
+#include "desktop/boards/layoutemptying.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>
@@ -195,13 +196,7 @@ void KanbanBoard::rebuildColumns()
 {
     // The rebuild can run from inside a signal of a column's own widgets (a drop, Return
     // in the add-card edit), so the old columns are only scheduled for deletion.
-    while (QLayoutItem* item = columnsRow_->takeAt(0)) {
-        if (QWidget* widget = item->widget()) {
-            widget->hide();
-            widget->deleteLater();
-        }
-        delete item;
-    }
+    emptyLayoutLater(columnsRow_);
     if (!workspace_ || !workspace_->project())
         return;
     for (const QString& status : core::boardColumns(*workspace_->project(), currentBoard_))

@@ -5,6 +5,7 @@
 #include "core/media.h"
 #include "core/objectcommands.h"
 #include "core/project.h"
+#include "desktop/boards/modalprompts.h"
 #include "desktop/frame/emptystatewidget.h"
 
 #include <QComboBox>
@@ -13,7 +14,6 @@
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QIcon>
-#include <QInputDialog>
 #include <QKeySequence>
 #include <QLineEdit>
 #include <QListWidget>
@@ -41,16 +41,8 @@ MediaGalleryHooks MediaGalleryHooks::interactive()
     hooks.warn = [](QWidget* parent, const QString& title, const QString& text) {
         QMessageBox::warning(parent, title, text);
     };
-    hooks.askText = [](QWidget* parent, const QString& title, const QString& label,
-                       const QString& preset) -> std::optional<QString> {
-        bool ok = false;
-        const QString text =
-            QInputDialog::getText(parent, title, label, QLineEdit::Normal, preset, &ok);
-        if (!ok)
-            return std::nullopt;
-        return text;
-    };
-    hooks.runMenu = [](QMenu& menu, const QPoint& globalPosition) { menu.exec(globalPosition); };
+    hooks.askText = askTextLine;
+    hooks.runMenu = execMenuAt;
     return hooks;
 }
 

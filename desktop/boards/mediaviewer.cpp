@@ -4,6 +4,7 @@
 #include "app/storage/workspace.h"
 #include "core/project.h"
 #include "desktop/boards/annotationview.h"
+#include "desktop/boards/modalprompts.h"
 
 #include <QAudioOutput>
 #include <QButtonGroup>
@@ -11,9 +12,7 @@
 #include <QDesktopServices>
 #include <QFileInfo>
 #include <QHBoxLayout>
-#include <QInputDialog>
 #include <QLabel>
-#include <QLineEdit>
 #include <QMediaPlayer>
 #include <QPixmap>
 #include <QPushButton>
@@ -47,14 +46,8 @@ QString minutesAndSeconds(qint64 ms)
 MediaViewerHooks MediaViewerHooks::interactive()
 {
     MediaViewerHooks hooks;
-    hooks.askText = [](QWidget* parent, const QString& title,
-                       const QString& label) -> std::optional<QString> {
-        bool ok = false;
-        const QString text =
-            QInputDialog::getText(parent, title, label, QLineEdit::Normal, QString(), &ok);
-        if (!ok)
-            return std::nullopt;
-        return text;
+    hooks.askText = [](QWidget* parent, const QString& title, const QString& label) {
+        return askTextLine(parent, title, label);
     };
     hooks.chooseColour = [](QWidget* parent, const QColor& initial, const QString& title) {
         return QColorDialog::getColor(initial, parent, title);

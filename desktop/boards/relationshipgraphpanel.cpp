@@ -1,6 +1,7 @@
 #include "desktop/boards/relationshipgraphpanel.h"
 
 #include "app/storage/workspace.h"
+#include "desktop/boards/modalprompts.h"
 
 #include <QAction>
 #include <QBrush>
@@ -103,7 +104,7 @@ std::map<core::ContentId, QPointF> circleLayout(const std::vector<app::Relations
 RelationshipGraphHooks RelationshipGraphHooks::interactive()
 {
     RelationshipGraphHooks hooks;
-    hooks.runMenu = [](QMenu& menu, const QPoint& globalPosition) { menu.exec(globalPosition); };
+    hooks.runMenu = execMenuAt;
     hooks.saveFile = [](QWidget* parent, const QString& caption, const QString& filter) {
         return QFileDialog::getSaveFileName(parent, caption, QString(), filter);
     };

@@ -7,8 +7,10 @@
 #include "core/objectcommands.h"
 #include "core/project.h"
 #include "core/source.h"
+#include "desktop/boards/modalprompts.h"
 #include "desktop/frame/emptystatewidget.h"
 #include "desktop/boards/sourcedialog.h"
+#include "desktop/frame/toolbutton.h"
 
 #include <QClipboard>
 #include <QComboBox>
@@ -60,15 +62,6 @@ QString freeName(const QDir& folder, const QFileInfo& chosen)
     return name;
 }
 
-QToolButton* toolButton(QWidget* parent, const QString& text, const QString& toolTip)
-{
-    auto* button = new QToolButton(parent);
-    button->setAutoRaise(true);
-    button->setText(text);
-    button->setToolTip(toolTip);
-    return button;
-}
-
 } // namespace
 
 SourcesPanelHooks SourcesPanelHooks::interactive()
@@ -80,10 +73,7 @@ SourcesPanelHooks SourcesPanelHooks::interactive()
     hooks.openFile = [](QWidget* parent, const QString& caption, const QString& filter) {
         return QFileDialog::getOpenFileName(parent, caption, QString(), filter);
     };
-    hooks.confirm = [](QWidget* parent, const QString& title, const QString& text) {
-        return QMessageBox::question(parent, title, text, QMessageBox::Yes | QMessageBox::No)
-               == QMessageBox::Yes;
-    };
+    hooks.confirm = askYesOrNo;
     hooks.notify = [](QWidget* parent, const QString& title, const QString& text,
                       bool warning) {
         if (warning)
@@ -91,7 +81,7 @@ SourcesPanelHooks SourcesPanelHooks::interactive()
         else
             QMessageBox::information(parent, title, text);
     };
-    hooks.runMenu = [](QMenu& menu, const QPoint& globalPosition) { menu.exec(globalPosition); };
+    hooks.runMenu = execMenuAt;
     return hooks;
 }
 
@@ -101,12 +91,13 @@ SourcesPanel::SourcesPanel(QWidget* parent) : QWidget(parent)
     layout->setContentsMargins(0, 0, 0, 0);
     auto* row = new QHBoxLayout;
     auto* addButton =
-        toolButton(this, tr("Add Source"), tr("Add Source — add a bibliographic source"));
-    auto* importButton = toolButton(this, tr("Import BibTeX…"),
-                                    tr("Import BibTeX… — import references from a .bib file"));
+        ui::textToolButton(this, tr("Add Source"), tr("Add Source — add a bibliographic source"));
+    auto* importButton =
+        ui::textToolButton(this, tr("Import BibTeX…"),
+                           tr("Import BibTeX… — import references from a .bib file"));
     auto* copyButton =
-        toolButton(this, tr("Copy Bibliography"),
-                   tr("Copy Bibliography — copy the whole formatted bibliography"));
+        ui::textToolButton(this, tr("Copy Bibliography"),
+                           tr("Copy Bibliography — copy the whole formatted bibliography"));
     connect(addButton, &QToolButton::clicked, this, [this] { addSource(); });
     connect(importButton, &QToolButton::clicked, this, [this] { importBibTeXFile(); });
     connect(copyButton, &QToolButton::clicked, this, [this] { copyBibliography(); });

@@ -169,14 +169,10 @@ void SubmissionsPanel::editSelectedSubmission()
 
 void SubmissionsPanel::deleteSelectedSubmission()
 {
-    const core::ContentId id = selectedTaskId();
-    if (!workspace_ || !workspace_->project() || id.isNull())
+    if (!removeTaskIfConfirmed(
+            hooks_, this, workspace_, selectedTaskId(), tr("Delete Submission"),
+            tr("Delete this submission? This cannot be redone across a reload.")))
         return;
-    if (!hooks_.confirm(this, tr("Delete Submission"),
-                        tr("Delete this submission? This cannot be redone across a reload.")))
-        return;
-    workspace_->undoStack().push(
-        std::make_unique<core::RemoveObjectCommand>(workspace_->project(), id));
     refresh();
     Q_EMIT tasksChanged();
 }

@@ -110,14 +110,10 @@ void TaskListPanel::editCurrentTask()
 
 void TaskListPanel::deleteCurrentTask()
 {
-    const core::ContentId id = model_->taskIdAt(list_->currentIndex());
-    if (!workspace_ || !workspace_->project() || id.isNull())
+    if (!removeTaskIfConfirmed(hooks_, this, workspace_, model_->taskIdAt(list_->currentIndex()),
+                               tr("Delete Task"),
+                               tr("Delete this task? This cannot be redone across a reload.")))
         return;
-    if (!hooks_.confirm(this, tr("Delete Task"),
-                        tr("Delete this task? This cannot be redone across a reload.")))
-        return;
-    workspace_->undoStack().push(
-        std::make_unique<core::RemoveObjectCommand>(workspace_->project(), id));
     model_->refresh();
     Q_EMIT tasksChanged();
 }

@@ -39,4 +39,10 @@ struct TaskViewHooks
     static TaskViewHooks interactive();
 };
 
+// Asks the question through the hooks and on Yes removes the task in one undo step. False,
+// doing nothing, without an open project, without a task, or on No.
+bool removeTaskIfConfirmed(const TaskViewHooks& hooks, QWidget* parent,
+                           app::Workspace* workspace, core::ContentId taskId,
+                           const QString& title, const QString& question);
+
 } // namespace ks::desktop

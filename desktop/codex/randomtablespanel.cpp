@@ -6,6 +6,8 @@
 #include "core/objectcommands.h"
 #include "core/project.h"
 #include "core/randomtable.h"
+#include "desktop/codex/titledobjectlist.h"
+#include "desktop/frame/toolbutton.h"
 #include "desktop/frame/emptystatewidget.h"
 
 #include <QHBoxLayout>
@@ -24,7 +26,6 @@
 #include <QUuid>
 #include <QVBoxLayout>
 
-#include <algorithm>
 #include <vector>
 
 namespace ks::desktop {
@@ -32,15 +33,6 @@ namespace ks::desktop {
 namespace {
 
 enum Column { WeightColumn, OutcomeColumn };
-
-QToolButton* glyphButton(const QString& glyph, const QString& tip)
-{
-    auto* button = new QToolButton;
-    button->setAutoRaise(true);
-    button->setText(glyph);
-    button->setToolTip(tip);
-    return button;
-}
 
 } // namespace
 
@@ -68,7 +60,7 @@ RandomTablesPanel::RandomTablesPanel(QWidget* parent) : QWidget(parent)
     auto* empty = new EmptyStateWidget(tr("No random tables yet."), tr("New Table…"));
     pages_->addWidget(empty);
     left->addWidget(pages_, 1);
-    auto* add = glyphButton(QStringLiteral("+"), tr("New Table…"));
+    auto* add = ui::textToolButton(nullptr, QStringLiteral("+"), tr("New Table…"));
     left->addWidget(add);
     layout->addLayout(left, 1);
 
@@ -85,14 +77,14 @@ RandomTablesPanel::RandomTablesPanel(QWidget* parent) : QWidget(parent)
                          "likely as weight 1."));
     right->addWidget(grid_, 1);
     auto* rowButtons = new QHBoxLayout;
-    add_ = glyphButton(QStringLiteral("+"), tr("Add Outcome"));
-    remove_ = glyphButton(QStringLiteral("🗑"), tr("Remove Outcome"));
+    add_ = ui::textToolButton(nullptr, QStringLiteral("+"), tr("Add Outcome"));
+    remove_ = ui::textToolButton(nullptr, QStringLiteral("🗑"), tr("Remove Outcome"));
     rowButtons->addWidget(add_);
     rowButtons->addWidget(remove_);
     rowButtons->addStretch();
     right->addLayout(rowButtons);
     auto* rollRow = new QHBoxLayout;
-    roll_ = glyphButton(QStringLiteral("🎲"), tr("Roll on this table"));
+    roll_ = ui::textToolButton(nullptr, QStringLiteral("🎲"), tr("Roll on this table"));
     result_ = new QLabel;
     result_->setWordWrap(true);
     result_->setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -160,36 +152,11 @@ core::RandomTable* RandomTablesPanel::currentTable() const
 
 void RandomTablesPanel::rebuildList()
 {
-    const bool wasBlocked = list_->blockSignals(true);
-    const QString remembered =
-        list_->currentItem() ? list_->currentItem()->data(Qt::UserRole).toString() : QString();
-    list_->clear();
-    if (!workspace_) {
-        pages_->setCurrentIndex(1);
-        list_->blockSignals(wasBlocked);
-        return;
-    }
-    std::vector<const core::RandomTable*> tables;
-    for (const core::ContentId& id : workspace_->project()->ids()) {
-        if (const auto* table = workspace_->project()->findAs<core::RandomTable>(id))
-            tables.push_back(table);
-    }
-    std::sort(tables.begin(), tables.end(), [](const auto* a, const auto* b) {
-        return QString::localeAwareCompare(a->title(), b->title()) < 0;
-    });
-    int restore = -1;
-    for (const core::RandomTable* table : tables) {
-        auto* item = new QListWidgetItem(table->title());
-        item->setData(Qt::UserRole, table->id().toString());
-        list_->addItem(item);
-        if (table->id().toString() == remembered)
-            restore = list_->count() - 1;
-    }
-    if (restore < 0 && list_->count() > 0)
-        restore = 0;
-    list_->setCurrentRow(restore);
+    std::vector<TitledObject> objects;
+    if (workspace_)
+        objects = titledObjects<core::RandomTable>(*workspace_->project());
+    refillTitledObjectList(list_, std::move(objects));
     pages_->setCurrentIndex(list_->count() > 0 ? 0 : 1);
-    list_->blockSignals(wasBlocked);
 }
 
 void RandomTablesPanel::rebuildEditor()

@@ -6,6 +6,8 @@
 #include "core/objectcommands.h"
 #include "core/project.h"
 #include "core/statblock.h"
+#include "desktop/codex/titledobjectlist.h"
+#include "desktop/frame/toolbutton.h"
 
 #include <QComboBox>
 #include <QDialog>
@@ -27,8 +29,6 @@
 #include <QToolButton>
 #include <QUuid>
 #include <QVBoxLayout>
-
-#include <algorithm>
 
 namespace ks::desktop {
 
@@ -69,15 +69,6 @@ void setUpTable(QTableWidget* table, const QString& first, const QString& second
     table->verticalHeader()->hide();
     table->setSelectionBehavior(QAbstractItemView::SelectRows);
     table->setToolTip(tip);
-}
-
-QToolButton* glyphButton(const QString& glyph, const QString& tip)
-{
-    auto* button = new QToolButton;
-    button->setAutoRaise(true);
-    button->setText(glyph);
-    button->setToolTip(tip);
-    return button;
 }
 
 core::StatBlock::Pairs readPairs(const QTableWidget* table)
@@ -123,7 +114,7 @@ StatBlocksPanel::StatBlocksPanel(QWidget* parent) : QWidget(parent)
     list_->setToolTip(tr("Your stat blocks. Select one to edit it."));
     list_->setContextMenuPolicy(Qt::CustomContextMenu);
     left->addWidget(list_, 1);
-    auto* add = glyphButton(QStringLiteral("+"), tr("New Stat Block…"));
+    auto* add = ui::textToolButton(nullptr, QStringLiteral("+"), tr("New Stat Block…"));
     left->addWidget(add);
     layout->addLayout(left, 1);
 
@@ -144,8 +135,8 @@ StatBlocksPanel::StatBlocksPanel(QWidget* parent) : QWidget(parent)
                tr("Labelled statistics (AC, HP, ability scores, ...)."));
     right->addWidget(stats_, 1);
     auto* statButtons = new QHBoxLayout;
-    addStat_ = glyphButton(QStringLiteral("+"), tr("Add Stat"));
-    removeStat_ = glyphButton(QStringLiteral("🗑"), tr("Remove Stat"));
+    addStat_ = ui::textToolButton(nullptr, QStringLiteral("+"), tr("Add Stat"));
+    removeStat_ = ui::textToolButton(nullptr, QStringLiteral("🗑"), tr("Remove Stat"));
     statButtons->addWidget(addStat_);
     statButtons->addWidget(removeStat_);
     statButtons->addStretch();
@@ -156,8 +147,8 @@ StatBlocksPanel::StatBlocksPanel(QWidget* parent) : QWidget(parent)
                tr("Named actions, attacks, traits, or abilities."));
     right->addWidget(actions_, 1);
     auto* actionButtons = new QHBoxLayout;
-    addAction_ = glyphButton(QStringLiteral("+"), tr("Add Action"));
-    removeAction_ = glyphButton(QStringLiteral("🗑"), tr("Remove Action"));
+    addAction_ = ui::textToolButton(nullptr, QStringLiteral("+"), tr("Add Action"));
+    removeAction_ = ui::textToolButton(nullptr, QStringLiteral("🗑"), tr("Remove Action"));
     actionButtons->addWidget(addAction_);
     actionButtons->addWidget(removeAction_);
     actionButtons->addStretch();
@@ -226,32 +217,10 @@ core::StatBlock* StatBlocksPanel::currentStatBlock() const
 
 void StatBlocksPanel::refreshList()
 {
-    const bool wasBlocked = list_->blockSignals(true);
-    const QString remembered =
-        list_->currentItem() ? list_->currentItem()->data(Qt::UserRole).toString() : QString();
-    list_->clear();
-    if (workspace_) {
-        std::vector<const core::StatBlock*> blocks;
-        for (const core::ContentId& id : workspace_->project()->ids()) {
-            if (const auto* block = workspace_->project()->findAs<core::StatBlock>(id))
-                blocks.push_back(block);
-        }
-        std::sort(blocks.begin(), blocks.end(), [](const auto* a, const auto* b) {
-            return QString::localeAwareCompare(a->title(), b->title()) < 0;
-        });
-        int selected = -1;
-        for (const core::StatBlock* block : blocks) {
-            auto* item = new QListWidgetItem(block->title());
-            item->setData(Qt::UserRole, block->id().toString());
-            list_->addItem(item);
-            if (block->id().toString() == remembered)
-                selected = list_->count() - 1;
-        }
-        if (selected < 0 && list_->count() > 0)
-            selected = 0;
-        list_->setCurrentRow(selected);
-    }
-    list_->blockSignals(wasBlocked);
+    std::vector<TitledObject> objects;
+    if (workspace_)
+        objects = titledObjects<core::StatBlock>(*workspace_->project());
+    refillTitledObjectList(list_, std::move(objects));
 }
 
 void StatBlocksPanel::showCurrentStatBlock()

@@ -8,6 +8,7 @@
 #include "desktop/maps/cellreference.h"
 #include "desktop/maps/spreadsheetitemdelegate.h"
 #include "desktop/frame/emptystatewidget.h"
+#include "desktop/frame/toolbutton.h"
 
 #include <QColorDialog>
 #include <QComboBox>
@@ -34,15 +35,6 @@
 namespace ks::desktop {
 
 namespace {
-
-QToolButton* makeToolButton(QWidget* parent, const QString& text, const QString& toolTip)
-{
-    auto* button = new QToolButton(parent);
-    button->setText(text);
-    button->setToolTip(toolTip);
-    button->setAutoRaise(true);
-    return button;
-}
 
 QFrame* makeSeparator(QWidget* parent)
 {
@@ -171,17 +163,19 @@ void SpreadsheetPanel::buildSheetRow(QVBoxLayout* layout)
     auto* row = new QHBoxLayout;
     chooser_ = new QComboBox(this);
     row->addWidget(chooser_, 1);
-    auto* create = makeToolButton(this, tr("+"), tr("New Spreadsheet — create a spreadsheet"));
+    auto* create =
+        ui::textToolButton(this, tr("+"), tr("New Spreadsheet — create a spreadsheet"));
     connect(create, &QToolButton::clicked, this, &SpreadsheetPanel::createSpreadsheet);
     row->addWidget(create);
-    auto* rename = makeToolButton(this, tr("Rename"), tr("Rename the current spreadsheet"));
+    auto* rename = ui::textToolButton(this, tr("Rename"), tr("Rename the current spreadsheet"));
     connect(rename, &QToolButton::clicked, this, &SpreadsheetPanel::renameSpreadsheet);
     row->addWidget(rename);
-    auto* remove = makeToolButton(this, tr("Delete"), tr("Delete the current spreadsheet"));
+    auto* remove = ui::textToolButton(this, tr("Delete"), tr("Delete the current spreadsheet"));
     connect(remove, &QToolButton::clicked, this, &SpreadsheetPanel::deleteSpreadsheet);
     row->addWidget(remove);
-    auto* table = makeToolButton(this, tr("Table"),
-                                 tr("Build a data table from all entities of a chosen category"));
+    auto* table =
+        ui::textToolButton(this, tr("Table"),
+                           tr("Build a data table from all entities of a chosen category"));
     connect(table, &QToolButton::clicked, this, &SpreadsheetPanel::createTableFromCategory);
     row->addWidget(table);
     row->addWidget(makeSeparator(this));

@@ -1,16 +1,14 @@
 #include "desktop/timeline/entitystatetimelinedialog.h"
 
-#include "desktop/frame/dialoglayout.h"
 #include "desktop/timeline/calendardatefields.h"
+#include "desktop/timeline/rowtabledialog.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>
-#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
 #include <QTableWidget>
-#include <QVBoxLayout>
 
 #include <algorithm>
 
@@ -54,27 +52,10 @@ EntityStateTimelineDialog::EntityStateTimelineDialog(core::Calendar calendar,
     table_->verticalHeader()->hide();
     table_->setSelectionBehavior(QAbstractItemView::SelectRows);
 
-    auto* add = new QPushButton(tr("Add Change"), this);
-    auto* remove = new QPushButton(tr("Remove"), this);
-    add->setAutoDefault(false);
-    remove->setAutoDefault(false);
-    connect(add, &QPushButton::clicked, this, &EntityStateTimelineDialog::addChange);
-    connect(remove, &QPushButton::clicked, this, &EntityStateTimelineDialog::removeCurrent);
-    auto* buttonRow = new QHBoxLayout;
-    buttonRow->addWidget(add);
-    buttonRow->addWidget(remove);
-    buttonRow->addStretch(1);
-
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(intro);
-    layout->addWidget(table_, 1);
-    layout->addLayout(buttonRow);
-    layout->addWidget(buttons);
-    ui::polishDialogLayout(layout);
+    const RowTableControls controls =
+        layOutRowTableDialog(this, intro, table_, tr("Add Change"), tr("Remove"));
+    connect(controls.add, &QPushButton::clicked, this, &EntityStateTimelineDialog::addChange);
+    connect(controls.buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
 }
 
 EntityStateTimelineDialog::~EntityStateTimelineDialog() = default;
@@ -112,9 +93,7 @@ void EntityStateTimelineDialog::addChange()
 
 void EntityStateTimelineDialog::removeCurrent()
 {
-    const int row = table_->currentRow();
-    if (row >= 0)
-        table_->removeRow(row);
+    removeCurrentTableRow(table_);
 }
 
 void EntityStateTimelineDialog::addRow(const core::TimedValue& value)

@@ -2,17 +2,15 @@
 
 #include "app/storage/workspace.h"
 #include "core/project.h"
-#include "desktop/frame/dialoglayout.h"
+#include "desktop/timeline/rowtabledialog.h"
 #include "desktop/timeline/yearcells.h"
 
 #include <QDialogButtonBox>
-#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTableWidget>
-#include <QVBoxLayout>
 
 #include <memory>
 #include <vector>
@@ -44,34 +42,15 @@ ManageTimelineErasDialog::ManageTimelineErasDialog(app::Workspace* workspace, QW
     table_->horizontalHeader()->setSectionResizeMode(NameColumn, QHeaderView::Stretch);
     table_->verticalHeader()->hide();
 
-    auto* add = new QPushButton(tr("Add Era"), this);
-    auto* remove = new QPushButton(tr("Remove Selected"), this);
-    add->setAutoDefault(false);
-    remove->setAutoDefault(false);
-    connect(add, &QPushButton::clicked, this, [this] {
+    const RowTableControls controls =
+        layOutRowTableDialog(this, intro, table_, tr("Add Era"), tr("Remove Selected"));
+    connect(controls.add, &QPushButton::clicked, this, [this] {
         core::TimelineEra era;
         era.name = tr("New Era");
         addEraRow(era);
     });
-    connect(remove, &QPushButton::clicked, this, [this] {
-        if (table_->currentRow() >= 0)
-            table_->removeRow(table_->currentRow());
-    });
-    auto* buttonRow = new QHBoxLayout;
-    buttonRow->addWidget(add);
-    buttonRow->addWidget(remove);
-    buttonRow->addStretch(1);
-
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    connect(buttons, &QDialogButtonBox::accepted, this, &ManageTimelineErasDialog::apply);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(intro);
-    layout->addWidget(table_, 1);
-    layout->addLayout(buttonRow);
-    layout->addWidget(buttons);
-    ui::polishDialogLayout(layout);
+    connect(controls.buttons, &QDialogButtonBox::accepted, this,
+            &ManageTimelineErasDialog::apply);
 
     for (const core::TimelineEra& era : workspace_->project()->timelineEras())
         addEraRow(era);

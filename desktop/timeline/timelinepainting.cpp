@@ -8,6 +8,7 @@
 #include "app/timeline/eventspans.h"
 #include "app/timeline/timelinedrawing.h"
 #include "core/project.h"
+#include "desktop/timeline/timelinecolors.h"
 
 #include <QFontMetrics>
 #include <QPainter>
@@ -17,23 +18,6 @@
 #include <algorithm>
 
 namespace ks::desktop {
-
-namespace {
-
-QColor withAlpha(QColor color, int alpha)
-{
-    color.setAlpha(alpha);
-    return color;
-}
-
-QColor contrastColor(const QColor& fill)
-{
-    const double luminance =
-        (0.299 * fill.red() + 0.587 * fill.green() + 0.114 * fill.blue()) / 255.0;
-    return luminance >= 0.5 ? QColor(Qt::black) : QColor(Qt::white);
-}
-
-} // namespace
 
 void drawShapeGlyph(QPainter& painter, QRectF rect, int shade)
 {

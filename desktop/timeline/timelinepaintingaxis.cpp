@@ -8,6 +8,7 @@
 #include "app/timeline/axisticks.h"
 #include "app/timeline/eventsequence.h"
 #include "app/timeline/valueseries.h"
+#include "desktop/timeline/timelinecolors.h"
 
 #include <QFont>
 #include <QFontMetrics>
@@ -22,12 +23,6 @@
 namespace ks::desktop {
 
 namespace {
-
-QColor withAlpha(QColor color, int alpha)
-{
-    color.setAlpha(alpha);
-    return color;
-}
 
 struct PlacedTick
 {

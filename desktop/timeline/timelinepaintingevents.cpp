@@ -8,6 +8,7 @@
 #include "app/storage/workspace.h"
 #include "app/timeline/eventspans.h"
 #include "app/timeline/timelinedrawing.h"
+#include "desktop/timeline/timelinecolors.h"
 
 #include <QFontMetrics>
 #include <QLinearGradient>
@@ -22,19 +23,6 @@ namespace ks::desktop {
 namespace {
 
 const QColor conflictColor(224, 83, 63);
-
-QColor withAlpha(QColor color, int alpha)
-{
-    color.setAlpha(alpha);
-    return color;
-}
-
-QColor contrastColor(const QColor& fill)
-{
-    const double luminance =
-        (0.299 * fill.red() + 0.587 * fill.green() + 0.114 * fill.blue()) / 255.0;
-    return luminance >= 0.5 ? QColor(Qt::black) : QColor(Qt::white);
-}
 
 } // namespace
 

@@ -1,0 +1,12 @@
+#pragma once
+// Emptying a layout whose widgets may still be running one of their own signals.
+
+class QLayout;
+
+namespace ks::desktop {
+
+// Takes every item out of the layout; its widgets are hidden at once and deleted once
+// control returns to the event loop, so a rebuild may start from inside their signals.
+void emptyLayoutLater(QLayout* layout);
+
+} // namespace ks::desktop

@@ -14,6 +14,7 @@
 #include "core/project.h"
 #include "core/taxonomy.h"
 #include "desktop/editor/documenteditor.h"
+#include "desktop/mainwindow/aiactions.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -99,6 +100,7 @@ void MainWindow::construct()
     // The AI actions fill this menu; it is made here so the menu bar keeps its order.
     aiMenu_ = menuBar()->addMenu(tr("&AI"));
     aiMenu_->setToolTipsVisible(true);
+    setupAiActions();
     buildWindowsMenu();
     buildHelpMenu();
     // The layout includes the primary tool bar, so it is taken once the menus exist.

@@ -15,6 +15,8 @@
 //   outlinemoves.cpp        moving documents in the manuscript tree
 //   importactions.cpp       importers of other tools' projects and files
 //   exportactions.cpp       manuscript, report, screenplay and website exports
+//   mainwindowai.cpp        hosting the AI actions and wiring them to the panels
+//   mainwindowpdf.cpp       the PDF reader: opening files and sources, captured quotes
 
 #include "app/frame/contributionregistry.h"
 #include "app/frame/pluginhost.h"
@@ -63,6 +65,7 @@ class Workspace;
 namespace ks::desktop {
 
 class AgendaPanel;
+class AiActions;
 class AiChatPanel;
 class BeatSheetPanel;
 class CanvasPanel;
@@ -155,6 +158,8 @@ public:
     // While the assistant changes the project, closing and some opening roads are refused.
     bool isAssistantBusy() const { return assistantBusy_; }
     void setAssistantBusy(bool busy) { assistantBusy_ = busy; }
+    // The AI side of the window: the "&AI" menu, its requests and act mode. Never null.
+    AiActions& aiActions() { return *aiActions_; }
 
     // Project lifecycle.
     void openProjectDialog();
@@ -266,6 +271,15 @@ public:
     void exportScreenplayPdf(const QString& text, const core::Document& document,
                              const QString& path);
 
+    // The PDF reader (mainwindowpdf.cpp). A source's PDF is looked for inside the project
+    // folder only; a quote captured from it cites the source.
+    void openPdfFile();
+    void openSourcePdf(const core::ContentId& sourceId);
+    // Adds the quote as a note, last under the current document, in one undo step.
+    void captureQuoteFromPdf(const QString& text, int page);
+    // The source whose PDF the viewer shows; null for a file opened on its own.
+    core::ContentId pdfSource() const { return pdfSource_; }
+
 protected:
     void closeEvent(QCloseEvent* event) override;
 
@@ -287,6 +301,9 @@ private:
     void updateWordCountLabel();
     void showStatus(const QString& text, int timeoutMs);
     void adopt(std::unique_ptr<app::Workspace> workspace);
+    // Creates the AI actions, fills the AI menus and connects the panels (mainwindowai.cpp).
+    void setupAiActions();
+    void showMcpSetup();
 
     // Docks and wiring (mainwindowdocks.cpp).
     void buildDocks();
@@ -376,6 +393,8 @@ private:
     std::unique_ptr<ShortcutRegistry> shortcutRegistry_;
     std::unique_ptr<ToolbarRegistry> toolbarRegistry_;
     std::unique_ptr<app::Workspace> workspace_;
+    // After the workspace, so it goes first: its tasks and act mode point into the project.
+    std::unique_ptr<AiActions> aiActions_;
     std::unique_ptr<app::AutosaveController> autosave_;
     app::StyleIgnoreList styleIgnoreList_;
     MainWindowPrompts prompts_;
@@ -413,6 +432,7 @@ private:
     core::ContentId currentCategory_;
     core::ContentId currentEntity_;
     core::ContentId currentDocument_;
+    core::ContentId pdfSource_;
 
     // Panels, created once by buildDocks and never re-created; the docks own them.
     DocumentEditor* editor_ = nullptr;

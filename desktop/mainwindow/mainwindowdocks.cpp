@@ -49,6 +49,7 @@
 #include "desktop/editor/sprintpanel.h"
 #include "desktop/editor/stylepanel.h"
 #include "desktop/frame/pinnedpanel.h"
+#include "desktop/mainwindow/aiactions.h"
 #include "desktop/timeline/timelineconflictpanel.h"
 #include "desktop/timeline/timelinepanel.h"
 #include "core/document.h"
@@ -350,6 +351,8 @@ QWidget* MainWindow::buildCodexContainer()
     more->addSeparator();
     addMenuAction(more, u"codex.mergeEntity"_s, tr("Merge Entity Into…"),
                   [this] { mergeEntity(); });
+    addMenuAction(more, u"codex.draftDetails"_s, tr("Draft Details with AI…"),
+                  [this] { aiActions_->draftEntityDetails(); });
     registerPanelToolbar(toolBar, u"codex"_s, tr("Codex"));
     return stacked(toolBar, codexTree_);
 }
@@ -576,6 +579,10 @@ void MainWindow::wirePanels()
     connect(maps_, &MapPanel::objectActivated, this,
             [this](core::ContentId id) { openObject(id); });
     connect(sources_, &SourcesPanel::sourcesChanged, this, [this] { refreshAllViews(); });
+    connect(sources_, &SourcesPanel::openSourcePdf, this,
+            [this](core::ContentId id) { openSourcePdf(id); });
+    connect(pdfViewer_, &PdfViewerPanel::captureQuote, this,
+            [this](const QString& text, int page) { captureQuoteFromPdf(text, page); });
     connect(comments_, &CommentsPanel::objectActivated, this,
             [this](core::ContentId id) { openObject(id); });
     connect(plotThreads_, &PlotThreadsPanel::objectActivated, this,
@@ -716,6 +723,11 @@ void MainWindow::showCodexTreeMenu(const QPoint& position)
     entry(tr("Toggle Pin"), u"codex.togglePin"_s);
     entry(tr("Merge Into…"), u"codex.mergeEntity"_s);
     addAiExclusionAction(&menu, currentEntity_);
+    if (!currentEntity_.isNull()) {
+        connect(menu.addAction(tr("Find Similar…")), &QAction::triggered, this,
+                [this] { aiActions_->showSimilarEntities(); });
+        entry(tr("Draft Details with AI…"), u"codex.draftDetails"_s);
+    }
     menu.exec(codexTree_->viewport()->mapToGlobal(position));
 }
 

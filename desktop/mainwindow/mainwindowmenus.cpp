@@ -16,6 +16,7 @@
 #include "desktop/editor/documenteditor.h"
 #include "desktop/editor/findreplacebar.h"
 #include "desktop/frame/icons.h"
+#include "desktop/mainwindow/aiactions.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -104,6 +105,9 @@ void MainWindow::buildMainMenus()
     connect(addAction(file, u"file.manageAudiences"_s, tr("Mana&ge Audiences…"),
                       tr("Define the readerships you can hide or show content for")),
             &QAction::triggered, this, [this] { manageAudiences(); });
+    connect(addAction(file, u"file.openPdf"_s, tr("Open PD&F…"),
+                      tr("Open a PDF document in the PDF reader")),
+            &QAction::triggered, this, [this] { openPdfFile(); });
     file->addSeparator();
     buildImportMenu(file);
     buildExportMenu(file);
@@ -153,7 +157,11 @@ void MainWindow::buildImportMenu(QMenu* file)
         connect(addAction(import, QString::fromLatin1(entry.id), entry.text, entry.toolTip),
                 &QAction::triggered, this, [this, operation] { (this->*operation)(); });
     }
-    // The folder conversion with AI goes below a separator here once it exists.
+    import->addSeparator();
+    connect(addAction(import, u"import.convertFolder"_s, tr("Convert a &Folder with AI…"),
+                      tr("Convert an entire folder of files into this project with your AI "
+                         "provider — entities, timeline, sheets, media, and more")),
+            &QAction::triggered, this, [this] { aiActions_->convertFolderWithAi(); });
 }
 
 void MainWindow::buildExportMenu(QMenu* file)
@@ -420,6 +428,11 @@ void MainWindow::rebuildPerspectivesMenu()
 void MainWindow::buildHelpMenu()
 {
     QMenu* help = menuBar()->addMenu(tr("&Help"));
+    help->setToolTipsVisible(true);
+    connect(addAction(help, u"help.mcpSetup"_s, tr("Connect Claude &Desktop…"),
+                      tr("Use your Claude subscription with this project: the setup snippet for "
+                         "Claude Desktop's local MCP server configuration")),
+            &QAction::triggered, this, [this] { showMcpSetup(); });
     connect(addAction(help, u"help.shortcuts"_s, tr("&Keyboard Shortcuts")), &QAction::triggered,
             this, [this] { showKeyboardShortcuts(); });
     help->addSeparator();

@@ -66,6 +66,7 @@ namespace ks::desktop {
 
 class AgendaPanel;
 class AiActions;
+class TimelineActions;
 class AiChatPanel;
 class BeatSheetPanel;
 class CanvasPanel;
@@ -160,6 +161,7 @@ public:
     void setAssistantBusy(bool busy) { assistantBusy_ = busy; }
     // The AI side of the window: the "&AI" menu, its requests and act mode. Never null.
     AiActions& aiActions() { return *aiActions_; }
+    TimelineActions& timelineActions() { return *timelineActions_; }
 
     // Project lifecycle.
     void openProjectDialog();
@@ -395,6 +397,8 @@ private:
     std::unique_ptr<app::Workspace> workspace_;
     // After the workspace, so it goes first: its tasks and act mode point into the project.
     std::unique_ptr<AiActions> aiActions_;
+    // Owned through the Qt parent; made with the Timeline dock.
+    TimelineActions* timelineActions_ = nullptr;
     std::unique_ptr<app::AutosaveController> autosave_;
     app::StyleIgnoreList styleIgnoreList_;
     MainWindowPrompts prompts_;

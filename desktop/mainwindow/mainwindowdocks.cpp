@@ -4,6 +4,8 @@
 
 #include "desktop/mainwindow/mainwindow.h"
 
+#include "desktop/mainwindow/timelineactions.h"
+
 #include "app/frame/toolbarregistry.h"
 #include "app/storage/workspace.h"
 #include "app/world/codextreemodel.h"
@@ -436,28 +438,14 @@ QWidget* MainWindow::buildEditorContainer()
 
 QWidget* MainWindow::buildTimelineContainer()
 {
-    QToolBar* toolBar = textToolBar();
-    const auto zoom = [&](const QString& text, const QString& tip, const QKeySequence& keys,
-                          void (TimelinePanel::*call)()) {
-        QAction* action = toolBar->addAction(text);
-        action->setToolTip(tip);
-        action->setShortcut(keys);
-        // Only while the focus is inside the Timeline dock: the editor has its own zoom keys.
-        action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-        connect(action, &QAction::triggered, timeline_, call);
-        return action;
-    };
-    const std::vector<QAction*> zooms = {
-        zoom(u"\u2212"_s, tr("Zoom out (Ctrl+-)"), QKeySequence::ZoomOut,
-             &TimelinePanel::zoomOut),
-        zoom(u"+"_s, tr("Zoom in (Ctrl++)"), QKeySequence::ZoomIn, &TimelinePanel::zoomIn),
-        zoom(tr("Fit"), tr("Show every event (Ctrl+0)"), QKeySequence(Qt::CTRL | Qt::Key_0),
-             &TimelinePanel::fitAll)};
-    // The event, view and management actions of the timeline join this tool bar.
-    registerPanelToolbar(toolBar, u"timeline"_s, tr("Timeline"));
-    QWidget* container = stacked(toolBar, timeline_);
-    for (QAction* action : zooms)
-        container->addAction(action);
+    // The timeline's tool bar, menus and event actions live in their own object; it connects
+    // the timeline, conflict and map panels itself.
+    timelineActions_ =
+        new TimelineActions(this, *settings_, prompts_, timeline_, conflicts_, maps_,
+                            {[this] { return workspace_.get(); },
+                             [this](const core::ContentId& id) { navigateToEntity(id); }});
+    QWidget* container = timelineActions_->createTimelineContainer();
+    registerPanelToolbar(timelineActions_->toolBar(), u"timeline"_s, tr("Timeline"));
     return container;
 }
 

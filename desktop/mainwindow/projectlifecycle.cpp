@@ -3,6 +3,8 @@
 
 #include "desktop/mainwindow/mainwindow.h"
 
+#include "desktop/mainwindow/timelineactions.h"
+
 #include "app/storage/autosave.h"
 #include "app/storage/backups.h"
 #include "app/storage/settings.h"
@@ -128,6 +130,9 @@ bool MainWindow::openProjectAt(const QString& path)
 
 void MainWindow::adopt(std::unique_ptr<app::Workspace> workspace)
 {
+    // Comparison windows read the project they were opened on: they go before it does.
+    if (timelineActions_)
+        timelineActions_->closeProjectWindows();
     // The old workspace outlives the rebinding, so nothing points into a dead project while
     // the views and the autosave controller move over.
     std::unique_ptr<app::Workspace> previous = std::exchange(workspace_, std::move(workspace));

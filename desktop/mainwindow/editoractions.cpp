@@ -246,40 +246,12 @@ void EditorActions::showUnsupportedClaims()
 
 QString EditorActions::markdownTableCell(const QTextTableCell& cell)
 {
-    QStringList parts;
-    for (auto it = cell.begin(); !it.atEnd(); ++it) {
-        const QTextBlock block = it.currentBlock();
-        if (!block.isValid())
-            continue;
-        QString text;
-        for (auto fragment = block.begin(); !fragment.atEnd(); ++fragment)
-            if (fragment.fragment().isValid())
-                text += fragmentToMarkdown(fragment.fragment());
-        text = text.trimmed();
-        if (!text.isEmpty())
-            parts << text;
-    }
-    // A bare "|" would end the cell early.
-    return parts.join(u' ').replace(u"|"_s, u"\\|"_s);
+    return tableCellToMarkdown(cell);
 }
 
 QString EditorActions::markdownTable(QTextTable* table)
 {
-    if (!table || table->rows() < 1)
-        return {};
-    const auto line = [](const QStringList& cells) {
-        return u"| "_s + cells.join(u" | "_s) + u" |"_s;
-    };
-    QStringList lines;
-    for (int row = 0; row < table->rows(); ++row) {
-        QStringList cells;
-        for (int column = 0; column < table->columns(); ++column)
-            cells << markdownTableCell(table->cellAt(row, column));
-        lines << line(cells);
-        if (row == 0)
-            lines << line(QStringList(table->columns(), u"---"_s));
-    }
-    return lines.join(u'\n');
+    return tableToMarkdown(table);
 }
 
 } // namespace ks::desktop

@@ -30,9 +30,10 @@ bool isListItem(const QTextBlock& block)
     return block.textList() && block.blockFormat().headingLevel() == 0;
 }
 
-QString cellMarkdown(QTextTable* table, int row, int column)
+} // namespace
+
+QString tableCellToMarkdown(const QTextTableCell& cell)
 {
-    const QTextTableCell cell = table->cellAt(row, column);
     QStringList parts;
     for (auto it = cell.begin(); !it.atEnd(); ++it) {
         const QTextBlock block = it.currentBlock();
@@ -42,10 +43,9 @@ QString cellMarkdown(QTextTable* table, int row, int column)
                 parts << text;
         }
     }
-    return parts.join(u' ');
+    // A bare "|" would end the cell early.
+    return parts.join(u' ').replace(u"|"_s, u"\\|"_s);
 }
-
-} // namespace
 
 QString fragmentToMarkdown(const QTextFragment& fragment)
 {
@@ -98,7 +98,7 @@ QString tableToMarkdown(QTextTable* table)
     for (int row = 0; row < table->rows(); ++row) {
         QStringList cells;
         for (int column = 0; column < table->columns(); ++column)
-            cells << cellMarkdown(table, row, column);
+            cells << tableCellToMarkdown(table->cellAt(row, column));
         lines << line(cells);
         if (row == 0)
             lines << line(QStringList(table->columns(), u"---"_s));

@@ -7,6 +7,7 @@
 class QTextBlock;
 class QTextFragment;
 class QTextTable;
+class QTextTableCell;
 
 namespace ks::desktop {
 
@@ -19,6 +20,8 @@ QString htmlToMarkdown(const QString& text);
 QString blockToMarkdown(const QTextBlock& block);
 // One run of text: a link, or the text with its emphasis.
 QString fragmentToMarkdown(const QTextFragment& fragment);
+// The paragraphs of one table cell on one line, with "|" escaped.
+QString tableCellToMarkdown(const QTextTableCell& cell);
 // One line per row, with a "---" line under the first.
 QString tableToMarkdown(QTextTable* table);
 

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QVariant>
+
 #include <functional>
 #include <memory>
 

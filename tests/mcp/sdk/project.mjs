@@ -142,6 +142,19 @@ assert.equal(await ok('assess_encounter', { party_size: 4, party_level: 3,
 assert.equal(await ok('export_manuscript', { format: 'md', output_path: 'exports/book.md' }),
   `Exported the manuscript (2 section(s)) to ${project}/exports/book.md.`);
 assert.match(readFileSync(join(project, 'exports/book.md'), 'utf8'), /It began at the harbour\./);
+// A Word file is a ZIP archive whose document part holds the text, not Markdown bytes; the
+// standard manuscript format is RTF with the title page from the arguments.
+await ok('export_manuscript', { format: 'docx', output_path: 'exports/book.docx' });
+const docx = readFileSync(join(project, 'exports/book.docx'));
+assert.equal(docx.subarray(0, 4).toString('latin1'), 'PK\x03\x04');
+assert.ok(docx.includes('word/document.xml'), 'the document part is in the archive');
+assert.ok(!docx.toString('latin1').startsWith('#'), 'not Markdown');
+await ok('export_manuscript', { format: 'rtf', output_path: 'exports/book.rtf',
+  author: 'Ada Quill', contact: 'ada@example.test', pen_name: 'A. Q. Nightingale' });
+const rtf = readFileSync(join(project, 'exports/book.rtf'), 'latin1');
+assert.ok(rtf.startsWith('{\\rtf1'), rtf.slice(0, 20));
+for (const given of ['Ada Quill', 'ada@example.test', 'A. Q. Nightingale', 'It began at the harbour'])
+  assert.ok(rtf.includes(given), given);
 assert.match(await refused('export_manuscript', { format: 'md', output_path: '../escape.md' }),
   /is outside the project folder/);
 assert.ok(!existsSync(join(scratch, 'escape.md')));

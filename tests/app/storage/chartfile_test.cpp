@@ -3,10 +3,14 @@
 
 #include "kindfixture.h"
 
+#include <QJsonDocument>
+#include <QJsonObject>
+
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <limits>
+#include <vector>
 
 namespace ks::app {
 namespace {

@@ -3,7 +3,11 @@
 
 #include "kindfixture.h"
 
+#include <QJsonObject>
+
 #include <gtest/gtest.h>
+
+#include <vector>
 
 namespace ks::app {
 namespace {

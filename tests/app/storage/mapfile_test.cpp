@@ -3,9 +3,12 @@
 
 #include "kindfixture.h"
 
+#include <QJsonObject>
+
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <vector>
 
 namespace ks::app {
 namespace {

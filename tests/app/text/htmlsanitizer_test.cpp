@@ -117,6 +117,8 @@ INSTANTIATE_TEST_SUITE_P(
                      "<p style=\"pointer-events:none;cursor:wait;opacity:0\">d</p>"
                      "<p style=\"content:'x';visibility:hidden;overflow:hidden\">e</p>"_qs,
                      u"<p>a</p><p>b</p><p>c</p><p>d</p><p>e</p>"_qs},
+        // The browser decodes the attribute once: "&amp;#59;" reaches the style as the text
+        // "&#59;", whose semicolon still ends a declaration.
         SanitizeCase{"declarations hidden behind references, comments or quotes",
                      u"<p style=\"color:red&#59;position:fixed\">a</p>"
                      "<p style=\"color:red;posi/**/tion:fixed\">b</p>"
@@ -125,7 +127,7 @@ INSTANTIATE_TEST_SUITE_P(
                      "<p style=\"color:blue&amp;#59;position:fixed\">e</p>"_qs,
                      u"<p style=\"color:red\">a</p><p style=\"color:red\">b</p><p>c</p>"
                      "<p style=\"color:red\">d</p>"
-                     "<p style=\"color:blue&amp;#59;position:fixed\">e</p>"_qs},
+                     "<p style=\"color:blue&amp;#59\">e</p>"_qs},
         SanitizeCase{"a style left empty goes",
                      u"<p style=\"\">a</p><p style=\"position:fixed\">b</p>"
                      "<p style=\";;\">c</p>"_qs,

@@ -4,6 +4,7 @@
 #include "kindfixture.h"
 
 #include <QJsonDocument>
+#include <QJsonArray>
 #include <QJsonObject>
 
 #include <gtest/gtest.h>

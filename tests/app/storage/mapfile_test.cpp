@@ -3,6 +3,7 @@
 
 #include "kindfixture.h"
 
+#include <QJsonArray>
 #include <QJsonObject>
 
 #include <gtest/gtest.h>

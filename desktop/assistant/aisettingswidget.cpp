@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QShowEvent>
 #include <QSpinBox>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace ks::desktop {
@@ -154,8 +155,12 @@ void AiSettingsWidget::refreshKeyState()
     apiKey_->setPlaceholderText(reading ? tr("Reading the key from the system keychain\u2026")
                                         : QString());
     // Said once, where the user looks: a form built but never shown does not use it up.
-    if (isVisible() && keys.takeUnavailableNotice())
+    if (isVisible() && keys.takeUnavailableNotice()) {
         keyNotice_->show();
+        // The window was sized without the notice, and a wrapped label does not make it grow.
+        QWidget* top = window();
+        QTimer::singleShot(0, top, [top] { top->adjustSize(); });
+    }
 }
 
 void AiSettingsWidget::setSettings(const app::AiSettings& s)

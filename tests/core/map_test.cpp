@@ -7,8 +7,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QVariant>
-
 #include <cmath>
 #include <limits>
 #include <memory>

@@ -7,8 +7,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QVariant>
-
 #include <functional>
 #include <memory>
 

@@ -5,6 +5,10 @@
 #include "app/conversion/tablestage.h"
 #include "app/conversion/timelinestage.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
 #include <gtest/gtest.h>
 
 namespace ks::app {

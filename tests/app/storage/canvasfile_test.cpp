@@ -3,6 +3,9 @@
 
 #include "kindfixture.h"
 
+#include <QJsonArray>
+#include <QJsonObject>
+
 #include <gtest/gtest.h>
 
 namespace ks::app {

@@ -2,6 +2,9 @@
 #include "app/storage/entityfile.h"
 #include "app/storage/sourcefile.h"
 
+#include <QJsonDocument>
+#include <QJsonParseError>
+
 #include <gtest/gtest.h>
 
 namespace ks::app {

@@ -1,6 +1,10 @@
 #include "app/storage/commentfile.h"
 #include "app/storage/documentfile.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonParseError>
+
 #include <gtest/gtest.h>
 
 namespace ks::app {

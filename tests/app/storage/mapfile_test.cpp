@@ -3,6 +3,8 @@
 
 #include "kindfixture.h"
 
+#include <QJsonArray>
+
 #include <gtest/gtest.h>
 
 #include <functional>

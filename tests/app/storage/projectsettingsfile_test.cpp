@@ -3,6 +3,9 @@
 #include "core/project.h"
 #include "support/tempproject.h"
 
+#include <QJsonDocument>
+#include <QJsonParseError>
+
 #include <gtest/gtest.h>
 
 namespace ks::app {

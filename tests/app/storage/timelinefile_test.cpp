@@ -4,6 +4,8 @@
 
 #include "kindfixture.h"
 
+#include <QJsonArray>
+
 #include <gtest/gtest.h>
 
 #include <functional>

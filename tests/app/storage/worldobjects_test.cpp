@@ -8,6 +8,8 @@
 #include "kindfixture.h"
 #include "support/tempproject.h"
 
+#include <QJsonArray>
+
 #include <gtest/gtest.h>
 
 namespace ks::app {

@@ -168,6 +168,9 @@ CanvasPanel::CanvasPanel(QWidget* parent) : QWidget(parent)
     view_ = new QGraphicsView(scene_, this);
     view_->setDragMode(QGraphicsView::RubberBandDrag);
     view_->setRenderHint(QPainter::Antialiasing, true);
+    // A dock is laid out only when it comes to the front: keep the point the view was
+    // centred on through every resize, so a canvas opened behind a tab still shows its cards.
+    view_->setResizeAnchor(QGraphicsView::AnchorViewCenter);
     view_->setContextMenuPolicy(Qt::CustomContextMenu);
     view_->setToolTip(tr("Drag cards to arrange them; double-click a card to open it; "
                          "right-click for actions"));

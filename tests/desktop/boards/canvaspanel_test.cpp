@@ -394,5 +394,43 @@ TEST_F(CanvasPanelTest, ANewCardComesIntoViewAndEditsKeepTheView)
     EXPECT_EQ(visibleScene(*view), before);
 }
 
+TEST(CanvasPanelInADock, OpensOnItsCardsWhenTheDockIsLaidOutAfterShowing)
+{
+    // A dock behind a tab keeps the size it had when it was last laid out; it is shown at that
+    // size and only then given its place.
+    QWidget window;
+    window.resize(1400, 300);
+    auto* panel = new CanvasPanel(&window);
+    panel->setGeometry(0, 0, 400, 100);
+    panel->hide();
+    window.show();
+    QApplication::processEvents();
+
+    app::Workspace workspace;
+    auto* board = static_cast<core::Canvas*>(workspace.project()->addObject(
+        std::make_unique<core::Canvas>(core::ContentId::generate(), "Board")));
+    for (const QPointF& at : {QPointF(32, 32), QPointF(260, 80)})
+        board->setCardPosition(workspace.project()->addObject(std::make_unique<core::Document>(
+                                   core::ContentId::generate(), core::DocumentKind::Note,
+                                   "Card"))->id(),
+                               at.x(), at.y());
+    panel->setSession(&workspace);
+    panel->show();
+    QApplication::processEvents();
+    panel->setGeometry(0, 0, 1400, 300);
+    QApplication::processEvents();
+
+    auto* view = panel->findChild<QGraphicsView*>();
+    int shown = 0;
+    for (QGraphicsItem* item : view->scene()->items())
+        if (auto* card = dynamic_cast<CanvasCardItem*>(item)) {
+            ++shown;
+            EXPECT_TRUE(visibleScene(*view).contains(card->sceneBoundingRect()))
+                << "card at " << card->pos().x() << ", " << card->pos().y();
+        }
+    EXPECT_EQ(shown, 2);
+    panel->setSession(nullptr);
+}
+
 } // namespace
 } // namespace ks::desktop

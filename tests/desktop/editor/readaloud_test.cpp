@@ -97,8 +97,9 @@ TEST(ReadAloud, WithoutAWorkingEngineNothingIsSpokenAndNothingBreaks)
     EXPECT_EQ(reader.engine()->parent(), &window);
     EXPECT_GE(changes.count(), 1);
     EXPECT_FALSE(reader.isAvailable());
-    EXPECT_TRUE(reader.unavailableReason().startsWith(u"The text-to-speech engine is not working"_s))
-        << reader.unavailableReason().toStdString();
+    const QString reason = reader.unavailableReason();
+    EXPECT_TRUE(reason.startsWith(u"The text-to-speech engine is not working"_s))
+        << reason.toStdString();
     QTextToSpeech* engine = reader.engine();
     EXPECT_FALSE(reader.say(u"Again."_s));
     EXPECT_EQ(reader.engine(), engine) << "the engine is kept";

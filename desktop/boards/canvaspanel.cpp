@@ -10,6 +10,7 @@
 #include "desktop/boards/cardpainter.h"
 #include "desktop/boards/modalprompts.h"
 #include "desktop/frame/dialoglayout.h"
+#include "desktop/frame/icons.h"
 #include "desktop/frame/toolbutton.h"
 
 #include <QComboBox>
@@ -144,16 +145,18 @@ CanvasPanel::CanvasPanel(QWidget* parent) : QWidget(parent)
     canvasChooser_ = new QComboBox(this);
     canvasChooser_->setToolTip(tr("Choose which research canvas is shown"));
     row->addWidget(canvasChooser_, 1);
-    auto* newButton = ui::textToolButton(this, tr("New"), tr("Create a new research canvas"));
-    auto* renameButton = ui::textToolButton(this, tr("Rename"), tr("Rename the current canvas"));
-    auto* deleteButton = ui::textToolButton(this, tr("Delete"), tr("Delete the current canvas"));
+    auto* newButton = ui::iconToolButton(this, ui::Add, tr("Create a new research canvas"));
+    auto* renameButton =
+        ui::iconToolButton(this, ui::Rename, tr("Rename the current canvas"));
+    auto* deleteButton =
+        ui::iconToolButton(this, ui::Delete, tr("Delete the current canvas"));
     auto* separator = new QFrame(this);
     separator->setFrameShape(QFrame::VLine);
     separator->setFrameShadow(QFrame::Sunken);
     auto* addButton =
-        ui::textToolButton(this, tr("Add Card"),
+        ui::iconToolButton(this, ui::Add,
                            tr("Add a card: write a new note, or place an existing item"));
-    auto* linkButton = ui::textToolButton(this, tr("Link"), tr("Link the two selected cards"));
+    auto* linkButton = ui::iconToolButton(this, ui::Link, tr("Link the two selected cards"));
     for (QWidget* widget : {static_cast<QWidget*>(newButton), static_cast<QWidget*>(renameButton),
                             static_cast<QWidget*>(deleteButton), static_cast<QWidget*>(separator),
                             static_cast<QWidget*>(addButton), static_cast<QWidget*>(linkButton)})
@@ -165,6 +168,9 @@ CanvasPanel::CanvasPanel(QWidget* parent) : QWidget(parent)
     view_ = new QGraphicsView(scene_, this);
     view_->setDragMode(QGraphicsView::RubberBandDrag);
     view_->setRenderHint(QPainter::Antialiasing, true);
+    // A dock is laid out only when it comes to the front: keep the point the view was
+    // centred on through every resize, so a canvas opened behind a tab still shows its cards.
+    view_->setResizeAnchor(QGraphicsView::AnchorViewCenter);
     view_->setContextMenuPolicy(Qt::CustomContextMenu);
     view_->setToolTip(tr("Drag cards to arrange them; double-click a card to open it; "
                          "right-click for actions"));
@@ -198,6 +204,7 @@ void CanvasPanel::setSession(app::Workspace* workspace)
 {
     workspace_ = workspace;
     currentCanvasId_ = {};
+    viewedCanvasId_ = {};
     reloadCanvases();
     rebuild();
 }
@@ -262,8 +269,10 @@ void CanvasPanel::rebuild()
     cardItems_.clear();
     linkItems_.clear();
     const core::Canvas* canvas = currentCanvas();
-    if (!canvas)
+    if (!canvas) {
+        viewedCanvasId_ = {};
         return;
+    }
     const core::Project& project = *workspace_->project();
     for (const core::CanvasCard& card : canvas->cards()) {
         const core::ContentObject* object = project.find(card.objectId);
@@ -293,6 +302,24 @@ void CanvasPanel::rebuild()
         linkItems_.push_back(line);
     }
     updateLinks();
+    if (viewedCanvasId_ != currentCanvasId_) {
+        viewedCanvasId_ = currentCanvasId_;
+        viewCards();
+    }
+}
+
+void CanvasPanel::viewCards()
+{
+    // The scene is far larger than a dock and new cards start near its top-left corner, so
+    // a canvas opens on its cards rather than on the middle of the scene. Where the first
+    // card would go stands in for a canvas without cards. centerOn also makes the point the
+    // one the view returns to when it is shown or resized.
+    QRectF cards;
+    for (const auto& [id, item] : cardItems_)
+        cards |= item->sceneBoundingRect();
+    if (cards.isNull())
+        cards = QRectF(32, 32, cardWidth, cardHeight);
+    view_->centerOn(cards.center());
 }
 
 void CanvasPanel::updateLinks()
@@ -388,15 +415,16 @@ void CanvasPanel::addCard()
     if (!canvas)
         return;
     const double offset = 32 + 22 * double(canvas->cards().size() % 8);
+    core::ContentId addedId;
     if (tabs->currentIndex() == 1) {
         const QListWidgetItem* current = list->currentItem();
         if (!current)
             return;
-        const core::ContentId id = idFromText(current->data(Qt::UserRole).toString());
-        if (id.isNull())
+        addedId = idFromText(current->data(Qt::UserRole).toString());
+        if (addedId.isNull())
             return;
         workspace_->undoStack().push(
-            std::make_unique<core::SetCanvasCardCommand>(canvas, id, offset, offset));
+            std::make_unique<core::SetCanvasCardCommand>(canvas, addedId, offset, offset));
     } else {
         const QString title = titleEdit->text().trimmed();
         if (title.isEmpty())
@@ -404,13 +432,17 @@ void CanvasPanel::addCard()
         auto document = std::make_unique<core::Document>(core::ContentId(QUuid::createUuid()),
                                                          core::DocumentKind::Note, title);
         document->setBody(summaryEdit->toPlainText());
-        const core::ContentId id = document->id();
+        addedId = document->id();
         auto command = std::make_unique<core::CompositeCommand>(tr("Add Card"));
         command->add(std::make_unique<core::AddObjectCommand>(&project, std::move(document)));
-        command->add(std::make_unique<core::SetCanvasCardCommand>(canvas, id, offset, offset));
+        command->add(
+            std::make_unique<core::SetCanvasCardCommand>(canvas, addedId, offset, offset));
         workspace_->undoStack().push(std::move(command));
     }
     rebuild();
+    // The view may be scrolled away from the corner where new cards go.
+    if (const auto added = cardItems_.find(addedId); added != cardItems_.end())
+        view_->ensureVisible(added->second);
 }
 
 std::vector<core::ContentId> CanvasPanel::selectedCardIds() const

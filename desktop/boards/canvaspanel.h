@@ -119,6 +119,8 @@ private:
     void reloadCanvases();
     void rebuild();
     void updateLinks();
+    // Scrolls the view to the cards of the canvas just shown.
+    void viewCards();
     core::Canvas* currentCanvas() const;
     void canvasChosen();
     void newCanvas();
@@ -137,6 +139,9 @@ private:
     QGraphicsScene* scene_;
     QGraphicsView* view_;
     core::ContentId currentCanvasId_;
+    // The canvas the view was last scrolled to, so that rebuilding the same canvas after an
+    // edit leaves the view where the writer put it.
+    core::ContentId viewedCanvasId_;
     std::map<core::ContentId, CanvasCardItem*> cardItems_;
     std::vector<QGraphicsLineItem*> linkItems_;
     CanvasPanelHooks hooks_ = CanvasPanelHooks::interactive();

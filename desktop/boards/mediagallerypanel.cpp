@@ -7,6 +7,8 @@
 #include "core/project.h"
 #include "desktop/boards/modalprompts.h"
 #include "desktop/frame/emptystatewidget.h"
+#include "desktop/frame/icons.h"
+#include "desktop/frame/toolbutton.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -51,10 +53,8 @@ MediaGalleryPanel::MediaGalleryPanel(QWidget* parent) : QWidget(parent)
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     auto* row = new QHBoxLayout;
-    auto* importButton = new QToolButton(this);
-    importButton->setAutoRaise(true);
-    importButton->setText(tr("Import…"));
-    importButton->setToolTip(tr("Import… — import images, audio, and video into the gallery"));
+    QToolButton* importButton = ui::iconToolButton(
+        this, ui::Import, tr("Import… — import images, audio, and video into the gallery"));
     row->addWidget(importButton);
     kindFilter_ = new QComboBox(this);
     kindFilter_->addItem(tr("All types"), -1);

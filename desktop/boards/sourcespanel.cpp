@@ -8,8 +8,9 @@
 #include "core/project.h"
 #include "core/source.h"
 #include "desktop/boards/modalprompts.h"
-#include "desktop/frame/emptystatewidget.h"
 #include "desktop/boards/sourcedialog.h"
+#include "desktop/frame/emptystatewidget.h"
+#include "desktop/frame/icons.h"
 #include "desktop/frame/toolbutton.h"
 
 #include <QClipboard>
@@ -91,12 +92,12 @@ SourcesPanel::SourcesPanel(QWidget* parent) : QWidget(parent)
     layout->setContentsMargins(0, 0, 0, 0);
     auto* row = new QHBoxLayout;
     auto* addButton =
-        ui::textToolButton(this, tr("Add Source"), tr("Add Source — add a bibliographic source"));
+        ui::iconToolButton(this, ui::Add, tr("Add Source — add a bibliographic source"));
     auto* importButton =
-        ui::textToolButton(this, tr("Import BibTeX…"),
+        ui::iconToolButton(this, ui::Import,
                            tr("Import BibTeX… — import references from a .bib file"));
     auto* copyButton =
-        ui::textToolButton(this, tr("Copy Bibliography"),
+        ui::iconToolButton(this, ui::Copy,
                            tr("Copy Bibliography — copy the whole formatted bibliography"));
     connect(addButton, &QToolButton::clicked, this, [this] { addSource(); });
     connect(importButton, &QToolButton::clicked, this, [this] { importBibTeXFile(); });

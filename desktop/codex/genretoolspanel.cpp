@@ -426,10 +426,10 @@ void GenreToolsPanel::updateEncounter()
         tr("Difficulty: %1  ·  adjusted XP %2 (raw %3 × %4%)")
             .arg(band, QString::number(result.adjustedXp), QString::number(result.rawXp),
                  QString::number(result.multiplierPercent)),
-        tr("Party budget — Easy %1 · Medium %2 · Hard %3 · Deadly %4")
+        tr("Party budget — Easy %5 · Medium %6 · Hard %7 · Deadly %8")
             .arg(QString::number(result.easy), QString::number(result.medium),
                  QString::number(result.hard), QString::number(result.deadly)),
-        tr("Suggested treasure: %1 gp").arg(QString::number(result.treasure)),
+        tr("Suggested treasure: %9 gp").arg(QString::number(result.treasure)),
     };
     encounterResult_->setText(lines.join(QLatin1Char('\n')));
 }

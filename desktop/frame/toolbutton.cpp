@@ -1,5 +1,8 @@
 #include "desktop/frame/toolbutton.h"
 
+#include "desktop/frame/icons.h"
+
+#include <QString>
 #include <QToolButton>
 
 namespace ks::desktop::ui {
@@ -9,6 +12,16 @@ QToolButton* textToolButton(QWidget* parent, const QString& text, const QString&
     auto* button = new QToolButton(parent);
     button->setAutoRaise(true);
     button->setText(text);
+    button->setToolTip(toolTip);
+    return button;
+}
+
+QToolButton* iconToolButton(QWidget* parent, int glyph, const QString& toolTip)
+{
+    auto* button = new QToolButton(parent);
+    button->setAutoRaise(true);
+    button->setIcon(icon(glyph));
+    button->setToolButtonStyle(Qt::ToolButtonIconOnly);
     button->setToolTip(toolTip);
     return button;
 }

@@ -5,6 +5,8 @@
 #include "core/project.h"
 #include "desktop/maps/charteditordialog.h"
 #include "desktop/frame/emptystatewidget.h"
+#include "desktop/frame/icons.h"
+#include "desktop/frame/toolbutton.h"
 
 #include <QAreaSeries>
 #include <QBarCategoryAxis>
@@ -160,16 +162,13 @@ ChartsPanel::ChartsPanel(QWidget* parent) : QWidget(parent)
     left->addWidget(listStack_, 1);
 
     auto* buttons = new QHBoxLayout;
-    const std::tuple<QString, QString, void (ChartsPanel::*)()> tools[] = {
-        {tr("+"), tr("New Chart…"), &ChartsPanel::newChart},
-        {tr("Edit"), tr("Edit Chart…"), &ChartsPanel::editChart},
-        {tr("Delete"), tr("Delete Chart"), &ChartsPanel::deleteChart},
+    const std::tuple<int, QString, void (ChartsPanel::*)()> tools[] = {
+        {ui::Add, tr("New Chart…"), &ChartsPanel::newChart},
+        {ui::Rename, tr("Edit Chart…"), &ChartsPanel::editChart},
+        {ui::Delete, tr("Delete Chart"), &ChartsPanel::deleteChart},
     };
-    for (const auto& [text, toolTip, slot] : tools) {
-        auto* button = new QToolButton(this);
-        button->setAutoRaise(true);
-        button->setText(text);
-        button->setToolTip(toolTip);
+    for (const auto& [glyph, toolTip, slot] : tools) {
+        QToolButton* button = ui::iconToolButton(this, glyph, toolTip);
         connect(button, &QToolButton::clicked, this, slot);
         buttons->addWidget(button);
     }

@@ -4,6 +4,8 @@
 #include "app/timeline/maptimewindow.h"
 #include "core/objectcommands.h"
 #include "core/project.h"
+#include "desktop/frame/icons.h"
+#include "desktop/frame/toolbutton.h"
 #include "desktop/maps/mappindialog.h"
 #include "desktop/maps/mapregiondialog.h"
 #include "desktop/maps/maptraveldialog.h"
@@ -113,43 +115,40 @@ MapPanel::MapPanel(QWidget* parent) : QWidget(parent)
     chooser_ = new QComboBox(this);
     row->addWidget(chooser_, 1);
     view_ = new MapView(this);
-    auto tool = [&](const QString& text, const QString& toolTip, bool checkable) {
-        auto* button = new QToolButton(this);
-        button->setAutoRaise(true);
-        button->setText(text);
-        button->setToolTip(toolTip);
+    auto tool = [&](int glyph, const QString& toolTip, bool checkable) {
+        QToolButton* button = ui::iconToolButton(this, glyph, toolTip);
         button->setCheckable(checkable);
         row->addWidget(button);
         return button;
     };
-    connect(tool(tr("+"), tr("New Map — create a map"), false), &QToolButton::clicked, this,
+    connect(tool(ui::Add, tr("New Map — create a map"), false), &QToolButton::clicked, this,
             &MapPanel::createMap);
-    connect(tool(tr("Rename"), tr("Rename the current map"), false), &QToolButton::clicked, this,
+    connect(tool(ui::Rename, tr("Rename the current map"), false), &QToolButton::clicked, this,
             &MapPanel::renameMap);
-    connect(tool(tr("Delete"), tr("Delete the current map"), false), &QToolButton::clicked, this,
+    connect(tool(ui::Delete, tr("Delete the current map"), false), &QToolButton::clicked, this,
             &MapPanel::deleteMap);
-    connect(tool(tr("Image"), tr("Set the map's background image"), false),
+    connect(tool(ui::Image, tr("Set the map's background image"), false),
             &QToolButton::clicked, this, &MapPanel::setBaseImage);
-    connect(tool(tr("Travel"), tr("Edit travel speed and routes between locations"), false),
+    connect(tool(ui::Travel, tr("Edit travel speed and routes between locations"), false),
             &QToolButton::clicked, this, &MapPanel::editTravel);
-    connect(tool(tr("Layers"), tr("Show or hide region layers"), false), &QToolButton::clicked,
+    connect(tool(ui::Layers, tr("Show or hide region layers"), false), &QToolButton::clicked,
             this, &MapPanel::showLayersMenu);
-    connect(tool(tr("Grid"), tr("Overlay a square or hex battle-map grid"), false),
+    connect(tool(ui::Grid, tr("Overlay a square or hex battle-map grid"), false),
             &QToolButton::clicked, this, &MapPanel::editGrid);
-    regionTool_ = tool(tr("Region"), tr("Click points on the map to outline a region"), true);
-    pinTool_ = tool(tr("Pin"), tr("Click the map to drop a labelled pin"), true);
+    regionTool_ = tool(ui::Region, tr("Click points on the map to outline a region"), true);
+    pinTool_ = tool(ui::Pin, tr("Click the map to drop a labelled pin"), true);
     tokenTool_ =
-        tool(tr("Token"), tr("Click the map to place a token; drag a token to move it"), true);
-    QToolButton* measureTool = tool(tr("Measure"),
+        tool(ui::Token, tr("Click the map to place a token; drag a token to move it"), true);
+    QToolButton* measureTool = tool(ui::Measure,
                                     tr("Measure distance and travel time between two points (set "
                                        "the map width in Travel… first)"),
                                     true);
-    QToolButton* playerTool = tool(tr("Players"),
+    QToolButton* playerTool = tool(ui::Reveal,
                                    tr("Show only regions revealed to players; right-click a "
                                       "region to reveal or hide it"),
                                    true);
-    editRegionButton_ = tool(tr("Edit"), tr("Edit the selected region"), false);
-    deleteRegionButton_ = tool(tr("Remove"), tr("Delete the selected region"), false);
+    editRegionButton_ = tool(ui::Rename, tr("Edit the selected region"), false);
+    deleteRegionButton_ = tool(ui::Delete, tr("Delete the selected region"), false);
     editRegionButton_->setEnabled(false);
     deleteRegionButton_->setEnabled(false);
     connect(editRegionButton_, &QToolButton::clicked, this, &MapPanel::editRegion);

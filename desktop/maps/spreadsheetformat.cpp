@@ -5,6 +5,8 @@
 #include "app/storage/workspace.h"
 #include "app/world/spreadsheetmodel.h"
 #include "core/spreadsheetcommands.h"
+#include "desktop/frame/icons.h"
+#include "desktop/frame/toolbutton.h"
 
 #include <QAction>
 #include <QApplication>
@@ -29,13 +31,9 @@ namespace ks::desktop {
 
 namespace {
 
-QToolButton* formatButton(QWidget* parent, const QString& text, const QString& toolTip,
-                          bool checkable)
+QToolButton* formatButton(QWidget* parent, int glyph, const QString& toolTip, bool checkable)
 {
-    auto* button = new QToolButton(parent);
-    button->setText(text);
-    button->setToolTip(toolTip);
-    button->setAutoRaise(true);
+    QToolButton* button = ui::iconToolButton(parent, glyph, toolTip);
     button->setCheckable(checkable);
     return button;
 }
@@ -71,10 +69,10 @@ void SpreadsheetPanel::buildFormatRow(QVBoxLayout* layout)
     row->addWidget(sizeCombo_);
     row->addWidget(separator(this));
 
-    boldButton_ = formatButton(this, tr("B"), tr("Bold"), true);
-    italicButton_ = formatButton(this, tr("I"), tr("Italic"), true);
-    underlineButton_ = formatButton(this, tr("U"), tr("Underline"), true);
-    strikeButton_ = formatButton(this, tr("S"), tr("Strikethrough"), true);
+    boldButton_ = formatButton(this, ui::Bold, tr("Bold"), true);
+    italicButton_ = formatButton(this, ui::Italic, tr("Italic"), true);
+    underlineButton_ = formatButton(this, ui::Underline, tr("Underline"), true);
+    strikeButton_ = formatButton(this, ui::Strikethrough, tr("Strikethrough"), true);
     connect(boldButton_, &QToolButton::clicked, this, &SpreadsheetPanel::toggleBold);
     connect(italicButton_, &QToolButton::clicked, this, &SpreadsheetPanel::toggleItalic);
     connect(underlineButton_, &QToolButton::clicked, this, &SpreadsheetPanel::toggleUnderline);
@@ -83,17 +81,17 @@ void SpreadsheetPanel::buildFormatRow(QVBoxLayout* layout)
         row->addWidget(button);
     row->addWidget(separator(this));
 
-    auto* textColor = formatButton(this, tr("A"), tr("Text colour"), false);
-    auto* fillColor = formatButton(this, tr("Fill"), tr("Fill colour"), false);
+    auto* textColor = formatButton(this, ui::TextColour, tr("Text colour"), false);
+    auto* fillColor = formatButton(this, ui::Highlight, tr("Fill colour"), false);
     connect(textColor, &QToolButton::clicked, this, &SpreadsheetPanel::chooseTextColor);
     connect(fillColor, &QToolButton::clicked, this, &SpreadsheetPanel::chooseFillColor);
     row->addWidget(textColor);
     row->addWidget(fillColor);
     row->addWidget(separator(this));
 
-    alignLeft_ = formatButton(this, tr("L"), tr("Align left"), true);
-    alignCenter_ = formatButton(this, tr("C"), tr("Align centre"), true);
-    alignRight_ = formatButton(this, tr("R"), tr("Align right"), true);
+    alignLeft_ = formatButton(this, ui::AlignLeft, tr("Align left"), true);
+    alignCenter_ = formatButton(this, ui::AlignCentre, tr("Align centre"), true);
+    alignRight_ = formatButton(this, ui::AlignRight, tr("Align right"), true);
     connect(alignLeft_, &QToolButton::clicked, this,
             [this] { setCellAlignment(core::CellAlignment::Left); });
     connect(alignCenter_, &QToolButton::clicked, this,
@@ -104,7 +102,8 @@ void SpreadsheetPanel::buildFormatRow(QVBoxLayout* layout)
         row->addWidget(button);
     row->addWidget(separator(this));
 
-    auto* numberButton = formatButton(this, tr("123"), tr("Number format"), false);
+    // The number format keeps its text: no glyph says "number format" as plainly.
+    auto* numberButton = ui::textToolButton(this, tr("123"), tr("Number format"));
     numberButton->setPopupMode(QToolButton::InstantPopup);
     auto* numberMenu = new QMenu(numberButton);
     const std::pair<QString, core::CellNumberFormat> formats[] = {
@@ -121,7 +120,7 @@ void SpreadsheetPanel::buildFormatRow(QVBoxLayout* layout)
     numberMenu->addAction(tr("Decrease decimals"), this, [this] { adjustDecimals(-1); });
     numberButton->setMenu(numberMenu);
     row->addWidget(numberButton);
-    auto* clear = formatButton(this, tr("Clear"), tr("Clear formatting"), false);
+    auto* clear = formatButton(this, ui::ClearFormatting, tr("Clear formatting"), false);
     connect(clear, &QToolButton::clicked, this, &SpreadsheetPanel::clearFormatting);
     row->addWidget(clear);
     row->addStretch(1);

@@ -8,6 +8,7 @@
 #include "desktop/maps/cellreference.h"
 #include "desktop/maps/spreadsheetitemdelegate.h"
 #include "desktop/frame/emptystatewidget.h"
+#include "desktop/frame/icons.h"
 #include "desktop/frame/toolbutton.h"
 
 #include <QColorDialog>
@@ -164,17 +165,18 @@ void SpreadsheetPanel::buildSheetRow(QVBoxLayout* layout)
     chooser_ = new QComboBox(this);
     row->addWidget(chooser_, 1);
     auto* create =
-        ui::textToolButton(this, tr("+"), tr("New Spreadsheet — create a spreadsheet"));
+        ui::iconToolButton(this, ui::Add, tr("New Spreadsheet — create a spreadsheet"));
     connect(create, &QToolButton::clicked, this, &SpreadsheetPanel::createSpreadsheet);
     row->addWidget(create);
-    auto* rename = ui::textToolButton(this, tr("Rename"), tr("Rename the current spreadsheet"));
+    auto* rename =
+        ui::iconToolButton(this, ui::Rename, tr("Rename the current spreadsheet"));
     connect(rename, &QToolButton::clicked, this, &SpreadsheetPanel::renameSpreadsheet);
     row->addWidget(rename);
-    auto* remove = ui::textToolButton(this, tr("Delete"), tr("Delete the current spreadsheet"));
+    auto* remove = ui::iconToolButton(this, ui::Delete, tr("Delete the current spreadsheet"));
     connect(remove, &QToolButton::clicked, this, &SpreadsheetPanel::deleteSpreadsheet);
     row->addWidget(remove);
     auto* table =
-        ui::textToolButton(this, tr("Table"),
+        ui::iconToolButton(this, ui::Import,
                            tr("Build a data table from all entities of a chosen category"));
     connect(table, &QToolButton::clicked, this, &SpreadsheetPanel::createTableFromCategory);
     row->addWidget(table);

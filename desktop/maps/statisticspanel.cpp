@@ -6,6 +6,7 @@
 #include "core/planning.h"
 #include "core/project.h"
 #include "desktop/maps/savewidgetimage.h"
+#include "desktop/maps/writingheatmap.h"
 
 #include <QClipboard>
 #include <QDate>
@@ -13,66 +14,11 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMenu>
-#include <QPainter>
 #include <QVBoxLayout>
 
-#include <algorithm>
 #include <cmath>
 
 namespace ks::desktop {
-
-// Words written per day over the past year, one cell per day in week columns. Kept small
-// and private: the panel only hands it the project's log.
-class ActivityMap : public QWidget
-{
-public:
-    explicit ActivityMap(QWidget* parent) : QWidget(parent)
-    {
-        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    }
-
-    QSize sizeHint() const override { return {454, 130}; }
-
-    // Not owned; null shows no history.
-    void setWordHistory(const core::WritingLog* log)
-    {
-        log_ = log;
-        update();
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        const QDate today = QDate::currentDate();
-        const QDate first = today.addDays(-364 - (today.dayOfWeek() - 1));
-        int busiest = 1;
-        if (log_) {
-            for (const auto& [day, words] : log_->entries()) {
-                if (day >= first && day <= today)
-                    busiest = std::max(busiest, int(words));
-            }
-        }
-        const QColor base = palette().color(QPalette::Highlight);
-        QColor empty = palette().color(QPalette::WindowText);
-        empty.setAlpha(25);
-        const int cell = 8;
-        for (QDate day = first; day <= today; day = day.addDays(1)) {
-            const int column = int(first.daysTo(day) / 7);
-            const int row = day.dayOfWeek() - 1;
-            const int words = log_ ? log_->wordsOn(day) : 0;
-            QColor color = empty;
-            if (words > 0) {
-                color = base;
-                color.setAlpha(60 + 195 * words / busiest);
-            }
-            painter.fillRect(column * (cell + 1), row * (cell + 1), cell, cell, color);
-        }
-    }
-
-private:
-    const core::WritingLog* log_ = nullptr;
-};
 
 namespace {
 
@@ -84,7 +30,7 @@ StatisticsPanel::StatisticsPanel(QWidget* parent) : QWidget(parent)
 {
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(new QLabel(tr("Writing activity"), this));
-    heatmap_ = new ActivityMap(this);
+    heatmap_ = new WritingHeatmap(this);
     heatmap_->setToolTip(tr("Words written per day over the past year; darker cells are busier "
                             "days."));
     layout->addWidget(heatmap_);

@@ -18,7 +18,7 @@ class Workspace;
 
 namespace ks::desktop {
 
-class ActivityMap;
+class WritingHeatmap;
 
 class StatisticsPanel : public QWidget
 {
@@ -28,7 +28,7 @@ public:
     explicit StatisticsPanel(QWidget* parent = nullptr);
 
     void setSession(app::Workspace* workspace);
-    // Rows 1 to 17 and the activity map.
+    // Rows 1 to 17 and the heat map.
     void refresh();
     // The three mention figures, which cost a scan of the prose.
     void refreshMentions();
@@ -47,7 +47,7 @@ private:
     void copyStatistics();
 
     app::Workspace* workspace_ = nullptr;
-    ActivityMap* heatmap_ = nullptr;
+    WritingHeatmap* heatmap_ = nullptr;
     QFormLayout* form_ = nullptr;
     std::vector<std::pair<QString, QLabel*>> stats_;
     QLabel* wordsToday_ = nullptr;

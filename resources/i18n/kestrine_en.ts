@@ -2994,7 +2994,7 @@ Ctrl+click to open</source>
             <translation type="unfinished" />
         </message>
         <message>
-            <source>Party budget — Easy %1 · Medium %2 · Hard %3 · Deadly %4</source>
+            <source>Party budget — Easy %5 · Medium %6 · Hard %7 · Deadly %8</source>
             <translation type="unfinished" />
         </message>
         <message>
@@ -3018,7 +3018,7 @@ Ctrl+click to open</source>
             <translation type="unfinished" />
         </message>
         <message>
-            <source>Suggested treasure: %1 gp</source>
+            <source>Suggested treasure: %9 gp</source>
             <translation type="unfinished" />
         </message>
         <message>

@@ -3010,8 +3010,8 @@ Ctrl+clic para abrir</translation>
             <translation>Siguiente ▶</translation>
         </message>
         <message>
-            <source>Party budget — Easy %1 · Medium %2 · Hard %3 · Deadly %4</source>
-            <translation>Presupuesto del grupo: Fácil %1 · Media %2 · Difícil %3 · Mortal %4</translation>
+            <source>Party budget — Easy %5 · Medium %6 · Hard %7 · Deadly %8</source>
+            <translation>Presupuesto del grupo: Fácil %5 · Media %6 · Difícil %7 · Mortal %8</translation>
         </message>
         <message>
             <source>Patterns:</source>
@@ -3034,8 +3034,8 @@ Ctrl+clic para abrir</translation>
             <translation>Guardar como entidad del códice…</translation>
         </message>
         <message>
-            <source>Suggested treasure: %1 gp</source>
-            <translation>Tesoro sugerido: %1 po</translation>
+            <source>Suggested treasure: %9 gp</source>
+            <translation>Tesoro sugerido: %9 po</translation>
         </message>
         <message>
             <source>Trivial</source>

@@ -4,6 +4,7 @@
 #include "core/canvas.h"
 #include "core/document.h"
 #include "core/project.h"
+#include "support/iconbuttons.h"
 
 #include <QAction>
 #include <QApplication>
@@ -315,6 +316,120 @@ TEST_F(CanvasPanelTest, CanvasLifecycle)
     EXPECT_TRUE(scene()->items().isEmpty());
     button("Add a card")->click();
     EXPECT_EQ(messages.last(), "Add Card: Create or select a canvas first.");
+}
+
+TEST_F(CanvasPanelTest, ToolRowShowsGlyphsWithToolTips)
+{
+    test::expectIconButtons(
+        panel, {{ui::Add, "Create a new research canvas"},
+                {ui::Rename, "Rename the current canvas"},
+                {ui::Delete, "Delete the current canvas"},
+                {ui::Add, "Add a card: write a new note, or place an existing item"},
+                {ui::Link, "Link the two selected cards"}});
+}
+
+// The part of the scene the view shows.
+QRectF visibleScene(const QGraphicsView& view)
+{
+    return view.mapToScene(view.viewport()->rect()).boundingRect();
+}
+
+TEST_F(CanvasPanelTest, OpensOnItsCardsWhereverTheyLie)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<QPointF> cards;
+        bool shownBeforeOpening;
+    };
+    const Case cases[] = {
+        {"cards in the corner where new cards go", {{32, 32}, {186, 186}}, true},
+        {"the same, opened while the dock is hidden", {{32, 32}, {186, 186}}, false},
+        {"a card near the far corner", {{2000, 1400}}, true},
+        {"a group in the middle, opened while hidden", {{1100, 700}, {1300, 820}}, false},
+    };
+    auto* view = panel.findChild<QGraphicsView*>();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        panel.hide();
+        app::Workspace opened;
+        auto* board = static_cast<core::Canvas*>(opened.project()->addObject(
+            std::make_unique<core::Canvas>(core::ContentId::generate(), "Board")));
+        for (const QPointF& at : c.cards)
+            board->setCardPosition(
+                opened.project()->addObject(std::make_unique<core::Document>(
+                    core::ContentId::generate(), core::DocumentKind::Note, "Card"))->id(),
+                at.x(), at.y());
+        if (c.shownBeforeOpening)
+            panel.show();
+        panel.setSession(&opened);
+        panel.show();
+        QApplication::processEvents();
+        ASSERT_EQ(cards().size(), c.cards.size());
+        for (CanvasCardItem* card : cards())
+            EXPECT_TRUE(visibleScene(*view).contains(card->sceneBoundingRect()))
+                << "card at " << card->pos().x() << ", " << card->pos().y();
+        panel.setSession(nullptr);
+    }
+}
+
+TEST_F(CanvasPanelTest, ANewCardComesIntoViewAndEditsKeepTheView)
+{
+    core::Document* far = addDocument("Far away");
+    canvas->setCardPosition(far->id(), 2100, 1450);
+    panel.setSession(&workspace);
+    panel.show();
+    QApplication::processEvents();
+    auto* view = panel.findChild<QGraphicsView*>();
+    ASSERT_FALSE(visibleScene(*view).contains(QPointF(54, 54)));
+
+    addNote("Close by");
+    ASSERT_EQ(cards().size(), 2u);
+    EXPECT_TRUE(visibleScene(*view).contains(cards().back()->sceneBoundingRect()));
+
+    // Rebuilding the canvas after an edit does not move the view.
+    const QRectF before = visibleScene(*view);
+    workspace.undoStack().undo();
+    panel.refresh();
+    EXPECT_EQ(visibleScene(*view), before);
+}
+
+TEST(CanvasPanelInADock, OpensOnItsCardsWhenTheDockIsLaidOutAfterShowing)
+{
+    // A dock behind a tab keeps the size it had when it was last laid out; it is shown at that
+    // size and only then given its place.
+    QWidget window;
+    window.resize(1400, 300);
+    auto* panel = new CanvasPanel(&window);
+    panel->setGeometry(0, 0, 400, 100);
+    panel->hide();
+    window.show();
+    QApplication::processEvents();
+
+    app::Workspace workspace;
+    auto* board = static_cast<core::Canvas*>(workspace.project()->addObject(
+        std::make_unique<core::Canvas>(core::ContentId::generate(), "Board")));
+    for (const QPointF& at : {QPointF(32, 32), QPointF(260, 80)})
+        board->setCardPosition(workspace.project()->addObject(std::make_unique<core::Document>(
+                                   core::ContentId::generate(), core::DocumentKind::Note,
+                                   "Card"))->id(),
+                               at.x(), at.y());
+    panel->setSession(&workspace);
+    panel->show();
+    QApplication::processEvents();
+    panel->setGeometry(0, 0, 1400, 300);
+    QApplication::processEvents();
+
+    auto* view = panel->findChild<QGraphicsView*>();
+    int shown = 0;
+    for (QGraphicsItem* item : view->scene()->items())
+        if (auto* card = dynamic_cast<CanvasCardItem*>(item)) {
+            ++shown;
+            EXPECT_TRUE(visibleScene(*view).contains(card->sceneBoundingRect()))
+                << "card at " << card->pos().x() << ", " << card->pos().y();
+        }
+    EXPECT_EQ(shown, 2);
+    panel->setSession(nullptr);
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "core/media.h"
 #include "core/project.h"
 #include "support/tempproject.h"
+#include "support/iconbuttons.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -155,6 +156,12 @@ TEST_F(MediaGalleryPanelTest, ImportRenameRemove)
     list()->resize(300, 300);
     Q_EMIT list()->customContextMenuRequested(QPoint(290, 290));
     EXPECT_TRUE(menuEntries.isEmpty());
+}
+
+TEST_F(MediaGalleryPanelTest, ImportButtonShowsItsGlyph)
+{
+    test::expectIconButtons(
+        panel, {{ui::Import, "Import… — import images, audio, and video into the gallery"}});
 }
 
 } // namespace

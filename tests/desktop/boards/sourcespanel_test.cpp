@@ -5,6 +5,7 @@
 #include "core/source.h"
 #include "desktop/boards/sourcedialog.h"
 #include "support/tempproject.h"
+#include "support/iconbuttons.h"
 
 #include <QClipboard>
 #include <QComboBox>
@@ -247,6 +248,14 @@ TEST_F(SourcesPanelTest, CopiesCitationAndBibliography)
     EXPECT_EQ(QGuiApplication::clipboard()->text(), "(Quill, 2001)");
     panel.findChildren<QToolButton*>().at(2)->click();
     EXPECT_TRUE(QGuiApplication::clipboard()->text().contains("Zebra Roads"));
+}
+
+TEST_F(SourcesPanelTest, ButtonsShowGlyphsWithToolTips)
+{
+    test::expectIconButtons(
+        panel, {{ui::Add, "Add Source — add a bibliographic source"},
+                {ui::Import, "Import BibTeX… — import references from a .bib file"},
+                {ui::Copy, "Copy Bibliography — copy the whole formatted bibliography"}});
 }
 
 } // namespace

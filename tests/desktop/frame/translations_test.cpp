@@ -74,6 +74,22 @@ TEST(Translations, PluralFormsFollowTheCount)
             << row.language << " " << row.count;
     }
 }
+
+TEST(Translations, SpanishEncounterLinesKeepTheirNumberedArguments)
+{
+    // The genre tools number these arguments %5 to %9; the Spanish entries must be filed under
+    // the same source texts and fill the same numbers.
+    QTranslator spanish;
+    ASSERT_TRUE(spanish.load(QLocale(u"es"_s), u"kestrine"_s, u"_"_s, catalogueDir()));
+    const char* context = "ks::desktop::GenreToolsPanel";
+    EXPECT_EQ(spanish
+                  .translate(context,
+                             "Party budget — Easy %5 · Medium %6 · Hard %7 · Deadly %8")
+                  .arg(u"100"_s, u"200"_s, u"300"_s, u"400"_s),
+              u"Presupuesto del grupo: Fácil 100 · Media 200 · Difícil 300 · Mortal 400"_s);
+    EXPECT_EQ(spanish.translate(context, "Suggested treasure: %9 gp").arg(u"25"_s),
+              u"Tesoro sugerido: 25 po"_s);
+}
 #endif
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "core/project.h"
 #include "desktop/maps/charteditordialog.h"
 #include "support/qtprinters.h"
+#include "support/iconbuttons.h"
 
 #include <QAreaSeries>
 #include <QBarSeries>
@@ -16,6 +17,7 @@
 #include <QPieSeries>
 #include <QStackedWidget>
 #include <QTableWidget>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -270,6 +272,13 @@ TEST_F(ChartsPanelTest, NewChartTrimsNameAndSurvivesCancelledEditor)
     EXPECT_EQ(chart->title(), QStringLiteral("Rain")) << "an empty title keeps the old one";
     EXPECT_EQ(chart->kind(), core::ChartKind::Pie);
     EXPECT_EQ(chart->valueAxisTitle(), QStringLiteral("v"));
+}
+
+TEST_F(ChartsPanelTest, ButtonsShowGlyphsWithToolTips)
+{
+    test::expectIconButtons(panel, {{ui::Add, "New Chart…"},
+                                    {ui::Rename, "Edit Chart…"},
+                                    {ui::Delete, "Delete Chart"}});
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "core/entity.h"
 #include "core/project.h"
 #include "desktop/maps/mapview.h"
+#include "support/iconbuttons.h"
 #include "support/qtprinters.h"
 #include "support/tempproject.h"
 
@@ -312,6 +313,28 @@ TEST_F(MapPanelTest, ButtonsMirrorViewModes)
     panel.regionToolButton()->setChecked(true);
     EXPECT_FALSE(panel.pinToolButton()->isChecked());
     EXPECT_TRUE(panel.view()->isDrawing());
+}
+
+TEST_F(MapPanelTest, ToolRowShowsGlyphsWithToolTips)
+{
+    test::expectIconButtons(
+        panel, {{ui::Add, "New Map — create a map"},
+                {ui::Rename, "Rename the current map"},
+                {ui::Delete, "Delete the current map"},
+                {ui::Image, "Set the map's background image"},
+                {ui::Travel, "Edit travel speed and routes between locations"},
+                {ui::Layers, "Show or hide region layers"},
+                {ui::Grid, "Overlay a square or hex battle-map grid"},
+                {ui::Region, "Click points on the map to outline a region"},
+                {ui::Pin, "Click the map to drop a labelled pin"},
+                {ui::Token, "Click the map to place a token; drag a token to move it"},
+                {ui::Measure, "Measure distance and travel time between two points (set the "
+                              "map width in Travel… first)"},
+                {ui::Reveal, "Show only regions revealed to players; right-click a region to "
+                             "reveal or hide it"},
+                {ui::Rename, "Edit the selected region"},
+                {ui::Delete, "Delete the selected region"}});
+    EXPECT_EQ(panel.findChildren<QToolButton*>().size(), 14);
 }
 
 } // namespace

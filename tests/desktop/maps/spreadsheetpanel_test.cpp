@@ -6,6 +6,7 @@
 #include "core/project.h"
 #include "core/spreadsheet.h"
 #include "desktop/maps/spreadsheetitemdelegate.h"
+#include "support/iconbuttons.h"
 #include "support/qtprinters.h"
 #include "support/tempproject.h"
 
@@ -347,6 +348,32 @@ TEST_F(SpreadsheetPanelTest, DelegateAppliesFontAndColours)
     EXPECT_TRUE(option.font.italic());
     EXPECT_EQ(option.font.pointSize(), 20);
     EXPECT_EQ(option.palette.color(QPalette::Active, QPalette::Text), QColor(0, 0, 255));
+}
+
+TEST_F(SpreadsheetPanelTest, SheetAndFormatRowsShowGlyphsExceptTheNumberFormat)
+{
+    test::expectIconButtons(
+        panel, {{ui::Add, "New Spreadsheet — create a spreadsheet"},
+                {ui::Rename, "Rename the current spreadsheet"},
+                {ui::Delete, "Delete the current spreadsheet"},
+                {ui::Import, "Build a data table from all entities of a chosen category"},
+                {ui::Bold, "Bold"},
+                {ui::Italic, "Italic"},
+                {ui::Underline, "Underline"},
+                {ui::Strikethrough, "Strikethrough"},
+                {ui::TextColour, "Text colour"},
+                {ui::Highlight, "Fill colour"},
+                {ui::AlignLeft, "Align left"},
+                {ui::AlignCentre, "Align centre"},
+                {ui::AlignRight, "Align right"},
+                {ui::ClearFormatting, "Clear formatting"}});
+    QToolButton* numberFormat = nullptr;
+    for (QToolButton* button : panel.findChildren<QToolButton*>())
+        if (button->toolTip() == QStringLiteral("Number format"))
+            numberFormat = button;
+    ASSERT_NE(numberFormat, nullptr);
+    EXPECT_EQ(numberFormat->text(), QStringLiteral("123"));
+    EXPECT_EQ(numberFormat->popupMode(), QToolButton::InstantPopup);
 }
 
 } // namespace

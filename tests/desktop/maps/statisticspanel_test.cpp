@@ -4,12 +4,16 @@
 #include "core/document.h"
 #include "core/entity.h"
 #include "core/project.h"
+#include "desktop/maps/writingheatmap.h"
 #include "support/qtprinters.h"
 
 #include <QDate>
 #include <QLabel>
+#include <QLocale>
 
 #include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
 
 namespace ks::desktop {
 namespace {
@@ -78,6 +82,27 @@ TEST(StatisticsPanel, ReadingEaseLabelsUseTheUnroundedScore)
     };
     for (const auto& [score, label] : cases)
         EXPECT_EQ(StatisticsPanel::readingEaseLabel(score), QString::fromUtf8(label)) << score;
+}
+
+TEST(StatisticsPanel, ShowsTheWritingHeatmapOfTheOpenProject)
+{
+    app::Workspace workspace;
+    workspace.project()->writingLog().addWords(QDate::currentDate(), 50);
+    StatisticsPanel panel;
+    const auto* heatmap = panel.findChild<WritingHeatmap*>();
+    ASSERT_NE(heatmap, nullptr);
+    EXPECT_EQ(heatmap->toolTip(), QStringLiteral("Words written per day over the past year; "
+                                                 "darker cells are busier days."));
+    const QString today = QLocale().toString(QDate::currentDate(), u"ddd d MMM yyyy"_s);
+    EXPECT_EQ(heatmap->dayText(QDate::currentDate()), u"0 words on "_s + today);
+
+    panel.setSession(&workspace);
+    EXPECT_EQ(heatmap->dayText(QDate::currentDate()), u"50 words on "_s + today);
+    workspace.project()->writingLog().addWords(QDate::currentDate(), 1);
+    panel.refresh();
+    EXPECT_EQ(heatmap->dayText(QDate::currentDate()), u"51 words on "_s + today);
+    panel.setSession(nullptr);
+    EXPECT_EQ(heatmap->dayText(QDate::currentDate()), u"0 words on "_s + today);
 }
 
 } // namespace

@@ -1,4 +1,4 @@
-#include "desktop/editor/writingheatmap.h"
+#include "desktop/maps/writingheatmap.h"
 
 #include "app/timeline/heatmapscale.h"
 #include "core/planning.h"

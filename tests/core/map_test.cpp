@@ -10,6 +10,8 @@
 #include <memory>
 #include <tuple>
 
+#include <QVariant>
+
 namespace ks::core {
 namespace {
 

@@ -8,6 +8,8 @@
 #include <functional>
 #include <memory>
 
+#include <QVariant>
+
 namespace ks::core {
 namespace {
 

@@ -63,7 +63,9 @@ bool isTrackedTextPath(const QString& path)
 
 QStringList projectFolderFiles(const QString& folder)
 {
-    const QDir dir(folder);
+    // Absolute: a relative folder's entries would keep its own relative prefix, and the
+    // snapshot keys would name files nobody can open.
+    const QDir dir(QDir::cleanPath(QFileInfo(folder).absoluteFilePath()));
     if (folder.isEmpty() || !dir.exists())
         return {};
     const QString root = dir.canonicalPath();
@@ -82,7 +84,7 @@ QStringList projectFolderFiles(const QString& folder)
 QMap<QString, QString> textSnapshot(const QString& folder)
 {
     QMap<QString, QString> snapshot;
-    const QDir dir(folder);
+    const QDir dir(QFileInfo(folder).absoluteFilePath());
     for (const QString& path : projectFolderFiles(folder)) {
         if (!isTrackedTextPath(path))
             continue;
@@ -97,7 +99,7 @@ QMap<QString, QString> textSnapshot(const QString& folder)
 QMap<QString, QString> hashSnapshot(const QString& folder)
 {
     QMap<QString, QString> snapshot;
-    const QDir dir(folder);
+    const QDir dir(QFileInfo(folder).absoluteFilePath());
     for (const QString& path : projectFolderFiles(folder)) {
         if (isTrackedTextPath(path))
             continue;

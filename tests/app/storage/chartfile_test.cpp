@@ -8,6 +8,8 @@
 #include <functional>
 #include <limits>
 
+#include <QJsonArray>
+
 namespace ks::app {
 namespace {
 

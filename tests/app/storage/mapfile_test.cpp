@@ -7,6 +7,8 @@
 
 #include <functional>
 
+#include <QJsonArray>
+
 namespace ks::app {
 namespace {
 

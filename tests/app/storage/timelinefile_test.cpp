@@ -9,6 +9,8 @@
 #include <functional>
 #include <limits>
 
+#include <QJsonArray>
+
 namespace ks::app {
 namespace {
 

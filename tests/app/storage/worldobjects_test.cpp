@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QJsonArray>
+
 namespace ks::app {
 namespace {
 

@@ -1,13 +1,16 @@
 // The MCP server as an agent sees it: the real kestrine-mcp started on a generated project of
 // 1,000 or 10,000 objects and driven over its standard streams by a JSON-RPC client. Each
 // iteration is one tools/call round trip; the counters give the median (p50) and p90 of the
-// calls, and the server's resident memory against the project's size on disk.
+// calls, and the server's resident memory against the project's size on disk. KS_MCP_SERVER
+// in the environment names another server binary to measure.
 
 #include "bench/benchproject.h"
 
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -50,7 +53,11 @@ public:
             setenv("XDG_DATA_HOME", (home + "/data").constData(), 1);
             setenv("XDG_CONFIG_HOME", (home + "/config").constData(), 1);
             const QByteArray project = QFile::encodeName(bench_.folder);
-            execl(KS_MCP_BINARY, KS_MCP_BINARY, project.constData(), nullptr);
+            // KS_MCP_SERVER measures another build of the server (an older one, say).
+            const char* server = std::getenv("KS_MCP_SERVER");
+            if (!server || !*server)
+                server = KS_MCP_BINARY;
+            execl(server, server, project.constData(), nullptr);
             _exit(127);
         }
         close(toServer[0]);
@@ -97,11 +104,14 @@ public:
         }
     }
 
-    QByteArray callTool(int id, const QByteArray& name, const QByteArray& arguments)
+    QByteArray callTool(int id, const QString& name, const QJsonObject& arguments)
     {
-        return call(R"({"jsonrpc":"2.0","id":)" + QByteArray::number(id)
-                    + R"(,"method":"tools/call","params":{"name":")" + name
-                    + R"(","arguments":)" + arguments + "}}");
+        const QJsonObject request{
+            {u"jsonrpc"_s, u"2.0"_s},
+            {u"id"_s, id},
+            {u"method"_s, u"tools/call"_s},
+            {u"params"_s, QJsonObject{{u"name"_s, name}, {u"arguments"_s, arguments}}}};
+        return call(QJsonDocument(request).toJson(QJsonDocument::Compact));
     }
 
     // The server's resident set in bytes, from /proc.
@@ -180,11 +190,10 @@ void mcpCreateDocument(benchmark::State& state)
         state.SkipWithError("the server did not start");
         return;
     }
-    const QByteArray body = ks::bench::benchText(99, 700).toUtf8();
+    const QString body = ks::bench::benchText(99, 700);
     timeCalls(state, server, [&](int id) {
-        return server.callTool(id, "create_document",
-                               R"({"title":"Bench chapter )" + QByteArray::number(id)
-                                   + R"(","body":")" + body + R"("})");
+        return server.callTool(id, u"create_document"_s,
+                               {{u"title"_s, u"Bench chapter %1"_s.arg(id)}, {u"body"_s, body}});
     });
 }
 
@@ -197,9 +206,8 @@ void mcpGetDocument(benchmark::State& state)
     }
     const int documents = int(state.range(0)) / 2;
     timeCalls(state, server, [&](int id) {
-        return server.callTool(id, "get_document",
-                               R"({"title":"Scene )" + QByteArray::number(id * 37 % documents)
-                                   + R"("})");
+        return server.callTool(id, u"get_document"_s,
+                               {{u"title"_s, u"Scene %1"_s.arg(id * 37 % documents)}});
     });
 }
 

@@ -1,5 +1,6 @@
 #include "app/storage/filerecord.h"
 
+#include "app/storage/folderwalk.h"
 #include "app/storage/foldersnapshot.h"
 #include "app/storage/projectfolder.h"
 
@@ -97,16 +98,25 @@ ProjectFileRecord::Stamp stampFrom(const struct stat& status)
             std::uint64_t(status.st_ino)};
 }
 
-// Calls back with the relative path and the stamp of every tracked text file below the
+// Calls back with the relative path and the stamp of every file of the group below the
 // folder, as the snapshots count them: hidden entries left out, linked folders not entered,
 // a linked file only when its target lies inside the folder. The path lives in a buffer that
-// is reused, so a caller that finds nothing new builds nothing.
-struct TrackedFileWalk
+// is reused, so a caller that finds nothing new builds nothing; files of the other group and
+// files the caller skips are passed over by name, without a look at their status.
+struct FolderFileWalk
 {
-    std::function<void(const QByteArray&, const ProjectFileRecord::Stamp&)> visit;
+    FileGroup group;
+    const std::function<bool(const QByteArray&)>& skip;
+    const std::function<void(const QByteArray&, const ProjectFileRecord::Stamp&)>& visit;
     QByteArray root;
     QByteArray canonicalRoot;
     QByteArray path; // relative, "/" separated
+
+    bool wanted(const char* name, std::size_t length) const
+    {
+        return isTrackedName(name, length) == (group == FileGroup::TrackedText)
+               && !(skip && skip(QByteArray::fromRawData(path.constData(), path.size())));
+    }
 
     void linkedFile(int directory, const char* name)
     {
@@ -136,13 +146,12 @@ struct TrackedFileWalk
             if (entry->d_name[0] == '.')
                 continue;
             const std::size_t length = strlen(entry->d_name);
-            unsigned char type = entry->d_type;
-            if (type == DT_REG && !isTrackedName(entry->d_name, length))
-                continue;
             path.truncate(base);
             if (base > 0)
                 path.append('/');
             path.append(entry->d_name, qsizetype(length));
+            if (entry->d_type == DT_REG && !wanted(entry->d_name, length))
+                continue;
             struct stat status;
             if (fstatat(dirfd(dir), entry->d_name, &status, AT_SYMLINK_NOFOLLOW) != 0)
                 continue;
@@ -151,10 +160,11 @@ struct TrackedFileWalk
                                        O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
                 if (sub >= 0)
                     walk(sub);
+            } else if (!wanted(entry->d_name, length)) {
+                continue;
             } else if (S_ISLNK(status.st_mode)) {
-                if (isTrackedName(entry->d_name, length))
-                    linkedFile(dirfd(dir), entry->d_name);
-            } else if (S_ISREG(status.st_mode) && isTrackedName(entry->d_name, length)) {
+                linkedFile(dirfd(dir), entry->d_name);
+            } else if (S_ISREG(status.st_mode)) {
                 visit(QByteArray::fromRawData(path.constData(), path.size()), stampFrom(status));
             }
         }
@@ -166,24 +176,10 @@ struct TrackedFileWalk
 
 void forEachTrackedFile(const QString& folder,
                         const std::function<void(const QByteArray&,
-                                                 const ProjectFileRecord::Stamp&)>& visit)
+                                                 const ProjectFileRecord::Stamp&)>& visit,
+                        const std::function<bool(const QByteArray&)>& skip = {})
 {
-    if (folder.isEmpty())
-        return;
-#if defined(Q_OS_LINUX)
-    TrackedFileWalk walk{visit, QFile::encodeName(folder), {}, {}};
-    const int root = open(walk.root.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (root >= 0)
-        walk.walk(root);
-#else
-    const QDir dir(folder);
-    for (const QString& path : projectFolderFiles(folder)) {
-        if (!isTrackedTextPath(path))
-            continue;
-        if (const auto stamp = ProjectFileRecord::stampOf(dir.filePath(path)))
-            visit(QFile::encodeName(path), *stamp);
-    }
-#endif
+    forEachFolderFile(folder, FileGroup::TrackedText, skip, visit);
 }
 
 std::optional<QByteArray> readAll(const QString& path)
@@ -195,6 +191,29 @@ std::optional<QByteArray> readAll(const QString& path)
 }
 
 } // namespace
+
+void forEachFolderFile(
+    const QString& folder, FileGroup group, const std::function<bool(const QByteArray&)>& skip,
+    const std::function<void(const QByteArray&, const ProjectFileRecord::Stamp&)>& visit)
+{
+    if (folder.isEmpty())
+        return;
+#if defined(Q_OS_LINUX)
+    FolderFileWalk walk{group, skip, visit, QFile::encodeName(folder), {}, {}};
+    const int root = open(walk.root.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (root >= 0)
+        walk.walk(root);
+#else
+    const QDir dir(folder);
+    for (const QString& path : projectFolderFiles(folder)) {
+        const QByteArray key = QFile::encodeName(path);
+        if (isTrackedTextPath(path) != (group == FileGroup::TrackedText) || (skip && skip(key)))
+            continue;
+        if (const auto stamp = ProjectFileRecord::stampOf(dir.filePath(path)))
+            visit(key, *stamp);
+    }
+#endif
+}
 
 std::optional<ProjectFileRecord::Stamp> ProjectFileRecord::stampOf(const QString& path)
 {
@@ -335,10 +354,12 @@ void ProjectFileRecord::recordOtherTextFiles()
     // Taken before the stamps: what a later look compares them with must not postdate them.
     const std::int64_t walkedAt = clockNow();
     std::vector<std::pair<QByteArray, Stamp>> missing;
-    forEachTrackedFile(folder_, [&](const QByteArray& key, const Stamp& stamp) {
-        if (!entries_.contains(key))
+    forEachTrackedFile(
+        folder_,
+        [&](const QByteArray& key, const Stamp& stamp) {
             missing.emplace_back(QByteArray(key.constData(), key.size()), stamp);
-    });
+        },
+        [&](const QByteArray& key) { return entries_.contains(key); });
     for (auto& [key, stamp] : missing)
         if (const auto bytes = readAll(pathOf(key)))
             setEntry(key, Entry{*bytes, stamp, walkedAt, 0});

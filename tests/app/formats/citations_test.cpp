@@ -7,6 +7,8 @@
 #include <map>
 #include <memory>
 
+#include <QStringList>
+
 namespace ks::app {
 namespace {
 

@@ -5,6 +5,8 @@
 #include <functional>
 #include <vector>
 
+#include <QStringList>
+
 namespace ks::app {
 namespace {
 

@@ -6,6 +6,8 @@
 
 #include <vector>
 
+#include <QStringList>
+
 namespace ks::app {
 namespace {
 

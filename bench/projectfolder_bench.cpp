@@ -1,8 +1,9 @@
 // Loading and saving a large project folder: 10,000 objects (5,000 documents holding
 // 300,000 words in all, 5,000 entities), a full save, and a save after one object changed,
-// which must write one object file plus project.json.
+// which serialises and writes that object's file alone.
 
 #include "app/storage/projectfolder.h"
+#include "core/changeset.h"
 #include "core/document.h"
 #include "core/entity.h"
 #include "core/project.h"
@@ -112,10 +113,12 @@ void BM_SaveOneChangedObject(benchmark::State& state)
     for (const auto& [id, object] : project.objects())
         if ((changed = project.findAs<core::Document>(id)))
             break;
+    core::ChangeSet changes;
+    changes.touchObject(changed->id());
     int round = 0;
     for (auto _ : state) {
         changed->setTitle(u"Changed %1"_qs.arg(++round));
-        if (app::saveProject(project, folder, &record))
+        if (app::saveProjectChanges(project, folder, record, changes))
             state.SkipWithError("save failed");
     }
 }

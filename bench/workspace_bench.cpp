@@ -1,66 +1,53 @@
-// The external-change check on a 10,000-object project: what the session layer of the MCP
-// server runs before every tool call and the desktop program after every file notification.
-// When nothing changed it must compare file sizes and times only, never read the texts.
+// The open project's costs at 1,000 and 10,000 objects, each beside the yardstick it is
+// judged by:
+// - opening a folder, against reading and parsing the same files with QJsonDocument (and
+//   against parsing the bytes alone);
+// - saving after one edit, against writing and syncing the files that edit changes (the
+//   object's file and project.json);
+// - the external-change check when nothing changed (what the MCP server runs before every
+//   tool call), against a plain readdir and stat walk of the folder.
 
 #include "app/storage/foldersnapshot.h"
 #include "app/storage/projectfolder.h"
 #include "app/storage/singlefile.h"
 #include "app/storage/workspace.h"
+#include "bench/benchproject.h"
 #include "core/document.h"
+#include "core/documentcommands.h"
 #include "core/project.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
-#include <QTemporaryDir>
+#include <QJsonDocument>
+#include <QSaveFile>
 
 #include <benchmark/benchmark.h>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <vector>
 
 namespace {
 
 using namespace Qt::StringLiterals;
+using ks::bench::BenchFolder;
 
-constexpr int kObjects = 10'000;
-
-// One temporary project of 10,000 documents, as a folder and as a project file, made once.
-struct BenchProject
+const QString& folderOrSkip(benchmark::State& state)
 {
-    QTemporaryDir dir;
-    QString folder;
-    QString file;
-    ks::app::WorkingCopyLayout layout;
-
-    BenchProject()
-    {
-        ks::core::Project project;
-        for (int i = 0; i < kObjects; ++i) {
-            auto document = std::make_unique<ks::core::Document>(
-                ks::core::ContentId::generate(), ks::core::DocumentKind::Prose,
-                u"Chapter %1"_s.arg(i));
-            document->setBody(u"Some prose of chapter %1.\n"_s.arg(i).repeated(20));
-            project.addObject(std::move(document));
-        }
-        folder = dir.filePath(u"Novel"_s);
-        file = dir.filePath(u"Novel.kestrine"_s);
-        layout = {dir.filePath(u"copies"_s), dir.filePath(u"backups"_s), u"bench"_s};
-        if (ks::app::saveProject(project, folder) || !ks::app::writeProjectFile(folder, file))
-            folder.clear();
-    }
-
-    static BenchProject& instance()
-    {
-        static BenchProject project;
-        return project;
-    }
-};
-
-std::unique_ptr<ks::app::Workspace> openOrSkip(benchmark::State& state, const QString& path)
-{
-    BenchProject& bench = BenchProject::instance();
-    if (bench.folder.isEmpty()) {
+    const QString& folder = BenchFolder::of(int(state.range(0))).folder;
+    if (folder.isEmpty())
         state.SkipWithError("could not write the project");
-        return nullptr;
-    }
-    auto opened = ks::app::Workspace::openWithLayout(path, bench.layout);
+    return folder;
+}
+
+std::unique_ptr<ks::app::Workspace> openOrSkip(benchmark::State& state, const QString& path,
+                                               const ks::app::WorkingCopyLayout& layout = {})
+{
+    auto opened = ks::app::Workspace::openWithLayout(path, layout);
     if (!opened) {
         state.SkipWithError(opened.error().toStdString().c_str());
         return nullptr;
@@ -68,62 +55,228 @@ std::unique_ptr<ks::app::Workspace> openOrSkip(benchmark::State& state, const QS
     return std::move(*opened);
 }
 
-void externalChangeCheckOfAnUnchangedFolder(benchmark::State& state)
+std::vector<QString> projectJsonFiles(const QString& folder)
 {
-    auto workspace = openOrSkip(state, BenchProject::instance().folder);
-    if (!workspace)
-        return;
-    for (auto _ : state)
-        benchmark::DoNotOptimize(workspace->hasExternalChange());
-    state.SetItemsProcessed(state.iterations() * kObjects);
+    std::vector<QString> files{QDir(folder).filePath(u"project.json"_s)};
+    for (const QString& sub : {u"objects"_s, u"taxonomy"_s}) {
+        const QDir dir(QDir(folder).filePath(sub));
+        for (const QString& name : dir.entryList({u"*.json"_s}, QDir::Files, QDir::Name))
+            files.push_back(dir.filePath(name));
+    }
+    return files;
 }
 
-void externalChangeCheckOfAnUnchangedFile(benchmark::State& state)
+// ---- Open ----
+
+void openFolder(benchmark::State& state)
 {
-    auto workspace = openOrSkip(state, BenchProject::instance().file);
-    if (!workspace)
+    const QString& folder = folderOrSkip(state);
+    if (folder.isEmpty())
         return;
-    for (auto _ : state)
-        benchmark::DoNotOptimize(workspace->hasExternalChange());
+    for (auto _ : state) {
+        auto workspace = openOrSkip(state, folder);
+        benchmark::DoNotOptimize(workspace.get());
+    }
+    state.counters["MB"] = double(BenchFolder::of(int(state.range(0))).bytes) / 1e6;
 }
 
-// For comparison: reading every text, which the check above avoids when nothing changed.
-void fullTextSnapshotOfTheFolder(benchmark::State& state)
+void openYardstickReadAndParse(benchmark::State& state)
 {
-    const QString folder = BenchProject::instance().folder;
-    if (folder.isEmpty()) {
-        state.SkipWithError("could not write the project");
+    const QString& folder = folderOrSkip(state);
+    if (folder.isEmpty())
         return;
+    const std::vector<QString> files = projectJsonFiles(folder);
+    for (auto _ : state) {
+        for (const QString& path : files) {
+            QFile file(path);
+            if (!file.open(QIODevice::ReadOnly))
+                state.SkipWithError("read failed");
+            benchmark::DoNotOptimize(QJsonDocument::fromJson(file.readAll()).isObject());
+        }
+    }
+}
+
+void openYardstickParseOnly(benchmark::State& state)
+{
+    const QString& folder = folderOrSkip(state);
+    if (folder.isEmpty())
+        return;
+    std::vector<QByteArray> contents;
+    for (const QString& path : projectJsonFiles(folder)) {
+        QFile file(path);
+        if (file.open(QIODevice::ReadOnly))
+            contents.push_back(file.readAll());
     }
     for (auto _ : state)
-        benchmark::DoNotOptimize(ks::app::textSnapshot(folder).size());
-    state.SetItemsProcessed(state.iterations() * kObjects);
+        for (const QByteArray& bytes : contents)
+            benchmark::DoNotOptimize(QJsonDocument::fromJson(bytes).isObject());
 }
 
-// One object file touched without a change of text: the texts are read once, then the
-// check is cheap again.
-void externalChangeCheckAfterATouch(benchmark::State& state)
+// ---- Save after one change ----
+
+// One document's body edited through the undo stack, then saved.
+void saveAfterOneChange(benchmark::State& state)
 {
-    auto workspace = openOrSkip(state, BenchProject::instance().folder);
+    const QString& folder = folderOrSkip(state);
+    if (folder.isEmpty())
+        return;
+    auto workspace = openOrSkip(state, folder);
     if (!workspace)
         return;
-    const QString objects = QDir(BenchProject::instance().folder).filePath(u"objects"_s);
-    const QString first = QDir(objects).entryList(QDir::Files, QDir::Name).value(0);
+    ks::core::Document* changed = nullptr;
+    for (const auto& [id, object] : workspace->project()->objects())
+        if ((changed = workspace->project()->findAs<ks::core::Document>(id)))
+            break;
+    const QString body = changed->body();
+    int round = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        QFile file(QDir(objects).filePath(first));
+        workspace->undoStack().push(std::make_unique<ks::core::SetDocumentBodyCommand>(
+            changed, body + u" Edit %1."_s.arg(++round)));
+        state.ResumeTiming();
+        if (auto error = workspace->save())
+            state.SkipWithError(error->toStdString().c_str());
+    }
+}
+
+// What a save after that edit cannot avoid: replacing the object's file and project.json,
+// each through a save file that syncs it to disk.
+void saveYardstickWriteAndSyncTwoFiles(benchmark::State& state)
+{
+    const QString& folder = folderOrSkip(state);
+    if (folder.isEmpty())
+        return;
+    QTemporaryDir scratch;
+    const std::vector<QString> files = projectJsonFiles(folder);
+    std::vector<std::pair<QString, QByteArray>> targets;
+    for (const QString& path : {files.at(0), files.at(1)}) {
+        QFile file(path);
+        if (file.open(QIODevice::ReadOnly))
+            targets.emplace_back(QDir(scratch.path()).filePath(QFileInfo(path).fileName()),
+                                 file.readAll());
+    }
+    for (auto _ : state) {
+        for (const auto& [path, bytes] : targets) {
+            QSaveFile file(path);
+            if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()
+                || !file.commit())
+                state.SkipWithError("write failed");
+        }
+    }
+}
+
+// ---- External-change check ----
+
+void noChangeCheckOfAFolder(benchmark::State& state)
+{
+    const QString& folder = folderOrSkip(state);
+    if (folder.isEmpty())
+        return;
+    auto workspace = openOrSkip(state, folder);
+    if (!workspace)
+        return;
+    for (auto _ : state)
+        if (workspace->hasExternalChange())
+            state.SkipWithError("a change was reported where there is none");
+}
+
+void statWalk(int directory, long& files)
+{
+    DIR* dir = fdopendir(directory);
+    if (!dir)
+        return;
+    while (const dirent* entry = readdir(dir)) {
+        if (entry->d_name[0] == '.')
+            continue;
+        struct stat status;
+        if (fstatat(directory, entry->d_name, &status, AT_SYMLINK_NOFOLLOW) != 0)
+            continue;
+        if (S_ISDIR(status.st_mode)) {
+            const int sub = openat(directory, entry->d_name, O_RDONLY | O_DIRECTORY);
+            if (sub >= 0)
+                statWalk(sub, files);
+        } else {
+            ++files;
+        }
+    }
+    closedir(dir);
+}
+
+void noChangeYardstickStatWalk(benchmark::State& state)
+{
+    const QString& folder = folderOrSkip(state);
+    if (folder.isEmpty())
+        return;
+    const QByteArray path = QFile::encodeName(folder);
+    long files = 0;
+    for (auto _ : state) {
+        files = 0;
+        const int root = open(path.constData(), O_RDONLY | O_DIRECTORY);
+        statWalk(root, files);
+        benchmark::DoNotOptimize(files);
+    }
+    state.counters["files"] = double(files);
+}
+
+// One object file touched without a change of text: the check then reads that file and
+// finds nothing new.
+void checkAfterATouch(benchmark::State& state)
+{
+    const QString& folder = folderOrSkip(state);
+    if (folder.isEmpty())
+        return;
+    auto workspace = openOrSkip(state, folder);
+    if (!workspace)
+        return;
+    const QString touched = projectJsonFiles(folder).at(1);
+    for (auto _ : state) {
+        state.PauseTiming();
+        QFile file(touched);
         if (file.open(QIODevice::ReadWrite))
             file.setFileTime(QDateTime::currentDateTime().addSecs(state.iterations()),
                              QFileDevice::FileModificationTime);
         file.close();
         state.ResumeTiming();
-        benchmark::DoNotOptimize(workspace->hasExternalChange());
+        if (workspace->hasExternalChange())
+            state.SkipWithError("a touch was taken for a change");
     }
 }
 
-BENCHMARK(externalChangeCheckOfAnUnchangedFolder)->Unit(benchmark::kMillisecond);
-BENCHMARK(externalChangeCheckOfAnUnchangedFile)->Unit(benchmark::kMicrosecond);
-BENCHMARK(fullTextSnapshotOfTheFolder)->Unit(benchmark::kMillisecond);
-BENCHMARK(externalChangeCheckAfterATouch)->Unit(benchmark::kMillisecond);
+// A single project file: its size and time only.
+void noChangeCheckOfAProjectFile(benchmark::State& state)
+{
+    const QString& folder = folderOrSkip(state);
+    if (folder.isEmpty())
+        return;
+    QTemporaryDir scratch;
+    const QString file = QDir(scratch.path()).filePath(u"Novel.kestrine"_s);
+    if (ks::app::writeProjectFile(folder, file)) {
+        state.SkipWithError("could not pack the project");
+        return;
+    }
+    auto workspace = openOrSkip(
+        state, file,
+        {QDir(scratch.path()).filePath(u"copies"_s), QDir(scratch.path()).filePath(u"b"_s),
+         u"bench"_s});
+    if (!workspace)
+        return;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(workspace->hasExternalChange());
+}
+
+void sizes(benchmark::internal::Benchmark* bench)
+{
+    bench->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+}
+
+BENCHMARK(openFolder)->Apply(sizes)->MinTime(2);
+BENCHMARK(openYardstickReadAndParse)->Apply(sizes)->MinTime(2);
+BENCHMARK(openYardstickParseOnly)->Apply(sizes)->MinTime(2);
+BENCHMARK(saveAfterOneChange)->Apply(sizes)->MinTime(2);
+BENCHMARK(saveYardstickWriteAndSyncTwoFiles)->Apply(sizes)->MinTime(1);
+BENCHMARK(noChangeCheckOfAFolder)->Apply(sizes)->MinTime(1);
+BENCHMARK(noChangeYardstickStatWalk)->Apply(sizes)->MinTime(1);
+BENCHMARK(checkAfterATouch)->Apply(sizes);
+BENCHMARK(noChangeCheckOfAProjectFile)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
 } // namespace

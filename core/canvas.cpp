@@ -213,3 +213,27 @@ QString RemoveCanvasConnectionCommand::description() const
 }
 
 } // namespace ks::core
+
+namespace ks::core {
+
+void SetCanvasCardCommand::collectChanges(ChangeSet& changes) const
+{
+    changes.touchObject(canvas_->id());
+}
+
+void RemoveCanvasCardCommand::collectChanges(ChangeSet& changes) const
+{
+    changes.touchObject(canvas_->id());
+}
+
+void AddCanvasConnectionCommand::collectChanges(ChangeSet& changes) const
+{
+    changes.touchObject(canvas_->id());
+}
+
+void RemoveCanvasConnectionCommand::collectChanges(ChangeSet& changes) const
+{
+    changes.touchObject(canvas_->id());
+}
+
+} // namespace ks::core

@@ -60,3 +60,17 @@ QString SetEntityCategoryCommand::description() const
 }
 
 } // namespace ks::core
+
+namespace ks::core {
+
+void ReparentCategoryCommand::collectChanges(ChangeSet& changes) const
+{
+    changes.touchCategories();
+}
+
+void SetEntityCategoryCommand::collectChanges(ChangeSet& changes) const
+{
+    changes.touchObject(entity_->id());
+}
+
+} // namespace ks::core

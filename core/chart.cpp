@@ -72,3 +72,12 @@ QString SetChartCommand::description() const
 }
 
 } // namespace ks::core
+
+namespace ks::core {
+
+void SetChartCommand::collectChanges(ChangeSet& changes) const
+{
+    changes.touchObject(chart_->id());
+}
+
+} // namespace ks::core

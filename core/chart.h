@@ -73,6 +73,7 @@ public:
     void apply() override;
     void revert() override;
     QString description() const override;
+    void collectChanges(ChangeSet& changes) const override;
 
 private:
     struct Fields

@@ -199,3 +199,37 @@ QString RenameCategoryCommand::description() const
 }
 
 } // namespace ks::core
+
+namespace ks::core {
+
+void AddCategoryCommand::collectChanges(ChangeSet& changes) const
+{
+    changes.touchCategories();
+}
+
+void AddFieldCommand::collectChanges(ChangeSet& changes) const
+{
+    changes.touchCategories();
+}
+
+void MoveFieldCommand::collectChanges(ChangeSet& changes) const
+{
+    changes.touchCategories();
+}
+
+void RemoveCategoryCommand::collectChanges(ChangeSet& changes) const
+{
+    changes.touchCategories();
+}
+
+void RemoveFieldCommand::collectChanges(ChangeSet& changes) const
+{
+    changes.touchCategories();
+}
+
+void RenameCategoryCommand::collectChanges(ChangeSet& changes) const
+{
+    changes.touchCategories();
+}
+
+} // namespace ks::core

@@ -6,6 +6,11 @@ namespace ks::core {
 
 Command::~Command() = default;
 
+void Command::collectChanges(ChangeSet& changes) const
+{
+    changes.touchEverything();
+}
+
 CompositeCommand::CompositeCommand(QString label, std::vector<std::unique_ptr<Command>> children)
     : label_(std::move(label))
 {
@@ -29,6 +34,16 @@ void CompositeCommand::revert()
 {
     for (auto& child : std::views::reverse(children_))
         child->revert();
+}
+
+} // namespace ks::core
+
+namespace ks::core {
+
+void CompositeCommand::collectChanges(ChangeSet& changes) const
+{
+    for (const auto& child : children_)
+        child->collectChanges(changes);
 }
 
 } // namespace ks::core

@@ -1,13 +1,19 @@
 #pragma once
 // Undoable edits. Every change to project data is a Command pushed on the UndoStack.
 
+#include "core/changeset.h"
+
 #include <QString>
 
 #include <memory>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
 namespace ks::core {
+
+class ContentObject;
+class Project;
 
 // An undoable edit. apply performs it (at push and at every redo), revert undoes what the
 // last apply did, description is the step's label for the Edit menu.
@@ -18,6 +24,10 @@ public:
     virtual void apply() = 0;
     virtual void revert() = 0;
     virtual QString description() const = 0;
+    // Adds what the last apply or revert changed, so that a save compares only that. The
+    // project-wide settings file is compared at every save and needs no mention. Without an
+    // override the command marks everything.
+    virtual void collectChanges(ChangeSet& changes) const;
 };
 
 // Commands applied in order and reverted in reverse, labelled by their creator.
@@ -34,6 +44,7 @@ public:
     void apply() override;
     void revert() override;
     QString description() const override { return label_; }
+    void collectChanges(ChangeSet& changes) const override;
 
 private:
     QString label_;
@@ -64,6 +75,16 @@ public:
     }
     void revert() override { set_(*target_, oldValue_); }
     QString description() const override { return label_; }
+    void collectChanges(ChangeSet& changes) const override
+    {
+        // A project-wide collection lives in project.json, which every save compares.
+        if constexpr (std::is_same_v<Target, Project>)
+            return;
+        else if constexpr (std::is_base_of_v<ContentObject, Target>)
+            changes.touchObject(target_->id());
+        else
+            Command::collectChanges(changes);
+    }
 
 protected:
     Target* target() const { return target_; }

@@ -48,3 +48,12 @@ SetCommentTargetCommand::SetCommentTargetCommand(Comment* comment, ContentId new
 }
 
 } // namespace ks::core
+
+namespace ks::core {
+
+void SetCommentCommand::collectChanges(ChangeSet& changes) const
+{
+    changes.touchObject(comment_->id());
+}
+
+} // namespace ks::core

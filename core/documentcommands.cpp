@@ -161,3 +161,19 @@ QString MoveDocumentCommand::description() const
 }
 
 } // namespace ks::core
+
+namespace ks::core {
+
+void SetDocumentVariantsCommand::collectChanges(ChangeSet& changes) const
+{
+    changes.touchObject(document_->id());
+}
+
+void MoveDocumentCommand::collectChanges(ChangeSet& changes) const
+{
+    changes.touchObject(documentId_);
+    for (const auto& [id, position] : saved_)
+        changes.touchObject(id);
+}
+
+} // namespace ks::core

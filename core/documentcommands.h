@@ -117,6 +117,7 @@ public:
     void apply() override;
     void revert() override;
     QString description() const override;
+    void collectChanges(ChangeSet& changes) const override;
 
 private:
     Document* document_;
@@ -143,6 +144,7 @@ public:
     void apply() override;
     void revert() override;
     QString description() const override;
+    void collectChanges(ChangeSet& changes) const override;
 
 private:
     struct Position

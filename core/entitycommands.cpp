@@ -83,3 +83,12 @@ QString SetFieldValueCommand::description() const
 }
 
 } // namespace ks::core
+
+namespace ks::core {
+
+void SetFieldValueCommand::collectChanges(ChangeSet& changes) const
+{
+    changes.touchObject(entity_->id());
+}
+
+} // namespace ks::core

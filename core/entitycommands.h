@@ -58,6 +58,7 @@ public:
     void apply() override;
     void revert() override;
     QString description() const override;
+    void collectChanges(ChangeSet& changes) const override;
 
 private:
     Entity* entity_;

@@ -170,3 +170,17 @@ SetMediaCropCommand::SetMediaCropCommand(Media* media, std::optional<MediaCrop> 
 }
 
 } // namespace ks::core
+
+namespace ks::core {
+
+void AddMediaAnnotationCommand::collectChanges(ChangeSet& changes) const
+{
+    changes.touchObject(media_->id());
+}
+
+void RemoveMediaAnnotationCommand::collectChanges(ChangeSet& changes) const
+{
+    changes.touchObject(media_->id());
+}
+
+} // namespace ks::core

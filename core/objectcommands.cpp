@@ -112,3 +112,23 @@ QString SetPinnedCommand::description() const
 }
 
 } // namespace ks::core
+
+namespace ks::core {
+
+void AddObjectCommand::collectChanges(ChangeSet& changes) const
+{
+    changes.touchObject(id_);
+}
+
+void RemoveObjectCommand::collectChanges(ChangeSet& changes) const
+{
+    changes.touchObject(id_);
+}
+
+void SetPinnedCommand::collectChanges(ChangeSet& changes) const
+{
+    // Pins live in project.json, which every save compares.
+    Q_UNUSED(changes);
+}
+
+} // namespace ks::core

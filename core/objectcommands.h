@@ -22,6 +22,7 @@ public:
     void apply() override;
     void revert() override;
     QString description() const override;
+    void collectChanges(ChangeSet& changes) const override;
 
 private:
     Project* project_;
@@ -43,6 +44,7 @@ public:
     void apply() override;
     void revert() override;
     QString description() const override;
+    void collectChanges(ChangeSet& changes) const override;
 
 private:
     Project* project_;
@@ -77,6 +79,7 @@ public:
     void apply() override;
     void revert() override;
     QString description() const override;
+    void collectChanges(ChangeSet& changes) const override;
 
 private:
     Project* project_;

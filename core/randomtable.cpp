@@ -42,3 +42,12 @@ QString SetRandomTableCommand::description() const
 }
 
 } // namespace ks::core
+
+namespace ks::core {
+
+void SetRandomTableCommand::collectChanges(ChangeSet& changes) const
+{
+    changes.touchObject(table_->id());
+}
+
+} // namespace ks::core

@@ -110,3 +110,12 @@ QString SetSourceCommand::description() const
 }
 
 } // namespace ks::core
+
+namespace ks::core {
+
+void SetSourceCommand::collectChanges(ChangeSet& changes) const
+{
+    changes.touchObject(source_->id());
+}
+
+} // namespace ks::core

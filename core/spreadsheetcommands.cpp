@@ -127,3 +127,27 @@ SetSpreadsheetLinkedCategoryCommand::SetSpreadsheetLinkedCategoryCommand(Spreads
 }
 
 } // namespace ks::core
+
+namespace ks::core {
+
+void SetSpreadsheetCellCommand::collectChanges(ChangeSet& changes) const
+{
+    changes.touchObject(sheet_->id());
+}
+
+void SetCellFormatsCommand::collectChanges(ChangeSet& changes) const
+{
+    changes.touchObject(sheet_->id());
+}
+
+void SetSpreadsheetGridCommand::collectChanges(ChangeSet& changes) const
+{
+    changes.touchObject(sheet_->id());
+}
+
+void SetSpreadsheetSizesCommand::collectChanges(ChangeSet& changes) const
+{
+    changes.touchObject(sheet_->id());
+}
+
+} // namespace ks::core

@@ -21,6 +21,7 @@ public:
     void apply() override;
     void revert() override;
     QString description() const override;
+    void collectChanges(ChangeSet& changes) const override;
 
 private:
     Spreadsheet* sheet_;
@@ -41,6 +42,7 @@ public:
     void apply() override;
     void revert() override;
     QString description() const override { return label_; }
+    void collectChanges(ChangeSet& changes) const override;
 
 private:
     Spreadsheet* sheet_;
@@ -60,6 +62,7 @@ public:
     void apply() override;
     void revert() override;
     QString description() const override;
+    void collectChanges(ChangeSet& changes) const override;
 
 private:
     Spreadsheet* sheet_;
@@ -82,6 +85,7 @@ public:
     void apply() override;
     void revert() override;
     QString description() const override;
+    void collectChanges(ChangeSet& changes) const override;
 
 private:
     Spreadsheet* sheet_;

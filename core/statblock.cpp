@@ -42,3 +42,12 @@ QString SetStatBlockCommand::description() const
 }
 
 } // namespace ks::core
+
+namespace ks::core {
+
+void SetStatBlockCommand::collectChanges(ChangeSet& changes) const
+{
+    changes.touchObject(block_->id());
+}
+
+} // namespace ks::core

@@ -52,6 +52,7 @@ public:
     void apply() override;
     void revert() override;
     QString description() const override;
+    void collectChanges(ChangeSet& changes) const override;
 
 private:
     struct Fields

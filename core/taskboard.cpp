@@ -158,3 +158,14 @@ QString MoveTaskCommand::description() const
 }
 
 } // namespace ks::core
+
+namespace ks::core {
+
+void MoveTaskCommand::collectChanges(ChangeSet& changes) const
+{
+    changes.touchObject(taskId_);
+    for (const auto& [id, placement] : saved_)
+        changes.touchObject(id);
+}
+
+} // namespace ks::core

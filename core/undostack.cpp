@@ -21,6 +21,7 @@ void UndoStack::push(std::unique_ptr<Command> command)
     if (cleanIndex_ > 0 && cleanIndex_ > length)
         cleanIndex_ = -1;
     command->apply();
+    command->collectChanges(changes_);
     if (openMacro_)
         openMacro_->add(std::move(command));
     else
@@ -37,6 +38,7 @@ void UndoStack::undo()
     auto command = std::move(done_.back());
     done_.pop_back();
     command->revert();
+    command->collectChanges(changes_);
     undone_.push_back(std::move(command));
 }
 
@@ -47,6 +49,7 @@ void UndoStack::redo()
     auto command = std::move(undone_.back());
     undone_.pop_back();
     command->apply();
+    command->collectChanges(changes_);
     done_.push_back(std::move(command));
 }
 
@@ -82,6 +85,7 @@ void UndoStack::reset()
     while (!done_.empty())
         done_.pop_back();
     cleanIndex_ = 0;
+    changes_.clear();
 }
 
 QString UndoStack::undoText() const

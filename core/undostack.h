@@ -31,11 +31,18 @@ public:
     void endMacro();
     bool isInMacro() const { return openMacro_ != nullptr; }
 
+    // What the commands applied, undone or redone since the last clearChanges changed.
+    const ChangeSet& changes() const { return changes_; }
+    // For edits made beside the stack, which note here what they changed.
+    ChangeSet& changes() { return changes_; }
+    void clearChanges() { changes_.clear(); }
+
     bool isModified() const { return static_cast<int>(done_.size()) != cleanIndex_; }
     void setClean() { cleanIndex_ = static_cast<int>(done_.size()); }
     // For edits that live outside the stack: modified until the next setClean.
     void markNeverClean() { cleanIndex_ = -1; }
-    // Destroys all history (a discarded macro's children stay applied).
+    // Destroys all history (a discarded macro's children stay applied) and the record of
+    // changes.
     void reset();
 
     bool canUndo() const { return !done_.empty() && !isInMacro(); }
@@ -54,6 +61,7 @@ private:
     int cleanIndex_ = 0;
     std::unique_ptr<CompositeCommand> openMacro_;
     int macroDepth_ = 0;
+    ChangeSet changes_;
 };
 
 } // namespace ks::core

@@ -65,6 +65,29 @@ McpDocumentLookup documentFromArguments(core::Project& project, const QJsonObjec
                              QStringLiteral("document \"title\""));
 }
 
+namespace {
+
+// Whether the title, trimmed and lower-cased, is the wanted text. Every editing call looks
+// through all documents with this, so the usual plain-ASCII title is compared in place
+// instead of through a lower-cased copy.
+bool titleIs(const QString& title, const QString& wanted)
+{
+    const QStringView trimmed = QStringView(title).trimmed();
+    for (const QChar c : trimmed)
+        if (c.unicode() >= 0x80)
+            return trimmed.toString().toLower() == wanted;
+    if (trimmed.size() != wanted.size())
+        return false;
+    for (qsizetype i = 0; i < trimmed.size(); ++i) {
+        const char16_t c = trimmed[i].unicode();
+        if ((c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c) != wanted[i].unicode())
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
 std::vector<core::Document*> documentsTitled(core::Project& project, const QString& title)
 {
     const QString wanted = title.trimmed().toLower();
@@ -74,7 +97,7 @@ std::vector<core::Document*> documentsTitled(core::Project& project, const QStri
         if (object->kind() != core::ObjectKind::Document)
             continue;
         auto* document = static_cast<core::Document*>(object.get());
-        if (document->title().trimmed().toLower() == wanted)
+        if (titleIs(document->title(), wanted))
             found.push_back(document);
     }
     return found;
@@ -96,7 +119,13 @@ QString ambiguousTitleMessage(const QString& title,
 
 int childDocumentCount(const core::Project& project, core::ContentId parentId)
 {
-    return static_cast<int>(core::childDocuments(project, parentId).size());
+    // The number alone needs no ordering of the siblings.
+    int count = 0;
+    for (const auto& [id, object] : project.objects())
+        if (object->kind() == core::ObjectKind::Document
+            && static_cast<const core::Document&>(*object).parentId() == parentId)
+            ++count;
+    return count;
 }
 
 int documentWordCount(const core::Document& document)

@@ -71,8 +71,11 @@ private:
     }
 };
 
-std::expected<std::unique_ptr<Workspace>, QString> openProject(const QString& path)
+std::expected<std::unique_ptr<Workspace>, QString> openProject(const QString& given)
 {
+    // Absolute from here on: every file of the project is named relative to it, and the
+    // snapshots that tell what another program changed must name the same files.
+    const QString path = QDir::cleanPath(QFileInfo(given).absoluteFilePath());
     if (isProjectFile(path))
         return Workspace::openWithLayout(path, mcpWorkingCopyLayout(path));
     // A folder that is not a project would otherwise be served as an empty project, and the

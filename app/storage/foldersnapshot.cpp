@@ -1,5 +1,7 @@
 #include "app/storage/foldersnapshot.h"
 
+#include "app/storage/folderwalk.h"
+
 #include <QCryptographicHash>
 #include <QDir>
 #include <QDirIterator>
@@ -63,7 +65,9 @@ bool isTrackedTextPath(const QString& path)
 
 QStringList projectFolderFiles(const QString& folder)
 {
-    const QDir dir(folder);
+    // Absolute: a relative folder's entries would keep its own relative prefix, and the
+    // snapshot keys would name files nobody can open.
+    const QDir dir(QDir::cleanPath(QFileInfo(folder).absoluteFilePath()));
     if (folder.isEmpty() || !dir.exists())
         return {};
     const QString root = dir.canonicalPath();
@@ -82,7 +86,7 @@ QStringList projectFolderFiles(const QString& folder)
 QMap<QString, QString> textSnapshot(const QString& folder)
 {
     QMap<QString, QString> snapshot;
-    const QDir dir(folder);
+    const QDir dir(QFileInfo(folder).absoluteFilePath());
     for (const QString& path : projectFolderFiles(folder)) {
         if (!isTrackedTextPath(path))
             continue;
@@ -97,18 +101,19 @@ QMap<QString, QString> textSnapshot(const QString& folder)
 QMap<QString, QString> hashSnapshot(const QString& folder)
 {
     QMap<QString, QString> snapshot;
-    const QDir dir(folder);
-    for (const QString& path : projectFolderFiles(folder)) {
-        if (isTrackedTextPath(path))
-            continue;
-        QFile file(dir.filePath(path));
-        if (!file.open(QIODevice::ReadOnly))
-            continue;
-        QCryptographicHash hash(QCryptographicHash::Sha1);
-        if (!hash.addData(&file))
-            continue;
-        snapshot.insert(path, QString::fromLatin1(hash.result().toHex()));
-    }
+    const QString root = QFileInfo(folder).absoluteFilePath();
+    // The walk passes over the text files by name, so a folder of thousands of object files
+    // and a few images costs its listings and the images.
+    forEachFolderFile(root, FileGroup::Other, {},
+                      [&](const QByteArray& key, const ProjectFileRecord::Stamp&) {
+                          const QString path = QFile::decodeName(key);
+                          QFile file(root + u'/' + path);
+                          if (!file.open(QIODevice::ReadOnly))
+                              return;
+                          QCryptographicHash hash(QCryptographicHash::Sha1);
+                          if (hash.addData(&file))
+                              snapshot.insert(path, QString::fromLatin1(hash.result().toHex()));
+                      });
     return snapshot;
 }
 

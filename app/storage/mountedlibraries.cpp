@@ -2,6 +2,7 @@
 
 #include "app/storage/foldersnapshot.h"
 #include "app/storage/workspace.h"
+#include "core/changeset.h"
 #include "core/project.h"
 
 #include <QDir>
@@ -146,7 +147,12 @@ std::optional<QString> MountedLibraries::saveWritable()
                                             QDir::toNativeSeparators(library.folder)));
             continue;
         }
-        if (auto error = saveProject(*library.project, library.folder, &library.record)) {
+        // Library edits are not tracked apart from the open project's: every object is
+        // compared, and only those that differ from what was read are written.
+        core::ChangeSet everything;
+        everything.touchEverything();
+        if (auto error = saveProjectChanges(*library.project, library.folder, library.record,
+                                            everything)) {
             fail(*error);
             // Part of it may be written now: that is this program's own doing, not a change
             // by someone else, so the next attempt must not be refused for it.

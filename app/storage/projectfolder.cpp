@@ -3,6 +3,7 @@
 #include "app/storage/categoryfile.h"
 #include "app/storage/objectfiles.h"
 #include "app/storage/projectsettingsfile.h"
+#include "core/changeset.h"
 #include "core/contentobject.h"
 
 #include <QDateTime>
@@ -13,8 +14,6 @@
 #include <QJsonParseError>
 #include <QSaveFile>
 
-#include <filesystem>
-#include <system_error>
 
 namespace ks::app {
 
@@ -123,63 +122,24 @@ public:
         return std::nullopt;
     }
 
-    std::optional<QString> write(const QString& path, const QByteArray& bytes,
-                                 ProjectFileRecord* record, const QString& relative) const
+    std::optional<QString> write(const QString& path, const QByteArray& bytes) const
     {
-        if (record && record->matches(relative, bytes, path))
-            return std::nullopt;
         if (auto error = checkFile(QFileInfo(path)))
             return error;
-        if (auto error = writeBytes(path, bytes)) {
-            if (record)
-                record->forget(relative);
-            return error;
-        }
-        if (record)
-            record->remember(relative, bytes, ProjectFileRecord::stampOf(path));
-        return std::nullopt;
+        return writeBytes(path, bytes);
     }
 
 private:
     QString canonicalBase_;
 };
 
-void removeStale(const QString& folder, const std::set<QString>& keepNames,
-                 ProjectFileRecord* record, const QString& prefix)
+QString fileNameOf(const core::ContentId& id)
 {
-    for (const QFileInfo& info : jsonFilesIn(folder)) {
-        const QString name = info.fileName();
-        if (keepNames.contains(name))
-            continue;
-        // QFile::remove unlinks a symbolic link itself and never its target. A failure is
-        // left for the next save.
-        if (QFile::remove(info.filePath()) && record)
-            record->forget(prefix + name);
-    }
-}
-
-// Objects go into their own files; returns the first failure.
-std::optional<QString> writeObjectFile(const SaveTarget& target, const QString& objectsPath,
-                                       const core::ContentObject& object,
-                                       ProjectFileRecord* record, QString* fileName)
-{
-    *fileName = object.id().toString() + u".json"_s;
-    return target.write(QDir(objectsPath).filePath(*fileName), serialise(objectToJson(object)),
-                        record, objectsName + u'/' + *fileName);
-}
-
-std::optional<QString> writeCategoryFile(const SaveTarget& target, const QString& taxonomyPath,
-                                         const core::Category& category,
-                                         ProjectFileRecord* record, QString* fileName)
-{
-    *fileName = category.id().toString() + u".json"_s;
-    return target.write(QDir(taxonomyPath).filePath(*fileName),
-                        serialise(categoryToJson(category)), record,
-                        taxonomyName + u'/' + *fileName);
+    return id.toString() + u".json"_s;
 }
 
 std::optional<QString> loadObjects(core::Project& project, const QString& folder,
-                                   ProjectFileRecord& record)
+                                   ProjectFileRecord& record, bool& misnamed)
 {
     const QString objectsPath = objectsFolderPath(folder);
     if (!QFileInfo(objectsPath).isDir())
@@ -201,13 +161,14 @@ std::optional<QString> loadObjects(core::Project& project, const QString& folder
             return u"Malformed object file: %1"_s.arg(path);
         if (!project.addObject(std::move(object)))
             return u"Duplicate object id %1 in %2"_s.arg(id.toString(), path);
+        misnamed = misnamed || info.fileName() != fileNameOf(id);
         record.remember(objectsName + u'/' + info.fileName(), file.bytes, stamp);
     }
     return std::nullopt;
 }
 
 std::optional<QString> loadTaxonomy(core::Project& project, const QString& folder,
-                                    ProjectFileRecord& record)
+                                    ProjectFileRecord& record, bool& misnamed)
 {
     const QString taxonomyPath = taxonomyFolderPath(folder);
     if (!QFileInfo(taxonomyPath).isDir())
@@ -223,6 +184,7 @@ std::optional<QString> loadTaxonomy(core::Project& project, const QString& folde
         auto category = categoryFromJson(file.object, path);
         if (!category)
             return category.error();
+        misnamed = misnamed || info.fileName() != fileNameOf(category->id());
         project.taxonomy().addCategory(std::move(*category));
         record.remember(taxonomyName + u'/' + info.fileName(), file.bytes, stamp);
     }
@@ -282,86 +244,96 @@ std::optional<QString> writeJsonFile(const QString& path, const QJsonObject& obj
 
 void removeStaleJsonFiles(const QString& folder, const std::set<QString>& keepNames)
 {
-    removeStale(folder, keepNames, nullptr, QString());
+    for (const QFileInfo& info : jsonFilesIn(folder))
+        if (!keepNames.contains(info.fileName()))
+            // QFile::remove unlinks a symbolic link itself and never its target. A failure is
+            // left for the next save.
+            QFile::remove(info.filePath());
 }
 
-void ProjectFileRecord::clear()
-{
-    folder_.clear();
-    entries_.clear();
-}
-
-void ProjectFileRecord::useFolder(const QString& folder)
-{
-    const QString absolute = absoluteCleanPath(folder);
-    if (absolute == folder_)
-        return;
-    entries_.clear();
-    folder_ = absolute;
-}
-
-std::optional<ProjectFileRecord::Stamp> ProjectFileRecord::stampOf(const QString& path)
-{
-    // std::filesystem rather than QFileInfo: its times need no conversion to local time,
-    // which costs more than the two system calls on a folder of thousands of files.
-    const std::filesystem::path native(path.toStdU16String());
-    std::error_code error;
-    const auto size = std::filesystem::file_size(native, error);
-    if (error)
-        return std::nullopt;
-    const auto modified = std::filesystem::last_write_time(native, error);
-    if (error)
-        return std::nullopt;
-    return Stamp{static_cast<std::int64_t>(size),
-                 static_cast<std::int64_t>(modified.time_since_epoch().count())};
-}
-
-bool ProjectFileRecord::matches(const QString& relativePath, const QByteArray& bytes,
-                                const QString& path) const
-{
-    const auto it = entries_.constFind(relativePath);
-    if (it == entries_.cend() || it->bytes != bytes)
-        return false;
-    return stampOf(path) == it->stamp;
-}
-
-void ProjectFileRecord::remember(const QString& relativePath, const QByteArray& bytes,
-                                 std::optional<Stamp> stamp)
-{
-    if (!stamp)
-        entries_.remove(relativePath);
-    else
-        entries_.insert(relativePath, Entry{bytes, *stamp});
-}
-
-void ProjectFileRecord::forget(const QString& relativePath)
-{
-    entries_.remove(relativePath);
-}
-
-std::expected<std::unique_ptr<core::Project>, QString> loadProject(const QString& folder,
-                                                                   ProjectFileRecord* record)
+std::expected<std::unique_ptr<core::Project>, QString>
+loadProject(const QString& folder, ProjectFileRecord* record, bool* misnamed)
 {
     auto project = std::make_unique<core::Project>();
     // Filled aside so that a failed load leaves the caller's record as it was.
     ProjectFileRecord read;
     read.useFolder(folder);
-    if (auto error = loadObjects(*project, folder, read))
+    bool renamed = false;
+    if (auto error = loadObjects(*project, folder, read, renamed))
         return std::unexpected(*error);
-    if (auto error = loadTaxonomy(*project, folder, read))
+    if (auto error = loadTaxonomy(*project, folder, read, renamed))
         return std::unexpected(*error);
     if (auto error = loadSettings(*project, folder, read))
         return std::unexpected(*error);
     if (record)
         *record = std::move(read);
+    if (misnamed)
+        *misnamed = renamed;
     return project;
 }
 
-std::optional<QString> saveProject(const core::Project& project, const QString& folder,
-                                   ProjectFileRecord* record)
+std::optional<QString> saveProject(const core::Project& project, const QString& folder)
 {
-    if (record)
-        record->useFolder(folder);
+    ProjectFileRecord record;
+    core::ChangeSet everything;
+    everything.touchEverything();
+    return saveProjectChanges(project, folder, record, everything);
+}
+
+namespace {
+
+struct PendingWrite
+{
+    QString relative;
+    QString path;
+    QByteArray bytes;
+};
+
+struct PendingRemoval
+{
+    QString relative;
+    QString path;
+};
+
+// The files of one data folder (objects/ or taxonomy/) that a save writes and deletes.
+struct FolderPlan
+{
+    std::vector<PendingWrite> writes;
+    std::vector<PendingRemoval> removals;
+};
+
+// Stale files of a data folder: in a folder written afresh every ".json" file not kept; in
+// the folder the record describes only recorded ones, since a file this program never saw
+// came from someone else.
+void planStaleRemovals(FolderPlan& plan, const QString& folderPath, const QString& prefix,
+                       const std::set<QString>& keepNames, const ProjectFileRecord& record,
+                       bool fresh)
+{
+    if (fresh) {
+        for (const QFileInfo& info : jsonFilesIn(folderPath))
+            if (!keepNames.contains(info.fileName()))
+                plan.removals.push_back({prefix + info.fileName(), info.filePath()});
+        return;
+    }
+    for (const QString& relative : record.paths()) {
+        if (!relative.startsWith(prefix) || !isProjectDataPath(relative))
+            continue;
+        const QString name = relative.mid(prefix.size());
+        if (!keepNames.contains(name))
+            plan.removals.push_back({relative, QDir(folderPath).filePath(name)});
+    }
+}
+
+} // namespace
+
+std::optional<QString> saveProjectChanges(const core::Project& project, const QString& folder,
+                                          ProjectFileRecord& record,
+                                          const core::ChangeSet& changes,
+                                          SaveConflict* conflict)
+{
+    const bool fresh = record.folder() != absoluteCleanPath(folder);
+    record.useFolder(folder);
+    const bool everything = fresh || changes.everything();
     const QString objectsPath = objectsFolderPath(folder);
     if (!QDir().mkpath(objectsPath))
         return u"Cannot create project folder: %1"_s.arg(objectsPath);
@@ -383,43 +355,109 @@ std::optional<QString> saveProject(const core::Project& project, const QString& 
         if (auto error = checkTaxonomy())
             return error;
 
-    std::set<QString> objectNames;
-    for (const auto& [id, object] : project.objects()) {
-        QString name;
-        if (auto error = writeObjectFile(target, objectsPath, *object, record, &name))
-            return error;
-        objectNames.insert(name);
+    // Serialised and compared first, so that every file to replace is checked before any is.
+    const auto plan = [&](FolderPlan& into, const QString& relative, const QString& path,
+                          QByteArray bytes) {
+        const QByteArray* recorded = record.bytes(relative);
+        if (!recorded || *recorded != bytes)
+            into.writes.push_back({relative, path, std::move(bytes)});
+    };
+    FolderPlan objects;
+    const QString objectsPrefix = objectsName + u'/';
+    if (everything) {
+        std::set<QString> names;
+        for (const auto& [id, object] : project.objects()) {
+            const QString name = fileNameOf(id);
+            names.insert(name);
+            plan(objects, objectsPrefix + name, QDir(objectsPath).filePath(name),
+                 serialise(objectToJson(*object)));
+        }
+        planStaleRemovals(objects, objectsPath, objectsPrefix, names, record, fresh);
+    } else {
+        for (const core::ContentId& id : changes.objects()) {
+            const QString name = fileNameOf(id);
+            const QString path = QDir(objectsPath).filePath(name);
+            if (const core::ContentObject* object = project.find(id))
+                plan(objects, objectsPrefix + name, path, serialise(objectToJson(*object)));
+            else if (record.contains(objectsPrefix + name))
+                objects.removals.push_back({objectsPrefix + name, path});
+        }
     }
-    removeStale(objectsPath, objectNames, record, objectsName + u'/');
+    FolderPlan categories;
+    const QString taxonomyPrefix = taxonomyName + u'/';
+    if (everything || changes.categories()) {
+        std::set<QString> names;
+        const core::Taxonomy& taxonomy = project.taxonomy();
+        for (const core::ContentId& id : taxonomy.ids()) {
+            const QString name = fileNameOf(id);
+            names.insert(name);
+            plan(categories, taxonomyPrefix + name, QDir(taxonomyPath).filePath(name),
+                 serialise(categoryToJson(*taxonomy.find(id))));
+        }
+        planStaleRemovals(categories, taxonomyPath, taxonomyPrefix, names, record, fresh);
+    }
+    FolderPlan settings;
+    plan(settings, projectJsonName, projectJsonPath(folder),
+         serialise(projectJsonObject(project)));
 
+    // A file another program changed since the record was taken is never written over or
+    // deleted. In a folder written afresh there is no record to hold against.
+    bool wroteAny = false;
+    const auto changedOnDisk = [&](const QString& relative, const QString& path) {
+        if (fresh || record.safeToReplace(relative, path))
+            return std::optional<QString>();
+        if (conflict)
+            *conflict = {relative, wroteAny};
+        return std::optional<QString>(
+            u"Changed on disk by another program since it was last read or written: %1"_s.arg(
+                path));
+    };
+    for (const FolderPlan* part : {&objects, &categories, &settings}) {
+        for (const PendingWrite& write : part->writes)
+            if (auto error = changedOnDisk(write.relative, write.path))
+                return error;
+        for (const PendingRemoval& removal : part->removals)
+            if (auto error = changedOnDisk(removal.relative, removal.path))
+                return error;
+    }
+
+    const auto apply = [&](const FolderPlan& part) -> std::optional<QString> {
+        for (const PendingWrite& write : part.writes) {
+            // Again right before the replacement: the other program may have written since.
+            if (auto error = changedOnDisk(write.relative, write.path))
+                return error;
+            if (auto error = target.write(write.path, write.bytes)) {
+                record.forget(write.relative);
+                return error;
+            }
+            wroteAny = true;
+            record.remember(write.relative, write.bytes,
+                            ProjectFileRecord::stampOf(write.path));
+        }
+        for (const PendingRemoval& removal : part.removals) {
+            if (auto error = changedOnDisk(removal.relative, removal.path))
+                return error;
+            // QFile::remove unlinks a symbolic link itself and never its target. A failure is
+            // left for the next save.
+            if (QFile::remove(removal.path)) {
+                wroteAny = true;
+                record.forget(removal.relative);
+            }
+        }
+        return std::nullopt;
+    };
+    if (auto error = apply(objects))
+        return error;
     if (!QDir().mkpath(taxonomyPath))
         return u"Cannot create taxonomy folder: %1"_s.arg(taxonomyPath);
     if (auto error = checkTaxonomy())
         return error;
-    std::set<QString> categoryNames;
-    const core::Taxonomy& taxonomy = project.taxonomy();
-    for (const core::ContentId& id : taxonomy.ids()) {
-        QString name;
-        if (auto error = writeCategoryFile(target, taxonomyPath, *taxonomy.find(id), record,
-                                           &name))
-            return error;
-        categoryNames.insert(name);
-    }
-    removeStale(taxonomyPath, categoryNames, record, taxonomyName + u'/');
-
-    // Always written, changed or not: it is the last file of every save.
-    const QString settingsPath = projectJsonPath(folder);
-    if (auto error = target.checkFile(QFileInfo(settingsPath)))
+    if (auto error = apply(categories))
         return error;
-    const QByteArray settings = serialise(projectJsonObject(project));
-    if (auto error = writeBytes(settingsPath, settings)) {
-        if (record)
-            record->forget(projectJsonName);
+    // project.json is the last file of every save.
+    if (auto error = target.checkFile(QFileInfo(projectJsonPath(folder))))
         return error;
-    }
-    if (record)
-        record->remember(projectJsonName, settings, ProjectFileRecord::stampOf(settingsPath));
-    return std::nullopt;
+    return apply(settings);
 }
 
 std::optional<QString> writeContentPack(const core::Project& project,
@@ -437,8 +475,8 @@ std::optional<QString> writeContentPack(const core::Project& project,
         const core::ContentObject* object = project.find(id);
         if (!object)
             continue;
-        QString name;
-        if (auto error = writeObjectFile(target, objectsPath, *object, nullptr, &name))
+        if (auto error = target.write(QDir(objectsPath).filePath(fileNameOf(id)),
+                                      serialise(objectToJson(*object))))
             return error;
     }
     if (categoryIds.empty())
@@ -452,8 +490,8 @@ std::optional<QString> writeContentPack(const core::Project& project,
         const core::Category* category = project.taxonomy().find(id);
         if (!category)
             continue;
-        QString name;
-        if (auto error = writeCategoryFile(target, taxonomyPath, *category, nullptr, &name))
+        if (auto error = target.write(QDir(taxonomyPath).filePath(fileNameOf(id)),
+                                      serialise(categoryToJson(*category))))
             return error;
     }
     return std::nullopt;

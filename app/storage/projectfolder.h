@@ -3,21 +3,24 @@
 // one file per content object under objects/ (assets/ is never touched here). Loading builds
 // a new project from the folder; saving writes the project into it.
 
+#include "app/storage/filerecord.h"
 #include "core/id.h"
 #include "core/project.h"
 
 #include <QByteArray>
-#include <QHash>
 #include <QJsonObject>
 #include <QString>
 
-#include <cstdint>
 #include <expected>
 #include <memory>
 #include <optional>
 #include <set>
 #include <variant>
 #include <vector>
+
+namespace ks::core {
+class ChangeSet;
+}
 
 namespace ks::app {
 
@@ -34,67 +37,42 @@ std::optional<QString> writeJsonFile(const QString& path, const QJsonObject& obj
 // comparison). A symbolic link is removed as a link; its target is never touched.
 void removeStaleJsonFiles(const QString& folder, const std::set<QString>& keepNames);
 
-// What a project folder held, file by file, at its last load or save: the bytes, and the
-// size and modification time the file had then. A save given the record skips every file
-// whose new bytes equal the recorded ones while the file on disk still shows the recorded
-// size and time, so a file someone else changed meanwhile is written again. A record
-// describes one folder; handing it to a load or save of another folder starts it afresh.
-// The open project keeps one for as long as it stays at the same location.
-class ProjectFileRecord
-{
-public:
-    // A file's size and modification time (nanosecond resolution where the system has it).
-    struct Stamp
-    {
-        std::int64_t size = -1;
-        std::int64_t modified = 0;
-        friend bool operator==(const Stamp&, const Stamp&) = default;
-    };
-    // The stamp of the file (following links) now; nothing when it cannot be read.
-    static std::optional<Stamp> stampOf(const QString& path);
-
-    // The folder described, as an absolute clean path; empty after clear.
-    const QString& folder() const { return folder_; }
-    bool isEmpty() const { return entries_.isEmpty(); }
-    std::size_t size() const { return static_cast<std::size_t>(entries_.size()); }
-    // Forgets everything: the next save writes every file.
-    void clear();
-
-    // Starts afresh unless the record already describes that folder.
-    void useFolder(const QString& folder);
-    // Relative paths use "/" separators ("objects/<id>.json"); path is the file on disk.
-    bool matches(const QString& relativePath, const QByteArray& bytes,
-                 const QString& path) const;
-    // Without a stamp the entry is dropped.
-    void remember(const QString& relativePath, const QByteArray& bytes,
-                  std::optional<Stamp> stamp);
-    void forget(const QString& relativePath);
-
-private:
-    struct Entry
-    {
-        QByteArray bytes;
-        Stamp stamp;
-    };
-
-    QString folder_;
-    QHash<QString, Entry> entries_;
-};
-
 // Reads objects/ (in name order), taxonomy/ and project.json into a new project; the first
 // problem ends the load with its message. A folder that does not exist, or holds none of the
 // three, loads as an empty project. When a record is given and the load succeeds, the record
-// then describes exactly what was read.
+// then describes exactly the project data read; misnamed is set when a file's name is not
+// its object's or category's id (the next full save renames it).
 std::expected<std::unique_ptr<core::Project>, QString>
-loadProject(const QString& folder, ProjectFileRecord* record = nullptr);
+loadProject(const QString& folder, ProjectFileRecord* record = nullptr,
+            bool* misnamed = nullptr);
 
 // Writes every object, every category and project.json, deleting stale object and category
-// files; the first failure ends the save with its message. With a record, object and
-// category files whose bytes did not change are left alone (project.json is always
-// written). Refuses to write anything that resolves outside the project folder (objects/ or
-// taxonomy/ linked elsewhere, a file linked elsewhere).
-std::optional<QString> saveProject(const core::Project& project, const QString& folder,
-                                   ProjectFileRecord* record = nullptr);
+// files; the first failure ends the save with its message. Refuses to write anything that
+// resolves outside the project folder (objects/ or taxonomy/ linked elsewhere, a file linked
+// elsewhere).
+std::optional<QString> saveProject(const core::Project& project, const QString& folder);
+
+// Where a save stopped because a file it was about to replace or delete had been changed by
+// another program since the record was taken; partial when files were written before.
+struct SaveConflict
+{
+    QString path; // relative; empty when there was no such stop
+    bool partial = false;
+};
+
+// Saves what changed since the record was taken into the folder it describes: the objects
+// the changes name (all of them, and every category, when the changes say everything), the
+// categories when the changes name them, and project.json, each written only when its bytes
+// differ from the recorded ones; files of objects and categories that are gone are deleted.
+// Every file about to be replaced or deleted must still hold what the record says, checked
+// once for all before anything is written and again right before each one is replaced; a
+// file changed meanwhile is left alone and the save stops with a message and the conflict.
+// A record of another folder starts afresh: then everything is written as by saveProject.
+// The record follows every file written or deleted.
+std::optional<QString> saveProjectChanges(const core::Project& project, const QString& folder,
+                                          ProjectFileRecord& record,
+                                          const core::ChangeSet& changes,
+                                          SaveConflict* conflict = nullptr);
 
 // Writes the chosen objects and categories (in the order given, skipping ids that name
 // nothing) into the pack folder, with no project.json and without deleting anything.

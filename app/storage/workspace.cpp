@@ -1,19 +1,24 @@
 #include "app/storage/workspace.h"
 
 #include "app/storage/backups.h"
+#include "app/storage/categoryfile.h"
+#include "app/storage/objectfiles.h"
+#include "app/storage/projectsettingsfile.h"
 #include "app/storage/singlefile.h"
 #include "app/storage/staletemporaries.h"
 #include "core/project.h"
 
+#include <QCryptographicHash>
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonDocument>
 #include <QStandardPaths>
-#include <QTemporaryDir>
 
-#if defined(Q_OS_LINUX)
-#include <sys/stat.h>
+#include <chrono>
+
+#if defined(__GLIBC__)
+#include <malloc.h>
 #endif
 
 namespace ks::app {
@@ -29,34 +34,14 @@ QString native(const QString& path)
 
 QString cleanAbsolute(const QString& path)
 {
-    return QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+    return path.isEmpty() ? QString() : QDir::cleanPath(QFileInfo(path).absoluteFilePath());
 }
 
-bool isInside(const QString& canonicalFolder, const QString& canonicalPath)
+std::int64_t clockNow()
 {
-    return !canonicalPath.isEmpty()
-           && (canonicalPath == canonicalFolder
-               || canonicalPath.startsWith(canonicalFolder + u'/'));
-}
-
-// A file's size and modification time, compared only with another stamp of the same kind.
-// QFileInfo's times are local times, and turning them into numbers looks the time zone up on
-// every call: on Linux that costs more than the stat itself, so the stat is made directly
-// (with nanoseconds, too). Elsewhere the directory listing already holds both values.
-std::optional<std::pair<qint64, qint64>> sizeAndTime(const QString& path, const QFileInfo& info)
-{
-#if defined(Q_OS_LINUX)
-    Q_UNUSED(info);
-    struct stat status;
-    if (::stat(QFile::encodeName(path).constData(), &status) != 0)
-        return std::nullopt;
-    return std::pair{qint64(status.st_size),
-                     qint64(status.st_mtim.tv_sec) * 1'000'000'000 + status.st_mtim.tv_nsec};
-#else
-    Q_UNUSED(path);
-    return std::pair{info.size(),
-                     info.fileTime(QFileDevice::FileModificationTime).toMSecsSinceEpoch()};
-#endif
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(
+               std::chrono::system_clock::now().time_since_epoch())
+        .count();
 }
 
 struct ProjectFileContent
@@ -77,6 +62,26 @@ std::optional<ProjectFileContent> readProjectFile(const QString& path)
     if (!content.text.contains(u"project.json"_s))
         return std::nullopt;
     return content;
+}
+
+QString textOf(const QJsonObject& object)
+{
+    return QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Indented));
+}
+
+// Loading builds and drops many temporaries; hand the freed pages back so that a long-lived
+// server holds what the project needs, not what reading it needed.
+void releaseFreedMemory()
+{
+#if defined(__GLIBC__)
+    malloc_trim(0);
+#endif
+}
+
+WorkingCopyLayout absoluteLayout(const WorkingCopyLayout& layout)
+{
+    return {cleanAbsolute(layout.workingCopiesRoot), cleanAbsolute(layout.backupsDir),
+            layout.stamp};
 }
 
 } // namespace
@@ -101,19 +106,28 @@ QMap<QString, QString> projectDataOnly(const QMap<QString, QString>& snapshot)
 // ---- Construction and opening ----
 
 Workspace::Workspace(std::unique_ptr<core::Project> project, QString folder)
-    : Workspace(std::move(project), folder, {}, captureDiskRecord(folder, true))
+    : Workspace(std::move(project), Location{cleanAbsolute(folder), {}}, ProjectFileRecord())
 {
+    if (folderPath_.isEmpty())
+        return;
+    // What is on disk now; the project handed in may hold anything else, so the first save
+    // compares every object with it.
+    watchFolder();
+    record_.useFolder(folderPath_);
+    record_.recordOtherTextFiles();
+    hashSnapshot_ = hashSnapshot(folderPath_);
+    undoStack_.changes().touchEverything();
 }
 
 Workspace::Workspace() : Workspace(nullptr, QString()) {}
 
-Workspace::Workspace(std::unique_ptr<core::Project> project, QString folder,
-                     QString projectFile, DiskRecord disk)
+Workspace::Workspace(std::unique_ptr<core::Project> project, Location location,
+                     ProjectFileRecord record)
     : project_(project ? std::move(project) : std::make_unique<core::Project>()),
-      folderPath_(std::move(folder)),
-      projectFilePath_(std::move(projectFile))
+      folderPath_(std::move(location.folder)),
+      projectFilePath_(std::move(location.projectFile)),
+      record_(std::move(record))
 {
-    applyDiskRecord(std::move(disk));
     reloadLibraries();
 }
 
@@ -127,50 +141,63 @@ std::expected<std::unique_ptr<Workspace>, QString> Workspace::open(const QString
 }
 
 std::expected<std::unique_ptr<Workspace>, QString>
-Workspace::openWithLayout(const QString& path, const WorkingCopyLayout& layout)
+Workspace::openWithLayout(const QString& path, const WorkingCopyLayout& givenLayout)
 {
     if (!isProjectFile(path)) {
-        // Recorded before loading: a change landing in between reads as a change on disk
-        // instead of being taken for what was loaded.
-        DiskRecord disk = captureDiskRecord(path, true);
-        ProjectFileRecord fileRecord;
-        auto loaded = loadProject(path, &fileRecord);
+        const QString folder = cleanAbsolute(path);
+        // Watched before loading: a change landing while the files are read shows up as a
+        // change instead of being taken for what was loaded.
+        FolderWatch watch;
+        watch.start(folder);
+        ProjectFileRecord record;
+        bool misnamed = false;
+        auto loaded = loadProject(folder, &record, &misnamed);
         if (!loaded)
             return std::unexpected(loaded.error());
+        record.recordOtherTextFiles();
         std::unique_ptr<Workspace> workspace(
-            new Workspace(std::move(*loaded), path, {}, std::move(disk)));
-        workspace->fileRecord_ = std::move(fileRecord);
+            new Workspace(std::move(*loaded), Location{folder, {}}, std::move(record)));
+        workspace->watch_ = std::move(watch);
+        workspace->hashSnapshot_ = hashSnapshot(folder);
+        if (misnamed)
+            workspace->undoStack_.changes().touchEverything();
+        releaseFreedMemory();
         return workspace;
     }
 
+    const WorkingCopyLayout layout = absoluteLayout(givenLayout);
     const QString absoluteFile = cleanAbsolute(path);
     removeStaleSaveTemporaries(absoluteFile);
-    const QFileInfo before(absoluteFile);
-    const qint64 sizeBefore = before.size();
-    const QDateTime timeBefore = before.fileTime(QFileDevice::FileModificationTime);
-    auto opened =
-        openProjectFile(path, layout.workingCopiesRoot, layout.backupsDir, layout.stamp);
+    const std::int64_t takenAt = clockNow();
+    const auto stampBefore = ProjectFileRecord::stampOf(absoluteFile);
+    auto opened = openProjectFile(absoluteFile, layout.workingCopiesRoot, layout.backupsDir,
+                                  layout.stamp);
     if (!opened)
         return std::unexpected(opened.error());
-    ProjectFileRecord fileRecord;
-    auto loaded = loadProject(opened->workingFolder, &fileRecord);
+    const QString folder = cleanAbsolute(opened->workingFolder);
+    ProjectFileRecord record;
+    bool misnamed = false;
+    auto loaded = loadProject(folder, &record, &misnamed);
     if (!loaded)
         return std::unexpected(loaded.error());
+    record.recordOtherTextFiles();
     std::unique_ptr<Workspace> workspace(
-        new Workspace(std::move(*loaded), opened->workingFolder, absoluteFile,
-                      captureDiskRecord(opened->workingFolder, false)));
-    workspace->fileRecord_ = std::move(fileRecord);
+        new Workspace(std::move(*loaded), Location{folder, absoluteFile}, std::move(record)));
     workspace->openOutcome_ = opened->outcome;
     workspace->staleBackupPath_ = opened->backupPath;
     workspace->fileSha256_ = opened->fileSha256;
+    workspace->hashSnapshot_ = hashSnapshot(folder);
+    if (misnamed)
+        workspace->undoStack_.changes().touchEverything();
     if (opened->outcome == WorkingCopyOutcome::Restored) {
         workspace->recordFileStamp(); // the opening itself rewrote the file
     } else {
         // The stamp from before the file was read: a write landing after it shows up as a
         // change instead of being mistaken for the version that was loaded.
-        workspace->fileSize_ = sizeBefore;
-        workspace->fileTime_ = timeBefore;
+        workspace->fileStamp_ = stampBefore;
+        workspace->fileStampTakenAt_ = takenAt;
     }
+    releaseFreedMemory();
     return workspace;
 }
 
@@ -192,78 +219,51 @@ void Workspace::reloadLibraries()
     libraries_.reload(*project_, libraryBasePath(), own);
 }
 
+void Workspace::markModified()
+{
+    undoStack_.markNeverClean();
+    undoStack_.changes().touchEverything();
+}
+
+void Workspace::markModified(const core::ContentId& changedObject)
+{
+    undoStack_.markNeverClean();
+    undoStack_.changes().touchObject(changedObject);
+}
+
 // ---- The record of the disk ----
 
-QHash<QString, Workspace::FileStamp> Workspace::textFileStamps(const QString& folder)
+void Workspace::watchFolder()
 {
-    // The same files as the text snapshot, which lists them the same way. This runs before
-    // every tool call of the MCP server, so it costs one look-up per file at most.
-    QHash<QString, FileStamp> stamps;
-    const QDir dir(folder);
-    if (folder.isEmpty() || !dir.exists())
-        return stamps;
-    const QString walked = dir.path();
-    const qsizetype prefix = walked.endsWith(u'/') ? walked.size() : walked.size() + 1;
-    QString root;
-    QDirIterator it(walked, QDir::Files | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        const QString name = it.fileName();
-        const qsizetype dot = name.lastIndexOf(u'.');
-        if (dot < 0 || !trackedTextSuffixes().contains(name.mid(dot + 1).toLower()))
-            continue;
-        const QFileInfo info = it.fileInfo();
-        if (info.isSymLink()) {
-            if (root.isEmpty())
-                root = dir.canonicalPath();
-            if (!isInside(root, info.canonicalFilePath()))
-                continue;
-        }
-        if (const auto stamp = sizeAndTime(path, info))
-            stamps.insert(path.mid(prefix), {stamp->first, stamp->second});
-    }
-    return stamps;
-}
-
-Workspace::DiskRecord Workspace::captureDiskRecord(const QString& folder, bool withStamps)
-{
-    DiskRecord disk;
-    if (folder.isEmpty())
-        return disk;
-    // Stamps first: a file changing while the texts are read then shows a newer stamp, and
-    // the next check reads its text again rather than trusting a stale one.
-    if (withStamps)
-        disk.textStamps = textFileStamps(folder);
-    disk.text = textSnapshot(folder);
-    disk.hash = hashSnapshot(folder);
-    return disk;
-}
-
-void Workspace::applyDiskRecord(DiskRecord disk)
-{
-    textSnapshot_ = std::move(disk.text);
-    hashSnapshot_ = std::move(disk.hash);
-    textStamps_ = std::move(disk.textStamps);
+    changedOnDisk_.clear();
+    otherFilesTouched_.clear();
+    otherFilesUnknown_ = false;
+    // A single project file's working folder is this program's own: only the file counts.
+    if (hasProjectFile() || folderPath_.isEmpty())
+        watch_.stop();
+    else
+        watch_.start(folderPath_);
 }
 
 void Workspace::recordFileStamp()
 {
-    if (!hasProjectFile()) {
-        fileSize_ = -1;
-        fileTime_ = QDateTime();
-        return;
-    }
-    const QFileInfo info(projectFilePath_);
-    fileSize_ = info.size();
-    fileTime_ = info.fileTime(QFileDevice::FileModificationTime);
+    // The moment before the stamp: a later write within the clock's granularity is caught.
+    fileStampTakenAt_ = clockNow();
+    fileStamp_ = hasProjectFile() ? ProjectFileRecord::stampOf(projectFilePath_) : std::nullopt;
 }
 
 void Workspace::adoptDiskAsBase()
 {
     if (!hasSaveLocation())
         return;
+    // What the open project holds may differ from the new base anywhere.
+    undoStack_.changes().touchEverything();
     if (!hasProjectFile()) {
-        applyDiskRecord(captureDiskRecord(folderPath_, true));
+        watchFolder();
+        record_.clear();
+        record_.useFolder(folderPath_);
+        record_.recordOtherTextFiles();
+        hashSnapshot_ = hashSnapshot(folderPath_);
         return;
     }
     recordFileStamp();
@@ -273,7 +273,7 @@ void Workspace::adoptDiskAsBase()
         return;
     }
     fileSha256_ = sha256Hex(content->bytes);
-    textSnapshot_ = content->text;
+    adoptedFileBase_ = content->text;
     hashSnapshot_ = bundleHashSnapshot(content->bytes);
 }
 
@@ -283,45 +283,81 @@ bool Workspace::projectFileChanged() const
 {
     if (!hasProjectFile())
         return false;
-    const QFileInfo info(projectFilePath_);
-    const qint64 size = info.exists() ? info.size() : 0;
-    if (size != fileSize_)
+    const auto now = ProjectFileRecord::stampOf(projectFilePath_);
+    if (!now || !fileStamp_)
+        return (now ? now->size : 0) != (fileStamp_ ? fileStamp_->size : 0) || now.has_value();
+    if (*now != *fileStamp_)
         return true;
-    return info.fileTime(QFileDevice::FileModificationTime) != fileTime_;
+    // Written again within the same tick of the file system's clock, the file would keep its
+    // stamp: while that can still be so, only its bytes tell.
+    const std::int64_t granularity =
+        fileStamp_->modified % 1'000'000'000 == 0 ? 2'000'000'000 : 20'000'000;
+    if (fileStamp_->modified + granularity <= fileStampTakenAt_ || fileSha256_.isEmpty())
+        return false;
+    QFile file(projectFilePath_);
+    if (!file.open(QIODevice::ReadOnly))
+        return true;
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    hash.addData(&file);
+    return QString::fromLatin1(hash.result().toHex()) != fileSha256_;
 }
 
-bool Workspace::folderTextChanged(bool projectDataOnlyWanted) const
+const QSet<QString>& Workspace::changedTextFiles() const
 {
-    const QHash<QString, FileStamp> now = textFileStamps(folderPath_);
-    bool stampsEqual = true;
-    if (projectDataOnlyWanted) {
-        qsizetype count = 0;
-        for (auto it = now.cbegin(); it != now.cend() && stampsEqual; ++it) {
-            if (!isProjectDataPath(it.key()))
-                continue;
-            ++count;
-            const auto old = textStamps_.constFind(it.key());
-            stampsEqual = old != textStamps_.cend() && *old == it.value();
-        }
-        const auto recorded = std::count_if(textStamps_.keyBegin(), textStamps_.keyEnd(),
-                                            [](const QString& path) {
-                                                return isProjectDataPath(path);
-                                            });
-        stampsEqual = stampsEqual && count == recorded;
-    } else {
-        stampsEqual = now == textStamps_;
+    FolderWatch::Events events = watch_.take();
+    if (!events.complete) {
+        otherFilesUnknown_ = true;
+        changedOnDisk_ = record_.walkForChanges();
+        return changedOnDisk_;
     }
-    if (stampsEqual)
-        return false;
+    if (events.paths.empty() && changedOnDisk_.isEmpty() && !record_.hasUnsettledFiles())
+        return changedOnDisk_;
+    QSet<QByteArray> candidates;
+    for (QByteArray& path : events.paths) {
+        if (!isTrackedTextPath(QFile::decodeName(path)))
+            otherFilesTouched_.insert(path);
+        candidates.insert(std::move(path));
+    }
+    for (const QString& path : std::as_const(changedOnDisk_))
+        candidates.insert(QFile::encodeName(path));
+    changedOnDisk_ = record_.checkForChanges(candidates);
+    return changedOnDisk_;
+}
 
-    const QMap<QString, QString> text = textSnapshot(folderPath_);
-    if (projectDataOnlyWanted)
-        return projectDataOnly(text) != projectDataOnly(textSnapshot_);
-    if (text != textSnapshot_)
-        return true;
-    // Rewritten with the same text (a touch, a sync tool): keep the check cheap next time.
-    textStamps_ = now;
-    return false;
+void Workspace::refreshOtherFiles()
+{
+    if (hasProjectFile()) {
+        hashSnapshot_ = hashSnapshot(folderPath_);
+        return;
+    }
+    const QSet<QString> changed = changedTextFiles(); // also sorts what the watch saw
+    for (const QString& relative : changed) {
+        if (isProjectDataPath(relative))
+            continue;
+        const QString path = QDir(folderPath_).filePath(relative);
+        QFile file(path);
+        const auto stamp = ProjectFileRecord::stampOf(path);
+        if (stamp && file.open(QIODevice::ReadOnly))
+            record_.remember(relative, file.readAll(), stamp);
+        else
+            record_.forget(relative);
+        changedOnDisk_.remove(relative);
+    }
+    if (!watch_.isActive() || otherFilesUnknown_) {
+        hashSnapshot_ = hashSnapshot(folderPath_);
+    } else {
+        for (const QByteArray& key : std::as_const(otherFilesTouched_)) {
+            const QString relative = QFile::decodeName(key);
+            QFile file(QDir(folderPath_).filePath(relative));
+            QCryptographicHash hash(QCryptographicHash::Sha1);
+            if (QFileInfo(file).isFile() && file.open(QIODevice::ReadOnly) && hash.addData(&file))
+                hashSnapshot_.insert(relative, QString::fromLatin1(hash.result().toHex()));
+            else
+                hashSnapshot_.remove(relative);
+        }
+    }
+    otherFilesTouched_.clear();
+    otherFilesUnknown_ = false;
 }
 
 bool Workspace::hasExternalChange() const
@@ -330,28 +366,68 @@ bool Workspace::hasExternalChange() const
         return false;
     if (hasProjectFile())
         return projectFileChanged();
-    return folderTextChanged(false);
+    return !changedTextFiles().isEmpty();
 }
 
 std::vector<ReconcileEntry> Workspace::reconcileWithDisk() const
 {
     if (!hasSaveLocation())
         return {};
+    const QMap<QString, QString> recorded = record_.texts(true);
+    const QMap<QString, QString> base =
+        adoptedFileBase_ ? projectDataOnly(*adoptedFileBase_) : recorded;
+
     QMap<QString, QString> remote;
     if (hasProjectFile()) {
         auto content = readProjectFile(projectFilePath_);
         if (!content)
             return {};
-        remote = std::move(content->text);
+        remote = projectDataOnly(content->text);
     } else {
-        remote = textSnapshot(folderPath_);
+        remote = recorded;
+        for (const QString& path : changedTextFiles()) {
+            if (!isProjectDataPath(path))
+                continue;
+            QFile file(QDir(folderPath_).filePath(path));
+            if (file.open(QIODevice::ReadOnly)) {
+                QString text = QString::fromUtf8(file.readAll());
+                text.replace(u"\r\n"_s, u"\n"_s);
+                remote.insert(path, text);
+            } else {
+                remote.remove(path);
+            }
+        }
     }
-    QTemporaryDir scratch;
-    if (!scratch.isValid() || saveProject(*project_, scratch.path()))
-        return {};
-    return reconcileTexts(projectDataOnly(textSnapshot_),
-                          projectDataOnly(textSnapshot(scratch.path())),
-                          projectDataOnly(remote));
+
+    // What a save would write now: the recorded text wherever nothing changed in memory.
+    QMap<QString, QString> local = recorded;
+    const core::ChangeSet& changes = undoStack_.changes();
+    const auto objectPath = [](const core::ContentId& id) {
+        return u"objects/"_s + id.toString() + u".json"_s;
+    };
+    if (changes.everything()) {
+        for (auto it = local.begin(); it != local.end();)
+            it = it.key().startsWith(u"objects/"_s) ? local.erase(it) : std::next(it);
+        for (const auto& [id, object] : project_->objects())
+            local.insert(objectPath(id), textOf(objectToJson(*object)));
+    } else {
+        for (const core::ContentId& id : changes.objects()) {
+            if (const core::ContentObject* object = project_->find(id))
+                local.insert(objectPath(id), textOf(objectToJson(*object)));
+            else
+                local.remove(objectPath(id));
+        }
+    }
+    if (changes.categories()) {
+        for (auto it = local.begin(); it != local.end();)
+            it = it.key().startsWith(u"taxonomy/"_s) ? local.erase(it) : std::next(it);
+        const core::Taxonomy& taxonomy = project_->taxonomy();
+        for (const core::ContentId& id : taxonomy.ids())
+            local.insert(u"taxonomy/"_s + id.toString() + u".json"_s,
+                         textOf(categoryToJson(*taxonomy.find(id))));
+    }
+    local.insert(u"project.json"_s, textOf(projectJsonObject(*project_)));
+    return reconcileTexts(base, local, remote);
 }
 
 FolderDiff Workspace::externalBinaryChanges() const
@@ -373,64 +449,80 @@ bool Workspace::writesCurrentLocation(const QString& folder, const QString& proj
     if (!hasSaveLocation())
         return false;
     if (hasProjectFile())
-        return !projectFile.isEmpty() && cleanAbsolute(projectFile) == projectFilePath_;
-    return projectFile.isEmpty() && cleanAbsolute(folder) == cleanAbsolute(folderPath_);
+        return projectFile == projectFilePath_;
+    return projectFile.isEmpty() && folder == folderPath_;
 }
 
-std::optional<QString> Workspace::refusalOverExternalChanges()
+std::optional<QString> Workspace::refusalOverProjectFileChange()
 {
-    bool changed = false;
-    if (hasProjectFile()) {
-        if (projectFileChanged() && QFileInfo::exists(projectFilePath_)) {
-            // Only the bytes tell whether there is anything a save would overwrite.
-            QFile file(projectFilePath_);
-            changed = fileSha256_.isEmpty() || !file.open(QIODevice::ReadOnly)
-                      || sha256Hex(file.readAll()) != fileSha256_;
-            if (!changed)
-                recordFileStamp();
-        }
-    } else {
-        // Saving writes and deletes only the project data; other files are never touched.
-        changed = folderTextChanged(true);
-    }
-    if (!changed)
+    if (!projectFileChanged() || !QFileInfo::exists(projectFilePath_))
         return std::nullopt;
+    // Only the bytes tell whether there is anything a save would overwrite.
+    QFile file(projectFilePath_);
+    if (!fileSha256_.isEmpty() && file.open(QIODevice::ReadOnly)
+        && sha256Hex(file.readAll()) == fileSha256_) {
+        recordFileStamp();
+        return std::nullopt;
+    }
     return u"The project was changed on disk by another program since it was last loaded or "
            u"saved, so nothing was saved. Reload it or merge the changes first: %1"_s.arg(
                native(projectPath()));
 }
 
-std::optional<QString> Workspace::saveTo(const QString& folder, const QString& projectFile)
+std::optional<QString> Workspace::saveTo(const QString& givenFolder,
+                                         const QString& givenProjectFile)
 {
+    const QString folder = cleanAbsolute(givenFolder);
+    const QString projectFile = cleanAbsolute(givenProjectFile);
     const bool inPlace = writesCurrentLocation(folder, projectFile);
-    if (inPlace)
-        if (auto refusal = refusalOverExternalChanges())
+    if (inPlace && hasProjectFile())
+        if (auto refusal = refusalOverProjectFileChange())
             return refusal;
 
-    if (auto error = saveProject(*project_, folder, &fileRecord_)) {
-        // Whatever part did reach a project folder in place is this program's own writing,
-        // not a change by someone else for the next save to refuse.
-        if (inPlace && !hasProjectFile())
-            applyDiskRecord(captureDiskRecord(folderPath_, true));
-        return error;
+    // Another location starts from nothing: every file is written there.
+    ProjectFileRecord elsewhere;
+    ProjectFileRecord& record = inPlace ? record_ : elsewhere;
+    core::ChangeSet everything;
+    everything.touchEverything();
+    SaveConflict conflict;
+    if (auto error = saveProjectChanges(*project_, folder, record,
+                                        inPlace ? undoStack_.changes() : everything,
+                                        &conflict)) {
+        if (conflict.path.isEmpty())
+            return error;
+        const QString shown = native(QDir(folder).filePath(conflict.path));
+        if (!conflict.partial)
+            return u"The project was changed on disk by another program since it was last "
+                   u"loaded or saved, so nothing was saved. Reload it or merge the changes "
+                   u"first: %1"_s.arg(shown);
+        return u"The project was changed on disk by another program while it was being "
+               u"saved; the changed file was left as it is and the save stopped there. "
+               u"Reload it or merge the changes, then save again: %1"_s.arg(shown);
     }
-    QString absoluteFile;
     QString fileSha;
     if (!projectFile.isEmpty()) {
-        absoluteFile = cleanAbsolute(projectFile);
-        auto packed = saveProjectFileWithHash(folder, absoluteFile);
+        auto packed = saveProjectFileWithHash(folder, projectFile);
         if (!packed)
             return packed.error();
         fileSha = *packed;
     }
 
+    const bool moved = !inPlace;
     folderPath_ = folder;
-    projectFilePath_ = absoluteFile;
+    projectFilePath_ = projectFile;
     fileSha256_ = fileSha;
+    adoptedFileBase_.reset();
     recordFileStamp();
-    // The project itself is on disk now, whatever happens to the libraries below: the
-    // record must show it, or the next save would take this one for someone else's change.
-    applyDiskRecord(captureDiskRecord(folderPath_, !hasProjectFile()));
+    if (moved) {
+        record_ = std::move(elsewhere);
+        record_.recordOtherTextFiles();
+        hashSnapshot_ = hashSnapshot(folderPath_);
+        watchFolder();
+    } else {
+        refreshOtherFiles();
+    }
+    // The project itself is on disk now, whatever happens to the libraries below.
+    undoStack_.clearChanges();
 
     if (auto error = libraries_.saveWritable())
         return error; // not clean: the library edits are still unsaved
@@ -456,10 +548,11 @@ std::optional<QString> Workspace::saveAs(const QString& projectFilePath)
 }
 
 std::optional<QString> Workspace::saveAsWithLayout(const QString& projectFilePath,
-                                                   const WorkingCopyLayout& layout)
+                                                   const WorkingCopyLayout& givenLayout)
 {
+    const WorkingCopyLayout layout = absoluteLayout(givenLayout);
     const QString absoluteFile = cleanAbsolute(projectFilePath);
-    const QString folder = workingFolderPath(layout.workingCopiesRoot, absoluteFile);
+    const QString folder = cleanAbsolute(workingFolderPath(layout.workingCopiesRoot, absoluteFile));
     if (folder != folderPath_) {
         // A marker left by an earlier opening goes too: should the save below stop half-way,
         // the next opening must not take the half-written folder for edits to restore over
@@ -478,13 +571,12 @@ std::optional<QString> Workspace::reload()
     if (!hasSaveLocation())
         return u"This project has no save location to reload from."_s;
 
-    qint64 sizeBefore = -1;
-    QDateTime timeBefore;
+    std::optional<ProjectFileRecord::Stamp> stampBefore;
+    std::int64_t takenAt = 0;
     QString fileSha;
     if (hasProjectFile()) {
-        const QFileInfo before(projectFilePath_);
-        sizeBefore = before.size();
-        timeBefore = before.fileTime(QFileDevice::FileModificationTime);
+        takenAt = clockNow();
+        stampBefore = ProjectFileRecord::stampOf(projectFilePath_);
         const auto content = readProjectFile(projectFilePath_);
         if (!content)
             return u"The project file is not readable right now; try again."_s;
@@ -503,19 +595,34 @@ std::optional<QString> Workspace::reload()
         return missing;
     }
 
-    DiskRecord disk = captureDiskRecord(folderPath_, !hasProjectFile());
-    auto loaded = loadProject(folderPath_, &fileRecord_);
+    // Watched from before the files are read, as at opening.
+    FolderWatch watch;
+    if (!hasProjectFile())
+        watch.start(folderPath_);
+    ProjectFileRecord record;
+    bool misnamed = false;
+    auto loaded = loadProject(folderPath_, &record, &misnamed);
     if (!loaded)
         return loaded.error();
+    record.recordOtherTextFiles();
 
     // Commands point into the old project: they go before it does.
     undoStack_.reset();
     project_ = std::move(*loaded);
     reloadLibraries();
-    fileSize_ = sizeBefore;
-    fileTime_ = timeBefore;
+    fileStamp_ = stampBefore;
+    fileStampTakenAt_ = takenAt;
     fileSha256_ = fileSha;
-    applyDiskRecord(std::move(disk));
+    adoptedFileBase_.reset();
+    record_ = std::move(record);
+    hashSnapshot_ = hashSnapshot(folderPath_);
+    watch_ = std::move(watch);
+    changedOnDisk_.clear();
+    otherFilesTouched_.clear();
+    otherFilesUnknown_ = false;
+    if (misnamed)
+        undoStack_.changes().touchEverything();
+    releaseFreedMemory();
     return std::nullopt;
 }
 

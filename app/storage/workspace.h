@@ -4,7 +4,9 @@
 // record of what the project looked like on disk at the last load or save, against which the
 // checks for changes made by another program compare.
 
+#include "app/storage/filerecord.h"
 #include "app/storage/foldersnapshot.h"
+#include "app/storage/folderwatch.h"
 #include "app/storage/mountedlibraries.h"
 #include "app/storage/projectfolder.h"
 #include "app/storage/reconcile.h"
@@ -14,8 +16,10 @@
 #include <QDateTime>
 #include <QHash>
 #include <QMap>
+#include <QSet>
 #include <QString>
 
+#include <cstdint>
 #include <expected>
 #include <memory>
 #include <optional>
@@ -44,10 +48,17 @@ WorkingCopyLayout defaultWorkingCopyLayout(const QString& projectFilePath);
 QMap<QString, QString> projectDataOnly(const QMap<QString, QString>& snapshot);
 
 // Opening creates a new workspace; the caller adopts it on success and only then destroys
-// the previous one, so a failed open leaves the open project alone. Saving never writes over
-// changes another program made on disk since the last load or save: such a save is refused
-// with a message and writes nothing, and the caller adopts the changes first (reload, or
-// merge them into the open project and call adoptDiskAsBase) before saving again.
+// the previous one, so a failed open leaves the open project alone. Every path is made
+// absolute as it comes in, so a relative path keeps naming the same files whatever the
+// working directory does later.
+//
+// Saving writes only the files whose content changed: the undo stack says which objects and
+// categories commands touched, and only those are serialised and compared with what was last
+// written. It never writes over or deletes a file another program changed on disk since the
+// last load or save: each file is checked just before it is replaced, and a save that finds
+// such a change stops with a message (writing nothing when the change was there before it
+// began); the caller adopts the changes first (reload, or merge them into the open project
+// and call adoptDiskAsBase) before saving again.
 class Workspace
 {
 public:
@@ -61,7 +72,7 @@ public:
     Workspace& operator=(const Workspace&) = delete;
 
     // A path ending in ".kestrine" (any case) opens as a project file through the desktop
-    // program's working copies; anything else as a project folder, kept as given.
+    // program's working copies; anything else as a project folder.
     static std::expected<std::unique_ptr<Workspace>, QString> open(const QString& path);
     static std::expected<std::unique_ptr<Workspace>, QString>
     openWithLayout(const QString& path, const WorkingCopyLayout& layout);
@@ -84,8 +95,10 @@ public:
     bool hasSaveLocation() const { return !folderPath_.isEmpty(); }
     bool hasProjectFile() const { return !projectFilePath_.isEmpty(); }
     bool isModified() const { return undoStack_.isModified(); }
-    // For edits held outside the model (an editor's unsaved text): modified until saved.
-    void markModified() { undoStack_.markNeverClean(); }
+    // For edits held outside the model (an editor's unsaved text): modified until saved. The
+    // next save compares every object, or only the one named.
+    void markModified();
+    void markModified(const core::ContentId& changedObject);
 
     // Each returns nothing on success, else the message.
     std::optional<QString> save();
@@ -105,12 +118,13 @@ public:
     // save or reload; false for a folder project.
     bool projectFileChanged() const;
     // Whether the project on disk changed since the last load or save: for a project file
-    // its size or time, for a folder its tracked text files. Cheap when nothing changed
-    // (file sizes and times are compared before any text is read), so it is the test to
-    // run before the reconcile.
+    // its stamp, for a folder its tracked text files. Cheap when nothing changed (a file
+    // system watch says what to look at; without one, stamps are compared before any text
+    // is read), so it is the test to run before the reconcile.
     bool hasExternalChange() const;
     // The base, the open project as it would be saved now, and the disk, reconciled over
-    // the project data; empty when there is nothing to compare.
+    // the project data; empty when there is nothing to compare. Only the files that changed
+    // on either side are serialised or read.
     std::vector<ReconcileEntry> reconcileWithDisk() const;
     // Changes on disk to files other than tracked text (assets).
     FolderDiff externalBinaryChanges() const;
@@ -121,30 +135,25 @@ public:
     void adoptDiskAsBase();
 
 private:
-    struct FileStamp
+    struct Location
     {
-        qint64 size = -1;
-        qint64 modified = 0; // in the platform's own unit
-        friend bool operator==(const FileStamp&, const FileStamp&) = default;
-    };
-    // What the folder looked like at a load or save.
-    struct DiskRecord
-    {
-        QMap<QString, QString> text;
-        QMap<QString, QString> hash;
-        QHash<QString, FileStamp> textStamps; // folder projects only
+        QString folder;
+        QString projectFile;
     };
 
-    Workspace(std::unique_ptr<core::Project> project, QString folder, QString projectFile,
-              DiskRecord disk);
+    Workspace(std::unique_ptr<core::Project> project, Location location,
+              ProjectFileRecord record);
 
-    static DiskRecord captureDiskRecord(const QString& folder, bool withStamps);
-    static QHash<QString, FileStamp> textFileStamps(const QString& folder);
-    void applyDiskRecord(DiskRecord disk);
     QString libraryBasePath() const;
     void recordFileStamp();
-    bool folderTextChanged(bool projectDataOnly) const;
-    std::optional<QString> refusalOverExternalChanges();
+    void watchFolder();
+    // The tracked text files of a folder project that differ from the record now.
+    const QSet<QString>& changedTextFiles() const;
+    // After a save, takes in what changed in the files a save never writes (text beside the
+    // project data, assets), as fresh snapshots would. Changes to project data stay pending:
+    // taking them in would hide them from the next check and let a later save write over them.
+    void refreshOtherFiles();
+    std::optional<QString> refusalOverProjectFileChange();
     bool writesCurrentLocation(const QString& folder, const QString& projectFile) const;
     std::optional<QString> saveTo(const QString& folder, const QString& projectFile);
 
@@ -156,17 +165,27 @@ private:
     QString projectFilePath_;
     WorkingCopyOutcome openOutcome_ = WorkingCopyOutcome::Extracted;
     QString staleBackupPath_;
-    qint64 fileSize_ = -1;
-    QDateTime fileTime_;
-    MountedLibraries libraries_;
-    QMap<QString, QString> textSnapshot_;
-    QMap<QString, QString> hashSnapshot_;
-    // The project file's SHA-256 at the last open, save or reload: a file whose time changed
-    // but whose bytes did not holds nothing a save could overwrite.
+    // The project file's stamp at the last open, save or reload, when it was taken, and its
+    // SHA-256: a file whose stamp changed but whose bytes did not holds nothing a save could
+    // overwrite.
+    std::optional<ProjectFileRecord::Stamp> fileStamp_;
+    std::int64_t fileStampTakenAt_ = 0;
     QString fileSha256_;
-    // Refreshed when a check finds the texts equal despite new times, so that it stays cheap.
-    mutable QHash<QString, FileStamp> textStamps_;
-    ProjectFileRecord fileRecord_;
+    MountedLibraries libraries_;
+    // The folder's tracked texts as last loaded or saved: the base of every reconcile and
+    // what a save compares with. Refreshed by the checks, which never change what it says a
+    // file holds, only when it was last seen to hold it.
+    mutable ProjectFileRecord record_;
+    QMap<QString, QString> hashSnapshot_;
+    // A project file's texts adopted as the base without being unpacked (adoptDiskAsBase);
+    // the record is the base otherwise.
+    std::optional<QMap<QString, QString>> adoptedFileBase_;
+    mutable FolderWatch watch_;
+    mutable QSet<QString> changedOnDisk_;
+    // Other files the watch saw written since the hash snapshot was taken; when it lost track,
+    // the next refresh hashes the folder anew.
+    mutable QSet<QByteArray> otherFilesTouched_;
+    mutable bool otherFilesUnknown_ = false;
 };
 
 } // namespace ks::app

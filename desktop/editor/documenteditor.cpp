@@ -234,8 +234,9 @@ void DocumentEditor::markModifiedAfterTyping()
 {
     if (loading_ || workspace_ == nullptr || workspace_->project() == nullptr)
         return;
+    // Names the document: the next save then compares that one alone.
     if (!currentId_.isNull() && workspace_->project()->contains(currentId_))
-        workspace_->markModified();
+        workspace_->markModified(currentId_);
 }
 
 void DocumentEditor::refreshAfterEdits()

@@ -97,8 +97,10 @@ bool MainWindow::confirmAndOpenProject(const QString& path)
     return true;
 }
 
-bool MainWindow::openProjectAt(const QString& path)
+bool MainWindow::openProjectAt(const QString& given)
 {
+    // Absolute before anything keeps it: recent projects, backups and the file watch.
+    const QString path = QDir::cleanPath(QFileInfo(given).absoluteFilePath());
     auto opened = app::Workspace::open(path);
     if (!opened) {
         prompts_.warning(tr("Open Failed"), opened.error());

@@ -12,6 +12,8 @@
 #include <memory>
 #include <tuple>
 
+#include <QVariant>
+
 namespace ks::core {
 namespace {
 

@@ -10,6 +10,8 @@
 #include <functional>
 #include <memory>
 
+#include <QVariant>
+
 namespace ks::core {
 namespace {
 

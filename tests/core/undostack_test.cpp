@@ -1,3 +1,5 @@
+#include "core/document.h"
+#include "core/documentcommands.h"
 #include "core/objectcommands.h"
 #include "core/project.h"
 #include "core/undostack.h"
@@ -5,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -186,6 +189,62 @@ TEST_F(UndoStackTest, MarkNeverCleanHoldsUntilSave)
     EXPECT_TRUE(stack.isModified());
     stack.setClean();
     EXPECT_FALSE(stack.isModified());
+}
+
+} // namespace
+} // namespace ks::core
+
+namespace ks::core {
+namespace {
+
+ContentId numbered(int n)
+{
+    return ContentId::fromString(QStringLiteral("00000000-0000-4000-8000-%1").arg(n, 12, 10,
+                                                                                   QChar(u'0')));
+}
+
+// What a save may limit itself to: the objects and categories the applied, undone and redone
+// commands touched; a command that cannot say marks everything.
+TEST(UndoStackChanges, CollectWhatCommandsTouched)
+{
+    Project project;
+    project.addObject(std::make_unique<Document>(numbered(1), DocumentKind::Prose, u"one"_qs));
+    project.addObject(std::make_unique<Document>(numbered(2), DocumentKind::Prose, u"two"_qs));
+    auto* one = project.findAs<Document>(numbered(1));
+    UndoStack stack;
+    EXPECT_TRUE(stack.changes().isEmpty());
+
+    stack.push(std::make_unique<SetDocumentTitleCommand>(one, u"renamed"_qs));
+    EXPECT_EQ(stack.changes().objects(), std::set<ContentId>{numbered(1)});
+    stack.clearChanges();
+    stack.undo();
+    EXPECT_EQ(stack.changes().objects(), std::set<ContentId>{numbered(1)});
+    stack.clearChanges();
+    stack.redo();
+    EXPECT_EQ(stack.changes().objects(), std::set<ContentId>{numbered(1)});
+    stack.clearChanges();
+
+    // A macro: its children, as they are applied and when the whole step is undone.
+    stack.beginMacro(u"two edits"_qs);
+    stack.push(std::make_unique<RemoveObjectCommand>(&project, numbered(2)));
+    stack.push(std::make_unique<AddObjectCommand>(
+        &project, std::make_unique<Document>(numbered(3), DocumentKind::Note, u"three"_qs)));
+    stack.endMacro();
+    EXPECT_EQ(stack.changes().objects(), (std::set<ContentId>{numbered(2), numbered(3)}));
+    stack.clearChanges();
+    stack.undo();
+    EXPECT_EQ(stack.changes().objects(), (std::set<ContentId>{numbered(2), numbered(3)}));
+    EXPECT_FALSE(stack.changes().categories());
+
+    // Project-wide settings need no mention; a command that cannot say marks everything.
+    stack.clearChanges();
+    stack.push(std::make_unique<SetPinnedCommand>(&project, numbered(1), true));
+    EXPECT_TRUE(stack.changes().isEmpty());
+    std::vector<std::string> journal;
+    stack.push(std::make_unique<JournalCommand>(&journal, "opaque"));
+    EXPECT_TRUE(stack.changes().everything());
+    stack.reset();
+    EXPECT_TRUE(stack.changes().isEmpty());
 }
 
 } // namespace

@@ -1,10 +1,17 @@
 // Drives the real kestrine-mcp binary over its standard streams.
 
+#include "app/storage/workspace.h"
+#include "core/document.h"
+#include "core/project.h"
 #include "support/tempproject.h"
 
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QProcessEnvironment>
 
@@ -87,6 +94,96 @@ TEST_F(McpProgramTest, UsageAndOpenFailures)
     const ServerRun run = runServer({dir.filePath("plain")}, "");
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_FALSE(QFile::exists(dir.filePath("plain/project.json")));
+}
+
+// A server kept running between calls, so that the disk can change in between, started in a
+// working folder of the test's choosing.
+class LiveServer
+{
+public:
+    LiveServer(const QString& workingFolder, const QString& project)
+    {
+        process_.setWorkingDirectory(workingFolder);
+        process_.start(QStringLiteral(KS_MCP_BINARY), {project});
+        started_ = process_.waitForStarted();
+    }
+    ~LiveServer()
+    {
+        process_.closeWriteChannel();
+        process_.waitForFinished(30000);
+    }
+    bool started() const { return started_; }
+    QByteArray errors() { return process_.readAllStandardError(); }
+
+    // The text of a tools/call, or of an error.
+    QString callTool(const QString& name, const QJsonObject& arguments)
+    {
+        const QJsonObject request{
+            {"jsonrpc", "2.0"},
+            {"id", ++id_},
+            {"method", "tools/call"},
+            {"params", QJsonObject{{"name", name}, {"arguments", arguments}}}};
+        process_.write(QJsonDocument(request).toJson(QJsonDocument::Compact) + '\n');
+        while (!process_.canReadLine())
+            if (!process_.waitForReadyRead(30000))
+                return QStringLiteral("no reply");
+        const QJsonObject reply = QJsonDocument::fromJson(process_.readLine()).object();
+        QString text;
+        for (const QJsonValue part : reply.value("result").toObject().value("content").toArray())
+            text += part.toObject().value("text").toString();
+        return text.isEmpty() ? QString::fromUtf8(QJsonDocument(reply).toJson()) : text;
+    }
+
+private:
+    QProcess process_;
+    bool started_ = false;
+    int id_ = 0;
+};
+
+// Started with a relative path, or one through "..", the server still sees what other
+// programs write into the project, reads it, and never writes the old text back over it.
+TEST_F(McpProgramTest, RelativeProjectPathsSeeEditsMadeOnDisk)
+{
+    const auto id = ks::core::ContentId::generate();
+    auto project = std::make_unique<ks::core::Project>();
+    auto chapter = std::make_unique<ks::core::Document>(id, ks::core::DocumentKind::Prose,
+                                                        QStringLiteral("Chapter"));
+    chapter->setBody(QStringLiteral("The old body."));
+    project->addObject(std::move(chapter));
+    ks::app::Workspace seed(std::move(project));
+    ASSERT_FALSE(seed.saveAsFolder(dir.filePath("work/novel")).has_value());
+    ASSERT_TRUE(QDir().mkpath(dir.filePath("work/sub")));
+    const QString objectFile =
+        dir.filePath("work/novel/objects/" + id.toString() + ".json");
+
+    int round = 0;
+    for (const QString& given : {QStringLiteral("novel"), QStringLiteral("sub/../novel")}) {
+        SCOPED_TRACE(given.toStdString());
+        LiveServer server(dir.filePath("work"), given);
+        ASSERT_TRUE(server.started());
+        EXPECT_TRUE(server.callTool("get_document", {{"title", "Chapter"}}).contains("Chapter"));
+
+        // Another program edits the body on disk.
+        const QString outside = QStringLiteral("Written elsewhere, round %1.").arg(++round);
+        QFile file(objectFile);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        QJsonObject json = QJsonDocument::fromJson(file.readAll()).object();
+        file.close();
+        json.insert("body", outside);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(QJsonDocument(json).toJson());
+        file.close();
+
+        EXPECT_TRUE(server.callTool("get_document", {{"title", "Chapter"}}).contains(outside));
+        const QString created = server.callTool(
+            "create_document", {{"title", QStringLiteral("Another %1").arg(round)}});
+        EXPECT_TRUE(created.startsWith("Created the prose document")) << created.toStdString();
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(file.readAll().contains(outside.toUtf8()));
+        file.close();
+        EXPECT_TRUE(server.errors().contains(
+            "kestrine-mcp serving " + QFile::encodeName(dir.filePath("work/novel"))));
+    }
 }
 
 } // namespace

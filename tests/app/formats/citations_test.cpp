@@ -9,6 +9,8 @@
 #include <map>
 #include <memory>
 
+#include <QStringList>
+
 namespace ks::app {
 namespace {
 

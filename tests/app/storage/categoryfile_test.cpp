@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QJsonDocument>
 #include <vector>
 
 namespace ks::app {

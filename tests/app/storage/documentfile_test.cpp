@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <vector>
 
 namespace ks::app {

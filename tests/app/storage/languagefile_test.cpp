@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QJsonArray>
 #include <vector>
 
 namespace ks::app {

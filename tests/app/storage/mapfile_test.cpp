@@ -11,6 +11,8 @@
 #include <functional>
 #include <vector>
 
+#include <QJsonArray>
+
 namespace ks::app {
 namespace {
 

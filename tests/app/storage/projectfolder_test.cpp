@@ -451,37 +451,56 @@ ino_t inodeOf(const QString& path)
     return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_ino : 0;
 }
 
-TEST(ProjectFolderTest, RecordedSavesRewriteOnlyChangedFiles)
+TEST(ProjectFolderTest, SavesWriteOnlyChangedFilesAndNeverOverOthersChanges)
 {
     const QString docFile = u"objects/d0c00000-0000-4000-8000-000000000001.json"_s;
     const QString entityFile = u"objects/e0000000-0000-4000-8000-000000000003.json"_s;
+    const auto docId = core::ContentId::fromString(u"d0c00000-0000-4000-8000-000000000001");
+    const auto entityId = core::ContentId::fromString(u"e0000000-0000-4000-8000-000000000003");
     struct Case
     {
         const char* name;
-        // Runs between the load and the save; may edit the project or the disk.
-        std::function<void(core::Project&, test::TempDir&, ProjectFileRecord&)> change;
-        std::set<QString> rewritten;
+        // Runs between the load and the save; may edit the project or the disk, and says what
+        // changed in memory.
+        std::function<void(core::Project&, test::TempDir&, ProjectFileRecord&, core::ChangeSet&)>
+            change;
+        std::set<QString> rewritten; // {"*"}: every file
+        QString conflict;            // the file the save refuses to write over
     };
     const std::vector<Case> cases{
-        {"nothing changed", [](auto&, auto&, auto&) {}, {u"project.json"_s}},
+        {"nothing changed", [](auto&, auto&, auto&, auto&) {}, {}, {}},
+        {"everything said to have changed, nothing did",
+         [](auto&, auto&, auto&, core::ChangeSet& changes) { changes.touchEverything(); }, {}, {}},
         {"one document edited",
-         [](core::Project& p, auto&, auto&) {
-             p.findAs<core::Document>(core::ContentId::fromString(
-                                          u"d0c00000-0000-4000-8000-000000000001"))
-                 ->setTitle(u"New"_s);
+         [&](core::Project& p, auto&, auto&, core::ChangeSet& changes) {
+             p.findAs<core::Document>(docId)->setTitle(u"New"_s);
+             changes.touchObject(docId);
          },
-         {u"project.json"_s, docFile}},
-        {"file changed by someone else",
-         [&](auto&, test::TempDir& dir, auto&) { ASSERT_TRUE(dir.write(entityFile, "{}")); },
-         {u"project.json"_s, entityFile}},
-        {"file deleted by someone else",
-         [&](auto&, test::TempDir& dir, auto&) {
-             ASSERT_TRUE(QFile::remove(dir.filePath(entityFile)));
+         {docFile}, {}},
+        {"one document removed",
+         [&](core::Project& p, auto&, auto&, core::ChangeSet& changes) {
+             p.takeObject(docId);
+             changes.touchObject(docId);
          },
-         {u"project.json"_s, entityFile}},
+         {u"project.json"_s}, {}}, // it was pinned
+        {"a file changed by someone else is left alone",
+         [&](auto&, test::TempDir& dir, auto&, core::ChangeSet& changes) {
+             ASSERT_TRUE(dir.write(entityFile, "{}"));
+             changes.touchEverything();
+         },
+         {}, {}},
+        {"an object edited here whose file someone else changed",
+         [&](core::Project& p, test::TempDir& dir, auto&, core::ChangeSet& changes) {
+             ASSERT_TRUE(dir.write(entityFile, "{}"));
+             p.findAs<core::Entity>(entityId)->setName(u"Mine"_s);
+             changes.touchObject(entityId);
+             p.findAs<core::Document>(docId)->setTitle(u"New"_s);
+             changes.touchObject(docId);
+         },
+         {}, entityFile},
         {"record of another folder",
-         [](auto&, auto&, ProjectFileRecord& record) { record.useFolder(u"/elsewhere"_s); },
-         {}}, // empty: every file
+         [](auto&, auto&, ProjectFileRecord& record, auto&) { record.useFolder(u"/elsewhere"_s); },
+         {u"*"_s}, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -490,21 +509,35 @@ TEST(ProjectFolderTest, RecordedSavesRewriteOnlyChangedFiles)
         ProjectFileRecord record;
         auto project = load(dir.path(), &record);
         EXPECT_EQ(record.size(), 8u);
-        c.change(*project, dir, record);
+        core::ChangeSet changes;
+        c.change(*project, dir, record, changes);
         std::map<QString, ino_t> before;
-        for (const auto& [path, bytes] : filesBelow(dir.path()))
+        std::map<QString, QByteArray> contents;
+        for (const auto& [path, bytes] : filesBelow(dir.path())) {
             before[path] = inodeOf(dir.filePath(path));
+            contents[path] = bytes;
+        }
 
-        ASSERT_EQ(saveProject(*project, dir.path(), &record), std::nullopt);
+        SaveConflict conflict;
+        const auto error = saveProjectChanges(*project, dir.path(), record, changes, &conflict);
+        EXPECT_EQ(error.has_value(), !c.conflict.isEmpty());
+        EXPECT_EQ(conflict.path, c.conflict);
+        EXPECT_FALSE(conflict.partial);
         std::set<QString> rewritten;
         for (const auto& [path, bytes] : filesBelow(dir.path()))
             if (!before.contains(path) || before[path] != inodeOf(dir.filePath(path)))
                 rewritten.insert(path);
-        if (c.rewritten.empty())
+        if (c.rewritten == std::set<QString>{u"*"_s})
             EXPECT_EQ(rewritten.size(), 8u);
         else
             EXPECT_EQ(rewritten, c.rewritten);
-        EXPECT_EQ(wholeProject(*load(dir.path())), wholeProject(*project));
+        if (c.conflict.isEmpty() && QByteArray(c.name).startsWith("a file changed"))
+            EXPECT_EQ(dir.read(entityFile), "{}");
+        else if (c.conflict.isEmpty())
+            EXPECT_EQ(wholeProject(*load(dir.path())), wholeProject(*project));
+        else
+            for (const auto& [path, bytes] : filesBelow(dir.path()))
+                EXPECT_EQ(bytes, contents[path]) << "nothing written: " << path.toStdString();
     }
 }
 

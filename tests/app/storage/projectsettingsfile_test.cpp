@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <QJsonDocument>
 #include <vector>
 
 namespace ks::app {

@@ -13,6 +13,8 @@
 #include <limits>
 #include <vector>
 
+#include <QJsonArray>
+
 namespace ks::app {
 namespace {
 

@@ -4,6 +4,7 @@
 #include "app/storage/zipwriter.h"
 #include "core/document.h"
 #include "core/documentcommands.h"
+#include "core/objectcommands.h"
 #include "core/project.h"
 #include "support/tempproject.h"
 
@@ -15,7 +16,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <functional>
+#include <thread>
 
 namespace ks::app {
 namespace {
@@ -194,7 +198,8 @@ TEST_F(WorkspaceTest, OpeningPaths)
     // A folder that does not exist yet: an empty project that will be saved there.
     const QString relative = u"no-such-folder-for-workspace-tests"_s;
     workspace = open(relative);
-    EXPECT_EQ(workspace->folderPath(), relative) << "kept as given";
+    EXPECT_EQ(workspace->folderPath(), QDir::cleanPath(QDir::current().absoluteFilePath(relative)))
+        << "made absolute";
     EXPECT_TRUE(workspace->project()->objects().empty());
     EXPECT_FALSE(workspace->hasProjectFile());
 
@@ -423,7 +428,9 @@ TEST_P(WorkspaceKindTest, ASaveNeverOverwritesChangesMadeOnDisk)
 {
     const QString path = writeProject(GetParam());
     auto workspace = open(path);
+    // Object 2 is edited on both sides; a save would have to write over theirs.
     rename(*workspace, 1, u"mine"_s);
+    rename(*workspace, 2, u"mine too"_s);
     saveElsewhere(path, *projectWith({{1, u"one"_s}, {2, u"theirs"_s}, {3, u"new"_s}}));
     const auto theirs = std::map<int, QString>{{1, u"one"_s}, {2, u"theirs"_s}, {3, u"new"_s}};
     ASSERT_TRUE(workspace->hasExternalChange());
@@ -476,7 +483,7 @@ TEST_F(WorkspaceTest, WhatCountsAsAChangeOnDiskInAProjectFolder)
         const char* name;
         std::function<void(const QString& folder)> change;
         bool externalChange; // what the session layer sees
-        bool blocksSave;     // whether a save would overwrite it
+        bool blocksSave;     // whether a save of object 1 would overwrite it
     };
     const std::vector<Case> cases{
         {"nothing", [](const QString&) {}, false, false},
@@ -491,15 +498,15 @@ TEST_F(WorkspaceTest, WhatCountsAsAChangeOnDiskInAProjectFolder)
              writeAsAnotherProgram(QDir(folder).filePath(objectFileName(5)),
                                    documentJson(5, u"x"_s));
          },
-         true, true},
+         true, false},
         {"an object file deleted",
          [](const QString& folder) { QFile::remove(QDir(folder).filePath(objectFileName(2))); },
-         true, true},
+         true, false},
         {"project.json edited",
          [](const QString& folder) {
              writeAsAnotherProgram(QDir(folder).filePath(u"project.json"_s), "{\"name\": 1}\n");
          },
-         true, true},
+         true, false},
         {"an object file rewritten with the same text",
          [](const QString& folder) {
              const QString file = QDir(folder).filePath(objectFileName(1));
@@ -547,7 +554,7 @@ TEST_F(WorkspaceTest, WhatCountsAsAChangeOfAProjectFile)
     ASSERT_EQ(workspace->save(), std::nullopt);
     EXPECT_FALSE(workspace->hasExternalChange()) << "the save records the file anew";
 
-    // Same size, same time: indistinguishable by the stamp, by design.
+    // Same size, same time: the change time still tells.
     const QDateTime time = QFileInfo(file).fileTime(QFileDevice::FileModificationTime);
     const QByteArray bytes = readBytes(file);
     QFile rewrite(file);
@@ -556,7 +563,7 @@ TEST_F(WorkspaceTest, WhatCountsAsAChangeOfAProjectFile)
     ASSERT_TRUE(rewrite.flush());
     ASSERT_TRUE(rewrite.setFileTime(time, QFileDevice::FileModificationTime));
     rewrite.close();
-    EXPECT_FALSE(workspace->projectFileChanged());
+    EXPECT_TRUE(workspace->projectFileChanged());
 
     // Gone: a save has nothing to overwrite and writes the project back.
     ASSERT_TRUE(QFile::remove(file));
@@ -604,6 +611,268 @@ TEST_F(WorkspaceTest, AFailingWritableLibraryLeavesTheProjectModified)
         ASSERT_TRUE(again.has_value());
         EXPECT_TRUE(again->startsWith(u"Cannot create project folder: "_s));
     }
+}
+
+} // namespace
+} // namespace ks::app
+
+namespace ks::app {
+namespace {
+
+// The ways another program replaces an object file with text of the same size. A file
+// system watch sees each of them; a comparison of stamps alone sees none of the first two
+// within the same tick of the clock.
+struct OutsideWrite
+{
+    const char* name;
+    std::function<void(const QString& path, const QByteArray& bytes)> write;
+};
+
+const std::vector<OutsideWrite>& outsideWrites()
+{
+    static const std::vector<OutsideWrite> writes{
+        {"rewritten in place at once",
+         [](const QString& path, const QByteArray& bytes) {
+             QFile file(path);
+             ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+             ASSERT_EQ(file.write(bytes), bytes.size());
+         }},
+        {"rewritten in place keeping the modification time",
+         [](const QString& path, const QByteArray& bytes) {
+             const QDateTime time = QFileInfo(path).fileTime(QFileDevice::FileModificationTime);
+             QFile file(path);
+             ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+             ASSERT_EQ(file.write(bytes), bytes.size());
+             ASSERT_TRUE(file.flush());
+             ASSERT_TRUE(file.setFileTime(time, QFileDevice::FileModificationTime));
+         }},
+        {"replaced by a copy with the same modification time",
+         [](const QString& path, const QByteArray& bytes) {
+             const QDateTime time = QFileInfo(path).fileTime(QFileDevice::FileModificationTime);
+             const QString copy = path + u".incoming"_s;
+             QFile file(copy);
+             ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+             ASSERT_EQ(file.write(bytes), bytes.size());
+             ASSERT_TRUE(file.flush());
+             ASSERT_TRUE(file.setFileTime(time, QFileDevice::FileModificationTime));
+             file.close();
+             ASSERT_EQ(::rename(QFile::encodeName(copy).constData(),
+                                QFile::encodeName(path).constData()),
+                       0);
+         }},
+    };
+    return writes;
+}
+
+// The same document with another title of the same length.
+QByteArray sameSizeEdit(const QByteArray& bytes)
+{
+    QByteArray edited = bytes;
+    const qsizetype at = edited.indexOf("\"title\": \"") + 10;
+    edited[at] = edited[at] == 'X' ? 'Y' : 'X';
+    return edited;
+}
+
+TEST_F(WorkspaceTest, AnOutsideEditBetweenTwoSavesIsSeenAndNeverOverwritten)
+{
+    for (const OutsideWrite& outside : outsideWrites()) {
+        SCOPED_TRACE(outside.name);
+        const QString folder = writeFolderProject(u"between/"_s + QString::fromUtf8(outside.name),
+                                                  *projectWith({{1, u"one"_s}, {2, u"two"_s}}));
+        auto workspace = open(folder);
+        rename(*workspace, 1, u"first"_s);
+        ASSERT_EQ(workspace->save(), std::nullopt);
+        // Right after the save, so within the same second as the files it wrote.
+        const QString theirs = QDir(folder).filePath(objectFileName(2));
+        const QByteArray edited = sameSizeEdit(readBytes(theirs));
+        outside.write(theirs, edited);
+
+        EXPECT_TRUE(workspace->hasExternalChange());
+        rename(*workspace, 1, u"second"_s);
+        ASSERT_EQ(workspace->save(), std::nullopt) << "the edit does not touch their file";
+        EXPECT_EQ(readBytes(theirs), edited);
+        EXPECT_EQ(titlesOnDisk(folder)[1], u"second"_s);
+
+        // An edit of the same object is refused rather than written over theirs.
+        rename(*workspace, 2, u"mine"_s);
+        const auto refused = workspace->save();
+        ASSERT_TRUE(refused.has_value());
+        EXPECT_TRUE(refused->startsWith(u"The project was changed on disk by another program"_s));
+        EXPECT_EQ(readBytes(theirs), edited);
+        EXPECT_TRUE(workspace->isModified());
+    }
+}
+
+TEST_F(WorkspaceTest, AnOutsideEditDuringSavesIsNeverOverwritten)
+{
+    const QString folder = writeFolderProject(u"race"_s,
+                                              *projectWith({{1, u"one"_s}, {2, u"two"_s}}));
+    auto workspace = open(folder);
+    const QString theirs = QDir(folder).filePath(objectFileName(2));
+    const QByteArray original = readBytes(theirs);
+
+    // Another program rewrites object 2 in place, same size each time, as fast as it can,
+    // while this one saves one edit after another.
+    std::atomic<bool> stop = false;
+    std::atomic<int> written = 0;
+    QByteArray last;
+    std::thread writer([&] {
+        for (int round = 0; !stop; ++round) {
+            QByteArray bytes = original;
+            bytes.replace("\"two\"", "\"t" + QByteArray::number(round % 10) + "o\"");
+            QFile file(theirs);
+            if (file.open(QIODevice::WriteOnly | QIODevice::Truncate)
+                && file.write(bytes) == bytes.size()) {
+                last = bytes;
+                ++written;
+            }
+            file.close();
+            std::this_thread::sleep_for(std::chrono::microseconds(300));
+        }
+    });
+    // Edits of object 1 never touch their file, so every one of them is saved.
+    int saved = 0;
+    for (int edit = 0; edit < 150; ++edit) {
+        rename(*workspace, 1, u"edit %1"_s.arg(edit));
+        if (!workspace->save())
+            ++saved;
+    }
+    EXPECT_EQ(saved, 150);
+    // Edits of object 2 are refused, never written over theirs.
+    while (written.load() == 0)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    for (int edit = 0; edit < 50; ++edit) {
+        rename(*workspace, 2, u"mine %1"_s.arg(edit));
+        EXPECT_TRUE(workspace->save().has_value());
+    }
+    stop = true;
+    writer.join();
+
+    EXPECT_EQ(readBytes(theirs), last) << "their last write is what the file holds";
+    EXPECT_TRUE(workspace->hasExternalChange());
+    ASSERT_EQ(workspace->reload(), std::nullopt);
+    EXPECT_EQ(readBytes(theirs), last);
+    EXPECT_EQ(titles(*workspace->project())[1], u"edit 149"_s);
+}
+
+TEST_F(WorkspaceTest, AnOutsideEditOfAFileTheProjectAlsoChangedIsMerged)
+{
+    auto project = projectWith({{1, u"one"_s}, {2, u"two"_s}});
+    const QString folder = writeFolderProject(u"merge"_s, *project);
+    auto workspace = open(folder);
+    rename(*workspace, 1, u"mine"_s);
+    // The other program changes another line of the same file: its synopsis.
+    const QString path = QDir(folder).filePath(objectFileName(1));
+    QByteArray theirs = readBytes(path);
+    theirs.replace("\"synopsis\": \"\"", "\"synopsis\": \"theirs\"");
+    writeAsAnotherProgram(path, theirs);
+
+    ASSERT_TRUE(workspace->hasExternalChange());
+    ASSERT_TRUE(workspace->save().has_value()) << "never written over";
+    EXPECT_EQ(readBytes(path), theirs);
+    const std::vector<ReconcileEntry> entries = workspace->reconcileWithDisk();
+    const auto entry = std::find_if(entries.begin(), entries.end(), [](const ReconcileEntry& e) {
+        return e.path == objectFileName(1);
+    });
+    ASSERT_NE(entry, entries.end());
+    EXPECT_EQ(entry->status, ReconcileStatus::Merged);
+    const ReconcileApplyResult merge = applyReconcile(entries);
+    ASSERT_TRUE(merge.ok) << merge.error.toStdString();
+    ASSERT_TRUE(writeFilesIntoFolder(folder, merge.writes));
+    ASSERT_EQ(workspace->reload(), std::nullopt);
+    const auto* merged = workspace->project()->findAs<core::Document>(idNumber(1));
+    ASSERT_NE(merged, nullptr);
+    EXPECT_EQ(merged->title(), u"mine"_s);
+    EXPECT_EQ(merged->synopsis(), u"theirs"_s);
+}
+
+// Opened by a relative path and by one through "..", the project still sees what other
+// programs write, whatever the working folder is afterwards.
+TEST_F(WorkspaceTest, RelativePathsAreMadeAbsoluteAndOutsideEditsAreSeen)
+{
+    const QString folder = writeFolderProject(u"work/rel"_s,
+                                              *projectWith({{1, u"one"_s}, {2, u"two"_s}}));
+    ASSERT_TRUE(QDir().mkpath(dir_.filePath(u"work/sub"_s)));
+    const QString before = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(dir_.filePath(u"work"_s)));
+    struct Restore
+    {
+        QString path;
+        ~Restore() { QDir::setCurrent(path); }
+    } restore{before};
+
+    for (const QString& given : {u"rel"_s, u"sub/../rel"_s, u"./rel/"_s}) {
+        SCOPED_TRACE(given.toStdString());
+        auto opened = Workspace::openWithLayout(given, layout_);
+        ASSERT_TRUE(opened.has_value());
+        auto& workspace = *opened;
+        EXPECT_EQ(workspace->folderPath(), QDir::cleanPath(QFileInfo(folder).absoluteFilePath()));
+        EXPECT_FALSE(workspace->hasExternalChange());
+
+        const QString theirs = QDir(folder).filePath(objectFileName(2));
+        writeAsAnotherProgram(theirs, documentJson(2, u"theirs "_s + given));
+        ASSERT_TRUE(QDir::setCurrent(dir_.path())); // the working folder moves on
+        EXPECT_TRUE(workspace->hasExternalChange());
+        rename(*workspace, 1, u"mine"_s);
+        ASSERT_EQ(workspace->save(), std::nullopt);
+        EXPECT_EQ(readBytes(theirs), documentJson(2, u"theirs "_s + given));
+        ASSERT_EQ(workspace->reload(), std::nullopt);
+        EXPECT_EQ(titles(*workspace->project())[2], u"theirs "_s + given);
+        ASSERT_TRUE(QDir::setCurrent(dir_.filePath(u"work"_s)));
+    }
+
+    // A project file and its working copies named relatively as well.
+    ASSERT_TRUE(writeProjectFile(folder, dir_.filePath(u"work/Novel.kestrine"_s)).has_value());
+    auto file = Workspace::openWithLayout(u"sub/../Novel.kestrine"_s,
+                                          {u"copies"_s, u"backups"_s, u"stamp"_s});
+    ASSERT_TRUE(file.has_value()) << file.error().toStdString();
+    EXPECT_EQ((*file)->projectFilePath(), dir_.filePath(u"work/Novel.kestrine"_s));
+    EXPECT_TRUE(QDir::isAbsolutePath((*file)->folderPath()));
+    ASSERT_TRUE(QDir::setCurrent(dir_.path()));
+    rename(**file, 1, u"in the file"_s);
+    ASSERT_EQ((*file)->save(), std::nullopt);
+    EXPECT_FALSE((*file)->hasExternalChange());
+    EXPECT_EQ(titlesOnDisk(dir_.filePath(u"work/Novel.kestrine"_s))[1], u"in the file"_s);
+}
+
+TEST_F(WorkspaceTest, ASaveWritesOnlyWhatChanged)
+{
+    const QString folder = writeFolderProject(u"only"_s,
+                                              *projectWith({{1, u"one"_s}, {2, u"two"_s}}));
+    auto workspace = open(folder);
+    const auto stampOf = [&](const QString& relative) {
+        return ProjectFileRecord::stampOf(QDir(folder).filePath(relative));
+    };
+    const auto untouched = stampOf(objectFileName(2));
+    const auto settings = stampOf(u"project.json"_s);
+
+    ASSERT_EQ(workspace->save(), std::nullopt);
+    rename(*workspace, 1, u"changed"_s);
+    ASSERT_EQ(workspace->save(), std::nullopt);
+    EXPECT_EQ(stampOf(objectFileName(2)), untouched);
+    EXPECT_EQ(stampOf(u"project.json"_s), settings);
+    EXPECT_EQ(titlesOnDisk(folder)[1], u"changed"_s);
+
+    // Undone and redone, removed and brought back: each lands on disk.
+    workspace->undoStack().undo();
+    ASSERT_EQ(workspace->save(), std::nullopt);
+    EXPECT_EQ(titlesOnDisk(folder)[1], u"one"_s);
+    workspace->undoStack().redo();
+    ASSERT_EQ(workspace->save(), std::nullopt);
+    EXPECT_EQ(titlesOnDisk(folder)[1], u"changed"_s);
+    workspace->undoStack().push(
+        std::make_unique<core::RemoveObjectCommand>(workspace->project(), idNumber(2)));
+    ASSERT_EQ(workspace->save(), std::nullopt);
+    EXPECT_FALSE(QFileInfo::exists(QDir(folder).filePath(objectFileName(2))));
+    workspace->undoStack().undo();
+    ASSERT_EQ(workspace->save(), std::nullopt);
+    EXPECT_EQ(titlesOnDisk(folder), (std::map<int, QString>{{1, u"changed"_s}, {2, u"two"_s}}));
+
+    // An edit made beside the undo stack reaches the disk once it is noted.
+    workspace->project()->findAs<core::Document>(idNumber(2))->setTitle(u"typed"_s);
+    workspace->markModified(idNumber(2));
+    ASSERT_EQ(workspace->save(), std::nullopt);
+    EXPECT_EQ(titlesOnDisk(folder)[2], u"typed"_s);
 }
 
 } // namespace

@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QJsonArray>
 #include <vector>
 
 namespace ks::app {

@@ -7,6 +7,8 @@
 #include <functional>
 #include <vector>
 
+#include <QStringList>
+
 namespace ks::app {
 namespace {
 

@@ -8,6 +8,8 @@
 
 #include <vector>
 
+#include <QStringList>
+
 namespace ks::app {
 namespace {
 

@@ -1,0 +1,436 @@
+#include "app/storage/filerecord.h"
+
+#include "app/storage/folderwalk.h"
+#include "app/storage/foldersnapshot.h"
+#include "app/storage/projectfolder.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <string_view>
+#include <vector>
+
+#if defined(Q_OS_LINUX)
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <time.h>
+#include <unistd.h>
+#endif
+
+namespace ks::app {
+
+namespace {
+
+constexpr std::int64_t second = 1'000'000'000;
+
+std::int64_t clockNow()
+{
+#if defined(Q_OS_LINUX)
+    timespec now;
+    clock_gettime(CLOCK_REALTIME, &now);
+    return std::int64_t(now.tv_sec) * second + now.tv_nsec;
+#else
+    return QDateTime::currentMSecsSinceEpoch() * 1'000'000;
+#endif
+}
+
+// How close to the moment a stamp was taken a later write can come and still leave the same
+// times behind. Times in whole seconds betray a coarse file system (FAT keeps two seconds);
+// elsewhere the kernel's clock tick, a few milliseconds.
+std::int64_t granularityOf(const ProjectFileRecord::Stamp& stamp)
+{
+    return stamp.modified % second == 0 ? 2 * second : 20'000'000;
+}
+
+QString normalisedText(const QByteArray& bytes)
+{
+    QString text = QString::fromUtf8(bytes);
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    return text;
+}
+
+bool sameText(const QByteArray& a, const QByteArray& b)
+{
+    return a == b || normalisedText(a) == normalisedText(b);
+}
+
+bool isTrackedName(const char* name, std::size_t length)
+{
+    const char* dot = nullptr;
+    for (std::size_t i = length; i > 0; --i)
+        if (name[i - 1] == '.') {
+            dot = name + i;
+            break;
+        }
+    if (!dot)
+        return false;
+    char suffix[5];
+    const std::size_t size = std::size_t(name + length - dot);
+    if (size == 0 || size > 4)
+        return false;
+    for (std::size_t i = 0; i < size; ++i)
+        suffix[i] = char(dot[i] >= 'A' && dot[i] <= 'Z' ? dot[i] - 'A' + 'a' : dot[i]);
+    const std::string_view view(suffix, size);
+    return view == "json" || view == "md" || view == "txt" || view == "yaml" || view == "yml";
+}
+
+bool isTrackedKey(const QByteArray& key)
+{
+    const qsizetype slash = key.lastIndexOf('/');
+    const qsizetype start = slash + 1;
+    return start < key.size() && key.at(start) != '.'
+           && isTrackedName(key.constData() + start, std::size_t(key.size() - start));
+}
+
+#if defined(Q_OS_LINUX)
+ProjectFileRecord::Stamp stampFrom(const struct stat& status)
+{
+    return {std::int64_t(status.st_size),
+            std::int64_t(status.st_mtim.tv_sec) * second + status.st_mtim.tv_nsec,
+            std::int64_t(status.st_ctim.tv_sec) * second + status.st_ctim.tv_nsec,
+            std::uint64_t(status.st_ino)};
+}
+
+// Calls back with the relative path and the stamp of every file of the group below the
+// folder, as the snapshots count them: hidden entries left out, linked folders not entered,
+// a linked file only when its target lies inside the folder. The path lives in a buffer that
+// is reused, so a caller that finds nothing new builds nothing; files of the other group and
+// files the caller skips are passed over by name, without a look at their status.
+struct FolderFileWalk
+{
+    FileGroup group;
+    const std::function<bool(const QByteArray&)>& skip;
+    const std::function<void(const QByteArray&, const ProjectFileRecord::Stamp&)>& visit;
+    QByteArray root;
+    QByteArray canonicalRoot;
+    QByteArray path; // relative, "/" separated
+
+    bool wanted(const char* name, std::size_t length) const
+    {
+        return isTrackedName(name, length) == (group == FileGroup::TrackedText)
+               && !(skip && skip(QByteArray::fromRawData(path.constData(), path.size())));
+    }
+
+    void linkedFile(int directory, const char* name)
+    {
+        if (canonicalRoot.isEmpty()) {
+            char* resolved = realpath(root.constData(), nullptr);
+            canonicalRoot = resolved ? QByteArray(resolved) : QByteArray("/nonexistent");
+            free(resolved);
+        }
+        const QByteArray full = root + '/' + path;
+        char* target = realpath(full.constData(), nullptr);
+        const bool inside = target && QByteArray(target).startsWith(canonicalRoot + '/');
+        free(target);
+        struct stat status;
+        if (inside && fstatat(directory, name, &status, 0) == 0 && S_ISREG(status.st_mode))
+            visit(QByteArray::fromRawData(path.constData(), path.size()), stampFrom(status));
+    }
+
+    void walk(int directory)
+    {
+        DIR* dir = fdopendir(directory);
+        if (!dir) {
+            close(directory);
+            return;
+        }
+        const qsizetype base = path.size();
+        while (const dirent* entry = readdir(dir)) {
+            if (entry->d_name[0] == '.')
+                continue;
+            const std::size_t length = strlen(entry->d_name);
+            path.truncate(base);
+            if (base > 0)
+                path.append('/');
+            path.append(entry->d_name, qsizetype(length));
+            if (entry->d_type == DT_REG && !wanted(entry->d_name, length))
+                continue;
+            struct stat status;
+            if (fstatat(dirfd(dir), entry->d_name, &status, AT_SYMLINK_NOFOLLOW) != 0)
+                continue;
+            if (S_ISDIR(status.st_mode)) {
+                const int sub = openat(dirfd(dir), entry->d_name,
+                                       O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+                if (sub >= 0)
+                    walk(sub);
+            } else if (!wanted(entry->d_name, length)) {
+                continue;
+            } else if (S_ISLNK(status.st_mode)) {
+                linkedFile(dirfd(dir), entry->d_name);
+            } else if (S_ISREG(status.st_mode)) {
+                visit(QByteArray::fromRawData(path.constData(), path.size()), stampFrom(status));
+            }
+        }
+        path.truncate(base);
+        closedir(dir);
+    }
+};
+#endif
+
+void forEachTrackedFile(const QString& folder,
+                        const std::function<void(const QByteArray&,
+                                                 const ProjectFileRecord::Stamp&)>& visit,
+                        const std::function<bool(const QByteArray&)>& skip = {})
+{
+    forEachFolderFile(folder, FileGroup::TrackedText, skip, visit);
+}
+
+std::optional<QByteArray> readAll(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    return file.readAll();
+}
+
+} // namespace
+
+void forEachFolderFile(
+    const QString& folder, FileGroup group, const std::function<bool(const QByteArray&)>& skip,
+    const std::function<void(const QByteArray&, const ProjectFileRecord::Stamp&)>& visit)
+{
+    if (folder.isEmpty())
+        return;
+#if defined(Q_OS_LINUX)
+    FolderFileWalk walk{group, skip, visit, QFile::encodeName(folder), {}, {}};
+    const int root = open(walk.root.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (root >= 0)
+        walk.walk(root);
+#else
+    const QDir dir(folder);
+    for (const QString& path : projectFolderFiles(folder)) {
+        const QByteArray key = QFile::encodeName(path);
+        if (isTrackedTextPath(path) != (group == FileGroup::TrackedText) || (skip && skip(key)))
+            continue;
+        if (const auto stamp = ProjectFileRecord::stampOf(dir.filePath(path)))
+            visit(key, *stamp);
+    }
+#endif
+}
+
+std::optional<ProjectFileRecord::Stamp> ProjectFileRecord::stampOf(const QString& path)
+{
+#if defined(Q_OS_LINUX)
+    struct stat status;
+    if (::stat(QFile::encodeName(path).constData(), &status) != 0)
+        return std::nullopt;
+    return stampFrom(status);
+#else
+    const QFileInfo info(path);
+    if (!info.exists())
+        return std::nullopt;
+    return Stamp{info.size(),
+                 info.fileTime(QFileDevice::FileModificationTime).toMSecsSinceEpoch() * 1'000'000,
+                 info.fileTime(QFileDevice::FileMetadataChangeTime).toMSecsSinceEpoch()
+                     * 1'000'000,
+                 0};
+#endif
+}
+
+void ProjectFileRecord::clear()
+{
+    folder_.clear();
+    entries_.clear();
+    racy_.clear();
+}
+
+void ProjectFileRecord::useFolder(const QString& folder)
+{
+    const QString absolute = QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
+    if (absolute == folder_)
+        return;
+    clear();
+    folder_ = absolute;
+}
+
+QString ProjectFileRecord::pathOf(const QByteArray& key) const
+{
+    return folder_ + u'/' + QFile::decodeName(key);
+}
+
+bool ProjectFileRecord::contains(const QString& relativePath) const
+{
+    return entries_.contains(QFile::encodeName(relativePath));
+}
+
+const QByteArray* ProjectFileRecord::bytes(const QString& relativePath) const
+{
+    const auto it = entries_.constFind(QFile::encodeName(relativePath));
+    return it == entries_.cend() ? nullptr : &it->bytes;
+}
+
+QStringList ProjectFileRecord::paths() const
+{
+    QStringList paths;
+    paths.reserve(entries_.size());
+    for (auto it = entries_.cbegin(); it != entries_.cend(); ++it)
+        paths.append(QFile::decodeName(it.key()));
+    return paths;
+}
+
+void ProjectFileRecord::setEntry(const QByteArray& key, Entry entry)
+{
+    if (entry.stamp.modified + granularityOf(entry.stamp) > entry.recordedAt)
+        racy_.insert(key);
+    else
+        racy_.remove(key);
+    entries_.insert(key, std::move(entry));
+}
+
+bool ProjectFileRecord::holdsRecorded(Entry& entry, const QString& path,
+                                      const std::optional<Stamp>& now)
+{
+    if (!now)
+        return false;
+    const bool racy = entry.stamp.modified + granularityOf(entry.stamp) > entry.recordedAt;
+    if (*now == entry.stamp && !racy)
+        return true;
+    // Taken before the content is read: a write after this moment shows a later time.
+    const std::int64_t readAt = clockNow();
+    const auto stamp = stampOf(path);
+    const auto bytes = readAll(path);
+    if (!stamp || !bytes || !sameText(*bytes, entry.bytes))
+        return false;
+    entry.stamp = *stamp;
+    entry.recordedAt = readAt;
+    return true;
+}
+
+bool ProjectFileRecord::matches(const QString& relativePath, const QByteArray& bytes,
+                                const QString& path)
+{
+    const QByteArray key = QFile::encodeName(relativePath);
+    const auto it = entries_.find(key);
+    if (it == entries_.end() || it->bytes != bytes)
+        return false;
+    Entry entry = *it;
+    if (!holdsRecorded(entry, path, stampOf(path)))
+        return false;
+    setEntry(key, std::move(entry));
+    return true;
+}
+
+bool ProjectFileRecord::safeToReplace(const QString& relativePath, const QString& path)
+{
+    const QByteArray key = QFile::encodeName(relativePath);
+    const auto it = entries_.find(key);
+    const auto now = stampOf(path);
+    if (it == entries_.end())
+        return !now && !QFileInfo(path).isSymLink();
+    Entry entry = *it;
+    if (!holdsRecorded(entry, path, now))
+        return false;
+    setEntry(key, std::move(entry));
+    return true;
+}
+
+void ProjectFileRecord::remember(const QString& relativePath, const QByteArray& bytes,
+                                 std::optional<Stamp> stamp)
+{
+    const QByteArray key = QFile::encodeName(relativePath);
+    if (!stamp) {
+        forget(relativePath);
+        return;
+    }
+    setEntry(key, Entry{bytes, *stamp, clockNow(), 0});
+}
+
+void ProjectFileRecord::forget(const QString& relativePath)
+{
+    const QByteArray key = QFile::encodeName(relativePath);
+    entries_.remove(key);
+    racy_.remove(key);
+}
+
+void ProjectFileRecord::recordOtherTextFiles()
+{
+    // Taken before the stamps: what a later look compares them with must not postdate them.
+    const std::int64_t walkedAt = clockNow();
+    std::vector<std::pair<QByteArray, Stamp>> missing;
+    forEachTrackedFile(
+        folder_,
+        [&](const QByteArray& key, const Stamp& stamp) {
+            missing.emplace_back(QByteArray(key.constData(), key.size()), stamp);
+        },
+        [&](const QByteArray& key) { return entries_.contains(key); });
+    for (auto& [key, stamp] : missing)
+        if (const auto bytes = readAll(pathOf(key)))
+            setEntry(key, Entry{*bytes, stamp, walkedAt, 0});
+}
+
+QMap<QString, QString> ProjectFileRecord::texts(bool projectDataOnly) const
+{
+    QMap<QString, QString> texts;
+    for (auto it = entries_.cbegin(); it != entries_.cend(); ++it) {
+        const QString path = QFile::decodeName(it.key());
+        if (!projectDataOnly || isProjectDataPath(path))
+            texts.insert(path, normalisedText(it->bytes));
+    }
+    return texts;
+}
+
+QSet<QString> ProjectFileRecord::walkForChanges()
+{
+    QSet<QString> changed;
+    const std::uint32_t walk = ++walk_;
+    std::vector<QByteArray> suspects;
+    forEachTrackedFile(folder_, [&](const QByteArray& key, const Stamp& stamp) {
+        const auto it = entries_.find(key);
+        if (it == entries_.end()) {
+            changed.insert(QFile::decodeName(key));
+            return;
+        }
+        it->seen = walk;
+        if (stamp != it->stamp || racy_.contains(key))
+            suspects.emplace_back(key.constData(), key.size());
+    });
+    for (auto it = entries_.cbegin(); it != entries_.cend(); ++it)
+        if (it->seen != walk)
+            changed.insert(QFile::decodeName(it.key()));
+    for (const QByteArray& key : suspects)
+        if (differsOnDisk(key))
+            changed.insert(QFile::decodeName(key));
+    return changed;
+}
+
+bool ProjectFileRecord::differsOnDisk(const QByteArray& key)
+{
+    const QString path = pathOf(key);
+    const auto it = entries_.find(key);
+    if (it == entries_.end()) {
+        // A file that came: counted as the snapshots would count it.
+        const QFileInfo info(path);
+        if (!info.isFile())
+            return false;
+        if (info.isSymLink()) {
+            const QString root = QFileInfo(folder_).canonicalFilePath();
+            return info.canonicalFilePath().startsWith(root + u'/');
+        }
+        return true;
+    }
+    Entry entry = *it;
+    if (!holdsRecorded(entry, path, stampOf(path)))
+        return true;
+    setEntry(key, std::move(entry));
+    return false;
+}
+
+QSet<QString> ProjectFileRecord::checkForChanges(const QSet<QByteArray>& candidates)
+{
+    QSet<QByteArray> keys = candidates;
+    keys.unite(racy_);
+    QSet<QString> changed;
+    for (const QByteArray& key : std::as_const(keys))
+        if (isTrackedKey(key) && differsOnDisk(key))
+            changed.insert(QFile::decodeName(key));
+    return changed;
+}
+
+} // namespace ks::app

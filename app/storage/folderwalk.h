@@ -1,0 +1,26 @@
+#pragma once
+// The walk over a project folder's files that the change checks, the record and the hash
+// snapshot share; it lives with the record, whose stamps it reports.
+
+#include "app/storage/filerecord.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <functional>
+
+namespace ks::app {
+
+enum class FileGroup { TrackedText, Other };
+
+// Calls back for every file of the group below the folder that the snapshots count (hidden
+// entries left out, linked folders not entered, a linked file only when its target lies
+// inside), with its relative path in the file system's encoding, valid only during the call,
+// and its stamp. Files whose path skip accepts, and files of the other group, are passed over
+// by name, without a look at their status: a walk of a large folder for the few files of one
+// kind, or for the few not known yet, costs little more than reading its listings.
+void forEachFolderFile(
+    const QString& folder, FileGroup group, const std::function<bool(const QByteArray&)>& skip,
+    const std::function<void(const QByteArray&, const ProjectFileRecord::Stamp&)>& visit);
+
+} // namespace ks::app

@@ -1,0 +1,219 @@
+// The MCP server as an agent sees it: the real kestrine-mcp started on a generated project of
+// 1,000 or 10,000 objects and driven over its standard streams by a JSON-RPC client. Each
+// iteration is one tools/call round trip; the counters give the median (p50) and p90 of the
+// calls, and the server's resident memory against the project's size on disk. KS_MCP_SERVER
+// in the environment names another server binary to measure.
+
+#include "bench/benchproject.h"
+
+#include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+using namespace Qt::StringLiterals;
+
+// A server on a fresh project, talked to through two pipes.
+class ServerSession
+{
+public:
+    ServerSession(int objects) : bench_(objects)
+    {
+        if (bench_.folder.isEmpty())
+            return;
+        const QByteArray home = QFile::encodeName(bench_.dir.filePath(u"home"_s));
+        int toServer[2];
+        int fromServer[2];
+        if (pipe(toServer) != 0 || pipe(fromServer) != 0)
+            return;
+        pid_ = fork();
+        if (pid_ == 0) {
+            dup2(toServer[0], STDIN_FILENO);
+            dup2(fromServer[1], STDOUT_FILENO);
+            close(toServer[1]);
+            close(fromServer[0]);
+            // Working copies and backups go below the scratch folder, never the user's.
+            setenv("HOME", home.constData(), 1);
+            setenv("XDG_DATA_HOME", (home + "/data").constData(), 1);
+            setenv("XDG_CONFIG_HOME", (home + "/config").constData(), 1);
+            const QByteArray project = QFile::encodeName(bench_.folder);
+            // KS_MCP_SERVER measures another build of the server (an older one, say).
+            const char* server = std::getenv("KS_MCP_SERVER");
+            if (!server || !*server)
+                server = KS_MCP_BINARY;
+            execl(server, server, project.constData(), nullptr);
+            _exit(127);
+        }
+        close(toServer[0]);
+        close(fromServer[1]);
+        in_ = toServer[1];
+        out_ = fromServer[0];
+        const QByteArray reply = call(
+            R"({"jsonrpc":"2.0","id":0,"method":"initialize","params":{"protocolVersion":)"
+            R"("2025-06-18","capabilities":{},"clientInfo":{"name":"bench","version":"1"}}})");
+        ok_ = reply.contains("\"result\"");
+        send(R"({"jsonrpc":"2.0","method":"notifications/initialized"})");
+    }
+
+    ~ServerSession()
+    {
+        if (in_ >= 0)
+            close(in_);
+        if (pid_ > 0)
+            waitpid(pid_, nullptr, 0);
+        if (out_ >= 0)
+            close(out_);
+    }
+
+    bool ok() const { return ok_; }
+    qint64 projectBytes() const { return bench_.bytes; }
+
+    // One request line; its reply line.
+    QByteArray call(const QByteArray& line)
+    {
+        send(line);
+        QByteArray reply;
+        for (;;) {
+            const qsizetype end = buffer_.indexOf('\n');
+            if (end >= 0) {
+                reply = buffer_.left(end);
+                buffer_.remove(0, end + 1);
+                return reply;
+            }
+            char chunk[65536];
+            const ssize_t got = read(out_, chunk, sizeof chunk);
+            if (got <= 0)
+                return {};
+            buffer_.append(chunk, got);
+        }
+    }
+
+    QByteArray callTool(int id, const QString& name, const QJsonObject& arguments)
+    {
+        const QJsonObject request{
+            {u"jsonrpc"_s, u"2.0"_s},
+            {u"id"_s, id},
+            {u"method"_s, u"tools/call"_s},
+            {u"params"_s, QJsonObject{{u"name"_s, name}, {u"arguments"_s, arguments}}}};
+        return call(QJsonDocument(request).toJson(QJsonDocument::Compact));
+    }
+
+    // The server's resident set in bytes, from /proc.
+    qint64 residentBytes() const
+    {
+        QFile status(u"/proc/%1/status"_s.arg(pid_));
+        if (!status.open(QIODevice::ReadOnly))
+            return 0;
+        for (const QByteArray& line : status.readAll().split('\n'))
+            if (line.startsWith("VmRSS:"))
+                return line.mid(6).trimmed().split(' ').value(0).toLongLong() * 1024;
+        return 0;
+    }
+
+private:
+    void send(const QByteArray& line)
+    {
+        const QByteArray bytes = line + '\n';
+        qsizetype sent = 0;
+        while (sent < bytes.size()) {
+            const ssize_t wrote = write(in_, bytes.constData() + sent, bytes.size() - sent);
+            if (wrote <= 0)
+                return;
+            sent += wrote;
+        }
+    }
+
+    ks::bench::BenchFolder bench_;
+    pid_t pid_ = -1;
+    int in_ = -1;
+    int out_ = -1;
+    bool ok_ = false;
+    QByteArray buffer_;
+};
+
+double percentile(std::vector<double> values, double fraction)
+{
+    if (values.empty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    return values[std::min(values.size() - 1, size_t(fraction * double(values.size())))];
+}
+
+void report(benchmark::State& state, const std::vector<double>& millis, ServerSession& server)
+{
+    state.counters["p50_ms"] = percentile(millis, 0.5);
+    state.counters["p90_ms"] = percentile(millis, 0.9);
+    const double rss = double(server.residentBytes());
+    state.counters["rss_MiB"] = rss / (1024 * 1024);
+    state.counters["project_MiB"] = double(server.projectBytes()) / (1024 * 1024);
+    state.counters["rss_per_project_byte"] = rss / double(std::max<qint64>(1, server.projectBytes()));
+}
+
+template <typename Call>
+void timeCalls(benchmark::State& state, ServerSession& server, Call call)
+{
+    std::vector<double> millis;
+    int id = 1;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        const QByteArray reply = call(++id);
+        const auto stop = std::chrono::steady_clock::now();
+        if (!reply.contains("\"result\"") || reply.contains("\"isError\":true")) {
+            state.SkipWithError(reply.left(300).toStdString().c_str());
+            break;
+        }
+        millis.push_back(std::chrono::duration<double, std::milli>(stop - start).count());
+    }
+    report(state, millis, server);
+}
+
+void mcpCreateDocument(benchmark::State& state)
+{
+    ServerSession server(int(state.range(0)));
+    if (!server.ok()) {
+        state.SkipWithError("the server did not start");
+        return;
+    }
+    const QString body = ks::bench::benchText(99, 700);
+    timeCalls(state, server, [&](int id) {
+        return server.callTool(id, u"create_document"_s,
+                               {{u"title"_s, u"Bench chapter %1"_s.arg(id)}, {u"body"_s, body}});
+    });
+}
+
+void mcpGetDocument(benchmark::State& state)
+{
+    ServerSession server(int(state.range(0)));
+    if (!server.ok()) {
+        state.SkipWithError("the server did not start");
+        return;
+    }
+    const int documents = int(state.range(0)) / 2;
+    timeCalls(state, server, [&](int id) {
+        return server.callTool(id, u"get_document"_s,
+                               {{u"title"_s, u"Scene %1"_s.arg(id * 37 % documents)}});
+    });
+}
+
+BENCHMARK(mcpCreateDocument)->Arg(1000)->Arg(10000)->Iterations(60)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(mcpGetDocument)->Arg(1000)->Arg(10000)->Iterations(100)
+    ->Unit(benchmark::kMillisecond);
+
+} // namespace

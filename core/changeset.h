@@ -1,0 +1,46 @@
+#pragma once
+// What edits changed since the project was last loaded or saved, so that a save serialises
+// and compares only those objects. Commands report what they touched each time they are
+// applied or reverted; an edit that cannot say what it touched marks everything, which
+// costs the next save a comparison of the whole project but never loses a change.
+
+#include "core/id.h"
+
+#include <set>
+
+namespace ks::core {
+
+class ChangeSet
+{
+public:
+    // An object added, removed or changed.
+    void touchObject(const ContentId& id)
+    {
+        if (!everything_)
+            objects_.insert(id);
+    }
+    // The codex tree: there are few categories, and one edit can renumber or re-parent
+    // several, so they are compared as a whole.
+    void touchCategories() { categories_ = true; }
+    void touchEverything()
+    {
+        everything_ = true;
+        categories_ = true;
+        objects_.clear();
+    }
+    void merge(const ChangeSet& other);
+    void clear();
+
+    bool everything() const { return everything_; }
+    bool categories() const { return categories_; }
+    // Meaningless while everything() holds.
+    const std::set<ContentId>& objects() const { return objects_; }
+    bool isEmpty() const { return !everything_ && !categories_ && objects_.empty(); }
+
+private:
+    std::set<ContentId> objects_;
+    bool categories_ = false;
+    bool everything_ = false;
+};
+
+} // namespace ks::core

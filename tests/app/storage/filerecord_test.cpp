@@ -1,0 +1,141 @@
+#include "app/storage/filerecord.h"
+
+#include "support/tempproject.h"
+
+#include <gtest/gtest.h>
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <cstdio>
+#include <functional>
+
+namespace ks::app {
+namespace {
+
+using namespace Qt::StringLiterals;
+
+// A folder whose text files are recorded as they are now.
+class FileRecordTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.write(u"project.json"_s, "{}\n"));
+        ASSERT_TRUE(dir.write(u"objects/a.json"_s, "{\"title\": \"aaa\"}\n"));
+        ASSERT_TRUE(dir.write(u"notes/plan.md"_s, "# plan\n"));
+        ASSERT_TRUE(dir.write(u"assets/map.png"_s, "png"));
+        record.useFolder(dir.path());
+        record.recordOtherTextFiles();
+    }
+
+    test::TempDir dir;
+    ProjectFileRecord record;
+};
+
+TEST_F(FileRecordTest, RecordsEveryTrackedTextFile)
+{
+    QStringList paths = record.paths();
+    paths.sort();
+    EXPECT_EQ(paths, (QStringList{u"notes/plan.md"_s, u"objects/a.json"_s, u"project.json"_s}));
+    EXPECT_EQ(*record.bytes(u"notes/plan.md"_s), "# plan\n");
+    EXPECT_TRUE(record.walkForChanges().isEmpty());
+}
+
+// Each way another program can change a file is found by the walk, without a file system
+// watch, including those that leave size and modification time as they were.
+TEST_F(FileRecordTest, TheWalkFindsEveryChange)
+{
+    const QString a = dir.filePath(u"objects/a.json"_s);
+    const auto write = [](const QString& path, const QByteArray& bytes) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ASSERT_EQ(file.write(bytes), bytes.size());
+    };
+    struct Case
+    {
+        const char* name;
+        std::function<void()> change;
+        QSet<QString> changed;
+    };
+    const std::vector<Case> cases{
+        {"nothing", [] {}, {}},
+        {"same size at once", [&] { write(a, "{\"title\": \"bbb\"}\n"); }, {u"objects/a.json"_s}},
+        {"same size, modification time put back",
+         [&] {
+             const QDateTime time = QFileInfo(a).fileTime(QFileDevice::FileModificationTime);
+             write(a, "{\"title\": \"ccc\"}\n");
+             QFile file(a);
+             ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+             ASSERT_TRUE(file.setFileTime(time, QFileDevice::FileModificationTime));
+         },
+         {u"objects/a.json"_s}},
+        {"replaced by a renamed copy of the same size and time",
+         [&] {
+             const QDateTime time = QFileInfo(a).fileTime(QFileDevice::FileModificationTime);
+             const QString copy = dir.filePath(u"objects/incoming"_s);
+             write(copy, "{\"title\": \"ddd\"}\n");
+             QFile file(copy);
+             ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+             ASSERT_TRUE(file.setFileTime(time, QFileDevice::FileModificationTime));
+             file.close();
+             ASSERT_EQ(std::rename(QFile::encodeName(copy).constData(),
+                                   QFile::encodeName(a).constData()),
+                       0);
+         },
+         {u"objects/a.json"_s}},
+        {"touched with the same text",
+         [&] {
+             QFile file(a);
+             ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+             ASSERT_TRUE(file.setFileTime(QDateTime::currentDateTime().addSecs(60),
+                                          QFileDevice::FileModificationTime));
+         },
+         {}},
+        {"a text file added", [&] { write(dir.filePath(u"objects/b.json"_s), "{}"); },
+         {u"objects/b.json"_s}},
+        {"a text file removed", [&] { QFile::remove(dir.filePath(u"notes/plan.md"_s)); },
+         {u"notes/plan.md"_s}},
+        {"an image and a hidden file", [&] {
+             write(dir.filePath(u"assets/map.png"_s), "gif");
+             write(dir.filePath(u".hidden.json"_s), "{}");
+         },
+         {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        record.clear();
+        SetUp();
+        c.change();
+        EXPECT_EQ(record.walkForChanges(), c.changed);
+        // The files named by a watch are judged the same way.
+        QSet<QByteArray> candidates;
+        for (const QString& path : {u"objects/a.json"_s, u"objects/b.json"_s,
+                                    u"notes/plan.md"_s, u"assets/map.png"_s})
+            candidates.insert(QFile::encodeName(path));
+        EXPECT_EQ(record.checkForChanges(candidates), c.changed);
+        QFile::remove(dir.filePath(u"objects/b.json"_s));
+        QFile::remove(dir.filePath(u".hidden.json"_s));
+    }
+}
+
+TEST_F(FileRecordTest, ReplacingIsSafeOnlyOverWhatWasRecorded)
+{
+    const QString a = dir.filePath(u"objects/a.json"_s);
+    EXPECT_TRUE(record.safeToReplace(u"objects/a.json"_s, a));
+    EXPECT_TRUE(record.safeToReplace(u"objects/new.json"_s, dir.filePath(u"objects/new.json"_s)));
+    ASSERT_TRUE(dir.write(u"objects/new.json"_s, "{}"));
+    EXPECT_FALSE(record.safeToReplace(u"objects/new.json"_s, dir.filePath(u"objects/new.json"_s)))
+        << "a file that appeared came from someone else";
+    ASSERT_TRUE(dir.write(u"objects/a.json"_s, "{\"title\": \"zzz\"}\n"));
+    EXPECT_FALSE(record.safeToReplace(u"objects/a.json"_s, a));
+    record.remember(u"objects/a.json"_s, "{\"title\": \"zzz\"}\n", ProjectFileRecord::stampOf(a));
+    EXPECT_TRUE(record.safeToReplace(u"objects/a.json"_s, a));
+    EXPECT_TRUE(record.matches(u"objects/a.json"_s, "{\"title\": \"zzz\"}\n", a));
+    EXPECT_FALSE(record.matches(u"objects/a.json"_s, "{}", a));
+}
+
+} // namespace
+} // namespace ks::app

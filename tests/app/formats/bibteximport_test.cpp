@@ -2,8 +2,6 @@
 
 #include "support/tempproject.h"
 
-#include <QFile>
-
 #include <gtest/gtest.h>
 
 #include <map>
@@ -125,9 +123,9 @@ TEST(BibTeXImportTest, MapsEntryTypes)
 
 std::vector<std::unique_ptr<core::Source>> importFixture(const QString& path)
 {
-    QFile file(test::sharedFixture(path));
-    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
-    return importBibTeX(QString::fromUtf8(file.readAll()));
+    const QString text = test::fixtureText(path);
+    EXPECT_FALSE(text.isEmpty()) << path.toStdString();
+    return importBibTeX(text);
 }
 
 const core::Source* findByKey(const std::vector<std::unique_ptr<core::Source>>& sources,

@@ -154,7 +154,7 @@ TEST(DocxImportTest, ImportsPackagesAndToleratesOtherFiles)
 
 ImportedManuscript importFixture(const QString& name)
 {
-    return importDocx(test::sharedFixture("docx/" + name));
+    return importDocx(test::fixturePath("docx/" + name));
 }
 
 TEST(DocxImportTest, ImportsDocumentsWrittenByWordAndLibreOffice)

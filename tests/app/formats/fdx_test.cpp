@@ -238,7 +238,7 @@ TEST(FdxImportTest, HostileShapesDoNotExhaustTheReader)
 
 TEST(FdxFixtureTest, SampleFilesImport)
 {
-    const Elements brick = importFdx(test::sharedText(QStringLiteral("fdx/Brick-and-Steel.fdx")));
+    const Elements brick = importFdx(test::fixtureText(QStringLiteral("fdx/Brick-and-Steel.fdx")));
     EXPECT_EQ(signature(brick),
               "SAACDCDCDACPDCDAAACDCDTSACPDCDDATSACDPDPDSACDACPDTSAATSACDACDACDCDATSACDCPDATSAACDCD"
               "ATA");
@@ -254,7 +254,7 @@ TEST(FdxFixtureTest, SampleFilesImport)
 
     // The same script as Fountain agrees on every scene heading and cue.
     const Elements fountain =
-        parseFountain(test::sharedText(QStringLiteral("fountain/Brick-and-Steel.fountain")));
+        parseFountain(test::fixtureText(QStringLiteral("fountain/Brick-and-Steel.fountain")));
     const auto texts = [](const Elements& elements, T type) {
         std::vector<QString> out;
         for (const ScreenplayElement& e : elements)
@@ -266,12 +266,12 @@ TEST(FdxFixtureTest, SampleFilesImport)
     EXPECT_EQ(texts(brick, T::Character), texts(fountain, T::Character));
 
     const Elements dual =
-        importFdx(test::sharedText(QStringLiteral("fdx/screenplain-dual-dialogue.fdx")));
-    EXPECT_EQ(dual, parseFountain(test::sharedText(
+        importFdx(test::fixtureText(QStringLiteral("fdx/screenplain-dual-dialogue.fdx")));
+    EXPECT_EQ(dual, parseFountain(test::fixtureText(
                         QStringLiteral("fountain/screenplain-dual-dialogue.fountain"))));
 
     // Written by Final Draft itself: scene properties, page furniture and a title page.
-    const Elements fd = importFdx(test::sharedText(QStringLiteral("fdx/TestFDX-FD.fdx")));
+    const Elements fd = importFdx(test::fixtureText(QStringLiteral("fdx/TestFDX-FD.fdx")));
     ASSERT_GE(fd.size(), 16u);
     EXPECT_EQ(signature(Elements(fd.begin(), fd.begin() + 16)), "SACPDACDCDTSACDT");
     EXPECT_EQ(fd[0], el(T::SceneHeading, "INT. RADIO STUDIO"));
@@ -327,7 +327,7 @@ TEST(FdxExportTest, ExportReadsBackAndPassesAnOutsideChecker)
           "fountain-tools-Sections.fountain", "fountain-tools-PageBreak.fountain",
           "screenplain-notes.fountain", "screenplain-utf-8-bom.fountain"})
         scripts.emplace_back(QString::fromUtf8(file),
-                             parseFountain(test::sharedText(QStringLiteral("fountain/") + file)));
+                             parseFountain(test::fixtureText(QStringLiteral("fountain/") + file)));
     scripts.emplace_back(
         QStringLiteral("awkward texts"),
         Elements{el(T::Action, "]]> <![CDATA[ x ]]> & &amp; <!-- -->"),

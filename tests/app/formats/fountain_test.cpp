@@ -151,7 +151,7 @@ TEST(FountainFixtureTest, SampleScriptsParseIntoTheirElements)
     };
     for (const FixtureCase& c : cases) {
         SCOPED_TRACE(c.file);
-        const QString text = test::sharedText(QStringLiteral("fountain/") + c.file);
+        const QString text = test::fixtureText(QStringLiteral("fountain/") + c.file);
         ASSERT_FALSE(text.isEmpty());
         const Elements elements = parseFountain(text);
         EXPECT_EQ(signature(elements), QString::fromUtf8(c.signature));
@@ -172,7 +172,7 @@ TEST(FountainFixtureTest, SampleScriptsParseIntoTheirElements)
 TEST(FountainFixtureTest, TitlePageValuesJoinTheirIndentedLines)
 {
     const ScreenplayTitlePage brick = parseFountainTitlePage(
-        test::sharedText(QStringLiteral("fountain/Brick-and-Steel.fountain")));
+        test::fixtureText(QStringLiteral("fountain/Brick-and-Steel.fountain")));
     ASSERT_EQ(brick.size(), 6u);
     EXPECT_EQ(brick[0].second, "_**BRICK & STEEL**_ _**FULL RETIRED**_");
     EXPECT_EQ(brick[1].second, "Written by");
@@ -180,7 +180,7 @@ TEST(FountainFixtureTest, TitlePageValuesJoinTheirIndentedLines)
     EXPECT_EQ(brick[5].second, "Next Level Productions 1588 Mission Dr. Solvang, CA 93463");
 
     const ScreenplayTitlePage small = parseFountainTitlePage(
-        test::sharedText(QStringLiteral("fountain/screenplain-title-page.fountain")));
+        test::fixtureText(QStringLiteral("fountain/screenplain-title-page.fountain")));
     ASSERT_EQ(small.size(), 3u);
     EXPECT_EQ(small[2].second, "your.email@example.com (555) 123-4567");
 }
@@ -195,7 +195,7 @@ TEST(FountainFixtureTest, WrittenElementsReadBackUnchanged)
                              "fountain-tools-TitlePage.fountain"}) {
         SCOPED_TRACE(file);
         const Elements elements =
-            parseFountain(test::sharedText(QStringLiteral("fountain/") + file));
+            parseFountain(test::fixtureText(QStringLiteral("fountain/") + file));
         ASSERT_FALSE(elements.empty());
         EXPECT_EQ(parseFountain(writeFountain(elements)), elements);
     }

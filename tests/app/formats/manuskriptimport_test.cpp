@@ -153,7 +153,7 @@ const core::Document* findTitled(const ImportedManuscript& result, const QString
 TEST(ManuskriptImportTest, ImportsTheBookOfActsSample)
 {
     const ImportedManuscript result =
-        importManuskript(test::sharedFixture("manuskript/book-of-acts"));
+        importManuskript(test::fixturePath("manuskript/book-of-acts"));
     ASSERT_FALSE(result.documents.empty());
     EXPECT_EQ(result.documents[0]->title(), "The Acts of the Apostles");
     // Root, 33 outline folders, 41 scene files, Characters with 6, World with 12 items.

@@ -138,7 +138,7 @@ TEST(NotionImportTest, RewritesLinksBetweenPages)
 TEST(NotionImportTest, ImportsMarkdownExports)
 {
     const QString folder =
-        test::sharedFixture("notion/Export-d2b14fbf-86de-4508-a1b2-6515ff8d7aab");
+        test::fixturePath("notion/Export-d2b14fbf-86de-4508-a1b2-6515ff8d7aab");
     const ImportedManuscript result = importNotion(folder);
     // The root, three folders (two merged with their pages) and the other 276 pages.
     ASSERT_EQ(result.documents.size(), 280u);
@@ -162,7 +162,7 @@ TEST(NotionImportTest, ImportsMarkdownExports)
     EXPECT_TRUE(home->body().contains("My%20tasks%20c86dcb5c74ae4e5399086dd0b8272e87.csv)"));
 
     const ImportedManuscript disk = importNotion(
-        test::sharedFixture("notion/Export-861529d6-3958-4104-805e-d57706471426"));
+        test::fixturePath("notion/Export-861529d6-3958-4104-805e-d57706471426"));
     ASSERT_EQ(disk.documents.size(), 3u);
     EXPECT_EQ(disk.documents[1]->title(), "Disk");
     EXPECT_EQ(disk.documents[2]->title(), "Passthrough disk");

@@ -173,7 +173,7 @@ TEST(ObsidianImportTest, RewritesWikiLinks)
 TEST(ObsidianImportTest, ImportsAVault)
 {
     const ImportedManuscript result =
-        importObsidian(test::sharedFixture("obsidian/main-samples"));
+        importObsidian(test::fixturePath("obsidian/main-samples"));
     // The root, the folder "subdir" and 20 notes; attachments are not notes.
     ASSERT_EQ(result.documents.size(), 22u);
     EXPECT_EQ(result.documents[0]->title(), "main-samples");

@@ -2,8 +2,6 @@
 
 #include "support/tempproject.h"
 
-#include <QFile>
-
 #include <gtest/gtest.h>
 
 namespace ks::app {
@@ -117,10 +115,9 @@ TEST(PlainTextImportTest, ImportsNovelsCutAtStarRows)
          "\u2018Curiouser and curiouser!\u2019 cried Alice"},
     };
     for (const Novel& novel : novels) {
-        QFile file(test::sharedFixture(novel.path));
-        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << novel.path;
-        const ImportedManuscript result =
-            importPlainText(QString::fromUtf8(file.readAll()), "Alice");
+        const QString text = test::fixtureText(novel.path);
+        ASSERT_FALSE(text.isEmpty()) << novel.path;
+        const ImportedManuscript result = importPlainText(text, "Alice");
         // The three star-row breaks give four scenes; the header's "*** START" line is text.
         ASSERT_EQ(result.documents.size(), 5u) << novel.path;
         EXPECT_TRUE(result.documents[1]->title().startsWith(QString::fromUtf8(

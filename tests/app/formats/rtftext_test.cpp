@@ -2,8 +2,6 @@
 
 #include "support/tempproject.h"
 
-#include <QFile>
-
 #include <gtest/gtest.h>
 
 namespace ks::app {
@@ -60,12 +58,6 @@ TEST(RtfTextTest, ExtractsPlainText)
         EXPECT_EQ(rtfToPlainText(c.rtf), c.text) << c.name;
 }
 
-QString fixtureText(const QString& path)
-{
-    QFile file(test::sharedFixture(path));
-    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
-}
-
 TEST(RtfTextTest, ReadsFilesWrittenByOtherPrograms)
 {
     struct Expected
@@ -88,7 +80,7 @@ TEST(RtfTextTest, ReadsFilesWrittenByOtherPrograms)
         {"rtf/rtfjs-word2003-sample.rtf", "footnote", "Microsoft Word 11"},
     };
     for (const Expected& file : files) {
-        const QString rtf = fixtureText(file.path);
+        const QString rtf = test::fixtureText(file.path);
         ASSERT_FALSE(rtf.isEmpty()) << file.path;
         const QString text = rtfToPlainText(rtf);
         EXPECT_TRUE(text.contains(file.contains)) << file.path << ": " << text.toStdString();

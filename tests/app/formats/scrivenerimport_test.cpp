@@ -195,7 +195,7 @@ TEST(ScrivenerImportTest, ImportsTheFirstBinderFileOfTheFolder)
 
 ImportedManuscript importFixture(const QString& path)
 {
-    return importScrivener(test::sharedFixture(path));
+    return importScrivener(test::fixturePath(path));
 }
 
 const core::Document* findTitled(const ImportedManuscript& result, const QString& title)

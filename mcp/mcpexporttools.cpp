@@ -58,7 +58,9 @@ McpToolResult excludedDocumentsRefusal(int count)
 std::vector<CodexEntry> codexEntriesForAi(const core::Project& project, const QString& audience,
                                           int& excludedCount)
 {
-    std::vector<CodexEntry> entries = collectCodexEntries(project, audience);
+    // A reference to an excluded object must not carry its title into the file either.
+    std::vector<CodexEntry> entries = collectCodexEntries(
+        project, audience, [](const core::ContentObject& object) { return !object.aiExcluded(); });
     excludedCount = static_cast<int>(std::erase_if(entries, [&project](const CodexEntry& entry) {
         const core::ContentObject* object = project.find(entry.id);
         return object && object->aiExcluded();

@@ -228,8 +228,7 @@ McpToolResult exportScreenplayTool(Workspace& workspace, const QJsonObject& args
         return {false, QStringLiteral("'%1' is not a screenplay; set its kind to screenplay "
                                       "(update_document) before exporting.")
                            .arg(document->title())};
-    const QString text =
-        finalDraft ? exportFdx(parseFountain(document->body())) : document->body();
+    const QString text = finalDraft ? fountainToFdx(document->body()) : document->body();
     const auto resolved = projectPath(workspace, output, PathUse::WriteFile);
     if (!resolved)
         return {false, resolved.error()};

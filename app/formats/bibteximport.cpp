@@ -211,7 +211,8 @@ QString cleanBibTeXValue(const QString& value, bool decodeLatex = true)
                     qsizetype k = j;
                     const QString base = accentArgument(value, k, true);
                     if (!base.isEmpty()) {
-                        out += (base + accentMark(name[0])).normalized(QString::NormalizationForm_C);
+                        out += (base + accentMark(name[0]))
+                                   .normalized(QString::NormalizationForm_C);
                         i = k;
                         continue;
                     }

@@ -24,8 +24,9 @@ std::vector<ScreenplayElement> importFdx(const QString& text);
 // title-page entries: the first centred lines are the Title, a centred "Written by" line
 // the Credit and the centred lines after it the Author and then the Source; a line that
 // begins with "Copyright", "(c)" or "©" is the Copyright, a right-aligned line or one that
-// begins with "Draft" or "Revised" or is a date the Draft date, other lines the Contact. A line written "Key: value" with a
-// Fountain title-page key gives that key. Empty without a title page.
+// begins with "Draft" or "Revised" or is a date the Draft date, other lines the Contact. A
+// line written "Key: value" with a Fountain title-page key gives that key. Empty without a
+// title page.
 ScreenplayTitlePage importFdxTitlePage(const QString& text);
 
 // The elements as an FDX document: one "Paragraph" per element with its "Type", a

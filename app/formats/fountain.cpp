@@ -51,17 +51,31 @@ QStringList withoutBoneyardAndNotes(const QStringList& lines)
         line.clear();
         cut = false;
     };
+    // The next closing marks and empty line at or after a position, found once and reused
+    // while they still lie ahead, so that many unclosed openings cost no repeated searches.
+    const auto nextAt = [&text](qsizetype& cached, const QString& what, qsizetype from) {
+        if (cached >= 0 && cached < from)
+            cached = text.indexOf(what, from);
+        return cached;
+    };
+    const QString boneyardEnd = QStringLiteral("*/");
+    const QString noteEnd = QStringLiteral("]]");
+    const QString emptyLine = QStringLiteral("\n\n");
+    qsizetype nextBoneyardEnd = text.indexOf(boneyardEnd);
+    qsizetype nextNoteEnd = text.indexOf(noteEnd);
+    qsizetype nextEmptyLine = text.indexOf(emptyLine);
     for (qsizetype i = 0; i < text.size();) {
         if (QStringView(text).mid(i).startsWith(u"/*")) {
-            const qsizetype end = text.indexOf(QStringLiteral("*/"), i + 2);
+            const qsizetype end = nextAt(nextBoneyardEnd, boneyardEnd, i + 2);
             if (end >= 0) {
                 i = end + 2;
                 cut = true;
                 continue;
             }
         } else if (QStringView(text).mid(i).startsWith(u"[[")) {
-            const qsizetype end = text.indexOf(QStringLiteral("]]"), i + 2);
-            if (end >= 0 && !QStringView(text).mid(i, end - i).contains(u"\n\n")) {
+            const qsizetype end = nextAt(nextNoteEnd, noteEnd, i + 2);
+            const qsizetype empty = nextAt(nextEmptyLine, emptyLine, i + 2);
+            if (end >= 0 && (empty < 0 || empty > end)) {
                 i = end + 2;
                 cut = true;
                 continue;

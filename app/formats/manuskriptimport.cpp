@@ -274,8 +274,9 @@ ManuskriptProject readManuskriptFolder(const QString& folderPath)
         const QDir outline(outlinePath);
         const QStringList filters{QStringLiteral("*.md"), QStringLiteral("*.txt")};
         for (const QString& relative : listImportFiles(outlinePath, filters)) {
+            const QString path = outline.filePath(relative);
             project.outline.push_back(
-                {relative, readImportText(folderPath, outline.filePath(relative)).value_or(QString())});
+                {relative, readImportText(folderPath, path).value_or(QString())});
         }
         std::sort(project.outline.begin(), project.outline.end(), sortByPath);
     }

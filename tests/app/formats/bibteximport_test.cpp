@@ -196,6 +196,7 @@ TEST(BibTeXImportTest, ReadsBibliographiesWrittenByOtherTools)
     EXPECT_EQ(darwin->sourceType(), SourceType::Book);
 
     const auto biblatex = importFixture("bibtex/biblatex-examples.bib");
+    EXPECT_EQ(biblatex.size(), 92u) << "as many entries as pandoc reads";
     const core::Source* online = findByKey(biblatex, "ctan");
     ASSERT_NE(online, nullptr);
     EXPECT_EQ(online->sourceType(), SourceType::Webpage);
@@ -219,7 +220,8 @@ TEST(BibTeXImportTest, ACommentEndsWhereItCloses)
     ASSERT_NE(article, nullptr);
     EXPECT_EQ(article->field("author"),
               u"Primo\u017E Gabrijel\u010Di\u010D and J\u00F6rg M\u00FCller"_qs);
-    EXPECT_EQ(article->title(), u"Salt, Rope & Lamp Oil: Ledgers of the North Sea, 1790\u20131820"_qs);
+    EXPECT_EQ(article->title(),
+              u"Salt, Rope & Lamp Oil: Ledgers of the North Sea, 1790\u20131820"_qs);
     EXPECT_EQ(article->field("container-title"), "Journal of Harbour Studies");
     EXPECT_EQ(article->field("page"), u"45\u201367"_qs);
     EXPECT_EQ(article->field("DOI"), "10.1000/jhs--2019--12");

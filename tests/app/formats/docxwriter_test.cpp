@@ -152,7 +152,8 @@ TEST(DocxWriterTest, StylesMakeHeadingsHeadings)
 // break.
 TEST(DocxWriterTest, PandocReadsHeadingsAndSceneBreaks)
 {
-    ASSERT_TRUE(test::hasTool("pandoc")) << test::missingToolMessage("pandoc", "pandoc").toStdString();
+    ASSERT_TRUE(test::hasTool("pandoc"))
+        << test::missingToolMessage("pandoc", "pandoc").toStdString();
     const test::TempDir dir;
     ASSERT_TRUE(dir.write("book.docx", exportDocx(test::sampleManuscript())));
     const test::ToolResult run = test::runTool(

@@ -373,7 +373,8 @@ TEST(FdxImportTest, TitlePageLayouts)
          p("Center", "Title") + p("Center", "") + p("Center", "Ann Lee") + p("Center", "Bo Ray"),
          {{"Title", "Title"}, {"Author", "Ann Lee\nBo Ray"}}},
         {"a title that reads like a credit is still the title",
-         p("Center", "Stand By") + p("Center", "") + p("Center", "Screenplay by") + p("Center", "Jo"),
+         p("Center", "Stand By") + p("Center", "") + p("Center", "Screenplay by")
+             + p("Center", "Jo"),
          {{"Title", "Stand By"}, {"Credit", "Screenplay by"}, {"Author", "Jo"}}},
         {"bottom lines by alignment and wording",
          p("Center", "T") + p("Left", "1 Main St.") + p("Left", "") + p("Left", "555-0100")

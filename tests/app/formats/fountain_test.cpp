@@ -382,6 +382,12 @@ TEST(FountainParseTest, HostileInputStaysLinear)
     keys.chop(1);
     EXPECT_TRUE(parseFountainTitlePage(keys).empty());
     EXPECT_EQ(parseFountain(keys).size(), 1u);
+
+    // Openings of boneyards and notes that never close, or close only after an empty line.
+    QString openings;
+    for (int i = 0; i < 200'000; ++i)
+        openings += QStringLiteral("/* [[");
+    EXPECT_EQ(parseFountain(openings + QStringLiteral("\n\n]]")).size(), 2u);
 }
 
 // ---------------------------------------------------------------------------------------

@@ -115,9 +115,10 @@ TEST(PlainTextImportTest, ARuleInsideTheTextIsNoSceneBreak)
         importPlainText(test::fixtureText("plaintext/kestrine-ledger.txt"), "Ledger");
     ASSERT_EQ(result.documents.size(), 3u);
     EXPECT_EQ(result.documents[1]->title(), "The Harbour Ledger");
-    EXPECT_TRUE(result.documents[1]->body().contains("_____\n                                 364"));
+    EXPECT_TRUE(result.documents[1]->body().contains("_____\n" + QString(33, u' ') + "364"));
     EXPECT_TRUE(result.documents[1]->body().endsWith("three hundred."));
-    EXPECT_EQ(result.documents[2]->title(), "By morning the ship was gone, and the ledger with it.");
+    EXPECT_EQ(result.documents[2]->title(),
+              "By morning the ship was gone, and the ledger with it.");
 }
 
 TEST(PlainTextImportTest, ImportsNovelsCutAtStarRows)

@@ -176,7 +176,10 @@ TEST(ManuscriptRtfTest, SceneBreaksInABodyAreTheManuscriptsBreak)
     const QString para = "\\pard\\fi720\\sl480\\slmult1\\ql ";
     const QString sceneBreak = "\\pard\\qc\\sl480\\slmult1 #\\par\n";
     const std::vector<std::pair<QString, const char*>> breaks = {
-        {"* * *", "spaced stars"}, {"***", "stars"}, {"---", "hyphens"}, {" _ _ _ ", "underscores"}};
+        {"* * *", "spaced stars"},
+        {"***", "stars"},
+        {"---", "hyphens"},
+        {" _ _ _ ", "underscores"}};
     for (const auto& [line, name] : breaks) {
         SCOPED_TRACE(name);
         EXPECT_EQ(rtfParagraphs("Before.\n\n" + line + "\n\nAfter."),

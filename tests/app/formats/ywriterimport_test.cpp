@@ -125,7 +125,8 @@ TEST(YWriterImportTest, BuildsChaptersAndScenes)
 
 TEST(YWriterImportTest, ImportsProjectsSavedByYWriter)
 {
-    const ImportedManuscript shadow = importYWriter(test::fixtureText("ywriter/Shadow Of Death.yw7"));
+    const ImportedManuscript shadow =
+        importYWriter(test::fixtureText("ywriter/Shadow Of Death.yw7"));
     ASSERT_EQ(shadow.documents.size(), 7u);
     EXPECT_EQ(shadow.documents[0]->title(), "The shadow of death");
     EXPECT_EQ(shadow.documents[1]->title(), "Chapter 1");
@@ -136,7 +137,8 @@ TEST(YWriterImportTest, ImportsProjectsSavedByYWriter)
     EXPECT_EQ(shadow.documents[3]->title(), "Chapter 2");
     EXPECT_EQ(shadow.documents[6]->sortIndex(), 2);
 
-    const ImportedManuscript hal = importYWriter(test::fixtureText("ywriter/hal-spacejock-sample.yw7"));
+    const ImportedManuscript hal =
+        importYWriter(test::fixtureText("ywriter/hal-spacejock-sample.yw7"));
     // The root, 34 chapters and 61 scenes, every scene listed by one chapter.
     ASSERT_EQ(hal.documents.size(), 96u);
     EXPECT_EQ(hal.documents[0]->title(), "Hal Spacejock book one - Sample yWriter Project");

@@ -145,7 +145,7 @@ QString stylesXml()
         "<w:name w:val=\"Normal\"/><w:qFormat/></w:style>"
         "<w:style w:type=\"paragraph\" w:styleId=\"Title\"><w:name w:val=\"Title\"/>"
         "<w:basedOn w:val=\"Normal\"/><w:next w:val=\"Normal\"/><w:qFormat/>"
-        "<w:pPr><w:jc w:val=\"center\"/><w:outlineLvl w:val=\"0\"/></w:pPr>"
+        "<w:pPr><w:jc w:val=\"center\"/></w:pPr>"
         "<w:rPr><w:b/><w:sz w:val=\"52\"/><w:szCs w:val=\"52\"/></w:rPr></w:style>");
     static constexpr int headingSizes[9] = {36, 32, 28, 26, 24, 24, 24, 24, 24};
     for (int level = 1; level <= 9; ++level) {

@@ -59,7 +59,9 @@ McpToolResult excludedDocumentsRefusal(int count)
 std::vector<CodexEntry> codexEntriesForAi(const core::Project& project, const QString& audience,
                                           int& excludedCount)
 {
-    std::vector<CodexEntry> entries = collectCodexEntries(project, audience);
+    // A reference to an excluded object must not carry its title into the file either.
+    std::vector<CodexEntry> entries = collectCodexEntries(
+        project, audience, [](const core::ContentObject& object) { return !object.aiExcluded(); });
     excludedCount = static_cast<int>(std::erase_if(entries, [&project](const CodexEntry& entry) {
         const core::ContentObject* object = project.find(entry.id);
         return object && object->aiExcluded();
@@ -227,8 +229,7 @@ McpToolResult exportScreenplayTool(Workspace& workspace, const QJsonObject& args
         return {false, QStringLiteral("'%1' is not a screenplay; set its kind to screenplay "
                                       "(update_document) before exporting.")
                            .arg(document->title())};
-    const QString text =
-        finalDraft ? exportFdx(parseFountain(document->body())) : document->body();
+    const QString text = finalDraft ? fountainToFdx(document->body()) : document->body();
     const auto resolved = projectPath(workspace, output, PathUse::WriteFile);
     if (!resolved)
         return {false, resolved.error()};

@@ -73,7 +73,7 @@ void ConversionApplier::addScreenplay(const QString& file)
         return;
     }
     if (file.endsWith(QLatin1String(".fdx"), Qt::CaseInsensitive))
-        text = writeFountain(importFdx(text));
+        text = fdxToFountain(text);
     auto document = std::make_unique<core::Document>(
         core::ContentId::generate(), core::DocumentKind::Screenplay, titleFromFileName(file));
     document->setBody(text);

@@ -1,18 +1,36 @@
 #include "app/formats/codexexport.h"
 
+#include "app/formats/objecttitle.h"
 #include "core/document.h"
 #include "core/entity.h"
 #include "core/project.h"
 #include "core/taxonomy.h"
 
 #include <QSet>
+#include <QUuid>
 
 #include <algorithm>
 
 namespace ks::app {
 
+namespace {
+
+// The stored value of a reference field is the target's id; a reader wants its title.
+QString referenceText(const core::Project& project, const QString& value,
+                      const ExportFilter& mayName)
+{
+    const core::ContentId target(QUuid::fromString(value.trimmed()));
+    const core::ContentObject* object = target.isNull() ? nullptr : project.find(target);
+    if (!object)
+        return value;
+    return !mayName || mayName(*object) ? objectTitle(object) : QString();
+}
+
+} // namespace
+
 std::vector<std::pair<QString, QString>> codexEntryFields(const core::Project& project,
-                                                          const core::Entity& entity)
+                                                          const core::Entity& entity,
+                                                          const ExportFilter& mayName)
 {
     std::vector<std::pair<QString, QString>> fields;
     QSet<QString> definedKeys;
@@ -22,7 +40,9 @@ std::vector<std::pair<QString, QString>> codexEntryFields(const core::Project& p
         if (!value)
             continue;
         fields.emplace_back(definition.label().isEmpty() ? definition.key() : definition.label(),
-                            *value);
+                            definition.type() == core::FieldType::Reference
+                                ? referenceText(project, *value, mayName)
+                                : *value);
         definedKeys.insert(definition.key());
     }
     for (const auto& [key, value] : entity.values()) {
@@ -33,8 +53,12 @@ std::vector<std::pair<QString, QString>> codexEntryFields(const core::Project& p
 }
 
 std::vector<CodexEntry> collectCodexEntries(const core::Project& project,
-                                            const QString& audience)
+                                            const QString& audience, const ExportFilter& mayName)
 {
+    const ExportFilter mayNameHere = [&audience, &mayName](const core::ContentObject& object) {
+        return (audience.isEmpty() || object.isVisibleTo(audience))
+            && (!mayName || mayName(object));
+    };
     std::vector<CodexEntry> entries;
     for (const core::ContentId& id : project.ids()) {
         const auto* entity = project.findAs<core::Entity>(id);
@@ -47,7 +71,7 @@ std::vector<CodexEntry> collectCodexEntries(const core::Project& project,
         entry.id = entity->id();
         entry.category = category ? category->name() : QStringLiteral("Uncategorized");
         entry.name = entity->name();
-        entry.fields = codexEntryFields(project, *entity);
+        entry.fields = codexEntryFields(project, *entity, mayNameHere);
         entries.push_back(std::move(entry));
     }
     // Stable, so that two entries alike in category and name come out the same every time.

@@ -7,7 +7,9 @@
 #include <QFileInfo>
 #include <QXmlStreamReader>
 
+#include <algorithm>
 #include <map>
+#include <utility>
 
 namespace ks::app {
 
@@ -28,10 +30,11 @@ int headingLevel(QStringView style)
     return ok && level >= 1 && level <= 9 ? level : 0;
 }
 
-QString styleValue(const QXmlStreamReader& xml)
+// The value of the element's first attribute with that local name, whatever its prefix.
+QString attributeValue(const QXmlStreamReader& xml, QStringView name)
 {
     for (const QXmlStreamAttribute& attribute : xml.attributes()) {
-        if (attribute.name() == u"val")
+        if (attribute.name() == name)
             return attribute.value().toString();
     }
     return {};
@@ -61,13 +64,16 @@ std::vector<DocxBlock> parseDocxParagraphs(const QString& xmlText)
             } else if (!inParagraph) {
                 continue;
             } else if (name == u"pStyle") {
-                current.level = headingLevel(styleValue(xml));
+                current.level = headingLevel(attributeValue(xml, u"val"));
             } else if (name == u"t") {
                 current.text += xml.readElementText();
             } else if (name == u"tab") {
                 current.text += u'\t';
             } else if (name == u"br" || name == u"cr") {
                 current.text += u'\n';
+            } else if (name == u"footnoteReference" || name == u"endnoteReference") {
+                current.notes.push_back({current.text.size(), name == u"endnoteReference",
+                                         attributeValue(xml, u"id")});
             }
         } else if (token == QXmlStreamReader::EndElement && inParagraph && xml.name() == u"p") {
             blocks.push_back(std::move(current));
@@ -78,8 +84,43 @@ std::vector<DocxBlock> parseDocxParagraphs(const QString& xmlText)
     return blocks;
 }
 
+QHash<QString, QString> parseDocxNotes(const QString& xmlText)
+{
+    QHash<QString, QString> notes;
+    QXmlStreamReader xml(xmlText);
+    bool inNote = false;
+    QString id;
+    QString text;
+    while (!xml.atEnd()) {
+        const QXmlStreamReader::TokenType token = xml.readNext();
+        if (token == QXmlStreamReader::StartElement) {
+            const QStringView name = xml.name();
+            if (name == u"footnote" || name == u"endnote") {
+                // Separators and continuation notices carry a type; notes have none.
+                inNote = attributeValue(xml, u"type").isEmpty();
+                id = attributeValue(xml, u"id");
+                text.clear();
+            } else if (!inNote) {
+                continue;
+            } else if (name == u"p") {
+                text += u' ';
+            } else if (name == u"t") {
+                text += xml.readElementText();
+            } else if (name == u"tab" || name == u"br" || name == u"cr") {
+                text += u' ';
+            }
+        } else if (token == QXmlStreamReader::EndElement && inNote
+                   && (xml.name() == u"footnote" || xml.name() == u"endnote")) {
+            notes.insert(id, text.simplified());
+            inNote = false;
+        }
+    }
+    return notes;
+}
+
 ImportedManuscript buildImportedDocuments(const QString& title,
-                                          const std::vector<DocxBlock>& blocks)
+                                          const std::vector<DocxBlock>& blocks,
+                                          const DocxNotes& notes)
 {
     ImportedManuscript result;
     result.documents.push_back(
@@ -93,6 +134,29 @@ ImportedManuscript buildImportedDocuments(const QString& title,
     std::vector<OpenSection> stack{{0, result.documents.front().get()}};
     std::map<core::Document*, int> childCounts;
     std::map<core::Document*, QString> bodies;
+    std::map<core::Document*, std::vector<core::Footnote>> footnotes;
+
+    // The paragraph's text with a "[^fnN]" mark for each note it refers to, numbered on in
+    // the section that receives it.
+    const auto withNoteMarks = [&notes](const DocxBlock& block,
+                                        std::vector<core::Footnote>& sectionNotes) {
+        QString text = block.text;
+        std::vector<std::pair<qsizetype, QString>> marks;
+        for (const DocxBlock::NoteReference& reference : block.notes) {
+            const QHash<QString, QString>& texts =
+                reference.endnote ? notes.endnotes : notes.footnotes;
+            const auto note = texts.constFind(reference.id);
+            if (note == texts.cend())
+                continue;
+            const QString id = QStringLiteral("fn%1").arg(sectionNotes.size() + 1);
+            sectionNotes.push_back({id, *note, reference.endnote});
+            marks.emplace_back(std::clamp<qsizetype>(reference.position, 0, text.size()),
+                               QStringLiteral("[^") + id + u']');
+        }
+        for (auto mark = marks.rbegin(); mark != marks.rend(); ++mark)
+            text.insert(mark->first, mark->second);
+        return text;
+    };
 
     for (const DocxBlock& block : blocks) {
         if (block.level >= 1) {
@@ -105,15 +169,23 @@ ImportedManuscript buildImportedDocuments(const QString& title,
             document->setSortIndex(childCounts[parent]++);
             stack.push_back({block.level, document.get()});
             result.documents.push_back(std::move(document));
-        } else if (!block.text.isEmpty()) {
-            QString& body = bodies[stack.back().document];
+        } else if (!block.text.isEmpty() || !block.notes.empty()) {
+            core::Document* section = stack.back().document;
+            const QString text = withNoteMarks(block, footnotes[section]);
+            if (text.isEmpty())
+                continue;
+            QString& body = bodies[section];
             if (!body.isEmpty())
                 body += QStringLiteral("\n\n");
-            body += block.text;
+            body += text;
         }
     }
     for (auto& [document, body] : bodies)
         document->setBody(std::move(body));
+    for (auto& [document, sectionNotes] : footnotes) {
+        if (!sectionNotes.empty())
+            document->setFootnotes(std::move(sectionNotes));
+    }
     return result;
 }
 
@@ -127,9 +199,13 @@ ImportedManuscript importDocx(const QString& path)
     if (!info.isFile() || info.size() > kMaxDocxFileSize || !file.open(QIODevice::ReadOnly))
         return buildImportedDocuments(title, {});
     const ZipReader archive(file.readAll());
-    const QByteArray part =
-        archive.fileData(QStringLiteral("word/document.xml")).value_or(QByteArray());
-    return buildImportedDocuments(title, parseDocxParagraphs(QString::fromUtf8(part)));
+    const auto partText = [&archive](const QString& name) {
+        return QString::fromUtf8(archive.fileData(name).value_or(QByteArray()));
+    };
+    const DocxNotes notes{parseDocxNotes(partText(QStringLiteral("word/footnotes.xml"))),
+                          parseDocxNotes(partText(QStringLiteral("word/endnotes.xml")))};
+    return buildImportedDocuments(
+        title, parseDocxParagraphs(partText(QStringLiteral("word/document.xml"))), notes);
 }
 
 } // namespace ks::app

@@ -1,9 +1,11 @@
 #pragma once
 // Importing a Word document: its headings become nested sections, the paragraphs between
-// them the sections' bodies. Only the text of the main document part is read.
+// them the sections' bodies, its footnotes and endnotes the sections' notes. Only the text
+// of the main document part and of the notes is read.
 
 #include "app/formats/importedmanuscript.h"
 
+#include <QHash>
 #include <QString>
 
 #include <vector>
@@ -17,6 +19,24 @@ struct DocxBlock
     int level = 0;
     // The text runs concatenated, a tab per tab element, a line feed per break; not trimmed.
     QString text;
+
+    // Where the paragraph refers to a footnote or an endnote of the package.
+    struct NoteReference
+    {
+        // The place in text where the note's mark stands.
+        qsizetype position = 0;
+        bool endnote = false;
+        // The note's id in the package.
+        QString id;
+    };
+    std::vector<NoteReference> notes;
+};
+
+// The texts of a package's footnotes and endnotes by their ids.
+struct DocxNotes
+{
+    QHash<QString, QString> footnotes;
+    QHash<QString, QString> endnotes;
 };
 
 // The file's document (titled with the file's base name) and one prose document per heading,
@@ -27,10 +47,18 @@ ImportedManuscript importDocx(const QString& path);
 // The paragraphs of the main document part's XML, up to the first XML error.
 std::vector<DocxBlock> parseDocxParagraphs(const QString& xml);
 
+// The notes of a footnotes or endnotes part by id, each note's paragraphs joined into one
+// line; the separator notes Word keeps there are no notes.
+QHash<QString, QString> parseDocxNotes(const QString& xml);
+
 // The documents made from the paragraphs: the file's document (titled "Imported Document"
 // when the title is empty), then one document per heading under the nearest open heading of
 // a lower level; non-empty body paragraphs join the open section's body with blank lines.
+// A body paragraph's note references become "[^fn1]", "[^fn2]", ... in the body of its
+// section, which gets the notes' texts as footnotes (endnotes marked as such); a reference to
+// a note that is not there is left out.
 ImportedManuscript buildImportedDocuments(const QString& title,
-                                          const std::vector<DocxBlock>& blocks);
+                                          const std::vector<DocxBlock>& blocks,
+                                          const DocxNotes& notes = {});
 
 } // namespace ks::app

@@ -4,7 +4,6 @@
 #include "app/text/footnotes.h"
 
 #include <QRegularExpression>
-#include <QStringList>
 
 #include <algorithm>
 #include <cstdio>
@@ -39,12 +38,6 @@ const QRegularExpression& image()
 const QRegularExpression& link()
 {
     static const QRegularExpression pattern(QStringLiteral("\\[([^\\]]+)\\]\\([^)]*\\)"));
-    return pattern;
-}
-
-const QRegularExpression& paragraphBreak()
-{
-    static const QRegularExpression pattern(QStringLiteral("\\n\\s*\\n"));
     return pattern;
 }
 
@@ -112,6 +105,8 @@ QString contentTypesXml()
               "<Default Extension=\"xml\" ContentType=\"application/xml\"/>"
               "<Override PartName=\"/word/document.xml\" ContentType=\"application/"
               "vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml\"/>"
+              "<Override PartName=\"/word/styles.xml\" ContentType=\"application/"
+              "vnd.openxmlformats-officedocument.wordprocessingml.styles+xml\"/>"
               "</Types>");
 }
 
@@ -127,6 +122,50 @@ QString packageRelationshipsXml()
               "</Relationships>");
 }
 
+QString documentRelationshipsXml()
+{
+    return xmlDeclaration
+        + QStringLiteral(
+              "<Relationships "
+              "xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+              "<Relationship Id=\"rId1\" Type=\"http://schemas.openxmlformats.org/"
+              "officeDocument/2006/relationships/styles\" Target=\"styles.xml\"/>"
+              "</Relationships>");
+}
+
+// The built-in styles the document names. Word knows them by id, but LibreOffice and other
+// readers see a heading only in a style that is defined with its outline level.
+QString stylesXml()
+{
+    QString styles = QStringLiteral(
+        "<w:docDefaults><w:rPrDefault><w:rPr><w:sz w:val=\"24\"/><w:szCs w:val=\"24\"/>"
+        "</w:rPr></w:rPrDefault><w:pPrDefault><w:pPr><w:spacing w:after=\"160\"/></w:pPr>"
+        "</w:pPrDefault></w:docDefaults>"
+        "<w:style w:type=\"paragraph\" w:default=\"1\" w:styleId=\"Normal\">"
+        "<w:name w:val=\"Normal\"/><w:qFormat/></w:style>"
+        "<w:style w:type=\"paragraph\" w:styleId=\"Title\"><w:name w:val=\"Title\"/>"
+        "<w:basedOn w:val=\"Normal\"/><w:next w:val=\"Normal\"/><w:qFormat/>"
+        "<w:pPr><w:jc w:val=\"center\"/></w:pPr>"
+        "<w:rPr><w:b/><w:sz w:val=\"52\"/><w:szCs w:val=\"52\"/></w:rPr></w:style>");
+    static constexpr int headingSizes[9] = {36, 32, 28, 26, 24, 24, 24, 24, 24};
+    for (int level = 1; level <= 9; ++level) {
+        const QString size = QString::number(headingSizes[level - 1]);
+        styles += QStringLiteral(
+                      "<w:style w:type=\"paragraph\" w:styleId=\"Heading%1\">"
+                      "<w:name w:val=\"heading %1\"/><w:basedOn w:val=\"Normal\"/>"
+                      "<w:next w:val=\"Normal\"/><w:qFormat/><w:pPr><w:keepNext/>"
+                      "<w:spacing w:before=\"360\" w:after=\"120\"/><w:outlineLvl w:val=\"%2\"/>"
+                      "</w:pPr><w:rPr><w:b/><w:sz w:val=\"%3\"/><w:szCs w:val=\"%3\"/></w:rPr>"
+                      "</w:style>")
+                      .arg(QString::number(level), QString::number(level - 1), size);
+    }
+    return xmlDeclaration
+        + QStringLiteral("<w:styles "
+                         "xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/"
+                         "main\">")
+        + styles + QStringLiteral("</w:styles>");
+}
+
 QString documentXml(const std::vector<ManuscriptSection>& sections)
 {
     QString body;
@@ -134,12 +173,12 @@ QString documentXml(const std::vector<ManuscriptSection>& sections)
         body += QStringLiteral("<w:p><w:pPr><w:pStyle w:val=\"Heading%1\"/></w:pPr>%2</w:p>")
                     .arg(QString::number(std::clamp(section.level, 1, 9)),
                          inlineRunsXml(section.title));
-        const QStringList parts = stripFootnoteMarkup(section.body).split(paragraphBreak());
-        for (const QString& part : parts) {
-            const QString paragraph = part.trimmed();
-            if (paragraph.isEmpty())
-                continue;
-            body += QStringLiteral("<w:p>") + inlineRunsXml(paragraph) + QStringLiteral("</w:p>");
+        for (const BodyBlock& block : bodyBlocks(stripFootnoteMarkup(section.body))) {
+            // A scene break is a centred separator, not a paragraph of italic spaces.
+            body += block.sceneBreak
+                ? QStringLiteral("<w:p><w:pPr><w:jc w:val=\"center\"/></w:pPr><w:r>"
+                                 "<w:t xml:space=\"preserve\">* * *</w:t></w:r></w:p>")
+                : QStringLiteral("<w:p>") + inlineRunsXml(block.text) + QStringLiteral("</w:p>");
         }
     }
     return xmlDeclaration
@@ -187,6 +226,8 @@ QByteArray exportDocx(const std::vector<ManuscriptSection>& sections)
         {QStringLiteral("[Content_Types].xml"), contentTypesXml().toUtf8()},
         {QStringLiteral("_rels/.rels"), packageRelationshipsXml().toUtf8()},
         {QStringLiteral("word/document.xml"), documentXml(sections).toUtf8()},
+        {QStringLiteral("word/_rels/document.xml.rels"), documentRelationshipsXml().toUtf8()},
+        {QStringLiteral("word/styles.xml"), stylesXml().toUtf8()},
     };
     auto archive = writeZip(entries);
     if (!archive) {

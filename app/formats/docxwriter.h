@@ -1,7 +1,9 @@
 #pragma once
 // The compiled manuscript as a minimal Word document (Office Open XML): a heading paragraph
 // in the built-in heading style of each section's level, then the body paragraphs, with
-// Markdown bold and italic carried over. Three package parts, no styles part.
+// Markdown bold and italic carried over, scene breaks as centred separators. The styles part
+// defines the title and heading styles with their outline levels, so that every reader sees
+// the headings as headings.
 
 #include "app/formats/compile.h"
 

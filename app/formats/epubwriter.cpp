@@ -68,20 +68,6 @@ std::vector<EpubChapter> groupEpubChapters(const std::vector<ManuscriptSection>&
     return chapters;
 }
 
-// Gives each section's footnote anchors their own names within the chapter file.
-QString prefixFootnoteIds(QString html, const QString& prefix)
-{
-    html.replace(QStringLiteral("id=\"fn-"),
-                 QStringLiteral("id=\"") + prefix + QStringLiteral("fn-"));
-    html.replace(QStringLiteral("id=\"fnref-"),
-                 QStringLiteral("id=\"") + prefix + QStringLiteral("fnref-"));
-    html.replace(QStringLiteral("href=\"#fn-"),
-                 QStringLiteral("href=\"#") + prefix + QStringLiteral("fn-"));
-    html.replace(QStringLiteral("href=\"#fnref-"),
-                 QStringLiteral("href=\"#") + prefix + QStringLiteral("fnref-"));
-    return html;
-}
-
 QString epubChapterBody(const EpubChapter& chapter)
 {
     QString html;

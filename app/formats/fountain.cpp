@@ -32,6 +32,65 @@ QStringList scriptLines(const QString& text)
     return lines;
 }
 
+// The script without its boneyard ("/* ... */", text the writer cut but kept) and notes
+// ("[[ ... ]]", which may run over several lines but not over an empty one): neither is
+// part of the script. A line that held nothing else goes too, so that it splits no block;
+// a boneyard or note that runs over lines joins the text before and after it. An unclosed
+// boneyard or note is text.
+QStringList withoutBoneyardAndNotes(const QStringList& lines)
+{
+    const QString text = lines.join(u'\n');
+    if (!text.contains(QStringLiteral("/*")) && !text.contains(QStringLiteral("[[")))
+        return lines;
+    QStringList out;
+    QString line;
+    bool cut = false;
+    const auto endLine = [&] {
+        if (!cut || !line.trimmed().isEmpty())
+            out.append(line);
+        line.clear();
+        cut = false;
+    };
+    // The next closing marks and empty line at or after a position, found once and reused
+    // while they still lie ahead, so that many unclosed openings cost no repeated searches.
+    const auto nextAt = [&text](qsizetype& cached, const QString& what, qsizetype from) {
+        if (cached >= 0 && cached < from)
+            cached = text.indexOf(what, from);
+        return cached;
+    };
+    const QString boneyardEnd = QStringLiteral("*/");
+    const QString noteEnd = QStringLiteral("]]");
+    const QString emptyLine = QStringLiteral("\n\n");
+    qsizetype nextBoneyardEnd = text.indexOf(boneyardEnd);
+    qsizetype nextNoteEnd = text.indexOf(noteEnd);
+    qsizetype nextEmptyLine = text.indexOf(emptyLine);
+    for (qsizetype i = 0; i < text.size();) {
+        if (QStringView(text).mid(i).startsWith(u"/*")) {
+            const qsizetype end = nextAt(nextBoneyardEnd, boneyardEnd, i + 2);
+            if (end >= 0) {
+                i = end + 2;
+                cut = true;
+                continue;
+            }
+        } else if (QStringView(text).mid(i).startsWith(u"[[")) {
+            const qsizetype end = nextAt(nextNoteEnd, noteEnd, i + 2);
+            const qsizetype empty = nextAt(nextEmptyLine, emptyLine, i + 2);
+            if (end >= 0 && (empty < 0 || empty > end)) {
+                i = end + 2;
+                cut = true;
+                continue;
+            }
+        }
+        if (text.at(i) == u'\n')
+            endLine();
+        else
+            line += text.at(i);
+        ++i;
+    }
+    endLine();
+    return out;
+}
+
 bool isBlank(const QString& line)
 {
     return line.trimmed().isEmpty();
@@ -66,19 +125,6 @@ bool isPageBreakLine(const QString& text)
     return text.size() >= 3 && std::all_of(text.cbegin(), text.cend(), [](QChar c) {
                return c == u'=';
            });
-}
-
-bool isTitlePageKey(const QString& key)
-{
-    static const std::array<QString, 13> keys = {
-        QStringLiteral("title"),   QStringLiteral("credit"),     QStringLiteral("author"),
-        QStringLiteral("authors"), QStringLiteral("source"),     QStringLiteral("notes"),
-        QStringLiteral("draft date"), QStringLiteral("date"),    QStringLiteral("contact"),
-        QStringLiteral("copyright"),  QStringLiteral("revision"), QStringLiteral("watermark"),
-        QStringLiteral("font"),
-    };
-    const QString wanted = key.trimmed().toLower();
-    return std::find(keys.cbegin(), keys.cend(), wanted) != keys.cend();
 }
 
 // An Action written plainly would be read back as another element when its first line looks
@@ -232,9 +278,22 @@ bool continuesSpeech(const ScreenplayElement& element, const ScreenplayElement& 
 
 } // namespace
 
+bool isTitlePageKey(const QString& key)
+{
+    static const std::array<QString, 13> keys = {
+        QStringLiteral("title"),   QStringLiteral("credit"),     QStringLiteral("author"),
+        QStringLiteral("authors"), QStringLiteral("source"),     QStringLiteral("notes"),
+        QStringLiteral("draft date"), QStringLiteral("date"),    QStringLiteral("contact"),
+        QStringLiteral("copyright"),  QStringLiteral("revision"), QStringLiteral("watermark"),
+        QStringLiteral("font"),
+    };
+    const QString wanted = key.trimmed().toLower();
+    return std::find(keys.cbegin(), keys.cend(), wanted) != keys.cend();
+}
+
 std::vector<ScreenplayElement> parseFountain(const QString& text)
 {
-    return parseLines(scriptLines(text));
+    return parseLines(withoutBoneyardAndNotes(scriptLines(text)));
 }
 
 ScreenplayTitlePage parseFountainTitlePage(const QString& text)

@@ -45,14 +45,20 @@ using ScreenplayTitlePage = std::vector<std::pair<QString, QString>>;
 // Reading functions treat a line feed as the line end; a carriage return before it and a
 // byte-order mark at the very start of the text are not part of the script.
 
-// The elements of the body; the title page is skipped. Never fails: text that no rule takes
-// becomes Action, and blank text gives no elements.
+// The elements of the body; the title page is skipped, and so are the boneyard ("/* ... */")
+// and notes ("[[ ... ]]"), which are the writer's and not the script's. Never fails: text
+// that no rule takes becomes Action, and blank text gives no elements.
 std::vector<ScreenplayElement> parseFountain(const QString& text);
 
 // The title page's (key, value) entries in order, keys as typed; empty without a title page.
 // A title page starts with a known key ("Title:", "Author:", ...) and must be followed by a
 // blank line.
 ScreenplayTitlePage parseFountainTitlePage(const QString& text);
+
+// Whether the key, trimmed and in any case, is one of the thirteen title-page keys ("title",
+// "credit", "author", "authors", "source", "notes", "draft date", "date", "contact",
+// "copyright", "revision", "watermark", "font").
+bool isTitlePageKey(const QString& key);
 
 // One element as a Fountain line, forcing marks ("!", "@", ".", ">") added where the text
 // would otherwise be read as another type. An unknown type gives an empty text.
@@ -63,7 +69,7 @@ QString fountainLine(const ScreenplayElement& element);
 QString writeFountain(const std::vector<ScreenplayElement>& elements);
 
 // The script re-written with its scene headings, cues and transitions in capitals; the title
-// page, when there is one, is kept line for line.
+// page, when there is one, is kept line for line, and boneyard and notes stay in the text.
 QString tidyScreenplay(const QString& text);
 
 // The line re-rendered as the next (forward, Tab) or previous (Shift+Tab) type of the cycle

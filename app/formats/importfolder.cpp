@@ -15,6 +15,79 @@ QString parentFolderPath(const QString& relativePath)
     return slash < 0 ? QString() : relativePath.left(slash);
 }
 
+int naturalCompare(QStringView a, QStringView b)
+{
+    const auto isDigit = [](QChar c) { return c >= u'0' && c <= u'9'; };
+    qsizetype i = 0;
+    qsizetype j = 0;
+    while (i < a.size() && j < b.size()) {
+        if (isDigit(a[i]) && isDigit(b[j])) {
+            qsizetype endA = i;
+            qsizetype endB = j;
+            while (endA < a.size() && isDigit(a[endA]))
+                ++endA;
+            while (endB < b.size() && isDigit(b[endB]))
+                ++endB;
+            // By value: without leading zeros, a longer run is a larger number.
+            qsizetype startA = i;
+            qsizetype startB = j;
+            while (startA + 1 < endA && a[startA] == u'0')
+                ++startA;
+            while (startB + 1 < endB && b[startB] == u'0')
+                ++startB;
+            if (endA - startA != endB - startB)
+                return endA - startA < endB - startB ? -1 : 1;
+            const int digits = a.mid(startA, endA - startA).compare(b.mid(startB, endB - startB));
+            if (digits != 0)
+                return digits;
+            i = endA;
+            j = endB;
+            continue;
+        }
+        const char32_t ca = QChar::toCaseFolded(char32_t(a[i].unicode()));
+        const char32_t cb = QChar::toCaseFolded(char32_t(b[j].unicode()));
+        if (ca != cb)
+            return ca < cb ? -1 : 1;
+        ++i;
+        ++j;
+    }
+    if (i < a.size() || j < b.size())
+        return i < a.size() ? 1 : -1;
+    return a.compare(b);
+}
+
+QHash<QString, int> siblingSortIndexes(const std::set<QString>& folders,
+                                       const QStringList& files, bool foldersFirst)
+{
+    struct Entry
+    {
+        QString path;
+        QString name;
+        bool folder = false;
+    };
+    QHash<QString, std::vector<Entry>> siblings;
+    const auto add = [&siblings](const QString& path, bool folder) {
+        siblings[parentFolderPath(path)].push_back(
+            {path, path.mid(path.lastIndexOf(u'/') + 1), folder});
+    };
+    for (const QString& folder : folders)
+        add(folder, true);
+    for (const QString& file : files)
+        add(file, false);
+
+    QHash<QString, int> indexes;
+    for (std::vector<Entry>& entries : siblings) {
+        std::sort(entries.begin(), entries.end(), [foldersFirst](const Entry& x, const Entry& y) {
+            if (foldersFirst && x.folder != y.folder)
+                return x.folder;
+            return naturalCompare(x.name, y.name) < 0;
+        });
+        for (std::size_t k = 0; k < entries.size(); ++k)
+            indexes.insert(entries[k].path, int(k));
+    }
+    return indexes;
+}
+
 std::set<QString> collectFolderPaths(const std::vector<ImportFile>& files)
 {
     std::set<QString> folders;

@@ -5,6 +5,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <QHash>
+#include <QStringView>
+
 #include <optional>
 #include <set>
 #include <vector>
@@ -25,6 +28,18 @@ inline constexpr qint64 kMaxImportFileSize = 64 * 1024 * 1024;
 
 // The text before the last "/", or an empty string when there is none.
 QString parentFolderPath(const QString& relativePath);
+
+// Names compared as people read them: runs of ASCII digits by their value ("Chapter 9"
+// before "Chapter 10"), everything else without regard to case; names equal that way
+// compare as QString does. Negative, zero or positive like QString::compare.
+int naturalCompare(QStringView a, QStringView b);
+
+// The place of every folder and file of an import among its siblings (the entries of the
+// same folder), numbered from 0 in natural order of their names, so that the tree reads in
+// the order of the source and not by title. With foldersFirst the sub-folders of a folder
+// come before its files. Keyed by relative path.
+QHash<QString, int> siblingSortIndexes(const std::set<QString>& folders,
+                                       const QStringList& files, bool foldersFirst);
 
 // Every folder that holds a listed file at any depth, each once, in ascending QString order,
 // so a folder always comes before its subfolders.

@@ -1,13 +1,19 @@
 #include "app/formats/manuskriptimport.h"
 
+#include "app/storage/zipreader.h"
+#include "app/storage/zipwriter.h"
 #include "core/id.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QMap>
+#include <QSet>
 #include <QXmlStreamReader>
 
 #include <algorithm>
+#include <optional>
+#include <utility>
 
 namespace ks::app {
 
@@ -33,11 +39,13 @@ HeaderedText parseHeaderedText(const QString& text)
     QString currentKey;
     for (qsizetype i = 0; i < lines.size(); ++i) {
         const QString& line = lines.at(i);
-        if (line.trimmed().isEmpty()) {
+        // Manuskript indents every further line of a value, an empty one too, so a line of
+        // spaces inside a value continues it; only a truly empty line ends the header.
+        const bool indented = line.startsWith(u' ') || line.startsWith(u'\t');
+        if (line.isEmpty() || (line.trimmed().isEmpty() && (!indented || currentKey.isEmpty()))) {
             bodyStart = i + 1;
             break;
         }
-        const bool indented = line.startsWith(u' ') || line.startsWith(u'\t');
         if (indented && !currentKey.isEmpty()) {
             result.headers[currentKey] += u'\n' + line.trimmed();
             continue;
@@ -92,19 +100,27 @@ QString headerTitle(const HeaderedText& parsed, const QString& fallback)
     return fallback;
 }
 
-QString readTextFile(const QString& folderPath, const QString& path)
+// A Manuskript project as read from its folder or from its single-file archive.
+struct ManuskriptProject
 {
-    return readImportText(folderPath, path).value_or(QString());
-}
+    // The outline's text files, relative to "outline", sorted by path.
+    std::vector<ImportFile> outline;
+    // "infos.txt", when it could be read.
+    std::optional<QString> infos;
+    // The character files by name; no text for a file that could not be read.
+    std::vector<std::pair<QString, std::optional<QString>>> characters;
+    // "world.opml", empty when missing.
+    QString world;
+    // The root's title when "infos.txt" names none.
+    QString fallbackTitle;
+};
 
-QString manuskriptProjectTitle(const QString& folderPath, const QString& fallback)
+QString manuskriptProjectTitle(const ManuskriptProject& project)
 {
-    const std::optional<QString> text =
-        readImportText(folderPath, QDir(folderPath).filePath(QStringLiteral("infos.txt")));
-    if (!text)
-        return fallback;
-    const QString title = parseHeaderedText(*text).headers.value(QStringLiteral("Title"));
-    return title.isEmpty() ? fallback : title;
+    if (!project.infos)
+        return project.fallbackTitle;
+    const QString title = parseHeaderedText(*project.infos).headers.value(QStringLiteral("Title"));
+    return title.isEmpty() ? project.fallbackTitle : title;
 }
 
 QString fileName(const QString& relativePath)
@@ -126,21 +142,30 @@ ImportedManuscript buildManuskriptOutline(const std::vector<ImportFile>& files,
             folderTexts.insert(parentFolderPath(file.relativePath), file.text);
     }
 
+    // Manuskript keeps the outline's order in the numbers that begin the names ("2-", "10-").
+    const std::set<QString> folders = collectFolderPaths(files);
+    QStringList outlineFiles;
+    for (const ImportFile& file : files) {
+        if (fileName(file.relativePath) != folderFile)
+            outlineFiles.append(file.relativePath);
+    }
+    const QHash<QString, int> sortIndexes = siblingSortIndexes(folders, outlineFiles, false);
+
     QMap<QString, core::ContentId> folderIds;
-    for (const QString& folder : collectFolderPaths(files)) {
+    for (const QString& folder : folders) {
         const QString parentPath = parentFolderPath(folder);
         const core::ContentId parentId =
             parentPath.isEmpty() ? rootId : folderIds.value(parentPath);
         const HeaderedText parsed = parseHeaderedText(folderTexts.value(folder));
         auto document = newNote(headerTitle(parsed, titleFromFileName(fileName(folder))));
         document->setParentId(parentId);
+        document->setSortIndex(sortIndexes.value(folder));
         document->setSynopsis(summaryFromHeaders(parsed));
         document->setBody(parsed.body);
         folderIds.insert(folder, document->id());
         result.documents.push_back(std::move(document));
     }
 
-    int sortIndex = 0;
     for (const ImportFile& file : files) {
         const QString name = fileName(file.relativePath);
         if (name == folderFile)
@@ -149,7 +174,7 @@ ImportedManuscript buildManuskriptOutline(const std::vector<ImportFile>& files,
         const HeaderedText parsed = parseHeaderedText(file.text);
         auto document = newNote(headerTitle(parsed, titleFromFileName(name)));
         document->setParentId(parentPath.isEmpty() ? rootId : folderIds.value(parentPath));
-        document->setSortIndex(sortIndex++);
+        document->setSortIndex(sortIndexes.value(file.relativePath));
         document->setSynopsis(summaryFromHeaders(parsed));
         document->setBody(parsed.body);
         result.documents.push_back(std::move(document));
@@ -158,24 +183,18 @@ ImportedManuscript buildManuskriptOutline(const std::vector<ImportFile>& files,
 }
 
 void importManuskriptCharacters(ImportedManuscript& result, core::ContentId rootId,
-                                const QString& folderPath)
+                                int sortIndex, const ManuskriptProject& project)
 {
-    const QDir characters(QDir(folderPath).filePath(QStringLiteral("characters")));
-    if (!characters.exists() || !isInsideFolder(folderPath, characters.path()))
+    if (project.characters.empty())
         return;
-    QStringList names = characters.entryList({QStringLiteral("*.txt")}, QDir::Files);
-    std::sort(names.begin(), names.end());
-    if (names.isEmpty())
-        return;
-
     auto folder = newNote(QStringLiteral("Characters"));
     folder->setParentId(rootId);
+    folder->setSortIndex(sortIndex);
     const core::ContentId folderId = folder->id();
     result.documents.push_back(std::move(folder));
 
-    int sortIndex = 0;
-    for (const QString& name : names) {
-        const std::optional<QString> text = readImportText(folderPath, characters.filePath(name));
+    int characterIndex = 0;
+    for (const auto& [name, text] : project.characters) {
         if (!text)
             continue;
         const HeaderedText parsed = parseHeaderedText(*text);
@@ -184,7 +203,7 @@ void importManuskriptCharacters(ImportedManuscript& result, core::ContentId root
             nameHeader != parsed.headers.cend() ? *nameHeader : titleFromFileName(name);
         auto document = newNote(headerTitle(parsed, characterName));
         document->setParentId(folderId);
-        document->setSortIndex(sortIndex++);
+        document->setSortIndex(characterIndex++);
         document->setBody(!parsed.body.isEmpty() ? parsed.body
                                                  : parsed.headers.value(QStringLiteral("Notes")));
         result.documents.push_back(std::move(document));
@@ -203,13 +222,14 @@ QString worldItemTitle(const QXmlStreamAttributes& attributes)
     return QStringLiteral("Item");
 }
 
-void importManuskriptWorld(ImportedManuscript& result, core::ContentId rootId,
+void importManuskriptWorld(ImportedManuscript& result, core::ContentId rootId, int rootIndex,
                            const QString& opmlText)
 {
     if (opmlText.trimmed().isEmpty())
         return;
     auto world = newNote(QStringLiteral("World"));
     world->setParentId(rootId);
+    world->setSortIndex(rootIndex);
     std::vector<core::ContentId> parents{world->id()};
     result.documents.push_back(std::move(world));
 
@@ -232,34 +252,162 @@ void importManuskriptWorld(ImportedManuscript& result, core::ContentId rootId,
     }
 }
 
-} // namespace
-
-ImportedManuscript importManuskript(const QString& folderPath)
+bool isOutlineText(const QString& name)
 {
+    return name.endsWith(QStringLiteral(".md"), Qt::CaseInsensitive)
+        || name.endsWith(QStringLiteral(".txt"), Qt::CaseInsensitive);
+}
+
+bool sortByPath(const ImportFile& a, const ImportFile& b)
+{
+    return a.relativePath < b.relativePath;
+}
+
+ManuskriptProject readManuskriptFolder(const QString& folderPath)
+{
+    ManuskriptProject project;
     const QDir folder(folderPath);
-    if (!folder.exists(QStringLiteral("MANUSKRIPT")))
-        return {};
+    project.fallbackTitle = folderOwnName(folderPath);
 
     const QString outlinePath = folder.filePath(QStringLiteral("outline"));
-    std::vector<ImportFile> files;
     if (QFileInfo(outlinePath).isDir() && isInsideFolder(folderPath, outlinePath)) {
         const QDir outline(outlinePath);
         const QStringList filters{QStringLiteral("*.md"), QStringLiteral("*.txt")};
-        for (const QString& relative : listImportFiles(outlinePath, filters))
-            files.push_back({relative, readTextFile(folderPath, outline.filePath(relative))});
-        std::sort(files.begin(), files.end(), [](const ImportFile& a, const ImportFile& b) {
-            return a.relativePath < b.relativePath;
-        });
+        for (const QString& relative : listImportFiles(outlinePath, filters)) {
+            const QString path = outline.filePath(relative);
+            project.outline.push_back(
+                {relative, readImportText(folderPath, path).value_or(QString())});
+        }
+        std::sort(project.outline.begin(), project.outline.end(), sortByPath);
     }
 
-    ImportedManuscript result = buildManuskriptOutline(
-        files, manuskriptProjectTitle(folderPath, folderOwnName(folderPath)));
+    project.infos = readImportText(folderPath, folder.filePath(QStringLiteral("infos.txt")));
+
+    const QDir characters(folder.filePath(QStringLiteral("characters")));
+    if (characters.exists() && isInsideFolder(folderPath, characters.path())) {
+        for (const QString& name : characters.entryList({QStringLiteral("*.txt")}, QDir::Files))
+            project.characters.emplace_back(name,
+                                            readImportText(folderPath, characters.filePath(name)));
+    }
+
+    project.world = readImportText(folderPath, folder.filePath(QStringLiteral("world.opml")))
+                        .value_or(QString());
+    return project;
+}
+
+// A single-file project (".msk") is a ZIP archive of the project folder. The members are
+// read in memory, through the program's own reader; nothing is unpacked to disk.
+std::optional<ManuskriptProject> readManuskriptArchive(const QByteArray& bytes,
+                                                       const QString& fallbackTitle)
+{
+    const ZipReader archive(bytes);
+    if (!archive.isValid())
+        return std::nullopt;
+    // The project lies at the archive's top, or, in an archive made by hand, in its only
+    // top-level folder.
+    QString prefix;
+    if (!archive.entry(QStringLiteral("MANUSKRIPT"))) {
+        for (const QString& name : archive.names()) {
+            const QStringList parts = name.split(u'/');
+            if (parts.size() == 2 && parts[1] == u"MANUSKRIPT" && prefix.isEmpty())
+                prefix = parts[0] + u'/';
+        }
+        if (prefix.isEmpty())
+            return std::nullopt;
+    }
+
+    // The archive says how big its members are; more than an importer reads of a folder is
+    // not read at all.
+    qint64 budget = 4 * kMaxImportFileSize;
+    const auto text = [&archive, &budget](const QString& name) -> std::optional<QString> {
+        const std::optional<ZipReader::Entry> entry = archive.entry(name);
+        if (!entry || entry->uncompressedSize > kMaxImportFileSize
+            || entry->uncompressedSize > budget)
+            return std::nullopt;
+        budget -= entry->uncompressedSize;
+        const std::optional<QByteArray> data = archive.fileData(name);
+        if (!data)
+            return std::nullopt;
+        // As a folder's files are read, in text mode.
+        return QString::fromUtf8(*data).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    };
+    const auto hidden = [](const QString& path) {
+        const QStringList parts = path.split(u'/');
+        return std::any_of(parts.cbegin(), parts.cend(),
+                           [](const QString& part) { return part.startsWith(u'.'); });
+    };
+
+    ManuskriptProject project;
+    project.fallbackTitle = fallbackTitle;
+    QSet<QString> seen;
+    for (const QString& name : archive.names()) {
+        if (!name.startsWith(prefix) || name.endsWith(u'/') || seen.contains(name))
+            continue;
+        seen.insert(name);
+        const QString path = name.mid(prefix.size());
+        if (!isSafeRelativePath(path) || hidden(path))
+            continue;
+        const QString outline = QStringLiteral("outline/");
+        const QString characters = QStringLiteral("characters/");
+        if (path.startsWith(outline) && isOutlineText(path)) {
+            project.outline.push_back({path.mid(outline.size()), text(name).value_or(QString())});
+        } else if (path.startsWith(characters) && !path.mid(characters.size()).contains(u'/')
+                   && path.endsWith(QStringLiteral(".txt"), Qt::CaseInsensitive)) {
+            project.characters.emplace_back(path.mid(characters.size()), text(name));
+        } else if (path == u"infos.txt") {
+            project.infos = text(name);
+        } else if (path == u"world.opml") {
+            project.world = text(name).value_or(QString());
+        }
+    }
+    std::sort(project.outline.begin(), project.outline.end(), sortByPath);
+    return project;
+}
+
+ImportedManuscript buildManuskript(ManuskriptProject project)
+{
+    // Numbered names ("2-Bob.txt", "10-Ann.txt") keep the order Manuskript gave them.
+    std::sort(project.characters.begin(), project.characters.end(),
+              [](const auto& a, const auto& b) { return naturalCompare(a.first, b.first) < 0; });
+    ImportedManuscript result = buildManuskriptOutline(project.outline,
+                                                       manuskriptProjectTitle(project));
     const core::ContentId rootId = result.documents.front()->id();
-    importManuskriptCharacters(result, rootId, folderPath);
-    importManuskriptWorld(
-        result, rootId,
-        readTextFile(folderPath, folder.filePath(QStringLiteral("world.opml"))));
+    // After the outline's top-level entries.
+    int rootIndex = 0;
+    for (const auto& document : result.documents) {
+        if (document->parentId() == rootId)
+            rootIndex = std::max(rootIndex, document->sortIndex() + 1);
+    }
+    importManuskriptCharacters(result, rootId, rootIndex, project);
+    importManuskriptWorld(result, rootId, rootIndex + (project.characters.empty() ? 0 : 1),
+                          project.world);
     return result;
+}
+
+} // namespace
+
+ImportedManuscript importManuskript(const QString& path)
+{
+    const QFileInfo info(path);
+    if (info.isFile()) {
+        // The single-file form, or the ".msk" file beside a project folder of the same name.
+        if (info.size() > 4 * kMaxImportFileSize)
+            return {};
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            return {};
+        if (std::optional<ManuskriptProject> project =
+                readManuskriptArchive(file.readAll(), info.completeBaseName()))
+            return buildManuskript(std::move(*project));
+        const QString folder = info.dir().filePath(info.completeBaseName());
+        if (!info.suffix().compare(QStringLiteral("msk"), Qt::CaseInsensitive)
+            && QFileInfo(folder).isDir())
+            return importManuskript(folder);
+        return {};
+    }
+    if (!QDir(path).exists(QStringLiteral("MANUSKRIPT")))
+        return {};
+    return buildManuskript(readManuskriptFolder(path));
 }
 
 } // namespace ks::app

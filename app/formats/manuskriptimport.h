@@ -11,8 +11,11 @@ namespace ks::app {
 
 // The root document for the project, then one note document per outline folder and outline
 // file, a "Characters" folder with one document per character file and a "World" folder
-// with one document per world item; parents come before children. Empty when the folder
-// holds no "MANUSKRIPT" entry. Only reads files inside the folder.
-ImportedManuscript importManuskript(const QString& folderPath);
+// with one document per world item; parents come before children, and siblings keep the
+// project's own order. The path is the project folder, or a ".msk" file: Manuskript's
+// single-file form (a ZIP archive of the folder, read in memory) or the marker file beside a
+// project folder of the same name. Empty when no "MANUSKRIPT" entry is found. Only reads
+// files inside the project.
+ImportedManuscript importManuskript(const QString& path);
 
 } // namespace ks::app

@@ -93,10 +93,21 @@ ImportedManuscript buildNotionDocuments(const std::vector<ImportFile>& files,
     std::set<qsizetype> mergedPages;
     std::vector<qsizetype> linkFixes;
 
-    for (const QString& folder : collectFolderPaths(files)) {
+    // A page with sub-pages is its folder's document; the other pages are files. Neither
+    // order of the export is Notion's own, so siblings read in natural order of their names.
+    const std::set<QString> folders = collectFolderPaths(files);
+    QStringList pageFiles;
+    for (const ImportFile& file : files) {
+        if (!folders.contains(file.relativePath.chopped(3)))
+            pageFiles.append(file.relativePath);
+    }
+    const QHash<QString, int> sortIndexes = siblingSortIndexes(folders, pageFiles, false);
+
+    for (const QString& folder : folders) {
         const QString parentPath = parentFolderPath(folder);
         auto document = newNote(cleanNotionTitle(percentDecoded(lastComponent(folder))));
         document->setParentId(parentPath.isEmpty() ? rootId : folderIds.value(parentPath));
+        document->setSortIndex(sortIndexes.value(folder));
         const auto page = pagePaths.constFind(folder);
         if (page != pagePaths.cend()) {
             const ImportFile& file = files[*page];
@@ -109,7 +120,6 @@ ImportedManuscript buildNotionDocuments(const std::vector<ImportFile>& files,
         result.documents.push_back(std::move(document));
     }
 
-    int sortIndex = 0;
     for (qsizetype i = 0; i < qsizetype(files.size()); ++i) {
         if (mergedPages.contains(i))
             continue;
@@ -118,7 +128,7 @@ ImportedManuscript buildNotionDocuments(const std::vector<ImportFile>& files,
         const QString key = notionPageKey(file.relativePath);
         auto document = newNote(cleanNotionTitle(key));
         document->setParentId(parentPath.isEmpty() ? rootId : folderIds.value(parentPath));
-        document->setSortIndex(sortIndex++);
+        document->setSortIndex(sortIndexes.value(file.relativePath));
         document->setBody(file.text);
         pageIds.insert(key, document->id());
         linkFixes.push_back(qsizetype(result.documents.size()));

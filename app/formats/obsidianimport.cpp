@@ -14,7 +14,16 @@ namespace ks::app {
 
 namespace {
 
-using NoteIds = QMap<QString, core::ContentId>;
+// One note of the vault as links find it.
+struct VaultNote
+{
+    // Relative path without ".md", lower-cased: what a link with a folder part names.
+    QString path;
+    // The name without ".md", trimmed and lower-cased: what a bare link names.
+    QString key;
+    core::ContentId id;
+};
+using VaultNotes = std::vector<VaultNote>;
 // Half-open ranges of text positions.
 using Ranges = std::vector<std::pair<qsizetype, qsizetype>>;
 
@@ -145,7 +154,56 @@ bool insideRanges(const Ranges& ranges, qsizetype position)
     return after != ranges.begin() && position < std::prev(after)->second;
 }
 
-QString rewriteWikiLinks(const QString& text, const NoteIds& noteIds)
+int pathDepth(const QString& path)
+{
+    return int(path.count(u'/'));
+}
+
+// The note a link target names, as the vault resolves it: a target with a folder part by
+// that path (from the vault's top, then from the linking note's folder, then as the end of
+// a longer path); a bare name by the note of that name in the linking note's own folder,
+// else by the one nearest the vault's top. Among equals the one listed later wins.
+const VaultNote* resolveLink(const VaultNotes& notes, QString target, const QString& folder)
+{
+    target = withoutMdSuffix(target.trimmed()).toLower();
+    while (target.startsWith(QStringLiteral("./")))
+        target.remove(0, 2);
+    if (target.startsWith(u'/'))
+        target.remove(0, 1);
+    const QString here = folder.toLower();
+    const VaultNote* best = nullptr;
+    const auto consider = [&best](const VaultNote& note) {
+        if (!best || pathDepth(note.path) <= pathDepth(best->path))
+            best = &note;
+    };
+    if (target.contains(u'/')) {
+        const QString fromFolder = here.isEmpty() ? target : here + u'/' + target;
+        for (const QString& wanted : {target, fromFolder}) {
+            for (const VaultNote& note : notes) {
+                if (note.path == wanted)
+                    best = &note;
+            }
+            if (best)
+                return best;
+        }
+        for (const VaultNote& note : notes) {
+            if (note.path.endsWith(u'/' + target))
+                consider(note);
+        }
+        return best;
+    }
+    const VaultNote* sameFolder = nullptr;
+    for (const VaultNote& note : notes) {
+        if (note.key != target)
+            continue;
+        if (parentFolderPath(note.path) == here)
+            sameFolder = &note;
+        consider(note);
+    }
+    return sameFolder ? sameFolder : best;
+}
+
+QString rewriteWikiLinks(const QString& text, const VaultNotes& notes, const QString& folder)
 {
     static const QRegularExpression wikiLink(QStringLiteral("\\[\\[([^\\]]+)\\]\\]"));
     const Ranges code = codeRanges(text);
@@ -168,14 +226,13 @@ QString rewriteWikiLinks(const QString& text, const NoteIds& noteIds)
             if (at >= 0)
                 target.truncate(at);
         }
-        const QString key = withoutMdSuffix(lastComponent(target)).trimmed().toLower();
-        const auto id = noteIds.constFind(key);
-        if (id == noteIds.cend()) {
+        const VaultNote* note = resolveLink(notes, target, folder);
+        if (!note) {
             out += match.capturedView();
             continue;
         }
         out += u'[' + (alias.isEmpty() ? target.trimmed() : alias) + QStringLiteral("](")
-               + core::objectUrl(*id) + u')';
+               + core::objectUrl(note->id) + u')';
     }
     out += QStringView(text).mid(copied);
     return out;
@@ -188,33 +245,41 @@ ImportedManuscript buildObsidianDocuments(const std::vector<ImportFile>& files,
     result.documents.push_back(newNote(rootTitle));
     const core::ContentId rootId = result.documents.front()->id();
 
+    // As the vault's file list shows them: folders first, then notes, each in natural order.
+    const std::set<QString> folders = collectFolderPaths(files);
+    QStringList notePaths;
+    for (const ImportFile& file : files)
+        notePaths.append(file.relativePath);
+    const QHash<QString, int> sortIndexes = siblingSortIndexes(folders, notePaths, true);
+
     QMap<QString, core::ContentId> folderIds;
-    for (const QString& folder : collectFolderPaths(files)) {
+    for (const QString& folder : folders) {
         const QString parentPath = parentFolderPath(folder);
         auto document = newNote(withoutMdSuffix(lastComponent(folder)));
         document->setParentId(parentPath.isEmpty() ? rootId : folderIds.value(parentPath));
+        document->setSortIndex(sortIndexes.value(folder));
         folderIds.insert(folder, document->id());
         result.documents.push_back(std::move(document));
     }
 
-    NoteIds noteIds;
-    std::vector<qsizetype> linkFixes;
-    int sortIndex = 0;
+    VaultNotes notes;
+    std::vector<std::pair<qsizetype, QString>> linkFixes;
     for (const ImportFile& file : files) {
         const QString parentPath = parentFolderPath(file.relativePath);
         const QString name = withoutMdSuffix(lastComponent(file.relativePath));
         auto document = newNote(name);
         document->setParentId(parentPath.isEmpty() ? rootId : folderIds.value(parentPath));
-        document->setSortIndex(sortIndex++);
+        document->setSortIndex(sortIndexes.value(file.relativePath));
         document->setBody(stripFrontMatter(file.text));
-        noteIds.insert(name.trimmed().toLower(), document->id());
-        linkFixes.push_back(qsizetype(result.documents.size()));
+        notes.push_back({withoutMdSuffix(file.relativePath).toLower(), name.trimmed().toLower(),
+                         document->id()});
+        linkFixes.emplace_back(qsizetype(result.documents.size()), parentPath);
         result.documents.push_back(std::move(document));
     }
 
-    for (qsizetype position : linkFixes) {
+    for (const auto& [position, folder] : linkFixes) {
         core::Document& document = *result.documents[position];
-        document.setBody(rewriteWikiLinks(document.body(), noteIds));
+        document.setBody(rewriteWikiLinks(document.body(), notes, folder));
     }
     return result;
 }

@@ -2,6 +2,11 @@
 
 #include "core/id.h"
 
+#include <QList>
+#include <QStringView>
+
+#include <algorithm>
+
 namespace ks::app {
 
 namespace {
@@ -41,11 +46,24 @@ std::vector<QString> splitScenes(const QString& text)
             scenes.push_back(trimmed);
         current.clear();
     };
-    for (QStringView line : QStringView(text).split(u'\n')) {
-        if (isSeparatorLine(line)) {
+    // A separator stands alone between blank lines (or at the text's edge); one inside a
+    // paragraph is text, such as the rule under a column of figures or a heading's underline.
+    // A run of separator lines counts as one.
+    const QList<QStringView> lines = QStringView(text).split(u'\n');
+    const auto isBlank = [&lines](qsizetype i) {
+        return i < 0 || i >= lines.size() || lines[i].trimmed().isEmpty();
+    };
+    for (qsizetype i = 0; i < lines.size();) {
+        qsizetype end = i;
+        while (end < lines.size() && isSeparatorLine(lines[end]))
+            ++end;
+        if (end > i && isBlank(i - 1) && isBlank(end)) {
             finishScene();
-        } else {
-            current += line;
+            i = end;
+            continue;
+        }
+        for (const qsizetype last = std::max(end, i + 1); i < last; ++i) {
+            current += lines[i];
             current += u'\n';
         }
     }

@@ -17,7 +17,8 @@ ImportedManuscript importPlainText(const QString& text, const QString& title);
 
 // The non-empty, trimmed scene texts of a text whose line ends are line feeds, in order. A
 // separator line is one whose non-space characters are all among "*-_=~#.·•—" and number at
-// least three; it belongs to no scene.
+// least three; it cuts the text only when it stands alone between blank lines (a run of such
+// lines counts as one), and then it belongs to no scene.
 std::vector<QString> splitScenes(const QString& text);
 
 // The scene's first line, shortened to 59 characters and "…" when it is longer than 60.

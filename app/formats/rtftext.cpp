@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <array>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 namespace ks::app {
@@ -96,13 +98,42 @@ RtfControlWord readRtfControlWord(const QString& text, qsizetype position)
     return word;
 }
 
+// The character a named-punctuation control word stands for ("\\rquote" is the apostrophe
+// of every word processor's RTF), or a null character.
+QChar namedCharacter(QStringView name)
+{
+    static constexpr std::array<std::pair<std::u16string_view, char16_t>, 12> symbols{{
+        {u"lquote", 0x2018}, {u"rquote", 0x2019}, {u"ldblquote", 0x201C},
+        {u"rdblquote", 0x201D}, {u"endash", 0x2013}, {u"emdash", 0x2014},
+        {u"bullet", 0x2022}, {u"enspace", 0x2002}, {u"emspace", 0x2003},
+        {u"qmspace", 0x2005}, {u"zwj", 0x200D}, {u"zwnj", 0x200C},
+    }};
+    for (const auto& [symbol, character] : symbols) {
+        if (name == QStringView(symbol))
+            return QChar(character);
+    }
+    return QChar();
+}
+
 void applyRtfControlWord(const RtfControlWord& word, RtfGroupState& state, QString& out)
 {
     const QString& name = word.name;
-    if (name == u"par" || name == u"line" || name == u"sect" || name == u"row"
-        || name == u"lbr") {
+    if (name == u"par" || name == u"line" || name == u"sect" || name == u"lbr") {
         if (!state.skip)
             out += u'\n';
+    } else if (name == u"row" || name == u"nestrow") {
+        // Every cell ends with its mark, the last one too: the row ends the line instead.
+        if (!state.skip) {
+            if (out.endsWith(u'\t'))
+                out.chop(1);
+            out += u'\n';
+        }
+    } else if (name == u"cell" || name == u"nestcell") {
+        if (!state.skip)
+            out += u'\t';
+    } else if (const QChar symbol = namedCharacter(name); !symbol.isNull()) {
+        if (!state.skip)
+            out += symbol;
     } else if (name == u"tab") {
         if (!state.skip)
             out += u'\t';

@@ -17,12 +17,6 @@ const QRegularExpression& whiteSpaceRun()
     return pattern;
 }
 
-const QRegularExpression& paragraphBreak()
-{
-    static const QRegularExpression pattern(QStringLiteral("\\n\\s*\\n"));
-    return pattern;
-}
-
 const QRegularExpression& codeSpan()
 {
     static const QRegularExpression pattern(QStringLiteral("`([^`]+)`"));
@@ -33,6 +27,12 @@ const QRegularExpression& linkOrImage()
 {
     static const QRegularExpression pattern(QStringLiteral("!?\\[([^\\]]*)\\]\\([^)]*\\)"));
     return pattern;
+}
+
+// The manuscript's own scene break, between scene documents and wherever a body marks one.
+QString sceneBreak()
+{
+    return QStringLiteral("\\pard\\qc\\sl480\\slmult1 #\\par\n");
 }
 
 bool isAsciiPunctuation(QChar c)
@@ -138,13 +138,13 @@ QString markdownInlineToRtf(const QString& text)
 QString rtfParagraphs(const QString& text)
 {
     QString out;
-    const QStringList parts = text.split(paragraphBreak());
-    for (const QString& part : parts) {
-        const QString paragraph = part.simplified();
-        if (paragraph.isEmpty())
+    for (const BodyBlock& block : bodyBlocks(text)) {
+        if (block.sceneBreak) {
+            out += sceneBreak();
             continue;
-        out += QStringLiteral("\\pard\\fi720\\sl480\\slmult1\\ql ") + markdownInlineToRtf(paragraph)
-            + QStringLiteral("\\par\n");
+        }
+        out += QStringLiteral("\\pard\\fi720\\sl480\\slmult1\\ql ")
+            + markdownInlineToRtf(block.text.simplified()) + QStringLiteral("\\par\n");
     }
     return out;
 }
@@ -192,7 +192,7 @@ QString writeManuscriptRtf(const std::vector<ManuscriptSection>& sections,
             afterChapter = true;
         } else {
             if (!firstSection && !afterChapter)
-                rtf += QStringLiteral("\\pard\\qc\\sl480\\slmult1 #\\par\n");
+                rtf += sceneBreak();
             afterChapter = false;
         }
         rtf += rtfParagraphs(stripFootnoteMarkup(section.body));

@@ -32,7 +32,8 @@ QString writeManuscriptRtf(const std::vector<ManuscriptSection>& sections,
                            const ManuscriptTitlePage& titlePage);
 
 // The body paragraphs (split at blank lines, inner white space collapsed), each as one
-// double-spaced paragraph with a half-inch first-line indent.
+// double-spaced paragraph with a half-inch first-line indent; a thematic-break line
+// ("* * *") is the manuscript's centred "#" scene break.
 QString rtfParagraphs(const QString& text);
 
 // One line of Markdown as RTF: bold and italic become control words, code spans, links and

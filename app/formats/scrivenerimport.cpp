@@ -5,6 +5,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QXmlStreamReader>
 
 #include <algorithm>
@@ -24,6 +25,15 @@ QString readProjectFile(const QString& folderPath, const QString& path)
     if (!file.open(QIODevice::ReadOnly))
         return {};
     return QString::fromUtf8(file.readAll());
+}
+
+// Scrivener 3 keeps its own paragraph and character style names inside the text as markers
+// ("<$Scr_Ps::0>" opens a paragraph style, "<!$Scr_Cs::1>" closes a character style); they
+// are not the writer's words.
+QString withoutStyleMarkers(QString text)
+{
+    static const QRegularExpression marker(QStringLiteral("<!?\\$Scr_[A-Za-z]+::[0-9]+>"));
+    return text.remove(marker);
 }
 
 // Text items carry the writing; folders may hold text of their own too (a chapter's opening
@@ -147,7 +157,7 @@ ImportedManuscript buildScrivenerManuscript(
         document->setParentId(record.parentId);
         document->setSortIndex(record.sortIndex);
         if (hasRtfText(item) && loadContent)
-            document->setBody(rtfToPlainText(loadContent(item.uuid)));
+            document->setBody(withoutStyleMarkers(rtfToPlainText(loadContent(item.uuid))));
         const core::ContentId id = document->id();
         result.documents.push_back(std::move(document));
         pushBinderChildren(stack, item.children, id);

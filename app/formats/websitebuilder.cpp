@@ -120,16 +120,18 @@ QString chapterBodyHtml(const SiteChapter& chapter,
                         const std::function<QString(const QString&)>& render)
 {
     QString html;
-    for (const ManuscriptSection* section : chapter.sections) {
+    for (std::size_t k = 0; k < chapter.sections.size(); ++k) {
+        const ManuscriptSection* section = chapter.sections[k];
         html += QStringLiteral("<h%1>%2</h%1>\n")
                     .arg(QString::number(std::clamp(section->level, 1, 6)),
                          section->title.toHtmlEscaped());
         const QString synopsis = section->synopsis.trimmed();
         if (!synopsis.isEmpty()) {
             html += QStringLiteral("<blockquote>%1</blockquote>\n")
-                        .arg(markdownToHtml(synopsis));
+                        .arg(prefixFootnoteIds(markdownToHtml(synopsis),
+                                               QStringLiteral("s%1syn-").arg(k)));
         }
-        html += render(section->body);
+        html += prefixFootnoteIds(render(section->body), QStringLiteral("s%1-").arg(k));
     }
     return html;
 }
@@ -235,6 +237,19 @@ bool isReservedDeviceName(const QString& stem)
         return set;
     }();
     return names.contains(stem);
+}
+
+QString prefixFootnoteIds(QString html, const QString& prefix)
+{
+    html.replace(QStringLiteral("id=\"fn-"),
+                 QStringLiteral("id=\"") + prefix + QStringLiteral("fn-"));
+    html.replace(QStringLiteral("id=\"fnref-"),
+                 QStringLiteral("id=\"") + prefix + QStringLiteral("fnref-"));
+    html.replace(QStringLiteral("href=\"#fn-"),
+                 QStringLiteral("href=\"#") + prefix + QStringLiteral("fn-"));
+    html.replace(QStringLiteral("href=\"#fnref-"),
+                 QStringLiteral("href=\"#") + prefix + QStringLiteral("fnref-"));
+    return html;
 }
 
 QString slugify(const QString& text, const QString& fallback)

@@ -46,6 +46,11 @@ QString htmlPageShell(const QString& title, const QString& nav, const QString& b
 // appearance; remote addresses, data URIs, absolute paths and ".." parts are left out.
 std::vector<QString> collectHtmlImageSources(const std::vector<WebPage>& pages);
 
+// The HTML with the prefix put before the names of its footnote anchors ("fn-", "fnref-")
+// and the links to them. Every section's notes are numbered from 1, so a page or book file
+// that holds several sections gives each its own prefix to keep the anchors unique.
+QString prefixFootnoteIds(QString html, const QString& prefix);
+
 // Lower-case ASCII letters and digits of the text, other runs of characters as one "-",
 // without a leading or trailing dash; the fallback when nothing remains.
 QString slugify(const QString& text, const QString& fallback);

@@ -4,7 +4,9 @@
 
 #include <QList>
 #include <QMap>
+#include <QRegularExpression>
 #include <QSet>
+#include <QStringList>
 #include <QXmlStreamReader>
 
 namespace ks::app {
@@ -86,6 +88,38 @@ void parseYWriterChapter(QXmlStreamReader& xml, YWriterChapter& chapter)
     }
 }
 
+// The text inside a pair of yWriter's tags with Markdown emphasis marks around each line of
+// it: emphasis ends at a line's end, and marks beside white space would not count.
+QString emphasised(const QString& inner, const QString& mark)
+{
+    QStringList lines = inner.split(u'\n');
+    for (QString& line : lines) {
+        const QString core = line.trimmed();
+        if (core.isEmpty())
+            continue;
+        const qsizetype start = line.indexOf(core);
+        line = line.left(start) + mark + core + mark + line.mid(start + core.size());
+    }
+    return lines.join(u'\n');
+}
+
+// yWriter marks italics and bold as "[i]...[/i]" and "[b]...[/b]"; bodies are Markdown. A
+// tag without its partner is dropped.
+QString yWriterMarkupToMarkdown(QString text)
+{
+    static const QRegularExpression pair(QStringLiteral("\\[([ib])\\](.*?)\\[/\\1\\]"),
+                                         QRegularExpression::DotMatchesEverythingOption);
+    static const QRegularExpression strayTag(QStringLiteral("\\[/?[ib]\\]"));
+    // Replaced from the outside in, so that a pair inside another keeps its own marks.
+    for (QRegularExpressionMatch match = pair.match(text); match.hasMatch();
+         match = pair.match(text, match.capturedStart())) {
+        const QString mark = match.captured(1) == u"b" ? QStringLiteral("**") : QStringLiteral("*");
+        text.replace(match.capturedStart(), match.capturedLength(),
+                     emphasised(match.captured(2), mark));
+    }
+    return text.remove(strayTag);
+}
+
 void addYWriterScene(ImportedManuscript& result, const YWriterScene& scene,
                      core::ContentId parentId, int sortIndex)
 {
@@ -93,7 +127,7 @@ void addYWriterScene(ImportedManuscript& result, const YWriterScene& scene,
         newDocument(scene.title.isEmpty() ? QStringLiteral("Untitled scene") : scene.title);
     document->setParentId(parentId);
     document->setSortIndex(sortIndex);
-    document->setBody(scene.content);
+    document->setBody(yWriterMarkupToMarkdown(scene.content));
     document->setSynopsis(scene.description);
     result.documents.push_back(std::move(document));
 }

@@ -49,12 +49,6 @@ const QRegularExpression& headingPattern()
     return pattern;
 }
 
-const QRegularExpression& rulePattern()
-{
-    static const QRegularExpression pattern = compiledPattern(QStringLiteral("^([-*_])\\1{2,}$"));
-    return pattern;
-}
-
 const QRegularExpression& bulletPattern()
 {
     static const QRegularExpression pattern = compiledPattern(QStringLiteral("^\\s*[-*]\\s+(.*)$"));
@@ -259,6 +253,25 @@ bool isTableDelimiterRow(const QString& trimmed)
 
 } // namespace
 
+bool isThematicBreak(QStringView line)
+{
+    // A spaced rule ("* * *") is the usual scene break; read as a bullet it would become a
+    // list holding an emphasised space.
+    QChar mark;
+    int marks = 0;
+    for (const QChar c : line) {
+        if (c == u' ' || c == u'\t')
+            continue;
+        if (c != u'-' && c != u'*' && c != u'_')
+            return false;
+        if (marks > 0 && c != mark)
+            return false;
+        mark = c;
+        ++marks;
+    }
+    return marks >= 3;
+}
+
 QString markdownToHtml(const QString& markdown)
 {
     QHash<QString, QString> definitions;
@@ -306,8 +319,7 @@ QString markdownToHtml(const QString& markdown)
                 continue;
             }
         }
-        if ((first == u'-' || first == u'*' || first == u'_')
-            && rulePattern().match(trimmed).hasMatch()) {
+        if (isThematicBreak(trimmed)) {
             flushAll(state);
             state.html += QStringLiteral("<hr>\n");
             continue;

@@ -3,6 +3,7 @@
 // every HTML export (website pages, EPUB chapters, saved reports).
 
 #include <QString>
+#include <QStringView>
 
 namespace ks::app {
 
@@ -11,5 +12,10 @@ namespace ks::app {
 // markdowninline.h. No document, head or body element. Never fails: all text of the input
 // comes out escaped, and footnotes are numbered afresh on every call.
 QString markdownToHtml(const QString& markdown);
+
+// Whether the line is a thematic break: three or more of one of "-", "*" and "_" with
+// nothing else on the line but spaces and tabs ("***", "* * *", "- - -"). Manuscripts put one
+// between scenes, so every exporter writes it as its own kind of scene break.
+bool isThematicBreak(QStringView line);
 
 } // namespace ks::app

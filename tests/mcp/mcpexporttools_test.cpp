@@ -22,7 +22,7 @@ namespace {
 using test::ProjectSeed;
 using test::ProjectToolsHarness;
 
-const QString screenplay = "INT. HALL - DAY\n\nBOB\nHello there.\n";
+const QString screenplay = "Title: Pilot\nAuthor: Jo\n\nINT. HALL - DAY\n\nBOB\nHello there.\n";
 
 // A chapter that embeds a visible and an excluded entity, a screenplay, and the two
 // entities with their summaries.
@@ -258,8 +258,10 @@ TEST(McpExportTools, ExportScreenplayAsFountainOrFinalDraft)
         test::expectCall(harness.call("export_screenplay", c.arguments), c.ok, c.text);
     }
     EXPECT_EQ(QString::fromUtf8(harness.dir.read("s/pilot.fountain")), screenplay);
-    EXPECT_EQ(QString::fromUtf8(harness.dir.read("pilot.fdx")),
-              exportFdx(parseFountain(screenplay)));
+    // The script with its title page.
+    const QString fdx = QString::fromUtf8(harness.dir.read("pilot.fdx"));
+    EXPECT_EQ(fdx, fountainToFdx(screenplay));
+    EXPECT_EQ(importFdxTitlePage(fdx), parseFountainTitlePage(screenplay));
     EXPECT_FALSE(QFile::exists(harness.dir.filePath("h.fountain")));
 }
 

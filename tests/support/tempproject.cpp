@@ -27,13 +27,15 @@ QByteArray TempDir::read(const QString& relative) const
     return file.readAll();
 }
 
-QString sharedFixture(const QString& relative)
+QString fixturePath(const QString& relative)
 {
-    // Tests run with the source's tests folder as working directory; the shared fixtures
-    // lie beside the checkout.
-    const QString base = QStringLiteral(KS_SOURCE_DIR "/../shared/fixtures");
-    const QString path = QDir(base).filePath(relative);
-    return QFileInfo::exists(path) ? QDir::cleanPath(path) : QString();
+    return QDir::cleanPath(QStringLiteral(KS_SOURCE_DIR "/tests/fixtures/") + relative);
+}
+
+QString fixtureText(const QString& relative)
+{
+    QFile file(fixturePath(relative));
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
 }
 
 } // namespace ks::test

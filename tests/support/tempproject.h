@@ -25,8 +25,13 @@ private:
     QTemporaryDir dir_;
 };
 
-// Absolute path of a file below the shared fixtures folder written by other programs
-// ("scrivener/...", "docx/..."), or an empty string when the folder cannot be found.
-QString sharedFixture(const QString& relative);
+// Absolute path of a file or folder below the repository's fixtures folder, tests/fixtures,
+// which holds files written by other programs ("scrivener/...", "docx/..."). The fixtures
+// come with the checkout, so the path is given whether or not it exists; a test that reads a
+// missing one fails.
+QString fixturePath(const QString& relative);
+
+// A fixture's bytes decoded as UTF-8; empty when the file cannot be read.
+QString fixtureText(const QString& relative);
 
 } // namespace ks::test

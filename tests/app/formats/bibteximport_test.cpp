@@ -2,7 +2,6 @@
 
 #include "support/tempproject.h"
 
-#include <QFile>
 
 #include <gtest/gtest.h>
 
@@ -51,7 +50,8 @@ TEST(BibTeXImportTest, ReadsEntries)
          "@Article{lee2019,\n  Title = {On {M}aps},\n  Journal = \"Journal of Places\",\n"
          "  Year = 2019,\n  Pages = {45--67}\n}",
          {{SourceType::ArticleJournal, "lee2019", "On Maps",
-           {{"container-title", "Journal of Places"}, {"issued", "2019"}, {"page", "45--67"}}}}},
+           {{"container-title", "Journal of Places"}, {"issued", "2019"},
+            {"page", u"45\u201367"_qs}}}}},
         {"string macro and concatenation",
          "@STRING{JP = \"Journal of Places\"}\n"
          "@article{a, journal = jp}\n@article{b, journal = \"The \" # Jp}",
@@ -67,6 +67,10 @@ TEST(BibTeXImportTest, ReadsEntries)
         {"comment and preamble skipped even with at signs",
          "@comment{ @book{x, title={No}} }\n@preamble{ \"@book{y}\" }\n@book{z, title={Yes}}",
          {{SourceType::Book, "z", "Yes", {}}}},
+        {"a comment in parentheses ends at its own closing parenthesis",
+         "@COMMENT(made by hand (twice) {with a brace)}\n)\n@book{a, title={A}}\n"
+         "@preamble(\"x\")@book{b, title={B}}",
+         {{SourceType::Book, "a", "A", {}}, {SourceType::Book, "b", "B", {}}}},
         {"empty values not stored, entry without fields kept",
          "@book{k, title = {}, note = \"\"}\n@misc{bare}",
          {{SourceType::Book, "k", "", {}}, {SourceType::Other, "bare", "", {}}}},
@@ -94,8 +98,26 @@ TEST(BibTeXImportTest, ReadsEntries)
          {{SourceType::Book, "q", "A say \"hi\" there B", {}}}},
         {"unterminated entry reads to the end", "@book{u, title = {Open",
          {{SourceType::Book, "u", "Open", {}}}},
-        {"backslash commands kept without braces",
-         "@book{t, title = {\\TeX{}book}}", {{SourceType::Book, "t", "\\TeXbook", {}}}},
+        {"logos become text, unknown commands stay without braces",
+         "@book{t, title = {\\TeX{}book \\LaTeX\\ and \\foo{x}}}",
+         {{SourceType::Book, "t", "TeXbook LaTeX and \\foox", {}}}},
+        {"accents become letters",
+         "@book{a, author = {Gabrijel\\v{c}i\\v{c} and {\\\"o}ffentlich and \\'{e}t\\'e and "
+         "Na\\\"{\\i}ve and Stra\\ss e and \\c c and \\u{a} and {\\'\\i} and \\H o}}",
+         {{SourceType::Book, "a", "",
+           {{"author", u"Gabrijel\u010Di\u010D and \u00F6ffentlich and \u00E9t\u00E9 and "
+                       u"Na\u00EFve and Stra\u00DFe and \u00E7 and \u0103 and \u00ED and "
+                       u"\u0151"_qs}}}}},
+        {"escapes, dashes, ties and quotes",
+         "@book{e, note = {Tom \\& Jerry: 50\\% off \\$5 \\#1 a\\_b \\{x\\} 1990--2000 ---yes "
+         "D.~E. ``q'' hy\\-phen}}",
+         {{SourceType::Book, "e", "",
+           {{"note", u"Tom & Jerry: 50% off $5 #1 a_b {x} 1990\u20132000 \u2014yes D. E. "
+                     u"\u201Cq\u201D hyphen"_qs}}}}},
+        {"addresses and identifiers stay as written",
+         "@misc{u, url = {http://a--b/~c}, doi = {10.1/x--y}, note = {a--b}}",
+         {{SourceType::Other, "u", "",
+           {{"URL", "http://a--b/~c"}, {"DOI", "10.1/x--y"}, {"note", u"a\u2013b"_qs}}}}},
     };
     for (const BibCase& c : cases)
         expectSources(importBibTeX(c.text), c.sources, c.name);
@@ -125,9 +147,9 @@ TEST(BibTeXImportTest, MapsEntryTypes)
 
 std::vector<std::unique_ptr<core::Source>> importFixture(const QString& path)
 {
-    QFile file(test::sharedFixture(path));
-    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
-    return importBibTeX(QString::fromUtf8(file.readAll()));
+    const QString text = test::fixtureText(path);
+    EXPECT_FALSE(text.isEmpty()) << path.toStdString();
+    return importBibTeX(text);
 }
 
 const core::Source* findByKey(const std::vector<std::unique_ptr<core::Source>>& sources,
@@ -154,7 +176,7 @@ TEST(BibTeXImportTest, ReadsBibliographiesWrittenByOtherTools)
     EXPECT_EQ(full->field("author"),
               "Alfred V. Oaho and Jeffrey D. Ullman and Mihalis Yannakakis");
     EXPECT_EQ(full->field("organization"), "The OX Association for Computing Machinery");
-    EXPECT_EQ(full->field("page"), "133--139");
+    EXPECT_EQ(full->field("page"), u"133\u2013139"_qs);
     EXPECT_EQ(full->field("month"), "mar");
     EXPECT_EQ(full->field("publisher-place"), "Boston");
 
@@ -163,10 +185,9 @@ TEST(BibTeXImportTest, ReadsBibliographiesWrittenByOtherTools)
     const core::Source* first = findByKey(texnique, "McPherson:TQ1-1");
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(first->title(), "VAX Language-Sensitive Editor (LSEDIT) Quick Reference Guide");
-    EXPECT_EQ(first->field("container-title"),
-              "\\TeX\\-niques, Publications for the \\TeX community");
+    EXPECT_EQ(first->field("container-title"), "TeXniques, Publications for the TeX community");
     EXPECT_FALSE(first->hasField("volume"));
-    EXPECT_EQ(first->field("page"), "ii, 1--9");
+    EXPECT_EQ(first->field("page"), u"ii, 1\u20139"_qs);
 
     const auto jabref = importFixture("bibtex/biblatex-spbasic.bib");
     EXPECT_EQ(jabref.size(), 5u);
@@ -175,10 +196,57 @@ TEST(BibTeXImportTest, ReadsBibliographiesWrittenByOtherTools)
     EXPECT_EQ(darwin->sourceType(), SourceType::Book);
 
     const auto biblatex = importFixture("bibtex/biblatex-examples.bib");
+    EXPECT_EQ(biblatex.size(), 92u) << "as many entries as pandoc reads";
     const core::Source* online = findByKey(biblatex, "ctan");
     ASSERT_NE(online, nullptr);
     EXPECT_EQ(online->sourceType(), SourceType::Webpage);
     EXPECT_TRUE(online->hasField("URL"));
+    // Names and titles with accents written in TeX come out as letters.
+    const core::Source* aksin = findByKey(biblatex, "aksin");
+    ASSERT_NE(aksin, nullptr);
+    EXPECT_EQ(aksin->field("author"),
+              u"Aks\u0131n, \u00D6zge and T\u00FCrkmen, Hayati and Artok, Levent and "
+              u"\u00C7etinkaya, Bekir and Ni, Chaoying and B\u00FCy\u00FCkg\u00FCng\u00F6r, "
+              u"Orhan and \u00D6zkal, Erhan"_qs);
+}
+
+TEST(BibTeXImportTest, ACommentEndsWhereItCloses)
+{
+    // Written by hand with a comment in parentheses at the top, as some reference managers
+    // write their header; before, that comment swallowed every entry.
+    const auto sources = importFixture("bibtex/kestrine-comments.bib");
+    ASSERT_EQ(sources.size(), 4u);
+    const core::Source* article = findByKey(sources, "gabrijelcic2019");
+    ASSERT_NE(article, nullptr);
+    EXPECT_EQ(article->field("author"),
+              u"Primo\u017E Gabrijel\u010Di\u010D and J\u00F6rg M\u00FCller"_qs);
+    EXPECT_EQ(article->title(),
+              u"Salt, Rope & Lamp Oil: Ledgers of the North Sea, 1790\u20131820"_qs);
+    EXPECT_EQ(article->field("container-title"), "Journal of Harbour Studies");
+    EXPECT_EQ(article->field("page"), u"45\u201367"_qs);
+    EXPECT_EQ(article->field("DOI"), "10.1000/jhs--2019--12");
+    EXPECT_EQ(article->field("URL"), "https://example.org/~ledgers/salt--rope");
+
+    const core::Source* book = findByKey(sources, "fjaer2004");
+    ASSERT_NE(book, nullptr);
+    EXPECT_EQ(book->field("author"), u"\u00C5se Fj\u00E6r and Fran\u00E7ois L'H\u00F4pital"_qs);
+    EXPECT_EQ(book->title(), u"Na\u00EFve Navigation \u2014a Companion"_qs);
+    EXPECT_EQ(book->field("publisher"), u"Stra\u00DFe & S\u00F8n"_qs);
+    EXPECT_EQ(book->field("publisher-place"), u"K\u00F8benhavn"_qs);
+    EXPECT_EQ(book->field("note"),
+              u"50% of the plates in colour; \u201Cthe best\u201D says the TeX list"_qs);
+
+    const core::Source* chapter = findByKey(sources, "nunez2011");
+    ASSERT_NE(chapter, nullptr);
+    EXPECT_EQ(chapter->field("author"), u"N\u00FA\u00F1ez, Mar\u00EDa"_qs);
+    EXPECT_EQ(chapter->title(), "The Ledger as Evidence");
+    EXPECT_EQ(chapter->field("editor"), u"\u0141ukasz Wr\u00F3bel"_qs);
+
+    const core::Source* log = findByKey(sources, "harbourmaster");
+    ASSERT_NE(log, nullptr);
+    EXPECT_EQ(log->title(), "Harbourmaster's Log #4");
+    EXPECT_EQ(log->field("howpublished"), "Hand-written, kept at the _archive_");
+    EXPECT_EQ(findByKey(sources, "dropped"), nullptr);
 }
 
 } // namespace

@@ -112,6 +112,61 @@ TEST(CodexExportTest, CollectFiltersAndSorts)
     EXPECT_TRUE(collectCodexEntries(core::Project(), "").empty());
 }
 
+TEST(CodexExportTest, ReferencesShowTheTitleOfWhatTheyName)
+{
+    World world;
+    core::Category ships(idOf(903), "Ships");
+    ships.addField({"captain", "Captain", core::FieldType::Reference});
+    ships.addField({"port", "Home port", core::FieldType::Reference});
+    ships.addField({"log", "Log", core::FieldType::Reference});
+    ships.addField({"crew", "Crew", core::FieldType::Reference});
+    world.project.taxonomy().addCategory(ships);
+    addEntity(world.project, 1, world.people, "Mara");
+    addEntity(world.project, 2, world.places, "Saltmere")->setVisibleTo({"GM"});
+    auto log = std::make_unique<core::Document>(idOf(3), core::DocumentKind::Note, "Ship's log");
+    world.project.addObject(std::move(log));
+    addEntity(world.project, 4, world.people, "Stowaway")->setAiExcluded(true);
+    addEntity(world.project, 5, idOf(903), "Gull",
+              {{"captain", idOf(1).toString()},
+               {"port", idOf(2).toString()},
+               {"log", "{" + idOf(3).toString() + "}"},
+               {"crew", idOf(4).toString()},
+               {"nickname", idOf(1).toString()}});
+    const core::Entity* gull = world.project.findAs<core::Entity>(idOf(5));
+    ASSERT_NE(gull, nullptr);
+
+    // Raw ids meant nothing to a reader; an undefined key is not a reference.
+    EXPECT_EQ(codexEntryFields(world.project, *gull),
+              (Fields{{"Captain", "Mara"},
+                      {"Home port", "Saltmere"},
+                      {"Log", "Ship's log"},
+                      {"Crew", "Stowaway"},
+                      {"nickname", idOf(1).toString()}}));
+
+    const auto fieldsFor = [&](const QString& audience, const ExportFilter& filter) {
+        for (const CodexEntry& entry : collectCodexEntries(world.project, audience, filter)) {
+            if (entry.name == "Gull")
+                return entry.fields;
+        }
+        return Fields();
+    };
+    // What the audience may not see, or the caller may not name, has no title to show.
+    const Fields players = fieldsFor("Players", {});
+    ASSERT_EQ(players.size(), 5u);
+    EXPECT_EQ(players[1], (std::pair<QString, QString>("Home port", "")));
+    const Fields forAi =
+        fieldsFor("", [](const core::ContentObject& object) { return !object.aiExcluded(); });
+    ASSERT_EQ(forAi.size(), 5u);
+    EXPECT_EQ(forAi[1], (std::pair<QString, QString>("Home port", "Saltmere")));
+    EXPECT_EQ(forAi[3], (std::pair<QString, QString>("Crew", "")));
+
+    // A value that names nothing stays as written.
+    addEntity(world.project, 6, idOf(903), "Ghost", {{"captain", "not an id"},
+                                                    {"port", idOf(77).toString()}});
+    EXPECT_EQ(codexEntryFields(world.project, *world.project.findAs<core::Entity>(idOf(6))),
+              (Fields{{"Captain", "not an id"}, {"Home port", idOf(77).toString()}}));
+}
+
 TEST(CodexExportTest, SortsByTheLocaleNotByCodePoints)
 {
     // Qt collates with the default locale; the test machine's own is often plain "C".

@@ -129,6 +129,42 @@ TEST(DocxImportTest, NestsSectionsByHeadingLevel)
                   "empty and multi-line headings");
 }
 
+TEST(DocxImportTest, NotesBecomeFootnotesOfTheirSection)
+{
+    const QString notesXml = QStringLiteral(
+        "<w:footnotes xmlns:w=\"urn:w\">"
+        "<w:footnote w:type=\"separator\" w:id=\"-1\"><w:p><w:r><w:separator/></w:r></w:p>"
+        "</w:footnote>"
+        "<w:footnote w:id=\"2\"><w:p><w:r><w:footnoteRef/></w:r><w:r><w:t xml:space=\"preserve\">"
+        " First</w:t></w:r></w:p><w:p><w:r><w:t>paragraph two.</w:t></w:r></w:p></w:footnote>"
+        "<w:footnote w:id=\"3\"><w:p><w:r><w:t>Second.</w:t></w:r></w:p></w:footnote>"
+        "</w:footnotes>");
+    const QHash<QString, QString> footnotes = parseDocxNotes(notesXml);
+    EXPECT_EQ(footnotes.size(), 2) << "separators are no notes";
+    EXPECT_EQ(footnotes.value("2"), "First paragraph two.");
+
+    const std::vector<DocxBlock> blocks =
+        parseDocxParagraphs(documentXml(
+            paragraph("Heading1", run("One")) + paragraph("", run("Said") +
+                "<w:r><w:footnoteReference w:id=\"2\"/></w:r>" + run(" so.")) +
+            paragraph("Heading1", run("Two")) +
+            paragraph("", run("A") + "<w:r><w:footnoteReference w:id=\"3\"/></w:r>" + run("B")
+                              + "<w:r><w:endnoteReference w:id=\"1\"/></w:r>"
+                              + "<w:r><w:footnoteReference w:id=\"9\"/></w:r>")));
+    const ImportedManuscript result =
+        buildImportedDocuments("F", blocks, {footnotes, {{"1", "An endnote."}}});
+    expectOutline(result,
+                  {{"F", -1, 0, ""},
+                   {"One", 0, 0, "Said[^fn1] so."},
+                   {"Two", 0, 1, "A[^fn1]B[^fn2]"}},
+                  "notes numbered in each section; a missing note leaves no mark");
+    const std::vector<core::Footnote> one = {{"fn1", "First paragraph two.", false}};
+    const std::vector<core::Footnote> two = {{"fn1", "Second.", false},
+                                             {"fn2", "An endnote.", true}};
+    EXPECT_EQ(result.documents[1]->footnotes(), one);
+    EXPECT_EQ(result.documents[2]->footnotes(), two);
+}
+
 TEST(DocxImportTest, ImportsPackagesAndToleratesOtherFiles)
 {
     test::TempDir dir;
@@ -154,7 +190,7 @@ TEST(DocxImportTest, ImportsPackagesAndToleratesOtherFiles)
 
 ImportedManuscript importFixture(const QString& name)
 {
-    return importDocx(test::sharedFixture("docx/" + name));
+    return importDocx(test::fixturePath("docx/" + name));
 }
 
 TEST(DocxImportTest, ImportsDocumentsWrittenByWordAndLibreOffice)
@@ -188,7 +224,13 @@ TEST(DocxImportTest, ImportsDocumentsWrittenByWordAndLibreOffice)
     const ImportedManuscript notes = importFixture("pandoc-notes.docx");
     ASSERT_EQ(notes.documents.size(), 2u);
     EXPECT_EQ(notes.documents[1]->title(), "A footnote");
-    EXPECT_EQ(notes.documents[1]->body(), "Test footnote. Test endnote.");
+    // The notes come with the text instead of being dropped.
+    EXPECT_EQ(notes.documents[1]->body(), "Test footnote.[^fn1] Test endnote.[^fn2]");
+    const std::vector<core::Footnote> expectedNotes = {
+        {"fn1", "My note.", false},
+        {"fn2", "This is an endnote at the end of the document.", true}};
+    EXPECT_EQ(notes.documents[1]->footnotes(), expectedNotes);
+    EXPECT_TRUE(notes.documents[0]->footnotes().empty());
 
     const ImportedManuscript vml = importFixture("pandoc-image_vml.docx");
     ASSERT_GE(vml.documents.size(), 2u);

@@ -7,12 +7,15 @@
 #include "manuscriptsample.h"
 #include "support/tempproject.h"
 
+#include <QRegularExpression>
+
 #include <gtest/gtest.h>
 
 namespace ks::app {
 namespace {
 
-const QStringList docxParts = {"[Content_Types].xml", "_rels/.rels", "word/document.xml"};
+const QStringList docxParts = {"[Content_Types].xml", "_rels/.rels", "word/document.xml",
+                               "word/_rels/document.xml.rels", "word/styles.xml"};
 
 QString part(const QByteArray& docx, const QString& name)
 {
@@ -33,7 +36,8 @@ TEST(DocxWriterTest, MatchesGoldenFiles)
     const QByteArray docx = exportDocx(test::sampleManuscript());
     const ZipReader reader(docx);
     ASSERT_EQ(reader.names(), docxParts);
-    const QStringList golden = {"docx-content-types.xml", "docx-rels.xml", "docx-document.xml"};
+    const QStringList golden = {"docx-content-types.xml", "docx-rels.xml", "docx-document.xml",
+                                "docx-document-rels.xml", "docx-styles.xml"};
     for (qsizetype i = 0; i < docxParts.size(); ++i) {
         SCOPED_TRACE(docxParts[i].toStdString());
         EXPECT_EQ(reader.entry(docxParts[i])->method, 0) << "stored, not compressed";
@@ -72,6 +76,8 @@ TEST(DocxWriterTest, ParagraphsAndRuns)
     const QString heading = "<w:p><w:pPr><w:pStyle w:val=\"Heading%1\"/></w:pPr>%2</w:p>";
     const auto paragraph = [](const QString& runs) { return "<w:p>" + runs + "</w:p>"; };
     const auto h1 = heading.arg("1", plain.arg("T"));
+    const QString sceneBreak = "<w:p><w:pPr><w:jc w:val=\"center\"/></w:pPr>"
+                               "<w:r><w:t xml:space=\"preserve\">* * *</w:t></w:r></w:p>";
 
     struct Case
     {
@@ -102,6 +108,10 @@ TEST(DocxWriterTest, ParagraphsAndRuns)
         {"footnote markup removed",
          {{1, "T", "Synopses are not written", "Said[^a] so.\n\n[^a]: The note."}},
          h1 + paragraph(plain.arg("Said so."))},
+        {"scene breaks are centred separators, not emphasis",
+         {{1, "T", "", "a\n\n* * *\n\nb\n***\nc"}},
+         h1 + paragraph(plain.arg("a")) + sceneBreak + paragraph(plain.arg("b")) + sceneBreak
+             + paragraph(plain.arg("c"))},
         {"markup in a title becomes runs", {{2, "A *b*", "", ""}},
          heading.arg("2", plain.arg("A ")
                               + "<w:r><w:rPr><w:i/></w:rPr>"
@@ -111,6 +121,53 @@ TEST(DocxWriterTest, ParagraphsAndRuns)
         SCOPED_TRACE(c.name);
         EXPECT_EQ(bodyXml(c.sections), c.expected);
     }
+}
+
+TEST(DocxWriterTest, StylesMakeHeadingsHeadings)
+{
+    // Word knows its built-in styles by id, but other readers see a heading only in a
+    // style that the package defines with an outline level.
+    const QByteArray docx = exportDocx(test::sampleManuscript());
+    EXPECT_TRUE(part(docx, "[Content_Types].xml")
+                    .contains("<Override PartName=\"/word/styles.xml\" ContentType=\"application/"
+                              "vnd.openxmlformats-officedocument.wordprocessingml.styles+xml\"/>"));
+    EXPECT_TRUE(part(docx, "word/_rels/document.xml.rels")
+                    .contains("relationships/styles\" Target=\"styles.xml\""));
+    const QString styles = part(docx, "word/styles.xml");
+    EXPECT_TRUE(styles.contains("w:default=\"1\" w:styleId=\"Normal\""));
+    EXPECT_TRUE(styles.contains("w:styleId=\"Title\""));
+    for (int level = 1; level <= 9; ++level) {
+        SCOPED_TRACE(level);
+        const QRegularExpression style(
+            QStringLiteral("<w:style w:type=\"paragraph\" w:styleId=\"Heading%1\">"
+                           "<w:name w:val=\"heading %1\"/>.*?<w:outlineLvl w:val=\"%2\"/>"
+                           ".*?</w:style>")
+                .arg(level)
+                .arg(level - 1));
+        EXPECT_TRUE(style.match(styles).hasMatch());
+    }
+}
+
+// pandoc reads Word documents as writers' tools do: it must find the headings and the scene
+// break.
+TEST(DocxWriterTest, PandocReadsHeadingsAndSceneBreaks)
+{
+    ASSERT_TRUE(test::hasTool("pandoc"))
+        << test::missingToolMessage("pandoc", "pandoc").toStdString();
+    const test::TempDir dir;
+    ASSERT_TRUE(dir.write("book.docx", exportDocx(test::sampleManuscript())));
+    const test::ToolResult run = test::runTool(
+        "pandoc", {"-f", "docx", "-t", "html", dir.filePath("book.docx")});
+    ASSERT_EQ(run.exitCode, 0) << run.output.toStdString();
+    const QString html = run.output;
+    EXPECT_TRUE(html.contains(QRegularExpression("<h1[^>]*>Chapter One: Tom &amp; Jerry</h1>")))
+        << html.toStdString();
+    EXPECT_TRUE(html.contains(QRegularExpression("<h2[^>]*>The &lt;Scene&gt;</h2>")))
+        << html.toStdString();
+    EXPECT_TRUE(html.contains(QRegularExpression("<h1[^>]*>Chapter Two</h1>")))
+        << html.toStdString();
+    EXPECT_TRUE(html.contains("<p>* * *</p>")) << html.toStdString();
+    EXPECT_FALSE(html.contains("<em> </em>")) << html.toStdString();
 }
 
 TEST(DocxWriterTest, XmlEscape)
@@ -163,6 +220,14 @@ TEST(DocxWriterTest, LibreOfficeReadsTheDocuments)
         EXPECT_TRUE(text.contains("After the break: a{b}c\\d")) << text.toStdString();
         EXPECT_TRUE(text.contains(QStringLiteral("\u00d6lweg"))) << text.toStdString();
     }
+    // The Word document's headings are headings to LibreOffice too.
+    const test::ToolResult html = test::runTool(
+        office, {"--headless", "--convert-to", "html", "--outdir", dir.filePath("html"),
+                 dir.filePath("book.docx")});
+    ASSERT_EQ(html.exitCode, 0) << html.output.toStdString();
+    const QString page = QString::fromUtf8(dir.read("html/book.html"));
+    EXPECT_EQ(page.count(QRegularExpression("<h1[ >]")), 2) << page.toStdString();
+    EXPECT_EQ(page.count(QRegularExpression("<h2[ >]")), 2) << page.toStdString();
 }
 
 } // namespace

@@ -238,7 +238,7 @@ TEST(FdxImportTest, HostileShapesDoNotExhaustTheReader)
 
 TEST(FdxFixtureTest, SampleFilesImport)
 {
-    const Elements brick = importFdx(test::sharedText(QStringLiteral("fdx/Brick-and-Steel.fdx")));
+    const Elements brick = importFdx(test::fixtureText(QStringLiteral("fdx/Brick-and-Steel.fdx")));
     EXPECT_EQ(signature(brick),
               "SAACDCDCDACPDCDAAACDCDTSACPDCDDATSACDPDPDSACDACPDTSAATSACDACDACDCDATSACDCPDATSAACDCD"
               "ATA");
@@ -254,7 +254,7 @@ TEST(FdxFixtureTest, SampleFilesImport)
 
     // The same script as Fountain agrees on every scene heading and cue.
     const Elements fountain =
-        parseFountain(test::sharedText(QStringLiteral("fountain/Brick-and-Steel.fountain")));
+        parseFountain(test::fixtureText(QStringLiteral("fountain/Brick-and-Steel.fountain")));
     const auto texts = [](const Elements& elements, T type) {
         std::vector<QString> out;
         for (const ScreenplayElement& e : elements)
@@ -266,28 +266,143 @@ TEST(FdxFixtureTest, SampleFilesImport)
     EXPECT_EQ(texts(brick, T::Character), texts(fountain, T::Character));
 
     const Elements dual =
-        importFdx(test::sharedText(QStringLiteral("fdx/screenplain-dual-dialogue.fdx")));
-    EXPECT_EQ(dual, parseFountain(test::sharedText(
+        importFdx(test::fixtureText(QStringLiteral("fdx/screenplain-dual-dialogue.fdx")));
+    EXPECT_EQ(dual, parseFountain(test::fixtureText(
                         QStringLiteral("fountain/screenplain-dual-dialogue.fountain"))));
 
     // Written by Final Draft itself: scene properties, page furniture and a title page.
-    const Elements fd = importFdx(test::sharedText(QStringLiteral("fdx/TestFDX-FD.fdx")));
+    const Elements fd = importFdx(test::fixtureText(QStringLiteral("fdx/TestFDX-FD.fdx")));
     ASSERT_GE(fd.size(), 16u);
     EXPECT_EQ(signature(Elements(fd.begin(), fd.begin() + 16)), "SACPDACDCDTSACDT");
     EXPECT_EQ(fd[0], el(T::SceneHeading, "INT. RADIO STUDIO"));
     EXPECT_EQ(fd[8], el(T::Character, "JIM (O.S.)"));
     EXPECT_EQ(fd[11], el(T::SceneHeading, "EXT. OUTSIDE THE FOOD STORE"));
     EXPECT_EQ(fd[15], el(T::Transition, "FADE TO BLACK"));
-    // The title page's lines follow the script as action; the page number's "." does not.
-    std::vector<QString> after;
-    for (std::size_t i = 16; i < fd.size(); ++i) {
-        EXPECT_EQ(fd[i].type, T::Action);
-        if (!fd[i].text.isEmpty())
-            after.push_back(fd[i].text);
+    // The title page is no part of the script: it is read into the title-page fields.
+    EXPECT_EQ(fd.size(), 16u);
+    const ScreenplayTitlePage titlePage = {
+        {"Title", "FDX Test Script"},       {"Credit", "Written by"},
+        {"Author", "Ian"},                  {"Copyright", "Copyright (c) 2026"},
+        {"Draft date", "Draft\ninformation"}, {"Contact", "Contact\ninformation"}};
+    EXPECT_EQ(importFdxTitlePage(test::fixtureText(QStringLiteral("fdx/TestFDX-FD.fdx"))),
+              titlePage);
+    EXPECT_TRUE(importFdxTitlePage(test::fixtureText(QStringLiteral("fdx/Brick-and-Steel.fdx")))
+                    .empty());
+}
+
+TEST(FdxFixtureTest, TitlePageBecomesTheFountainTitlePage)
+{
+    const QString fountain = fdxToFountain(test::fixtureText(QStringLiteral("fdx/TestFDX-FD.fdx")));
+    EXPECT_TRUE(fountain.startsWith("Title: FDX Test Script\nCredit: Written by\nAuthor: Ian\n"
+                                    "Copyright: Copyright (c) 2026\nDraft date:\n    Draft\n"
+                                    "    information\nContact:\n    Contact\n    information\n\n"
+                                    "INT. RADIO STUDIO\n"))
+        << fountain.toStdString();
+    const ScreenplayTitlePage page = parseFountainTitlePage(fountain);
+    ASSERT_EQ(page.size(), 6u);
+    EXPECT_EQ(page[4], (std::pair<QString, QString>("Draft date", "Draft information")));
+    EXPECT_EQ(parseFountain(fountain),
+              importFdx(test::fixtureText(QStringLiteral("fdx/TestFDX-FD.fdx"))));
+    // Without a title page the script is all there is.
+    const QString brick = test::fixtureText(QStringLiteral("fdx/Brick-and-Steel.fdx"));
+    EXPECT_EQ(fdxToFountain(brick), writeFountain(importFdx(brick)));
+}
+
+TEST(FdxExportTest, TitlePageIsWrittenAndReadBack)
+{
+    // A full title page: multi-line values, every part of the page.
+    const QString script = test::fixtureText(QStringLiteral("fountain/Brick-and-Steel.fountain"));
+    const ScreenplayTitlePage page = parseFountainTitlePage(script);
+    ASSERT_EQ(page.size(), 6u);
+    const QString xml = fountainToFdx(script);
+    EXPECT_EQ(importFdxTitlePage(xml), page);
+    EXPECT_EQ(importFdx(xml), withLevelOne(parseFountain(script)));
+    EXPECT_EQ(xml.count("<TitlePage>"), 1);
+    EXPECT_GT(xml.indexOf("<TitlePage>"), xml.indexOf("</Content>")) << "after the script";
+
+    // Entries whose place on the page would not tell them apart are labelled; settings of
+    // the page (watermark, font) are no text of it.
+    const ScreenplayTitlePage labelled = {{"Title", "Night Shift"},     {"Author", "Jo"},
+                                          {"Notes", "Second pass"},     {"Revision", "Blue"},
+                                          {"Copyright", "2024 Jo Ames"}, {"Date", "Spring"},
+                                          {"Watermark", "SECRET"},       {"Font", "Courier"}};
+    const ScreenplayTitlePage back = importFdxTitlePage(exportFdx({}, labelled));
+    EXPECT_EQ(back, ScreenplayTitlePage(labelled.begin(), labelled.end() - 2));
+
+    // Round trip through Fountain: what was read from Final Draft is written back the same.
+    const QString fd = test::fixtureText(QStringLiteral("fdx/TestFDX-FD.fdx"));
+    const QString again = fountainToFdx(fdxToFountain(fd));
+    EXPECT_EQ(importFdx(again), withLevelOne(importFdx(fd)));
+    const ScreenplayTitlePage joined = {
+        {"Title", "FDX Test Script"},      {"Credit", "Written by"},
+        {"Author", "Ian"},                 {"Copyright", "Copyright (c) 2026"},
+        {"Draft date", "Draft information"}, {"Contact", "Contact information"}};
+    EXPECT_EQ(importFdxTitlePage(again), joined) << "Fountain joins a value's lines";
+    const LintResult lint = xmllint(again);
+    if (lint.ran)
+        EXPECT_EQ(lint.exitCode, 0) << lint.messages.toStdString();
+}
+
+TEST(FdxImportTest, TitlePageLayouts)
+{
+    const auto page = [](const QString& paragraphs) {
+        return importFdxTitlePage("<FinalDraft><Content/><TitlePage><Content>" + paragraphs
+                                  + "</Content></TitlePage></FinalDraft>");
+    };
+    const auto p = [](const QString& alignment, const QString& text) {
+        return text.isEmpty() ? QStringLiteral("<Paragraph Alignment=\"%1\"/>").arg(alignment)
+                              : QStringLiteral("<Paragraph Alignment=\"%1\"><Text>%2</Text>"
+                                               "</Paragraph>")
+                                    .arg(alignment, text);
+    };
+    struct Case
+    {
+        const char* name;
+        QString paragraphs;
+        ScreenplayTitlePage expected;
+    };
+    const std::vector<Case> cases = {
+        {"no title page", "", {}},
+        {"two title lines, credit, author, source",
+         p("Center", "THE BIG") + p("Center", "MOVIE") + p("Center", "") + p("Center", "by")
+             + p("Center", "") + p("Center", "Ann Lee") + p("Center", "") + p("Center", "")
+             + p("Center", "Based on the novel"),
+         {{"Title", "THE BIG\nMOVIE"}, {"Credit", "by"}, {"Author", "Ann Lee"},
+          {"Source", "Based on the novel"}}},
+        {"author without a credit line",
+         p("Center", "Title") + p("Center", "") + p("Center", "Ann Lee") + p("Center", "Bo Ray"),
+         {{"Title", "Title"}, {"Author", "Ann Lee\nBo Ray"}}},
+        {"a title that reads like a credit is still the title",
+         p("Center", "Stand By") + p("Center", "") + p("Center", "Screenplay by")
+             + p("Center", "Jo"),
+         {{"Title", "Stand By"}, {"Credit", "Screenplay by"}, {"Author", "Jo"}}},
+        {"bottom lines by alignment and wording",
+         p("Center", "T") + p("Left", "1 Main St.") + p("Left", "") + p("Left", "555-0100")
+             + p("Right", "Blue Draft") + p("Left", "\u00A9 2024 Ann") + p("Left", "3/4/2024")
+             + p("Left", "Notes: see me"),
+         {{"Title", "T"},
+          {"Contact", "1 Main St.\n555-0100"},
+          {"Draft date", "Blue Draft\n3/4/2024"},
+          {"Copyright", "\u00A9 2024 Ann"},
+          {"Notes", "see me"}}},
+        {"nothing centred: the first line is the title",
+         p("Left", "Plain Title") + p("Left", "") + p("Left", "Contact me"),
+         {{"Title", "Plain Title"}, {"Contact", "Contact me"}}},
+        {"runs join, page furniture is skipped",
+         "<HeaderAndFooter><Header>" + p("Right", "1.") + "</Header></HeaderAndFooter>"
+             + "<Paragraph Alignment=\"Center\"><Text>Hel</Text><Text>lo</Text></Paragraph>",
+         {{"Title", "Hello"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(page(c.paragraphs), c.expected);
     }
-    EXPECT_EQ(after, (std::vector<QString>{"FDX Test Script", "Written by", "Ian",
-                                           "Copyright (c) 2026", "Draft\ninformation",
-                                           "Contact\ninformation"}));
+    // The script's own paragraphs are not the title page's, and the other way round.
+    const QString both = "<FinalDraft><Content><Paragraph Type=\"Action\"><Text>Go.</Text>"
+                         "</Paragraph></Content><TitlePage><Content>" + p("Center", "T")
+                         + "</Content></TitlePage></FinalDraft>";
+    EXPECT_EQ(importFdx(both), (Elements{el(T::Action, "Go.")}));
+    EXPECT_EQ(importFdxTitlePage(both), (ScreenplayTitlePage{{"Title", "T"}}));
 }
 
 TEST(FdxExportTest, WritesTheDocumentLayout)
@@ -327,7 +442,7 @@ TEST(FdxExportTest, ExportReadsBackAndPassesAnOutsideChecker)
           "fountain-tools-Sections.fountain", "fountain-tools-PageBreak.fountain",
           "screenplain-notes.fountain", "screenplain-utf-8-bom.fountain"})
         scripts.emplace_back(QString::fromUtf8(file),
-                             parseFountain(test::sharedText(QStringLiteral("fountain/") + file)));
+                             parseFountain(test::fixtureText(QStringLiteral("fountain/") + file)));
     scripts.emplace_back(
         QStringLiteral("awkward texts"),
         Elements{el(T::Action, "]]> <![CDATA[ x ]]> & &amp; <!-- -->"),

@@ -90,11 +90,20 @@ TEST(FountainFixtureTest, SampleScriptsParseIntoTheirElements)
           {4, el(T::Action, "~ This is a lyric\nAnd more action.\n~ And another lyric")},
           {6, el(T::Dialogue, "~ What happens here?")}}},
         {"fountain-tools-Notes.fountain",
-         "SAACPDAAAA",
+         "SACPDAAA",
          {},
-         {{2, el(T::Action, "[[It was supposed to be Vietnamese, right?]]")},
-          // A line of two spaces is blank: it ends the paragraph even inside a note.
-          {7, el(T::Action, "Definitely coffee.]] He looks around. Phone ringing.")}}},
+         // Notes are the writer's, not the script's: a note of its own is no paragraph, and
+         // a line of two spaces does not end a note.
+         {{1, el(T::Action, "This is the home of THE BOY BAND, AKA DAN and JACK. They too are "
+                            "drinking beer, and counting the take from their last "
+                            "smash-and-grab. Money, drugs, and ridiculous props are strewn "
+                            "about the table.")},
+          {5, el(T::Action, "His hand is an inch from the receiver when the phone RINGS. Scott "
+                            "pauses for a moment, suspicious for some reason. He looks around. "
+                            "Phone ringing.")},
+          // An empty line inside ends it: no note.
+          {6, el(T::Action, "Testing a note without spaces[[This\ndoesn't have spaces. "
+                            "Shouldn't work.")}}},
         {"fountain-tools-PageBreak.fountain",
          "ACDMBBMA",
          {},
@@ -113,11 +122,12 @@ TEST(FountainFixtureTest, SampleScriptsParseIntoTheirElements)
           {14, el(T::Synopsis, "Set up the characters and the story.")}}},
         // Its title page is not followed by a blank line, so it is no title page.
         {"fountain-tools-TitlePage.fountain", "A", {}, {}},
+        // The boneyard holds a cut scene: none of it is script.
         {"screenplain-boneyard.fountain",
-         "ATAACDCPDATAA",
+         "ATSA",
          {},
-         {{2, el(T::Action, "/*\nINT. GARAGE - DAY")},
-          {11, el(T::Action, "*/\nEXT. PALATIAL MANSION - DAY")}}},
+         {{1, el(T::Transition, "CUT TO:")},
+          {2, el(T::SceneHeading, "EXT. PALATIAL MANSION - DAY")}}},
         {"screenplain-dual-dialogue.fountain",
          "CDCD",
          {},
@@ -126,11 +136,14 @@ TEST(FountainFixtureTest, SampleScriptsParseIntoTheirElements)
           {2, el(T::Character, "GUY", true)},
           {3, el(T::Dialogue, "Hello!", true)}}},
         {"screenplain-notes.fountain",
-         "AAAAAAAAAAAAA",
+         "AAAAAAAAAA",
          {},
-         {{0, el(T::Action, "Before1 [[some notes]]After1")},
-          {1, el(T::Action, "Before2 [[multiline\nnote\nhere]]After2")},
-          {4, el(T::Action, "Multiple [[notes]]on one[[line]]")}}},
+         {{0, el(T::Action, "Before1 After1")},
+          {1, el(T::Action, "Before2 After2")},
+          {2, el(T::Action, "Before3 After3")},
+          {3, el(T::Action, "Multiple on one")},
+          {4, el(T::Action, "This is not [[\na proper note")},
+          {7, el(T::Action, "After full paragraph note")}}},
         {"screenplain-sections.fountain",
          "#=#=S=A#SA",
          {},
@@ -151,7 +164,7 @@ TEST(FountainFixtureTest, SampleScriptsParseIntoTheirElements)
     };
     for (const FixtureCase& c : cases) {
         SCOPED_TRACE(c.file);
-        const QString text = test::sharedText(QStringLiteral("fountain/") + c.file);
+        const QString text = test::fixtureText(QStringLiteral("fountain/") + c.file);
         ASSERT_FALSE(text.isEmpty());
         const Elements elements = parseFountain(text);
         EXPECT_EQ(signature(elements), QString::fromUtf8(c.signature));
@@ -172,7 +185,7 @@ TEST(FountainFixtureTest, SampleScriptsParseIntoTheirElements)
 TEST(FountainFixtureTest, TitlePageValuesJoinTheirIndentedLines)
 {
     const ScreenplayTitlePage brick = parseFountainTitlePage(
-        test::sharedText(QStringLiteral("fountain/Brick-and-Steel.fountain")));
+        test::fixtureText(QStringLiteral("fountain/Brick-and-Steel.fountain")));
     ASSERT_EQ(brick.size(), 6u);
     EXPECT_EQ(brick[0].second, "_**BRICK & STEEL**_ _**FULL RETIRED**_");
     EXPECT_EQ(brick[1].second, "Written by");
@@ -180,7 +193,7 @@ TEST(FountainFixtureTest, TitlePageValuesJoinTheirIndentedLines)
     EXPECT_EQ(brick[5].second, "Next Level Productions 1588 Mission Dr. Solvang, CA 93463");
 
     const ScreenplayTitlePage small = parseFountainTitlePage(
-        test::sharedText(QStringLiteral("fountain/screenplain-title-page.fountain")));
+        test::fixtureText(QStringLiteral("fountain/screenplain-title-page.fountain")));
     ASSERT_EQ(small.size(), 3u);
     EXPECT_EQ(small[2].second, "your.email@example.com (555) 123-4567");
 }
@@ -195,7 +208,7 @@ TEST(FountainFixtureTest, WrittenElementsReadBackUnchanged)
                              "fountain-tools-TitlePage.fountain"}) {
         SCOPED_TRACE(file);
         const Elements elements =
-            parseFountain(test::sharedText(QStringLiteral("fountain/") + file));
+            parseFountain(test::fixtureText(QStringLiteral("fountain/") + file));
         ASSERT_FALSE(elements.empty());
         EXPECT_EQ(parseFountain(writeFountain(elements)), elements);
     }
@@ -317,9 +330,18 @@ TEST(FountainParseTest, LinesBecomeTheirElements)
          "INT. HOUSE - DAY\nBOB\nHi.",
          {el(T::SceneHeading, "INT. HOUSE - DAY"), el(T::Character, "BOB"),
           el(T::Dialogue, "Hi.")}},
-        {"notes, emphasis and lyrics stay as typed",
+        {"notes go, emphasis and lyrics stay as typed",
          "He runs [[fast?]] *now*.\n~ la la",
-         {el(T::Action, "He runs [[fast?]] *now*.\n~ la la")}},
+         {el(T::Action, "He runs  *now*.\n~ la la")}},
+        {"a note or boneyard on lines of its own splits no block",
+         "BOB\n[[say it slower]]\nHello.\n/* cut:\nGoodbye. */\nAgain.",
+         {el(T::Character, "BOB"), el(T::Dialogue, "Hello."), el(T::Dialogue, "Again.")}},
+        {"a boneyard joins the text round it",
+         "Before /* gone\n\nINT. CUT - DAY\n\n*/ after.",
+         {el(T::Action, "Before  after.")}},
+        {"unclosed boneyard and note stay text",
+         "Open /* never closed\n\nOpen [[never closed",
+         {el(T::Action, "Open /* never closed"), el(T::Action, "Open [[never closed")}},
         {"carriage returns end lines",
          "INT. HOUSE - DAY\r\n\r\nOne.\r\nTwo.\r\n\r\nBOB\r\nHi.\r\n",
          {el(T::SceneHeading, "INT. HOUSE - DAY"), el(T::Action, "One.\nTwo."),
@@ -360,6 +382,12 @@ TEST(FountainParseTest, HostileInputStaysLinear)
     keys.chop(1);
     EXPECT_TRUE(parseFountainTitlePage(keys).empty());
     EXPECT_EQ(parseFountain(keys).size(), 1u);
+
+    // Openings of boneyards and notes that never close, or close only after an empty line.
+    QString openings;
+    for (int i = 0; i < 200'000; ++i)
+        openings += QStringLiteral("/* [[");
+    EXPECT_EQ(parseFountain(openings + QStringLiteral("\n\n]]")).size(), 2u);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -464,6 +492,9 @@ TEST(FountainTidyTest, CapitalisesHeadingsCuesAndTransitions)
          lines({"", "Title:  Night ", "  Shift", "", "INT. A - DAY"})},
         {"spacing normalised", lines({"", "", "One.", "", "", "", "BOB", "Hi."}),
          lines({"One.", "", "BOB", "Hi."})},
+        {"the writer's notes and boneyard are kept",
+         lines({"int. a - day", "", "[[call Sam]]", "", "/*", "Cut line.", "*/"}),
+         lines({"INT. A - DAY", "", "[[call Sam]]", "", "/*", "Cut line.", "*/"})},
         {"empty", "", ""},
     };
     for (const Case& c : cases) {

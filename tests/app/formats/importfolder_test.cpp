@@ -25,6 +25,45 @@ TEST(ImportFolderTest, FolderTreeOfTheListedFiles)
     EXPECT_TRUE(collectFolderPaths({{"only.md", ""}}).empty());
 }
 
+TEST(ImportFolderTest, NaturalOrderOfNames)
+{
+    struct Case
+    {
+        const char* a;
+        const char* b;
+        int sign;
+    };
+    const std::vector<Case> cases{
+        {"Chapter 9", "Chapter 10", -1},  {"10-Ten", "2-Two", 1},  {"a", "B", -1},
+        {"Chapter 007", "Chapter 7", -1}, {"Chapter 7", "Chapter 7", 0},
+        {"Chapter 7b", "Chapter 7", 1},   {"x2y10", "x2y9", 1},    {"Note", "note", -1},
+        {"99999999999999999999", "100000000000000000000", -1},
+    };
+    for (const Case& c : cases) {
+        const int result = naturalCompare(QString::fromUtf8(c.a), QString::fromUtf8(c.b));
+        EXPECT_EQ((result > 0) - (result < 0), c.sign) << c.a << " / " << c.b;
+        const int reverse = naturalCompare(QString::fromUtf8(c.b), QString::fromUtf8(c.a));
+        EXPECT_EQ((reverse > 0) - (reverse < 0), -c.sign) << c.b << " / " << c.a;
+    }
+
+    const std::set<QString> folders{"Part 10", "Part 2", "Part 2/Sub"};
+    const QStringList files{"Note 10.md", "Note 9.md", "Part 2/a.md", "Part 2/Sub/x.md"};
+    const QHash<QString, int> mixed = siblingSortIndexes(folders, files, false);
+    EXPECT_EQ(mixed.value("Note 9.md"), 0);
+    EXPECT_EQ(mixed.value("Note 10.md"), 1);
+    EXPECT_EQ(mixed.value("Part 2"), 2);
+    EXPECT_EQ(mixed.value("Part 10"), 3);
+    EXPECT_EQ(mixed.value("Part 2/a.md"), 0);
+    EXPECT_EQ(mixed.value("Part 2/Sub"), 1);
+    EXPECT_EQ(mixed.value("Part 2/Sub/x.md"), 0);
+    const QHash<QString, int> foldersFirst = siblingSortIndexes(folders, files, true);
+    EXPECT_EQ(foldersFirst.value("Part 2"), 0);
+    EXPECT_EQ(foldersFirst.value("Part 10"), 1);
+    EXPECT_EQ(foldersFirst.value("Note 9.md"), 2);
+    EXPECT_EQ(foldersFirst.value("Part 2/Sub"), 0);
+    EXPECT_EQ(foldersFirst.value("Part 2/a.md"), 1);
+}
+
 TEST(ImportFolderTest, ReadsOnlyRegularFilesInsideTheFolder)
 {
     test::TempDir dir;

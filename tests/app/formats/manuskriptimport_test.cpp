@@ -1,8 +1,13 @@
 #include "app/formats/manuskriptimport.h"
 
+#include "app/storage/zipwriter.h"
 #include "support/tempproject.h"
 
 #include <QFile>
+#include <QFileInfo>
+
+#include <algorithm>
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -62,14 +67,15 @@ TEST(ManuskriptImportTest, BuildsOutlineCharactersAndWorld)
           {"outline/1-Second/sub/0-Deep.md", "Deep text"},
           {"outline/0-Top.md", "title:          Lower case title\nID: 1\n\nTop text"},
           {"outline/3-Empty/.keep", ""}},
+         // Folders and files of one folder are numbered together, in the order of their names.
          {{"Book", -1, 0},
           {"Part One", 0, 0, "Part body", "Big"},
-          {"Second", 0, 0},
+          {"Second", 0, 2},
           {"sub", 2, 0},
           {"Scene", 1, 0, "Scene text"},
           {"Notes.txt", 1, 1, "Notes text"},
-          {"Lower case title", 0, 2, "Top text"},
-          {"Deep", 3, 3, "Deep text"}}},
+          {"Lower case title", 0, 1, "Top text"},
+          {"Deep", 3, 0, "Deep text"}}},
         {"headers continue on indented lines and the body starts at a line without colon",
          {{"MANUSKRIPT", ""},
           {"outline/a.md", "Title: X\nplotSummary: Long text\n  more\nno colon here\nbody"},
@@ -79,9 +85,36 @@ TEST(ManuskriptImportTest, BuildsOutlineCharactersAndWorld)
           {"X", 0, 0, "no colon here\nbody", "Long text\nmore"},
           {"b", 0, 1, "and more"},
           {"c", 0, 2, "First line has no colon\nTitle: Y"}}},
-        {"case-sensitive listing order",
-         {{"MANUSKRIPT", ""}, {"outline/a.md", "a"}, {"outline/B.md", "B"}},
-         {{"Book", -1, 0}, {"B", 0, 0, "B"}, {"a", 0, 1, "a"}}},
+        {"listed by path, placed in natural order of the names",
+         {{"MANUSKRIPT", ""}, {"outline/a.md", "a"}, {"outline/B.md", "B"},
+          {"outline/10-Ten.md", "10"}, {"outline/9-Nine.md", "9"}},
+         {{"Book", -1, 0},
+          {"Ten", 0, 1, "10"},
+          {"Nine", 0, 0, "9"},
+          {"B", 0, 3, "B"},
+          {"a", 0, 2, "a"}}},
+        {"a value's empty line is written as spaces and does not end the header",
+         {{"MANUSKRIPT", ""},
+          {"outline/0-Scene.md",
+           "title:          Scene\nnotes:          One\n                \n                "
+           "Mention: two\ncompile:        2\n\n\nBody."}},
+         {{"Book", -1, 0}, {"Scene", 0, 0, "Body."}}},
+        {"characters and world come after the outline",
+         {{"MANUSKRIPT", ""},
+          {"outline/0-A.md", "a"},
+          {"outline/1-B/0-C.md", "c"},
+          {"characters/10-Ten.txt", "Name: Ten\n"},
+          {"characters/9-Nine.txt", "Name: Nine\n"},
+          {"world.opml", "<opml><outline text=\"Sea\"/></opml>"}},
+         {{"Book", -1, 0},
+          {"B", 0, 1},
+          {"A", 0, 0, "a"},
+          {"C", 1, 0, "c"},
+          {"Characters", 0, 2},
+          {"Nine", 4, 0},
+          {"Ten", 4, 1},
+          {"World", 0, 3},
+          {"Sea", 7, 0}}},
         {"characters",
          {{"MANUSKRIPT", ""},
           {"characters/0-Ann.txt", "Name: Ann\nID: 0\n"},
@@ -150,10 +183,107 @@ const core::Document* findTitled(const ImportedManuscript& result, const QString
     return nullptr;
 }
 
+// The outline as the tree shows it: each document's title, then its children by sort index.
+QStringList tree(const ImportedManuscript& result)
+{
+    QStringList lines;
+    std::function<void(const core::ContentId&, int)> walk = [&](const core::ContentId& parent,
+                                                                int depth) {
+        std::vector<const core::Document*> children;
+        for (const auto& document : result.documents) {
+            if (document->parentId() == parent)
+                children.push_back(document.get());
+        }
+        std::stable_sort(children.begin(), children.end(),
+                         [](const core::Document* a, const core::Document* b) {
+                             return a->sortIndex() < b->sortIndex();
+                         });
+        for (const core::Document* child : children) {
+            lines << QString(depth * 2, u' ') + child->title();
+            walk(child->id(), depth + 1);
+        }
+    };
+    walk(core::ContentId(), 0);
+    return lines;
+}
+
+TEST(ManuskriptImportTest, KeepsTheProjectsOrderAndMultiLineHeaders)
+{
+    const ImportedManuscript result =
+        importManuskript(test::fixturePath("manuskript/kestrine-harbour"));
+    const QStringList lines = tree(result);
+    ASSERT_EQ(lines.size(), 1 + 12 + 13 + 1 + 11);
+    EXPECT_EQ(lines[0], "The Harbour Ledger");
+    QStringList chapters;
+    for (const QString& line : lines) {
+        if (line.startsWith("  Chapter"))
+            chapters << line.trimmed();
+    }
+    EXPECT_EQ(chapters, (QStringList{"Chapter 1", "Chapter 2", "Chapter 3", "Chapter 4",
+                                     "Chapter 5", "Chapter 6", "Chapter 7", "Chapter 8",
+                                     "Chapter 9", "Chapter 10", "Chapter 11", "Chapter 12"}));
+    EXPECT_EQ(lines.mid(1, 3), (QStringList{"  Chapter 1", "    The ledger", "    Morning"}));
+    EXPECT_EQ(lines.last(), "    Stranger") << "ten characters and more in their order";
+
+    // The notes run over an empty line written as spaces; the text starts after the header.
+    const auto ledger = std::find_if(result.documents.begin(), result.documents.end(),
+                                     [](const auto& d) { return d->title() == "The ledger"; });
+    ASSERT_NE(ledger, result.documents.end());
+    EXPECT_EQ((*ledger)->body(),
+              "Mara opened the ledger at the last page and ran her finger down the column.");
+    const auto morning = std::find_if(result.documents.begin(), result.documents.end(),
+                                      [](const auto& d) { return d->title() == "Morning"; });
+    ASSERT_NE(morning, result.documents.end());
+    EXPECT_EQ((*morning)->synopsis(), "The ship leaves.");
+}
+
+TEST(ManuskriptImportTest, ReadsTheSingleFileForm)
+{
+    // A ".msk" file is the project folder in a ZIP archive, read through the program's own
+    // reader; the same project comes out as from the folder.
+    const QStringList fromFolder =
+        tree(importManuskript(test::fixturePath("manuskript/kestrine-harbour")));
+    const ImportedManuscript fromArchive =
+        importManuskript(test::fixturePath("manuskript/kestrine-harbour.msk"));
+    EXPECT_EQ(tree(fromArchive), fromFolder);
+    const auto ledger = std::find_if(fromArchive.documents.begin(), fromArchive.documents.end(),
+                                     [](const auto& d) { return d->title() == "The ledger"; });
+    ASSERT_NE(ledger, fromArchive.documents.end());
+    EXPECT_TRUE((*ledger)->body().startsWith("Mara opened the ledger"));
+
+    // The folder form keeps a ".msk" marker beside the folder: it leads to the folder.
+    EXPECT_EQ(tree(importManuskript(test::fixturePath("manuskript/book-of-acts.msk"))),
+              tree(importManuskript(test::fixturePath("manuskript/book-of-acts"))));
+
+    // An archive without the marker, a marker beside no folder, and a plain file are no
+    // projects.
+    test::TempDir dir;
+    ASSERT_TRUE(dir.write("other.msk", "1"));
+    ASSERT_TRUE(dir.write("notes.txt", "Title: X\n\nText"));
+    EXPECT_TRUE(importManuskript(dir.filePath("other.msk")).documents.empty());
+    EXPECT_TRUE(importManuskript(dir.filePath("notes.txt")).documents.empty());
+    EXPECT_TRUE(importManuskript(dir.filePath("missing.msk")).documents.empty());
+    const auto archive = writeZip({{"outline/0-A.md", "title: A\n\nText"}});
+    ASSERT_TRUE(archive.has_value());
+    ASSERT_TRUE(dir.write("unmarked.msk", *archive));
+    EXPECT_TRUE(importManuskript(dir.filePath("unmarked.msk")).documents.empty());
+
+    // Member names are paths inside the project only; the members are never unpacked.
+    const auto hostile = writeZip({{"MANUSKRIPT", "1"},
+                                   {"outline/../../escape.md", "title: Escape\n\nx"},
+                                   {"outline/.hidden/0-H.md", "title: Hidden\n\nx"},
+                                   {"outline/0-Kept.md", "title: Kept\n\nx"}});
+    ASSERT_TRUE(hostile.has_value());
+    ASSERT_TRUE(dir.write("hostile.msk", *hostile));
+    EXPECT_EQ(tree(importManuskript(dir.filePath("hostile.msk"))),
+              (QStringList{"hostile", "  Kept"}));
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath("escape.md")));
+}
+
 TEST(ManuskriptImportTest, ImportsTheBookOfActsSample)
 {
     const ImportedManuscript result =
-        importManuskript(test::sharedFixture("manuskript/book-of-acts"));
+        importManuskript(test::fixturePath("manuskript/book-of-acts"));
     ASSERT_FALSE(result.documents.empty());
     EXPECT_EQ(result.documents[0]->title(), "The Acts of the Apostles");
     // Root, 33 outline folders, 41 scene files, Characters with 6, World with 12 items.

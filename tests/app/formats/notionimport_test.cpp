@@ -31,6 +31,8 @@ TEST(NotionImportTest, MergesPageFoldersAndNumbersPages)
     test::TempDir dir;
     const QString trip = "Trip " + kId;
     ASSERT_TRUE(dir.write("Export/Notes/Other.md", "Other text"));
+    ASSERT_TRUE(dir.write("Export/Notes/Chapter 9 " + kId + ".md", "nine"));
+    ASSERT_TRUE(dir.write("Export/Notes/Chapter 10 " + kId + ".md", "ten"));
     ASSERT_TRUE(dir.write("Export/" + trip + ".md", "Trip text"));
     ASSERT_TRUE(dir.write("Export/" + trip + "/Day%201 " + kId + ".md", "Day text"));
     ASSERT_TRUE(dir.write("Export/" + kId + ".md", "digits only"));
@@ -39,7 +41,8 @@ TEST(NotionImportTest, MergesPageFoldersAndNumbersPages)
     ASSERT_TRUE(dir.write("Export/Attachments/image.png", "png"));
 
     const ImportedManuscript result = importNotion(dir.filePath("Export"));
-    // Listing order: "  <id>.md", "<id>.md", "Notes/Other.md", "Trip <id>.md" (merged),
+    // Listing order: "  <id>.md", "<id>.md", "Notes/Chapter 10 <id>.md",
+    // "Notes/Chapter 9 <id>.md", "Notes/Other.md", "Trip <id>.md" (merged),
     // "Trip <id>/Day%201 <id>.md".
     struct Expected
     {
@@ -48,14 +51,17 @@ TEST(NotionImportTest, MergesPageFoldersAndNumbersPages)
         int sortIndex;
         QString body;
     };
+    // Siblings, pages and page folders alike, are placed in natural order of their names.
     const std::vector<Expected> expected{
         {"Export", -1, 0, ""},
-        {"Notes", 0, 0, ""},
-        {"Trip", 0, 0, "Trip text"},
+        {"Notes", 0, 2, ""},
+        {"Trip", 0, 3, "Trip text"},
         {kId, 0, 0, "spaces and digits"},
         {kId, 0, 1, "digits only"},
+        {"Chapter 10", 1, 1, "ten"},
+        {"Chapter 9", 1, 0, "nine"},
         {"Other", 1, 2, "Other text"},
-        {"Day 1", 2, 3, "Day text"},
+        {"Day 1", 2, 0, "Day text"},
     };
     ASSERT_EQ(result.documents.size(), expected.size());
     for (std::size_t i = 0; i < expected.size(); ++i) {
@@ -138,7 +144,7 @@ TEST(NotionImportTest, RewritesLinksBetweenPages)
 TEST(NotionImportTest, ImportsMarkdownExports)
 {
     const QString folder =
-        test::sharedFixture("notion/Export-d2b14fbf-86de-4508-a1b2-6515ff8d7aab");
+        test::fixturePath("notion/Export-d2b14fbf-86de-4508-a1b2-6515ff8d7aab");
     const ImportedManuscript result = importNotion(folder);
     // The root, three folders (two merged with their pages) and the other 276 pages.
     ASSERT_EQ(result.documents.size(), 280u);
@@ -162,7 +168,7 @@ TEST(NotionImportTest, ImportsMarkdownExports)
     EXPECT_TRUE(home->body().contains("My%20tasks%20c86dcb5c74ae4e5399086dd0b8272e87.csv)"));
 
     const ImportedManuscript disk = importNotion(
-        test::sharedFixture("notion/Export-861529d6-3958-4104-805e-d57706471426"));
+        test::fixturePath("notion/Export-861529d6-3958-4104-805e-d57706471426"));
     ASSERT_EQ(disk.documents.size(), 3u);
     EXPECT_EQ(disk.documents[1]->title(), "Disk");
     EXPECT_EQ(disk.documents[2]->title(), "Passthrough disk");

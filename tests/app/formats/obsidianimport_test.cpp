@@ -4,6 +4,9 @@
 #include "support/tempproject.h"
 
 #include <QFile>
+#include <QMap>
+
+#include <algorithm>
 
 #include <gtest/gtest.h>
 
@@ -44,14 +47,15 @@ TEST(ObsidianImportTest, BuildsTheNoteTree)
         QString body;
     };
     // Listing order: " Spaced .md", "Daily/2024-01-01.md", "Deep/er/Note.md", "Hero.MD".
+    // Each folder lists its folders, then its notes, in natural order of their names.
     const std::vector<Expected> expected{
         {"Vault", -1, 0, ""},
         {"Daily", 0, 0, ""},
-        {"Deep", 0, 0, ""},
+        {"Deep", 0, 1, ""},
         {"er", 2, 0, ""},
-        {" Spaced ", 0, 0, "Spaced note"},
-        {"2024-01-01", 1, 1, "Entry"},
-        {"Note", 3, 2, "Deep"},
+        {" Spaced ", 0, 2, "Spaced note"},
+        {"2024-01-01", 1, 0, "Entry"},
+        {"Note", 3, 0, "Deep"},
         {"Hero", 0, 3, "Upper-case suffix"},
     };
     ASSERT_EQ(result.documents.size(), expected.size());
@@ -114,6 +118,7 @@ TEST(ObsidianImportTest, RewritesWikiLinks)
         "[[Hero]]",
         "[[hero|the captain]]",
         "[[Folder/Hero#Early life]]",
+        "[[A/Twin]] [[b/twin.md|the other]] [[/A/Twin]]",
         "[[Hero^abc]]",
         "[[Hero.md]]",
         "[[Hero#Part|  Alias  ]]",
@@ -140,15 +145,19 @@ TEST(ObsidianImportTest, RewritesWikiLinks)
     ASSERT_NE(links, nullptr);
     ASSERT_FALSE(hero.isEmpty());
     EXPECT_EQ(findTitled(result, "Secret"), nullptr);
+    QString firstTwin;
     QString secondTwin;
     for (const auto& document : result.documents) {
+        if (document->body() == "first twin")
+            firstTwin = url(document.get());
         if (document->body() == "second twin")
             secondTwin = url(document.get());
     }
     const QStringList expected{
         "[Hero](" + hero + ")",
         "[the captain](" + hero + ")",
-        "[Folder/Hero](" + hero + ")",
+        "[[Folder/Hero#Early life]]",
+        "[A/Twin](" + firstTwin + ") [the other](" + secondTwin + ") [/A/Twin](" + firstTwin + ")",
         "[Hero](" + hero + ")",
         "[Hero.md](" + hero + ")",
         "[Alias](" + hero + ")",
@@ -170,10 +179,59 @@ TEST(ObsidianImportTest, RewritesWikiLinks)
     EXPECT_EQ(links->body().split('\n'), expected);
 }
 
+TEST(ObsidianImportTest, LinksResolveAsTheVaultDoes)
+{
+    // A path names that note; a bare name the note of that name in the linking note's own
+    // folder, else the one nearest the vault's top.
+    test::TempDir dir;
+    ASSERT_TRUE(dir.write("V/dir1/Note.md", "one"));
+    ASSERT_TRUE(dir.write("V/dir2/Note.md", "two"));
+    ASSERT_TRUE(dir.write("V/deep/er/Note.md", "deep"));
+    ASSERT_TRUE(dir.write("V/dir1/Here.md", "[[Note]]"));
+    ASSERT_TRUE(dir.write("V/Top.md", "[[dir1/Note]] [[dir2/Note]] [[er/Note]] [[Note]]"));
+    ASSERT_TRUE(dir.write("V/deep/Index.md", "[[er/Note]] [[Note]]"));
+    const ImportedManuscript result = importObsidian(dir.filePath("V"));
+    QMap<QString, QString> urls;
+    for (const auto& document : result.documents)
+        urls.insert(document->body(), url(document.get()));
+    const auto body = [&result](const QString& title) {
+        const core::Document* document = findTitled(result, title);
+        return document ? document->body() : QString();
+    };
+    EXPECT_EQ(body("Top"), "[dir1/Note](" + urls["one"] + ") [dir2/Note](" + urls["two"]
+                               + ") [er/Note](" + urls["deep"] + ") [Note](" + urls["two"] + ")");
+    EXPECT_EQ(body("Here"), "[Note](" + urls["one"] + ")");
+    EXPECT_EQ(body("Index"), "[er/Note](" + urls["deep"] + ") [Note](" + urls["two"] + ")");
+}
+
+TEST(ObsidianImportTest, NotesKeepTheirNaturalOrder)
+{
+    test::TempDir dir;
+    for (int n : {7, 10, 11, 12, 8, 9})
+        ASSERT_TRUE(dir.write(QStringLiteral("V/Book/Chapter %1.md").arg(n), "x"));
+    ASSERT_TRUE(dir.write("V/Book/Appendix/a.md", "x"));
+    const ImportedManuscript result = importObsidian(dir.filePath("V"));
+    const core::Document* book = findTitled(result, "Book");
+    ASSERT_NE(book, nullptr);
+    std::vector<const core::Document*> children;
+    for (const auto& document : result.documents) {
+        if (document->parentId() == book->id())
+            children.push_back(document.get());
+    }
+    std::sort(children.begin(), children.end(), [](const auto* a, const auto* b) {
+        return a->sortIndex() < b->sortIndex();
+    });
+    QStringList titles;
+    for (const core::Document* child : children)
+        titles << child->title();
+    EXPECT_EQ(titles, (QStringList{"Appendix", "Chapter 7", "Chapter 8", "Chapter 9", "Chapter 10",
+                                   "Chapter 11", "Chapter 12"}));
+}
+
 TEST(ObsidianImportTest, ImportsAVault)
 {
     const ImportedManuscript result =
-        importObsidian(test::sharedFixture("obsidian/main-samples"));
+        importObsidian(test::fixturePath("obsidian/main-samples"));
     // The root, the folder "subdir" and 20 notes; attachments are not notes.
     ASSERT_EQ(result.documents.size(), 22u);
     EXPECT_EQ(result.documents[0]->title(), "main-samples");

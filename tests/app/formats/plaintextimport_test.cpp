@@ -2,8 +2,6 @@
 
 #include "support/tempproject.h"
 
-#include <QFile>
-
 #include <gtest/gtest.h>
 
 namespace ks::app {
@@ -23,19 +21,28 @@ TEST(PlainTextImportTest, SplitsScenesAtSeparatorLines)
         {"only separators and blanks", "***\n\n---\n  \n", {}},
         {"no separator keeps inner gaps", "Only one scene\n\n\nwith a gap",
          {"Only one scene\n\n\nwith a gap"}},
-        {"spaced stars", "A\n* * *\nB", {"A", "B"}},
-        {"spaced hyphens", "A\n- - -\nB", {"A", "B"}},
-        {"tildes", "A\n~~~\nB", {"A", "B"}},
-        {"full stops", "A\n...\nB", {"A", "B"}},
-        {"equals signs", "A\n===\nB", {"A", "B"}},
-        {"bullets", u"A\n\u2022\u2022\u2022\nB"_qs, {"A", "B"}},
-        {"spaced em dashes", u"A\n\u2014 \u2014 \u2014\nB"_qs, {"A", "B"}},
-        {"number signs", "A\n# # #\nB", {"A", "B"}},
-        {"mixed separator characters", u"A\n*-\u00B7_\nB"_qs, {"A", "B"}},
-        {"two stars are text", "A\n**\nB", {"A\n**\nB"}},
-        {"two hyphens and a space are text", "A\n-- \nB", {"A\n-- \nB"}},
-        {"heading is text", "A\n### Heading\nB", {"A\n### Heading\nB"}},
-        {"runs of separators give no empty scenes", "***\nA\n***\n\n***\nB\n***",
+        {"spaced stars", "A\n\n* * *\n\nB", {"A", "B"}},
+        {"spaced hyphens", "A\n\n- - -\n\nB", {"A", "B"}},
+        {"tildes", "A\n\n~~~\n\nB", {"A", "B"}},
+        {"full stops", "A\n\n...\n\nB", {"A", "B"}},
+        {"equals signs", "A\n\n===\n\nB", {"A", "B"}},
+        {"bullets", u"A\n\n\u2022\u2022\u2022\n\nB"_qs, {"A", "B"}},
+        {"spaced em dashes", u"A\n\n\u2014 \u2014 \u2014\n\nB"_qs, {"A", "B"}},
+        {"number signs", "A\n\n# # #\n\nB", {"A", "B"}},
+        {"mixed separator characters", u"A\n\n*-\u00B7_\n\nB"_qs, {"A", "B"}},
+        {"blank lines of spaces count", "A\n  \n***\n\t\nB", {"A", "B"}},
+        {"at the start and the end", "***\n\nA\n\n***", {"A"}},
+        {"a rule inside a paragraph is text", "A\n***\nB", {"A\n***\nB"}},
+        {"a rule under a column of figures is text", "  120\n  244\n_____\n  364\n\nThen",
+         {"120\n  244\n_____\n  364\n\nThen"}},
+        {"a heading's underline is text", "Part One\n========\n\nText",
+         {"Part One\n========\n\nText"}},
+        {"a rule right after text is text", "A\n***\n\nB", {"A\n***\n\nB"}},
+        {"two stars are text", "A\n\n**\n\nB", {"A\n\n**\n\nB"}},
+        {"two hyphens and a space are text", "A\n\n-- \n\nB", {"A\n\n-- \n\nB"}},
+        {"heading is text", "A\n\n### Heading\n\nB", {"A\n\n### Heading\n\nB"}},
+        {"a run of separator lines is one break", "A\n\n***\n***\n\nB", {"A", "B"}},
+        {"runs of separators give no empty scenes", "***\n\nA\n\n***\n\n***\n\nB\n\n***",
          {"A", "B"}},
         {"later indentation stays", "  First\n    indented\nlast  ", {"First\n    indented\nlast"}},
     };
@@ -55,7 +62,7 @@ TEST(PlainTextImportTest, SceneTitleIsTheFirstLineShortenedToSixtyCharacters)
 
 TEST(PlainTextImportTest, BuildsFileDocumentWithSceneChildren)
 {
-    const ImportedManuscript result = importPlainText("Once.\n***\nTwice.", "Draft");
+    const ImportedManuscript result = importPlainText("Once.\n\n***\n\nTwice.", "Draft");
     ASSERT_EQ(result.documents.size(), 3u);
     const core::Document& file = *result.documents[0];
     EXPECT_EQ(file.title(), "Draft");
@@ -91,12 +98,27 @@ TEST(PlainTextImportTest, SingleOrNoSceneStaysInTheFileDocument)
 
 TEST(PlainTextImportTest, CarriageReturnsSplitLikeLineFeeds)
 {
-    for (const QString& text : {u"A\r\n***\r\nB"_qs, u"A\r***\rB"_qs, u"A\n***\nB"_qs}) {
+    for (const QString& text :
+         {u"A\r\n\r\n***\r\n\r\nB"_qs, u"A\r\r***\r\rB"_qs, u"A\n\n***\n\nB"_qs}) {
         const ImportedManuscript result = importPlainText(text, "T");
         ASSERT_EQ(result.documents.size(), 3u);
         EXPECT_EQ(result.documents[1]->body(), "A");
         EXPECT_EQ(result.documents[2]->body(), "B");
     }
+}
+
+TEST(PlainTextImportTest, ARuleInsideTheTextIsNoSceneBreak)
+{
+    // The rule under the sum stands between lines of figures; only the centred stars stand
+    // alone between blank lines.
+    const ImportedManuscript result =
+        importPlainText(test::fixtureText("plaintext/kestrine-ledger.txt"), "Ledger");
+    ASSERT_EQ(result.documents.size(), 3u);
+    EXPECT_EQ(result.documents[1]->title(), "The Harbour Ledger");
+    EXPECT_TRUE(result.documents[1]->body().contains("_____\n" + QString(33, u' ') + "364"));
+    EXPECT_TRUE(result.documents[1]->body().endsWith("three hundred."));
+    EXPECT_EQ(result.documents[2]->title(),
+              "By morning the ship was gone, and the ledger with it.");
 }
 
 TEST(PlainTextImportTest, ImportsNovelsCutAtStarRows)
@@ -117,10 +139,9 @@ TEST(PlainTextImportTest, ImportsNovelsCutAtStarRows)
          "\u2018Curiouser and curiouser!\u2019 cried Alice"},
     };
     for (const Novel& novel : novels) {
-        QFile file(test::sharedFixture(novel.path));
-        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << novel.path;
-        const ImportedManuscript result =
-            importPlainText(QString::fromUtf8(file.readAll()), "Alice");
+        const QString text = test::fixtureText(novel.path);
+        ASSERT_FALSE(text.isEmpty()) << novel.path;
+        const ImportedManuscript result = importPlainText(text, "Alice");
         // The three star-row breaks give four scenes; the header's "*** START" line is text.
         ASSERT_EQ(result.documents.size(), 5u) << novel.path;
         EXPECT_TRUE(result.documents[1]->title().startsWith(QString::fromUtf8(

@@ -2,7 +2,6 @@
 
 #include "support/tempproject.h"
 
-#include <QFile>
 
 #include <gtest/gtest.h>
 
@@ -55,15 +54,18 @@ TEST(RtfTextTest, ExtractsPlainText)
         {"hex escape cut off by the end", "ab\\'9", "ab"},
         {"hex escape with no hex digits appends nothing", "a\\'zzb", "ab"},
         {"unclosed groups are no error", "{\\rtf1{x", "x"},
+        {"named punctuation becomes its character",
+         "\\ldblquote Hi,\\rdblquote  I\\rquote m \\lquote x\\rquote  a\\endash b\\emdash c "
+         "\\bullet  d",
+         u"\u201CHi,\u201D I\u2019m \u2018x\u2019 a\u2013b\u2014c \u2022 d"_qs},
+        {"named punctuation in a skipped group writes nothing", "{\\*\\x \\emdash}a", "a"},
+        {"cells are separated, rows end the line",
+         "\\trowd\\cellx100\\cellx200\\pard\\intbl Coronararterie\\cell Calcium-Score\\cell "
+         "\\row\\trowd\\cellx100\\cellx200\\pard\\intbl a\\cell b\\cell\\row After",
+         "Coronararterie\tCalcium-Score\na\tb\nAfter"},
     };
     for (const RtfCase& c : cases)
         EXPECT_EQ(rtfToPlainText(c.rtf), c.text) << c.name;
-}
-
-QString fixtureText(const QString& path)
-{
-    QFile file(test::sharedFixture(path));
-    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
 }
 
 TEST(RtfTextTest, ReadsFilesWrittenByOtherPrograms)
@@ -86,9 +88,13 @@ TEST(RtfTextTest, ReadsFilesWrittenByOtherPrograms)
         {"rtf/striprtf-unicode.rtf", u"\u67D4\u9053"_qs, "?"},
         {"rtf/rtfjs-surrogate-pairs.rtf", u"\U0001F4A9"_qs, "Riched20"},
         {"rtf/rtfjs-word2003-sample.rtf", "footnote", "Microsoft Word 11"},
+        // Word's named apostrophe and its table cells.
+        {"rtf/rtfjs-word2003-sample.rtf", u"Hi! I\u2019m a test file."_qs, "Im a test"},
+        {"rtf/rtfjs-word2003-sample.rtf", "Next row\tNext row \tNext row\n", "Next rowNext"},
+        {"rtf/rtfjs-word2003-sample.rtf", "Cell 1\tCell 2\nMore in cell 2\tCell 3", "Cell 1Cell"},
     };
     for (const Expected& file : files) {
-        const QString rtf = fixtureText(file.path);
+        const QString rtf = test::fixtureText(file.path);
         ASSERT_FALSE(rtf.isEmpty()) << file.path;
         const QString text = rtfToPlainText(rtf);
         EXPECT_TRUE(text.contains(file.contains)) << file.path << ": " << text.toStdString();

@@ -170,5 +170,27 @@ TEST(ManuscriptRtfTest, Paragraphs)
     EXPECT_EQ(rtfParagraphs("# Not a heading"), para + "# Not a heading\\par\n");
 }
 
+TEST(ManuscriptRtfTest, SceneBreaksInABodyAreTheManuscriptsBreak)
+{
+    // Read as emphasis, "* * *" would toggle italics around a space.
+    const QString para = "\\pard\\fi720\\sl480\\slmult1\\ql ";
+    const QString sceneBreak = "\\pard\\qc\\sl480\\slmult1 #\\par\n";
+    const std::vector<std::pair<QString, const char*>> breaks = {
+        {"* * *", "spaced stars"},
+        {"***", "stars"},
+        {"---", "hyphens"},
+        {" _ _ _ ", "underscores"}};
+    for (const auto& [line, name] : breaks) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(rtfParagraphs("Before.\n\n" + line + "\n\nAfter."),
+                  para + "Before.\\par\n" + sceneBreak + para + "After.\\par\n");
+        // Also when it has no blank lines round it.
+        EXPECT_EQ(rtfParagraphs("Before.\n" + line + "\nAfter."),
+                  para + "Before.\\par\n" + sceneBreak + para + "After.\\par\n");
+    }
+    EXPECT_FALSE(rtfParagraphs("* * * not alone").contains(sceneBreak))
+        << "a line with words is no break";
+}
+
 } // namespace
 } // namespace ks::app

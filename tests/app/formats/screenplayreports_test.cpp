@@ -134,7 +134,7 @@ TEST(ScreenplayReportsTest, SpeakersCountLinesAndWords)
 TEST(ScreenplayReportsTest, SampleScriptReport)
 {
     const Elements brick =
-        parseFountain(test::sharedText(QStringLiteral("fountain/Brick-and-Steel.fountain")));
+        parseFountain(test::fixtureText(QStringLiteral("fountain/Brick-and-Steel.fountain")));
     const std::vector<ScreenplayScene> scenes = screenplayScenes(brick);
     ASSERT_EQ(scenes.size(), 8u);
     EXPECT_EQ(scenes[0], (ScreenplayScene{1, "EXT. BRICK'S PATIO - DAY", 7}));

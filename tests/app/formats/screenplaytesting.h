@@ -5,7 +5,6 @@
 #include "app/formats/fountain.h"
 #include "support/tempproject.h"
 
-#include <QFile>
 #include <QString>
 
 #include <ostream>
@@ -40,15 +39,6 @@ inline QString signature(const std::vector<app::ScreenplayElement>& elements)
         out += type >= 0 && type < letters.size() ? letters.at(type) : QChar(u'?');
     }
     return out;
-}
-
-// The shared sample file decoded as UTF-8; empty when it cannot be read.
-inline QString sharedText(const QString& relative)
-{
-    QFile file(sharedFixture(relative));
-    if (!file.open(QIODevice::ReadOnly))
-        return QString();
-    return QString::fromUtf8(file.readAll());
 }
 
 } // namespace ks::test

@@ -195,7 +195,7 @@ TEST(ScrivenerImportTest, ImportsTheFirstBinderFileOfTheFolder)
 
 ImportedManuscript importFixture(const QString& path)
 {
-    return importScrivener(test::sharedFixture(path));
+    return importScrivener(test::fixturePath(path));
 }
 
 const core::Document* findTitled(const ImportedManuscript& result, const QString& title)
@@ -240,6 +240,13 @@ TEST(ScrivenerImportTest, ImportsProjectsWrittenByScrivener)
     EXPECT_TRUE(lists->body().startsWith("Simple lists can be written directly in Scrivener."));
     EXPECT_TRUE(lists->body().contains(u"\u201Cbullet\u201D list:"_qs));
     EXPECT_FALSE(lists->body().contains("listtemplateid"));
+    // Scrivener's style markers ("<$Scr_Cs::0>", "<!$Scr_Ps::1>") are no text.
+    for (const auto& document : leanpub.documents)
+        EXPECT_FALSE(document->body().contains("$Scr_")) << document->title().toStdString();
+    const core::Document* structure = findTitled(leanpub, "Document structure");
+    ASSERT_NE(structure, nullptr);
+    EXPECT_TRUE(structure->body().contains("Each chapter should start with a Folder"))
+        << structure->body().toStdString();
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
+#include <QSet>
 
 #include <gtest/gtest.h>
 
@@ -105,9 +106,39 @@ TEST(WebsiteBuilderTest, OutsideValidatorAcceptsEveryPage)
         SCOPED_TRACE(page.fileName.toStdString());
         const test::ToolResult tidy =
             test::runTool("tidy", {"-q", "-e", "-utf8"}, page.html.toUtf8());
-        // 0 is clean, 1 warnings only (an untitled scene's empty heading), 2 errors.
+        // 0 is clean, 1 warnings only (an untitled scene's empty heading), 2 errors. A
+        // repeated anchor is only a warning to tidy, but a link to it lands on the wrong note.
         EXPECT_TRUE(tidy.exitCode == 0 || tidy.exitCode == 1) << tidy.output.toStdString();
+        EXPECT_FALSE(tidy.output.contains("already defined")) << tidy.output.toStdString();
     }
+}
+
+TEST(WebsiteBuilderTest, FootnoteAnchorsAreUniqueOnAPage)
+{
+    // Each section numbers its notes from 1; a chapter page holds several sections.
+    const std::vector<ManuscriptSection> sections = {
+        {1, "One", "See[^s].\n\n[^s]: Synopsis note.", "A[^n] and A[^n].\n\n[^n]: First.\n"},
+        {2, "Two", "", "B[^n].\n\n[^n]: Second.\n"},
+        {2, "Three", "", "No notes here."},
+    };
+    const std::vector<WebPage> pages = buildManuscriptSite(sections, {}, {}, "T", {});
+    ASSERT_EQ(pages.size(), 2u);
+    const QString& html = pages[1].html;
+    static const QRegularExpression idPattern("\\bid=\"([^\"]+)\"");
+    static const QRegularExpression hrefPattern("\\bhref=\"#([^\"]+)\"");
+    QStringList ids;
+    for (const QRegularExpressionMatch& match : idPattern.globalMatch(html))
+        ids << match.captured(1);
+    EXPECT_EQ(ids.size(), QSet<QString>(ids.cbegin(), ids.cend()).size())
+        << ids.join(u' ').toStdString();
+    for (const QRegularExpressionMatch& match : hrefPattern.globalMatch(html))
+        EXPECT_TRUE(ids.contains(match.captured(1))) << match.captured(1).toStdString();
+    // Chapter Two's reference leads to Chapter Two's note.
+    EXPECT_TRUE(html.contains("<a href=\"#s1-fn-1\">1</a>")) << html.toStdString();
+    EXPECT_TRUE(html.contains(QRegularExpression("<li id=\"s1-fn-1\"><p>Second\\.")))
+        << html.toStdString();
+    EXPECT_TRUE(html.contains("id=\"s0-fnref-1-2\"")) << "a repeated reference keeps its own id";
+    EXPECT_TRUE(html.contains("<li id=\"s0syn-fn-1\">")) << "synopsis notes have their own names";
 }
 
 TEST(WebsiteBuilderTest, ChapterPagesAndNames)

@@ -2,9 +2,10 @@
 
 #include "support/tempproject.h"
 
-#include <QFile>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace ks::app {
 namespace {
@@ -122,15 +123,10 @@ TEST(YWriterImportTest, BuildsChaptersAndScenes)
         expectDocuments(importYWriter(c.xml), c.documents, c.name);
 }
 
-QString fixtureText(const QString& path)
-{
-    QFile file(test::sharedFixture(path));
-    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
-}
-
 TEST(YWriterImportTest, ImportsProjectsSavedByYWriter)
 {
-    const ImportedManuscript shadow = importYWriter(fixtureText("ywriter/Shadow Of Death.yw7"));
+    const ImportedManuscript shadow =
+        importYWriter(test::fixtureText("ywriter/Shadow Of Death.yw7"));
     ASSERT_EQ(shadow.documents.size(), 7u);
     EXPECT_EQ(shadow.documents[0]->title(), "The shadow of death");
     EXPECT_EQ(shadow.documents[1]->title(), "Chapter 1");
@@ -141,7 +137,8 @@ TEST(YWriterImportTest, ImportsProjectsSavedByYWriter)
     EXPECT_EQ(shadow.documents[3]->title(), "Chapter 2");
     EXPECT_EQ(shadow.documents[6]->sortIndex(), 2);
 
-    const ImportedManuscript hal = importYWriter(fixtureText("ywriter/hal-spacejock-sample.yw7"));
+    const ImportedManuscript hal =
+        importYWriter(test::fixtureText("ywriter/hal-spacejock-sample.yw7"));
     // The root, 34 chapters and 61 scenes, every scene listed by one chapter.
     ASSERT_EQ(hal.documents.size(), 96u);
     EXPECT_EQ(hal.documents[0]->title(), "Hal Spacejock book one - Sample yWriter Project");
@@ -153,6 +150,49 @@ TEST(YWriterImportTest, ImportsProjectsSavedByYWriter)
     EXPECT_TRUE(jerling.synopsis().startsWith("Walter Jerling is a businessman on Forg"));
     EXPECT_TRUE(jerling.body().startsWith(
         "On planet Forg, a small crowd had gathered outside the local sky hockey stadium."));
+    // yWriter's own italics and bold become Markdown's.
+    bool important = false;
+    for (const auto& document : hal.documents) {
+        EXPECT_FALSE(document->body().contains("[i]") || document->body().contains("[/b]"))
+            << document->title().toStdString();
+        important = important
+            || document->body().contains("**please create a new project for your own work**. "
+                                         "(*Project - Create Empty Project*, or "
+                                         "*Project - New Project Wizard*)");
+    }
+    EXPECT_TRUE(important);
+    EXPECT_TRUE(std::any_of(shadow.documents.cbegin(), shadow.documents.cend(),
+                            [](const auto& document) {
+                                return document->body().contains("starship *Hyperion*. In");
+                            }));
+}
+
+TEST(YWriterImportTest, ItalicAndBoldMarkupBecomesMarkdown)
+{
+    const auto body = [](const QString& content) {
+        const ImportedManuscript result = importYWriter(
+            "<YWRITER7><SCENES><SCENE><ID>1</ID><SceneContent><![CDATA[" + content
+            + "]]></SceneContent></SCENE></SCENES></YWRITER7>");
+        return result.documents.size() == 2 ? result.documents[1]->body() : QString();
+    };
+    struct Case
+    {
+        const char* name;
+        QString content;
+        QString body;
+    };
+    const std::vector<Case> cases{
+        {"italic and bold", "a [i]b[/i] c [b]d[/b]", "a *b* c **d**"},
+        {"marks keep clear of white space", "[i]word [/i]next", "*word* next"},
+        {"nested", "[b]bold [i]both[/i][/b]", "**bold *both***"},
+        {"over lines, each line marked", "[i]one\ntwo\n\nthree[/i]", "*one*\n*two*\n\n*three*"},
+        {"a tag without its partner goes", "a [i]b\nc[/b] d", "a b\nc d"},
+        {"other brackets stay", "[Note] and [x]", "[Note] and [x]"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(body(c.content), c.body);
+    }
 }
 
 } // namespace

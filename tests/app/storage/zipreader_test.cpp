@@ -214,9 +214,7 @@ TEST(ZipReader, ReadsArchivesOfOtherTools)
 
 TEST(ZipReader, ReadsWordDocuments)
 {
-    const QString folder = ks::test::sharedFixture("docx");
-    if (folder.isEmpty())
-        GTEST_SKIP() << "no shared DOCX fixtures";
+    const QString folder = ks::test::fixturePath("docx");
     const QStringList documents = QDir(folder).entryList({"*.docx"}, QDir::Files);
     ASSERT_FALSE(documents.isEmpty());
     ks::test::TempDir dir;

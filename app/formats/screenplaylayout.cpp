@@ -2,6 +2,7 @@
 
 #include "core/saturating.h"
 
+#include <QList>
 #include <QStringView>
 
 #include <algorithm>

@@ -3,6 +3,8 @@
 #include "core/entity.h"
 #include "core/project.h"
 
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QJsonParseError>
 #include <QSet>
 #include <QUuid>

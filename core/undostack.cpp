@@ -28,6 +28,8 @@ void UndoStack::push(std::unique_ptr<Command> command)
     // Newest first, so that commands are destroyed in the reverse of their creation.
     while (!undone_.empty())
         undone_.pop_back();
+    if (!openMacro_)
+        notifyChanged();
 }
 
 void UndoStack::undo()
@@ -38,6 +40,7 @@ void UndoStack::undo()
     done_.pop_back();
     command->revert();
     undone_.push_back(std::move(command));
+    notifyChanged();
 }
 
 void UndoStack::redo()
@@ -48,6 +51,7 @@ void UndoStack::redo()
     undone_.pop_back();
     command->apply();
     done_.push_back(std::move(command));
+    notifyChanged();
 }
 
 void UndoStack::beginMacro(QString label)
@@ -69,8 +73,10 @@ void UndoStack::endMacro()
     auto macro = std::move(openMacro_);
     macroDepth_ = 0;
     // The children were applied as they were pushed; the macro itself is not applied again.
-    if (!macro->isEmpty())
+    if (!macro->isEmpty()) {
         done_.push_back(std::move(macro));
+        notifyChanged();
+    }
 }
 
 void UndoStack::reset()
@@ -82,6 +88,13 @@ void UndoStack::reset()
     while (!done_.empty())
         done_.pop_back();
     cleanIndex_ = 0;
+    notifyChanged();
+}
+
+void UndoStack::notifyChanged() const
+{
+    if (observer_)
+        observer_();
 }
 
 QString UndoStack::undoText() const

@@ -2,6 +2,15 @@
 # feature file needs no edit here; CONFIGURE_DEPENDS re-runs the glob on every build.
 set(KS_AREAS "" CACHE INTERNAL "")
 
+# With precompiled headers switched off (CMAKE_DISABLE_PRECOMPILE_HEADERS, which lets ccache
+# share objects between several checkouts), the same header is still seen first by every
+# source file, so both configurations compile the same code.
+function(ks_include_first target scope header)
+    if(CMAKE_DISABLE_PRECOMPILE_HEADERS)
+        target_compile_options(${target} ${scope} "SHELL:-include ${header}")
+    endif()
+endfunction()
+
 function(ks_add_area target dir)
     cmake_parse_arguments(PARSE_ARGV 2 arg "SHARED" "" "")
     file(GLOB_RECURSE sources CONFIGURE_DEPENDS
@@ -24,6 +33,7 @@ function(ks_add_area target dir)
     else()
         target_precompile_headers(${target} REUSE_FROM ks_core)
     endif()
+    ks_include_first(${target} PRIVATE "${CMAKE_SOURCE_DIR}/cmake/pch.h")
     if(arg_SHARED)
         set(KS_AREAS ${KS_AREAS} ${target} CACHE INTERNAL "")
     endif()
@@ -47,6 +57,7 @@ function(ks_add_desktop_area name)
         set_target_properties(${target} PROPERTIES AUTORCC ON)
     endif()
     target_precompile_headers(${target} REUSE_FROM ks_core)
+    ks_include_first(${target} PRIVATE "${CMAKE_SOURCE_DIR}/cmake/pch.h")
     set(KS_DESKTOP_AREAS ${KS_DESKTOP_AREAS} ${target} CACHE INTERNAL "")
 endfunction()
 

@@ -1,6 +1,9 @@
 // The desktop program: names the application, hands a project to a running instance or
 // becomes the listening one, installs the translations and the theme, and runs the window.
 
+#include "app/ai/aikeystore.h"
+#include "app/ai/keychainsecretstore.h"
+#include "app/frame/qsettingsstore.h"
 #include "app/frame/singleinstance.h"
 #include "app/frame/startup.h"
 #include "desktop/frame/appliedsettings.h"
@@ -34,6 +37,15 @@ int main(int argc, char* argv[])
     if (plan.startServer)
         server = std::make_unique<ks::desktop::SingleInstanceServer>(plan.channelName);
 
+    // The AI key comes from the system keychain while the window starts; nothing waits for
+    // it. The settings store is where an earlier version may have left the key in the clear,
+    // and outlives the key store, which moves such a key into the keychain.
+    ks::app::QSettingsStore keySettings;
+    ks::app::AiKeyStore aiKeys(std::make_unique<ks::app::KeychainSecretStore>(
+        QString::fromLatin1(ks::app::applicationName)));
+    if (plan.screenshotPath.isEmpty())
+        aiKeys.start(keySettings);
+
     const ks::app::InterfaceTranslators translators =
         ks::app::installInterfaceTranslators(ks::app::chooseInterfaceLocale(arguments));
     // Before any window exists, so the first one is drawn in the theme and at the scale.
@@ -65,5 +77,7 @@ int main(int argc, char* argv[])
         }
         exitCode = QApplication::exec();
     }
+    // A key saved just before quitting is still on its way into the keychain.
+    aiKeys.finishPendingWork(3000);
     return exitCode;
 }

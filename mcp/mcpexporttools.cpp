@@ -22,6 +22,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStringList>
 
 #include <optional>
 
@@ -329,20 +330,35 @@ McpToolResult exportWebsiteTool(Workspace& workspace, const QJsonObject& args)
             return renderEmbedsForWebsite(&project, libraries, markdown);
         });
 
+    // A page or image that is refused (its target leads out of the folder) or fails is
+    // skipped; the reply names each, so that a partial site never reads as a whole one.
     int written = 0;
+    QStringList unwritten;
     for (const WebPage& page : pages) {
         const QString path = QDir(site).filePath(page.fileName);
         QString ignored;
         if (liesWithin(site, path) && writeExportFile(path, page.html.toUtf8(), ignored))
             ++written;
+        else
+            unwritten.append(page.fileName);
     }
     int copied = 0;
-    for (const QString& reference : collectHtmlImageSources(pages))
+    QStringList uncopied;
+    for (const QString& reference : collectHtmlImageSources(pages)) {
         if (copySiteImage(workspace.folderPath(), site, reference))
             ++copied;
-    return {true, QStringLiteral("Exported the website (%1 page(s), %2 image(s)) to %3.")
-                          .arg(QString::number(written), QString::number(copied), site)
-                      + excludedEntitiesNote(excluded)};
+        else
+            uncopied.append(reference);
+    }
+    QString text = QStringLiteral("Exported the website (%1 page(s), %2 image(s)) to %3.")
+                       .arg(QString::number(written), QString::number(copied), site);
+    if (!unwritten.isEmpty())
+        text += QStringLiteral(" %1 page(s) were not written: %2.")
+                    .arg(QString::number(unwritten.size()), unwritten.join(QStringLiteral(", ")));
+    if (!uncopied.isEmpty())
+        text += QStringLiteral(" %1 image(s) were not copied: %2.")
+                    .arg(QString::number(uncopied.size()), uncopied.join(QStringLiteral(", ")));
+    return {true, text + excludedEntitiesNote(excluded)};
 }
 
 } // namespace

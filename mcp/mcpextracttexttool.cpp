@@ -53,6 +53,8 @@ McpToolResult extractDocumentTextTool(const Workspace& workspace, const QJsonObj
     if (!resolved)
         return {false, resolved.error()};
     const QFileInfo file(*resolved);
+    if (const auto problem = notRegularFileProblem(*resolved))
+        return {false, *problem};
     if (!file.isFile())
         return {false, QStringLiteral("No file exists at '%1'.").arg(given)};
 
@@ -66,7 +68,7 @@ McpToolResult extractDocumentTextTool(const Workspace& workspace, const QJsonObj
                || suffix == QLatin1String("md") || suffix == QLatin1String("markdown")) {
         const auto read = readUtf8TextFile(file.absoluteFilePath());
         if (!read)
-            return {false, QStringLiteral("Could not read '%1'.").arg(given)};
+            return {false, read.error()};
         text = *read;
     } else {
         return {false, QStringLiteral("extract_document_text reads .pdf, .docx, and .txt/.md "

@@ -135,9 +135,11 @@ ImportOutcome runImport(ImportKind kind, const QFileInfo& source)
     const QString path = source.absoluteFilePath();
     const auto readText = [&outcome, &path]() -> std::optional<QString> {
         auto text = readUtf8TextFile(path);
-        if (!text)
-            outcome.error = QStringLiteral("Could not open '%1'.").arg(path);
-        return text;
+        if (!text) {
+            outcome.error = text.error();
+            return std::nullopt;
+        }
+        return std::move(*text);
     };
     switch (kind) {
     case ImportKind::PlainText:
@@ -193,6 +195,8 @@ McpToolResult importFileTool(core::Project& project, core::UndoStack& stack,
     const QFileInfo source(path);
     if (!source.exists())
         return {false, QStringLiteral("'%1' does not exist.").arg(path)};
+    if (const auto problem = notRegularFileProblem(path))
+        return {false, *problem};
 
     std::optional<ImportKind> kind;
     QString error;
@@ -213,7 +217,7 @@ McpToolResult importFileTool(core::Project& project, core::UndoStack& stack,
     if (*kind == ImportKind::BibTeX) {
         const auto text = readUtf8TextFile(path);
         if (!text)
-            return {false, QStringLiteral("Could not open '%1'.").arg(path)};
+            return {false, text.error()};
         return addSourcesFromBibTeX(project, stack, *text);
     }
     ImportOutcome outcome = runImport(*kind, source);

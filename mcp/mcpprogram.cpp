@@ -11,10 +11,13 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QMessageLogContext>
 #include <QStandardPaths>
+#include <QtMessageHandler>
 
 #include <cstdio>
 #include <iostream>
+#include <memory>
 #include <string>
 
 namespace ks::app {
@@ -42,6 +45,31 @@ void writeError(const QString& text)
     std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), stderr);
     std::fflush(stderr);
 }
+
+// Qt's own notes while the program starts (a missing XDG_RUNTIME_DIR, font and platform
+// chatter) would come before the program's first line on standard error, which MCP clients
+// show the user as the server's own words. They are dropped until the server is serving;
+// a fatal message still ends the program as Qt's handler would.
+class QuietStart
+{
+public:
+    QuietStart() { previous() = qInstallMessageHandler(&QuietStart::drop); }
+    ~QuietStart() { qInstallMessageHandler(previous()); }
+    QuietStart(const QuietStart&) = delete;
+    QuietStart& operator=(const QuietStart&) = delete;
+
+private:
+    static QtMessageHandler& previous()
+    {
+        static QtMessageHandler handler = nullptr;
+        return handler;
+    }
+    static void drop(QtMsgType type, const QMessageLogContext& context, const QString& message)
+    {
+        if (type == QtFatalMsg && previous())
+            previous()(type, context, message);
+    }
+};
 
 std::expected<std::unique_ptr<Workspace>, QString> openProject(const QString& path)
 {
@@ -77,6 +105,7 @@ void registerMcpToolGroups(McpServer& server, Workspace& workspace, McpChangeLog
 int runServer(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    auto quiet = std::make_unique<QuietStart>();
     QGuiApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("Kestrine MCP"));
     QCoreApplication::setOrganizationName(QStringLiteral("Fenwarden"));
@@ -101,6 +130,7 @@ int runServer(int argc, char** argv)
     server->setBeforeToolCall(mcpExternalChangeHook(*workspace, log));
     writeError(QStringLiteral("kestrine-mcp serving ") + workspace->projectPath()
                + QLatin1Char('\n'));
+    quiet.reset();
 
     std::string line;
     while (std::getline(std::cin, line)) {

@@ -1,10 +1,12 @@
 #include "mcp/mcpprojectsupport.h"
 
+#include "app/formats/importfolder.h"
 #include "app/storage/workspace.h"
 #include "core/undostack.h"
 #include "mcp/mcpsession.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 
 namespace ks::app::projecttools {
@@ -174,11 +176,31 @@ int countAiExcludedDocuments(const core::Project& project)
     return count;
 }
 
-std::optional<QString> readUtf8TextFile(const QString& path)
+std::optional<QString> notRegularFileProblem(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+    const QFileInfo info(path);
+    if (!info.exists() || info.isFile() || info.isDir())
         return std::nullopt;
+    return QStringLiteral("'%1' is not a regular file (it is a pipe, a socket or a device), so "
+                          "it was not read.")
+        .arg(path);
+}
+
+std::expected<QString, QString> readUtf8TextFile(const QString& path)
+{
+    if (auto problem = notRegularFileProblem(path))
+        return std::unexpected(*problem);
+    const QFileInfo info(path);
+    if (info.size() > kMaxImportFileSize) {
+        constexpr qint64 megabyte = 1024 * 1024;
+        return std::unexpected(
+            QStringLiteral("'%1' is %2 MB; text files larger than %3 MB are not read.")
+                .arg(path, QString::number((info.size() + megabyte - 1) / megabyte),
+                     QString::number(kMaxImportFileSize / megabyte)));
+    }
+    QFile file(path);
+    if (!info.isFile() || !file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return std::unexpected(QStringLiteral("Could not open '%1'.").arg(path));
     return QString::fromUtf8(file.readAll());
 }
 

@@ -1,10 +1,9 @@
 #include "app/ai/aisettings.h"
 
+#include "app/ai/aikeystore.h"
 #include "app/storage/settings.h"
 
 #include <QLocale>
-#include <QMutex>
-#include <QMutexLocker>
 
 #include <cmath>
 #include <optional>
@@ -29,11 +28,6 @@ const QString speechModelKey = u"ai/speechModel"_s;
 const QString speechVoiceKey = u"ai/speechVoice"_s;
 const QString tokenBudgetKey = u"ai/tokenBudget"_s;
 
-// The key of this session. Settings are read on the GUI thread, but the lock keeps a read
-// from any other thread well defined.
-QMutex sessionKeyMutex;
-std::optional<QString> sessionKey;
-
 void readText(const Settings& settings, const QString& key, QString& field)
 {
     if (const std::optional<QString> stored = settings.value(key))
@@ -46,13 +40,7 @@ AiSettings loadAiSettings(const Settings& settings)
 {
     AiSettings ai;
     readText(settings, endpointKey, ai.endpoint);
-    {
-        QMutexLocker lock(&sessionKeyMutex);
-        if (sessionKey)
-            ai.apiKey = *sessionKey;
-        else
-            readText(settings, apiKeyKey, ai.apiKey);
-    }
+    ai.apiKey = AiKeyStore::current().key();
     readText(settings, modelKey, ai.model);
     if (const std::optional<QString> stored = settings.value(temperatureKey)) {
         bool ok = false;
@@ -81,10 +69,8 @@ AiSettings loadAiSettings(const Settings& settings)
 void saveAiSettings(Settings& settings, const AiSettings& ai)
 {
     settings.setValue(endpointKey, ai.endpoint);
-    {
-        QMutexLocker lock(&sessionKeyMutex);
-        sessionKey = ai.apiKey;
-    }
+    AiKeyStore::current().setKey(ai.apiKey);
+    // A copy an earlier version kept in the clear is superseded by the key just saved.
     settings.remove(apiKeyKey);
     settings.setValue(modelKey, ai.model);
     settings.setValue(temperatureKey, QString::number(ai.temperature, 'g', 6));
@@ -97,12 +83,6 @@ void saveAiSettings(Settings& settings, const AiSettings& ai)
     settings.setValue(speechModelKey, ai.speechModel);
     settings.setValue(speechVoiceKey, ai.speechVoice);
     settings.setValue(tokenBudgetKey, QString::number(ai.tokenBudget));
-}
-
-void forgetSessionApiKey()
-{
-    QMutexLocker lock(&sessionKeyMutex);
-    sessionKey.reset();
 }
 
 } // namespace ks::app

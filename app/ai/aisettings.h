@@ -12,7 +12,7 @@ class Settings;
 struct AiSettings
 {
     QString endpoint;          // "ai/endpoint": chat-completions URL, used unchanged
-    QString apiKey;            // sent as a bearer token; never written to the store
+    QString apiKey;            // sent as a bearer token; kept in the keychain, never the store
     QString model;             // "ai/model"
     double temperature = 0.7;  // "ai/temperature"
     bool redactOnCloud = false; // "ai/redactOnCloud"
@@ -28,15 +28,11 @@ struct AiSettings
     friend bool operator==(const AiSettings&, const AiSettings&) = default;
 };
 
-// The API key is a secret, so it is kept out of the settings file: saving holds it in this
-// process's memory for the rest of the session and removes any copy the store still has
-// under "ai/apiKey". Loading takes the key held for the session; before one was saved in
-// this session it falls back to a key found under "ai/apiKey" (placed there by hand or by an
-// older version), which the next save then removes from the store.
+// The API key is a secret, so it never goes into the settings file: it is the key of
+// AiKeyStore::current(), which keeps it in the system keychain (or, with none, for the
+// session only). Saving hands the key to that store, which takes it at once, and removes any
+// copy an earlier version left in the store under "ai/apiKey"; loading takes the store's key.
 AiSettings loadAiSettings(const Settings& settings);
 void saveAiSettings(Settings& settings, const AiSettings& ai);
-
-// Drops the key held for this session, so that the next load sees none (or the store's).
-void forgetSessionApiKey();
 
 } // namespace ks::app

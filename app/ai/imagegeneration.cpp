@@ -7,6 +7,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QUrl>
 
 using namespace Qt::StringLiterals;
 
@@ -90,6 +91,13 @@ AiImageResult requestImage(const AiSettings& settings, const QString& prompt,
     if (!result.ok || !result.image.isEmpty() || result.url.isEmpty())
         return result;
 
+    // The address comes from the service: anything but the web's own schemes (file:, ftp:,
+    // data:, qrc:) would make this program read something other than a generated image.
+    const QString scheme = QUrl(result.url, QUrl::TolerantMode).scheme().toLower();
+    if (scheme != u"http"_s && scheme != u"https"_s) {
+        return failure(u"The image model's link is not an http or https address, so the image "
+                       "was not downloaded."_s);
+    }
     const AiHttpReply download = getAiUrl(result.url, downloadTimeoutMs);
     if (!download.transportError && !download.body.isEmpty()) {
         result.image = download.body;

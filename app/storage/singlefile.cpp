@@ -20,10 +20,6 @@ namespace ks::app {
 
 namespace {
 
-// No more than the largest archive the program writes can hold; an archive claiming more
-// (overlapping members, bombs) is refused before a byte is unpacked.
-constexpr std::uint64_t kMaxUnpackedBytes = 0xFFFFFFFFu;
-
 QString native(const QString& path)
 {
     return QDir::toNativeSeparators(path);
@@ -171,8 +167,12 @@ std::expected<void, QString> extractProjectFile(const QString& filePath,
     file.close();
 
     const auto members = bundleMemberPaths(reader);
-    if (!members)
-        return std::unexpected(invalidFileMessage(filePath));
+    if (!members) {
+        if (members.error().isEmpty())
+            return std::unexpected(invalidFileMessage(filePath));
+        return std::unexpected(QStringLiteral("The project file %1 was not opened: %2.")
+                                   .arg(native(filePath), members.error()));
+    }
     const bool hasProject =
         std::any_of(members->cbegin(), members->cend(), [](const BundleMember& member) {
             return member.path == QStringLiteral("project.json");
@@ -250,10 +250,11 @@ std::optional<QString> cleanBundleMemberName(const QString& name)
     return cleaned;
 }
 
-std::optional<std::vector<BundleMember>> bundleMemberPaths(const ZipReader& reader)
+std::expected<std::vector<BundleMember>, QString> bundleMemberPaths(const ZipReader& reader)
 {
+    const auto unusable = std::unexpected(QString());
     if (!reader.isValid() || !reader.isComplete())
-        return std::nullopt;
+        return unusable;
     std::vector<BundleMember> members;
     QSet<QString> paths;
     std::uint64_t total = 0;
@@ -262,24 +263,25 @@ std::optional<std::vector<BundleMember>> bundleMemberPaths(const ZipReader& read
             continue;
         const auto cleaned = cleanBundleMemberName(name);
         if (!cleaned)
-            return std::nullopt;
+            return unusable;
         if (hasDotPart(*cleaned))
             continue;
         // Two members for one file would make the result depend on which one wins.
         if (paths.contains(*cleaned))
-            return std::nullopt;
+            return unusable;
         paths.insert(*cleaned);
         total += reader.entry(name)->uncompressedSize;
-        if (total > kMaxUnpackedBytes)
-            return std::nullopt;
         members.push_back({*cleaned, name});
     }
+    // Judged on the recorded sizes, before a byte is unpacked: a bomb never reaches memory.
+    if (auto problem = reader.totalSizeProblem(total))
+        return std::unexpected(*problem);
     // A member cannot be a file and the folder of another member at once.
     for (const BundleMember& member : members) {
         for (qsizetype slash = member.path.indexOf(u'/'); slash >= 0;
              slash = member.path.indexOf(u'/', slash + 1)) {
             if (paths.contains(member.path.left(slash)))
-                return std::nullopt;
+                return unusable;
         }
     }
     return members;

@@ -38,7 +38,9 @@ std::expected<void, QString> writeProjectFile(const QString& folder, const QStri
 
 // Unpacks the file into the target folder, which must be empty apart from hidden entries.
 // Every member name and every member's data is checked before anything is written: an
-// archive that is damaged, unsafe or too large leaves no trace on disk.
+// archive that is damaged, unsafe or too large leaves no trace on disk. A damaged or unsafe
+// one fails with "Not a valid Kestrine project file: <path>", one too large with a message
+// that says so.
 std::expected<void, QString> extractProjectFile(const QString& filePath,
                                                 const QString& targetFolder);
 
@@ -55,9 +57,11 @@ QString sha256Hex(const QByteArray& bytes);
 std::optional<QString> cleanBundleMemberName(const QString& name);
 
 // The members to unpack, in central-directory order, directory entries and members with a
-// part starting with "." left out. Nothing when the archive as a whole is unusable: not
-// valid, its central directory cut short, an unsafe name, two members for one path (or a
-// file where another member needs a folder), or more data than a project file can hold.
-std::optional<std::vector<BundleMember>> bundleMemberPaths(const ZipReader& reader);
+// part starting with "." left out. An error when the archive as a whole is unusable: an empty
+// text when it is not valid, its central directory is cut short, a name is unsafe, or two
+// members stand for one path (or a file where another member needs a folder); a phrase
+// saying why when its members would unpack to more than a project can hold or than any
+// project file expands to (ZipReader::totalSizeProblem).
+std::expected<std::vector<BundleMember>, QString> bundleMemberPaths(const ZipReader& reader);
 
 } // namespace ks::app

@@ -2,6 +2,7 @@
 
 #include "app/storage/backups.h"
 #include "app/storage/singlefile.h"
+#include "app/storage/staletemporaries.h"
 #include "core/project.h"
 
 #include <QDir>
@@ -143,6 +144,7 @@ Workspace::openWithLayout(const QString& path, const WorkingCopyLayout& layout)
     }
 
     const QString absoluteFile = cleanAbsolute(path);
+    removeStaleSaveTemporaries(absoluteFile);
     const QFileInfo before(absoluteFile);
     const qint64 sizeBefore = before.size();
     const QDateTime timeBefore = before.fileTime(QFileDevice::FileModificationTime);

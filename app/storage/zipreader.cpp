@@ -97,6 +97,23 @@ std::optional<ZipReader::Entry> ZipReader::entry(const QString& name) const
     return *found;
 }
 
+std::optional<QString> ZipReader::totalSizeProblem(std::uint64_t total) const
+{
+    constexpr std::uint64_t megabyte = 1024 * 1024;
+    const auto megabytes = [](std::uint64_t bytes) {
+        return QString::number((bytes + megabyte - 1) / megabyte);
+    };
+    if (total > kMaxTotalSize)
+        return QStringLiteral("it would unpack to %1 MB, more than the %2 MB a project can hold")
+            .arg(megabytes(total), megabytes(kMaxTotalSize));
+    const std::uint64_t archive = std::uint64_t(std::max<qint64>(data_.size(), 1));
+    if (total > kMaxInflatedSize && (total - kMaxInflatedSize) / kMaxExpansionRatio > archive)
+        return QStringLiteral("it would unpack to %1 MB from %2 KB, far more than any project "
+                              "file expands")
+            .arg(megabytes(total), QString::number((archive + 1023) / 1024));
+    return std::nullopt;
+}
+
 std::optional<QByteArray> ZipReader::fileData(const QString& name) const
 {
     const auto found = index_.constFind(name);

@@ -30,6 +30,15 @@ public:
 
     // The largest member that is decompressed (64 MiB); a bigger DEFLATE member has no data.
     static constexpr std::uint32_t kMaxInflatedSize = 0x4000000;
+    // What all the members of one archive may unpack to together: far more than a writer's
+    // project holds (its text is megabytes, its pictures some hundreds), and little enough
+    // to pass through memory.
+    static constexpr std::uint64_t kMaxTotalSize = 0x80000000; // 2 GiB
+    // How many times its own size an archive may unpack to. Projects are stored, not
+    // compressed, and text compresses some tenfold; archives that claim far more are bombs
+    // (DEFLATE members, or members that share their data). Any archive may unpack to one
+    // member's limit more.
+    static constexpr std::uint64_t kMaxExpansionRatio = 100;
 
     explicit ZipReader(QByteArray data);
 
@@ -41,6 +50,12 @@ public:
     const QStringList& names() const { return names_; }
     // The central record indexed under the name (matched exactly), if any.
     std::optional<Entry> entry(const QString& name) const;
+    // The size of the archive's bytes.
+    qint64 size() const { return data_.size(); }
+    // Why members whose recorded sizes add up to `total` must not be unpacked from this
+    // archive (more than kMaxTotalSize, or more than kMaxExpansionRatio times the archive's
+    // size beyond kMaxInflatedSize), as a phrase for a message; nothing when they may.
+    std::optional<QString> totalSizeProblem(std::uint64_t total) const;
     // The member's bytes, or no value when the member is missing, its local header is
     // damaged, its method is neither stored nor DEFLATE, it would expand past
     // kMaxInflatedSize, or its data does not match the recorded size and CRC-32.

@@ -3,8 +3,10 @@
 #include "app/text/markdowninline.h"
 
 #include <QSet>
+#include <QStringList>
 #include <QStringView>
 
+#include <optional>
 #include <vector>
 
 namespace ks::app {
@@ -74,11 +76,12 @@ const QSet<QString>& droppedWithContent()
     return names;
 }
 
-// Besides these, href on a link and src on an image, when their URLs are safe.
+// Besides these, href on a link and src on an image when their URLs are safe, and style with
+// its formatting declarations.
 const QSet<QString>& allowedAttributes()
 {
     static const QSet<QString> names = nameSet(
-        u"class id title lang dir style align valign width height border cellspacing "
+        u"class id title lang dir align valign width height border cellspacing "
         "cellpadding bgcolor color face size alt name colspan rowspan scope start type value "
         "span summary");
     return names;
@@ -232,24 +235,103 @@ bool isSafeUrlValue(QStringView raw, bool isImage)
         && equalsAsciiIgnoringCase(QStringView(url).first(delimiter), u"kestrine");
 }
 
-bool isSafeStyleValue(QStringView raw)
+// The CSS properties that formatting needs: fonts, colours, text layout, spacing, borders
+// and lists, plus the rich-text editor's own -qt- properties. Anything that places a box
+// (position, z-index, float, display, sizes, transforms) or changes what the page does
+// (content, cursor, pointer-events, animations) is left out, so that no body can cover,
+// hide or restyle the page around it.
+const QSet<QString>& allowedStyleProperties()
 {
-    QString style = decodeReferences(raw).toLower();
+    static const QSet<QString> names = nameSet(
+        u"color background-color font font-family font-size font-style font-variant "
+        "font-weight text-decoration text-decoration-line text-decoration-color "
+        "text-decoration-style text-align text-indent text-transform letter-spacing "
+        "word-spacing line-height white-space vertical-align direction margin margin-top "
+        "margin-right margin-bottom margin-left padding padding-top padding-right "
+        "padding-bottom padding-left border border-top border-right border-bottom "
+        "border-left border-width border-style border-color border-collapse border-spacing "
+        "list-style-type page-break-before page-break-after");
+    return names;
+}
+
+bool isAllowedStyleProperty(const QString& name)
+{
+    return allowedStyleProperties().contains(name)
+        || (name.startsWith(u"-qt-") && name.size() > 4);
+}
+
+// The declarations of a style attribute, split at semicolons outside quoted strings.
+QStringList styleDeclarations(const QString& style)
+{
+    QStringList declarations;
+    QString current;
+    QChar quote;
+    for (const QChar c : style) {
+        if (quote.isNull() && c == u';') {
+            declarations.append(current);
+            current.clear();
+            continue;
+        }
+        if (c == u'"' || c == u'\'') {
+            if (quote.isNull())
+                quote = c;
+            else if (quote == c)
+                quote = QChar();
+        }
+        current.append(c);
+    }
+    declarations.append(current);
+    return declarations;
+}
+
+// What a style attribute may keep: no value when it could load or run anything or cannot be
+// judged; an empty text when no allowed declaration is left; the raw value when every
+// declaration is allowed; else the allowed declarations alone.
+std::optional<QString> safeStyleValue(QStringView raw)
+{
+    // The browser decodes the attribute's references before the CSS parser sees it, so the
+    // decoded text is what is judged.
+    QString style = decodeReferences(raw);
     for (qsizetype open = style.indexOf(u"/*"); open >= 0; open = style.indexOf(u"/*")) {
         const qsizetype close = style.indexOf(u"*/", open + 2);
         style.remove(open, close < 0 ? style.size() - open : close + 2 - open);
     }
-    style.removeIf([](QChar c) { return c.isSpace(); });
     if (style.contains(kUndecoded))
-        return false;
+        return std::nullopt;
+    QString squeezed = style.toLower();
+    squeezed.removeIf([](QChar c) { return c.isSpace(); });
     static const char16_t* const forbidden[] = {u"url(", u"expression", u"javascript:",
                                                 u"vbscript:", u"@import", u"behavior",
-                                                u"binding", u"\\", u"<"};
+                                                u"binding", u"\\", u"<", u"{", u"}"};
     for (const char16_t* word : forbidden) {
-        if (style.contains(QStringView(word)))
-            return false;
+        if (squeezed.contains(QStringView(word)))
+            return std::nullopt;
     }
-    return true;
+
+    QStringList kept;
+    bool droppedAny = false;
+    for (const QString& declaration : styleDeclarations(style)) {
+        if (declaration.trimmed().isEmpty())
+            continue;
+        const qsizetype colon = declaration.indexOf(u':');
+        const QString property =
+            colon < 0 ? QString() : declaration.first(colon).trimmed().toLower();
+        const QString value = colon < 0 ? QString() : declaration.sliced(colon + 1).trimmed();
+        const qsizetype quotes = value.count(u'"') + value.count(u'\'');
+        if (!isAllowedStyleProperty(property) || value.isEmpty() || quotes % 2 != 0) {
+            droppedAny = true;
+            continue;
+        }
+        kept.append(property + u':' + value);
+    }
+    if (kept.isEmpty())
+        return QString();
+    if (!droppedAny)
+        return raw.toString();
+    // Rebuilt from decoded text: an ampersand there must stay one, never start a reference.
+    QString rebuilt = kept.join(u';');
+    rebuilt.replace(u'&', QStringLiteral("&amp;"));
+    return rebuilt;
 }
 
 struct Attribute
@@ -422,12 +504,19 @@ private:
             if (seen.contains(key))
                 continue; // the browser keeps the first of two equal names
             seen.insert(key);
-            if (!isAttributeAllowed(name, key, attribute.value))
+            QString value = attribute.value;
+            if (key == u"style") {
+                std::optional<QString> safe = safeStyleValue(value);
+                if (!safe || safe->isEmpty())
+                    continue;
+                value = std::move(*safe);
+            } else if (!isAttributeAllowed(name, key, value)) {
                 continue;
+            }
             tag += u' ';
             tag += attribute.name;
             tag += QStringLiteral("=\"");
-            appendEscaped(tag, attribute.value);
+            appendEscaped(tag, value);
             tag += u'"';
         }
         const bool isVoid = isVoidElement(name);
@@ -448,8 +537,6 @@ private:
             return element == u"a" && isSafeUrlValue(value, false);
         if (key == u"src")
             return element == u"img" && isSafeUrlValue(value, true);
-        if (key == u"style")
-            return isSafeStyleValue(value);
         return allowedAttributes().contains(key);
     }
 

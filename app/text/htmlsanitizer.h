@@ -12,7 +12,9 @@ namespace ks::app {
 // unknown elements lose their tags but keep their text; comments, doctypes and processing
 // instructions go. Event-handler attributes (on*) go, and so do href and src values whose
 // scheme is not http, https, mailto, tel, ftp (data:image/ for an image, the program's own
-// kestrine: object links for a link), and style values that could load or run anything.
+// kestrine: object links for a link); a style keeps only the declarations that formatting
+// needs (fonts, colours, spacing, borders: never position, z-index, display or sizes), and
+// goes whole when it could load or run anything.
 // Text is escaped so it can never form a tag, and end tags are balanced so the result
 // cannot close an element around it. A whole document thus yields the sanitised content of
 // its body.

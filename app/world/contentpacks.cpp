@@ -62,9 +62,18 @@ std::unique_ptr<core::Command> applyContentPack(core::Project& project, const QS
     ContentPackStats counts;
     if (stats)
         *stats = counts;
-    // The reader takes a missing folder for an empty project; here that would report a
-    // mistyped path as a pack with nothing new in it.
+    // The reader takes a missing folder, or one of other files, for an empty project; here
+    // that would report a mistyped path or a folder of notes as a pack with nothing new in it.
+    // A pack holds its description or its object or category files; a project its
+    // project.json.
     if (folder.isEmpty() || !QFileInfo(folder).isDir())
+        return nullptr;
+    const QDir dir(folder);
+    const bool looksLikePack = QFileInfo(dir.filePath(packFileName)).isFile()
+        || QFileInfo(dir.filePath(u"project.json"_s)).isFile()
+        || QFileInfo(dir.filePath(u"objects"_s)).isDir()
+        || QFileInfo(dir.filePath(u"taxonomy"_s)).isDir();
+    if (!looksLikePack)
         return nullptr;
     auto loaded = loadProject(folder);
     if (!loaded)

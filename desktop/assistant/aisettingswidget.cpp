@@ -1,11 +1,15 @@
 #include "desktop/assistant/aisettingswidget.h"
 
+#include "app/ai/aikeystore.h"
+
 #include <QCheckBox>
 #include <QDoubleSpinBox>
 #include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QShowEvent>
 #include <QSpinBox>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace ks::desktop {
@@ -96,6 +100,13 @@ AiSettingsWidget::AiSettingsWidget(QWidget* parent) : QWidget(parent)
     auto* form = new QFormLayout;
     form->addRow(tr("Endpoint URL"), endpoint_);
     form->addRow(tr("API key"), apiKey_);
+    keyNotice_ = new QLabel(tr("No system keychain is available on this computer, so the API "
+                               "key is kept only until Kestrine closes: enter it again after "
+                               "a restart. It is never written to a file."));
+    keyNotice_->setObjectName(QStringLiteral("keyNotice"));
+    keyNotice_->setWordWrap(true);
+    keyNotice_->hide();
+    form->addRow(keyNotice_);
     form->addRow(tr("Model"), model_);
     form->addRow(tr("Temperature"), temperature_);
     form->addRow(redactOnCloud_);
@@ -119,6 +130,37 @@ AiSettingsWidget::AiSettingsWidget(QWidget* parent) : QWidget(parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addLayout(form);
     layout->addWidget(note);
+
+    connect(&app::AiKeyStore::current(), &app::AiKeyStore::changed, this,
+            &AiSettingsWidget::refreshKeyState);
+    refreshKeyState();
+}
+
+void AiSettingsWidget::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    refreshKeyState();
+}
+
+void AiSettingsWidget::refreshKeyState()
+{
+    app::AiKeyStore& keys = app::AiKeyStore::current();
+    const bool reading = keys.state() == app::AiKeyStore::State::Reading;
+    // The form was filled before the keychain answered; the key it brought fills the field
+    // the user could not type into meanwhile.
+    if (keyWasReading_ && !reading && apiKey_->text().isEmpty())
+        apiKey_->setText(keys.key());
+    keyWasReading_ = reading;
+    apiKey_->setEnabled(!reading);
+    apiKey_->setPlaceholderText(reading ? tr("Reading the key from the system keychain\u2026")
+                                        : QString());
+    // Said once, where the user looks: a form built but never shown does not use it up.
+    if (isVisible() && keys.takeUnavailableNotice()) {
+        keyNotice_->show();
+        // The window was sized without the notice, and a wrapped label does not make it grow.
+        QWidget* top = window();
+        QTimer::singleShot(0, top, [top] { top->adjustSize(); });
+    }
 }
 
 void AiSettingsWidget::setSettings(const app::AiSettings& s)

@@ -3,6 +3,11 @@
 // the optional embeddings, image and speech services, and the session token budget. It
 // never touches the settings store: the caller loads the record, fills the form with it and
 // stores what settings() gives back.
+//
+// The key itself lives in the system keychain (app::AiKeyStore). While the keychain has not
+// answered yet, the key field waits, disabled, and is filled when the key arrives; when no
+// keychain is available, the form says once per session that the key is kept only until the
+// program closes.
 
 #include "app/ai/aisettings.h"
 
@@ -10,6 +15,7 @@
 
 class QCheckBox;
 class QDoubleSpinBox;
+class QLabel;
 class QLineEdit;
 class QSpinBox;
 
@@ -26,7 +32,12 @@ public:
     // A fresh record from the form: the key exactly as typed, every other text trimmed.
     app::AiSettings settings() const;
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
+    void refreshKeyState();
+
     QLineEdit* endpoint_ = nullptr;
     QLineEdit* apiKey_ = nullptr;
     QLineEdit* model_ = nullptr;
@@ -40,6 +51,8 @@ private:
     QLineEdit* speechModel_ = nullptr;
     QLineEdit* speechVoice_ = nullptr;
     QSpinBox* tokenBudget_ = nullptr;
+    QLabel* keyNotice_ = nullptr;
+    bool keyWasReading_ = false;
 };
 
 } // namespace ks::desktop

@@ -3,6 +3,8 @@
 
 #include "commandroundtrip.h"
 
+#include <QVariant>
+
 #include <gtest/gtest.h>
 
 #include <functional>

@@ -34,6 +34,8 @@ TEST(McpContentPackTools, ApplyAddsWhatIsMissingAndIsHarmlessTwice)
     const QString root = QDir::cleanPath(harness.dir.path());
     writePack(harness.dir.filePath("packs/bestiary"), "Bestiary");
     writePack(harness.dir.filePath("packs/unnamed"), "");
+    ASSERT_TRUE(QDir().mkpath(harness.dir.filePath("packs/empty")));
+    ASSERT_TRUE(harness.dir.write("packs/notes/ideas.md", "# Ideas\n\nA dragon."));
     struct Case
     {
         const char* name;
@@ -53,6 +55,10 @@ TEST(McpContentPackTools, ApplyAddsWhatIsMissingAndIsHarmlessTwice)
          "present)."},
         {"no pack there", {{"pack_dir", "packs/none"}}, false,
          "The content pack at '" + root + "/packs/none' could not be read."},
+        {"an empty folder is no pack", {{"pack_dir", "packs/empty"}}, false,
+         "The content pack at '" + root + "/packs/empty' could not be read."},
+        {"a folder of notes is no pack", {{"pack_dir", "packs/notes"}}, false,
+         "The content pack at '" + root + "/packs/notes' could not be read."},
         {"no folder", {}, false, "apply_content_pack needs \"pack_dir\"."},
     };
     for (const Case& c : cases) {

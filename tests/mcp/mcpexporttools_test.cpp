@@ -8,6 +8,7 @@
 #include "app/formats/fdx.h"
 #include "app/formats/fountain.h"
 #include "app/formats/healthreport.h"
+#include "app/storage/zipreader.h"
 #include "core/document.h"
 #include "core/entity.h"
 
@@ -143,6 +144,68 @@ TEST(McpExportTools, ExportedManuscriptLeavesExcludedEmbedsOut)
     EXPECT_TRUE(QString::fromUtf8(harness.dir.read("b.html"))
                     .contains("<title>" + folderName(harness) + "</title>"))
         << "the default title is the project folder's name";
+}
+
+// Each format as its readers expect it: the file's signature and the chapter's text where
+// that format keeps it, and the title page of standard manuscript format from the arguments.
+TEST(McpExportTools, EachFormatHasItsSignatureAndTheChaptersText)
+{
+    ProjectSeed seed = book();
+    seed.project->takeObject(test::mcpId(5));
+    ProjectToolsHarness harness;
+    harness.open(std::move(seed));
+
+    struct Case
+    {
+        const char* format;
+        QByteArray signature;
+        const char* textMember; // where an archive keeps the text; null: the file itself
+    };
+    const std::vector<Case> cases = {
+        {"md", "# Chapter One", nullptr},
+        {"html", "<!DOCTYPE html>", nullptr},
+        {"docx", QByteArray("PK\x03\x04", 4), "word/document.xml"},
+        {"epub", QByteArray("PK\x03\x04", 4), nullptr},
+        {"rtf", "{\\rtf1", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.format);
+        const QString file = QStringLiteral("out/book.") + QString::fromLatin1(c.format);
+        const test::McpCallResult result = harness.call(
+            "export_manuscript", {{"format", c.format}, {"output_path", file},
+                                  {"author", "Ada Quill"}, {"contact", "ada@example.test"},
+                                  {"pen_name", "A. Q. Nightingale"}});
+        ASSERT_TRUE(result.ok) << result.text.toStdString();
+        const QByteArray bytes = harness.dir.read(file);
+        if (QByteArray(c.format) == "epub") {
+            EXPECT_TRUE(bytes.startsWith(c.signature)) << "a ZIP archive";
+            EXPECT_EQ(bytes.mid(30, 28), "mimetypeapplication/epub+zip")
+                << "the media type stored first, uncompressed";
+            const ZipReader archive(bytes);
+            bool found = false;
+            for (const QString& name : archive.names())
+                if (name.endsWith(".xhtml") && archive.fileData(name)->contains("It began."))
+                    found = true;
+            EXPECT_TRUE(found) << "a chapter document holds the text";
+            continue;
+        }
+        EXPECT_TRUE(bytes.startsWith(c.signature)) << bytes.left(40).toStdString();
+        QByteArray text = bytes;
+        if (c.textMember) {
+            const std::optional<QByteArray> member = ZipReader(bytes).fileData(c.textMember);
+            ASSERT_TRUE(member.has_value()) << c.textMember;
+            text = *member;
+            EXPECT_TRUE(ZipReader(bytes).fileData("[Content_Types].xml").has_value());
+        }
+        EXPECT_TRUE(text.contains("It began.")) << text.left(400).toStdString();
+        EXPECT_TRUE(text.contains("A courier.")) << "embedded entities are rendered";
+        if (QByteArray(c.format) == "rtf") {
+            for (const char* given : {"Ada Quill", "ada@example.test", "A. Q. Nightingale"})
+                EXPECT_TRUE(text.contains(given)) << given;
+        } else {
+            EXPECT_FALSE(text.contains("Ada Quill")) << "the title page is RTF's alone";
+        }
+    }
 }
 
 TEST(McpExportTools, EmptyProjectExportsOnlyAsRtf)
@@ -294,6 +357,26 @@ TEST(McpExportTools, ExportWebsiteWritesPagesAndImagesIntoItsOwnFolder)
         SCOPED_TRACE(c.name);
         test::expectCall(harness.call("export_website", c.arguments), false, c.text);
     }
+
+    // Pages and images it rightly refuses to write (links leading out of the folder) are
+    // named in the reply, which still succeeds with what was written.
+    ASSERT_TRUE(harness.dir.write("elsewhere/index.html", "theirs"));
+    ASSERT_TRUE(harness.dir.write("elsewhere/map.png", "THEIRS"));
+    ASSERT_TRUE(QFile::remove(harness.dir.filePath("site/index.html")));
+    ASSERT_TRUE(QFile::link(harness.dir.filePath("elsewhere/index.html"),
+                            harness.dir.filePath("site/index.html")));
+    ASSERT_TRUE(QDir(harness.dir.filePath("site/assets")).removeRecursively());
+    ASSERT_TRUE(
+        QFile::link(harness.dir.filePath("elsewhere"), harness.dir.filePath("site/assets")));
+    test::expectCall(harness.call("export_website", {{"output_dir", "site"}}), true,
+                     QStringLiteral("Exported the website (%1 page(s), 0 image(s)) to %2/site. 1 "
+                                    "page(s) were not written: index.html. 1 image(s) were not "
+                                    "copied: assets/map.png. 1 entity(ies) excluded from AI were "
+                                    "omitted.")
+                         .arg(pages.size() - 1)
+                         .arg(root));
+    EXPECT_EQ(harness.dir.read("elsewhere/index.html"), "theirs");
+    EXPECT_EQ(harness.dir.read("elsewhere/map.png"), "THEIRS");
 
     ProjectToolsHarness excluded;
     excluded.open(book());

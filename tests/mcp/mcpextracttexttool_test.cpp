@@ -6,9 +6,14 @@
 #include "app/formats/compile.h"
 #include "app/formats/docxwriter.h"
 
+#include "app/formats/importfolder.h"
+
 #include <QDir>
+#include <QFile>
 #include <QPainter>
 #include <QPdfWriter>
+
+#include <sys/stat.h>
 
 namespace ks::app {
 namespace {
@@ -39,6 +44,13 @@ TEST(McpExtractTextTool, ReadsDocumentTextInsideTheProject)
                                   exportDocx({{1, "Chapter", {}, "First line."},
                                               {2, "Scene", {}, "More."}})));
     ASSERT_TRUE(writePdf(harness.dir.filePath("in/scan.pdf"), {}));
+    // A pipe blocks its reader until a writer comes; a sparse file one byte past the limit
+    // stands for a multi-gigabyte one without using the disk.
+    ASSERT_EQ(::mkfifo(QFile::encodeName(harness.dir.filePath("in/pipe.txt")).constData(), 0600),
+              0);
+    QFile huge(harness.dir.filePath("in/huge.md"));
+    ASSERT_TRUE(huge.open(QIODevice::WriteOnly) && huge.resize(kMaxImportFileSize + 1));
+    huge.close();
 
     struct Case
     {
@@ -68,6 +80,11 @@ TEST(McpExtractTextTool, ReadsDocumentTextInsideTheProject)
          "'" + QFileInfo(root).path() + "/notes.txt' is outside the project folder; this server "
          "reads and writes files only inside '" + root + "'."},
         {"no path", {}, false, "extract_document_text needs \"path\"."},
+        {"a pipe", {{"path", "in/pipe.txt"}}, false,
+         "'" + root + "/in/pipe.txt' is not a regular file (it is a pipe, a socket or a "
+         "device), so it was not read."},
+        {"a text file too large to read", {{"path", "in/huge.md"}}, false,
+         "'" + root + "/in/huge.md' is 65 MB; text files larger than 64 MB are not read."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

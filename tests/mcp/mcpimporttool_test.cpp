@@ -11,7 +11,12 @@
 #include "core/document.h"
 #include "core/source.h"
 
+#include "app/formats/importfolder.h"
+
 #include <QDir>
+#include <QFile>
+
+#include <sys/stat.h>
 
 namespace ks::app {
 namespace {
@@ -25,6 +30,12 @@ int countOf(const ProjectToolsHarness& harness, core::ObjectKind kind)
         if (object->kind() == kind)
             ++count;
     return count;
+}
+
+QString notRegular(const QString& path)
+{
+    return "'" + path + "' is not a regular file (it is a pipe, a socket or a device), so it "
+           "was not read.";
 }
 
 QString imported(const ImportedManuscript& result, const QString& label)
@@ -52,6 +63,15 @@ TEST(McpImportTool, TellsWhatToImportAndFilesIt)
     ASSERT_TRUE(harness.dir.write("story.markdown", "Only one scene."));
     ASSERT_TRUE(harness.dir.write("refs.bib", "@book{a1, title={Dune}}\n@misc{b2, title={Maps}}"));
     ASSERT_TRUE(harness.dir.write("none.bib", "no entries here"));
+    // Reading a pipe blocks until a writer comes, which would stop the server for good.
+    for (const char* pipe : {"pipe.txt", "pipe.docx"})
+        ASSERT_EQ(::mkfifo(QFile::encodeName(at(pipe)).constData(), 0600), 0);
+    // One byte past the limit, kept sparse: no disk is used and nothing should be read.
+    QFile huge(at("huge.txt"));
+    ASSERT_TRUE(huge.open(QIODevice::WriteOnly) && huge.resize(kMaxImportFileSize + 1));
+    huge.close();
+    const QString tooLarge = "'" + at("huge.txt") + "' is 65 MB; text files larger than 64 MB "
+                             "are not read.";
 
     struct Case
     {
@@ -107,6 +127,15 @@ TEST(McpImportTool, TellsWhatToImportAndFilesIt)
          "'/' is outside the project folder; this server reads and writes files only inside '"
              + root + "'."},
         {"no path", {{"format", "text"}}, false, "import_file needs \"path\"."},
+        {"a pipe read as text", {{"path", "pipe.txt"}}, false, notRegular(at("pipe.txt"))},
+        {"a pipe read as BibTeX", {{"path", "pipe.txt"}, {"format", "bibtex"}}, false,
+         notRegular(at("pipe.txt"))},
+        {"a pipe read as yWriter", {{"path", "pipe.txt"}, {"format", "ywriter"}}, false,
+         notRegular(at("pipe.txt"))},
+        {"a pipe named as a Word document", {{"path", "pipe.docx"}}, false,
+         notRegular(at("pipe.docx"))},
+        {"a text file too large to read", {{"path", "huge.txt"}}, false, tooLarge},
+        {"BibTeX too large to read", {{"path", "huge.txt"}, {"format", "bib"}}, false, tooLarge},
     };
     int documents = 0;
     int sources = 0;

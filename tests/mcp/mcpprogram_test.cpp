@@ -17,9 +17,13 @@ struct ServerRun
     QByteArray err;
 };
 
+// Started as many MCP clients start it: without XDG_RUNTIME_DIR, which makes Qt warn.
 ServerRun runServer(const QStringList& arguments, const QByteArray& input)
 {
     QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove(QStringLiteral("XDG_RUNTIME_DIR"));
+    process.setProcessEnvironment(environment);
     process.start(QStringLiteral(KS_MCP_BINARY), arguments);
     if (!process.waitForStarted())
         return {};
@@ -41,7 +45,8 @@ TEST_F(McpProgramTest, AnswersPingExactly)
     const ServerRun run = runServer({dir.path()}, "{\"id\":1,\"method\":\"ping\"}\n");
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_EQ(run.out, "{\"id\":1,\"jsonrpc\":\"2.0\",\"result\":{}}\n");
-    EXPECT_TRUE(run.err.contains("kestrine-mcp serving " + dir.path().toUtf8() + "\n"));
+    // Nothing but the program's own words on standard error.
+    EXPECT_EQ(run.err, "kestrine-mcp serving " + dir.path().toUtf8() + "\n");
 }
 
 TEST_F(McpProgramTest, AnswersInOrderIncludingALastLineWithoutLineFeed)
@@ -67,13 +72,14 @@ TEST_F(McpProgramTest, UsageAndOpenFailures)
     for (const QStringList& arguments : {QStringList{}, QStringList{"a", "b"}}) {
         const ServerRun run = runServer(arguments, "");
         EXPECT_EQ(run.exitCode, 2);
-        EXPECT_TRUE(run.err.endsWith(usage));
+        EXPECT_EQ(run.err, usage);
         EXPECT_TRUE(run.out.isEmpty());
     }
     for (const QString& bad : {dir.filePath("missing"), dir.filePath("missing.KESTRINE")}) {
         const ServerRun run = runServer({bad}, "{\"id\":1,\"method\":\"ping\"}\n");
         EXPECT_EQ(run.exitCode, 1) << bad.toStdString();
-        EXPECT_TRUE(run.err.contains("Could not open the project: "));
+        EXPECT_TRUE(run.err.startsWith("Could not open the project: ")) << run.err.constData();
+        EXPECT_EQ(run.err.count('\n'), 1) << run.err.constData();
         EXPECT_TRUE(run.out.isEmpty());
     }
     // A folder without project.json is not a project: serving it would create one there.

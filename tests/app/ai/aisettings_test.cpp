@@ -1,5 +1,7 @@
 #include "app/ai/aisettings.h"
 
+#include "app/ai/aikeystore.h"
+#include "support/fakesecretstore.h"
 #include "support/memorysettings.h"
 
 #include <gtest/gtest.h>
@@ -12,10 +14,33 @@ namespace {
 class AiSettingsTest : public testing::Test
 {
 protected:
-    // The key of a session outlives any one store; every test starts without one.
-    void SetUp() override { forgetSessionApiKey(); }
-    void TearDown() override { forgetSessionApiKey(); }
+    // One run of the program: a key store over the same fake keychain, started the way the
+    // program starts it. Resetting it and making another is a restart.
+    std::unique_ptr<AiKeyStore> startProgram(test::MemorySettings& store)
+    {
+        auto keys = std::make_unique<AiKeyStore>(std::make_unique<test::FakeSecretStore>(keychain));
+        keys->start(store);
+        return keys;
+    }
+
+    std::shared_ptr<test::FakeKeychain> keychain = std::make_shared<test::FakeKeychain>();
+    // Every test starts from a store of its own, so no key is left from another test.
+    AiKeyStore sessionKeys{nullptr};
 };
+
+QString storedKey(const test::FakeKeychain& keychain)
+{
+    const auto found = keychain.secrets.find(u"ai/apiKey"_s);
+    return found == keychain.secrets.end() ? QString() : found->second;
+}
+
+// Nothing of the key in the settings file: not under its own name, not in any value.
+void expectNoKeyIn(const test::MemorySettings& store, const QString& key)
+{
+    EXPECT_FALSE(store.contains(u"ai/apiKey"_s));
+    for (const auto& [name, value] : store.all())
+        EXPECT_FALSE(value.contains(key)) << name.toStdString();
+}
 
 TEST_F(AiSettingsTest, LoadsStoredTextsAndFallsBackOnUnusableValues)
 {
@@ -69,7 +94,7 @@ TEST_F(AiSettingsTest, LoadsStoredTextsAndFallsBackOnUnusableValues)
     }
 }
 
-TEST_F(AiSettingsTest, SavingAndLoadingReproducesEveryField)
+TEST_F(AiSettingsTest, SavingAndLoadingReproducesEveryFieldAcrossARestart)
 {
     AiSettings settings;
     settings.endpoint = u"https://api.example.test/v1/chat/completions"_s;
@@ -82,8 +107,13 @@ TEST_F(AiSettingsTest, SavingAndLoadingReproducesEveryField)
     settings.tokenBudget = 42;
 
     test::MemorySettings store;
+    auto keys = startProgram(store);
+    keychain->answerAll();
     saveAiSettings(store, settings);
-    EXPECT_EQ(loadAiSettings(store), settings);
+    EXPECT_EQ(loadAiSettings(store), settings) << "the key serves at once";
+    keychain->answerAll();
+    EXPECT_EQ(storedKey(*keychain), u"sk-secret-123"_s);
+    expectNoKeyIn(store, settings.apiKey);
     EXPECT_EQ(store.value(u"ai/temperature"_s), u"0.7"_s);
     EXPECT_EQ(store.value(u"ai/redactOnCloud"_s), u"true"_s);
     EXPECT_EQ(store.value(u"ai/tokenBudget"_s), u"42"_s);
@@ -92,33 +122,126 @@ TEST_F(AiSettingsTest, SavingAndLoadingReproducesEveryField)
     settings.temperature = 1.0;
     saveAiSettings(store, settings);
     EXPECT_EQ(store.value(u"ai/temperature"_s), u"1"_s);
-}
+    keychain->answerAll();
 
-TEST_F(AiSettingsTest, TheKeyIsNeverWrittenToTheStore)
-{
-    test::MemorySettings store;
-    // A key left in the clear (by hand or by an older version) is still used ...
-    store.setValue(u"ai/apiKey"_s, u"sk-old"_s);
-    EXPECT_EQ(loadAiSettings(store).apiKey, u"sk-old"_s);
+    // The next start reads the key back; until the keychain answers the key is not there,
+    // and nothing waits for it.
+    keys.reset();
+    keys = startProgram(store);
+    EXPECT_EQ(keys->state(), AiKeyStore::State::Reading);
+    EXPECT_TRUE(loadAiSettings(store).apiKey.isEmpty());
+    keychain->answerAll();
+    EXPECT_EQ(keys->state(), AiKeyStore::State::Keychain);
+    EXPECT_EQ(loadAiSettings(store), settings);
 
-    // ... and the next save takes it out of the store, keeping the key for the session.
-    AiSettings settings = loadAiSettings(store);
-    settings.apiKey = u"sk-new-secret"_s;
-    saveAiSettings(store, settings);
-    EXPECT_FALSE(store.contains(u"ai/apiKey"_s));
-    for (const auto& [key, value] : store.all())
-        EXPECT_FALSE(value.contains(u"sk-"_s)) << key.toStdString();
-    EXPECT_EQ(loadAiSettings(store).apiKey, u"sk-new-secret"_s);
-
-    // Clearing the key in the settings clears it for the session.
+    // Clearing the key takes it out of the keychain.
     settings.apiKey.clear();
     saveAiSettings(store, settings);
+    keychain->answerAll();
+    EXPECT_TRUE(keychain->secrets.empty());
+    keys.reset();
+    keys = startProgram(store);
+    keychain->answerAll();
     EXPECT_TRUE(loadAiSettings(store).apiKey.isEmpty());
+}
 
-    settings.apiKey = u"sk-again"_s;
+TEST_F(AiSettingsTest, AKeyLeftInTheClearMovesIntoTheKeychain)
+{
+    test::MemorySettings store;
+    store.setValue(u"ai/apiKey"_s, u"sk-old"_s);
+    store.setValue(u"ai/model"_s, u"m"_s);
+    auto keys = startProgram(store);
+    EXPECT_EQ(loadAiSettings(store).apiKey, u"sk-old"_s) << "usable before the keychain answers";
+    keychain->answerAll();
+    EXPECT_EQ(storedKey(*keychain), u"sk-old"_s);
+    expectNoKeyIn(store, u"sk-old"_s);
+    EXPECT_EQ(store.value(u"ai/model"_s), u"m"_s);
+
+    keys.reset();
+    keys = startProgram(store);
+    keychain->answerAll();
+    EXPECT_EQ(loadAiSettings(store).apiKey, u"sk-old"_s);
+}
+
+TEST_F(AiSettingsTest, WithoutAKeychainTheKeyLastsTheSessionAndIsNeverWritten)
+{
+    keychain->available = false;
+    test::MemorySettings store;
+    auto keys = startProgram(store);
+    keychain->answerAll();
+    EXPECT_EQ(keys->state(), AiKeyStore::State::SessionOnly);
+    EXPECT_TRUE(keys->takeUnavailableNotice());
+    EXPECT_FALSE(keys->takeUnavailableNotice()) << "said once";
+
+    AiSettings settings = loadAiSettings(store);
+    settings.apiKey = u"sk-session"_s;
     saveAiSettings(store, settings);
-    forgetSessionApiKey();
-    EXPECT_TRUE(loadAiSettings(store).apiKey.isEmpty());
+    keychain->answerAll();
+    EXPECT_EQ(loadAiSettings(store).apiKey, u"sk-session"_s);
+    expectNoKeyIn(store, u"sk-session"_s);
+    EXPECT_TRUE(keychain->secrets.empty());
+    EXPECT_FALSE(keys->takeUnavailableNotice()) << "a failed save does not say it again";
+
+    keys.reset();
+    keys = startProgram(store);
+    keychain->answerAll();
+    EXPECT_TRUE(loadAiSettings(store).apiKey.isEmpty()) << "gone with the session";
+
+    // A key an earlier version left in the clear still serves, and stays until a save.
+    store.setValue(u"ai/apiKey"_s, u"sk-old"_s);
+    keys.reset();
+    keys = startProgram(store);
+    keychain->answerAll();
+    EXPECT_EQ(loadAiSettings(store).apiKey, u"sk-old"_s);
+    EXPECT_EQ(keys->state(), AiKeyStore::State::SessionOnly);
+    EXPECT_TRUE(keys->takeUnavailableNotice());
+    saveAiSettings(store, loadAiSettings(store));
+    expectNoKeyIn(store, u"sk-old"_s);
+}
+
+TEST_F(AiSettingsTest, SavingWhileTheKeyIsBeingReadKeepsTheNewerKey)
+{
+    keychain->secrets[u"ai/apiKey"_s] = u"sk-kept"_s;
+    test::MemorySettings store;
+
+    // A form filled before the key arrived gives back no key: nothing the user changed, so
+    // the key being read is not thrown away.
+    auto keys = startProgram(store);
+    AiSettings early = loadAiSettings(store);
+    early.model = u"m"_s;
+    saveAiSettings(store, early);
+    keychain->answerAll();
+    EXPECT_EQ(loadAiSettings(store).apiKey, u"sk-kept"_s);
+    EXPECT_EQ(storedKey(*keychain), u"sk-kept"_s);
+
+    // A key typed meanwhile is newer than the one the read brings back.
+    keys.reset();
+    keys = startProgram(store);
+    AiSettings typed = loadAiSettings(store);
+    typed.apiKey = u"sk-typed"_s;
+    saveAiSettings(store, typed);
+    keychain->answerAll();
+    EXPECT_EQ(loadAiSettings(store).apiKey, u"sk-typed"_s);
+    EXPECT_EQ(storedKey(*keychain), u"sk-typed"_s);
+
+    // Saving the key the store already holds asks nothing of the keychain.
+    const int operations = keychain->operations;
+    saveAiSettings(store, loadAiSettings(store));
+    EXPECT_EQ(keychain->operations, operations);
+}
+
+TEST_F(AiSettingsTest, TheProgramsEndWaitsForAKeyOnItsWay)
+{
+    keychain->answerFromEventLoop = true;
+    test::MemorySettings store;
+    auto keys = startProgram(store);
+    keys->finishPendingWork(5000);
+    AiSettings settings;
+    settings.apiKey = u"sk-late"_s;
+    saveAiSettings(store, settings);
+    EXPECT_TRUE(keychain->secrets.empty());
+    keys->finishPendingWork(5000);
+    EXPECT_EQ(storedKey(*keychain), u"sk-late"_s);
 }
 
 } // namespace

@@ -5,11 +5,16 @@
 #include "app/ai/speech.h"
 
 #include "fakeaiserver.h"
+#include "support/tempproject.h"
 
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QJsonObject>
+#include <QUrl>
 
 #include <gtest/gtest.h>
+
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
@@ -205,6 +210,35 @@ TEST_F(MediaRequestsTest, FailedImageDownloadFailsTheRequest)
             EXPECT_EQ(result.error, c.error);
         }
     }
+}
+
+TEST_F(MediaRequestsTest, ImageLinksThatAreNotWebAddressesAreNotFetched)
+{
+    // A local file that a download would otherwise read and present as the image.
+    test::TempDir folder;
+    ASSERT_TRUE(folder.write(u"secret.txt"_s, "private notes"));
+    const QString secret = folder.filePath(u"secret.txt"_s);
+
+    const std::vector<QString> links = {
+        QUrl::fromLocalFile(secret).toString(),
+        u"FILE://"_s + secret,
+        u"data:image/png;base64,aGk="_s,
+        u"qrc:/icons/app.png"_s,
+        u"ftp://127.0.0.1/x.png"_s,
+        secret,
+    };
+    for (const QString& link : links) {
+        SCOPED_TRACE(link.toStdString());
+        server.enqueue(CannedReply::json(
+            QJsonObject{{u"data"_s, QJsonArray{QJsonObject{{u"url"_s, link}}}}}));
+        const AiImageResult result = requestImage(configured(), u"a castle"_s, {});
+        EXPECT_FALSE(result.ok);
+        EXPECT_TRUE(result.image.isEmpty());
+        EXPECT_TRUE(result.url.isEmpty());
+        EXPECT_EQ(result.error, u"The image model's link is not an http or https address, so "
+                                "the image was not downloaded."_s);
+    }
+    EXPECT_EQ(server.requests().size(), links.size()) << "only the generation requests went out";
 }
 
 TEST_F(MediaRequestsTest, SpeechBodyAndReplies)

@@ -5,7 +5,13 @@
 #include "app/conversion/tablestage.h"
 #include "app/conversion/timelinestage.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
 #include <gtest/gtest.h>
+
+#include <vector>
 
 namespace ks::app {
 namespace {

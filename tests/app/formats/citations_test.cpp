@@ -2,6 +2,8 @@
 
 #include "core/source.h"
 
+#include <QStringList>
+
 #include <gtest/gtest.h>
 
 #include <map>

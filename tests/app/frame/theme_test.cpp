@@ -26,27 +26,31 @@ QStringList names(const std::vector<Theme>& themes)
     return result;
 }
 
+// Written out colour by colour, so that a wrong colour in any theme, or a theme built by
+// the wrong function, shows here.
 TEST(Theme, BuiltInThemesHoldTheirPalettesInOrder)
 {
+    const std::vector<Theme> expected = {
+        {u"Light"_s, false, u"#f0f0f0"_s, u"#1a1a1a"_s, u"#ffffff"_s, u"#1a1a1a"_s, u"#e8e8e8"_s,
+         u"#1a1a1a"_s, u"#2f6fdb"_s, u"#ffffff"_s, u"#1a5fb4"_s},
+        {u"Dark"_s, true, u"#2b2b2b"_s, u"#e6e6e6"_s, u"#1e1e1e"_s, u"#e6e6e6"_s, u"#3a3a3a"_s,
+         u"#e6e6e6"_s, u"#4a86e8"_s, u"#ffffff"_s, u"#8ab4f8"_s},
+        {u"Sepia"_s, false, u"#f4ecd8"_s, u"#3b2f1e"_s, u"#faf3e0"_s, u"#3b2f1e"_s, u"#ece0c8"_s,
+         u"#3b2f1e"_s, u"#b5895f"_s, u"#ffffff"_s, u"#7a4f1c"_s},
+        {u"High Contrast"_s, true, u"#000000"_s, u"#ffffff"_s, u"#000000"_s, u"#ffffff"_s,
+         u"#000000"_s, u"#ffffff"_s, u"#ffff00"_s, u"#000000"_s, u"#00ffff"_s},
+    };
     const std::vector<Theme> themes = builtInThemes();
-    ASSERT_EQ(names(themes),
-              (QStringList{u"Light"_s, u"Dark"_s, u"Sepia"_s, u"High Contrast"_s}));
-    EXPECT_EQ(themes[0], lightTheme());
-    EXPECT_EQ(themes[1], darkTheme());
-    EXPECT_EQ(themes[2], sepiaTheme());
-    EXPECT_EQ(themes[3], highContrastTheme());
-
-    const Theme sepia = sepiaTheme();
-    EXPECT_FALSE(sepia.dark);
-    EXPECT_EQ((QStringList{sepia.window, sepia.windowText, sepia.base, sepia.text, sepia.button,
-                           sepia.buttonText, sepia.highlight, sepia.highlightedText,
-                           sepia.link}),
-              (QStringList{u"#f4ecd8"_s, u"#3b2f1e"_s, u"#faf3e0"_s, u"#3b2f1e"_s,
-                           u"#ece0c8"_s, u"#3b2f1e"_s, u"#b5895f"_s, u"#ffffff"_s,
-                           u"#7a4f1c"_s}));
-    EXPECT_TRUE(highContrastTheme().dark);
-    EXPECT_EQ(highContrastTheme().highlight, u"#ffff00"_s);
-    EXPECT_EQ(darkTheme().link, u"#8ab4f8"_s);
+    ASSERT_EQ(names(themes), names(expected));
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        SCOPED_TRACE(expected[i].name.toStdString());
+        EXPECT_EQ(themes[i], expected[i]);
+        EXPECT_EQ(findBuiltInTheme(expected[i].name), expected[i]);
+    }
+    EXPECT_EQ(lightTheme(), expected[0]);
+    EXPECT_EQ(darkTheme(), expected[1]);
+    EXPECT_EQ(sepiaTheme(), expected[2]);
+    EXPECT_EQ(highContrastTheme(), expected[3]);
 }
 
 TEST(Theme, PluginThemesAreListedAfterTheBuiltInsUnderNewNamesOnly)

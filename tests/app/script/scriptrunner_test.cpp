@@ -9,34 +9,37 @@
 namespace ks::app {
 namespace {
 
-TEST(ScriptRunner, ConsoleFormatsEveryKindOfArgumentOnOneLine)
+TEST(ScriptRunner, ConsoleOutput)
 {
-    ScriptRunner runner;
-    const ScriptResult result =
-        runner.run(QStringLiteral("console.log('text', 42, null, undefined, {a: 1, b: 'x'}, "
-                                  "[1, 'two']);"));
-    EXPECT_TRUE(result.ok) << result.error.toStdString();
-    EXPECT_EQ(result.output, QStringLiteral("text 42 null undefined {\"a\":1,\"b\":\"x\"} "
-                                            "[1,\"two\"]"));
-    EXPECT_EQ(result.value, QString());
-}
-
-TEST(ScriptRunner, PrefixesAndTrailingLineFeeds)
-{
-    ScriptRunner runner;
-    const ScriptResult result = runner.run(
-        QStringLiteral("console.info('i'); console.debug('d'); console.warn('careful');\n"
-                       "console.error('broken', 1);"));
-    EXPECT_EQ(result.output, QStringLiteral("i\nd\n[warn] careful\n[error] broken 1"));
-}
-
-TEST(ScriptRunner, CyclicObjectFallsBackToItsStringForm)
-{
-    ScriptRunner runner;
-    const ScriptResult result =
-        runner.run(QStringLiteral("var o = {}; o.self = o; console.log(o);"));
-    EXPECT_TRUE(result.ok);
-    EXPECT_EQ(result.output, QStringLiteral("[object Object]"));
+    struct Case
+    {
+        const char* name;
+        QString script;
+        QString output;
+    };
+    const Case cases[] = {
+        {"every kind of argument on one line",
+         QStringLiteral("console.log('text', 42, null, undefined, {a: 1, b: 'x'}, [1, 'two']);"),
+         QStringLiteral("text 42 null undefined {\"a\":1,\"b\":\"x\"} [1,\"two\"]")},
+        {"prefixes, and no trailing line feed",
+         QStringLiteral("console.info('i'); console.debug('d'); console.warn('careful');\n"
+                        "console.error('broken', 1);"),
+         QStringLiteral("i\nd\n[warn] careful\n[error] broken 1")},
+        {"a cyclic object falls back to its string form",
+         QStringLiteral("var o = {}; o.self = o; console.log(o);"),
+         QStringLiteral("[object Object]")},
+        {"overwriting the buffer loses earlier output only",
+         QStringLiteral("console.log('lost'); __ksConsoleBuffer = 5; console.log('kept');"),
+         QStringLiteral("kept")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScriptRunner runner;
+        const ScriptResult result = runner.run(c.script);
+        EXPECT_TRUE(result.ok) << result.error.toStdString();
+        EXPECT_EQ(result.output, c.output);
+        EXPECT_EQ(result.value, QString());
+    }
 }
 
 TEST(ScriptRunner, ValuesOfTheLastExpression)
@@ -91,14 +94,6 @@ TEST(ScriptRunner, GlobalsSurviveBetweenRunsAndTheBufferDoesNot)
     const ScriptResult second = runner.run(QStringLiteral("next()"));
     EXPECT_EQ(second.value, QStringLiteral("42"));
     EXPECT_TRUE(second.output.isEmpty());
-}
-
-TEST(ScriptRunner, OverwritingTheBufferLosesEarlierOutputOnly)
-{
-    ScriptRunner runner;
-    const ScriptResult result = runner.run(
-        QStringLiteral("console.log('lost'); __ksConsoleBuffer = 5; console.log('kept');"));
-    EXPECT_EQ(result.output, QStringLiteral("kept"));
 }
 
 TEST(ScriptRunner, WatchdogStopsARunawayScriptAndTheRunnerStaysUsable)

@@ -3,7 +3,12 @@
 
 #include "kindfixture.h"
 
+#include <QJsonArray>
+#include <QJsonObject>
+
 #include <gtest/gtest.h>
+
+#include <vector>
 
 namespace ks::app {
 namespace {

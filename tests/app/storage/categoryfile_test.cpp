@@ -2,7 +2,13 @@
 #include "app/storage/entityfile.h"
 #include "app/storage/sourcefile.h"
 
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QJsonParseError>
+
 #include <gtest/gtest.h>
+
+#include <vector>
 
 namespace ks::app {
 namespace {

@@ -3,10 +3,15 @@
 
 #include "kindfixture.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <limits>
+#include <vector>
 
 namespace ks::app {
 namespace {

@@ -1,7 +1,15 @@
 #include "app/storage/commentfile.h"
 #include "app/storage/documentfile.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QJsonParseError>
+
 #include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
 
 namespace ks::app {
 namespace {

@@ -3,9 +3,13 @@
 
 #include "kindfixture.h"
 
+#include <QJsonArray>
+#include <QJsonObject>
+
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <vector>
 
 namespace ks::app {
 namespace {

@@ -3,7 +3,15 @@
 #include "core/project.h"
 #include "support/tempproject.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QJsonParseError>
+
 #include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
 
 namespace ks::app {
 namespace {

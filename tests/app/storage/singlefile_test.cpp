@@ -245,17 +245,33 @@ TEST(SingleFile, ExtractionFailuresOfTheTarget)
     EXPECT_EQ(entriesOf(dir.filePath("busy")), QStringList{"file.txt"});
 }
 
-// An archive with 64 members of 64 MiB each that all share one compressed body.
-QByteArray overlappingBomb()
+// An archive whose members of 64 MiB each all share one compressed body, with a stored
+// member of `padding` bytes that makes the archive itself larger.
+QByteArray overlappingBomb(int count, qsizetype padding = 0)
 {
     std::vector<RawMember> members{storedMember("project.json", "{}"),
                                    ks::test::deflatedMember("m0", QByteArray(64 << 20, '\0'), 1)};
     members[1].crc = ks::test::zlibCrc(members[1].content);
-    for (int i = 1; i < 64; ++i) {
+    for (int i = 1; i < count; ++i) {
         RawMember copy = members[1];
         copy.name = "m" + QByteArray::number(i);
         copy.sharesHeaderOf = 1;
         members.push_back(copy);
+    }
+    if (padding > 0)
+        members.push_back(storedMember("assets/padding.bin", QByteArray(padding, 'p')));
+    return rawZip(members);
+}
+
+// Members of 64 MiB each, sound on their own and not overlapping, each compressed apart.
+QByteArray deflatedBomb(int count)
+{
+    RawMember member = ks::test::deflatedMember("m0", QByteArray(64 << 20, '\0'), 9);
+    member.crc = ks::test::zlibCrc(member.content);
+    std::vector<RawMember> members{storedMember("project.json", "{}")};
+    for (int i = 0; i < count; ++i) {
+        member.name = "objects/m" + QByteArray::number(i) + ".json";
+        members.push_back(member);
     }
     return rawZip(members);
 }
@@ -323,24 +339,57 @@ TEST(SingleFile, RefusesHostileArchivesWithoutWritingAnything)
     }
 }
 
-TEST(SingleFile, RefusesArchivesClaimingMoreThanAProjectFileHolds)
+// Archives that would unpack to more than a project holds are refused on their recorded
+// sizes, before anything is unpacked, with a message that says so.
+TEST(SingleFile, RefusesArchivesThatWouldUnpackToMoreThanAProjectHolds)
 {
-    const QByteArray bomb = overlappingBomb();
-    // Every member is sound on its own; together they claim 4 GiB from a 64 KiB body.
-    const ks::app::ZipReader reader(bomb);
-    ASSERT_TRUE(reader.isComplete());
-    ASSERT_EQ(reader.fileData("m63")->size(), 64 << 20);
-    // Asserted first, so that a missing cap fails here rather than filling the disk below.
-    ASSERT_FALSE(ks::app::bundleMemberPaths(reader).has_value());
-    EXPECT_TRUE(ks::app::bundleHashSnapshot(bomb).isEmpty());
-    ks::test::TempDir dir;
-    ASSERT_TRUE(dir.write("bomb.kestrine", bomb));
-    const auto result
-        = ks::app::extractProjectFile(dir.filePath("bomb.kestrine"), dir.filePath("out"));
-    ASSERT_FALSE(result.has_value());
-    EXPECT_EQ(result.error(),
-              "Not a valid Kestrine project file: " + native(dir.filePath("bomb.kestrine")));
-    EXPECT_EQ(entriesOf(dir.path()), QStringList{"bomb.kestrine"});
+    struct Row
+    {
+        const char* label;
+        QByteArray archive;
+        QString reason; // %1: the archive's size in KB
+    };
+    const Row rows[] = {
+        {"64 members sharing one body: 4 GiB from 64 KiB", overlappingBomb(64),
+         "it would unpack to 4097 MB, more than the 2048 MB a project can hold"},
+        {"8 members sharing one body: half a GiB from 64 KiB", overlappingBomb(8),
+         "it would unpack to 513 MB from %1 KB, far more than any project file expands"},
+        {"8 compressed members, each sound", deflatedBomb(8),
+         "it would unpack to 513 MB from %1 KB, far more than any project file expands"},
+        {"a large archive claiming more than a project holds", overlappingBomb(33, 24 << 20),
+         "it would unpack to 2137 MB, more than the 2048 MB a project can hold"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.label);
+        const ks::app::ZipReader reader(row.archive);
+        ASSERT_TRUE(reader.isComplete());
+        const QString reason =
+            QString(row.reason).replace("%1", QString::number((row.archive.size() + 1023) / 1024));
+        // Asserted first, so that a missing cap fails here rather than filling memory and
+        // the disk below.
+        const auto members = ks::app::bundleMemberPaths(reader);
+        ASSERT_FALSE(members.has_value());
+        EXPECT_EQ(members.error(), reason);
+        EXPECT_TRUE(ks::app::bundleHashSnapshot(row.archive).isEmpty());
+        EXPECT_TRUE(ks::app::bundleTextSnapshot(row.archive).isEmpty());
+        ks::test::TempDir dir;
+        ASSERT_TRUE(dir.write("bomb.kestrine", row.archive));
+        const QString file = dir.filePath("bomb.kestrine");
+        const auto result = ks::app::extractProjectFile(file, dir.filePath("out"));
+        ASSERT_FALSE(result.has_value());
+        EXPECT_EQ(result.error(), "The project file " + native(file) + " was not opened: "
+                                      + reason + ".");
+        EXPECT_EQ(entriesOf(dir.path()), QStringList{"bomb.kestrine"});
+    }
+
+    // A project stored the way the program writes it, as large as the limit on expansion
+    // lets a small archive be, still opens.
+    const QByteArray stored = rawZip({storedMember("project.json", "{}"),
+                                      storedMember("assets/scan.bin", QByteArray(64 << 20, 's'))});
+    ASSERT_TRUE(ks::app::bundleMemberPaths(ks::app::ZipReader(stored)).has_value());
+    const QByteArray compressed = deflatedBomb(1);
+    EXPECT_TRUE(ks::app::bundleMemberPaths(ks::app::ZipReader(compressed)).has_value())
+        << "one member's worth may come from any archive";
 }
 
 TEST(SingleFile, SnapshotsOfFileBytes)

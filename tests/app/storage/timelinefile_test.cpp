@@ -4,10 +4,14 @@
 
 #include "kindfixture.h"
 
+#include <QJsonArray>
+#include <QJsonObject>
+
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <limits>
+#include <vector>
 
 namespace ks::app {
 namespace {

@@ -8,7 +8,13 @@
 #include "kindfixture.h"
 #include "support/tempproject.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
 #include <gtest/gtest.h>
+
+#include <vector>
 
 namespace ks::app {
 namespace {

@@ -92,6 +92,46 @@ INSTANTIATE_TEST_SUITE_P(
                      u"<p style=\"color:red\">a</p><p style=\"background:url(javascript:x)\">b</p>"
                      "<p style=\"width:expr/**/ession(x)\">c</p><p style=\"x:\\75rl(y)\">d</p>"_qs,
                      u"<p style=\"color:red\">a</p><p>b</p><p>c</p><p>d</p>"_qs},
+        SanitizeCase{"style words that load or run something",
+                     u"<p style=\"@import 'http://x/a.css'\">a</p>"
+                     "<p style=\"color:red;@im/**/port url(x)\">b</p>"
+                     "<p style=\"behavior:url(x.htc)\">c</p>"
+                     "<p style=\"color:red; BEHAVIOR : x\">d</p>"
+                     "<p style=\"-moz-binding:x\">e</p>"
+                     "<p style=\"color:red&#59;behavior&#58;x\">f</p>"_qs,
+                     u"<p>a</p><p>b</p><p>c</p><p>d</p><p>e</p><p>f</p>"_qs},
+        SanitizeCase{"formatting declarations kept as written",
+                     u"<span style=\" font-family:'A;B'; font-size:9pt; color:#123456; "
+                     "background-color:yellow; text-decoration: underline; margin-left:2em;"
+                     " -qt-list-indent: 1;\">x</span>"_qs,
+                     u"<span style=\" font-family:'A;B'; font-size:9pt; color:#123456; "
+                     "background-color:yellow; text-decoration: underline; margin-left:2em;"
+                     " -qt-list-indent: 1;\">x</span>"_qs},
+        SanitizeCase{"a full-page overlay loses everything that places it",
+                     u"<div style=\"position:fixed;top:0;left:0;width:100%;height:100%;"
+                     "z-index:99999;background-color:white;color:black\">Sign in again</div>"_qs,
+                     u"<div style=\"background-color:white;color:black\">Sign in again</div>"_qs},
+        SanitizeCase{"placing, hiding and behaviour properties dropped",
+                     u"<p style=\"POSITION: absolute\">a</p><p style=\"display:none\">b</p>"
+                     "<p style=\"float:left;transform:scale(9)\">c</p>"
+                     "<p style=\"pointer-events:none;cursor:wait;opacity:0\">d</p>"
+                     "<p style=\"content:'x';visibility:hidden;overflow:hidden\">e</p>"_qs,
+                     u"<p>a</p><p>b</p><p>c</p><p>d</p><p>e</p>"_qs},
+        // The browser decodes the attribute once: "&amp;#59;" reaches the style as the text
+        // "&#59;", whose semicolon still ends a declaration.
+        SanitizeCase{"declarations hidden behind references, comments or quotes",
+                     u"<p style=\"color:red&#59;position:fixed\">a</p>"
+                     "<p style=\"color:red;posi/**/tion:fixed\">b</p>"
+                     "<p style=\"font-family:'x;position:fixed\">c</p>"
+                     "<p style=\"color:red;z-index&colon;9\">d</p>"
+                     "<p style=\"color:blue&amp;#59;position:fixed\">e</p>"_qs,
+                     u"<p style=\"color:red\">a</p><p style=\"color:red\">b</p><p>c</p>"
+                     "<p style=\"color:red\">d</p>"
+                     "<p style=\"color:blue&amp;#59\">e</p>"_qs},
+        SanitizeCase{"a style left empty goes",
+                     u"<p style=\"\">a</p><p style=\"position:fixed\">b</p>"
+                     "<p style=\";;\">c</p>"_qs,
+                     u"<p>a</p><p>b</p><p>c</p>"_qs},
         SanitizeCase{"end tags cannot close the frame around",
                      u"</td></tr></table><b>x"_qs, u"<b>x</b>"_qs},
         SanitizeCase{"unclosed elements closed in order", u"<p>a<i>b"_qs,

@@ -43,14 +43,18 @@ TEST(ConlangWordsTest, PatternsAndLimitsShapeTheWords)
     for (const ShapeCase& c : cases) {
         SCOPED_TRACE(c.name);
         const QRegularExpression pattern(QRegularExpression::anchoredPattern(c.pattern));
-        for (const QString& word : generateConlangWords(c.phonology, 40, 9))
+        const QStringList words = generateConlangWords(c.phonology, 40, 9);
+        ASSERT_EQ(words.size(), 40) << "as many words as asked for";
+        for (const QString& word : words)
             EXPECT_TRUE(pattern.match(word).hasMatch()) << word.toStdString();
     }
 }
 
 TEST(ConlangWordsTest, NoSoundsGiveEmptyWords)
 {
-    for (const QString& word : generateConlangWords({"", " ", "CV CVC", 1, 3}, 5, 1))
+    const QStringList words = generateConlangWords({"", " ", "CV CVC", 1, 3}, 5, 1);
+    ASSERT_EQ(words.size(), 5) << "one empty word for each asked for";
+    for (const QString& word : words)
         EXPECT_TRUE(word.isEmpty());
 }
 

@@ -205,6 +205,11 @@ TEST_F(ContentPackTest, UnreadablePacksGiveNoCommand)
     };
     const std::vector<Case> cases{
         {"only pack.json", {{u"pack.json"_s, "{\"name\": \"Bare\"}"}}, true},
+        {"a project folder with nothing in it", {{u"project.json"_s, "{}"}}, true},
+        {"an empty objects folder", {{u"objects/.keep"_s, ""}}, true},
+        {"an empty folder", {}, false},
+        {"a folder of notes", {{u"notes.md"_s, "# Ideas"}, {u"more/plot.txt"_s, "x"}}, false},
+        {"pack.json as a folder", {{u"pack.json/x"_s, "{}"}}, false},
         {"malformed object file", {{u"objects/x.json"_s, "{ not json"}}, false},
         {"object without a type", {{u"objects/x.json"_s, "{\"id\": \"x\"}"}}, false},
     };

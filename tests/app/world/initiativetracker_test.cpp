@@ -1,5 +1,7 @@
 #include "app/world/initiativetracker.h"
 
+#include <QStringList>
+
 #include <gtest/gtest.h>
 
 #include <functional>

@@ -2,6 +2,8 @@
 
 #include "core/statblock.h"
 
+#include <QStringList>
+
 #include <gtest/gtest.h>
 
 #include <vector>

@@ -1,5 +1,6 @@
 #include "desktop/assistant/aichatpanel.h"
 
+#include "app/ai/aikeystore.h"
 #include "app/ai/aipersonas.h"
 #include "app/ai/aisettings.h"
 #include "app/ai/fakeaiserver.h"
@@ -47,7 +48,6 @@ class AiChatPanelTest : public testing::Test
 protected:
     void SetUp() override
     {
-        app::forgetSessionApiKey();
         ASSERT_TRUE(server.isListening());
         settings.setValue(u"ai/endpoint", server.url());
         settings.setValue(u"ai/model", QStringLiteral("test-model"));
@@ -92,6 +92,8 @@ protected:
         return roles;
     }
 
+    // The key of this test alone: none, kept for the session.
+    app::AiKeyStore sessionKeys{nullptr};
     FakeAiServer server;
     CountingSettings settings;
     AiChatPanel panel;

@@ -1,8 +1,13 @@
 #include "desktop/assistant/aisettingsdialog.h"
 #include "desktop/assistant/aisettingswidget.h"
 
+#include "app/ai/aikeystore.h"
+#include "support/fakesecretstore.h"
+#include "support/memorysettings.h"
+
 #include <QCheckBox>
 #include <QDoubleSpinBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QSpinBox>
 
@@ -89,6 +94,76 @@ TEST(AiSettingsDialog, ForwardsToItsForm)
     dialog.setSettings(fullRecord());
     EXPECT_EQ(dialog.settings(), fullRecord());
     EXPECT_EQ(dialog.form()->settings(), fullRecord());
+}
+
+// The form opened before the keychain answered: the key field waits, then shows the key.
+TEST(AiSettingsWidget, TheKeyFieldWaitsForTheKeychain)
+{
+    auto keychain = std::make_shared<test::FakeKeychain>();
+    keychain->secrets[QStringLiteral("ai/apiKey")] = QStringLiteral("sk-from-keychain");
+    app::AiKeyStore keys(std::make_unique<test::FakeSecretStore>(keychain));
+    test::MemorySettings store;
+    keys.start(store);
+
+    AiSettingsDialog dialog;
+    dialog.setSettings(app::loadAiSettings(store));
+    dialog.show();
+    auto* key = child<QLineEdit>(*dialog.form(), "apiKey");
+    EXPECT_FALSE(key->isEnabled());
+    EXPECT_EQ(key->placeholderText(),
+              QString::fromUtf8("Reading the key from the system keychain\u2026"));
+    EXPECT_TRUE(dialog.settings().apiKey.isEmpty());
+
+    keychain->answerAll();
+    EXPECT_TRUE(key->isEnabled());
+    EXPECT_TRUE(key->placeholderText().isEmpty());
+    EXPECT_EQ(key->text(), QStringLiteral("sk-from-keychain"));
+    EXPECT_EQ(dialog.settings().apiKey, QStringLiteral("sk-from-keychain"));
+    EXPECT_FALSE(child<QLabel>(*dialog.form(), "keyNotice")->isVisible());
+}
+
+// With no keychain the dialog says once that the key lasts the session; a form that was
+// built but never shown does not use the notice up.
+TEST(AiSettingsWidget, NoKeychainIsSaidOnce)
+{
+    auto keychain = std::make_shared<test::FakeKeychain>();
+    keychain->available = false;
+    app::AiKeyStore keys(std::make_unique<test::FakeSecretStore>(keychain));
+    test::MemorySettings store;
+    keys.start(store);
+    keychain->answerAll();
+
+    AiSettingsWidget unseen;
+    AiSettingsDialog first;
+    first.show();
+    auto* notice = child<QLabel>(*first.form(), "keyNotice");
+    EXPECT_TRUE(notice->isVisible());
+    EXPECT_TRUE(notice->text().startsWith(
+        QStringLiteral("No system keychain is available on this computer, so the API key is "
+                       "kept only until Kestrine closes")));
+    EXPECT_TRUE(child<QLineEdit>(*first.form(), "apiKey")->isEnabled());
+    first.close();
+
+    AiSettingsDialog second;
+    second.show();
+    EXPECT_FALSE(child<QLabel>(*second.form(), "keyNotice")->isVisible());
+}
+
+// The keychain found unavailable while the dialog is open: said there and then.
+TEST(AiSettingsWidget, NoKeychainFoundWhileTheDialogIsOpen)
+{
+    auto keychain = std::make_shared<test::FakeKeychain>();
+    keychain->available = false;
+    app::AiKeyStore keys(std::make_unique<test::FakeSecretStore>(keychain));
+    test::MemorySettings store;
+    keys.start(store);
+    AiSettingsDialog dialog;
+    dialog.show();
+    auto* notice = child<QLabel>(*dialog.form(), "keyNotice");
+    EXPECT_FALSE(notice->isVisible());
+    keychain->answerAll();
+    EXPECT_TRUE(notice->isVisible());
+    EXPECT_TRUE(child<QLineEdit>(*dialog.form(), "apiKey")->isEnabled());
 }
 
 } // namespace

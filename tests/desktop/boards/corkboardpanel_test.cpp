@@ -3,6 +3,7 @@
 #include "app/storage/workspace.h"
 #include "core/document.h"
 #include "core/project.h"
+#include "desktop/boards/cardpainter.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>
@@ -110,12 +111,40 @@ TEST_F(CorkboardPanelTest, CardsPaintWithAndWithoutStatus)
         QStringLiteral("A very long status text that cannot fit on one card line at all"));
     workspace.project()->findAs<core::Document>(sceneB)->setSynopsis(QStringLiteral("Syn"));
     panel.setDocument(chapter);
-    for (QWidget* card : cards()) {
+    const std::vector<QWidget*> shown = cards();
+    ASSERT_EQ(shown.size(), 2u);
+
+    // Compared with the bare frame: the text area holds the title (and synopsis), and the
+    // status strip at the bottom holds the status only on the card that has one.
+    const auto render = [](QWidget* card) {
         QImage image(card->size(), QImage::Format_ARGB32);
         image.fill(Qt::transparent);
         card->render(&image);
-        EXPECT_NE(image.pixel(100, 75), 0u);
+        return image;
+    };
+    QImage frame(shown[0]->size(), QImage::Format_ARGB32);
+    frame.fill(Qt::transparent);
+    {
+        QPainter painter(&frame);
+        paintCardFrame(&painter, frame.rect(), shown[0]->palette(), false);
     }
+    const QRect content = cardContentRect(frame.rect());
+    const QRect strip(content.left(), content.bottom() - 15, content.width(), 16);
+    const QRect text(content.left(), content.top(), content.width(), content.height() - 16);
+    const auto differing = [&frame](const QImage& image, const QRect& area) {
+        int count = 0;
+        for (int y = area.top(); y <= area.bottom(); ++y)
+            for (int x = area.left(); x <= area.right(); ++x)
+                count += image.pixel(x, y) != frame.pixel(x, y);
+        return count;
+    };
+    const QImage withStatus = render(shown[0]);
+    const QImage withSynopsis = render(shown[1]);
+    EXPECT_GT(differing(withStatus, text), 50) << "the title";
+    EXPECT_GT(differing(withStatus, strip), 50) << "the status";
+    EXPECT_GT(differing(withSynopsis, text), differing(withStatus, text) / 2)
+        << "title and synopsis";
+    EXPECT_EQ(differing(withSynopsis, strip), 0) << "no status, no strip";
 }
 
 } // namespace

@@ -15,12 +15,14 @@
 #include <QGraphicsSimpleTextItem>
 #include <QGraphicsView>
 #include <QMenu>
+#include <QPalette>
 #include <QSignalSpy>
 #include <QWheelEvent>
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <map>
 #include <memory>
 
@@ -224,7 +226,30 @@ TEST_F(RelationshipGraphPanelTest, SavesAPng)
     savePath = dir.filePath("graph.png");
     openMenu("Save Image…");
     QImage image(savePath);
-    EXPECT_FALSE(image.isNull());
+    ASSERT_FALSE(image.isNull());
+
+    // The node is in the picture: its outline in the highlight colour and its name in the
+    // text colour on the base; a blank picture has neither.
+    const QColor base = panel.palette().color(QPalette::Base);
+    const auto near = [](QColor a, QColor b) {
+        return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green())
+                   + std::abs(a.blue() - b.blue())
+               < 60;
+    };
+    int outline = 0;
+    int other = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor pixel = image.pixelColor(x, y);
+            if (near(pixel, panel.palette().color(QPalette::Highlight)))
+                ++outline;
+            else if (pixel.rgb() != base.rgb())
+                ++other;
+        }
+    }
+    EXPECT_GT(outline, image.width()) << "the node's outline";
+    EXPECT_GT(other, 20) << "the node's name";
+    EXPECT_LT(outline + other, image.width() * image.height() / 2);
 }
 
 } // namespace

@@ -98,7 +98,12 @@ TEST_F(FindReplaceBarTest, EmptyMatchesStopAtTheLimit)
     bar.findField()->setText(QStringLiteral("x*"));
     bar.replaceField()->setText(QStringLiteral("-"));
     bar.replaceAll();
-    EXPECT_LE(editor.toPlainText().size(), 2 + 4);
+    // The limit is the document's character count (two letters and the paragraph's end)
+    // plus one: exactly four replacements, the empty match found again after each.
+    EXPECT_EQ(status(), QStringLiteral("Replaced 4"));
+    EXPECT_EQ(editor.toPlainText(), QStringLiteral("----ab"));
+    editor.undo();
+    EXPECT_EQ(editor.toPlainText(), QStringLiteral("ab")) << "one step";
 }
 
 TEST_F(FindReplaceBarTest, ShowBarTakesOnlyASingleParagraphSelection)

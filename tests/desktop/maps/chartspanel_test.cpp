@@ -93,12 +93,65 @@ TEST(BuildChart, MissingValuesShowAsZero)
     EXPECT_EQ(slices->slices().at(2)->value(), 0.0);
 }
 
-TEST(RenderChartImage, HasRequestedSizeOnWhite)
+int pixelsOf(const QImage& image, const QColor& colour)
 {
-    const auto chart = makeChart(core::ChartKind::Bar, 2);
-    const QImage image = renderChartImage(chart.get(), 480, 300);
-    EXPECT_EQ(image.size(), QSize(480, 300));
-    EXPECT_EQ(image.pixelColor(0, 0), QColor(Qt::white));
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            count += image.pixelColor(x, y).rgb() == colour.rgb();
+    return count;
+}
+
+int differingPixels(const QImage& a, const QImage& b)
+{
+    int count = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            count += a.pixel(x, y) != b.pixel(x, y);
+    return count;
+}
+
+// The series are drawn: against the same chart with no data, a good part of the picture
+// changes, and the first series' own colour covers bars and slices.
+TEST(RenderChartImage, DrawsTheSeriesOnWhite)
+{
+    struct Case
+    {
+        const char* name;
+        core::ChartKind kind;
+        // Of the first series' colour, where it is filled flat (the theme shades areas and
+        // draws lines antialiased, so those have few pixels of the exact colour).
+        int minimumSeriesPixels;
+    };
+    const std::vector<Case> cases = {
+        {"bar", core::ChartKind::Bar, 2000},
+        {"line", core::ChartKind::Line, 0},
+        {"area", core::ChartKind::Area, 0},
+        {"pie", core::ChartKind::Pie, 2000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto chart = makeChart(c.kind, 2);
+        const QImage image = renderChartImage(chart.get(), 480, 300);
+        EXPECT_EQ(image.size(), QSize(480, 300));
+        EXPECT_EQ(image.pixelColor(0, 0), QColor(Qt::white));
+
+        auto empty = makeChart(c.kind, 2);
+        empty->setSeries({});
+        const QImage noData = renderChartImage(empty.get(), 480, 300);
+        EXPECT_GT(differingPixels(image, noData), 480 * 300 / 100);
+
+        if (c.minimumSeriesPixels > 0) {
+            std::unique_ptr<QChart> built(buildChart(chart.get()));
+            QColor first;
+            if (auto* bars = qobject_cast<QBarSeries*>(built->series().at(0)))
+                first = bars->barSets().at(0)->color();
+            else if (auto* pie = qobject_cast<QPieSeries*>(built->series().at(0)))
+                first = pie->slices().at(0)->color();
+            ASSERT_TRUE(first.isValid());
+            EXPECT_GT(pixelsOf(image, first), c.minimumSeriesPixels) << first.name().toStdString();
+        }
+    }
 }
 
 TEST(ChartEditorDialog, GridRoundTripAndButtons)

@@ -273,11 +273,18 @@ TEST_F(TimelinePanelInputTest, HomeAndEndWithoutEventsClearTheSelection)
 {
     test::TimelineProject empty;
     empty.timeline(1, QStringLiteral("Main"));
-    panel.setSession(empty.workspace());
-    key(Qt::Key_Home);
-    EXPECT_TRUE(Probe::currentId(panel).isNull());
-    key(Qt::Key_End);
-    EXPECT_TRUE(Probe::selection(panel).empty());
+    for (const int pressed : {Qt::Key_Home, Qt::Key_End}) {
+        SCOPED_TRACE(pressed == Qt::Key_Home ? "Home" : "End");
+        // A selection made in a project with events, carried into one without any.
+        open();
+        key(Qt::Key_Right);
+        ASSERT_EQ(Probe::selection(panel), std::set<core::ContentId>{idFrom(20)});
+        panel.setSession(empty.workspace());
+        ASSERT_FALSE(Probe::selection(panel).empty());
+        key(pressed);
+        EXPECT_TRUE(Probe::currentId(panel).isNull());
+        EXPECT_TRUE(Probe::selection(panel).empty());
+    }
     panel.setSession(nullptr);
 }
 

@@ -7,8 +7,9 @@ import { Client } from '@modelcontextprotocol/sdk/client/index.js';
 import { StdioClientTransport } from '@modelcontextprotocol/sdk/client/stdio.js';
 import { isolatedEnvironment } from './isolated.mjs';
 
-import { cpSync, existsSync, mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSync }
-  from 'node:fs';
+import { execFileSync } from 'node:child_process';
+import { cpSync, existsSync, mkdirSync, mkdtempSync, readdirSync, readFileSync, rmSync,
+  symlinkSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 
@@ -34,6 +35,9 @@ const savedProject = () => JSON.parse(readFileSync(join(project, 'project.json')
 const transport = new StdioClientTransport({
   command: binary, args: [project], stderr: 'pipe', env: isolatedEnvironment(scratch),
 });
+// What the server writes to standard error, which clients show as the server's own words.
+let serverErrors = '';
+transport.stderr.on('data', (chunk) => { serverErrors += chunk.toString(); });
 const client = new Client({ name: 'kestrine-test-client', version: '1.0.0' });
 await client.connect(transport);
 
@@ -142,6 +146,19 @@ assert.equal(await ok('assess_encounter', { party_size: 4, party_level: 3,
 assert.equal(await ok('export_manuscript', { format: 'md', output_path: 'exports/book.md' }),
   `Exported the manuscript (2 section(s)) to ${project}/exports/book.md.`);
 assert.match(readFileSync(join(project, 'exports/book.md'), 'utf8'), /It began at the harbour\./);
+// A Word file is a ZIP archive whose document part holds the text, not Markdown bytes; the
+// standard manuscript format is RTF with the title page from the arguments.
+await ok('export_manuscript', { format: 'docx', output_path: 'exports/book.docx' });
+const docx = readFileSync(join(project, 'exports/book.docx'));
+assert.equal(docx.subarray(0, 4).toString('latin1'), 'PK\x03\x04');
+assert.ok(docx.includes('word/document.xml'), 'the document part is in the archive');
+assert.ok(!docx.toString('latin1').startsWith('#'), 'not Markdown');
+await ok('export_manuscript', { format: 'rtf', output_path: 'exports/book.rtf',
+  author: 'Ada Quill', contact: 'ada@example.test', pen_name: 'A. Q. Nightingale' });
+const rtf = readFileSync(join(project, 'exports/book.rtf'), 'latin1');
+assert.ok(rtf.startsWith('{\\rtf1'), rtf.slice(0, 20));
+for (const given of ['Ada Quill', 'ada@example.test', 'A. Q. Nightingale', 'It began at the harbour'])
+  assert.ok(rtf.includes(given), given);
 assert.match(await refused('export_manuscript', { format: 'md', output_path: '../escape.md' }),
   /is outside the project folder/);
 assert.ok(!existsSync(join(scratch, 'escape.md')));
@@ -163,6 +180,13 @@ assert.ok(savedObjects('document').has('notes'));
 // One undo step per editing call, saved at once.
 assert.equal(await ok('undo_last', {}), 'Undid the last change.');
 assert.ok(!savedObjects('document').has('notes'), 'the import is undone on disk');
+// A pipe is no file to read: refused at once, and the server answers the next call.
+execFileSync('mkfifo', [join(project, 'pipe.txt')]);
+assert.match(await refused('import_file', { path: 'pipe.txt' }), /is not a regular file/);
+assert.match(await refused('extract_document_text', { path: 'pipe.txt' }),
+  /is not a regular file/);
+await client.ping();
+assert.match(await ok('list_sources', {}), /^## Sources/);
 
 // Content packs: save a character, apply it again (nothing new).
 assert.equal(await ok('save_content_pack', { objects: ['Mara'], output_dir: 'packs/cast',
@@ -171,6 +195,20 @@ assert.equal(await ok('save_content_pack', { objects: ['Mara'], output_dir: 'pac
   `${project}/packs/cast.`);
 assert.equal(await ok('apply_content_pack', { pack_dir: 'packs/cast' }),
   "The pack 'Cast' introduces nothing new (1 categories and 1 objects were already present).");
+// A folder of notes is no pack.
+mkdirSync(join(project, 'packs/notes'), { recursive: true });
+writeFileSync(join(project, 'packs/notes/ideas.md'), '# Ideas\n');
+assert.equal(await refused('apply_content_pack', { pack_dir: 'packs/notes' }),
+  `The content pack at '${project}/packs/notes' could not be read.`);
+
+// A page the website export rightly refuses to write is named in its reply.
+await ok('export_website', { output_dir: 'site' });
+writeFileSync(join(scratch, 'theirs.html'), 'theirs');
+rmSync(join(project, 'site/index.html'));
+symlinkSync(join(scratch, 'theirs.html'), join(project, 'site/index.html'));
+assert.match(await ok('export_website', { output_dir: 'site' }),
+  /\. 1 page\(s\) were not written: index\.html\./);
+assert.equal(readFileSync(join(scratch, 'theirs.html'), 'utf8'), 'theirs');
 
 // The transcript logs every successful edit, the one that changed nothing included.
 const changes = await ok('get_recent_changes', {});
@@ -180,3 +218,5 @@ assert.ok(changes.endsWith('introduces nothing new (1 categories and 1 objects w
   'present).'), changes);
 
 await client.close();
+// Nothing but the server's own line, though the client started it without XDG_RUNTIME_DIR.
+assert.equal(serverErrors, `kestrine-mcp serving ${project}\n`);

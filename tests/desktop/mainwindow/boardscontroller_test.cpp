@@ -55,7 +55,7 @@ protected:
                 ADD_FAILURE() << "unexpected question: " << label.toStdString();
                 return std::nullopt;
             }
-            auto answer = answers_.front();
+            QString answer = answers_.front();
             answers_.pop_front();
             return answer;
         };
@@ -100,7 +100,7 @@ protected:
     ks::desktop::PdfViewerPanel* pdf_ = nullptr;
     QDockWidget* pdfDock_ = nullptr;
     std::unique_ptr<ks::desktop::BoardsController> boards_;
-    std::deque<std::optional<QString>> answers_;
+    std::deque<QString> answers_;
     std::vector<ContentId> opened_;
     QString path_;
 };

@@ -320,8 +320,8 @@ TEST_F(MainWindowMenusTest, EveryEntryOfTheMenusAndTheFormatToolBar)
             window_->editor().projectFindDialog()->hide();
             continue;
         }
-        QTest::qWaitFor([this] { return !events_.isEmpty(); }, 5000);
-        ASSERT_FALSE(events_.isEmpty());
+        // The update check answers once the refused connection is reported.
+        ASSERT_TRUE(QTest::qWaitFor([this] { return !events_.isEmpty(); }, 5000));
         EXPECT_TRUE(events_.front().startsWith(entry.leadsTo)) << events_.front().toStdString();
     }
 }

@@ -29,6 +29,8 @@ void UndoStack::push(std::unique_ptr<Command> command)
     // Newest first, so that commands are destroyed in the reverse of their creation.
     while (!undone_.empty())
         undone_.pop_back();
+    if (!openMacro_)
+        notifyChanged();
 }
 
 void UndoStack::undo()
@@ -40,6 +42,7 @@ void UndoStack::undo()
     command->revert();
     command->collectChanges(changes_);
     undone_.push_back(std::move(command));
+    notifyChanged();
 }
 
 void UndoStack::redo()
@@ -51,6 +54,7 @@ void UndoStack::redo()
     command->apply();
     command->collectChanges(changes_);
     done_.push_back(std::move(command));
+    notifyChanged();
 }
 
 void UndoStack::beginMacro(QString label)
@@ -72,8 +76,10 @@ void UndoStack::endMacro()
     auto macro = std::move(openMacro_);
     macroDepth_ = 0;
     // The children were applied as they were pushed; the macro itself is not applied again.
-    if (!macro->isEmpty())
+    if (!macro->isEmpty()) {
         done_.push_back(std::move(macro));
+        notifyChanged();
+    }
 }
 
 void UndoStack::reset()
@@ -86,6 +92,13 @@ void UndoStack::reset()
         done_.pop_back();
     cleanIndex_ = 0;
     changes_.clear();
+    notifyChanged();
+}
+
+void UndoStack::notifyChanged() const
+{
+    if (observer_)
+        observer_();
 }
 
 QString UndoStack::undoText() const

@@ -5,12 +5,14 @@
 
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
 namespace ks::core {
 
-// Not a QObject: whoever pushes, undoes or redoes refreshes the views afterwards.
+// Not a QObject: the desktop program learns of every step through the change observer and
+// refreshes its views from there.
 class UndoStack
 {
 public:
@@ -45,6 +47,11 @@ public:
     // changes.
     void reset();
 
+    // Called after every change of the list of steps: a push outside a macro, undo, redo,
+    // the close of an outermost macro that holds a step, and reset. Pushes inside an open
+    // macro are reported once, when it closes. One observer at most; empty removes it.
+    void setChangeObserver(std::function<void()> observer) { observer_ = std::move(observer); }
+
     bool canUndo() const { return !done_.empty() && !isInMacro(); }
     bool canRedo() const { return !undone_.empty() && !isInMacro(); }
     // Number of steps on the undo list.
@@ -62,6 +69,9 @@ private:
     std::unique_ptr<CompositeCommand> openMacro_;
     int macroDepth_ = 0;
     ChangeSet changes_;
+    std::function<void()> observer_;
+
+    void notifyChanged() const;
 };
 
 } // namespace ks::core

@@ -6,6 +6,7 @@
 #include "app/frame/qsettingsstore.h"
 #include "app/frame/singleinstance.h"
 #include "app/frame/startup.h"
+#include "desktop/frame/appliedsettings.h"
 #include "desktop/frame/icons.h"
 #include "desktop/mainwindow/mainwindow.h"
 
@@ -15,27 +16,6 @@
 #include <QTimer>
 
 #include <memory>
-
-namespace {
-
-// The command-line project, else the last one and the first-run welcome; then the update
-// check, when one is due. While the window does not offer the welcome and the update check
-// yet, start-up opens the project or reopens the last one without them.
-template <typename Window>
-void openAtStartup(Window& window, const QString& projectPath)
-{
-    if constexpr (requires {
-                      window.showWelcomeIfFirstRun();
-                      window.maybeCheckForUpdates();
-                  }) {
-        ks::app::openAtStartup(window, projectPath);
-    } else {
-        if (projectPath.isEmpty() || !window.openProjectFromPath(projectPath))
-            window.reopenLastProject();
-    }
-}
-
-} // namespace
 
 int main(int argc, char* argv[])
 {
@@ -68,8 +48,9 @@ int main(int argc, char* argv[])
 
     const ks::app::InterfaceTranslators translators =
         ks::app::installInterfaceTranslators(ks::app::chooseInterfaceLocale(arguments));
-    ks::desktop::MainWindow::applySavedTheme();
-    ks::desktop::MainWindow::applySavedUiFontScale();
+    // Before any window exists, so the first one is drawn in the theme and at the scale.
+    ks::desktop::applySavedTheme();
+    ks::desktop::applySavedUiFontScale();
 
     int exitCode = 0;
     {
@@ -83,7 +64,7 @@ int main(int argc, char* argv[])
 
         const QString projectPath = plan.options.projectPath;
         if (plan.screenshotPath.isEmpty()) {
-            openAtStartup(window, projectPath);
+            ks::app::openAtStartup(window, projectPath);
         } else {
             // Screenshot mode: no reopen, no welcome and no update check.
             if (!projectPath.isEmpty())

@@ -122,6 +122,9 @@ void applySavedTheme()
 
 void applySavedUiFontScale()
 {
+    // At start-up the application font is the platform's: the base every later scale is
+    // taken from.
+    baseFont() = QApplication::font();
     applyUiFontScale(savedUiFontScale());
 }
 

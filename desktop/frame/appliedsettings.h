@@ -63,7 +63,8 @@ void repolishAllWidgets();
 void applyUiFontScale(double scale);
 
 // Before any window exists: the saved theme among the built-in ones (Light when the name
-// matches none; plug-ins are not loaded yet), then the saved interface scale.
+// matches none; plug-ins are not loaded yet), then the saved interface scale, taking the
+// application font of that moment as the base of every later scale.
 void applySavedTheme();
 void applySavedUiFontScale();
 

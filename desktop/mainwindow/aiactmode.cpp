@@ -3,14 +3,15 @@
 // change of one request lands in one undo macro, and the busy flag keeps the window from
 // closing or opening another project on the roads that ask first.
 
-#include "desktop/mainwindow/aiactions.h"
+#include "desktop/mainwindow/aicontroller.h"
 
 #include "app/ai/actmode.h"
 #include "app/ai/aisettings.h"
 #include "app/ai/httpaiprovider.h"
 #include "app/storage/workspace.h"
 #include "core/undostack.h"
-#include "desktop/mainwindow/aiactionstask.h"
+#include "desktop/mainwindow/aicontrollertask.h"
+#include "desktop/mainwindow/projectsession.h"
 
 using namespace Qt::StringLiterals;
 
@@ -30,10 +31,10 @@ QString actSystemPrompt()
 
 } // namespace
 
-void AiActions::onActRequested(const QString& prompt)
+void AiController::onActRequested(const QString& prompt)
 {
     const app::AiSettings settings = loadSettings();
-    app::Workspace* workspace = host_.workspace();
+    app::Workspace* workspace = currentWorkspace();
     if (settings.endpoint.isEmpty() || settings.model.isEmpty() || !workspace) {
         Q_EMIT actRequestFinished(false, tr("Configure an AI provider and open a project "
                                             "before using act mode."));
@@ -46,13 +47,14 @@ void AiActions::onActRequested(const QString& prompt)
     }
 
     // Opens the request's macro and takes the snapshot the worker's read tools see.
-    auto* session = new app::ActModeSession(*workspace, host_.workspace, prompt, this);
+    auto* session = new app::ActModeSession(
+        *workspace, [this] { return currentWorkspace(); }, prompt, this);
     assistantBusy_ = true;
     Q_EMIT assistantBusyChanged(true);
     connect(session, &app::ActModeSession::changeApplied, this, [this](const QString& note) {
         Q_EMIT changeApplied(note);
-        if (host_.refreshAllViews)
-            host_.refreshAllViews();
+        // Inside the request's open macro the undo stack announces nothing yet.
+        context().session->noteEdited();
     });
 
     showBusy(tr("The assistant is working…"));
@@ -68,8 +70,6 @@ void AiActions::onActRequested(const QString& prompt)
             recordTokenUsage(result.usage);
             if (session->isStartedWorkspaceOpen()) {
                 session->finish();
-                if (host_.refreshAllViews)
-                    host_.refreshAllViews();
                 if (result.ok) {
                     Q_EMIT assistantAnswered(result.answer);
                     showStatus(tr("Assistant changes applied — one Undo reverts them."),

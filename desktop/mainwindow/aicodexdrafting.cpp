@@ -2,7 +2,7 @@
 // and generating new entities from the manuscript, each reviewed by the user before one
 // undo step applies what was kept.
 
-#include "desktop/mainwindow/aiactions.h"
+#include "desktop/mainwindow/aicontroller.h"
 
 #include "app/ai/worldprompts.h"
 #include "app/storage/workspace.h"
@@ -25,10 +25,10 @@ using namespace Qt::StringLiterals;
 
 namespace ks::desktop {
 
-void AiActions::draftEntityDetails()
+void AiController::draftEntityDetails()
 {
-    app::Workspace* workspace = host_.workspace();
-    const core::ContentId id = host_.currentEntity();
+    app::Workspace* workspace = currentWorkspace();
+    const core::ContentId id = selection().entity;
     const auto* entity = workspace ? workspace->project()->findAs<core::Entity>(id) : nullptr;
     if (!entity) {
         prompts_.information(tr("Draft Details with AI"), tr("Select a codex entity first."));
@@ -54,9 +54,9 @@ void AiActions::draftEntityDetails()
                  false);
 }
 
-void AiActions::reviewDraftedDetails(core::ContentId entityId, const QString& reply)
+void AiController::reviewDraftedDetails(core::ContentId entityId, const QString& reply)
 {
-    app::Workspace* workspace = host_.workspace();
+    app::Workspace* workspace = currentWorkspace();
     const auto* entity =
         workspace ? workspace->project()->findAs<core::Entity>(entityId) : nullptr;
     if (!entity)
@@ -81,10 +81,10 @@ void AiActions::reviewDraftedDetails(core::ContentId entityId, const QString& re
     applyDraftedDetails(entityId, chosen);
 }
 
-void AiActions::applyDraftedDetails(core::ContentId entityId,
+void AiController::applyDraftedDetails(core::ContentId entityId,
                                     const std::vector<std::pair<QString, QString>>& details)
 {
-    app::Workspace* workspace = host_.workspace();
+    app::Workspace* workspace = currentWorkspace();
     auto* entity =
         workspace ? workspace->project()->findAs<core::Entity>(entityId) : nullptr;
     if (details.empty() || !entity)
@@ -126,15 +126,13 @@ void AiActions::applyDraftedDetails(core::ContentId entityId,
     }
     pushCommand(std::make_unique<core::CompositeCommand>(tr("Draft entity details"),
                                                          std::move(commands)));
-    if (host_.refreshAllViews)
-        host_.refreshAllViews();
     showStatus(tr("Applied %1 drafted fields to “%2”.").arg(details.size()).arg(entity->name()),
                statusTimeoutMs);
 }
 
-void AiActions::generateCodexFromManuscript()
+void AiController::generateCodexFromManuscript()
 {
-    app::Workspace* workspace = host_.workspace();
+    app::Workspace* workspace = currentWorkspace();
     if (!workspace)
         return;
     const core::Project& project = *workspace->project();
@@ -156,7 +154,7 @@ void AiActions::generateCodexFromManuscript()
                  [this](const QString& answer) { reviewProposedEntities(answer); }, false);
 }
 
-void AiActions::reviewProposedEntities(const QString& reply)
+void AiController::reviewProposedEntities(const QString& reply)
 {
     const auto entries = app::parseStoryBibleReply(reply);
     if (entries.empty()) {
@@ -181,9 +179,9 @@ void AiActions::reviewProposedEntities(const QString& reply)
     applyProposedEntities(chosen);
 }
 
-void AiActions::applyProposedEntities(const std::vector<app::StoryBibleEntry>& entities)
+void AiController::applyProposedEntities(const std::vector<app::StoryBibleEntry>& entities)
 {
-    app::Workspace* workspace = host_.workspace();
+    app::Workspace* workspace = currentWorkspace();
     if (entities.empty() || !workspace)
         return;
     core::Project& project = *workspace->project();
@@ -204,10 +202,7 @@ void AiActions::applyProposedEntities(const std::vector<app::StoryBibleEntry>& e
     }
     pushCommand(std::make_unique<core::CompositeCommand>(tr("Generate codex from manuscript"),
                                                          std::move(commands)));
-    if (host_.refreshAllViews)
-        host_.refreshAllViews();
-    if (host_.selectCodexItem)
-        host_.selectCodexItem(firstId, {});
+    services().selectCodexItem(firstId, {});
     showStatus(tr("Added %1 entities to the Codex.").arg(entities.size()), statusTimeoutMs);
 }
 

@@ -3,7 +3,7 @@
 // (autonomous) or reviewed and applied stage by stage (supervised), then the report saved
 // into the project and shown.
 
-#include "desktop/mainwindow/aiactions.h"
+#include "desktop/mainwindow/aicontroller.h"
 
 #include "app/ai/aisettings.h"
 #include "app/ai/httpaiprovider.h"
@@ -14,7 +14,7 @@
 #include "core/document.h"
 #include "core/objectcommands.h"
 #include "core/project.h"
-#include "desktop/mainwindow/aiactionstask.h"
+#include "desktop/mainwindow/aicontrollertask.h"
 #include "desktop/mainwindow/aitaskinputs.h"
 #include "desktop/mainwindow/mainwindowprompts.h"
 
@@ -60,7 +60,7 @@ struct Stage
 std::vector<Stage> splitIntoStages(const app::ConversionProposal& checked)
 {
     const auto tr = [](const char* text) {
-        return QCoreApplication::translate("ks::desktop::AiActions", text);
+        return QCoreApplication::translate("ks::desktop::AiController", text);
     };
     std::vector<Stage> stages(7);
 
@@ -109,9 +109,9 @@ std::vector<Stage> splitIntoStages(const app::ConversionProposal& checked)
 
 } // namespace
 
-void AiActions::convertFolderWithAi()
+void AiController::convertFolderWithAi()
 {
-    if (!host_.workspace())
+    if (!currentWorkspace())
         return;
     if (!checkChatConfigured(loadSettings()))
         return;
@@ -122,9 +122,9 @@ void AiActions::convertFolderWithAi()
         runFolderConversionFlow(folder, *mode);
 }
 
-void AiActions::runFolderConversionFlow(const QString& folder, app::ConversionMode mode)
+void AiController::runFolderConversionFlow(const QString& folder, app::ConversionMode mode)
 {
-    app::Workspace* workspace = host_.workspace();
+    app::Workspace* workspace = currentWorkspace();
     if (!workspace)
         return;
     const app::AiSettings settings = loadSettings();
@@ -176,10 +176,10 @@ void AiActions::runFolderConversionFlow(const QString& folder, app::ConversionMo
         });
 }
 
-void AiActions::finishFolderConversion(const QString& folder, app::ConversionMode mode,
+void AiController::finishFolderConversion(const QString& folder, app::ConversionMode mode,
                                        app::ConversionProposal proposal)
 {
-    app::Workspace* workspace = host_.workspace();
+    app::Workspace* workspace = currentWorkspace();
     if (!workspace)
         return;
     if (proposal.cancelled) {
@@ -192,8 +192,6 @@ void AiActions::finishFolderConversion(const QString& folder, app::ConversionMod
                                                   tr("Convert folder with AI")};
         app::ConversionApplyReport report;
         pushCommand(app::applyConversionProposal(*workspace->project(), proposal, options, report));
-        if (host_.refreshAllViews)
-            host_.refreshAllViews();
         appendApplySummary(log, report);
         saveConversionReport(folder, log);
         showStatus(tr("Folder converted — one Undo takes it all back."),
@@ -216,11 +214,11 @@ void AiActions::finishFolderConversion(const QString& folder, app::ConversionMod
     dialogs_.showConversionReport(log);
 }
 
-void AiActions::applyConversionByStage(const QString& folder,
+void AiController::applyConversionByStage(const QString& folder,
                                        const app::ConversionProposal& checked,
                                        app::ConversionLog& log)
 {
-    app::Workspace* workspace = host_.workspace();
+    app::Workspace* workspace = currentWorkspace();
     if (!workspace)
         return;
     app::ConversionApplyReport total;
@@ -234,14 +232,12 @@ void AiActions::applyConversionByStage(const QString& folder,
             app::applyConversionProposal(*workspace->project(), stage.part, options, report));
         addCounts(total, report);
     }
-    if (host_.refreshAllViews)
-        host_.refreshAllViews();
     appendApplySummary(log, total);
 }
 
-void AiActions::saveConversionReport(const QString& folder, const app::ConversionLog& log)
+void AiController::saveConversionReport(const QString& folder, const app::ConversionLog& log)
 {
-    app::Workspace* workspace = host_.workspace();
+    app::Workspace* workspace = currentWorkspace();
     if (!workspace)
         return;
     auto document = std::make_unique<core::Document>(
@@ -253,8 +249,6 @@ void AiActions::saveConversionReport(const QString& folder, const app::Conversio
         std::make_unique<core::AddObjectCommand>(workspace->project(), std::move(document)));
     pushCommand(std::make_unique<core::CompositeCommand>(tr("Save conversion report"),
                                                          std::move(commands)));
-    if (host_.refreshAllViews)
-        host_.refreshAllViews();
 }
 
 } // namespace ks::desktop

@@ -159,7 +159,7 @@ void showAiResultDialog(QWidget* parent, const QString& title, const QString& te
 void showConversionReportDialog(QWidget* parent, const app::ConversionLog& log)
 {
     QDialog dialog(parent);
-    dialog.setWindowTitle(QCoreApplication::translate("ks::desktop::AiActions",
+    dialog.setWindowTitle(QCoreApplication::translate("ks::desktop::AiController",
                                                       "Conversion Report"));
     auto* view = new QTextBrowser;
     view->setOpenExternalLinks(false);
@@ -176,7 +176,7 @@ void showConversionReportDialog(QWidget* parent, const app::ConversionLog& log)
 AiDialogs AiDialogs::interactive(QWidget* parent)
 {
     const auto tr = [](const char* text) {
-        return QCoreApplication::translate("ks::desktop::AiActions", text);
+        return QCoreApplication::translate("ks::desktop::AiController", text);
     };
     AiDialogs dialogs;
     dialogs.multiLineText = [parent](const QString& title, const QString& label) {

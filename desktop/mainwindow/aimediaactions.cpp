@@ -1,12 +1,12 @@
 // The AI actions that make media: an image put into the open document and speech saved
 // to an audio file. Neither reply carries token usage.
 
-#include "desktop/mainwindow/aiactions.h"
+#include "desktop/mainwindow/aicontroller.h"
 
 #include "app/ai/aisettings.h"
 #include "app/ai/imagegeneration.h"
 #include "app/ai/speech.h"
-#include "desktop/mainwindow/aiactionstask.h"
+#include "desktop/mainwindow/aicontrollertask.h"
 #include "desktop/mainwindow/mainwindowprompts.h"
 
 #include <QSaveFile>
@@ -29,7 +29,7 @@ bool writeAtomically(const QString& path, const QByteArray& bytes)
 
 } // namespace
 
-void AiActions::generateImage()
+void AiController::generateImage()
 {
     const app::AiSettings settings = loadSettings();
     if (settings.imageEndpoint.isEmpty() || settings.imageModel.isEmpty()) {
@@ -42,7 +42,7 @@ void AiActions::generateImage()
         dialogs_.multiLineText(tr("Generate Image"), tr("Describe the image to generate:"));
     if (description.trimmed().isEmpty())
         return;
-    const core::ContentId documentAtStart = host_.currentDocument();
+    const core::ContentId documentAtStart = selection().document;
 
     showBusy(tr("Generating image…"));
     startTask<app::AiImageResult>(
@@ -53,13 +53,13 @@ void AiActions::generateImage()
             } else if (result.image.isEmpty()) {
                 prompts_.warning(tr("Generate Image"),
                                  tr("The generated image could not be retrieved."));
-            } else if (host_.insertImageData) {
-                host_.insertImageData(result.image, documentAtStart);
+            } else {
+                services().insertImageData(result.image, documentAtStart);
             }
         });
 }
 
-void AiActions::generateSpeechAudio()
+void AiController::generateSpeechAudio()
 {
     const app::AiSettings settings = loadSettings();
     if (settings.speechEndpoint.isEmpty() || settings.speechModel.isEmpty()) {

@@ -27,7 +27,7 @@ namespace {
 
 QString tr(const char* text)
 {
-    return QCoreApplication::translate("ks::desktop::AiActions", text);
+    return QCoreApplication::translate("ks::desktop::AiController", text);
 }
 
 QString plainTextOf(const QString& body)

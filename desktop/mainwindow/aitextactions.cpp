@@ -2,7 +2,7 @@
 // voice checks, continue, rewrite, summarize, apply a saved command, and the batch and
 // chain commands.
 
-#include "desktop/mainwindow/aiactions.h"
+#include "desktop/mainwindow/aicontroller.h"
 
 #include "app/ai/aisettings.h"
 #include "app/ai/batchcommands.h"
@@ -12,7 +12,7 @@
 #include "app/storage/workspace.h"
 #include "core/document.h"
 #include "core/project.h"
-#include "desktop/mainwindow/aiactionstask.h"
+#include "desktop/mainwindow/aicontrollertask.h"
 #include "desktop/mainwindow/aitaskinputs.h"
 #include "desktop/mainwindow/mainwindowprompts.h"
 
@@ -23,7 +23,7 @@ using namespace Qt::StringLiterals;
 
 namespace ks::desktop {
 
-void AiActions::aiBrainstorm()
+void AiController::aiBrainstorm()
 {
     const QString topic = prompts_.text(tr("Brainstorm"), tr("Brainstorm ideas about:"));
     if (topic.trimmed().isEmpty())
@@ -32,14 +32,14 @@ void AiActions::aiBrainstorm()
                  [this](const QString& answer) { showAiResult(tr("Ideas"), answer); }, true);
 }
 
-void AiActions::aiCheckConsistency()
+void AiController::aiCheckConsistency()
 {
-    app::Workspace* workspace = host_.workspace();
+    app::Workspace* workspace = currentWorkspace();
     const QString text = editorPlainText();
     if (!workspace || text.trimmed().isEmpty())
         return;
     const auto* document =
-        workspace->project()->findAs<core::Document>(host_.currentDocument());
+        workspace->project()->findAs<core::Document>(selection().document);
     const QString title = document ? document->title() : tr("this document");
     runAiRequest(tr("Checking consistency"),
                  app::buildContinuityCheckRequest(*workspace->project(), title, text),
@@ -49,14 +49,14 @@ void AiActions::aiCheckConsistency()
                  false);
 }
 
-void AiActions::aiCheckVoice()
+void AiController::aiCheckVoice()
 {
-    app::Workspace* workspace = host_.workspace();
+    app::Workspace* workspace = currentWorkspace();
     const QString text = editorPlainText();
     if (!workspace || text.trimmed().isEmpty())
         return;
     const QString reference =
-        voiceReferenceSample(*workspace->project(), host_.currentDocument());
+        voiceReferenceSample(*workspace->project(), selection().document);
     if (reference.trimmed().isEmpty()) {
         prompts_.information(tr("Check Voice Consistency"),
                              tr("Add more prose elsewhere in the manuscript to compare the "
@@ -70,16 +70,16 @@ void AiActions::aiCheckVoice()
                  false);
 }
 
-void AiActions::aiContinue()
+void AiController::aiContinue()
 {
     const QString text = editorPlainText();
     if (text.trimmed().isEmpty())
         return;
-    const core::ContentId documentAtStart = host_.currentDocument();
+    const core::ContentId documentAtStart = selection().document;
     runAiRequest(tr("Continuing"), app::buildContinueRequest(text),
                  [this, documentAtStart](const QString& answer) {
-                     QTextEdit* editor = host_.editor();
-                     if (host_.currentDocument() != documentAtStart || !editor) {
+                     QTextEdit* editor = textEditor();
+                     if (selection().document != documentAtStart || !editor) {
                          showAiResult(tr("Continuation"), answer);
                          return;
                      }
@@ -90,9 +90,9 @@ void AiActions::aiContinue()
                  true);
 }
 
-void AiActions::aiRewrite()
+void AiController::aiRewrite()
 {
-    QTextEdit* editor = host_.editor();
+    QTextEdit* editor = textEditor();
     if (!editor || !editor->textCursor().hasSelection()) {
         prompts_.information(tr("Rewrite"), tr("Select the text to rewrite first."));
         return;
@@ -103,9 +103,9 @@ void AiActions::aiRewrite()
     runRewrite(tr("Rewriting"), instruction, tr("Rewrite"));
 }
 
-void AiActions::aiSummarize()
+void AiController::aiSummarize()
 {
-    QTextEdit* editor = host_.editor();
+    QTextEdit* editor = textEditor();
     if (!editor)
         return;
     const QTextCursor cursor = editor->textCursor();
@@ -116,9 +116,9 @@ void AiActions::aiSummarize()
                  [this](const QString& answer) { showAiResult(tr("Summary"), answer); }, true);
 }
 
-void AiActions::applyAiCommand()
+void AiController::applyAiCommand()
 {
-    QTextEdit* editor = host_.editor();
+    QTextEdit* editor = textEditor();
     if (!editor || !editor->textCursor().hasSelection()) {
         prompts_.information(tr("Apply AI Command"),
                              tr("Select the text to apply the command to first."));
@@ -139,12 +139,12 @@ void AiActions::applyAiCommand()
     runRewrite(command.name, command.instruction, tr("Apply AI Command"));
 }
 
-void AiActions::runRewrite(const QString& label, const QString& instruction,
+void AiController::runRewrite(const QString& label, const QString& instruction,
                            const QString& title)
 {
-    QTextEdit* editor = host_.editor();
+    QTextEdit* editor = textEditor();
     const QTextCursor cursor = editor->textCursor();
-    const core::ContentId documentAtStart = host_.currentDocument();
+    const core::ContentId documentAtStart = selection().document;
     runAiRequest(label, app::buildRewritingRequest(cursor.selectedText(), instruction),
                  [this, title, documentAtStart, cursor](const QString& answer) {
                      replaceSelection(title, documentAtStart, cursor, answer);
@@ -152,12 +152,12 @@ void AiActions::runRewrite(const QString& label, const QString& instruction,
                  true);
 }
 
-void AiActions::replaceSelection(const QString& title, core::ContentId documentAtStart,
+void AiController::replaceSelection(const QString& title, core::ContentId documentAtStart,
                                  const QTextCursor& cursor, const QString& answer)
 {
     if (answer.isEmpty())
         return;
-    if (host_.currentDocument() != documentAtStart) {
+    if (selection().document != documentAtStart) {
         showAiResult(title, answer);
         return;
     }
@@ -168,9 +168,9 @@ void AiActions::replaceSelection(const QString& title, core::ContentId documentA
 
 // ---- Batch and chain ----
 
-void AiActions::batchAiCommand()
+void AiController::batchAiCommand()
 {
-    app::Workspace* workspace = host_.workspace();
+    app::Workspace* workspace = currentWorkspace();
     const std::vector<app::PromptCommand> commands = promptCommands();
     if (!workspace || commands.empty())
         return;
@@ -209,7 +209,7 @@ void AiActions::batchAiCommand()
         });
 }
 
-void AiActions::runAiCommandChain()
+void AiController::runAiCommandChain()
 {
     const QString text = selectionOrAllForSending();
     if (text.trimmed().isEmpty()) {

@@ -2,7 +2,7 @@
 // "Ask Your World", similar entities and semantic search with their result list, and the
 // timeline conflict fix suggestion.
 
-#include "desktop/mainwindow/aiactions.h"
+#include "desktop/mainwindow/aicontroller.h"
 
 #include "app/ai/agentconversation.h"
 #include "app/ai/aisettings.h"
@@ -14,7 +14,7 @@
 #include "app/timeline/continuitychecker.h"
 #include "core/entity.h"
 #include "core/project.h"
-#include "desktop/mainwindow/aiactionstask.h"
+#include "desktop/mainwindow/aicontrollertask.h"
 #include "desktop/mainwindow/aitaskinputs.h"
 #include "desktop/mainwindow/mainwindowprompts.h"
 
@@ -31,12 +31,12 @@ constexpr int searchHits = 12;
 
 } // namespace
 
-void AiActions::askAgent()
+void AiController::askAgent()
 {
     const app::AiSettings settings = loadSettings();
     if (!checkChatConfigured(settings))
         return;
-    app::Workspace* workspace = host_.workspace();
+    app::Workspace* workspace = currentWorkspace();
     if (!workspace)
         return;
     const QString question = prompts_.text(tr("Ask an Agent"),
@@ -64,12 +64,12 @@ void AiActions::askAgent()
         });
 }
 
-void AiActions::buildWorldIndex()
+void AiController::buildWorldIndex()
 {
     const app::AiSettings settings = loadSettings();
     if (!checkEmbeddingsConfigured(settings))
         return;
-    app::Workspace* workspace = host_.workspace();
+    app::Workspace* workspace = currentWorkspace();
     if (!workspace)
         return;
     std::vector<core::ContentId> ids;
@@ -106,13 +106,13 @@ void AiActions::buildWorldIndex()
         });
 }
 
-void AiActions::offerIndexBuild(const QString& title, const QString& text)
+void AiController::offerIndexBuild(const QString& title, const QString& text)
 {
     if (prompts_.question(title, text))
         buildWorldIndex();
 }
 
-void AiActions::askYourWorld()
+void AiController::askYourWorld()
 {
     const app::AiSettings settings = loadSettings();
     if (!checkEmbeddingsConfigured(settings))
@@ -142,7 +142,7 @@ void AiActions::askYourWorld()
                                  tr("No embedding was returned for the question."));
                 return;
             }
-            app::Workspace* workspace = host_.workspace();
+            app::Workspace* workspace = currentWorkspace();
             if (!workspace)
                 return;
             const auto hits = worldIndex_.search(response.embeddings.front(), askWorldHits);
@@ -155,10 +155,10 @@ void AiActions::askYourWorld()
         });
 }
 
-void AiActions::showSimilarEntities()
+void AiController::showSimilarEntities()
 {
-    app::Workspace* workspace = host_.workspace();
-    const core::ContentId id = host_.currentEntity();
+    app::Workspace* workspace = currentWorkspace();
+    const core::ContentId id = selection().entity;
     const auto* entity = workspace ? workspace->project()->findAs<core::Entity>(id) : nullptr;
     if (!entity) {
         prompts_.information(tr("Find Similar Entities"), tr("Select a codex entity first."));
@@ -180,7 +180,7 @@ void AiActions::showSimilarEntities()
                       tr("Entities most similar to “%1”:").arg(entity->name()), hits);
 }
 
-void AiActions::semanticSearch()
+void AiController::semanticSearch()
 {
     const app::AiSettings settings = loadSettings();
     if (!checkEmbeddingsConfigured(settings))
@@ -221,10 +221,10 @@ void AiActions::semanticSearch()
         });
 }
 
-void AiActions::showSearchResults(const QString& title, const QString& heading,
+void AiController::showSearchResults(const QString& title, const QString& heading,
                                   const std::vector<std::pair<core::ContentId, float>>& matches)
 {
-    app::Workspace* workspace = host_.workspace();
+    app::Workspace* workspace = currentWorkspace();
     std::vector<EntityMatch> lines;
     for (const auto& [id, score] : matches) {
         // The index outlives edits and project changes: stale ids are left out.
@@ -232,15 +232,13 @@ void AiActions::showSearchResults(const QString& title, const QString& heading,
         if (entity)
             lines.push_back({id, entityMatchLine(entity->name(), score)});
     }
-    dialogs_.showMatches(title, heading, lines, [this](core::ContentId id) {
-        if (host_.openObject)
-            host_.openObject(id);
-    });
+    dialogs_.showMatches(title, heading, lines,
+                         [this](core::ContentId id) { services().openObject(id); });
 }
 
-void AiActions::suggestTimelineFix(const app::TimelineConflict& conflict)
+void AiController::suggestTimelineFix(const app::TimelineConflict& conflict)
 {
-    app::Workspace* workspace = host_.workspace();
+    app::Workspace* workspace = currentWorkspace();
     if (!workspace)
         return;
     const QString events = describeConflictEvents(*workspace->project(), conflict);

@@ -1,13 +1,18 @@
-// Backing the project up into the user's backups folder, and applying a content pack (the
-// categories and objects another project exported) as one undoable step.
+// Backing the project up into the user's backups folder, applying a content pack (the
+// categories and objects another project exported) as one undoable step, and the libraries
+// (other projects) mounted into the open one.
 
-#include "desktop/mainwindow/mainwindow.h"
+#include "desktop/mainwindow/lifecyclecontroller.h"
 
 #include "app/storage/backups.h"
 #include "app/storage/workspace.h"
 #include "app/world/contentpacks.h"
 #include "core/command.h"
+#include "core/planning.h"
+#include "core/project.h"
 #include "core/undostack.h"
+#include "desktop/frame/librariesdialog.h"
+#include "desktop/mainwindow/mainwindowprompts.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -24,17 +29,17 @@ constexpr int keptBackups = 15;
 
 } // namespace
 
-void MainWindow::backupProject(bool quiet)
+void LifecycleController::backupProject(bool quiet)
 {
-    const QString folder = workspace_->folderPath();
+    const QString folder = workspace().folderPath();
     if (folder.isEmpty()) {
         if (!quiet)
-            prompts_.information(tr("Back Up Project"),
+            prompts().information(tr("Back Up Project"),
                                  tr("Save the project to a folder before backing it up."));
         return;
     }
-    const QString baseName = workspace_->hasProjectFile()
-                                 ? QFileInfo(workspace_->projectFilePath()).completeBaseName()
+    const QString baseName = workspace().hasProjectFile()
+                                 ? QFileInfo(workspace().projectFilePath()).completeBaseName()
                                  : QFileInfo(folder).fileName();
     // One folder per project name, so one project's backups never push out another's.
     const QString backups =
@@ -45,46 +50,61 @@ void MainWindow::backupProject(bool quiet)
                           app::backupStamp(QDateTime::currentDateTime()), keptBackups);
     if (result.path.isEmpty()) {
         if (!quiet)
-            prompts_.warning(tr("Back Up Project"), tr("Could not create a backup of the project."));
+            prompts().warning(tr("Back Up Project"),
+                              tr("Could not create a backup of the project."));
         return;
     }
-    showStatus(tr("Backed up project to %1").arg(QDir::toNativeSeparators(result.path)), 5000);
+    showStatus(tr("Backed up project to %1").arg(QDir::toNativeSeparators(result.path)));
 }
 
-void MainWindow::applyContentPack()
+void LifecycleController::applyContentPack()
 {
     const QString title = tr("Apply Content Pack");
-    const QString folder = prompts_.folder(tr("Choose a content pack folder"));
+    const QString folder = prompts().folder(tr("Choose a content pack folder"));
     if (folder.isEmpty())
         return;
     const app::ContentPackInfo info = app::readContentPackInfo(folder);
     app::ContentPackStats stats;
     std::unique_ptr<core::Command> command =
-        app::applyContentPack(*workspace_->project(), folder, &stats);
+        app::applyContentPack(project(), folder, &stats);
     if (!command || !stats.ok) {
-        prompts_.warning(title, tr("Could not read a content pack in that folder."));
+        prompts().warning(title, tr("Could not read a content pack in that folder."));
         return;
     }
     const QString name = info.name.isEmpty() ? QFileInfo(folder).fileName() : info.name;
     if (stats.categoriesAdded == 0 && stats.objectsAdded == 0) {
-        prompts_.information(title,
-                             tr("Nothing to add — “%1” is already part of this project.").arg(name));
+        prompts().information(title,
+                              tr("Nothing to add — “%1” is already part of this project.")
+                                  .arg(name));
         return;
     }
-    if (!prompts_.question(title, tr("Apply “%1”? It adds %2 categories and %3 objects (%4 "
+    if (!prompts().question(title, tr("Apply “%1”? It adds %2 categories and %3 objects (%4 "
                                      "already present, skipped).")
                                       .arg(name)
                                       .arg(stats.categoriesAdded)
                                       .arg(stats.objectsAdded)
                                       .arg(stats.categoriesSkipped + stats.objectsSkipped)))
         return;
-    workspace_->undoStack().push(std::move(command));
-    refreshAllViews();
+    undoStack().push(std::move(command));
     showStatus(tr("Applied content pack ‘%1’ (%2 objects, %3 categories)")
                    .arg(name)
                    .arg(stats.objectsAdded)
                    .arg(stats.categoriesAdded),
-               5000);
+               statusTimeoutMs);
+}
+
+void LifecycleController::manageMountedLibraries()
+{
+    LibrariesDialog dialog(project().libraryMounts(), window());
+    if (runDialog(dialog) != QDialog::Accepted)
+        return;
+    std::vector<core::LibraryMount> mounts = dialog.mounts();
+    if (mounts == project().libraryMounts())
+        return;
+    undoStack().push(
+        std::make_unique<core::SetLibraryMountsCommand>(&project(), std::move(mounts)));
+    // The views re-read the project once the libraries are read again.
+    workspace().reloadLibraries();
 }
 
 } // namespace ks::desktop

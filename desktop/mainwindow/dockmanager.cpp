@@ -75,6 +75,14 @@ QDockWidget* DockManager::findDock(const QString& objectName) const
     return docks_.value(objectName, nullptr);
 }
 
+void DockManager::raiseDock(const QString& objectName)
+{
+    if (QDockWidget* dock = findDock(objectName)) {
+        dock->show();
+        dock->raise();
+    }
+}
+
 void DockManager::showAll()
 {
     for (QDockWidget* dock : docks_)

@@ -42,6 +42,9 @@ public:
     void addDock(DockArea area, QDockWidget* dock, QDockWidget* tabPartner = nullptr);
 
     QDockWidget* findDock(const QString& objectName) const;
+    // Opens the dock and brings it to the front of its tab area; an unknown name does
+    // nothing.
+    void raiseDock(const QString& objectName);
     // Keyed by object name, in ascending key order.
     const QMap<QString, QDockWidget*>& dockWidgetsMap() const { return docks_; }
     void showAll();

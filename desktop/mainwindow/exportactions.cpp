@@ -2,7 +2,7 @@
 // static website. Every file goes through an atomic save, so a failed write leaves an
 // earlier file at that path as it was.
 
-#include "desktop/mainwindow/mainwindow.h"
+#include "desktop/mainwindow/importexportcontroller.h"
 
 #include "app/formats/codexexport.h"
 #include "app/formats/compile.h"
@@ -23,6 +23,8 @@
 #include "core/project.h"
 #include "desktop/editor/documenteditor.h"
 #include "desktop/mainwindow/htmltomarkdown.h"
+#include "desktop/mainwindow/mainwindowprompts.h"
+#include "desktop/mainwindow/panels.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -65,15 +67,10 @@ bool endsWithAny(const QString& path, std::initializer_list<const char16_t*> suf
 
 } // namespace
 
-bool MainWindow::writeExport(const QString& path, const QByteArray& bytes)
+void ImportExportController::exportHealthReport()
 {
-    return saveAtomically(path, bytes, false);
-}
-
-void MainWindow::exportHealthReport()
-{
-    const QString report = app::manuscriptHealthReport(*workspace_->project());
-    const QString path = prompts_.saveFile(tr("Export Manuscript Health Report"),
+    const QString report = app::manuscriptHealthReport(project());
+    const QString path = prompts().saveFile(tr("Export Manuscript Health Report"),
                                            u"manuscript-health-report.md"_s,
                                            tr("Markdown (*.md);;HTML (*.html)"));
     if (path.isEmpty())
@@ -83,24 +80,24 @@ void MainWindow::exportHealthReport()
             ? app::htmlPageShell(tr("Manuscript Health Report"), {}, app::markdownToHtml(report))
             : report;
     if (!saveAtomically(path, content.toUtf8(), true)) {
-        prompts_.warning(tr("Export Health Report"), tr("Could not write the selected file."));
+        prompts().warning(tr("Export Health Report"), tr("Could not write the selected file."));
         return;
     }
-    showStatus(tr("Exported manuscript health report to %1").arg(path), 5000);
+    showStatus(tr("Exported manuscript health report to %1").arg(path));
 }
 
-void MainWindow::exportManuscript()
+void ImportExportController::exportManuscript()
 {
     // The whole manuscript for everyone, in the format the file name asks for. The export
     // options dialog (audience, synopses, codex, title page) plugs in here.
-    commitOpenEditors();
+    panels().commitOpenEditors();
     app::ManuscriptCompileOptions options;
     options.bodyToMarkdown = [](const QString& body) { return htmlToMarkdown(body); };
     options.expandEmbeds = true;
-    options.libraries = &workspace_->libraries();
+    options.libraries = &workspace().libraries();
     const std::vector<app::ManuscriptSection> sections =
-        app::collectManuscriptSections(*workspace_->project(), options);
-    const QString path = prompts_.saveFile(
+        app::collectManuscriptSections(project(), options);
+    const QString path = prompts().saveFile(
         tr("Export Manuscript"), {},
         tr("Markdown (*.md);;HTML (*.html);;Word document (*.docx);;EPUB e-book (*.epub);;"
            "Rich Text Format (*.rtf)"));
@@ -108,11 +105,11 @@ void MainWindow::exportManuscript()
         return;
     const bool rtf = endsWithAny(path, {u".rtf"});
     if (sections.empty() && !rtf) {
-        prompts_.information(tr("Export Manuscript"),
+        prompts().information(tr("Export Manuscript"),
                              tr("There is nothing to export for that selection yet."));
         return;
     }
-    const QString bookTitle = QFileInfo(workspace_->folderPath()).fileName();
+    const QString bookTitle = QFileInfo(workspace().folderPath()).fileName();
     QByteArray bytes;
     bool textMode = true;
     if (rtf) {
@@ -124,11 +121,11 @@ void MainWindow::exportManuscript()
         textMode = false;
     } else if (endsWithAny(path, {u".epub"})) {
         std::vector<app::EpubImage> images;
-        const QDir folder(workspace_->folderPath());
+        const QDir folder(workspace().folderPath());
         for (const QString& image : app::collectMarkdownImages(sections)) {
             QFile file(folder.filePath(image));
             // An image that cannot be read is left out of the book.
-            if (!workspace_->folderPath().isEmpty() && file.open(QIODevice::ReadOnly))
+            if (!workspace().folderPath().isEmpty() && file.open(QIODevice::ReadOnly))
                 images.push_back({image, file.readAll()});
         }
         bytes = app::exportEpub(sections, bookTitle, images);
@@ -142,28 +139,28 @@ void MainWindow::exportManuscript()
         bytes = app::manuscriptText(sections).toUtf8();
     }
     if (!saveAtomically(path, bytes, textMode)) {
-        prompts_.warning(tr("Export Manuscript"), tr("Could not write the selected file."));
+        prompts().warning(tr("Export Manuscript"), tr("Could not write the selected file."));
         return;
     }
-    showStatus(tr("Exported manuscript to %1").arg(path), 5000);
+    showStatus(tr("Exported manuscript to %1").arg(path));
 }
 
-void MainWindow::exportScreenplay()
+void ImportExportController::exportScreenplay()
 {
-    const core::Document* document = currentDocumentObject();
+    const core::Document* document = project().findAs<core::Document>(selection().document);
     if (!document || document->kind() != core::DocumentKind::Screenplay) {
-        prompts_.information(tr("Export Screenplay"),
+        prompts().information(tr("Export Screenplay"),
                              u"Open a screenplay document first (Document ▸ Change Kind ▸ "
                              "Screenplay)."_s);
         return;
     }
     const QString path =
-        prompts_.saveFile(tr("Export Screenplay"), document->title(),
+        prompts().saveFile(tr("Export Screenplay"), document->title(),
                           tr("PDF Document (*.pdf);;Fountain (*.fountain);;Final Draft (*.fdx)"));
     if (path.isEmpty())
         return;
     // The editor's text, so edits not yet committed are exported too.
-    const QString text = editor_->toPlainText();
+    const QString text = panels().editor->toPlainText();
     if (endsWithAny(path, {u".pdf"})) {
         exportScreenplayPdf(text, *document, path);
         return;
@@ -171,10 +168,11 @@ void MainWindow::exportScreenplay()
     const QString content =
         endsWithAny(path, {u".fdx"}) ? app::exportFdx(app::parseFountain(text)) : text;
     if (!saveAtomically(path, content.toUtf8(), true))
-        prompts_.warning(tr("Export Screenplay"), tr("Could not write the selected file."));
+        prompts().warning(tr("Export Screenplay"), tr("Could not write the selected file."));
 }
 
-void MainWindow::exportScreenplayPdf(const QString& text, const core::Document& document,
+void ImportExportController::exportScreenplayPdf(const QString& text,
+                                                 const core::Document& document,
                                      const QString& path)
 {
     const std::vector<app::ScreenplayElement> elements = app::parseFountain(text);
@@ -202,40 +200,40 @@ void MainWindow::exportScreenplayPdf(const QString& text, const core::Document& 
         page.print(&writer);
     }
     if (!saveAtomically(path, bytes, false)) {
-        prompts_.warning(tr("Export Screenplay"), tr("Could not write the selected file."));
+        prompts().warning(tr("Export Screenplay"), tr("Could not write the selected file."));
         return;
     }
-    showStatus(tr("Exported screenplay to %1").arg(path), 5000);
+    showStatus(tr("Exported screenplay to %1").arg(path));
 }
 
-void MainWindow::exportWebsite()
+void ImportExportController::exportWebsite()
 {
     QStringList choices{tr("Everyone (full site)")};
-    for (const QString& audience : workspace_->project()->audiences())
+    for (const QString& audience : project().audiences())
         choices << audience;
-    const auto choice = prompts_.choose(tr("Export Website"), tr("Export for:"), choices, 0);
+    const auto choice = prompts().choose(tr("Export Website"), tr("Export for:"), choices, 0);
     if (!choice)
         return;
     const qsizetype chosen = choices.indexOf(*choice);
     const QString audience = chosen > 0 ? *choice : QString();
-    const QString output = prompts_.folder(tr("Choose a folder for the exported website"));
+    const QString output = prompts().folder(tr("Choose a folder for the exported website"));
     if (output.isEmpty())
         return;
-    commitOpenEditors();
-    const core::Project& project = *workspace_->project();
+    panels().commitOpenEditors();
+    const core::Project& project = this->project();
     app::ManuscriptCompileOptions options;
     options.audience = audience;
     options.bodyToMarkdown = [](const QString& body) { return htmlToMarkdown(body); };
     const auto sections = app::collectManuscriptSections(project, options);
     const auto entries = app::collectCodexEntries(project, audience);
 
-    const QDir projectFolder(workspace_->folderPath());
+    const QDir projectFolder(workspace().folderPath());
     std::vector<app::WebPage> mapPages;
     for (const auto& [id, object] : project.objects()) {
         if (object->kind() != core::ObjectKind::Map)
             continue;
         const auto* map = static_cast<const core::Map*>(object.get());
-        if (map->imageAssetPath().isEmpty() || workspace_->folderPath().isEmpty())
+        if (map->imageAssetPath().isEmpty() || workspace().folderPath().isEmpty())
             continue;
         if (!audience.isEmpty() && !map->isVisibleTo(audience))
             continue;
@@ -248,9 +246,9 @@ void MainWindow::exportWebsite()
                                                app::mapPageHtml(*map, size.width(),
                                                                 size.height()))});
     }
-    const app::MountedLibraries* libraries = &workspace_->libraries();
+    const app::MountedLibraries* libraries = &workspace().libraries();
     const std::vector<app::WebPage> pages = app::buildManuscriptSite(
-        sections, entries, mapPages, QFileInfo(workspace_->folderPath()).fileName(),
+        sections, entries, mapPages, QFileInfo(workspace().folderPath()).fileName(),
         [&project, libraries](const QString& markdown) {
             return app::markdownToHtml(app::renderEmbedsForWebsite(&project, libraries, markdown));
         });
@@ -264,7 +262,7 @@ void MainWindow::exportWebsite()
     for (const QString& image : app::collectHtmlImageSources(pages)) {
         const QString source = projectFolder.filePath(image);
         const QString target = out.filePath(image);
-        if (workspace_->folderPath().isEmpty() || !QFileInfo::exists(source))
+        if (workspace().folderPath().isEmpty() || !QFileInfo::exists(source))
             continue;
         // Exporting into the project folder itself: the image is already in place, and it
         // must never be removed to make room for its own copy.
@@ -277,8 +275,11 @@ void MainWindow::exportWebsite()
         if (QFile::copy(source, target))
             ++copied;
     }
-    showStatus(tr("Exported website (%1 pages, %2 images) to %3").arg(written).arg(copied).arg(output),
-               5000);
+    showStatus(tr("Exported website (%1 pages, %2 images) to %3")
+                   .arg(written)
+                   .arg(copied)
+                   .arg(output),
+               statusTimeoutMs);
 }
 
 } // namespace ks::desktop

@@ -1,44 +1,26 @@
-// The editor's Format tool bar and the things it inserts: links, embeds, citations,
-// footnotes, GM-only callouts, images and tables. Every control acts on the one document
-// editor; the tool bar keeps no document state of its own.
+// The editor's Format tool bar: font and size, character formats, colours, paragraph style,
+// lists and block quote, alignment and indent, line spacing, link, rule, clear formatting,
+// and the "Insert ▾", "Read ▾" and "AI ▾" drop-downs. Every control is a filed action and the
+// tool bar is built from their ids; every control acts on the one document editor, and the
+// tool bar keeps no document state of its own.
 
-#include "desktop/mainwindow/mainwindow.h"
+#include "desktop/mainwindow/editorcontroller.h"
 
-#include "app/formats/citations.h"
-#include "app/formats/objecttitle.h"
-#include "app/frame/toolbarregistry.h"
-#include "app/storage/assets.h"
-#include "app/storage/workspace.h"
-#include "core/documentcommands.h"
-#include "core/entity.h"
-#include "core/objectcommands.h"
-#include "core/project.h"
-#include "core/source.h"
-#include "core/undostack.h"
-#include "desktop/boards/citationpickerdialog.h"
 #include "desktop/editor/documenteditor.h"
-#include "desktop/editor/footnotespanel.h"
-#include "desktop/frame/dialoglayout.h"
 #include "desktop/frame/icons.h"
+#include "desktop/mainwindow/actionregistry.h"
+#include "desktop/mainwindow/panels.h"
+#include "desktop/mainwindow/toolbars.h"
 
 #include <QAction>
 #include <QColorDialog>
 #include <QComboBox>
-#include <QDialog>
-#include <QDialogButtonBox>
-#include <QDockWidget>
 #include <QFontComboBox>
-#include <QFormLayout>
-#include <QLineEdit>
 #include <QMenu>
-#include <QSpinBox>
-#include <QTextBlockFormat>
+#include <QSignalBlocker>
 #include <QTextCharFormat>
 #include <QToolBar>
-#include <QToolButton>
-
-#include <algorithm>
-#include <set>
+#include <QWidgetAction>
 
 using namespace Qt::StringLiterals;
 
@@ -46,64 +28,66 @@ namespace ks::desktop {
 
 namespace {
 
-// The name an embed refers to an object by; empty for kinds that cannot be embedded.
-QString embedName(const core::ContentObject& object)
-{
-    switch (object.kind()) {
-    case core::ObjectKind::Document:
-    case core::ObjectKind::Chart:
-    case core::ObjectKind::Entity:
-    case core::ObjectKind::Spreadsheet:
-    case core::ObjectKind::Map:
-        return app::objectTitle(&object);
-    default:
-        return {};
-    }
-}
+const QStringList toolBarIds{
+    u"format.fontFamily"_s,  u"format.fontSize"_s,   u"-"_s,
+    u"format.bold"_s,        u"format.italic"_s,     u"format.underline"_s,
+    u"format.strikethrough"_s, u"format.superscript"_s, u"format.subscript"_s,
+    u"format.textColour"_s,  u"format.highlight"_s,  u"-"_s,
+    u"format.paragraphStyle"_s, u"-"_s,
+    u"format.bullets"_s,     u"format.numbered"_s,   u"format.quote"_s,
+    u"-"_s,
+    u"format.alignLeft"_s,   u"format.alignCentre"_s, u"format.alignRight"_s,
+    u"format.justify"_s,     u"format.outdent"_s,    u"format.indent"_s,
+    u"format.spacing"_s,     u"-"_s,
+    u"format.link"_s,        u"format.rule"_s,       u"format.clear"_s,
+    u"-"_s,
+    u"format.insert"_s,      u"format.read"_s,       u"format.ai"_s};
+
+const QStringList spacingIds{u"format.spacingSingle"_s, u"format.spacing115"_s,
+                             u"format.spacing150"_s, u"format.spacingDouble"_s};
+
+const QStringList insertIds{u"insert.image"_s,    u"insert.embed"_s,   u"insert.gmCallout"_s,
+                            u"insert.citation"_s, u"insert.footnote"_s, u"insert.tableMenu"_s,
+                            u"-"_s,               u"insert.refreshEmbeds"_s};
+
+const QStringList tableIds{u"insert.table"_s,        u"-"_s,
+                           u"table.rowAbove"_s,      u"table.rowBelow"_s,
+                           u"table.columnLeft"_s,    u"table.columnRight"_s,
+                           u"-"_s,                   u"table.deleteRow"_s,
+                           u"table.deleteColumn"_s};
+
+// "Read Aloud" and "Stop Reading" ("read.aloud", "read.stop") join this list with the speech
+// engine that runs them.
+const QStringList readIds{};
+
+// The AI controller files these.
+const QStringList aiIds{u"ai.summarize"_s,        u"ai.continue"_s,   u"ai.brainstorm"_s,
+                        u"ai.rewrite"_s,          u"-"_s,             u"ai.checkConsistency"_s,
+                        u"ai.checkVoice"_s};
 
 } // namespace
 
-QAction* MainWindow::addFormatAction(QToolBar* toolBar, int glyph, const QString& text,
-                                     const QString& toolTip, const QKeySequence& keys,
-                                     std::function<void()> operation)
+void EditorController::createEditorToolBar()
 {
-    QAction* action = toolBar->addAction(ui::icon(glyph), text);
-    if (auto* button = qobject_cast<QToolButton*>(toolBar->widgetForAction(action)))
-        button->setToolButtonStyle(Qt::ToolButtonIconOnly);
-    if (keys.isEmpty()) {
-        action->setToolTip(toolTip);
-    } else {
-        action->setToolTip(
-            tr("%1 (%2)").arg(toolTip, keys.toString(QKeySequence::NativeText)));
-        action->setShortcut(keys);
-    }
-    connect(action, &QAction::triggered, this, [operation] { operation(); });
-    return action;
-}
+    ActionRegistry& actions = *context().actions;
+    DocumentEditor* editor = panels().editor;
+    formatToolBar_ = new QToolBar(tr("Format"));
+    // The buttons show their glyph; the text stays the action's name in menus, overflow
+    // lists and accessibility. The drop-downs are buttons of their own and keep their text.
+    formatToolBar_->setToolButtonStyle(Qt::ToolButtonIconOnly);
 
-QMenu* MainWindow::addMenuButton(QToolBar* toolBar, const QString& text)
-{
-    auto* button = new QToolButton(toolBar);
-    button->setText(text);
-    button->setPopupMode(QToolButton::InstantPopup);
-    auto* menu = new QMenu(button);
-    button->setMenu(menu);
-    // The widget action carries the text too, so the tool-bar registry can list it.
-    toolBar->addWidget(button)->setText(text);
-    return menu;
-}
-
-QToolBar* MainWindow::createEditorToolBar()
-{
-    auto* toolBar = new QToolBar(tr("Format"));
-    DocumentEditor* editor = editor_;
-
+    // The boxes are filed without a text, so the tool-bar preferences cannot hide them.
+    const auto widget = [&](const QString& id, QWidget* content) {
+        auto* action = new QWidgetAction(window());
+        action->setDefaultWidget(content);
+        actions.add(id, action);
+    };
     fontBox_ = new QFontComboBox;
     fontBox_->setEditable(false);
     fontBox_->setToolTip(tr("Font family"));
     connect(fontBox_, &QFontComboBox::currentFontChanged, this,
             [editor](const QFont& font) { editor->applyFontFamily(font.family()); });
-    toolBar->addWidget(fontBox_);
+    widget(u"format.fontFamily"_s, fontBox_);
     fontSizeBox_ = new QComboBox;
     fontSizeBox_->setEditable(true);
     fontSizeBox_->setToolTip(tr("Font size (points)"));
@@ -113,127 +97,150 @@ QToolBar* MainWindow::createEditorToolBar()
     // A text that is no number reads as 0, which the editor ignores.
     connect(fontSizeBox_, &QComboBox::textActivated, this,
             [editor](const QString& text) { editor->applyFontSize(text.toDouble()); });
-    toolBar->addWidget(fontSizeBox_);
-    toolBar->addSeparator();
-
-    const auto format = [&](int glyph, const QString& text, const QString& tip,
-                            const QKeySequence& keys, void (DocumentEditor::*call)()) {
-        QAction* action =
-            addFormatAction(toolBar, glyph, text, tip, keys, [editor, call] { (editor->*call)(); });
-        action->setCheckable(true);
-        formatActions_.push_back(action);
-    };
-    format(ui::Bold, tr("Bold"), tr("Bold"), QKeySequence::Bold, &DocumentEditor::toggleBold);
-    format(ui::Italic, tr("Italic"), tr("Italic"), QKeySequence::Italic,
-           &DocumentEditor::toggleItalic);
-    format(ui::Underline, tr("Underline"), tr("Underline"), QKeySequence::Underline,
-           &DocumentEditor::toggleUnderline);
-    format(ui::Strikethrough, tr("Strikethrough"), tr("Strikethrough"), {},
-           &DocumentEditor::toggleStrikeOut);
-    format(ui::Superscript, tr("Superscript"), tr("Superscript"), {},
-           &DocumentEditor::toggleSuperscript);
-    format(ui::Subscript, tr("Subscript"), tr("Subscript"), {},
-           &DocumentEditor::toggleSubscript);
-    addFormatAction(toolBar, ui::TextColour, tr("Text Colour"), tr("Set text colour"), {},
-                    [this, editor] {
-                        // Cancel gives an invalid colour, which the editor ignores.
-                        editor->applyTextColor(
-                            QColorDialog::getColor(Qt::black, this, tr("Text Colour")));
-                    });
-    addFormatAction(toolBar, ui::Highlight, tr("Highlight"), tr("Set highlight colour"), {},
-                    [this, editor] {
-                        // Cancel gives an invalid colour, which removes the highlight.
-                        editor->applyHighlightColor(
-                            QColorDialog::getColor(Qt::yellow, this, tr("Highlight Colour")));
-                    });
-    toolBar->addSeparator();
-
+    widget(u"format.fontSize"_s, fontSizeBox_);
     auto* styles = new QComboBox;
     styles->setToolTip(tr("Paragraph style"));
     styles->addItems(editor->paragraphStyleNames());
     connect(styles, &QComboBox::activated, this,
             [editor](int index) { editor->applyParagraphStyle(index); });
-    toolBar->addWidget(styles);
-    toolBar->addSeparator();
+    widget(u"format.paragraphStyle"_s, styles);
 
-    addFormatAction(toolBar, ui::BulletList, tr("Bullets"), tr("Bulleted list"), {},
-                    [editor] { editor->insertBulletList(); });
-    addFormatAction(toolBar, ui::NumberedList, tr("Numbered"), tr("Numbered list"), {},
-                    [editor] { editor->insertNumberedList(); });
-    addFormatAction(toolBar, ui::BlockQuote, tr("Quote"), tr("Block quote"), {},
-                    [editor] { editor->setParagraphSideMargins(); });
-    toolBar->addSeparator();
-
-    const auto align = [&](int glyph, const QString& text, const QString& tip, Qt::Key key,
-                           Qt::Alignment alignment) {
+    // A button with a glyph; its keys, when it has any, also stand in its tool tip.
+    const auto button = [&](const QString& id, int glyph, const QString& text,
+                            const QString& toolTip, const QKeySequence& keys,
+                            std::function<void()> operation) {
+        QAction* action = addAction(id, text, {}, std::move(operation));
+        action->setIcon(ui::icon(glyph));
+        if (keys.isEmpty()) {
+            action->setToolTip(toolTip);
+        } else {
+            action->setToolTip(
+                tr("%1 (%2)").arg(toolTip, keys.toString(QKeySequence::NativeText)));
+            action->setShortcut(keys);
+        }
+        return action;
+    };
+    const auto format = [&](const QString& id, int glyph, const QString& text,
+                            const QKeySequence& keys, void (DocumentEditor::*call)()) {
         QAction* action =
-            addFormatAction(toolBar, glyph, text, tip, QKeySequence(Qt::CTRL | key),
-                            [editor, alignment] { editor->setParagraphAlignment(alignment); });
+            button(id, glyph, text, text, keys, [editor, call] { (editor->*call)(); });
         action->setCheckable(true);
         formatActions_.push_back(action);
     };
-    align(ui::AlignLeft, tr("Left"), tr("Align left"), Qt::Key_L, Qt::AlignLeft);
-    align(ui::AlignCentre, tr("Centre"), tr("Align centre"), Qt::Key_E, Qt::AlignHCenter);
-    align(ui::AlignRight, tr("Right"), tr("Align right"), Qt::Key_R, Qt::AlignRight);
-    align(ui::Justify, tr("Justify"), tr("Justify"), Qt::Key_J, Qt::AlignJustify);
-    addFormatAction(toolBar, ui::Outdent, tr("Outdent"), tr("Decrease indent"), {},
-                    [editor] { editor->changeIndent(-1); });
-    addFormatAction(toolBar, ui::Indent, tr("Indent"), tr("Increase indent"), {},
-                    [editor] { editor->changeIndent(1); });
-    QMenu* spacing = addMenuButton(toolBar, tr("Spacing ▾"));
-    spacing->menuAction()->setToolTip(tr("Line spacing of the current paragraph(s)"));
-    const std::pair<QString, int> spacings[] = {
-        {tr("Single"), 100}, {tr("1.15"), 115}, {tr("1.5 Lines"), 150}, {tr("Double"), 200}};
-    for (const auto& [text, percent] : spacings)
-        connect(spacing->addAction(text), &QAction::triggered, this,
-                [editor, percent] { editor->setLineSpacing(percent); });
-    toolBar->addSeparator();
-
-    addFormatAction(toolBar, ui::Link, tr("Link"), tr("Insert hyperlink"),
-                    QKeySequence(Qt::CTRL | Qt::Key_K), [this] { insertHyperlink(); });
-    addFormatAction(toolBar, ui::HorizontalRule, tr("Rule"), tr("Insert horizontal rule"), {},
-                    [editor] { editor->insertHorizontalRule(); });
-    addFormatAction(toolBar, ui::ClearFormatting, tr("Clear"), tr("Clear formatting"), {},
-                    [editor] { editor->clearFormatting(); });
-    toolBar->addSeparator();
-
-    QMenu* insert = addMenuButton(toolBar, tr("Insert ▾"));
-    const auto item = [this](QMenu* menu, const QString& text, std::function<void()> call) {
-        connect(menu->addAction(text), &QAction::triggered, this, [call] { call(); });
+    format(u"format.bold"_s, ui::Bold, tr("Bold"), QKeySequence::Bold,
+           &DocumentEditor::toggleBold);
+    format(u"format.italic"_s, ui::Italic, tr("Italic"), QKeySequence::Italic,
+           &DocumentEditor::toggleItalic);
+    format(u"format.underline"_s, ui::Underline, tr("Underline"), QKeySequence::Underline,
+           &DocumentEditor::toggleUnderline);
+    format(u"format.strikethrough"_s, ui::Strikethrough, tr("Strikethrough"), {},
+           &DocumentEditor::toggleStrikeOut);
+    format(u"format.superscript"_s, ui::Superscript, tr("Superscript"), {},
+           &DocumentEditor::toggleSuperscript);
+    format(u"format.subscript"_s, ui::Subscript, tr("Subscript"), {},
+           &DocumentEditor::toggleSubscript);
+    button(u"format.textColour"_s, ui::TextColour, tr("Text Colour"), tr("Set text colour"), {},
+           [this, editor] {
+               // Cancel gives an invalid colour, which the editor ignores.
+               editor->applyTextColor(
+                   QColorDialog::getColor(Qt::black, window(), tr("Text Colour")));
+           });
+    button(u"format.highlight"_s, ui::Highlight, tr("Highlight"), tr("Set highlight colour"),
+           {}, [this, editor] {
+               // Cancel gives an invalid colour, which removes the highlight.
+               editor->applyHighlightColor(
+                   QColorDialog::getColor(Qt::yellow, window(), tr("Highlight Colour")));
+           });
+    button(u"format.bullets"_s, ui::BulletList, tr("Bullets"), tr("Bulleted list"), {},
+           [editor] { editor->insertBulletList(); });
+    button(u"format.numbered"_s, ui::NumberedList, tr("Numbered"), tr("Numbered list"), {},
+           [editor] { editor->insertNumberedList(); });
+    button(u"format.quote"_s, ui::BlockQuote, tr("Quote"), tr("Block quote"), {},
+           [editor] { editor->setParagraphSideMargins(); });
+    const auto align = [&](const QString& id, int glyph, const QString& text,
+                           const QString& toolTip, Qt::Key key, Qt::Alignment alignment) {
+        QAction* action =
+            button(id, glyph, text, toolTip, QKeySequence(Qt::CTRL | key),
+                   [editor, alignment] { editor->setParagraphAlignment(alignment); });
+        action->setCheckable(true);
+        formatActions_.push_back(action);
     };
-    item(insert, tr("Image…"), [this] { insertImage(); });
-    item(insert, tr("Embed…"), [this] { insertEmbed(); });
-    item(insert, tr("GM-only Callout…"), [this] { insertGmCallout(); });
-    item(insert, tr("Citation…"), [this] { insertCitation(); });
-    item(insert, tr("Footnote"), [this] { insertFootnote(); });
-    QMenu* table = insert->addMenu(tr("Table"));
-    item(table, tr("Insert Table…"), [this] { insertTable(); });
-    table->addSeparator();
-    item(table, tr("Insert Row Above"), [editor] { editor->insertTableRow(true); });
-    item(table, tr("Insert Row Below"), [editor] { editor->insertTableRow(false); });
-    item(table, tr("Insert Column Left"), [editor] { editor->insertTableColumn(true); });
-    item(table, tr("Insert Column Right"), [editor] { editor->insertTableColumn(false); });
-    table->addSeparator();
-    item(table, tr("Delete Row"), [editor] { editor->removeTableRow(); });
-    item(table, tr("Delete Column"), [editor] { editor->removeTableColumn(); });
-    insert->addSeparator();
-    item(insert, tr("Refresh Embeds"), [editor] { editor->refreshEmbeds(); });
-    // The read-aloud and AI text actions fill these two menus.
-    readMenu_ = addMenuButton(toolBar, tr("Read ▾"));
-    aiTextMenu_ = addMenuButton(toolBar, tr("AI ▾"));
+    align(u"format.alignLeft"_s, ui::AlignLeft, tr("Left"), tr("Align left"), Qt::Key_L,
+          Qt::AlignLeft);
+    align(u"format.alignCentre"_s, ui::AlignCentre, tr("Centre"), tr("Align centre"), Qt::Key_E,
+          Qt::AlignHCenter);
+    align(u"format.alignRight"_s, ui::AlignRight, tr("Right"), tr("Align right"), Qt::Key_R,
+          Qt::AlignRight);
+    align(u"format.justify"_s, ui::Justify, tr("Justify"), tr("Justify"), Qt::Key_J,
+          Qt::AlignJustify);
+    button(u"format.outdent"_s, ui::Outdent, tr("Outdent"), tr("Decrease indent"), {},
+           [editor] { editor->changeIndent(-1); });
+    button(u"format.indent"_s, ui::Indent, tr("Indent"), tr("Increase indent"), {},
+           [editor] { editor->changeIndent(1); });
+    button(u"format.link"_s, ui::Link, tr("Link"), tr("Insert hyperlink"),
+           QKeySequence(Qt::CTRL | Qt::Key_K), [this] { insertHyperlink(); });
+    button(u"format.rule"_s, ui::HorizontalRule, tr("Rule"), tr("Insert horizontal rule"), {},
+           [editor] { editor->insertHorizontalRule(); });
+    button(u"format.clear"_s, ui::ClearFormatting, tr("Clear"), tr("Clear formatting"), {},
+           [editor] { editor->clearFormatting(); });
 
+    QMenu* spacing = actions.createMenuButton(u"format.spacing"_s, tr("Spacing ▾"));
+    actions.action(u"format.spacing"_s)->setToolTip(tr("Line spacing of the current paragraph(s)"));
+    const std::tuple<QString, QString, int> spacings[] = {
+        {u"format.spacingSingle"_s, tr("Single"), 100},
+        {u"format.spacing115"_s, tr("1.15"), 115},
+        {u"format.spacing150"_s, tr("1.5 Lines"), 150},
+        {u"format.spacingDouble"_s, tr("Double"), 200}};
+    for (const auto& [id, text, percent] : spacings)
+        addAction(id, text, {}, [editor, percent] { editor->setLineSpacing(percent); });
+    actions.fill(spacing, spacingIds);
+
+    QMenu* insert = actions.createMenuButton(u"format.insert"_s, tr("Insert ▾"));
+    addAction(u"insert.image"_s, tr("Image…"), {}, [this] { insertImage(); });
+    addAction(u"insert.embed"_s, tr("Embed…"), {}, [this] { insertEmbed(); });
+    addAction(u"insert.gmCallout"_s, tr("GM-only Callout…"), {}, [this] { insertGmCallout(); });
+    addAction(u"insert.citation"_s, tr("Citation…"), {}, [this] { insertCitation(); });
+    addAction(u"insert.footnote"_s, tr("Footnote"), {}, [this] { insertFootnote(); });
+    auto* table = new QMenu(tr("Table"), window());
+    actions.add(u"insert.tableMenu"_s, table->menuAction());
+    addAction(u"insert.table"_s, tr("Insert Table…"), {}, [this] { insertTable(); });
+    addAction(u"table.rowAbove"_s, tr("Insert Row Above"), {},
+              [editor] { editor->insertTableRow(true); });
+    addAction(u"table.rowBelow"_s, tr("Insert Row Below"), {},
+              [editor] { editor->insertTableRow(false); });
+    addAction(u"table.columnLeft"_s, tr("Insert Column Left"), {},
+              [editor] { editor->insertTableColumn(true); });
+    addAction(u"table.columnRight"_s, tr("Insert Column Right"), {},
+              [editor] { editor->insertTableColumn(false); });
+    addAction(u"table.deleteRow"_s, tr("Delete Row"), {}, [editor] { editor->removeTableRow(); });
+    addAction(u"table.deleteColumn"_s, tr("Delete Column"), {},
+              [editor] { editor->removeTableColumn(); });
+    addAction(u"insert.refreshEmbeds"_s, tr("Refresh Embeds"), {},
+              [editor] { editor->refreshEmbeds(); });
+    actions.fill(table, tableIds);
+    actions.fill(insert, insertIds);
+    readMenu_ = actions.createMenuButton(u"format.read"_s, tr("Read ▾"));
+    aiMenu_ = actions.createMenuButton(u"format.ai"_s, tr("AI ▾"));
+
+    actions.fill(formatToolBar_, toolBarIds);
     connect(editor, &QTextEdit::currentCharFormatChanged, this, [this] { syncFormatToolbar(); });
     connect(editor, &QTextEdit::cursorPositionChanged, this, [this] { syncFormatToolbar(); });
     syncFormatToolbar();
-    registerPanelToolbar(toolBar, u"format"_s, tr("Format"));
-    return toolBar;
+    registerToolBar(context().toolbars, formatToolBar_, u"format"_s, tr("Format"));
 }
 
-void MainWindow::syncFormatToolbar()
+void EditorController::fillMenus()
+{
+    context().actions->fill(readMenu_, readIds);
+    context().actions->fill(aiMenu_, aiIds);
+}
+
+void EditorController::syncFormatToolbar()
 {
     if (formatActions_.size() < 10)
         return;
-    const QTextCharFormat format = editor_->currentCharFormat();
+    DocumentEditor* editor = panels().editor;
+    const QTextCharFormat format = editor->currentCharFormat();
     formatActions_[0]->setChecked(format.fontWeight() >= QFont::Bold);
     formatActions_[1]->setChecked(format.fontItalic());
     formatActions_[2]->setChecked(format.fontUnderline());
@@ -249,179 +256,11 @@ void MainWindow::syncFormatToolbar()
         if (format.fontPointSize() > 0)
             fontSizeBox_->setCurrentText(QString::number(int(format.fontPointSize())));
     }
-    const Qt::Alignment alignment = editor_->alignment();
+    const Qt::Alignment alignment = editor->alignment();
     formatActions_[6]->setChecked(alignment & Qt::AlignLeft);
     formatActions_[7]->setChecked(alignment & Qt::AlignHCenter);
     formatActions_[8]->setChecked(alignment & Qt::AlignRight);
     formatActions_[9]->setChecked(alignment & Qt::AlignJustify);
-}
-
-void MainWindow::insertHyperlink()
-{
-    const QString selected = editor_->textCursor().selectedText();
-    QDialog dialog(this);
-    dialog.setWindowTitle(tr("Insert Link"));
-    auto* form = new QFormLayout(&dialog);
-    auto* url = new QLineEdit;
-    url->setPlaceholderText(u"https://example.com"_s);
-    auto* text = new QLineEdit(selected);
-    text->setEnabled(selected.isEmpty());
-    form->addRow(tr("URL:"), url);
-    form->addRow(tr("Text:"), text);
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
-    connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
-    form->addRow(buttons);
-    ui::polishFormLayout(form);
-    if (dialog.exec() == QDialog::Accepted)
-        editor_->insertLink(url->text().trimmed(), text->text());
-}
-
-void MainWindow::insertImage()
-{
-    const QString path = prompts_.openFile(tr("Insert Image"),
-                                           tr("Images (*.png *.jpg *.jpeg *.gif *.bmp)"));
-    if (path.isEmpty())
-        return;
-    if (!editor_->insertImageFile(path))
-        prompts_.warning(tr("Insert Image"), tr("Open a document and save the project first so "
-                                                "the image can be stored in its assets "
-                                                "folder."));
-}
-
-void MainWindow::insertEmbed()
-{
-    std::set<QString> unique;
-    for (const auto& [id, object] : workspace_->project()->objects()) {
-        const QString name = embedName(*object);
-        if (!name.isEmpty())
-            unique.insert(name);
-    }
-    QStringList names(unique.begin(), unique.end());
-    std::sort(names.begin(), names.end(), [](const QString& a, const QString& b) {
-        return a.compare(b, Qt::CaseInsensitive) < 0;
-    });
-    if (names.isEmpty()) {
-        prompts_.information(tr("Insert Embed"),
-                             tr("There is nothing to embed yet — create a document, entity, "
-                                "spreadsheet, or map first."));
-        return;
-    }
-    const QString name = prompts_.item(tr("Insert Embed"), tr("Embed which object?"), names);
-    if (!name.isEmpty())
-        editor_->insertEmbed(name);
-}
-
-void MainWindow::insertCitation()
-{
-    std::vector<const core::Source*> sources;
-    for (const auto& [id, object] : workspace_->project()->objects())
-        if (object->kind() == core::ObjectKind::Source)
-            sources.push_back(static_cast<const core::Source*>(object.get()));
-    if (sources.empty()) {
-        prompts_.information(tr("Insert Citation"),
-                             tr("There are no sources yet — add one in the Sources dock, or "
-                                "import a BibTeX file."));
-        return;
-    }
-    CitationPickerDialog picker(sources, this);
-    if (picker.exec() != QDialog::Accepted)
-        return;
-    const auto* source = workspace_->project()->findAs<core::Source>(picker.sourceId());
-    if (!source)
-        return;
-    editor_->insertTextAtCursor(
-        app::formatInTextCitation(source, picker.citationStyle(), picker.page().trimmed()));
-    core::Document* document = currentDocumentObject();
-    if (!document)
-        return;
-    std::vector<core::ContentId> cited = document->sourceIds();
-    // A second citation of the same source records nothing new.
-    if (std::find(cited.begin(), cited.end(), source->id()) != cited.end())
-        return;
-    cited.push_back(source->id());
-    workspace_->undoStack().push(
-        std::make_unique<core::SetDocumentSourcesCommand>(document, std::move(cited)));
-}
-
-void MainWindow::insertFootnote()
-{
-    showDock(u"Footnotes"_s);
-    footnotes_->addFootnote();
-}
-
-void MainWindow::insertGmCallout()
-{
-    const QString title = tr("Insert GM-only Callout");
-    if (!currentDocumentObject()) {
-        prompts_.information(title, tr("Open a document first, then insert a callout into it."));
-        return;
-    }
-    const auto& audiences = workspace_->project()->audiences();
-    if (audiences.empty()) {
-        prompts_.information(title, tr("Define an audience first (File ▸ Manage Audiences…); "
-                                       "the callout is then hidden from everyone outside it."));
-        return;
-    }
-    const QStringList names(audiences.begin(), audiences.end());
-    const auto audience = prompts_.choose(title, tr("Visible only to:"), names, 0);
-    if (!audience || audience->isEmpty())
-        return;
-    const auto answer = prompts_.askText(title, tr("Callout title:"), tr("GM Note"));
-    const QString calloutTitle = answer.value_or(QString()).trimmed();
-    if (calloutTitle.isEmpty())
-        return;
-    const core::ContentId note =
-        createDocument(currentDocument_, core::DocumentKind::Note, calloutTitle);
-    if (auto* object = workspace_->project()->find(note))
-        workspace_->undoStack().push(std::make_unique<core::SetObjectVisibilityCommand>(
-            object, std::set<QString>{*audience}));
-    editor_->insertEmbed(calloutTitle);
-}
-
-void MainWindow::insertTable()
-{
-    QDialog dialog(this);
-    dialog.setWindowTitle(tr("Insert Table"));
-    auto* form = new QFormLayout(&dialog);
-    auto* rows = new QSpinBox;
-    rows->setRange(1, 100);
-    rows->setValue(3);
-    auto* columns = new QSpinBox;
-    columns->setRange(1, 20);
-    columns->setValue(3);
-    form->addRow(tr("Rows:"), rows);
-    form->addRow(tr("Columns:"), columns);
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
-    connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
-    form->addRow(buttons);
-    ui::polishFormLayout(form);
-    if (dialog.exec() == QDialog::Accepted)
-        editor_->insertTable(rows->value(), columns->value());
-}
-
-void MainWindow::linkToEntity(const QString& selectedText)
-{
-    std::vector<core::ContentId> ids;
-    QStringList names;
-    for (const auto& [id, object] : workspace_->project()->objects())
-        if (object->kind() == core::ObjectKind::Entity) {
-            ids.push_back(id);
-            names << static_cast<const core::Entity*>(object.get())->name();
-        }
-    if (ids.empty()) {
-        prompts_.warning(tr("Link to Entity"), tr("There are no entities to link to yet."));
-        return;
-    }
-    const QStringList labels = app::disambiguateLabels(names);
-    const auto choice =
-        prompts_.choose(tr("Link to Entity"), tr("Link \"%1\" to:").arg(selectedText), labels, 0);
-    if (!choice)
-        return;
-    const qsizetype position = labels.indexOf(*choice);
-    if (position >= 0)
-        editor_->linkSelectionToEntity(ids[std::size_t(position)]);
 }
 
 } // namespace ks::desktop

@@ -1,8 +1,8 @@
-// The File › Import actions: each asks for a file or folder, runs the matching importer and
+// The File ▸ Import actions: each asks for a file or folder, runs the matching importer and
 // brings the result into the open project as one undo step named after the import, then
 // opens the first imported document.
 
-#include "desktop/mainwindow/mainwindow.h"
+#include "desktop/mainwindow/importexportcontroller.h"
 
 #include "app/formats/docximport.h"
 #include "app/formats/fdx.h"
@@ -18,6 +18,7 @@
 #include "core/objectcommands.h"
 #include "core/project.h"
 #include "core/undostack.h"
+#include "desktop/mainwindow/mainwindowprompts.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -42,7 +43,7 @@ std::optional<QString> readText(const QString& path, bool textMode)
 
 } // namespace
 
-int MainWindow::pushImport(std::vector<std::unique_ptr<core::Document>> documents,
+int ImportExportController::pushImport(std::vector<std::unique_ptr<core::Document>> documents,
                            const QString& undoLabel)
 {
     if (documents.empty())
@@ -52,31 +53,30 @@ int MainWindow::pushImport(std::vector<std::unique_ptr<core::Document>> document
     std::vector<std::unique_ptr<core::Command>> adds;
     for (auto& document : documents)
         adds.push_back(
-            std::make_unique<core::AddObjectCommand>(workspace_->project(), std::move(document)));
-    workspace_->undoStack().push(
+            std::make_unique<core::AddObjectCommand>(&project(), std::move(document)));
+    undoStack().push(
         std::make_unique<core::CompositeCommand>(undoLabel, std::move(adds)));
-    refreshAllViews();
-    openObject(first);
+    services().openObject(first);
     return count;
 }
 
-void MainWindow::importManuskript()
+void ImportExportController::importManuskript()
 {
-    const QString folder = prompts_.folder(tr("Import Manuskript Project"));
+    const QString folder = prompts().folder(tr("Import Manuskript Project"));
     if (folder.isEmpty())
         return;
     const int count = pushImport(app::importManuskript(folder).documents, tr("Import Manuskript"));
     if (count < 0) {
-        prompts_.information(tr("Import Manuskript"),
+        prompts().information(tr("Import Manuskript"),
                              tr("That folder is not a Manuskript project (no MANUSKRIPT file)."));
         return;
     }
-    showStatus(tr("Imported %n item(s) from Manuskript.", nullptr, count), 5000);
+    showStatus(tr("Imported %n item(s) from Manuskript.", nullptr, count));
 }
 
-void MainWindow::importNotion()
+void ImportExportController::importNotion()
 {
-    const QString folder = prompts_.folder(tr("Import Notion Export"));
+    const QString folder = prompts().folder(tr("Import Notion Export"));
     if (folder.isEmpty())
         return;
     auto documents = app::importNotion(folder).documents;
@@ -85,16 +85,16 @@ void MainWindow::importNotion()
         documents.clear();
     const int count = pushImport(std::move(documents), tr("Import Notion export"));
     if (count < 0) {
-        prompts_.information(tr("Import Notion Export"),
+        prompts().information(tr("Import Notion Export"),
                              tr("No Markdown (.md) pages were found in that folder."));
         return;
     }
-    showStatus(tr("Imported %n page(s) and folder(s).", nullptr, count), 5000);
+    showStatus(tr("Imported %n page(s) and folder(s).", nullptr, count));
 }
 
-void MainWindow::importObsidian()
+void ImportExportController::importObsidian()
 {
-    const QString folder = prompts_.folder(tr("Import Obsidian Vault"));
+    const QString folder = prompts().folder(tr("Import Obsidian Vault"));
     if (folder.isEmpty())
         return;
     auto documents = app::importObsidian(folder).documents;
@@ -102,16 +102,16 @@ void MainWindow::importObsidian()
         documents.clear();
     const int count = pushImport(std::move(documents), tr("Import Obsidian vault"));
     if (count < 0) {
-        prompts_.information(tr("Import Obsidian Vault"),
+        prompts().information(tr("Import Obsidian Vault"),
                              tr("No Markdown (.md) notes were found in that folder."));
         return;
     }
-    showStatus(tr("Imported %n note(s) and folder(s).", nullptr, count), 5000);
+    showStatus(tr("Imported %n note(s) and folder(s).", nullptr, count));
 }
 
-void MainWindow::importScrivener()
+void ImportExportController::importScrivener()
 {
-    const QString folder = prompts_.folder(tr("Import Scrivener Project"));
+    const QString folder = prompts().folder(tr("Import Scrivener Project"));
     if (folder.isEmpty())
         return;
     // A folder without a readable binder gives the root alone.
@@ -120,23 +120,23 @@ void MainWindow::importScrivener()
         documents.clear();
     const int count = pushImport(std::move(documents), tr("Import Scrivener"));
     if (count < 0) {
-        prompts_.information(tr("Import Scrivener Project"),
+        prompts().information(tr("Import Scrivener Project"),
                              tr("No Scrivener binder (.scrivx) was found in that folder, or it "
                                 "was empty."));
         return;
     }
-    showStatus(tr("Imported %n document(s) from Scrivener.", nullptr, count), 5000);
+    showStatus(tr("Imported %n document(s) from Scrivener.", nullptr, count));
 }
 
-void MainWindow::importPlainText()
+void ImportExportController::importPlainText()
 {
-    const QString path = prompts_.openFile(tr("Import Plain Text"),
+    const QString path = prompts().openFile(tr("Import Plain Text"),
                                            tr("Text files (*.txt *.text);;All files (*)"));
     if (path.isEmpty())
         return;
     const auto text = readText(path, true);
     if (!text) {
-        prompts_.warning(tr("Import Plain Text"), tr("Could not open the selected file."));
+        prompts().warning(tr("Import Plain Text"), tr("Could not open the selected file."));
         return;
     }
     const int count =
@@ -146,12 +146,12 @@ void MainWindow::importPlainText()
         return;
     showStatus(count < 1 ? tr("Imported a document.")
                          : tr("Imported %n scene(s).", nullptr, count),
-               5000);
+               statusTimeoutMs);
 }
 
-void MainWindow::importWordDocument()
+void ImportExportController::importWordDocument()
 {
-    const QString path = prompts_.openFile(tr("Import Word Document"),
+    const QString path = prompts().openFile(tr("Import Word Document"),
                                            tr("Word documents (*.docx);;All files (*)"));
     if (path.isEmpty())
         return;
@@ -160,18 +160,18 @@ void MainWindow::importWordDocument()
         return;
     showStatus(count < 1 ? tr("Imported a document.")
                          : tr("Imported %n section(s) from the Word document.", nullptr, count),
-               5000);
+               statusTimeoutMs);
 }
 
-void MainWindow::importYWriter()
+void ImportExportController::importYWriter()
 {
-    const QString path = prompts_.openFile(tr("Import yWriter"),
+    const QString path = prompts().openFile(tr("Import yWriter"),
                                            tr("yWriter projects (*.yw7 *.yw6);;All files (*)"));
     if (path.isEmpty())
         return;
     const auto text = readText(path, false);
     if (!text) {
-        prompts_.warning(tr("Import yWriter"), tr("Could not open the selected file."));
+        prompts().warning(tr("Import yWriter"), tr("Could not open the selected file."));
         return;
     }
     const int count = pushImport(app::importYWriter(*text).documents, tr("Import yWriter"));
@@ -179,31 +179,30 @@ void MainWindow::importYWriter()
         return;
     showStatus(count < 1 ? tr("Imported a document.")
                          : tr("Imported %n chapter(s) and scene(s).", nullptr, count),
-               5000);
+               statusTimeoutMs);
 }
 
-void MainWindow::importScreenplay()
+void ImportExportController::importScreenplay()
 {
-    const QString path = prompts_.openFile(
+    const QString path = prompts().openFile(
         tr("Import Screenplay"), tr("Screenplay files (*.fountain *.spmd *.fdx);;Fountain "
                                     "(*.fountain *.spmd);;Final Draft (*.fdx);;All files (*)"));
     if (path.isEmpty())
         return;
     const auto text = readText(path, true);
     if (!text) {
-        prompts_.warning(tr("Import Screenplay"), tr("Could not open the selected file."));
+        prompts().warning(tr("Import Screenplay"), tr("Could not open the selected file."));
         return;
     }
     const QString fountain = path.endsWith(u".fdx"_s, Qt::CaseInsensitive)
                                  ? app::writeFountain(app::importFdx(*text))
                                  : *text;
-    const core::ContentId id = createDocument({}, core::DocumentKind::Screenplay,
+    const core::ContentId id = services().createDocument({}, core::DocumentKind::Screenplay,
                                               QFileInfo(path).completeBaseName());
     // Part of the new document, so the one undo step of the creation removes it too.
-    if (auto* document = workspace_->project()->findAs<core::Document>(id))
+    if (auto* document = project().findAs<core::Document>(id))
         document->setBody(fountain);
-    openObject(id);
-    refreshAllViews();
+    services().openObject(id);
 }
 
 } // namespace ks::desktop

@@ -3,37 +3,37 @@
 #include "app/frame/qsettingsstore.h"
 #include "app/frame/shortcutregistry.h"
 #include "app/frame/startup.h"
-#include "app/frame/theme.h"
 #include "app/frame/toolbarregistry.h"
-#include "app/storage/autosave.h"
 #include "app/storage/settings.h"
 #include "app/storage/workspace.h"
-#include "app/world/codextreemodel.h"
 #include "app/world/documenttreemodel.h"
 #include "core/document.h"
 #include "core/project.h"
 #include "core/taxonomy.h"
-#include "desktop/editor/documenteditor.h"
-#include "desktop/mainwindow/aiactions.h"
+#include "desktop/mainwindow/actionregistry.h"
+#include "desktop/mainwindow/aicontroller.h"
+#include "desktop/mainwindow/boardscontroller.h"
+#include "desktop/mainwindow/codexcontroller.h"
+#include "desktop/mainwindow/dockmanager.h"
+#include "desktop/mainwindow/documentscontroller.h"
+#include "desktop/mainwindow/editorcontroller.h"
+#include "desktop/mainwindow/externalchangescontroller.h"
+#include "desktop/mainwindow/framecontroller.h"
+#include "desktop/mainwindow/importexportcontroller.h"
+#include "desktop/mainwindow/layoutcontroller.h"
+#include "desktop/mainwindow/lifecyclecontroller.h"
+#include "desktop/mainwindow/navigationcontroller.h"
+#include "desktop/mainwindow/projectsession.h"
+#include "desktop/mainwindow/timelinecontroller.h"
 
-#include <QApplication>
+#include <QAction>
+#include <QCloseEvent>
 #include <QComboBox>
-#include <QDockWidget>
-#include <QFont>
-#include <QHeaderView>
-#include <QItemSelectionModel>
-#include <QSignalBlocker>
 #include <QLabel>
-#include <QMenu>
-#include <QMenuBar>
-#include <QShortcut>
-#include <QSettings>
 #include <QStatusBar>
 #include <QStringList>
-#include <QStyleFactory>
+#include <QToolButton>
 #include <QTreeView>
-
-#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -66,90 +66,122 @@ MainWindow::MainWindow(QWidget* parent)
 MainWindow::MainWindow(std::unique_ptr<app::Settings> settings, QWidget* parent)
     : QMainWindow(parent),
       settings_(std::move(settings)),
-      workspace_(std::make_unique<app::Workspace>()),
       prompts_(MainWindowPrompts::interactive(this))
 {
-    construct();
+    resize(1280, 800);
+    setWindowTitle(tr("Kestrine %1").arg(core::applicationVersion()));
+    shortcutRegistry_ = std::make_unique<ShortcutRegistry>(settings_.get());
+    toolbarRegistry_ = std::make_unique<ToolbarRegistry>(settings_.get());
+    actions_ = std::make_unique<ActionRegistry>(this);
+    dockManager_ = new DockManager(this);
+    // Plug-ins that fail are recorded by the host; they never stop the window.
+    app::loadPlugins(pluginHost_, app::pluginsFolder(), contributions_);
+
+    // The untitled project the window starts with.
+    session_ = std::make_unique<ProjectSession>();
+    seedDefaultCategories();
+    addWelcomeDocument();
+
+    panels_ = Panels::make(this, settings_.get());
+    panels_.bindSession(&workspace());
+    // First of all that follow the session: the panels and models must read a newly opened
+    // project before any controller reacts to it.
+    connect(session_.get(), &ProjectSession::projectReplaced, this,
+            [this] { onProjectReplaced(); });
+    context_.window = this;
+    context_.session = session_.get();
+    context_.settings = settings_.get();
+    context_.actions = actions_.get();
+    context_.docks = dockManager_;
+    context_.prompts = &prompts_;
+    context_.panels = &panels_;
+    context_.selection = &selection_;
+    context_.shortcuts = shortcutRegistry_.get();
+    context_.toolbars = toolbarRegistry_.get();
+    context_.contributions = &contributions_;
+    context_.plugins = &pluginHost_;
+
+    createControllers();
+    bindServices();
+    buildDocks();
+    layout_ = std::make_unique<LayoutController>(context_);
+
+    // Every controller has filed its actions: the menus that list them can be built.
+    for (WindowController* controller :
+         std::initializer_list<WindowController*>{navigation_.get(), codex_.get(),
+                                                  documents_.get(), editor_.get(),
+                                                  timeline_.get(), boards_.get(),
+                                                  importExport_.get(), ai_.get(),
+                                                  lifecycle_.get(), externalChanges_.get(),
+                                                  frame_.get(), layout_.get()})
+        controller->fillMenus();
+    buildMainMenus();
+    buildAiMenu();
+    buildWindowsMenu();
+    buildHelpMenu();
+    // The layout includes the primary tool bar, so it is taken once the menus exist.
+    layout_->captureDefaultLayout();
+    buildStatusBar();
+    statusBar()->showMessage(tr("Ready"));
+    followProjectSession();
+
+    if (panels_.documentModel->rowCount() > 0)
+        panels_.documentsTree->setCurrentIndex(panels_.documentModel->index(0, 0));
+
+    layout_->restoreWindowState();
+    layout_->loadPerspectives();
 }
 
 // Members go in reverse order of declaration; see the header.
 MainWindow::~MainWindow() = default;
 
-void MainWindow::construct()
+void MainWindow::createControllers()
 {
-    dockManager_ = new DockManager(this);
-    codexModel_ = new app::CodexTreeModel(this);
-    documentModel_ = new app::DocumentTreeModel(this);
-    wordCountLabel_ = new QLabel;
-    audienceCombo_ = new QComboBox;
-
-    resize(1280, 800);
-    setWindowTitle(tr("Kestrine %1").arg(core::applicationVersion()));
-    shortcutRegistry_ = std::make_unique<ShortcutRegistry>(settings_.get());
-    toolbarRegistry_ = std::make_unique<ToolbarRegistry>(settings_.get());
-    // Plug-ins that fail are recorded by the host; they never stop the window.
-    app::loadPlugins(pluginHost_, app::pluginsFolder(), contributions_);
-
-    seedDefaultCategories();
-    addWelcomeDocument();
-    codexModel_->setProject(workspace_->project());
-    documentModel_->setProject(workspace_->project());
-
-    buildDocks();
-    buildMainMenus();
-    // The AI actions fill this menu; it is made here so the menu bar keeps its order.
-    aiMenu_ = menuBar()->addMenu(tr("&AI"));
-    aiMenu_->setToolTipsVisible(true);
-    setupAiActions();
-    buildWindowsMenu();
-    buildHelpMenu();
-    // The layout includes the primary tool bar, so it is taken once the menus exist.
-    defaultLayout_ = dockManager_->saveState(0);
-    buildStatusBar();
-    setupNotices();
-    statusBar()->showMessage(tr("Ready"));
-    setupAutosave();
-    applyEditorSettings();
-    applyAutosaveSettings();
-    setAnimated(!app::settingFlag(*settings_, u"a11y/reduceMotion", false));
-
-    if (documentModel_->rowCount() > 0)
-        documentsTree_->setCurrentIndex(documentModel_->index(0, 0));
-    updateWordCountLabel();
-
-    restoreWindowState();
-    dockManager_->loadPerspectives(*settings_);
-    if (dockManager_->perspectiveNames().isEmpty())
-        createDefaultPerspectives();
-    rebuildPerspectivesMenu();
-    connect(dockManager_, &DockManager::perspectiveListChanged, this,
-            [this] { rebuildPerspectivesMenu(); });
+    navigation_ = std::make_unique<NavigationController>(context_);
+    codex_ = std::make_unique<CodexController>(context_);
+    documents_ = std::make_unique<DocumentsController>(context_);
+    editor_ = std::make_unique<EditorController>(context_);
+    timeline_ = std::make_unique<TimelineController>(context_);
+    boards_ = std::make_unique<BoardsController>(context_);
+    importExport_ = std::make_unique<ImportExportController>(context_);
+    ai_ = std::make_unique<AiController>(context_);
+    lifecycle_ = std::make_unique<LifecycleController>(context_);
+    externalChanges_ = std::make_unique<ExternalChangesController>(context_);
+    frame_ = std::make_unique<FrameController>(context_);
 }
 
-void MainWindow::applySavedTheme()
+void MainWindow::bindServices()
 {
-    QApplication::setStyle(QStyleFactory::create(u"Fusion"_s));
-    const QString name = QSettings().value(u"appearance/theme"_s, u"Light"_s).toString();
-    app::applyThemePalette(app::findBuiltInTheme(name));
-}
-
-void MainWindow::applySavedUiFontScale()
-{
-    bool ok = false;
-    const double scale = QSettings().value(u"a11y/uiFontScale"_s, u"1.0"_s).toDouble(&ok);
-    // Anything unreadable or extreme keeps the platform's size.
-    if (!ok || scale < 0.5 || scale > 3.0 || scale == 1.0)
-        return;
-    QFont font = QApplication::font();
-    if (font.pointSizeF() > 0) {
-        font.setPointSizeF(font.pointSizeF() * scale);
-        QApplication::setFont(font);
-    }
+    WindowServices& services = context_.services;
+    services.openObject = [this](const core::ContentId& id) { navigation_->openObject(id); };
+    services.navigateToEntity = [this](const core::ContentId& id) {
+        navigation_->navigateToEntity(id);
+    };
+    services.selectCodexItem = [this](const core::ContentId& entity,
+                                      const core::ContentId& category) {
+        codex_->selectCodexItem(entity, category);
+    };
+    services.createDocument = [this](const core::ContentId& parent, core::DocumentKind kind,
+                                     const QString& title) {
+        return documents_->createDocument(parent, kind, title);
+    };
+    services.openProject = [this](const QString& path) {
+        return lifecycle_->confirmAndOpenProject(path);
+    };
+    services.openProjectAt = [this](const QString& path) {
+        return lifecycle_->openProjectAt(path);
+    };
+    services.openProjectDialog = [this] { lifecycle_->openProjectDialog(); };
+    services.backupProject = [this](bool quiet) { lifecycle_->backupProject(quiet); };
+    services.insertImageData = [this](const QByteArray& png, const core::ContentId& document) {
+        editor_->insertImageData(png, document);
+    };
+    services.isAssistantBusy = [this] { return ai_->isAssistantBusy(); };
 }
 
 void MainWindow::seedDefaultCategories()
 {
-    auto& taxonomy = workspace_->project()->taxonomy();
+    auto& taxonomy = workspace().project()->taxonomy();
     const auto summary = [] {
         return core::FieldDefinition(u"summary"_s, tr("Summary"), core::FieldType::Text);
     };
@@ -173,222 +205,79 @@ void MainWindow::addWelcomeDocument()
     auto document = std::make_unique<core::Document>(core::ContentId::generate(),
                                                      core::DocumentKind::Prose, tr("Welcome"));
     document->setBody(welcomeText());
-    workspace_->project()->addObject(std::move(document));
+    workspace().project()->addObject(std::move(document));
 }
 
 void MainWindow::buildStatusBar()
 {
-    audienceCombo_->setToolTip(tr("Preview the codex and manuscript as a chosen audience "
-                                  "sees them"));
-    refreshAudienceCombo();
-    connect(audienceCombo_, &QComboBox::currentIndexChanged, this,
-            [this] { applyAudienceFilter(); });
-    statusBar()->addPermanentWidget(new QLabel(tr("View as:")));
-    statusBar()->addPermanentWidget(audienceCombo_);
-    wordCountLabel_->setToolTip(tr("Word count of the current document"));
-    statusBar()->addPermanentWidget(wordCountLabel_);
+    // Left to right after the messages: the audience filter, the word count and the two
+    // notices, hidden until they have something to say.
+    statusBar()->addPermanentWidget(codex_->audienceLabel());
+    statusBar()->addPermanentWidget(codex_->audienceCombo());
+    statusBar()->addPermanentWidget(panels_.wordCount);
+    statusBar()->addPermanentWidget(externalChanges_->noticeButton());
+    statusBar()->addPermanentWidget(frame_->updateButton());
 }
 
-void MainWindow::refreshAudienceCombo()
+app::Workspace& MainWindow::workspace() const
 {
-    const QString chosen = audienceCombo_->currentData().toString();
-    const QSignalBlocker blocker(audienceCombo_);
-    audienceCombo_->clear();
-    audienceCombo_->addItem(tr("Everyone (author view)"), QString());
-    for (const QString& audience : workspace_->project()->audiences())
-        audienceCombo_->addItem(audience, audience);
-    const int index = audienceCombo_->findData(chosen);
-    audienceCombo_->setCurrentIndex(index < 0 ? 0 : index);
+    return session_->workspace();
 }
 
-void MainWindow::applyAudienceFilter()
+QAction* MainWindow::action(const QString& id) const
 {
-    const QString audience = audienceCombo_->currentData().toString();
-    codexModel_->setAudience(audience);
-    documentModel_->setAudience(audience);
-    codexTree_->expandAll();
-    documentsTree_->expandAll();
-    outlineView_->expandAll();
+    return actions_->action(id);
 }
 
-void MainWindow::updateWordCountLabel()
+bool MainWindow::openProjectFromPath(const QString& path)
 {
-    // The editor holds the text being typed; the model catches up only on commit.
-    const int words = editor_ ? core::countWords(editor_->toPlainText()) : 0;
-    wordCountLabel_->setText(tr("%1 words").arg(words));
+    return lifecycle_->openProjectFromPath(path);
 }
 
-void MainWindow::showStatus(const QString& text, int timeoutMs)
+void MainWindow::reopenLastProject()
 {
-    statusBar()->showMessage(text, timeoutMs);
+    lifecycle_->reopenLastProject();
 }
 
-void MainWindow::setupAutosave()
+void MainWindow::showWelcomeIfFirstRun()
 {
-    auto controller = std::make_unique<app::AutosaveController>(workspace_.get());
-    connect(controller.get(), &app::AutosaveController::aboutToSave, this,
-            [this] { commitOpenEditors(); });
-    connect(controller.get(), &app::AutosaveController::saved, this, [this] {
-        refreshWatchedPaths();
-        showStatus(tr("Autosaved."), 3000);
-    });
-    connect(controller.get(), &app::AutosaveController::saveFailed, this,
-            [this](const QString& message) {
-                showStatus(tr("Autosave failed: %1").arg(message), 5000);
-            });
-    autosave_ = std::move(controller);
+    frame_->showWelcomeIfFirstRun();
 }
 
-void MainWindow::applyEditorSettings()
+void MainWindow::maybeCheckForUpdates()
 {
-    const int size = settings_->value(u"editor/fontSize").value_or(u"0"_s).toInt();
-    editor_->setEditorFont(settings_->value(u"editor/fontFamily").value_or(QString()), size);
-    editor_->setSpellCheckEnabled(app::settingFlag(*settings_, u"editor/spellCheck", true));
-    editor_->setAutoCorrectEnabled(app::settingFlag(*settings_, u"editor/autoCorrect", true));
-    const bool pageView = app::settingFlag(*settings_, u"editor/pageView", false);
-    editor_->setPageView(pageView);
-    if (pageViewAction_) {
-        // Blocked, so that the toggle handler does not write the key back.
-        const QSignalBlocker blocker(pageViewAction_);
-        pageViewAction_->setChecked(pageView);
-    }
-    wordCountLabel_->setVisible(app::settingFlag(*settings_, u"editor/showWordCount", true));
+    frame_->maybeCheckForUpdates();
 }
 
-void MainWindow::applyAutosaveSettings()
+void MainWindow::handleOpenRequest(const QString& path)
 {
-    if (!autosave_)
+    lifecycle_->handleOpenRequest(path);
+}
+
+void MainWindow::openObject(const core::ContentId& id)
+{
+    navigation_->openObject(id);
+}
+
+core::ContentId MainWindow::createDocument(const core::ContentId& parentId,
+                                           core::DocumentKind kind, const QString& title)
+{
+    return documents_->createDocument(parentId, kind, title);
+}
+
+void MainWindow::seedDefaultPerspectives()
+{
+    layout_->seedDefaultPerspectives();
+}
+
+void MainWindow::closeEvent(QCloseEvent* event)
+{
+    if (!lifecycle_->maySessionEnd()) {
+        event->ignore();
         return;
-    // Absent means 30; a text that is no number reads as 0 and is then clamped.
-    const int seconds = std::clamp(
-        settings_->value(u"editor/autosaveIntervalSeconds").value_or(u"30"_s).toInt(), 15,
-        3600);
-    autosave_->setInterval(seconds * 1000);
-    if (app::settingFlag(*settings_, u"editor/autosave", false))
-        autosave_->start();
-    else
-        autosave_->stop();
-}
-
-void MainWindow::rebindProject()
-{
-    // The models first, so that the panels' refreshes triggered by model resets see the
-    // new project.
-    codexModel_->setProject(workspace_->project());
-    documentModel_->setProject(workspace_->project());
-    bindPanelsToWorkspace();
-    refreshAudienceCombo();
-    applyAudienceFilter();
-    setupAutosave();
-    applyEditorSettings();
-    applyAutosaveSettings();
-    updateWordCountLabel();
-}
-
-void MainWindow::refreshAllViews()
-{
-    // The trees lose their current row on reset; it is put back quietly, since the panels
-    // already show it.
-    const auto reselect = [](QTreeView* view, const QModelIndex& index) {
-        if (!index.isValid())
-            return;
-        const QSignalBlocker blocker(view->selectionModel());
-        for (QModelIndex parent = index.parent(); parent.isValid(); parent = parent.parent())
-            view->expand(parent);
-        view->setCurrentIndex(index);
-    };
-    codexModel_->refresh();
-    reselect(codexTree_, !currentEntity_.isNull()
-                             ? codexModel_->indexForId(currentEntity_)
-                             : codexModel_->indexForCategoryId(currentCategory_));
-    documentModel_->refresh();
-    reselect(documentsTree_, documentModel_->indexForId(currentDocument_));
-    refreshPanels();
-    refreshAudienceCombo();
-    applyAudienceFilter();
-    updateWordCountLabel();
-}
-
-// ---- Layout ----
-
-void MainWindow::saveWindowState()
-{
-    settings_->setValue(u"window/geometry", QString::fromLatin1(saveGeometry().toBase64()));
-    settings_->setValue(u"window/dockState",
-                        QString::fromLatin1(dockManager_->saveState(0).toBase64()));
-}
-
-void MainWindow::restoreWindowState()
-{
-    if (const auto geometry = settings_->value(u"window/geometry"))
-        restoreGeometry(QByteArray::fromBase64(geometry->toLatin1()));
-    if (const auto state = settings_->value(u"window/dockState")) {
-        if (!dockManager_->restoreState(QByteArray::fromBase64(state->toLatin1()), 0))
-            dockManager_->restoreState(defaultLayout_, 0);
     }
-}
-
-void MainWindow::resetLayout()
-{
-    dockManager_->restoreState(defaultLayout_, 0);
-    dockManager_->showAll();
-}
-
-void MainWindow::toggleDistractionFree()
-{
-    distractionFree_ = !distractionFree_;
-    if (distractionFree_) {
-        layoutBeforeDistractionFree_ = dockManager_->saveState(0);
-        for (QDockWidget* dock : dockManager_->dockWidgetsMap())
-            if (dock->objectName() != u"Editor"_s)
-                dock->hide();
-        menuBar()->hide();
-        statusBar()->hide();
-        showFullScreen();
-    } else {
-        dockManager_->restoreState(layoutBeforeDistractionFree_, 0);
-        menuBar()->show();
-        statusBar()->show();
-        showNormal();
-    }
-    if (leaveDistractionFree_)
-        leaveDistractionFree_->setEnabled(distractionFree_);
-    if (distractionFreeAction_) {
-        const QSignalBlocker blocker(distractionFreeAction_);
-        distractionFreeAction_->setChecked(distractionFree_);
-    }
-}
-
-void MainWindow::createDefaultPerspectives()
-{
-    // All three start from the default arrangement; the user reshapes and saves over them.
-    const QByteArray current = dockManager_->saveState(0);
-    dockManager_->restoreState(defaultLayout_, 0);
-    for (const QString& name : {u"Writing"_s, u"Planning"_s, u"Editing"_s})
-        dockManager_->addPerspective(name);
-    dockManager_->restoreState(current, 0);
-    dockManager_->savePerspectives(*settings_);
-}
-
-void MainWindow::saveLayoutAsPerspective()
-{
-    const QString name = prompts_.text(tr("Save Perspective"), tr("Perspective name:")).trimmed();
-    if (name.isEmpty())
-        return;
-    dockManager_->addPerspective(name);
-    dockManager_->savePerspectives(*settings_);
-}
-
-void MainWindow::deletePerspective()
-{
-    const QStringList names = dockManager_->perspectiveNames();
-    if (names.isEmpty())
-        return;
-    const QString name = prompts_.item(tr("Delete Perspective"), tr("Perspective:"), names);
-    if (name.isEmpty())
-        return;
-    dockManager_->removePerspective(name);
-    dockManager_->savePerspectives(*settings_);
+    layout_->saveWindowState();
+    QMainWindow::closeEvent(event);
 }
 
 } // namespace ks::desktop

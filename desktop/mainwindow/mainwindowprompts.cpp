@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QStringList>
 #include <QCoreApplication>
+#include <QDialog>
 
 namespace ks::desktop {
 
@@ -108,6 +109,7 @@ MainWindowPrompts MainWindowPrompts::interactive(QWidget* parent)
             QInputDialog::getItem(parent, title, label, items, current, false, &ok);
         return ok ? std::optional<QString>(value) : std::nullopt;
     };
+    prompts.runDialog = [](QDialog& dialog) { return dialog.exec(); };
     return prompts;
 }
 

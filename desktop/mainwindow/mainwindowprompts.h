@@ -9,6 +9,7 @@
 #include <functional>
 #include <optional>
 
+class QDialog;
 class QWidget;
 
 namespace ks::desktop {
@@ -48,6 +49,10 @@ struct MainWindowPrompts
     std::function<std::optional<QString>(const QString& title, const QString& label,
                                          const QStringList& items, int current)>
         choose;
+
+    // Runs a modal dialog the window built and returns its result code; exec() unless
+    // replaced.
+    std::function<int(QDialog& dialog)> runDialog;
 
     // Message boxes and file dialogs parented to the window.
     static MainWindowPrompts interactive(QWidget* parent);

@@ -2,7 +2,7 @@
 // previous sibling, and where a drag dropped it. Each move is one MoveDocumentCommand, and
 // the moved document stays selected afterwards.
 
-#include "desktop/mainwindow/mainwindow.h"
+#include "desktop/mainwindow/documentscontroller.h"
 
 #include "app/storage/workspace.h"
 #include "app/world/documenttreemodel.h"
@@ -10,6 +10,7 @@
 #include "core/documentoutline.h"
 #include "core/project.h"
 #include "core/undostack.h"
+#include "desktop/mainwindow/panels.h"
 
 #include <QTreeView>
 
@@ -40,57 +41,57 @@ Place placeOf(const core::Project& project, const core::ContentId& id)
 
 } // namespace
 
-void MainWindow::moveSelectedDocument(const core::ContentId& parentId, int index)
+void DocumentsController::moveSelectedDocument(const core::ContentId& parentId, int index)
 {
-    if (currentDocument_.isNull())
+    if (selection().document.isNull())
         return;
-    workspace_->undoStack().push(std::make_unique<core::MoveDocumentCommand>(
-        workspace_->project(), currentDocument_, parentId, index));
-    documentModel_->refresh();
-    const QModelIndex moved = documentModel_->indexForId(currentDocument_);
+    undoStack().push(std::make_unique<core::MoveDocumentCommand>(
+        &project(), selection().document, parentId, index));
+    panels().documentModel->refresh();
+    const QModelIndex moved = panels().documentModel->indexForId(selection().document);
     if (moved.isValid()) {
-        documentsTree_->expand(moved.parent());
-        documentsTree_->setCurrentIndex(moved);
-        documentsTree_->scrollTo(moved);
+        panels().documentsTree->expand(moved.parent());
+        panels().documentsTree->setCurrentIndex(moved);
+        panels().documentsTree->scrollTo(moved);
     }
 }
 
-void MainWindow::moveDocumentUp()
+void DocumentsController::moveDocumentUp()
 {
-    if (currentDocument_.isNull())
+    if (selection().document.isNull())
         return;
-    const Place place = placeOf(*workspace_->project(), currentDocument_);
+    const Place place = placeOf(project(), selection().document);
     if (place.position >= 1)
         moveSelectedDocument(place.parent, place.position - 1);
 }
 
-void MainWindow::moveDocumentDown()
+void DocumentsController::moveDocumentDown()
 {
-    if (currentDocument_.isNull())
+    if (selection().document.isNull())
         return;
-    const Place place = placeOf(*workspace_->project(), currentDocument_);
+    const Place place = placeOf(project(), selection().document);
     if (place.position >= 0 && place.position + 1 < int(place.siblings.size()))
         moveSelectedDocument(place.parent, place.position + 1);
 }
 
-void MainWindow::demoteDocument()
+void DocumentsController::demoteDocument()
 {
-    if (currentDocument_.isNull())
+    if (selection().document.isNull())
         return;
-    const Place place = placeOf(*workspace_->project(), currentDocument_);
+    const Place place = placeOf(project(), selection().document);
     if (place.position < 1)
         return;
     const core::ContentId newParent = place.siblings[std::size_t(place.position - 1)];
     moveSelectedDocument(newParent,
-                         int(core::childDocuments(*workspace_->project(), newParent).size()));
+                         int(core::childDocuments(project(), newParent).size()));
 }
 
-void MainWindow::promoteDocument()
+void DocumentsController::promoteDocument()
 {
-    if (currentDocument_.isNull())
+    if (selection().document.isNull())
         return;
-    const core::Project& project = *workspace_->project();
-    const Place place = placeOf(project, currentDocument_);
+    const core::Project& project = this->project();
+    const Place place = placeOf(project, selection().document);
     if (place.parent.isNull())
         return;
     const auto* parent = project.findAs<core::Document>(place.parent);
@@ -102,13 +103,14 @@ void MainWindow::promoteDocument()
     moveSelectedDocument(grandparent, position + 1);
 }
 
-void MainWindow::moveDocument(const core::ContentId& id, const core::ContentId& newParentId,
+void DocumentsController::moveDocument(const core::ContentId& id,
+                                       const core::ContentId& newParentId,
                               int row)
 {
     if (id.isNull())
         return;
-    const int index = core::documentMoveIndex(*workspace_->project(), id, newParentId, row);
-    currentDocument_ = id;
+    const int index = core::documentMoveIndex(project(), id, newParentId, row);
+    selection().document = id;
     moveSelectedDocument(newParentId, index);
 }
 

@@ -263,10 +263,15 @@ void SpreadsheetPanel::reloadSheetList()
 void SpreadsheetPanel::showCurrentSpreadsheet()
 {
     const int index = chooser_->currentIndex();
+    const core::ContentId previous = currentId_;
+    const QModelIndex cell = table_->currentIndex();
     currentId_ = index < 0 ? core::ContentId()
                            : core::ContentId::fromString(chooser_->itemData(index).toString());
     model_->refresh(workspace_, currentId_);
     pages_->setCurrentIndex(currentId_.isNull() ? 1 : 0);
+    // Re-reading the same sheet (after any edit of the project) keeps the writer's place.
+    if (!currentId_.isNull() && currentId_ == previous && cell.isValid())
+        table_->setCurrentIndex(model_->index(cell.row(), cell.column()));
 }
 
 void SpreadsheetPanel::syncCellEditors()

@@ -63,7 +63,70 @@
         </message>
     </context>
     <context>
-        <name>ks::desktop::AiActions</name>
+        <name>ks::desktop::AiChatPanel</name>
+        <message>
+            <source>AI</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>AI Error</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>AI Not Configured</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Allow the assistant to make changes</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Ask the AI…</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Clear</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Configure an AI provider in AI ▸ AI Settings first.</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Persona:</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Send</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Start a new conversation</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>The AI persona (voice/role) for this conversation</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Type a message and press Enter to chat with your AI provider</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>When on, the assistant can create and edit entities, documents, timeline events, and spreadsheets in this project. Every request applies as one undoable step.</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>You</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>changed</source>
+            <translation type="unfinished" />
+        </message>
+    </context>
+    <context>
+        <name>ks::desktop::AiController</name>
         <message>
             <source>
 
@@ -316,7 +379,15 @@
             <translation type="unfinished" />
         </message>
         <message>
+            <source>Convert a &amp;Folder with AI…</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
             <source>Convert a Folder with AI</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Convert an entire folder of files into this project with your AI provider — entities, timeline, sheets, media, and more</source>
             <translation type="unfinished" />
         </message>
         <message>
@@ -369,6 +440,10 @@
         </message>
         <message>
             <source>Draft Details with AI</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Draft Details with AI…</source>
             <translation type="unfinished" />
         </message>
         <message>
@@ -800,69 +875,6 @@ Reset the counter?</source>
         </message>
     </context>
     <context>
-        <name>ks::desktop::AiChatPanel</name>
-        <message>
-            <source>AI</source>
-            <translation type="unfinished" />
-        </message>
-        <message>
-            <source>AI Error</source>
-            <translation type="unfinished" />
-        </message>
-        <message>
-            <source>AI Not Configured</source>
-            <translation type="unfinished" />
-        </message>
-        <message>
-            <source>Allow the assistant to make changes</source>
-            <translation type="unfinished" />
-        </message>
-        <message>
-            <source>Ask the AI…</source>
-            <translation type="unfinished" />
-        </message>
-        <message>
-            <source>Clear</source>
-            <translation type="unfinished" />
-        </message>
-        <message>
-            <source>Configure an AI provider in AI ▸ AI Settings first.</source>
-            <translation type="unfinished" />
-        </message>
-        <message>
-            <source>Persona:</source>
-            <translation type="unfinished" />
-        </message>
-        <message>
-            <source>Send</source>
-            <translation type="unfinished" />
-        </message>
-        <message>
-            <source>Start a new conversation</source>
-            <translation type="unfinished" />
-        </message>
-        <message>
-            <source>The AI persona (voice/role) for this conversation</source>
-            <translation type="unfinished" />
-        </message>
-        <message>
-            <source>Type a message and press Enter to chat with your AI provider</source>
-            <translation type="unfinished" />
-        </message>
-        <message>
-            <source>When on, the assistant can create and edit entities, documents, timeline events, and spreadsheets in this project. Every request applies as one undoable step.</source>
-            <translation type="unfinished" />
-        </message>
-        <message>
-            <source>You</source>
-            <translation type="unfinished" />
-        </message>
-        <message>
-            <source>changed</source>
-            <translation type="unfinished" />
-        </message>
-    </context>
-    <context>
         <name>ks::desktop::AiSettingsDialog</name>
         <message>
             <source>AI Settings</source>
@@ -1074,6 +1086,61 @@ Reset the counter?</source>
         </message>
         <message>
             <source>— unassigned —</source>
+            <translation type="unfinished" />
+        </message>
+    </context>
+    <context>
+        <name>ks::desktop::BoardsController</name>
+        <message>
+            <source>Captured a quote from page %1</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>New Task</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Open PD&amp;F…</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Open PDF</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Open a PDF document in the PDF reader</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>PDF</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>PDF documents (*.pdf)</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Quote from %1, p. %2</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Task for Document…</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Task for Entity…</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Task title:</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>The source's file “%1” is not inside the project folder, so it is not opened.</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>p. %1</source>
             <translation type="unfinished" />
         </message>
     </context>
@@ -1449,6 +1516,257 @@ Reset the counter?</source>
         </message>
         <message>
             <source>page, optional (e.g. 42)</source>
+            <translation type="unfinished" />
+        </message>
+    </context>
+    <context>
+        <name>ks::desktop::CodexController</name>
+        <message>
+            <source>"%1" is not a number.</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>%1 (copy)</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Category for "%1":</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Category name:</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Category…</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Codex</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Create Entity</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Create a category first.</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Define the readerships you can hide or show content for</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Delete Category</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Delete Entity</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Delete “%1”? Edit › Undo will restore it.</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Delete “%1”? Its entities move up to the parent. Edit › Undo will restore it.</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Draft Details with AI…</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Duplicate Entity</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Entity from Template…</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Entity name:</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Entity…</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Everyone (author view)</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Field label:</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Field type:</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Field…</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Find Similar…</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Mana&amp;ge Audiences…</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Manage Entity Templates…</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Merge Entity</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Merge Entity Into…</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Merge Into…</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>More ▾</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>New Category</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>New Category…</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>New Entity</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>New Entity from Template</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>New Entity from Template…</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>New Entity…</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>New Field</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>New Field…</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>New Subcategory</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>New Subcategory…</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>New Task for Entity…</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>New ▾</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Only an entity in this project can be merged; a library entity is read-only here.</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Preview the codex and manuscript as a chosen audience sees them</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Record Value</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Rename Category</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Rename Category…</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Rename Entity</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Rename Entity…</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Save Entity as Template…</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Save as Template</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Saved entity template "%1".</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Subcategory name:</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Subcategory…</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Template name:</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Template:</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>There are no entity templates yet. Select an entity and choose "Save Entity as Template…" to create one.</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Toggle Pin</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Value for "%1" at %2:</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>View as:</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Your worldbuilding codex: categories and entities. Right-click for actions; F2 renames, Del deletes.</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>this category</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>this entity</source>
             <translation type="unfinished" />
         </message>
     </context>
@@ -2160,7 +2478,242 @@ Ctrl+click to open</source>
         </message>
     </context>
     <context>
-        <name>ks::desktop::EditorActions</name>
+        <name>ks::desktop::DocumentsController</name>
+        <message>
+            <source>%1 (copy)</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Change Kind</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Change Kind…</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Created variant ‘%1’.</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Delete Document</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Delete Variant</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Delete Variant…</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Delete the variant ‘%1’? This cannot be undone across a reload.</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Delete “%1”? Edit › Undo will restore it.</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Demote</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Demote Document</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Document title:</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Document…</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Draft 1</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Duplicate Document</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Edit Status</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Edit Status…</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Edit Synopsis</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Edit Synopsis…</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Kind:</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Manuscript</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Mark Screenplay Revision</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Marked the current draft as the revision baseline. Further edits will be flagged as changes.</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>More ▾</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Move Document Down</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Move Document Up</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Move Down</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Move Up</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Name for the new variant:</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>New Document</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>New Document…</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>New Note</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>New Note…</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>New Task for Document…</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>New Variant</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>New Variant…</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>New ▾</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Note title:</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Note…</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Open</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Outline of the manuscript with per-document metadata (status, POV, word count, target).</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Promote</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Promote Document</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Rename Document</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Rename Document…</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Status:</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Switch to “%1”</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Switched to variant ‘%1’.</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Synopsis:</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>The manuscript: documents and notes. Drag to reorder or drop onto another to nest; right-click for actions; Ins adds, F2 renames, Del deletes.</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Title:</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Today's Note</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Toggle Pin</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Variant to delete:</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Variants</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>this document</source>
+            <translation type="unfinished" />
+        </message>
+    </context>
+    <context>
+        <name>ks::desktop::EditorController</name>
+        <message>
+            <source>%1 (%2)</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>%1 words</source>
+            <translation type="unfinished" />
+        </message>
         <message numerus="yes">
             <source>%n match(es) found.</source>
             <translation>
@@ -2169,15 +2722,147 @@ Ctrl+click to open</source>
             </translation>
         </message>
         <message>
+            <source>&amp;Find &amp;&amp; Replace…</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>&amp;Focus Mode</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>&amp;Page Layout View</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>&amp;Previous Mention</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>&amp;Redo</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>&amp;Replace…</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>&amp;Reset Zoom</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>&amp;Typewriter Mode</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>&amp;Undo</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
             <source>(untitled)</source>
             <translation type="unfinished" />
         </message>
         <message>
-            <source>Captured a quote from page %1</source>
+            <source>1.15</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>1.5 Lines</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>AI ▾</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Align centre</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Align left</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Align right</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Block quote</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Bold</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Bulleted list</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Bullets</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Callout title:</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Centre</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Citation…</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Clear</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Clear formatting</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Columns:</source>
             <translation type="unfinished" />
         </message>
         <message>
             <source>Could not save the generated image.</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Decrease indent</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Decrease the on-screen text size (also Ctrl+mouse-wheel)</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Define an audience first (File ▸ Manage Audiences…); the callout is then hidden from everyone outside it.</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Delete Column</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Delete Row</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Dim every paragraph except the one you are writing</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Double</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Embed which object?</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Embed…</source>
             <translation type="unfinished" />
         </message>
         <message>
@@ -2189,7 +2874,123 @@ Ctrl+click to open</source>
             <translation type="unfinished" />
         </message>
         <message>
+            <source>Find and Replace</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
             <source>Find in &amp;Project…</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Find in Project</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Font family</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Font size (points)</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Footnote</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Format</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>GM Note</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>GM-only Callout…</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Highlight</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Highlight Colour</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Images (*.png *.jpg *.jpeg *.gif *.bmp)</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Image…</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Increase indent</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Increase the on-screen text size (also Ctrl+mouse-wheel)</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Indent</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Insert Citation</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Insert Column Left</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Insert Column Right</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Insert Embed</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Insert GM-only Callout</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Insert Image</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Insert Link</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Insert Row Above</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Insert Row Below</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Insert Table</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Insert Table…</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Insert horizontal rule</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Insert hyperlink</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Insert ▾</source>
             <translation type="unfinished" />
         </message>
         <message>
@@ -2201,6 +3002,46 @@ Ctrl+click to open</source>
             <translation type="unfinished" />
         </message>
         <message>
+            <source>Italic</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Justify</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Keep the line you are writing centred in the editor</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Left</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Line spacing of the current paragraph(s)</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Link</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Link "%1" to:</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Link to Entity</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Next &amp;Mention</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Next Mention</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
             <source>No matches.</source>
             <translation type="unfinished" />
         </message>
@@ -2209,23 +3050,23 @@ Ctrl+click to open</source>
             <translation type="unfinished" />
         </message>
         <message>
-            <source>Open PD&amp;F…</source>
+            <source>Numbered</source>
             <translation type="unfinished" />
         </message>
         <message>
-            <source>Open PDF</source>
+            <source>Numbered list</source>
             <translation type="unfinished" />
         </message>
         <message>
-            <source>Open a PDF document in the PDF reader</source>
+            <source>Open a document and save the project first so the image can be stored in its assets folder.</source>
             <translation type="unfinished" />
         </message>
         <message>
-            <source>PDF</source>
+            <source>Open a document first, then insert a callout into it.</source>
             <translation type="unfinished" />
         </message>
         <message>
-            <source>PDF documents (*.pdf)</source>
+            <source>Outdent</source>
             <translation type="unfinished" />
         </message>
         <message>
@@ -2233,7 +3074,31 @@ Ctrl+click to open</source>
             <translation type="unfinished" />
         </message>
         <message>
-            <source>Quote from %1, p. %2</source>
+            <source>Paragraph style</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Previous Mention</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Quote</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Read ▾</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Redo</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Refresh Embeds</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Replace</source>
             <translation type="unfinished" />
         </message>
         <message>
@@ -2248,7 +3113,23 @@ Ctrl+click to open</source>
             </translation>
         </message>
         <message>
+            <source>Reset the on-screen text size to normal</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
             <source>Restored a saved version of this document.</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Right</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Rows:</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Rule</source>
             <translation type="unfinished" />
         </message>
         <message>
@@ -2260,11 +3141,79 @@ Ctrl+click to open</source>
             <translation type="unfinished" />
         </message>
         <message>
+            <source>Set highlight colour</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Set text colour</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
             <source>Show Unsupported Claims…</source>
             <translation type="unfinished" />
         </message>
         <message>
+            <source>Show the document as a print-width page with page breaks, rather than a plain draft</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Single</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Spacing ▾</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Strikethrough</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Subscript</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Superscript</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Table</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Text Colour</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Text:</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>There are no entities to link to yet.</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>There are no sources yet — add one in the Sources dock, or import a BibTeX file.</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>There is nothing to embed yet — create a document, entity, spreadsheet, or map first.</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
             <source>Tidy Screenplay Formatting</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>URL:</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Underline</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Undo</source>
             <translation type="unfinished" />
         </message>
         <message>
@@ -2280,7 +3229,19 @@ Ctrl+click to open</source>
             <translation type="unfinished" />
         </message>
         <message>
-            <source>p. %1</source>
+            <source>Visible only to:</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Word count of the current document</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Zoom &amp;In</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Zoom &amp;Out</source>
             <translation type="unfinished" />
         </message>
     </context>
@@ -2438,6 +3399,115 @@ Ctrl+click to open</source>
         </message>
         <message>
             <source>World Bible (Codex)</source>
+            <translation type="unfinished" />
+        </message>
+    </context>
+    <context>
+        <name>ks::desktop::ExternalChangesController</name>
+        <message numerus="yes">
+            <source>%n file(s) changed outside Kestrine and can be merged with your unsaved edits here. Merge and reload now? Your current project is backed up first.</source>
+            <translation>
+                <numerusform>%n file changed outside Kestrine and can be merged with your unsaved edits here. Merge and reload now? Your current project is backed up first.</numerusform>
+                <numerusform>%n files changed outside Kestrine and can be merged with your unsaved edits here. Merge and reload now? Your current project is backed up first.</numerusform>
+            </translation>
+        </message>
+        <message numerus="yes">
+            <source>%n media file(s) in the project changed on disk (added, replaced, or removed by a co-author or sync client). Reload the project to use them?</source>
+            <translation>
+                <numerusform>%n media file in the project changed on disk (added, replaced, or removed by a co-author or sync client). Reload the project to use it?</numerusform>
+                <numerusform>%n media files in the project changed on disk (added, replaced, or removed by a co-author or sync client). Reload the project to use them?</numerusform>
+            </translation>
+        </message>
+        <message numerus="yes">
+            <source>%n media file(s) in the project changed on disk (added, replaced, or removed by a co-author or sync client). Save or reopen the project to use the updated assets.</source>
+            <translation>
+                <numerusform>%n media file in the project changed on disk (added, replaced, or removed by a co-author or sync client). Save or reopen the project to use the updated assets.</numerusform>
+                <numerusform>%n media files in the project changed on disk (added, replaced, or removed by a co-author or sync client). Save or reopen the project to use the updated assets.</numerusform>
+            </translation>
+        </message>
+        <message numerus="yes">
+            <source>%n of them conflict with unsaved edits here and can't be merged automatically. Take the on-disk version (discarding your unsaved edits), or keep yours (your next save overwrites the on-disk changes)?</source>
+            <translation>
+                <numerusform>%n of them conflicts with unsaved edits here and can't be merged automatically. Take the on-disk version (discarding your unsaved edits), or keep yours (your next save overwrites the on-disk changes)?</numerusform>
+                <numerusform>%n of them conflict with unsaved edits here and can't be merged automatically. Take the on-disk version (discarding your unsaved edits), or keep yours (your next save overwrites the on-disk changes)?</numerusform>
+            </translation>
+        </message>
+        <message numerus="yes">
+            <source>%n project file(s) changed outside Kestrine since you opened it, and you have no unsaved edits here. Load the on-disk version now?</source>
+            <translation>
+                <numerusform>%n project file changed outside Kestrine since you opened it, and you have no unsaved edits here. Load the on-disk version now?</numerusform>
+                <numerusform>%n project files changed outside Kestrine since you opened it, and you have no unsaved edits here. Load the on-disk version now?</numerusform>
+            </translation>
+        </message>
+        <message numerus="yes">
+            <source>%n project file(s) changed outside Kestrine since you opened it.</source>
+            <translation>
+                <numerusform>%n project file changed outside Kestrine since you opened it.</numerusform>
+                <numerusform>%n project files changed outside Kestrine since you opened it.</numerusform>
+            </translation>
+        </message>
+        <message>
+            <source>Check for E&amp;xternal Changes…</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>External Changes</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>External changes — Review…</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Keeping your version — your next save will overwrite the on-disk changes.</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Loaded the on-disk version of the project.</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Merged external changes into the project.</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>No external changes — the project on disk matches what you have open.</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Reloaded the project with the updated media files.</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Reopen the project to load the on-disk version, or save to keep yours. (This is a read-only heads-up so a sync client or co-author's changes don't surprise you.)</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Save the project first, then Kestrine can check whether anything on disk changed outside the app.</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>See whether a sync client, a co-author, or version control changed the project on disk since you opened it</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>The external changes could not be merged (%1). Your unsaved edits are still open; your project was backed up first.</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>The project changed on disk outside Kestrine. Click to review and resolve.</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>The project changed outside Kestrine since you opened it.</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Updated with external changes.</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>the project file changed again while merging</source>
             <translation type="unfinished" />
         </message>
     </context>
@@ -2657,7 +3727,7 @@ Ctrl+click to open</source>
         </message>
     </context>
     <context>
-        <name>ks::desktop::FrameActions</name>
+        <name>ks::desktop::FrameController</name>
         <message>
             <source>&amp;About Kestrine</source>
             <translation type="unfinished" />
@@ -2667,11 +3737,23 @@ Ctrl+click to open</source>
             <translation type="unfinished" />
         </message>
         <message>
+            <source>&amp;Language</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>&amp;New Project…</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
             <source>&amp;Preferences…</source>
             <translation type="unfinished" />
         </message>
         <message>
             <source>&amp;Quick Open…</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>&amp;Theme</source>
             <translation type="unfinished" />
         </message>
         <message>
@@ -2692,6 +3774,10 @@ Ctrl+click to open</source>
         </message>
         <message>
             <source>AI</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>About &amp;Qt</source>
             <translation type="unfinished" />
         </message>
         <message>
@@ -2723,7 +3809,19 @@ Ctrl+click to open</source>
             <translation type="unfinished" />
         </message>
         <message>
+            <source>Choose the application colour theme</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Choose the interface language (applies when you restart)</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
             <source>Codex</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Connect Claude &amp;Desktop…</source>
             <translation type="unfinished" />
         </message>
         <message>
@@ -2740,6 +3838,10 @@ Ctrl+click to open</source>
         </message>
         <message>
             <source>Could not write the template manifest.</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Create a new project: name it, choose where it lives, and start blank or from a template</source>
             <translation type="unfinished" />
         </message>
         <message>
@@ -2775,6 +3877,10 @@ Ctrl+click to open</source>
             <translation type="unfinished" />
         </message>
         <message>
+            <source>Language</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
             <source>Maps</source>
             <translation type="unfinished" />
         </message>
@@ -2800,10 +3906,6 @@ Ctrl+click to open</source>
         </message>
         <message>
             <source>Sample Project</source>
-            <translation type="unfinished" />
-        </message>
-        <message>
-            <source>Save Entity as Template…</source>
             <translation type="unfinished" />
         </message>
         <message>
@@ -2839,10 +3941,6 @@ Ctrl+click to open</source>
             <translation type="unfinished" />
         </message>
         <message>
-            <source>Saved entity template "%1".</source>
-            <translation type="unfinished" />
-        </message>
-        <message>
             <source>Saved template ‘%1’</source>
             <translation type="unfinished" />
         </message>
@@ -2855,11 +3953,19 @@ Ctrl+click to open</source>
             <translation type="unfinished" />
         </message>
         <message>
+            <source>System default</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
             <source>Take the &amp;Tour</source>
             <translation type="unfinished" />
         </message>
         <message>
             <source>Template name:</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>The interface language will change to “%1” when you restart Kestrine.</source>
             <translation type="unfinished" />
         </message>
         <message>
@@ -2872,6 +3978,10 @@ Ctrl+click to open</source>
         </message>
         <message>
             <source>Track word counts, streaks, goals and pacing as you write.</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Use your Claude subscription with this project: the setup snippet for Claude Desktop's local MCP server configuration</source>
             <translation type="unfinished" />
         </message>
         <message>
@@ -3228,6 +4338,318 @@ Ctrl+click to open</source>
         </message>
     </context>
     <context>
+        <name>ks::desktop::ImportExportController</name>
+        <message>
+            <source>&amp;Health Report…</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>&amp;Manuscript…</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>&amp;Manuskript…</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>&amp;Notion Export…</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>&amp;Obsidian Vault…</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>&amp;Plain Text…</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>&amp;Screenplay…</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>&amp;Website…</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>&amp;Word Document…</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>&amp;yWriter…</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Choose a folder for the exported website</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Compile the manuscript to Markdown or HTML, optionally for one audience</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Could not open the selected file.</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Could not write the selected file.</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Everyone (full site)</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Export Health Report</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Export Manuscript</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Export Manuscript Health Report</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Export Screenplay</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Export Website</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Export a manuscript-health report — statistics, readability, dialogue balance, point-of-view balance, style issues, and world coverage — as Markdown or HTML</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Export for:</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Export the current screenplay as Fountain or Final Draft (.fdx)</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Exported manuscript health report to %1</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Exported manuscript to %1</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Exported screenplay to %1</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Exported website (%1 pages, %2 images) to %3</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Generate a browsable static website of the manuscript and world bible</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Import Manuskript</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Import Manuskript Project</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Import Notion Export</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Import Notion export</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Import Obsidian Vault</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Import Obsidian vault</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Import Plain Text</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Import Screenplay</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Import Scrivener</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Import Scrivener Project</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Import Word Document</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Import Word document</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Import a .txt file as prose, split into scenes on scene-break lines</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Import a Fountain (.fountain) or Final Draft (.fdx) script</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Import a Manuskript project folder: outline, characters, and world</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Import a Notion “Export → Markdown &amp; CSV” folder, preserving pages and folders</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Import a Scrivener project (.scriv folder), preserving folders and scenes</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Import a Word document (.docx), splitting on its headings into sections</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Import a folder of Markdown notes, preserving folders and [[wikilinks]]</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Import a yWriter project (.yw7/.yw6), preserving chapters and scenes</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Import plain text</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Import yWriter</source>
+            <translation type="unfinished" />
+        </message>
+        <message numerus="yes">
+            <source>Imported %n chapter(s) and scene(s).</source>
+            <translation>
+                <numerusform>Imported %n chapter or scene.</numerusform>
+                <numerusform>Imported %n chapters and scenes.</numerusform>
+            </translation>
+        </message>
+        <message numerus="yes">
+            <source>Imported %n document(s) from Scrivener.</source>
+            <translation>
+                <numerusform>Imported %n document from Scrivener.</numerusform>
+                <numerusform>Imported %n documents from Scrivener.</numerusform>
+            </translation>
+        </message>
+        <message numerus="yes">
+            <source>Imported %n item(s) from Manuskript.</source>
+            <translation>
+                <numerusform>Imported %n item from Manuskript.</numerusform>
+                <numerusform>Imported %n items from Manuskript.</numerusform>
+            </translation>
+        </message>
+        <message numerus="yes">
+            <source>Imported %n note(s) and folder(s).</source>
+            <translation>
+                <numerusform>Imported %n note or folder.</numerusform>
+                <numerusform>Imported %n notes and folders.</numerusform>
+            </translation>
+        </message>
+        <message numerus="yes">
+            <source>Imported %n page(s) and folder(s).</source>
+            <translation>
+                <numerusform>Imported %n page or folder.</numerusform>
+                <numerusform>Imported %n pages and folders.</numerusform>
+            </translation>
+        </message>
+        <message numerus="yes">
+            <source>Imported %n scene(s).</source>
+            <translation>
+                <numerusform>Imported %n scene.</numerusform>
+                <numerusform>Imported %n scenes.</numerusform>
+            </translation>
+        </message>
+        <message numerus="yes">
+            <source>Imported %n section(s) from the Word document.</source>
+            <translation>
+                <numerusform>Imported %n section from the Word document.</numerusform>
+                <numerusform>Imported %n sections from the Word document.</numerusform>
+            </translation>
+        </message>
+        <message>
+            <source>Imported a document.</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Manuscript Health Report</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Markdown (*.md);;HTML (*.html)</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Markdown (*.md);;HTML (*.html);;Word document (*.docx);;EPUB e-book (*.epub);;Rich Text Format (*.rtf)</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>No Markdown (.md) notes were found in that folder.</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>No Markdown (.md) pages were found in that folder.</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>No Scrivener binder (.scrivx) was found in that folder, or it was empty.</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>PDF Document (*.pdf);;Fountain (*.fountain);;Final Draft (*.fdx)</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Sc&amp;rivener…</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Screenplay files (*.fountain *.spmd *.fdx);;Fountain (*.fountain *.spmd);;Final Draft (*.fdx);;All files (*)</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Text files (*.txt *.text);;All files (*)</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>That folder is not a Manuskript project (no MANUSKRIPT file).</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>There is nothing to export for that selection yet.</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Word documents (*.docx);;All files (*)</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>yWriter projects (*.yw7 *.yw6);;All files (*)</source>
+            <translation type="unfinished" />
+        </message>
+    </context>
+    <context>
         <name>ks::desktop::KanbanBoard</name>
         <message>
             <source>%1  (%2)</source>
@@ -3433,6 +4855,77 @@ Ctrl+click to open</source>
         </message>
     </context>
     <context>
+        <name>ks::desktop::LayoutController</name>
+        <message>
+            <source>&amp;Delete Perspective…</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>&amp;Distraction-Free Mode</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>&amp;Perspectives</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>&amp;Reset Layout</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>&amp;Save Current Layout As…</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Delete Perspective</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Hide everything but the editor and go full-screen (F11; Esc to exit)</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Perspective name:</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Perspective:</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Reopen every panel that is currently closed</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Restore the default panel arrangement</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Save Perspective</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Save the current panel arrangement as a named perspective</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Show &amp;All Panels</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Show or hide the %1 panel</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Switch between saved dock-layout perspectives, or save the current one</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Switch to the "%1" dock layout</source>
+            <translation type="unfinished" />
+        </message>
+    </context>
+    <context>
         <name>ks::desktop::LibrariesDialog</name>
         <message>
             <source>Allow this project to write into the library?</source>
@@ -3480,87 +4973,9 @@ Ctrl+click to open</source>
         </message>
     </context>
     <context>
-        <name>ks::desktop::MainWindow</name>
-        <message>
-            <source>"%1" is not a number.</source>
-            <translation type="unfinished" />
-        </message>
-        <message>
-            <source># Welcome to Kestrine</source>
-            <translation type="unfinished" />
-        </message>
-        <message>
-            <source>## Getting started</source>
-            <translation type="unfinished" />
-        </message>
-        <message>
-            <source>%1	%2</source>
-            <translation type="unfinished" />
-        </message>
-        <message>
-            <source>%1 (%2)</source>
-            <translation type="unfinished" />
-        </message>
-        <message>
-            <source>%1 (copy)</source>
-            <translation type="unfinished" />
-        </message>
+        <name>ks::desktop::LifecycleController</name>
         <message>
             <source>%1 was changed outside Kestrine, so the file's version was loaded. Your previous local working state was backed up to:</source>
-            <translation type="unfinished" />
-        </message>
-        <message>
-            <source>%1 words</source>
-            <translation type="unfinished" />
-        </message>
-        <message numerus="yes">
-            <source>%n file(s) changed outside Kestrine and can be merged with your unsaved edits here. Merge and reload now? Your current project is backed up first.</source>
-            <translation>
-                <numerusform>%n file changed outside Kestrine and can be merged with your unsaved edits here. Merge and reload now? Your current project is backed up first.</numerusform>
-                <numerusform>%n files changed outside Kestrine and can be merged with your unsaved edits here. Merge and reload now? Your current project is backed up first.</numerusform>
-            </translation>
-        </message>
-        <message numerus="yes">
-            <source>%n media file(s) in the project changed on disk (added, replaced, or removed by a co-author or sync client). Reload the project to use them?</source>
-            <translation>
-                <numerusform>%n media file in the project changed on disk (added, replaced, or removed by a co-author or sync client). Reload the project to use it?</numerusform>
-                <numerusform>%n media files in the project changed on disk (added, replaced, or removed by a co-author or sync client). Reload the project to use them?</numerusform>
-            </translation>
-        </message>
-        <message numerus="yes">
-            <source>%n media file(s) in the project changed on disk (added, replaced, or removed by a co-author or sync client). Save or reopen the project to use the updated assets.</source>
-            <translation>
-                <numerusform>%n media file in the project changed on disk (added, replaced, or removed by a co-author or sync client). Save or reopen the project to use the updated assets.</numerusform>
-                <numerusform>%n media files in the project changed on disk (added, replaced, or removed by a co-author or sync client). Save or reopen the project to use the updated assets.</numerusform>
-            </translation>
-        </message>
-        <message numerus="yes">
-            <source>%n of them conflict with unsaved edits here and can't be merged automatically. Take the on-disk version (discarding your unsaved edits), or keep yours (your next save overwrites the on-disk changes)?</source>
-            <translation>
-                <numerusform>%n of them conflicts with unsaved edits here and can't be merged automatically. Take the on-disk version (discarding your unsaved edits), or keep yours (your next save overwrites the on-disk changes)?</numerusform>
-                <numerusform>%n of them conflict with unsaved edits here and can't be merged automatically. Take the on-disk version (discarding your unsaved edits), or keep yours (your next save overwrites the on-disk changes)?</numerusform>
-            </translation>
-        </message>
-        <message numerus="yes">
-            <source>%n project file(s) changed outside Kestrine since you opened it, and you have no unsaved edits here. Load the on-disk version now?</source>
-            <translation>
-                <numerusform>%n project file changed outside Kestrine since you opened it, and you have no unsaved edits here. Load the on-disk version now?</numerusform>
-                <numerusform>%n project files changed outside Kestrine since you opened it, and you have no unsaved edits here. Load the on-disk version now?</numerusform>
-            </translation>
-        </message>
-        <message numerus="yes">
-            <source>%n project file(s) changed outside Kestrine since you opened it.</source>
-            <translation>
-                <numerusform>%n project file changed outside Kestrine since you opened it.</numerusform>
-                <numerusform>%n project files changed outside Kestrine since you opened it.</numerusform>
-            </translation>
-        </message>
-        <message>
-            <source>&amp;AI</source>
-            <translation type="unfinished" />
-        </message>
-        <message>
-            <source>&amp;About Kestrine</source>
             <translation type="unfinished" />
         </message>
         <message>
@@ -3572,203 +4987,11 @@ Ctrl+click to open</source>
             <translation type="unfinished" />
         </message>
         <message>
-            <source>&amp;Delete Perspective…</source>
-            <translation type="unfinished" />
-        </message>
-        <message>
-            <source>&amp;Distraction-Free Mode</source>
-            <translation type="unfinished" />
-        </message>
-        <message>
-            <source>&amp;Edit</source>
-            <translation type="unfinished" />
-        </message>
-        <message>
-            <source>&amp;Export</source>
-            <translation type="unfinished" />
-        </message>
-        <message>
-            <source>&amp;File</source>
-            <translation type="unfinished" />
-        </message>
-        <message>
-            <source>&amp;Find &amp;&amp; Replace…</source>
-            <translation type="unfinished" />
-        </message>
-        <message>
-            <source>&amp;Focus Mode</source>
-            <translation type="unfinished" />
-        </message>
-        <message>
-            <source>&amp;Health Report…</source>
-            <translation type="unfinished" />
-        </message>
-        <message>
-            <source>&amp;Help</source>
-            <translation type="unfinished" />
-        </message>
-        <message>
-            <source>&amp;Import</source>
-            <translation type="unfinished" />
-        </message>
-        <message>
-            <source>&amp;Keyboard Shortcuts</source>
-            <translation type="unfinished" />
-        </message>
-        <message>
-            <source>&amp;Language</source>
-            <translation type="unfinished" />
-        </message>
-        <message>
-            <source>&amp;Manuscript…</source>
-            <translation type="unfinished" />
-        </message>
-        <message>
-            <source>&amp;Manuskript…</source>
-            <translation type="unfinished" />
-        </message>
-        <message>
-            <source>&amp;New Project…</source>
-            <translation type="unfinished" />
-        </message>
-        <message>
-            <source>&amp;Notion Export…</source>
-            <translation type="unfinished" />
-        </message>
-        <message>
-            <source>&amp;Obsidian Vault…</source>
-            <translation type="unfinished" />
-        </message>
-        <message>
             <source>&amp;Open…</source>
             <translation type="unfinished" />
         </message>
         <message>
-            <source>&amp;Page Layout View</source>
-            <translation type="unfinished" />
-        </message>
-        <message>
-            <source>&amp;Perspectives</source>
-            <translation type="unfinished" />
-        </message>
-        <message>
-            <source>&amp;Plain Text…</source>
-            <translation type="unfinished" />
-        </message>
-        <message>
-            <source>&amp;Previous Mention</source>
-            <translation type="unfinished" />
-        </message>
-        <message>
-            <source>&amp;Redo</source>
-            <translation type="unfinished" />
-        </message>
-        <message>
-            <source>&amp;Replace…</source>
-            <translation type="unfinished" />
-        </message>
-        <message>
-            <source>&amp;Reset Layout</source>
-            <translation type="unfinished" />
-        </message>
-        <message>
-            <source>&amp;Reset Zoom</source>
-            <translation type="unfinished" />
-        </message>
-        <message>
             <source>&amp;Save</source>
-            <translation type="unfinished" />
-        </message>
-        <message>
-            <source>&amp;Save Current Layout As…</source>
-            <translation type="unfinished" />
-        </message>
-        <message>
-            <source>&amp;Screenplay…</source>
-            <translation type="unfinished" />
-        </message>
-        <message>
-            <source>&amp;Theme</source>
-            <translation type="unfinished" />
-        </message>
-        <message>
-            <source>&amp;Typewriter Mode</source>
-            <translation type="unfinished" />
-        </message>
-        <message>
-            <source>&amp;Undo</source>
-            <translation type="unfinished" />
-        </message>
-        <message>
-            <source>&amp;Website…</source>
-            <translation type="unfinished" />
-        </message>
-        <message>
-            <source>&amp;Windows</source>
-            <translation type="unfinished" />
-        </message>
-        <message>
-            <source>&amp;Word Document…</source>
-            <translation type="unfinished" />
-        </message>
-        <message>
-            <source>&amp;yWriter…</source>
-            <translation type="unfinished" />
-        </message>
-        <message>
-            <source>- Build categories and entities in the Codex</source>
-            <translation type="unfinished" />
-        </message>
-        <message>
-            <source>- Create documents from the Document menu</source>
-            <translation type="unfinished" />
-        </message>
-        <message>
-            <source>- Everything is *undoable* and saves as plain text</source>
-            <translation type="unfinished" />
-        </message>
-        <message>
-            <source>1.15</source>
-            <translation type="unfinished" />
-        </message>
-        <message>
-            <source>1.5 Lines</source>
-            <translation type="unfinished" />
-        </message>
-        <message>
-            <source>A newer version of Kestrine is ready to download and install</source>
-            <translation type="unfinished" />
-        </message>
-        <message>
-            <source>AI Chat</source>
-            <translation type="unfinished" />
-        </message>
-        <message>
-            <source>AI ▾</source>
-            <translation type="unfinished" />
-        </message>
-        <message>
-            <source>About &amp;Qt</source>
-            <translation type="unfinished" />
-        </message>
-        <message>
-            <source>About Kestrine</source>
-            <translation type="unfinished" />
-        </message>
-        <message>
-            <source>Agenda</source>
-            <translation type="unfinished" />
-        </message>
-        <message>
-            <source>Align centre</source>
-            <translation type="unfinished" />
-        </message>
-        <message>
-            <source>Align left</source>
-            <translation type="unfinished" />
-        </message>
-        <message>
-            <source>Align right</source>
             <translation type="unfinished" />
         </message>
         <message>
@@ -3808,131 +5031,7 @@ Ctrl+click to open</source>
             <translation type="unfinished" />
         </message>
         <message>
-            <source>Beat Sheet</source>
-            <translation type="unfinished" />
-        </message>
-        <message>
-            <source>Block quote</source>
-            <translation type="unfinished" />
-        </message>
-        <message>
-            <source>Board</source>
-            <translation type="unfinished" />
-        </message>
-        <message>
-            <source>Bold</source>
-            <translation type="unfinished" />
-        </message>
-        <message>
-            <source>Bulleted list</source>
-            <translation type="unfinished" />
-        </message>
-        <message>
-            <source>Bullets</source>
-            <translation type="unfinished" />
-        </message>
-        <message>
-            <source>Callout title:</source>
-            <translation type="unfinished" />
-        </message>
-        <message>
-            <source>Canvas</source>
-            <translation type="unfinished" />
-        </message>
-        <message>
-            <source>Category for "%1":</source>
-            <translation type="unfinished" />
-        </message>
-        <message>
-            <source>Category name:</source>
-            <translation type="unfinished" />
-        </message>
-        <message>
-            <source>Category…</source>
-            <translation type="unfinished" />
-        </message>
-        <message>
-            <source>Centre</source>
-            <translation type="unfinished" />
-        </message>
-        <message>
-            <source>Change Kind</source>
-            <translation type="unfinished" />
-        </message>
-        <message>
-            <source>Change Kind…</source>
-            <translation type="unfinished" />
-        </message>
-        <message>
-            <source>Characters</source>
-            <translation type="unfinished" />
-        </message>
-        <message>
-            <source>Charts</source>
-            <translation type="unfinished" />
-        </message>
-        <message>
-            <source>Check for E&amp;xternal Changes…</source>
-            <translation type="unfinished" />
-        </message>
-        <message>
-            <source>Check for Updates</source>
-            <translation type="unfinished" />
-        </message>
-        <message>
             <source>Choose a content pack folder</source>
-            <translation type="unfinished" />
-        </message>
-        <message>
-            <source>Choose a folder for the exported website</source>
-            <translation type="unfinished" />
-        </message>
-        <message>
-            <source>Choose the application colour theme</source>
-            <translation type="unfinished" />
-        </message>
-        <message>
-            <source>Choose the interface language (applies when you restart)</source>
-            <translation type="unfinished" />
-        </message>
-        <message>
-            <source>Citation…</source>
-            <translation type="unfinished" />
-        </message>
-        <message>
-            <source>Cities</source>
-            <translation type="unfinished" />
-        </message>
-        <message>
-            <source>Clear</source>
-            <translation type="unfinished" />
-        </message>
-        <message>
-            <source>Clear formatting</source>
-            <translation type="unfinished" />
-        </message>
-        <message>
-            <source>Codex</source>
-            <translation type="unfinished" />
-        </message>
-        <message>
-            <source>Columns:</source>
-            <translation type="unfinished" />
-        </message>
-        <message>
-            <source>Comments</source>
-            <translation type="unfinished" />
-        </message>
-        <message>
-            <source>Compile the manuscript to Markdown or HTML, optionally for one audience</source>
-            <translation type="unfinished" />
-        </message>
-        <message>
-            <source>Conflicts</source>
-            <translation type="unfinished" />
-        </message>
-        <message>
-            <source>Corkboard</source>
             <translation type="unfinished" />
         </message>
         <message>
@@ -3940,590 +5039,11 @@ Ctrl+click to open</source>
             <translation type="unfinished" />
         </message>
         <message>
-            <source>Could not open the selected file.</source>
-            <translation type="unfinished" />
-        </message>
-        <message>
-            <source>Could not reach the update service: %1</source>
-            <translation type="unfinished" />
-        </message>
-        <message>
             <source>Could not read a content pack in that folder.</source>
             <translation type="unfinished" />
         </message>
         <message>
-            <source>Could not write the selected file.</source>
-            <translation type="unfinished" />
-        </message>
-        <message>
-            <source>Create Entity</source>
-            <translation type="unfinished" />
-        </message>
-        <message>
-            <source>Create a category first.</source>
-            <translation type="unfinished" />
-        </message>
-        <message>
-            <source>Create a new project: name it, choose where it lives, and start blank or from a template</source>
-            <translation type="unfinished" />
-        </message>
-        <message>
-            <source>Created variant ‘%1’.</source>
-            <translation type="unfinished" />
-        </message>
-        <message>
-            <source>Decrease indent</source>
-            <translation type="unfinished" />
-        </message>
-        <message>
-            <source>Decrease the on-screen text size (also Ctrl+mouse-wheel)</source>
-            <translation type="unfinished" />
-        </message>
-        <message>
-            <source>Define an audience first (File ▸ Manage Audiences…); the callout is then hidden from everyone outside it.</source>
-            <translation type="unfinished" />
-        </message>
-        <message>
-            <source>Define the readerships you can hide or show content for</source>
-            <translation type="unfinished" />
-        </message>
-        <message>
-            <source>Delete Category</source>
-            <translation type="unfinished" />
-        </message>
-        <message>
-            <source>Delete Column</source>
-            <translation type="unfinished" />
-        </message>
-        <message>
-            <source>Delete Document</source>
-            <translation type="unfinished" />
-        </message>
-        <message>
-            <source>Delete Entity</source>
-            <translation type="unfinished" />
-        </message>
-        <message>
-            <source>Delete Perspective</source>
-            <translation type="unfinished" />
-        </message>
-        <message>
-            <source>Delete Row</source>
-            <translation type="unfinished" />
-        </message>
-        <message>
-            <source>Delete Variant</source>
-            <translation type="unfinished" />
-        </message>
-        <message>
-            <source>Delete Variant…</source>
-            <translation type="unfinished" />
-        </message>
-        <message>
-            <source>Delete the variant ‘%1’? This cannot be undone across a reload.</source>
-            <translation type="unfinished" />
-        </message>
-        <message>
-            <source>Delete “%1”? Edit › Undo will restore it.</source>
-            <translation type="unfinished" />
-        </message>
-        <message>
-            <source>Delete “%1”? Its entities move up to the parent. Edit › Undo will restore it.</source>
-            <translation type="unfinished" />
-        </message>
-        <message>
-            <source>Demote</source>
-            <translation type="unfinished" />
-        </message>
-        <message>
-            <source>Demote Document</source>
-            <translation type="unfinished" />
-        </message>
-        <message>
-            <source>Dim every paragraph except the one you are writing</source>
-            <translation type="unfinished" />
-        </message>
-        <message>
-            <source>Document Info</source>
-            <translation type="unfinished" />
-        </message>
-        <message>
-            <source>Document title:</source>
-            <translation type="unfinished" />
-        </message>
-        <message>
-            <source>Documents</source>
-            <translation type="unfinished" />
-        </message>
-        <message>
-            <source>Document…</source>
-            <translation type="unfinished" />
-        </message>
-        <message>
-            <source>Double</source>
-            <translation type="unfinished" />
-        </message>
-        <message>
-            <source>Downloading Kestrine %1…</source>
-            <translation type="unfinished" />
-        </message>
-        <message>
-            <source>Draft 1</source>
-            <translation type="unfinished" />
-        </message>
-        <message>
-            <source>Duplicate Document</source>
-            <translation type="unfinished" />
-        </message>
-        <message>
-            <source>Duplicate Entity</source>
-            <translation type="unfinished" />
-        </message>
-        <message>
-            <source>Edit Status</source>
-            <translation type="unfinished" />
-        </message>
-        <message>
-            <source>Edit Status…</source>
-            <translation type="unfinished" />
-        </message>
-        <message>
-            <source>Edit Synopsis</source>
-            <translation type="unfinished" />
-        </message>
-        <message>
-            <source>Edit Synopsis…</source>
-            <translation type="unfinished" />
-        </message>
-        <message>
-            <source>Editor</source>
-            <translation type="unfinished" />
-        </message>
-        <message>
-            <source>Embed which object?</source>
-            <translation type="unfinished" />
-        </message>
-        <message>
-            <source>Embed…</source>
-            <translation type="unfinished" />
-        </message>
-        <message>
-            <source>Entity from Template…</source>
-            <translation type="unfinished" />
-        </message>
-        <message>
-            <source>Entity name:</source>
-            <translation type="unfinished" />
-        </message>
-        <message>
-            <source>Entity…</source>
-            <translation type="unfinished" />
-        </message>
-        <message>
-            <source>Everyone (author view)</source>
-            <translation type="unfinished" />
-        </message>
-        <message>
-            <source>Everyone (full site)</source>
-            <translation type="unfinished" />
-        </message>
-        <message>
-            <source>Exclude from AI</source>
-            <translation type="unfinished" />
-        </message>
-        <message>
-            <source>Export Health Report</source>
-            <translation type="unfinished" />
-        </message>
-        <message>
-            <source>Export Manuscript</source>
-            <translation type="unfinished" />
-        </message>
-        <message>
-            <source>Export Manuscript Health Report</source>
-            <translation type="unfinished" />
-        </message>
-        <message>
-            <source>Export Screenplay</source>
-            <translation type="unfinished" />
-        </message>
-        <message>
-            <source>Export Website</source>
-            <translation type="unfinished" />
-        </message>
-        <message>
-            <source>Export a manuscript-health report — statistics, readability, dialogue balance, point-of-view balance, style issues, and world coverage — as Markdown or HTML</source>
-            <translation type="unfinished" />
-        </message>
-        <message>
-            <source>Export for:</source>
-            <translation type="unfinished" />
-        </message>
-        <message>
-            <source>Export the current screenplay as Fountain or Final Draft (.fdx)</source>
-            <translation type="unfinished" />
-        </message>
-        <message>
-            <source>Export the manuscript, screenplay, or a health report</source>
-            <translation type="unfinished" />
-        </message>
-        <message>
-            <source>Exported manuscript health report to %1</source>
-            <translation type="unfinished" />
-        </message>
-        <message>
-            <source>Exported manuscript to %1</source>
-            <translation type="unfinished" />
-        </message>
-        <message>
-            <source>Exported screenplay to %1</source>
-            <translation type="unfinished" />
-        </message>
-        <message>
-            <source>Exported website (%1 pages, %2 images) to %3</source>
-            <translation type="unfinished" />
-        </message>
-        <message>
-            <source>External Changes</source>
-            <translation type="unfinished" />
-        </message>
-        <message>
-            <source>External changes — Review…</source>
-            <translation type="unfinished" />
-        </message>
-        <message>
-            <source>Field label:</source>
-            <translation type="unfinished" />
-        </message>
-        <message>
-            <source>Field type:</source>
-            <translation type="unfinished" />
-        </message>
-        <message>
-            <source>Field…</source>
-            <translation type="unfinished" />
-        </message>
-        <message>
-            <source>Find and Replace</source>
-            <translation type="unfinished" />
-        </message>
-        <message>
-            <source>Fit</source>
-            <translation type="unfinished" />
-        </message>
-        <message>
-            <source>Font family</source>
-            <translation type="unfinished" />
-        </message>
-        <message>
-            <source>Font size (points)</source>
-            <translation type="unfinished" />
-        </message>
-        <message>
-            <source>Footnote</source>
-            <translation type="unfinished" />
-        </message>
-        <message>
-            <source>Footnotes</source>
-            <translation type="unfinished" />
-        </message>
-        <message>
-            <source>Format</source>
-            <translation type="unfinished" />
-        </message>
-        <message>
-            <source>GM Note</source>
-            <translation type="unfinished" />
-        </message>
-        <message>
-            <source>GM-only Callout…</source>
-            <translation type="unfinished" />
-        </message>
-        <message>
-            <source>Gallery</source>
-            <translation type="unfinished" />
-        </message>
-        <message>
-            <source>Generate a browsable static website of the manuscript and world bible</source>
-            <translation type="unfinished" />
-        </message>
-        <message>
-            <source>Genre Tools</source>
-            <translation type="unfinished" />
-        </message>
-        <message>
-            <source>Goals</source>
-            <translation type="unfinished" />
-        </message>
-        <message>
-            <source>Hide everything but the editor and go full-screen (F11; Esc to exit)</source>
-            <translation type="unfinished" />
-        </message>
-        <message>
-            <source>Highlight</source>
-            <translation type="unfinished" />
-        </message>
-        <message>
-            <source>Highlight Colour</source>
-            <translation type="unfinished" />
-        </message>
-        <message>
-            <source>Images (*.png *.jpg *.jpeg *.gif *.bmp)</source>
-            <translation type="unfinished" />
-        </message>
-        <message>
-            <source>Image…</source>
-            <translation type="unfinished" />
-        </message>
-        <message>
-            <source>Import Manuskript</source>
-            <translation type="unfinished" />
-        </message>
-        <message>
-            <source>Import Manuskript Project</source>
-            <translation type="unfinished" />
-        </message>
-        <message>
-            <source>Import Notion Export</source>
-            <translation type="unfinished" />
-        </message>
-        <message>
-            <source>Import Notion export</source>
-            <translation type="unfinished" />
-        </message>
-        <message>
-            <source>Import Obsidian Vault</source>
-            <translation type="unfinished" />
-        </message>
-        <message>
-            <source>Import Obsidian vault</source>
-            <translation type="unfinished" />
-        </message>
-        <message>
-            <source>Import Plain Text</source>
-            <translation type="unfinished" />
-        </message>
-        <message>
-            <source>Import Screenplay</source>
-            <translation type="unfinished" />
-        </message>
-        <message>
-            <source>Import Scrivener</source>
-            <translation type="unfinished" />
-        </message>
-        <message>
-            <source>Import Scrivener Project</source>
-            <translation type="unfinished" />
-        </message>
-        <message>
-            <source>Import Word Document</source>
-            <translation type="unfinished" />
-        </message>
-        <message>
-            <source>Import Word document</source>
-            <translation type="unfinished" />
-        </message>
-        <message>
-            <source>Import a .txt file as prose, split into scenes on scene-break lines</source>
-            <translation type="unfinished" />
-        </message>
-        <message>
-            <source>Import a Fountain (.fountain) or Final Draft (.fdx) script</source>
-            <translation type="unfinished" />
-        </message>
-        <message>
-            <source>Import a Manuskript project folder: outline, characters, and world</source>
-            <translation type="unfinished" />
-        </message>
-        <message>
-            <source>Import a Notion “Export → Markdown &amp; CSV” folder, preserving pages and folders</source>
-            <translation type="unfinished" />
-        </message>
-        <message>
-            <source>Import a Scrivener project (.scriv folder), preserving folders and scenes</source>
-            <translation type="unfinished" />
-        </message>
-        <message>
-            <source>Import a Word document (.docx), splitting on its headings into sections</source>
-            <translation type="unfinished" />
-        </message>
-        <message>
-            <source>Import a folder of Markdown notes, preserving folders and [[wikilinks]]</source>
-            <translation type="unfinished" />
-        </message>
-        <message>
-            <source>Import a project or manuscript from another writing tool</source>
-            <translation type="unfinished" />
-        </message>
-        <message>
-            <source>Import a yWriter project (.yw7/.yw6), preserving chapters and scenes</source>
-            <translation type="unfinished" />
-        </message>
-        <message>
-            <source>Import plain text</source>
-            <translation type="unfinished" />
-        </message>
-        <message>
-            <source>Import yWriter</source>
-            <translation type="unfinished" />
-        </message>
-        <message numerus="yes">
-            <source>Imported %n chapter(s) and scene(s).</source>
-            <translation>
-                <numerusform>Imported %n chapter or scene.</numerusform>
-                <numerusform>Imported %n chapters and scenes.</numerusform>
-            </translation>
-        </message>
-        <message numerus="yes">
-            <source>Imported %n document(s) from Scrivener.</source>
-            <translation>
-                <numerusform>Imported %n document from Scrivener.</numerusform>
-                <numerusform>Imported %n documents from Scrivener.</numerusform>
-            </translation>
-        </message>
-        <message numerus="yes">
-            <source>Imported %n item(s) from Manuskript.</source>
-            <translation>
-                <numerusform>Imported %n item from Manuskript.</numerusform>
-                <numerusform>Imported %n items from Manuskript.</numerusform>
-            </translation>
-        </message>
-        <message numerus="yes">
-            <source>Imported %n note(s) and folder(s).</source>
-            <translation>
-                <numerusform>Imported %n note or folder.</numerusform>
-                <numerusform>Imported %n notes and folders.</numerusform>
-            </translation>
-        </message>
-        <message numerus="yes">
-            <source>Imported %n page(s) and folder(s).</source>
-            <translation>
-                <numerusform>Imported %n page or folder.</numerusform>
-                <numerusform>Imported %n pages and folders.</numerusform>
-            </translation>
-        </message>
-        <message numerus="yes">
-            <source>Imported %n scene(s).</source>
-            <translation>
-                <numerusform>Imported %n scene.</numerusform>
-                <numerusform>Imported %n scenes.</numerusform>
-            </translation>
-        </message>
-        <message numerus="yes">
-            <source>Imported %n section(s) from the Word document.</source>
-            <translation>
-                <numerusform>Imported %n section from the Word document.</numerusform>
-                <numerusform>Imported %n sections from the Word document.</numerusform>
-            </translation>
-        </message>
-        <message>
-            <source>Imported a document.</source>
-            <translation type="unfinished" />
-        </message>
-        <message>
-            <source>Increase indent</source>
-            <translation type="unfinished" />
-        </message>
-        <message>
-            <source>Increase the on-screen text size (also Ctrl+mouse-wheel)</source>
-            <translation type="unfinished" />
-        </message>
-        <message>
-            <source>Indent</source>
-            <translation type="unfinished" />
-        </message>
-        <message>
-            <source>Insert Citation</source>
-            <translation type="unfinished" />
-        </message>
-        <message>
-            <source>Insert Column Left</source>
-            <translation type="unfinished" />
-        </message>
-        <message>
-            <source>Insert Column Right</source>
-            <translation type="unfinished" />
-        </message>
-        <message>
-            <source>Insert Embed</source>
-            <translation type="unfinished" />
-        </message>
-        <message>
-            <source>Insert GM-only Callout</source>
-            <translation type="unfinished" />
-        </message>
-        <message>
-            <source>Insert Image</source>
-            <translation type="unfinished" />
-        </message>
-        <message>
-            <source>Insert Link</source>
-            <translation type="unfinished" />
-        </message>
-        <message>
-            <source>Insert Row Above</source>
-            <translation type="unfinished" />
-        </message>
-        <message>
-            <source>Insert Row Below</source>
-            <translation type="unfinished" />
-        </message>
-        <message>
-            <source>Insert Table</source>
-            <translation type="unfinished" />
-        </message>
-        <message>
-            <source>Insert Table…</source>
-            <translation type="unfinished" />
-        </message>
-        <message>
-            <source>Insert horizontal rule</source>
-            <translation type="unfinished" />
-        </message>
-        <message>
-            <source>Insert hyperlink</source>
-            <translation type="unfinished" />
-        </message>
-        <message>
-            <source>Insert ▾</source>
-            <translation type="unfinished" />
-        </message>
-        <message>
-            <source>Inspector</source>
-            <translation type="unfinished" />
-        </message>
-        <message>
-            <source>Italic</source>
-            <translation type="unfinished" />
-        </message>
-        <message>
-            <source>Items</source>
-            <translation type="unfinished" />
-        </message>
-        <message>
-            <source>Justify</source>
-            <translation type="unfinished" />
-        </message>
-        <message>
-            <source>Keep the line you are writing centred in the editor</source>
-            <translation type="unfinished" />
-        </message>
-        <message>
-            <source>Keeping your version — your next save will overwrite the on-disk changes.</source>
-            <translation type="unfinished" />
-        </message>
-        <message>
             <source>Kestrine %1</source>
-            <translation type="unfinished" />
-        </message>
-        <message>
-            <source>Kestrine %1
-
-A workspace for writing fiction and building the world it is set in.</source>
-            <translation type="unfinished" />
-        </message>
-        <message>
-            <source>Kestrine %1 is available (you have %2). Download and install it now? The app will save your work, close, update itself, and reopen.</source>
             <translation type="unfinished" />
         </message>
         <message>
@@ -4535,263 +5055,11 @@ A workspace for writing fiction and building the world it is set in.</source>
             <translation type="unfinished" />
         </message>
         <message>
-            <source>Keyboard Shortcuts</source>
-            <translation type="unfinished" />
-        </message>
-        <message>
-            <source>Kind:</source>
-            <translation type="unfinished" />
-        </message>
-        <message>
-            <source>Language</source>
-            <translation type="unfinished" />
-        </message>
-        <message>
-            <source>Languages</source>
-            <translation type="unfinished" />
-        </message>
-        <message>
-            <source>Left</source>
-            <translation type="unfinished" />
-        </message>
-        <message>
-            <source>Line spacing of the current paragraph(s)</source>
-            <translation type="unfinished" />
-        </message>
-        <message>
-            <source>Link</source>
-            <translation type="unfinished" />
-        </message>
-        <message>
-            <source>Link "%1" to:</source>
-            <translation type="unfinished" />
-        </message>
-        <message>
-            <source>Link to Entity</source>
-            <translation type="unfinished" />
-        </message>
-        <message>
-            <source>Loaded the on-disk version of the project.</source>
-            <translation type="unfinished" />
-        </message>
-        <message>
-            <source>Locations</source>
-            <translation type="unfinished" />
-        </message>
-        <message>
-            <source>Main</source>
-            <translation type="unfinished" />
-        </message>
-        <message>
-            <source>Mana&amp;ge Audiences…</source>
-            <translation type="unfinished" />
-        </message>
-        <message>
-            <source>Manage Entity Templates…</source>
-            <translation type="unfinished" />
-        </message>
-        <message>
-            <source>Manuscript</source>
-            <translation type="unfinished" />
-        </message>
-        <message>
-            <source>Manuscript Health Report</source>
-            <translation type="unfinished" />
-        </message>
-        <message>
-            <source>Maps</source>
-            <translation type="unfinished" />
-        </message>
-        <message>
-            <source>Mark Screenplay Revision</source>
-            <translation type="unfinished" />
-        </message>
-        <message>
-            <source>Markdown (*.md);;HTML (*.html)</source>
-            <translation type="unfinished" />
-        </message>
-        <message>
-            <source>Markdown (*.md);;HTML (*.html);;Word document (*.docx);;EPUB e-book (*.epub);;Rich Text Format (*.rtf)</source>
-            <translation type="unfinished" />
-        </message>
-        <message>
-            <source>Marked the current draft as the revision baseline. Further edits will be flagged as changes.</source>
-            <translation type="unfinished" />
-        </message>
-        <message>
-            <source>Media</source>
-            <translation type="unfinished" />
-        </message>
-        <message>
-            <source>Merge Entity</source>
-            <translation type="unfinished" />
-        </message>
-        <message>
-            <source>Merge Entity Into…</source>
-            <translation type="unfinished" />
-        </message>
-        <message>
-            <source>Merge Into…</source>
-            <translation type="unfinished" />
-        </message>
-        <message>
-            <source>Merged external changes into the project.</source>
-            <translation type="unfinished" />
-        </message>
-        <message>
-            <source>More ▾</source>
-            <translation type="unfinished" />
-        </message>
-        <message>
-            <source>Move Document Down</source>
-            <translation type="unfinished" />
-        </message>
-        <message>
-            <source>Move Document Up</source>
-            <translation type="unfinished" />
-        </message>
-        <message>
-            <source>Move Down</source>
-            <translation type="unfinished" />
-        </message>
-        <message>
-            <source>Move Up</source>
-            <translation type="unfinished" />
-        </message>
-        <message>
-            <source>Name for the new variant:</source>
-            <translation type="unfinished" />
-        </message>
-        <message>
-            <source>New Category</source>
-            <translation type="unfinished" />
-        </message>
-        <message>
-            <source>New Category…</source>
-            <translation type="unfinished" />
-        </message>
-        <message>
-            <source>New Document</source>
-            <translation type="unfinished" />
-        </message>
-        <message>
-            <source>New Document…</source>
-            <translation type="unfinished" />
-        </message>
-        <message>
-            <source>New Entity</source>
-            <translation type="unfinished" />
-        </message>
-        <message>
-            <source>New Entity from Template</source>
-            <translation type="unfinished" />
-        </message>
-        <message>
-            <source>New Entity from Template…</source>
-            <translation type="unfinished" />
-        </message>
-        <message>
-            <source>New Entity…</source>
-            <translation type="unfinished" />
-        </message>
-        <message>
-            <source>New Field</source>
-            <translation type="unfinished" />
-        </message>
-        <message>
-            <source>New Field…</source>
-            <translation type="unfinished" />
-        </message>
-        <message>
-            <source>New Note</source>
-            <translation type="unfinished" />
-        </message>
-        <message>
-            <source>New Note…</source>
-            <translation type="unfinished" />
-        </message>
-        <message>
-            <source>New Subcategory</source>
-            <translation type="unfinished" />
-        </message>
-        <message>
-            <source>New Subcategory…</source>
-            <translation type="unfinished" />
-        </message>
-        <message>
-            <source>New Task</source>
-            <translation type="unfinished" />
-        </message>
-        <message>
-            <source>New Task for Document…</source>
-            <translation type="unfinished" />
-        </message>
-        <message>
-            <source>New Task for Entity…</source>
-            <translation type="unfinished" />
-        </message>
-        <message>
-            <source>New Variant</source>
-            <translation type="unfinished" />
-        </message>
-        <message>
-            <source>New Variant…</source>
-            <translation type="unfinished" />
-        </message>
-        <message>
-            <source>New ▾</source>
-            <translation type="unfinished" />
-        </message>
-        <message>
-            <source>Next &amp;Mention</source>
-            <translation type="unfinished" />
-        </message>
-        <message>
-            <source>Next Mention</source>
-            <translation type="unfinished" />
-        </message>
-        <message>
-            <source>No Markdown (.md) notes were found in that folder.</source>
-            <translation type="unfinished" />
-        </message>
-        <message>
-            <source>No Markdown (.md) pages were found in that folder.</source>
-            <translation type="unfinished" />
-        </message>
-        <message>
-            <source>No Scrivener binder (.scrivx) was found in that folder, or it was empty.</source>
-            <translation type="unfinished" />
-        </message>
-        <message>
-            <source>No external changes — the project on disk matches what you have open.</source>
-            <translation type="unfinished" />
-        </message>
-        <message>
-            <source>Note title:</source>
-            <translation type="unfinished" />
-        </message>
-        <message>
-            <source>Note…</source>
+            <source>Mounted &amp;Libraries…</source>
             <translation type="unfinished" />
         </message>
         <message>
             <source>Nothing to add — “%1” is already part of this project.</source>
-            <translation type="unfinished" />
-        </message>
-        <message>
-            <source>Numbered</source>
-            <translation type="unfinished" />
-        </message>
-        <message>
-            <source>Numbered list</source>
-            <translation type="unfinished" />
-        </message>
-        <message>
-            <source>Only an entity in this project can be merged; a library entity is read-only here.</source>
-            <translation type="unfinished" />
-        </message>
-        <message>
-            <source>Open</source>
             <translation type="unfinished" />
         </message>
         <message>
@@ -4815,14 +5083,6 @@ A workspace for writing fiction and building the world it is set in.</source>
             <translation type="unfinished" />
         </message>
         <message>
-            <source>Open a document and save the project first so the image can be stored in its assets folder.</source>
-            <translation type="unfinished" />
-        </message>
-        <message>
-            <source>Open a document first, then insert a callout into it.</source>
-            <translation type="unfinished" />
-        </message>
-        <message>
             <source>Open a project stored as a plain folder of files (for version control and sync workflows)</source>
             <translation type="unfinished" />
         </message>
@@ -4831,63 +5091,7 @@ A workspace for writing fiction and building the world it is set in.</source>
             <translation type="unfinished" />
         </message>
         <message>
-            <source>Outdent</source>
-            <translation type="unfinished" />
-        </message>
-        <message>
-            <source>Outline</source>
-            <translation type="unfinished" />
-        </message>
-        <message>
-            <source>Outline of the manuscript with per-document metadata (status, POV, word count, target).</source>
-            <translation type="unfinished" />
-        </message>
-        <message>
             <source>Overlay a content pack's categories and objects onto this project (undoable)</source>
-            <translation type="unfinished" />
-        </message>
-        <message>
-            <source>PDF</source>
-            <translation type="unfinished" />
-        </message>
-        <message>
-            <source>PDF Document (*.pdf);;Fountain (*.fountain);;Final Draft (*.fdx)</source>
-            <translation type="unfinished" />
-        </message>
-        <message>
-            <source>POV Balance</source>
-            <translation type="unfinished" />
-        </message>
-        <message>
-            <source>Pacing</source>
-            <translation type="unfinished" />
-        </message>
-        <message>
-            <source>Paragraph style</source>
-            <translation type="unfinished" />
-        </message>
-        <message>
-            <source>Perspective name:</source>
-            <translation type="unfinished" />
-        </message>
-        <message>
-            <source>Perspective:</source>
-            <translation type="unfinished" />
-        </message>
-        <message>
-            <source>Pinned</source>
-            <translation type="unfinished" />
-        </message>
-        <message>
-            <source>Plot Threads</source>
-            <translation type="unfinished" />
-        </message>
-        <message>
-            <source>Preview the codex and manuscript as a chosen audience sees them</source>
-            <translation type="unfinished" />
-        </message>
-        <message>
-            <source>Previous Mention</source>
             <translation type="unfinished" />
         </message>
         <message>
@@ -4895,111 +5099,11 @@ A workspace for writing fiction and building the world it is set in.</source>
             <translation type="unfinished" />
         </message>
         <message>
-            <source>Promote</source>
-            <translation type="unfinished" />
-        </message>
-        <message>
-            <source>Promote Document</source>
-            <translation type="unfinished" />
-        </message>
-        <message>
-            <source>Quote</source>
-            <translation type="unfinished" />
-        </message>
-        <message>
-            <source>Random Tables</source>
-            <translation type="unfinished" />
-        </message>
-        <message>
-            <source>Read ▾</source>
-            <translation type="unfinished" />
-        </message>
-        <message>
-            <source>Ready</source>
-            <translation type="unfinished" />
-        </message>
-        <message>
-            <source>Record Value</source>
-            <translation type="unfinished" />
-        </message>
-        <message>
-            <source>Redo</source>
-            <translation type="unfinished" />
-        </message>
-        <message>
-            <source>Refresh Embeds</source>
-            <translation type="unfinished" />
-        </message>
-        <message>
-            <source>Relationships</source>
-            <translation type="unfinished" />
-        </message>
-        <message>
-            <source>Reloaded the project with the updated media files.</source>
-            <translation type="unfinished" />
-        </message>
-        <message>
-            <source>Rename Category</source>
-            <translation type="unfinished" />
-        </message>
-        <message>
-            <source>Rename Category…</source>
-            <translation type="unfinished" />
-        </message>
-        <message>
-            <source>Rename Document</source>
-            <translation type="unfinished" />
-        </message>
-        <message>
-            <source>Rename Document…</source>
-            <translation type="unfinished" />
-        </message>
-        <message>
-            <source>Rename Entity</source>
-            <translation type="unfinished" />
-        </message>
-        <message>
-            <source>Rename Entity…</source>
-            <translation type="unfinished" />
-        </message>
-        <message>
             <source>Reopen a recently used project</source>
             <translation type="unfinished" />
         </message>
         <message>
-            <source>Reopen every panel that is currently closed</source>
-            <translation type="unfinished" />
-        </message>
-        <message>
-            <source>Reopen the project to load the on-disk version, or save to keep yours. (This is a read-only heads-up so a sync client or co-author's changes don't surprise you.)</source>
-            <translation type="unfinished" />
-        </message>
-        <message>
-            <source>Replace</source>
-            <translation type="unfinished" />
-        </message>
-        <message>
-            <source>Reset the on-screen text size to normal</source>
-            <translation type="unfinished" />
-        </message>
-        <message>
-            <source>Restore the default panel arrangement</source>
-            <translation type="unfinished" />
-        </message>
-        <message>
             <source>Restored unsaved changes from your last session into %1.</source>
-            <translation type="unfinished" />
-        </message>
-        <message>
-            <source>Right</source>
-            <translation type="unfinished" />
-        </message>
-        <message>
-            <source>Rows:</source>
-            <translation type="unfinished" />
-        </message>
-        <message>
-            <source>Rule</source>
             <translation type="unfinished" />
         </message>
         <message>
@@ -5008,10 +5112,6 @@ A workspace for writing fiction and building the world it is set in.</source>
         </message>
         <message>
             <source>Save Failed</source>
-            <translation type="unfinished" />
-        </message>
-        <message>
-            <source>Save Perspective</source>
             <translation type="unfinished" />
         </message>
         <message>
@@ -5035,10 +5135,6 @@ A workspace for writing fiction and building the world it is set in.</source>
             <translation type="unfinished" />
         </message>
         <message>
-            <source>Save the current panel arrangement as a named perspective</source>
-            <translation type="unfinished" />
-        </message>
-        <message>
             <source>Save the project as a plain folder of files (for version control and sync workflows)</source>
             <translation type="unfinished" />
         </message>
@@ -5047,15 +5143,254 @@ A workspace for writing fiction and building the world it is set in.</source>
             <translation type="unfinished" />
         </message>
         <message>
-            <source>Save the project first, then Kestrine can check whether anything on disk changed outside the app.</source>
-            <translation type="unfinished" />
-        </message>
-        <message>
             <source>Save the project to a folder before backing it up.</source>
             <translation type="unfinished" />
         </message>
         <message>
-            <source>Sc&amp;rivener…</source>
+            <source>The assistant is still applying changes. Wait for it to finish (or fail) before closing.</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>The assistant is still applying changes. Wait for it to finish (or fail) before opening another project.</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>The project could not be found: %1</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>This project has unsaved changes. Save them before closing?</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>This project has unsaved changes. Save them before opening another project?</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Unsaved Changes</source>
+            <translation type="unfinished" />
+        </message>
+    </context>
+    <context>
+        <name>ks::desktop::MainWindow</name>
+        <message>
+            <source># Welcome to Kestrine</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>## Getting started</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>&amp;AI</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>&amp;Edit</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>&amp;Export</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>&amp;File</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>&amp;Help</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>&amp;Import</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>&amp;Windows</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>- Build categories and entities in the Codex</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>- Create documents from the Document menu</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>- Everything is *undoable* and saves as plain text</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>A newer version of Kestrine is ready to download and install</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>AI Chat</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Agenda</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Beat Sheet</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Board</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Canvas</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Characters</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Charts</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Check for Updates</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Cities</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Codex</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Comments</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Conflicts</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Corkboard</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Could not reach the update service: %1</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Document Info</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Documents</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Downloading Kestrine %1…</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Editor</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Export the manuscript, screenplay, or a health report</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Footnotes</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Gallery</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Genre Tools</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Goals</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Import a project or manuscript from another writing tool</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Inspector</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Items</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Kestrine %1</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Kestrine %1 is available (you have %2). Download and install it now? The app will save your work, close, update itself, and reopen.</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Languages</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Locations</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Main</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Maps</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Media</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Outline</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>PDF</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>POV Balance</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Pacing</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Pinned</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Plot Threads</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Random Tables</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Ready</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Relationships</source>
             <translation type="unfinished" />
         </message>
         <message>
@@ -5063,51 +5398,11 @@ A workspace for writing fiction and building the world it is set in.</source>
             <translation type="unfinished" />
         </message>
         <message>
-            <source>Screenplay files (*.fountain *.spmd *.fdx);;Fountain (*.fountain *.spmd);;Final Draft (*.fdx);;All files (*)</source>
-            <translation type="unfinished" />
-        </message>
-        <message>
             <source>Script Console</source>
             <translation type="unfinished" />
         </message>
         <message>
-            <source>See whether a sync client, a co-author, or version control changed the project on disk since you opened it</source>
-            <translation type="unfinished" />
-        </message>
-        <message>
-            <source>Set highlight colour</source>
-            <translation type="unfinished" />
-        </message>
-        <message>
-            <source>Set text colour</source>
-            <translation type="unfinished" />
-        </message>
-        <message>
-            <source>Show &amp;All Panels</source>
-            <translation type="unfinished" />
-        </message>
-        <message>
-            <source>Show every event (Ctrl+0)</source>
-            <translation type="unfinished" />
-        </message>
-        <message>
-            <source>Show or hide the %1 panel</source>
-            <translation type="unfinished" />
-        </message>
-        <message>
-            <source>Show the document as a print-width page with page breaks, rather than a plain draft</source>
-            <translation type="unfinished" />
-        </message>
-        <message>
-            <source>Single</source>
-            <translation type="unfinished" />
-        </message>
-        <message>
             <source>Sources</source>
-            <translation type="unfinished" />
-        </message>
-        <message>
-            <source>Spacing ▾</source>
             <translation type="unfinished" />
         </message>
         <message>
@@ -5127,23 +5422,7 @@ A workspace for writing fiction and building the world it is set in.</source>
             <translation type="unfinished" />
         </message>
         <message>
-            <source>Status:</source>
-            <translation type="unfinished" />
-        </message>
-        <message>
-            <source>Strikethrough</source>
-            <translation type="unfinished" />
-        </message>
-        <message>
             <source>Style</source>
-            <translation type="unfinished" />
-        </message>
-        <message>
-            <source>Subcategory name:</source>
-            <translation type="unfinished" />
-        </message>
-        <message>
-            <source>Subcategory…</source>
             <translation type="unfinished" />
         </message>
         <message>
@@ -5151,55 +5430,7 @@ A workspace for writing fiction and building the world it is set in.</source>
             <translation type="unfinished" />
         </message>
         <message>
-            <source>Subscript</source>
-            <translation type="unfinished" />
-        </message>
-        <message>
             <source>Summary</source>
-            <translation type="unfinished" />
-        </message>
-        <message>
-            <source>Superscript</source>
-            <translation type="unfinished" />
-        </message>
-        <message>
-            <source>Switch between saved dock-layout perspectives, or save the current one</source>
-            <translation type="unfinished" />
-        </message>
-        <message>
-            <source>Switch to the "%1" dock layout</source>
-            <translation type="unfinished" />
-        </message>
-        <message>
-            <source>Switch to “%1”</source>
-            <translation type="unfinished" />
-        </message>
-        <message>
-            <source>Switched to variant ‘%1’.</source>
-            <translation type="unfinished" />
-        </message>
-        <message>
-            <source>Synopsis:</source>
-            <translation type="unfinished" />
-        </message>
-        <message>
-            <source>System default</source>
-            <translation type="unfinished" />
-        </message>
-        <message>
-            <source>Table</source>
-            <translation type="unfinished" />
-        </message>
-        <message>
-            <source>Task for Document…</source>
-            <translation type="unfinished" />
-        </message>
-        <message>
-            <source>Task for Entity…</source>
-            <translation type="unfinished" />
-        </message>
-        <message>
-            <source>Task title:</source>
             <translation type="unfinished" />
         </message>
         <message>
@@ -5207,35 +5438,7 @@ A workspace for writing fiction and building the world it is set in.</source>
             <translation type="unfinished" />
         </message>
         <message>
-            <source>Template:</source>
-            <translation type="unfinished" />
-        </message>
-        <message>
             <source>Tension</source>
-            <translation type="unfinished" />
-        </message>
-        <message>
-            <source>Text Colour</source>
-            <translation type="unfinished" />
-        </message>
-        <message>
-            <source>Text files (*.txt *.text);;All files (*)</source>
-            <translation type="unfinished" />
-        </message>
-        <message>
-            <source>Text:</source>
-            <translation type="unfinished" />
-        </message>
-        <message>
-            <source>That folder is not a Manuskript project (no MANUSKRIPT file).</source>
-            <translation type="unfinished" />
-        </message>
-        <message>
-            <source>The assistant is still applying changes. Wait for it to finish (or fail) before closing.</source>
-            <translation type="unfinished" />
-        </message>
-        <message>
-            <source>The assistant is still applying changes. Wait for it to finish (or fail) before opening another project.</source>
             <translation type="unfinished" />
         </message>
         <message>
@@ -5247,31 +5450,7 @@ A workspace for writing fiction and building the world it is set in.</source>
             <translation type="unfinished" />
         </message>
         <message>
-            <source>The external changes could not be merged (%1). Your unsaved edits are still open; your project was backed up first.</source>
-            <translation type="unfinished" />
-        </message>
-        <message>
             <source>The installer could not be saved to disk.</source>
-            <translation type="unfinished" />
-        </message>
-        <message>
-            <source>The interface language will change to “%1” when you restart Kestrine.</source>
-            <translation type="unfinished" />
-        </message>
-        <message>
-            <source>The manuscript: documents and notes. Drag to reorder or drop onto another to nest; right-click for actions; Ins adds, F2 renames, Del deletes.</source>
-            <translation type="unfinished" />
-        </message>
-        <message>
-            <source>The project changed on disk outside Kestrine. Click to review and resolve.</source>
-            <translation type="unfinished" />
-        </message>
-        <message>
-            <source>The project changed outside Kestrine since you opened it.</source>
-            <translation type="unfinished" />
-        </message>
-        <message>
-            <source>The project could not be found: %1</source>
             <translation type="unfinished" />
         </message>
         <message>
@@ -5279,71 +5458,11 @@ A workspace for writing fiction and building the world it is set in.</source>
             <translation type="unfinished" />
         </message>
         <message>
-            <source>There are no entities to link to yet.</source>
-            <translation type="unfinished" />
-        </message>
-        <message>
-            <source>There are no entity templates yet. Select an entity and choose "Save Entity as Template…" to create one.</source>
-            <translation type="unfinished" />
-        </message>
-        <message>
-            <source>There are no sources yet — add one in the Sources dock, or import a BibTeX file.</source>
-            <translation type="unfinished" />
-        </message>
-        <message>
-            <source>There is nothing to embed yet — create a document, entity, spreadsheet, or map first.</source>
-            <translation type="unfinished" />
-        </message>
-        <message>
-            <source>There is nothing to export for that selection yet.</source>
-            <translation type="unfinished" />
-        </message>
-        <message>
             <source>This is a **prose document**. Use the Format toolbar for bold and italic, and the Codex panel to build your world.</source>
             <translation type="unfinished" />
         </message>
         <message>
-            <source>This item is in a read-only library; its AI setting can't be changed here.</source>
-            <translation type="unfinished" />
-        </message>
-        <message>
-            <source>This project has unsaved changes. Save them before closing?</source>
-            <translation type="unfinished" />
-        </message>
-        <message>
-            <source>This project has unsaved changes. Save them before opening another project?</source>
-            <translation type="unfinished" />
-        </message>
-        <message>
             <source>Timeline</source>
-            <translation type="unfinished" />
-        </message>
-        <message>
-            <source>Title:</source>
-            <translation type="unfinished" />
-        </message>
-        <message>
-            <source>Today's Note</source>
-            <translation type="unfinished" />
-        </message>
-        <message>
-            <source>Toggle Pin</source>
-            <translation type="unfinished" />
-        </message>
-        <message>
-            <source>URL:</source>
-            <translation type="unfinished" />
-        </message>
-        <message>
-            <source>Underline</source>
-            <translation type="unfinished" />
-        </message>
-        <message>
-            <source>Undo</source>
-            <translation type="unfinished" />
-        </message>
-        <message>
-            <source>Unsaved Changes</source>
             <translation type="unfinished" />
         </message>
         <message>
@@ -5359,87 +5478,11 @@ A workspace for writing fiction and building the world it is set in.</source>
             <translation type="unfinished" />
         </message>
         <message>
-            <source>Updated with external changes.</source>
-            <translation type="unfinished" />
-        </message>
-        <message>
-            <source>Value for "%1" at %2:</source>
-            <translation type="unfinished" />
-        </message>
-        <message>
-            <source>Variant to delete:</source>
-            <translation type="unfinished" />
-        </message>
-        <message>
-            <source>Variants</source>
-            <translation type="unfinished" />
-        </message>
-        <message>
-            <source>View as:</source>
-            <translation type="unfinished" />
-        </message>
-        <message>
-            <source>Visible only to:</source>
-            <translation type="unfinished" />
-        </message>
-        <message>
             <source>Welcome</source>
             <translation type="unfinished" />
         </message>
         <message>
-            <source>Withhold this item's content from all AI features (the agent, the semantic index, and consistency checks)</source>
-            <translation type="unfinished" />
-        </message>
-        <message>
-            <source>Word count of the current document</source>
-            <translation type="unfinished" />
-        </message>
-        <message>
-            <source>Word documents (*.docx);;All files (*)</source>
-            <translation type="unfinished" />
-        </message>
-        <message>
             <source>You're up to date — Kestrine %1 is the newest version.</source>
-            <translation type="unfinished" />
-        </message>
-        <message>
-            <source>Your worldbuilding codex: categories and entities. Right-click for actions; F2 renames, Del deletes.</source>
-            <translation type="unfinished" />
-        </message>
-        <message>
-            <source>Zoom &amp;In</source>
-            <translation type="unfinished" />
-        </message>
-        <message>
-            <source>Zoom &amp;Out</source>
-            <translation type="unfinished" />
-        </message>
-        <message>
-            <source>Zoom in (Ctrl++)</source>
-            <translation type="unfinished" />
-        </message>
-        <message>
-            <source>Zoom out (Ctrl+-)</source>
-            <translation type="unfinished" />
-        </message>
-        <message>
-            <source>the project file changed again while merging</source>
-            <translation type="unfinished" />
-        </message>
-        <message>
-            <source>this category</source>
-            <translation type="unfinished" />
-        </message>
-        <message>
-            <source>this document</source>
-            <translation type="unfinished" />
-        </message>
-        <message>
-            <source>this entity</source>
-            <translation type="unfinished" />
-        </message>
-        <message>
-            <source>yWriter projects (*.yw7 *.yw6);;All files (*)</source>
             <translation type="unfinished" />
         </message>
     </context>
@@ -8858,7 +8901,38 @@ Use “Set Image…”.</source>
         </message>
     </context>
     <context>
-        <name>ks::desktop::TimelineActions</name>
+        <name>ks::desktop::TimelineConflictPanel</name>
+        <message>
+            <source>Copy Description</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Jump to Event</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Jump to Event %1</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Manage Continuity Rules…</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>No timeline conflicts — your timeline is consistent.</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Re-check Timeline</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Suggest Fix with AI…</source>
+            <translation type="unfinished" />
+        </message>
+    </context>
+    <context>
+        <name>ks::desktop::TimelineController</name>
         <message>
             <source>%1 (copy)</source>
             <translation type="unfinished" />
@@ -9180,6 +9254,10 @@ Use “Set Image…”.</source>
             <translation type="unfinished" />
         </message>
         <message>
+            <source>Timeline</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
             <source>Title:</source>
             <translation type="unfinished" />
         </message>
@@ -9201,37 +9279,6 @@ Use “Set Image…”.</source>
         </message>
         <message>
             <source>this event</source>
-            <translation type="unfinished" />
-        </message>
-    </context>
-    <context>
-        <name>ks::desktop::TimelineConflictPanel</name>
-        <message>
-            <source>Copy Description</source>
-            <translation type="unfinished" />
-        </message>
-        <message>
-            <source>Jump to Event</source>
-            <translation type="unfinished" />
-        </message>
-        <message>
-            <source>Jump to Event %1</source>
-            <translation type="unfinished" />
-        </message>
-        <message>
-            <source>Manage Continuity Rules…</source>
-            <translation type="unfinished" />
-        </message>
-        <message>
-            <source>No timeline conflicts — your timeline is consistent.</source>
-            <translation type="unfinished" />
-        </message>
-        <message>
-            <source>Re-check Timeline</source>
-            <translation type="unfinished" />
-        </message>
-        <message>
-            <source>Suggest Fix with AI…</source>
             <translation type="unfinished" />
         </message>
     </context>

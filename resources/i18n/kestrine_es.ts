@@ -63,7 +63,70 @@
         </message>
     </context>
     <context>
-        <name>ks::desktop::AiActions</name>
+        <name>ks::desktop::AiChatPanel</name>
+        <message>
+            <source>AI</source>
+            <translation>IA</translation>
+        </message>
+        <message>
+            <source>AI Error</source>
+            <translation>Error de IA</translation>
+        </message>
+        <message>
+            <source>AI Not Configured</source>
+            <translation>IA sin configurar</translation>
+        </message>
+        <message>
+            <source>Allow the assistant to make changes</source>
+            <translation>Permitir que el asistente haga cambios</translation>
+        </message>
+        <message>
+            <source>Ask the AI…</source>
+            <translation>Pregunta a la IA…</translation>
+        </message>
+        <message>
+            <source>Clear</source>
+            <translation>Borrar</translation>
+        </message>
+        <message>
+            <source>Configure an AI provider in AI ▸ AI Settings first.</source>
+            <translation>Configura primero un proveedor de IA en IA ▸ Ajustes de IA.</translation>
+        </message>
+        <message>
+            <source>Persona:</source>
+            <translation>Personaje de IA:</translation>
+        </message>
+        <message>
+            <source>Send</source>
+            <translation>Enviar</translation>
+        </message>
+        <message>
+            <source>Start a new conversation</source>
+            <translation>Empezar una conversación nueva</translation>
+        </message>
+        <message>
+            <source>The AI persona (voice/role) for this conversation</source>
+            <translation>El personaje de IA (voz o papel) para esta conversación</translation>
+        </message>
+        <message>
+            <source>Type a message and press Enter to chat with your AI provider</source>
+            <translation>Escribe un mensaje y pulsa Intro para conversar con tu proveedor de IA</translation>
+        </message>
+        <message>
+            <source>When on, the assistant can create and edit entities, documents, timeline events, and spreadsheets in this project. Every request applies as one undoable step.</source>
+            <translation>Si está activado, el asistente puede crear y editar entidades, documentos, eventos de la cronología y hojas de cálculo en este proyecto. Cada petición se aplica como un único paso que se puede deshacer.</translation>
+        </message>
+        <message>
+            <source>You</source>
+            <translation>Tú</translation>
+        </message>
+        <message>
+            <source>changed</source>
+            <translation>cambiado</translation>
+        </message>
+    </context>
+    <context>
+        <name>ks::desktop::AiController</name>
         <message>
             <source>
 
@@ -319,8 +382,16 @@
             <translation>Informe de conversión: %1</translation>
         </message>
         <message>
+            <source>Convert a &amp;Folder with AI…</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
             <source>Convert a Folder with AI</source>
             <translation>Convertir una carpeta con IA</translation>
+        </message>
+        <message>
+            <source>Convert an entire folder of files into this project with your AI provider — entities, timeline, sheets, media, and more</source>
+            <translation type="unfinished" />
         </message>
         <message>
             <source>Convert folder with AI</source>
@@ -373,6 +444,10 @@
         <message>
             <source>Draft Details with AI</source>
             <translation>Redactar detalles con IA</translation>
+        </message>
+        <message>
+            <source>Draft Details with AI…</source>
+            <translation type="unfinished" />
         </message>
         <message>
             <source>Draft entity details</source>
@@ -815,69 +890,6 @@ Total: %3
         </message>
     </context>
     <context>
-        <name>ks::desktop::AiChatPanel</name>
-        <message>
-            <source>AI</source>
-            <translation>IA</translation>
-        </message>
-        <message>
-            <source>AI Error</source>
-            <translation>Error de IA</translation>
-        </message>
-        <message>
-            <source>AI Not Configured</source>
-            <translation>IA sin configurar</translation>
-        </message>
-        <message>
-            <source>Allow the assistant to make changes</source>
-            <translation>Permitir que el asistente haga cambios</translation>
-        </message>
-        <message>
-            <source>Ask the AI…</source>
-            <translation>Pregunta a la IA…</translation>
-        </message>
-        <message>
-            <source>Clear</source>
-            <translation>Borrar</translation>
-        </message>
-        <message>
-            <source>Configure an AI provider in AI ▸ AI Settings first.</source>
-            <translation>Configura primero un proveedor de IA en IA ▸ Ajustes de IA.</translation>
-        </message>
-        <message>
-            <source>Persona:</source>
-            <translation>Personaje de IA:</translation>
-        </message>
-        <message>
-            <source>Send</source>
-            <translation>Enviar</translation>
-        </message>
-        <message>
-            <source>Start a new conversation</source>
-            <translation>Empezar una conversación nueva</translation>
-        </message>
-        <message>
-            <source>The AI persona (voice/role) for this conversation</source>
-            <translation>El personaje de IA (voz o papel) para esta conversación</translation>
-        </message>
-        <message>
-            <source>Type a message and press Enter to chat with your AI provider</source>
-            <translation>Escribe un mensaje y pulsa Intro para conversar con tu proveedor de IA</translation>
-        </message>
-        <message>
-            <source>When on, the assistant can create and edit entities, documents, timeline events, and spreadsheets in this project. Every request applies as one undoable step.</source>
-            <translation>Si está activado, el asistente puede crear y editar entidades, documentos, eventos de la cronología y hojas de cálculo en este proyecto. Cada petición se aplica como un único paso que se puede deshacer.</translation>
-        </message>
-        <message>
-            <source>You</source>
-            <translation>Tú</translation>
-        </message>
-        <message>
-            <source>changed</source>
-            <translation>cambiado</translation>
-        </message>
-    </context>
-    <context>
         <name>ks::desktop::AiSettingsDialog</name>
         <message>
             <source>AI Settings</source>
@@ -1090,6 +1102,61 @@ Total: %3
         <message>
             <source>— unassigned —</source>
             <translation>— sin asignar —</translation>
+        </message>
+    </context>
+    <context>
+        <name>ks::desktop::BoardsController</name>
+        <message>
+            <source>Captured a quote from page %1</source>
+            <translation>Se capturó una cita de la página %1</translation>
+        </message>
+        <message>
+            <source>New Task</source>
+            <translation>Nueva tarea</translation>
+        </message>
+        <message>
+            <source>Open PD&amp;F…</source>
+            <translation>Abrir PD&amp;F…</translation>
+        </message>
+        <message>
+            <source>Open PDF</source>
+            <translation>Abrir PDF</translation>
+        </message>
+        <message>
+            <source>Open a PDF document in the PDF reader</source>
+            <translation>Abre un documento PDF en el lector de PDF</translation>
+        </message>
+        <message>
+            <source>PDF</source>
+            <translation>PDF</translation>
+        </message>
+        <message>
+            <source>PDF documents (*.pdf)</source>
+            <translation>Documentos PDF (*.pdf)</translation>
+        </message>
+        <message>
+            <source>Quote from %1, p. %2</source>
+            <translation>Cita de %1, p. %2</translation>
+        </message>
+        <message>
+            <source>Task for Document…</source>
+            <translation>Tarea para el documento…</translation>
+        </message>
+        <message>
+            <source>Task for Entity…</source>
+            <translation>Tarea para la entidad…</translation>
+        </message>
+        <message>
+            <source>Task title:</source>
+            <translation>Título de la tarea:</translation>
+        </message>
+        <message>
+            <source>The source's file “%1” is not inside the project folder, so it is not opened.</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>p. %1</source>
+            <translation>p. %1</translation>
         </message>
     </context>
     <context>
@@ -1465,6 +1532,257 @@ Total: %3
         <message>
             <source>page, optional (e.g. 42)</source>
             <translation>página, opcional (p. ej. 42)</translation>
+        </message>
+    </context>
+    <context>
+        <name>ks::desktop::CodexController</name>
+        <message>
+            <source>"%1" is not a number.</source>
+            <translation>«%1» no es un número.</translation>
+        </message>
+        <message>
+            <source>%1 (copy)</source>
+            <translation>%1 (copia)</translation>
+        </message>
+        <message>
+            <source>Category for "%1":</source>
+            <translation>Categoría para «%1»:</translation>
+        </message>
+        <message>
+            <source>Category name:</source>
+            <translation>Nombre de la categoría:</translation>
+        </message>
+        <message>
+            <source>Category…</source>
+            <translation>Categoría…</translation>
+        </message>
+        <message>
+            <source>Codex</source>
+            <translation>Códice</translation>
+        </message>
+        <message>
+            <source>Create Entity</source>
+            <translation>Crear entidad</translation>
+        </message>
+        <message>
+            <source>Create a category first.</source>
+            <translation>Crea primero una categoría.</translation>
+        </message>
+        <message>
+            <source>Define the readerships you can hide or show content for</source>
+            <translation>Define los públicos lectores para los que puedes ocultar o mostrar contenido</translation>
+        </message>
+        <message>
+            <source>Delete Category</source>
+            <translation>Eliminar categoría</translation>
+        </message>
+        <message>
+            <source>Delete Entity</source>
+            <translation>Eliminar entidad</translation>
+        </message>
+        <message>
+            <source>Delete “%1”? Edit › Undo will restore it.</source>
+            <translation>¿Eliminar «%1»? Editar › Deshacer lo restaurará.</translation>
+        </message>
+        <message>
+            <source>Delete “%1”? Its entities move up to the parent. Edit › Undo will restore it.</source>
+            <translation>¿Eliminar «%1»? Sus entidades pasan a la categoría superior. Editar › Deshacer lo restaurará.</translation>
+        </message>
+        <message>
+            <source>Draft Details with AI…</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Duplicate Entity</source>
+            <translation>Duplicar entidad</translation>
+        </message>
+        <message>
+            <source>Entity from Template…</source>
+            <translation>Entidad desde plantilla…</translation>
+        </message>
+        <message>
+            <source>Entity name:</source>
+            <translation>Nombre de la entidad:</translation>
+        </message>
+        <message>
+            <source>Entity…</source>
+            <translation>Entidad…</translation>
+        </message>
+        <message>
+            <source>Everyone (author view)</source>
+            <translation>Todos (vista de autor)</translation>
+        </message>
+        <message>
+            <source>Field label:</source>
+            <translation>Etiqueta del campo:</translation>
+        </message>
+        <message>
+            <source>Field type:</source>
+            <translation>Tipo de campo:</translation>
+        </message>
+        <message>
+            <source>Field…</source>
+            <translation>Campo…</translation>
+        </message>
+        <message>
+            <source>Find Similar…</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Mana&amp;ge Audiences…</source>
+            <translation>Gestionar públic&amp;os…</translation>
+        </message>
+        <message>
+            <source>Manage Entity Templates…</source>
+            <translation>Gestionar plantillas de entidad…</translation>
+        </message>
+        <message>
+            <source>Merge Entity</source>
+            <translation>Fusionar entidad</translation>
+        </message>
+        <message>
+            <source>Merge Entity Into…</source>
+            <translation>Fusionar entidad en…</translation>
+        </message>
+        <message>
+            <source>Merge Into…</source>
+            <translation>Fusionar en…</translation>
+        </message>
+        <message>
+            <source>More ▾</source>
+            <translation>Más ▾</translation>
+        </message>
+        <message>
+            <source>New Category</source>
+            <translation>Nueva categoría</translation>
+        </message>
+        <message>
+            <source>New Category…</source>
+            <translation>Nueva categoría…</translation>
+        </message>
+        <message>
+            <source>New Entity</source>
+            <translation>Nueva entidad</translation>
+        </message>
+        <message>
+            <source>New Entity from Template</source>
+            <translation>Nueva entidad desde plantilla</translation>
+        </message>
+        <message>
+            <source>New Entity from Template…</source>
+            <translation>Nueva entidad desde plantilla…</translation>
+        </message>
+        <message>
+            <source>New Entity…</source>
+            <translation>Nueva entidad…</translation>
+        </message>
+        <message>
+            <source>New Field</source>
+            <translation>Nuevo campo</translation>
+        </message>
+        <message>
+            <source>New Field…</source>
+            <translation>Nuevo campo…</translation>
+        </message>
+        <message>
+            <source>New Subcategory</source>
+            <translation>Nueva subcategoría</translation>
+        </message>
+        <message>
+            <source>New Subcategory…</source>
+            <translation>Nueva subcategoría…</translation>
+        </message>
+        <message>
+            <source>New Task for Entity…</source>
+            <translation>Nueva tarea para la entidad…</translation>
+        </message>
+        <message>
+            <source>New ▾</source>
+            <translation>Nuevo ▾</translation>
+        </message>
+        <message>
+            <source>Only an entity in this project can be merged; a library entity is read-only here.</source>
+            <translation>Solo se pueden fusionar entidades de este proyecto; una entidad de biblioteca es de solo lectura aquí.</translation>
+        </message>
+        <message>
+            <source>Preview the codex and manuscript as a chosen audience sees them</source>
+            <translation>Previsualiza el códice y el manuscrito tal como los ve un público elegido</translation>
+        </message>
+        <message>
+            <source>Record Value</source>
+            <translation>Registrar valor</translation>
+        </message>
+        <message>
+            <source>Rename Category</source>
+            <translation>Cambiar nombre de la categoría</translation>
+        </message>
+        <message>
+            <source>Rename Category…</source>
+            <translation>Cambiar nombre de la categoría…</translation>
+        </message>
+        <message>
+            <source>Rename Entity</source>
+            <translation>Cambiar nombre de la entidad</translation>
+        </message>
+        <message>
+            <source>Rename Entity…</source>
+            <translation>Cambiar nombre de la entidad…</translation>
+        </message>
+        <message>
+            <source>Save Entity as Template…</source>
+            <translation>Guardar entidad como plantilla…</translation>
+        </message>
+        <message>
+            <source>Save as Template</source>
+            <translation>Guardar como plantilla</translation>
+        </message>
+        <message>
+            <source>Saved entity template "%1".</source>
+            <translation>Plantilla de entidad «%1» guardada.</translation>
+        </message>
+        <message>
+            <source>Subcategory name:</source>
+            <translation>Nombre de la subcategoría:</translation>
+        </message>
+        <message>
+            <source>Subcategory…</source>
+            <translation>Subcategoría…</translation>
+        </message>
+        <message>
+            <source>Template name:</source>
+            <translation>Nombre de la plantilla:</translation>
+        </message>
+        <message>
+            <source>Template:</source>
+            <translation>Plantilla:</translation>
+        </message>
+        <message>
+            <source>There are no entity templates yet. Select an entity and choose "Save Entity as Template…" to create one.</source>
+            <translation>Todavía no hay plantillas de entidad. Selecciona una entidad y elige «Guardar entidad como plantilla…» para crear una.</translation>
+        </message>
+        <message>
+            <source>Toggle Pin</source>
+            <translation>Fijar o soltar</translation>
+        </message>
+        <message>
+            <source>Value for "%1" at %2:</source>
+            <translation>Valor de «%1» en %2:</translation>
+        </message>
+        <message>
+            <source>View as:</source>
+            <translation>Ver como:</translation>
+        </message>
+        <message>
+            <source>Your worldbuilding codex: categories and entities. Right-click for actions; F2 renames, Del deletes.</source>
+            <translation>Tu códice del mundo: categorías y entidades. Clic derecho para ver acciones; F2 cambia el nombre, Supr elimina.</translation>
+        </message>
+        <message>
+            <source>this category</source>
+            <translation>esta categoría</translation>
+        </message>
+        <message>
+            <source>this entity</source>
+            <translation>esta entidad</translation>
         </message>
     </context>
     <context>
@@ -2176,7 +2494,242 @@ Ctrl+clic para abrir</translation>
         </message>
     </context>
     <context>
-        <name>ks::desktop::EditorActions</name>
+        <name>ks::desktop::DocumentsController</name>
+        <message>
+            <source>%1 (copy)</source>
+            <translation>%1 (copia)</translation>
+        </message>
+        <message>
+            <source>Change Kind</source>
+            <translation>Cambiar tipo</translation>
+        </message>
+        <message>
+            <source>Change Kind…</source>
+            <translation>Cambiar tipo…</translation>
+        </message>
+        <message>
+            <source>Created variant ‘%1’.</source>
+            <translation>Variante ‘%1’ creada.</translation>
+        </message>
+        <message>
+            <source>Delete Document</source>
+            <translation>Eliminar documento</translation>
+        </message>
+        <message>
+            <source>Delete Variant</source>
+            <translation>Eliminar variante</translation>
+        </message>
+        <message>
+            <source>Delete Variant…</source>
+            <translation>Eliminar variante…</translation>
+        </message>
+        <message>
+            <source>Delete the variant ‘%1’? This cannot be undone across a reload.</source>
+            <translation>¿Eliminar la variante ‘%1’? No se podrá deshacer tras recargar.</translation>
+        </message>
+        <message>
+            <source>Delete “%1”? Edit › Undo will restore it.</source>
+            <translation>¿Eliminar «%1»? Editar › Deshacer lo restaurará.</translation>
+        </message>
+        <message>
+            <source>Demote</source>
+            <translation>Bajar nivel</translation>
+        </message>
+        <message>
+            <source>Demote Document</source>
+            <translation>Bajar nivel del documento</translation>
+        </message>
+        <message>
+            <source>Document title:</source>
+            <translation>Título del documento:</translation>
+        </message>
+        <message>
+            <source>Document…</source>
+            <translation>Documento…</translation>
+        </message>
+        <message>
+            <source>Draft 1</source>
+            <translation>Borrador 1</translation>
+        </message>
+        <message>
+            <source>Duplicate Document</source>
+            <translation>Duplicar documento</translation>
+        </message>
+        <message>
+            <source>Edit Status</source>
+            <translation>Editar estado</translation>
+        </message>
+        <message>
+            <source>Edit Status…</source>
+            <translation>Editar estado…</translation>
+        </message>
+        <message>
+            <source>Edit Synopsis</source>
+            <translation>Editar sinopsis</translation>
+        </message>
+        <message>
+            <source>Edit Synopsis…</source>
+            <translation>Editar sinopsis…</translation>
+        </message>
+        <message>
+            <source>Kind:</source>
+            <translation>Tipo:</translation>
+        </message>
+        <message>
+            <source>Manuscript</source>
+            <translation>Manuscrito</translation>
+        </message>
+        <message>
+            <source>Mark Screenplay Revision</source>
+            <translation>Marcar revisión del guion</translation>
+        </message>
+        <message>
+            <source>Marked the current draft as the revision baseline. Further edits will be flagged as changes.</source>
+            <translation>El borrador actual queda como base de la revisión. Las ediciones posteriores se marcarán como cambios.</translation>
+        </message>
+        <message>
+            <source>More ▾</source>
+            <translation>Más ▾</translation>
+        </message>
+        <message>
+            <source>Move Document Down</source>
+            <translation>Bajar documento</translation>
+        </message>
+        <message>
+            <source>Move Document Up</source>
+            <translation>Subir documento</translation>
+        </message>
+        <message>
+            <source>Move Down</source>
+            <translation>Bajar</translation>
+        </message>
+        <message>
+            <source>Move Up</source>
+            <translation>Subir</translation>
+        </message>
+        <message>
+            <source>Name for the new variant:</source>
+            <translation>Nombre de la nueva variante:</translation>
+        </message>
+        <message>
+            <source>New Document</source>
+            <translation>Nuevo documento</translation>
+        </message>
+        <message>
+            <source>New Document…</source>
+            <translation>Nuevo documento…</translation>
+        </message>
+        <message>
+            <source>New Note</source>
+            <translation>Nueva nota</translation>
+        </message>
+        <message>
+            <source>New Note…</source>
+            <translation>Nueva nota…</translation>
+        </message>
+        <message>
+            <source>New Task for Document…</source>
+            <translation>Nueva tarea para el documento…</translation>
+        </message>
+        <message>
+            <source>New Variant</source>
+            <translation>Nueva variante</translation>
+        </message>
+        <message>
+            <source>New Variant…</source>
+            <translation>Nueva variante…</translation>
+        </message>
+        <message>
+            <source>New ▾</source>
+            <translation>Nuevo ▾</translation>
+        </message>
+        <message>
+            <source>Note title:</source>
+            <translation>Título de la nota:</translation>
+        </message>
+        <message>
+            <source>Note…</source>
+            <translation>Nota…</translation>
+        </message>
+        <message>
+            <source>Open</source>
+            <translation>Abrir</translation>
+        </message>
+        <message>
+            <source>Outline of the manuscript with per-document metadata (status, POV, word count, target).</source>
+            <translation>Esquema del manuscrito con los metadatos de cada documento (estado, punto de vista, número de palabras, objetivo).</translation>
+        </message>
+        <message>
+            <source>Promote</source>
+            <translation>Subir nivel</translation>
+        </message>
+        <message>
+            <source>Promote Document</source>
+            <translation>Subir nivel del documento</translation>
+        </message>
+        <message>
+            <source>Rename Document</source>
+            <translation>Cambiar nombre del documento</translation>
+        </message>
+        <message>
+            <source>Rename Document…</source>
+            <translation>Cambiar nombre del documento…</translation>
+        </message>
+        <message>
+            <source>Status:</source>
+            <translation>Estado:</translation>
+        </message>
+        <message>
+            <source>Switch to “%1”</source>
+            <translation>Cambiar a «%1»</translation>
+        </message>
+        <message>
+            <source>Switched to variant ‘%1’.</source>
+            <translation>Se cambió a la variante ‘%1’.</translation>
+        </message>
+        <message>
+            <source>Synopsis:</source>
+            <translation>Sinopsis:</translation>
+        </message>
+        <message>
+            <source>The manuscript: documents and notes. Drag to reorder or drop onto another to nest; right-click for actions; Ins adds, F2 renames, Del deletes.</source>
+            <translation>El manuscrito: documentos y notas. Arrastra para reordenar o suelta sobre otro para anidar; clic derecho para ver acciones; Ins añade, F2 cambia el nombre, Supr elimina.</translation>
+        </message>
+        <message>
+            <source>Title:</source>
+            <translation>Título:</translation>
+        </message>
+        <message>
+            <source>Today's Note</source>
+            <translation>Nota de hoy</translation>
+        </message>
+        <message>
+            <source>Toggle Pin</source>
+            <translation>Fijar o soltar</translation>
+        </message>
+        <message>
+            <source>Variant to delete:</source>
+            <translation>Variante que eliminar:</translation>
+        </message>
+        <message>
+            <source>Variants</source>
+            <translation>Variantes</translation>
+        </message>
+        <message>
+            <source>this document</source>
+            <translation>este documento</translation>
+        </message>
+    </context>
+    <context>
+        <name>ks::desktop::EditorController</name>
+        <message>
+            <source>%1 (%2)</source>
+            <translation>%1 (%2)</translation>
+        </message>
+        <message>
+            <source>%1 words</source>
+            <translation>%1 palabras</translation>
+        </message>
         <message numerus="yes">
             <source>%n match(es) found.</source>
             <translation>
@@ -2185,16 +2738,148 @@ Ctrl+clic para abrir</translation>
             </translation>
         </message>
         <message>
+            <source>&amp;Find &amp;&amp; Replace…</source>
+            <translation>&amp;Buscar y reemplazar…</translation>
+        </message>
+        <message>
+            <source>&amp;Focus Mode</source>
+            <translation>Modo &amp;concentración</translation>
+        </message>
+        <message>
+            <source>&amp;Page Layout View</source>
+            <translation>&amp;Vista de página</translation>
+        </message>
+        <message>
+            <source>&amp;Previous Mention</source>
+            <translation>Mención &amp;anterior</translation>
+        </message>
+        <message>
+            <source>&amp;Redo</source>
+            <translation>&amp;Rehacer</translation>
+        </message>
+        <message>
+            <source>&amp;Replace…</source>
+            <translation>R&amp;eemplazar…</translation>
+        </message>
+        <message>
+            <source>&amp;Reset Zoom</source>
+            <translation>Restablecer &amp;zoom</translation>
+        </message>
+        <message>
+            <source>&amp;Typewriter Mode</source>
+            <translation>Modo &amp;máquina de escribir</translation>
+        </message>
+        <message>
+            <source>&amp;Undo</source>
+            <translation>&amp;Deshacer</translation>
+        </message>
+        <message>
             <source>(untitled)</source>
             <translation>(sin título)</translation>
         </message>
         <message>
-            <source>Captured a quote from page %1</source>
-            <translation>Se capturó una cita de la página %1</translation>
+            <source>1.15</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>1.5 Lines</source>
+            <translation>1,5 líneas</translation>
+        </message>
+        <message>
+            <source>AI ▾</source>
+            <translation>IA ▾</translation>
+        </message>
+        <message>
+            <source>Align centre</source>
+            <translation>Centrar</translation>
+        </message>
+        <message>
+            <source>Align left</source>
+            <translation>Alinear a la izquierda</translation>
+        </message>
+        <message>
+            <source>Align right</source>
+            <translation>Alinear a la derecha</translation>
+        </message>
+        <message>
+            <source>Block quote</source>
+            <translation>Cita en bloque</translation>
+        </message>
+        <message>
+            <source>Bold</source>
+            <translation>Negrita</translation>
+        </message>
+        <message>
+            <source>Bulleted list</source>
+            <translation>Lista con viñetas</translation>
+        </message>
+        <message>
+            <source>Bullets</source>
+            <translation>Viñetas</translation>
+        </message>
+        <message>
+            <source>Callout title:</source>
+            <translation>Título del recuadro:</translation>
+        </message>
+        <message>
+            <source>Centre</source>
+            <translation>Centro</translation>
+        </message>
+        <message>
+            <source>Citation…</source>
+            <translation>Cita bibliográfica…</translation>
+        </message>
+        <message>
+            <source>Clear</source>
+            <translation>Borrar</translation>
+        </message>
+        <message>
+            <source>Clear formatting</source>
+            <translation>Borrar formato</translation>
+        </message>
+        <message>
+            <source>Columns:</source>
+            <translation>Columnas:</translation>
         </message>
         <message>
             <source>Could not save the generated image.</source>
             <translation>No se pudo guardar la imagen generada.</translation>
+        </message>
+        <message>
+            <source>Decrease indent</source>
+            <translation>Reducir sangría</translation>
+        </message>
+        <message>
+            <source>Decrease the on-screen text size (also Ctrl+mouse-wheel)</source>
+            <translation>Reduce el tamaño del texto en pantalla (también Ctrl+rueda del ratón)</translation>
+        </message>
+        <message>
+            <source>Define an audience first (File ▸ Manage Audiences…); the callout is then hidden from everyone outside it.</source>
+            <translation>Define primero un público (Archivo ▸ Gestionar públicos…); el recuadro quedará oculto para quien no pertenezca a él.</translation>
+        </message>
+        <message>
+            <source>Delete Column</source>
+            <translation>Eliminar columna</translation>
+        </message>
+        <message>
+            <source>Delete Row</source>
+            <translation>Eliminar fila</translation>
+        </message>
+        <message>
+            <source>Dim every paragraph except the one you are writing</source>
+            <translation>Atenúa todos los párrafos excepto el que estás escribiendo</translation>
+        </message>
+        <message>
+            <source>Double</source>
+            <translation>Doble</translation>
+        </message>
+        <message>
+            <source>Embed which object?</source>
+            <translation>¿Qué objeto quieres incrustar?</translation>
+        </message>
+        <message>
+            <source>Embed…</source>
+            <translation>Incrustar…</translation>
         </message>
         <message>
             <source>Enter text to find.</source>
@@ -2205,8 +2890,124 @@ Ctrl+clic para abrir</translation>
             <translation>Todas las notas citan al menos una fuente.</translation>
         </message>
         <message>
+            <source>Find and Replace</source>
+            <translation>Buscar y reemplazar</translation>
+        </message>
+        <message>
             <source>Find in &amp;Project…</source>
             <translation>Buscar en el pro&amp;yecto…</translation>
+        </message>
+        <message>
+            <source>Find in Project</source>
+            <translation type="unfinished">Buscar en el proyecto</translation>
+        </message>
+        <message>
+            <source>Font family</source>
+            <translation>Familia tipográfica</translation>
+        </message>
+        <message>
+            <source>Font size (points)</source>
+            <translation>Tamaño de letra (puntos)</translation>
+        </message>
+        <message>
+            <source>Footnote</source>
+            <translation>Nota al pie</translation>
+        </message>
+        <message>
+            <source>Format</source>
+            <translation>Formato</translation>
+        </message>
+        <message>
+            <source>GM Note</source>
+            <translation>Nota del DJ</translation>
+        </message>
+        <message>
+            <source>GM-only Callout…</source>
+            <translation>Recuadro solo para el DJ…</translation>
+        </message>
+        <message>
+            <source>Highlight</source>
+            <translation>Resaltado</translation>
+        </message>
+        <message>
+            <source>Highlight Colour</source>
+            <translation>Color de resaltado</translation>
+        </message>
+        <message>
+            <source>Images (*.png *.jpg *.jpeg *.gif *.bmp)</source>
+            <translation>Imágenes (*.png *.jpg *.jpeg *.gif *.bmp)</translation>
+        </message>
+        <message>
+            <source>Image…</source>
+            <translation>Imagen…</translation>
+        </message>
+        <message>
+            <source>Increase indent</source>
+            <translation>Aumentar sangría</translation>
+        </message>
+        <message>
+            <source>Increase the on-screen text size (also Ctrl+mouse-wheel)</source>
+            <translation>Aumenta el tamaño del texto en pantalla (también Ctrl+rueda del ratón)</translation>
+        </message>
+        <message>
+            <source>Indent</source>
+            <translation>Sangría</translation>
+        </message>
+        <message>
+            <source>Insert Citation</source>
+            <translation>Insertar cita bibliográfica</translation>
+        </message>
+        <message>
+            <source>Insert Column Left</source>
+            <translation>Insertar columna a la izquierda</translation>
+        </message>
+        <message>
+            <source>Insert Column Right</source>
+            <translation>Insertar columna a la derecha</translation>
+        </message>
+        <message>
+            <source>Insert Embed</source>
+            <translation>Insertar incrustación</translation>
+        </message>
+        <message>
+            <source>Insert GM-only Callout</source>
+            <translation>Insertar recuadro solo para el DJ</translation>
+        </message>
+        <message>
+            <source>Insert Image</source>
+            <translation>Insertar imagen</translation>
+        </message>
+        <message>
+            <source>Insert Link</source>
+            <translation>Insertar enlace</translation>
+        </message>
+        <message>
+            <source>Insert Row Above</source>
+            <translation>Insertar fila encima</translation>
+        </message>
+        <message>
+            <source>Insert Row Below</source>
+            <translation>Insertar fila debajo</translation>
+        </message>
+        <message>
+            <source>Insert Table</source>
+            <translation>Insertar tabla</translation>
+        </message>
+        <message>
+            <source>Insert Table…</source>
+            <translation>Insertar tabla…</translation>
+        </message>
+        <message>
+            <source>Insert horizontal rule</source>
+            <translation>Insertar línea horizontal</translation>
+        </message>
+        <message>
+            <source>Insert hyperlink</source>
+            <translation>Insertar hipervínculo</translation>
+        </message>
+        <message>
+            <source>Insert ▾</source>
+            <translation>Insertar ▾</translation>
         </message>
         <message>
             <source>Inserted the generated image.</source>
@@ -2217,6 +3018,46 @@ Ctrl+clic para abrir</translation>
             <translation>Patrón no válido</translation>
         </message>
         <message>
+            <source>Italic</source>
+            <translation>Cursiva</translation>
+        </message>
+        <message>
+            <source>Justify</source>
+            <translation>Justificar</translation>
+        </message>
+        <message>
+            <source>Keep the line you are writing centred in the editor</source>
+            <translation>Mantiene centrada en el editor la línea que estás escribiendo</translation>
+        </message>
+        <message>
+            <source>Left</source>
+            <translation>Izquierda</translation>
+        </message>
+        <message>
+            <source>Line spacing of the current paragraph(s)</source>
+            <translation>Interlineado de los párrafos actuales</translation>
+        </message>
+        <message>
+            <source>Link</source>
+            <translation>Enlace</translation>
+        </message>
+        <message>
+            <source>Link "%1" to:</source>
+            <translation>Enlazar «%1» con:</translation>
+        </message>
+        <message>
+            <source>Link to Entity</source>
+            <translation>Enlazar con entidad</translation>
+        </message>
+        <message>
+            <source>Next &amp;Mention</source>
+            <translation>&amp;Mención siguiente</translation>
+        </message>
+        <message>
+            <source>Next Mention</source>
+            <translation>Mención siguiente</translation>
+        </message>
+        <message>
             <source>No matches.</source>
             <translation>No hay coincidencias.</translation>
         </message>
@@ -2225,32 +3066,56 @@ Ctrl+clic para abrir</translation>
             <translation>Notas que no citan ninguna fuente (abre una para añadir citas):</translation>
         </message>
         <message>
-            <source>Open PD&amp;F…</source>
-            <translation>Abrir PD&amp;F…</translation>
+            <source>Numbered</source>
+            <translation>Numerada</translation>
         </message>
         <message>
-            <source>Open PDF</source>
-            <translation>Abrir PDF</translation>
+            <source>Numbered list</source>
+            <translation>Lista numerada</translation>
         </message>
         <message>
-            <source>Open a PDF document in the PDF reader</source>
-            <translation>Abre un documento PDF en el lector de PDF</translation>
+            <source>Open a document and save the project first so the image can be stored in its assets folder.</source>
+            <translation>Abre un documento y guarda antes el proyecto para que la imagen se pueda guardar en su carpeta de recursos.</translation>
         </message>
         <message>
-            <source>PDF</source>
-            <translation>PDF</translation>
+            <source>Open a document first, then insert a callout into it.</source>
+            <translation>Abre primero un documento y luego inserta en él un recuadro.</translation>
         </message>
         <message>
-            <source>PDF documents (*.pdf)</source>
-            <translation>Documentos PDF (*.pdf)</translation>
+            <source>Outdent</source>
+            <translation>Quitar sangría</translation>
         </message>
         <message>
             <source>PNG image (*.png)</source>
             <translation>Imagen PNG (*.png)</translation>
         </message>
         <message>
-            <source>Quote from %1, p. %2</source>
-            <translation>Cita de %1, p. %2</translation>
+            <source>Paragraph style</source>
+            <translation>Estilo de párrafo</translation>
+        </message>
+        <message>
+            <source>Previous Mention</source>
+            <translation>Mención anterior</translation>
+        </message>
+        <message>
+            <source>Quote</source>
+            <translation>Cita</translation>
+        </message>
+        <message>
+            <source>Read ▾</source>
+            <translation>Leer ▾</translation>
+        </message>
+        <message>
+            <source>Redo</source>
+            <translation>Rehacer</translation>
+        </message>
+        <message>
+            <source>Refresh Embeds</source>
+            <translation>Actualizar incrustaciones</translation>
+        </message>
+        <message>
+            <source>Replace</source>
+            <translation>Reemplazar</translation>
         </message>
         <message>
             <source>Replace in Project</source>
@@ -2264,8 +3129,24 @@ Ctrl+clic para abrir</translation>
             </translation>
         </message>
         <message>
+            <source>Reset the on-screen text size to normal</source>
+            <translation>Restablece el tamaño normal del texto en pantalla</translation>
+        </message>
+        <message>
             <source>Restored a saved version of this document.</source>
             <translation>Se restauró una versión guardada de este documento.</translation>
+        </message>
+        <message>
+            <source>Right</source>
+            <translation>Derecha</translation>
+        </message>
+        <message>
+            <source>Rows:</source>
+            <translation>Filas:</translation>
+        </message>
+        <message>
+            <source>Rule</source>
+            <translation>Línea</translation>
         </message>
         <message>
             <source>Save Generated Image</source>
@@ -2276,12 +3157,80 @@ Ctrl+clic para abrir</translation>
             <translation>Selecciona primero un documento y luego abre su historial.</translation>
         </message>
         <message>
+            <source>Set highlight colour</source>
+            <translation>Color de resaltado</translation>
+        </message>
+        <message>
+            <source>Set text colour</source>
+            <translation>Color del texto</translation>
+        </message>
+        <message>
             <source>Show Unsupported Claims…</source>
             <translation>Mostrar afirmaciones sin fuente…</translation>
         </message>
         <message>
+            <source>Show the document as a print-width page with page breaks, rather than a plain draft</source>
+            <translation>Muestra el documento como una página del ancho de impresión con saltos de página, en lugar de un borrador simple</translation>
+        </message>
+        <message>
+            <source>Single</source>
+            <translation>Sencillo</translation>
+        </message>
+        <message>
+            <source>Spacing ▾</source>
+            <translation>Espaciado ▾</translation>
+        </message>
+        <message>
+            <source>Strikethrough</source>
+            <translation>Tachado</translation>
+        </message>
+        <message>
+            <source>Subscript</source>
+            <translation>Subíndice</translation>
+        </message>
+        <message>
+            <source>Superscript</source>
+            <translation>Superíndice</translation>
+        </message>
+        <message>
+            <source>Table</source>
+            <translation>Tabla</translation>
+        </message>
+        <message>
+            <source>Text Colour</source>
+            <translation>Color del texto</translation>
+        </message>
+        <message>
+            <source>Text:</source>
+            <translation>Texto:</translation>
+        </message>
+        <message>
+            <source>There are no entities to link to yet.</source>
+            <translation>Todavía no hay entidades que enlazar.</translation>
+        </message>
+        <message>
+            <source>There are no sources yet — add one in the Sources dock, or import a BibTeX file.</source>
+            <translation>Todavía no hay fuentes: añade una en el panel Fuentes o importa un archivo BibTeX.</translation>
+        </message>
+        <message>
+            <source>There is nothing to embed yet — create a document, entity, spreadsheet, or map first.</source>
+            <translation>Todavía no hay nada que incrustar: crea antes un documento, una entidad, una hoja de cálculo o un mapa.</translation>
+        </message>
+        <message>
             <source>Tidy Screenplay Formatting</source>
             <translation>Ordenar el formato del guion</translation>
+        </message>
+        <message>
+            <source>URL:</source>
+            <translation>URL:</translation>
+        </message>
+        <message>
+            <source>Underline</source>
+            <translation>Subrayado</translation>
+        </message>
+        <message>
+            <source>Undo</source>
+            <translation>Deshacer</translation>
         </message>
         <message>
             <source>Unsupported Claims</source>
@@ -2296,8 +3245,20 @@ Ctrl+clic para abrir</translation>
             <translation>Historial de versiones…</translation>
         </message>
         <message>
-            <source>p. %1</source>
-            <translation>p. %1</translation>
+            <source>Visible only to:</source>
+            <translation>Visible solo para:</translation>
+        </message>
+        <message>
+            <source>Word count of the current document</source>
+            <translation>Número de palabras del documento actual</translation>
+        </message>
+        <message>
+            <source>Zoom &amp;In</source>
+            <translation>&amp;Ampliar</translation>
+        </message>
+        <message>
+            <source>Zoom &amp;Out</source>
+            <translation>Re&amp;ducir</translation>
         </message>
     </context>
     <context>
@@ -2455,6 +3416,115 @@ Ctrl+clic para abrir</translation>
         <message>
             <source>World Bible (Codex)</source>
             <translation>Biblia del mundo (Códice)</translation>
+        </message>
+    </context>
+    <context>
+        <name>ks::desktop::ExternalChangesController</name>
+        <message numerus="yes">
+            <source>%n file(s) changed outside Kestrine and can be merged with your unsaved edits here. Merge and reload now? Your current project is backed up first.</source>
+            <translation>
+                <numerusform>%n archivo cambió fuera de Kestrine y se puede combinar con tus cambios sin guardar. ¿Combinar y recargar ahora? Antes se hará una copia de seguridad del proyecto actual.</numerusform>
+                <numerusform>%n archivos cambiaron fuera de Kestrine y se pueden combinar con tus cambios sin guardar. ¿Combinar y recargar ahora? Antes se hará una copia de seguridad del proyecto actual.</numerusform>
+            </translation>
+        </message>
+        <message numerus="yes">
+            <source>%n media file(s) in the project changed on disk (added, replaced, or removed by a co-author or sync client). Reload the project to use them?</source>
+            <translation>
+                <numerusform>%n archivo multimedia del proyecto cambió en el disco (añadido, sustituido o eliminado por un coautor o un cliente de sincronización). ¿Recargar el proyecto para usarlo?</numerusform>
+                <numerusform>%n archivos multimedia del proyecto cambiaron en el disco (añadidos, sustituidos o eliminados por un coautor o un cliente de sincronización). ¿Recargar el proyecto para usarlos?</numerusform>
+            </translation>
+        </message>
+        <message numerus="yes">
+            <source>%n media file(s) in the project changed on disk (added, replaced, or removed by a co-author or sync client). Save or reopen the project to use the updated assets.</source>
+            <translation>
+                <numerusform>%n archivo multimedia del proyecto cambió en el disco (añadido, sustituido o eliminado por un coautor o un cliente de sincronización). Guarda o vuelve a abrir el proyecto para usar los recursos actualizados.</numerusform>
+                <numerusform>%n archivos multimedia del proyecto cambiaron en el disco (añadidos, sustituidos o eliminados por un coautor o un cliente de sincronización). Guarda o vuelve a abrir el proyecto para usar los recursos actualizados.</numerusform>
+            </translation>
+        </message>
+        <message numerus="yes">
+            <source>%n of them conflict with unsaved edits here and can't be merged automatically. Take the on-disk version (discarding your unsaved edits), or keep yours (your next save overwrites the on-disk changes)?</source>
+            <translation>
+                <numerusform>%n de ellos choca con cambios sin guardar y no se puede combinar automáticamente. ¿Tomar la versión del disco (descartando tus cambios sin guardar) o conservar la tuya (el próximo guardado sobrescribirá los cambios del disco)?</numerusform>
+                <numerusform>%n de ellos chocan con cambios sin guardar y no se pueden combinar automáticamente. ¿Tomar la versión del disco (descartando tus cambios sin guardar) o conservar la tuya (el próximo guardado sobrescribirá los cambios del disco)?</numerusform>
+            </translation>
+        </message>
+        <message numerus="yes">
+            <source>%n project file(s) changed outside Kestrine since you opened it, and you have no unsaved edits here. Load the on-disk version now?</source>
+            <translation>
+                <numerusform>%n archivo del proyecto cambió fuera de Kestrine desde que lo abriste y no tienes cambios sin guardar. ¿Cargar ahora la versión del disco?</numerusform>
+                <numerusform>%n archivos del proyecto cambiaron fuera de Kestrine desde que lo abriste y no tienes cambios sin guardar. ¿Cargar ahora la versión del disco?</numerusform>
+            </translation>
+        </message>
+        <message numerus="yes">
+            <source>%n project file(s) changed outside Kestrine since you opened it.</source>
+            <translation>
+                <numerusform>%n archivo del proyecto cambió fuera de Kestrine desde que lo abriste.</numerusform>
+                <numerusform>%n archivos del proyecto cambiaron fuera de Kestrine desde que lo abriste.</numerusform>
+            </translation>
+        </message>
+        <message>
+            <source>Check for E&amp;xternal Changes…</source>
+            <translation>Buscar cambios e&amp;xternos…</translation>
+        </message>
+        <message>
+            <source>External Changes</source>
+            <translation>Cambios externos</translation>
+        </message>
+        <message>
+            <source>External changes — Review…</source>
+            <translation>Cambios externos: revisar…</translation>
+        </message>
+        <message>
+            <source>Keeping your version — your next save will overwrite the on-disk changes.</source>
+            <translation>Se conserva tu versión: el próximo guardado sobrescribirá los cambios del disco.</translation>
+        </message>
+        <message>
+            <source>Loaded the on-disk version of the project.</source>
+            <translation>Se cargó la versión del proyecto que hay en el disco.</translation>
+        </message>
+        <message>
+            <source>Merged external changes into the project.</source>
+            <translation>Se combinaron los cambios externos en el proyecto.</translation>
+        </message>
+        <message>
+            <source>No external changes — the project on disk matches what you have open.</source>
+            <translation>No hay cambios externos: el proyecto del disco coincide con lo que tienes abierto.</translation>
+        </message>
+        <message>
+            <source>Reloaded the project with the updated media files.</source>
+            <translation>Se recargó el proyecto con los archivos multimedia actualizados.</translation>
+        </message>
+        <message>
+            <source>Reopen the project to load the on-disk version, or save to keep yours. (This is a read-only heads-up so a sync client or co-author's changes don't surprise you.)</source>
+            <translation>Vuelve a abrir el proyecto para cargar la versión del disco, o guarda para conservar la tuya. (Es solo un aviso, para que los cambios de un cliente de sincronización o de un coautor no te pillen por sorpresa).</translation>
+        </message>
+        <message>
+            <source>Save the project first, then Kestrine can check whether anything on disk changed outside the app.</source>
+            <translation>Guarda primero el proyecto; así Kestrine podrá comprobar si algo cambió en el disco fuera de la aplicación.</translation>
+        </message>
+        <message>
+            <source>See whether a sync client, a co-author, or version control changed the project on disk since you opened it</source>
+            <translation>Comprueba si un cliente de sincronización, un coautor o el control de versiones cambiaron el proyecto en el disco desde que lo abriste</translation>
+        </message>
+        <message>
+            <source>The external changes could not be merged (%1). Your unsaved edits are still open; your project was backed up first.</source>
+            <translation>No se pudieron combinar los cambios externos (%1). Tus cambios sin guardar siguen abiertos; antes se hizo una copia de seguridad del proyecto.</translation>
+        </message>
+        <message>
+            <source>The project changed on disk outside Kestrine. Click to review and resolve.</source>
+            <translation>El proyecto cambió en el disco fuera de Kestrine. Haz clic para revisarlo y resolverlo.</translation>
+        </message>
+        <message>
+            <source>The project changed outside Kestrine since you opened it.</source>
+            <translation>El proyecto cambió fuera de Kestrine desde que lo abriste.</translation>
+        </message>
+        <message>
+            <source>Updated with external changes.</source>
+            <translation>Actualizado con los cambios externos.</translation>
+        </message>
+        <message>
+            <source>the project file changed again while merging</source>
+            <translation>el archivo del proyecto volvió a cambiar durante la combinación</translation>
         </message>
     </context>
     <context>
@@ -2673,7 +3743,7 @@ Ctrl+clic para abrir</translation>
         </message>
     </context>
     <context>
-        <name>ks::desktop::FrameActions</name>
+        <name>ks::desktop::FrameController</name>
         <message>
             <source>&amp;About Kestrine</source>
             <translation>&amp;Acerca de Kestrine</translation>
@@ -2683,12 +3753,24 @@ Ctrl+clic para abrir</translation>
             <translation>A&amp;tajos de teclado</translation>
         </message>
         <message>
+            <source>&amp;Language</source>
+            <translation>&amp;Idioma</translation>
+        </message>
+        <message>
+            <source>&amp;New Project…</source>
+            <translation>&amp;Nuevo proyecto…</translation>
+        </message>
+        <message>
             <source>&amp;Preferences…</source>
             <translation>&amp;Preferencias…</translation>
         </message>
         <message>
             <source>&amp;Quick Open…</source>
             <translation>Apertura &amp;rápida…</translation>
+        </message>
+        <message>
+            <source>&amp;Theme</source>
+            <translation>&amp;Tema</translation>
         </message>
         <message>
             <source>&amp;Welcome…</source>
@@ -2709,6 +3791,10 @@ Ctrl+clic para abrir</translation>
         <message>
             <source>AI</source>
             <translation>IA</translation>
+        </message>
+        <message>
+            <source>About &amp;Qt</source>
+            <translation>Acerca de &amp;Qt</translation>
         </message>
         <message>
             <source>About Kestrine</source>
@@ -2739,8 +3825,20 @@ Ctrl+clic para abrir</translation>
             <translation>Elige una carpeta vacía para el paquete de contenido</translation>
         </message>
         <message>
+            <source>Choose the application colour theme</source>
+            <translation>Elige el tema de color de la aplicación</translation>
+        </message>
+        <message>
+            <source>Choose the interface language (applies when you restart)</source>
+            <translation>Elige el idioma de la interfaz (se aplica al reiniciar)</translation>
+        </message>
+        <message>
             <source>Codex</source>
             <translation>Códice</translation>
+        </message>
+        <message>
+            <source>Connect Claude &amp;Desktop…</source>
+            <translation type="unfinished" />
         </message>
         <message>
             <source>Could not create the project.</source>
@@ -2757,6 +3855,10 @@ Ctrl+clic para abrir</translation>
         <message>
             <source>Could not write the template manifest.</source>
             <translation>No se pudo escribir el manifiesto de la plantilla.</translation>
+        </message>
+        <message>
+            <source>Create a new project: name it, choose where it lives, and start blank or from a template</source>
+            <translation>Crea un proyecto nuevo: ponle nombre, elige dónde guardarlo y empieza en blanco o desde una plantilla</translation>
         </message>
         <message>
             <source>Description (optional):</source>
@@ -2791,6 +3893,10 @@ Ctrl+clic para abrir</translation>
             <translation>Atajos de teclado</translation>
         </message>
         <message>
+            <source>Language</source>
+            <translation>Idioma</translation>
+        </message>
+        <message>
             <source>Maps</source>
             <translation>Mapas</translation>
         </message>
@@ -2817,10 +3923,6 @@ Ctrl+clic para abrir</translation>
         <message>
             <source>Sample Project</source>
             <translation>Proyecto de ejemplo</translation>
-        </message>
-        <message>
-            <source>Save Entity as Template…</source>
-            <translation>Guardar entidad como plantilla…</translation>
         </message>
         <message>
             <source>Save as &amp;Template…</source>
@@ -2855,10 +3957,6 @@ Ctrl+clic para abrir</translation>
             <translation>Paquete de contenido ‘%1’ guardado</translation>
         </message>
         <message>
-            <source>Saved entity template "%1".</source>
-            <translation>Plantilla de entidad «%1» guardada.</translation>
-        </message>
-        <message>
             <source>Saved template ‘%1’</source>
             <translation>Plantilla ‘%1’ guardada</translation>
         </message>
@@ -2871,12 +3969,20 @@ Ctrl+clic para abrir</translation>
             <translation>Estadísticas</translation>
         </message>
         <message>
+            <source>System default</source>
+            <translation>Predeterminado del sistema</translation>
+        </message>
+        <message>
             <source>Take the &amp;Tour</source>
             <translation>Hacer el &amp;recorrido</translation>
         </message>
         <message>
             <source>Template name:</source>
             <translation>Nombre de la plantilla:</translation>
+        </message>
+        <message>
+            <source>The interface language will change to “%1” when you restart Kestrine.</source>
+            <translation>El idioma de la interfaz cambiará a «%1» cuando reinicies Kestrine.</translation>
         </message>
         <message>
             <source>Theme, language and other application settings</source>
@@ -2889,6 +3995,10 @@ Ctrl+clic para abrir</translation>
         <message>
             <source>Track word counts, streaks, goals and pacing as you write.</source>
             <translation>Sigue el número de palabras, las rachas, los objetivos y el ritmo mientras escribes.</translation>
+        </message>
+        <message>
+            <source>Use your Claude subscription with this project: the setup snippet for Claude Desktop's local MCP server configuration</source>
+            <translation type="unfinished" />
         </message>
         <message>
             <source>Write here. Rich text and distraction-free, saved as plain text, and every change is undoable.</source>
@@ -3244,6 +4354,318 @@ Ctrl+clic para abrir</translation>
         </message>
     </context>
     <context>
+        <name>ks::desktop::ImportExportController</name>
+        <message>
+            <source>&amp;Health Report…</source>
+            <translation>&amp;Informe de salud…</translation>
+        </message>
+        <message>
+            <source>&amp;Manuscript…</source>
+            <translation>&amp;Manuscrito…</translation>
+        </message>
+        <message>
+            <source>&amp;Manuskript…</source>
+            <translation>&amp;Manuskript…</translation>
+        </message>
+        <message>
+            <source>&amp;Notion Export…</source>
+            <translation>Exportación de &amp;Notion…</translation>
+        </message>
+        <message>
+            <source>&amp;Obsidian Vault…</source>
+            <translation>Bóveda de &amp;Obsidian…</translation>
+        </message>
+        <message>
+            <source>&amp;Plain Text…</source>
+            <translation>&amp;Texto sin formato…</translation>
+        </message>
+        <message>
+            <source>&amp;Screenplay…</source>
+            <translation>&amp;Guion…</translation>
+        </message>
+        <message>
+            <source>&amp;Website…</source>
+            <translation>&amp;Sitio web…</translation>
+        </message>
+        <message>
+            <source>&amp;Word Document…</source>
+            <translation>Documento de &amp;Word…</translation>
+        </message>
+        <message>
+            <source>&amp;yWriter…</source>
+            <translation>&amp;yWriter…</translation>
+        </message>
+        <message>
+            <source>Choose a folder for the exported website</source>
+            <translation>Elige una carpeta para el sitio web exportado</translation>
+        </message>
+        <message>
+            <source>Compile the manuscript to Markdown or HTML, optionally for one audience</source>
+            <translation>Compila el manuscrito en Markdown o HTML, si quieres para un público concreto</translation>
+        </message>
+        <message>
+            <source>Could not open the selected file.</source>
+            <translation>No se pudo abrir el archivo seleccionado.</translation>
+        </message>
+        <message>
+            <source>Could not write the selected file.</source>
+            <translation>No se pudo escribir el archivo seleccionado.</translation>
+        </message>
+        <message>
+            <source>Everyone (full site)</source>
+            <translation>Todos (sitio completo)</translation>
+        </message>
+        <message>
+            <source>Export Health Report</source>
+            <translation>Exportar informe de salud</translation>
+        </message>
+        <message>
+            <source>Export Manuscript</source>
+            <translation>Exportar manuscrito</translation>
+        </message>
+        <message>
+            <source>Export Manuscript Health Report</source>
+            <translation>Exportar informe de salud del manuscrito</translation>
+        </message>
+        <message>
+            <source>Export Screenplay</source>
+            <translation>Exportar guion</translation>
+        </message>
+        <message>
+            <source>Export Website</source>
+            <translation>Exportar sitio web</translation>
+        </message>
+        <message>
+            <source>Export a manuscript-health report — statistics, readability, dialogue balance, point-of-view balance, style issues, and world coverage — as Markdown or HTML</source>
+            <translation>Exporta un informe de salud del manuscrito (estadísticas, legibilidad, equilibrio de diálogo, equilibrio de puntos de vista, problemas de estilo y cobertura del mundo) en Markdown o HTML</translation>
+        </message>
+        <message>
+            <source>Export for:</source>
+            <translation>Exportar para:</translation>
+        </message>
+        <message>
+            <source>Export the current screenplay as Fountain or Final Draft (.fdx)</source>
+            <translation>Exporta el guion actual como Fountain o Final Draft (.fdx)</translation>
+        </message>
+        <message>
+            <source>Exported manuscript health report to %1</source>
+            <translation>Informe de salud del manuscrito exportado a %1</translation>
+        </message>
+        <message>
+            <source>Exported manuscript to %1</source>
+            <translation>Manuscrito exportado a %1</translation>
+        </message>
+        <message>
+            <source>Exported screenplay to %1</source>
+            <translation>Guion exportado a %1</translation>
+        </message>
+        <message>
+            <source>Exported website (%1 pages, %2 images) to %3</source>
+            <translation>Sitio web exportado (%1 páginas, %2 imágenes) a %3</translation>
+        </message>
+        <message>
+            <source>Generate a browsable static website of the manuscript and world bible</source>
+            <translation>Genera un sitio web estático navegable con el manuscrito y la biblia del mundo</translation>
+        </message>
+        <message>
+            <source>Import Manuskript</source>
+            <translation>Importar Manuskript</translation>
+        </message>
+        <message>
+            <source>Import Manuskript Project</source>
+            <translation>Importar proyecto de Manuskript</translation>
+        </message>
+        <message>
+            <source>Import Notion Export</source>
+            <translation>Importar exportación de Notion</translation>
+        </message>
+        <message>
+            <source>Import Notion export</source>
+            <translation>Importar exportación de Notion</translation>
+        </message>
+        <message>
+            <source>Import Obsidian Vault</source>
+            <translation>Importar bóveda de Obsidian</translation>
+        </message>
+        <message>
+            <source>Import Obsidian vault</source>
+            <translation>Importar bóveda de Obsidian</translation>
+        </message>
+        <message>
+            <source>Import Plain Text</source>
+            <translation>Importar texto sin formato</translation>
+        </message>
+        <message>
+            <source>Import Screenplay</source>
+            <translation>Importar guion</translation>
+        </message>
+        <message>
+            <source>Import Scrivener</source>
+            <translation>Importar Scrivener</translation>
+        </message>
+        <message>
+            <source>Import Scrivener Project</source>
+            <translation>Importar proyecto de Scrivener</translation>
+        </message>
+        <message>
+            <source>Import Word Document</source>
+            <translation>Importar documento de Word</translation>
+        </message>
+        <message>
+            <source>Import Word document</source>
+            <translation>Importar documento de Word</translation>
+        </message>
+        <message>
+            <source>Import a .txt file as prose, split into scenes on scene-break lines</source>
+            <translation>Importa un archivo .txt como prosa, dividido en escenas en las líneas de separación</translation>
+        </message>
+        <message>
+            <source>Import a Fountain (.fountain) or Final Draft (.fdx) script</source>
+            <translation>Importa un guion de Fountain (.fountain) o Final Draft (.fdx)</translation>
+        </message>
+        <message>
+            <source>Import a Manuskript project folder: outline, characters, and world</source>
+            <translation>Importa una carpeta de proyecto de Manuskript: esquema, personajes y mundo</translation>
+        </message>
+        <message>
+            <source>Import a Notion “Export → Markdown &amp; CSV” folder, preserving pages and folders</source>
+            <translation>Importa una carpeta «Export → Markdown &amp; CSV» de Notion, conservando páginas y carpetas</translation>
+        </message>
+        <message>
+            <source>Import a Scrivener project (.scriv folder), preserving folders and scenes</source>
+            <translation>Importa un proyecto de Scrivener (carpeta .scriv), conservando carpetas y escenas</translation>
+        </message>
+        <message>
+            <source>Import a Word document (.docx), splitting on its headings into sections</source>
+            <translation>Importa un documento de Word (.docx), dividido en secciones por sus títulos</translation>
+        </message>
+        <message>
+            <source>Import a folder of Markdown notes, preserving folders and [[wikilinks]]</source>
+            <translation>Importa una carpeta de notas en Markdown, conservando carpetas y [[wikienlaces]]</translation>
+        </message>
+        <message>
+            <source>Import a yWriter project (.yw7/.yw6), preserving chapters and scenes</source>
+            <translation>Importa un proyecto de yWriter (.yw7/.yw6), conservando capítulos y escenas</translation>
+        </message>
+        <message>
+            <source>Import plain text</source>
+            <translation>Importar texto sin formato</translation>
+        </message>
+        <message>
+            <source>Import yWriter</source>
+            <translation>Importar yWriter</translation>
+        </message>
+        <message numerus="yes">
+            <source>Imported %n chapter(s) and scene(s).</source>
+            <translation>
+                <numerusform>Se importó %n capítulo o escena.</numerusform>
+                <numerusform>Se importaron %n capítulos y escenas.</numerusform>
+            </translation>
+        </message>
+        <message numerus="yes">
+            <source>Imported %n document(s) from Scrivener.</source>
+            <translation>
+                <numerusform>Se importó %n documento de Scrivener.</numerusform>
+                <numerusform>Se importaron %n documentos de Scrivener.</numerusform>
+            </translation>
+        </message>
+        <message numerus="yes">
+            <source>Imported %n item(s) from Manuskript.</source>
+            <translation>
+                <numerusform>Se importó %n elemento de Manuskript.</numerusform>
+                <numerusform>Se importaron %n elementos de Manuskript.</numerusform>
+            </translation>
+        </message>
+        <message numerus="yes">
+            <source>Imported %n note(s) and folder(s).</source>
+            <translation>
+                <numerusform>Se importó %n nota o carpeta.</numerusform>
+                <numerusform>Se importaron %n notas y carpetas.</numerusform>
+            </translation>
+        </message>
+        <message numerus="yes">
+            <source>Imported %n page(s) and folder(s).</source>
+            <translation>
+                <numerusform>Se importó %n página o carpeta.</numerusform>
+                <numerusform>Se importaron %n páginas y carpetas.</numerusform>
+            </translation>
+        </message>
+        <message numerus="yes">
+            <source>Imported %n scene(s).</source>
+            <translation>
+                <numerusform>Se importó %n escena.</numerusform>
+                <numerusform>Se importaron %n escenas.</numerusform>
+            </translation>
+        </message>
+        <message numerus="yes">
+            <source>Imported %n section(s) from the Word document.</source>
+            <translation>
+                <numerusform>Se importó %n sección del documento de Word.</numerusform>
+                <numerusform>Se importaron %n secciones del documento de Word.</numerusform>
+            </translation>
+        </message>
+        <message>
+            <source>Imported a document.</source>
+            <translation>Se importó un documento.</translation>
+        </message>
+        <message>
+            <source>Manuscript Health Report</source>
+            <translation>Informe de salud del manuscrito</translation>
+        </message>
+        <message>
+            <source>Markdown (*.md);;HTML (*.html)</source>
+            <translation>Markdown (*.md);;HTML (*.html)</translation>
+        </message>
+        <message>
+            <source>Markdown (*.md);;HTML (*.html);;Word document (*.docx);;EPUB e-book (*.epub);;Rich Text Format (*.rtf)</source>
+            <translation>Markdown (*.md);;HTML (*.html);;Documento de Word (*.docx);;Libro electrónico EPUB (*.epub);;Formato de texto enriquecido (*.rtf)</translation>
+        </message>
+        <message>
+            <source>No Markdown (.md) notes were found in that folder.</source>
+            <translation>No se encontraron notas de Markdown (.md) en esa carpeta.</translation>
+        </message>
+        <message>
+            <source>No Markdown (.md) pages were found in that folder.</source>
+            <translation>No se encontraron páginas de Markdown (.md) en esa carpeta.</translation>
+        </message>
+        <message>
+            <source>No Scrivener binder (.scrivx) was found in that folder, or it was empty.</source>
+            <translation>No se encontró un archivador de Scrivener (.scrivx) en esa carpeta, o estaba vacío.</translation>
+        </message>
+        <message>
+            <source>PDF Document (*.pdf);;Fountain (*.fountain);;Final Draft (*.fdx)</source>
+            <translation>Documento PDF (*.pdf);;Fountain (*.fountain);;Final Draft (*.fdx)</translation>
+        </message>
+        <message>
+            <source>Sc&amp;rivener…</source>
+            <translation>Sc&amp;rivener…</translation>
+        </message>
+        <message>
+            <source>Screenplay files (*.fountain *.spmd *.fdx);;Fountain (*.fountain *.spmd);;Final Draft (*.fdx);;All files (*)</source>
+            <translation>Archivos de guion (*.fountain *.spmd *.fdx);;Fountain (*.fountain *.spmd);;Final Draft (*.fdx);;Todos los archivos (*)</translation>
+        </message>
+        <message>
+            <source>Text files (*.txt *.text);;All files (*)</source>
+            <translation>Archivos de texto (*.txt *.text);;Todos los archivos (*)</translation>
+        </message>
+        <message>
+            <source>That folder is not a Manuskript project (no MANUSKRIPT file).</source>
+            <translation>Esa carpeta no es un proyecto de Manuskript (no tiene archivo MANUSKRIPT).</translation>
+        </message>
+        <message>
+            <source>There is nothing to export for that selection yet.</source>
+            <translation>Todavía no hay nada que exportar para esa selección.</translation>
+        </message>
+        <message>
+            <source>Word documents (*.docx);;All files (*)</source>
+            <translation>Documentos de Word (*.docx);;Todos los archivos (*)</translation>
+        </message>
+        <message>
+            <source>yWriter projects (*.yw7 *.yw6);;All files (*)</source>
+            <translation>Proyectos de yWriter (*.yw7 *.yw6);;Todos los archivos (*)</translation>
+        </message>
+    </context>
+    <context>
         <name>ks::desktop::KanbanBoard</name>
         <message>
             <source>%1  (%2)</source>
@@ -3449,6 +4871,77 @@ Ctrl+clic para abrir</translation>
         </message>
     </context>
     <context>
+        <name>ks::desktop::LayoutController</name>
+        <message>
+            <source>&amp;Delete Perspective…</source>
+            <translation>&amp;Eliminar perspectiva…</translation>
+        </message>
+        <message>
+            <source>&amp;Distraction-Free Mode</source>
+            <translation>Modo &amp;sin distracciones</translation>
+        </message>
+        <message>
+            <source>&amp;Perspectives</source>
+            <translation>&amp;Perspectivas</translation>
+        </message>
+        <message>
+            <source>&amp;Reset Layout</source>
+            <translation>&amp;Restablecer disposición</translation>
+        </message>
+        <message>
+            <source>&amp;Save Current Layout As…</source>
+            <translation>&amp;Guardar disposición actual como…</translation>
+        </message>
+        <message>
+            <source>Delete Perspective</source>
+            <translation>Eliminar perspectiva</translation>
+        </message>
+        <message>
+            <source>Hide everything but the editor and go full-screen (F11; Esc to exit)</source>
+            <translation>Oculta todo salvo el editor y pasa a pantalla completa (F11; Esc para salir)</translation>
+        </message>
+        <message>
+            <source>Perspective name:</source>
+            <translation>Nombre de la perspectiva:</translation>
+        </message>
+        <message>
+            <source>Perspective:</source>
+            <translation>Perspectiva:</translation>
+        </message>
+        <message>
+            <source>Reopen every panel that is currently closed</source>
+            <translation>Vuelve a abrir todos los paneles que están cerrados</translation>
+        </message>
+        <message>
+            <source>Restore the default panel arrangement</source>
+            <translation>Restaura la disposición predeterminada de los paneles</translation>
+        </message>
+        <message>
+            <source>Save Perspective</source>
+            <translation>Guardar perspectiva</translation>
+        </message>
+        <message>
+            <source>Save the current panel arrangement as a named perspective</source>
+            <translation>Guarda la disposición actual de los paneles como una perspectiva con nombre</translation>
+        </message>
+        <message>
+            <source>Show &amp;All Panels</source>
+            <translation>Mostrar todos &amp;los paneles</translation>
+        </message>
+        <message>
+            <source>Show or hide the %1 panel</source>
+            <translation>Muestra u oculta el panel %1</translation>
+        </message>
+        <message>
+            <source>Switch between saved dock-layout perspectives, or save the current one</source>
+            <translation>Cambia entre perspectivas de paneles guardadas o guarda la actual</translation>
+        </message>
+        <message>
+            <source>Switch to the "%1" dock layout</source>
+            <translation>Cambia a la disposición de paneles «%1»</translation>
+        </message>
+    </context>
+    <context>
         <name>ks::desktop::LibrariesDialog</name>
         <message>
             <source>Allow this project to write into the library?</source>
@@ -3496,88 +4989,10 @@ Ctrl+clic para abrir</translation>
         </message>
     </context>
     <context>
-        <name>ks::desktop::MainWindow</name>
-        <message>
-            <source>"%1" is not a number.</source>
-            <translation>«%1» no es un número.</translation>
-        </message>
-        <message>
-            <source># Welcome to Kestrine</source>
-            <translation># Te damos la bienvenida a Kestrine</translation>
-        </message>
-        <message>
-            <source>## Getting started</source>
-            <translation>## Primeros pasos</translation>
-        </message>
-        <message>
-            <source>%1	%2</source>
-            <translation type="unfinished" />
-        </message>
-        <message>
-            <source>%1 (%2)</source>
-            <translation>%1 (%2)</translation>
-        </message>
-        <message>
-            <source>%1 (copy)</source>
-            <translation>%1 (copia)</translation>
-        </message>
+        <name>ks::desktop::LifecycleController</name>
         <message>
             <source>%1 was changed outside Kestrine, so the file's version was loaded. Your previous local working state was backed up to:</source>
             <translation>%1 se modificó fuera de Kestrine, así que se cargó la versión del archivo. Tu estado de trabajo local anterior se guardó como copia de seguridad en:</translation>
-        </message>
-        <message>
-            <source>%1 words</source>
-            <translation>%1 palabras</translation>
-        </message>
-        <message numerus="yes">
-            <source>%n file(s) changed outside Kestrine and can be merged with your unsaved edits here. Merge and reload now? Your current project is backed up first.</source>
-            <translation>
-                <numerusform>%n archivo cambió fuera de Kestrine y se puede combinar con tus cambios sin guardar. ¿Combinar y recargar ahora? Antes se hará una copia de seguridad del proyecto actual.</numerusform>
-                <numerusform>%n archivos cambiaron fuera de Kestrine y se pueden combinar con tus cambios sin guardar. ¿Combinar y recargar ahora? Antes se hará una copia de seguridad del proyecto actual.</numerusform>
-            </translation>
-        </message>
-        <message numerus="yes">
-            <source>%n media file(s) in the project changed on disk (added, replaced, or removed by a co-author or sync client). Reload the project to use them?</source>
-            <translation>
-                <numerusform>%n archivo multimedia del proyecto cambió en el disco (añadido, sustituido o eliminado por un coautor o un cliente de sincronización). ¿Recargar el proyecto para usarlo?</numerusform>
-                <numerusform>%n archivos multimedia del proyecto cambiaron en el disco (añadidos, sustituidos o eliminados por un coautor o un cliente de sincronización). ¿Recargar el proyecto para usarlos?</numerusform>
-            </translation>
-        </message>
-        <message numerus="yes">
-            <source>%n media file(s) in the project changed on disk (added, replaced, or removed by a co-author or sync client). Save or reopen the project to use the updated assets.</source>
-            <translation>
-                <numerusform>%n archivo multimedia del proyecto cambió en el disco (añadido, sustituido o eliminado por un coautor o un cliente de sincronización). Guarda o vuelve a abrir el proyecto para usar los recursos actualizados.</numerusform>
-                <numerusform>%n archivos multimedia del proyecto cambiaron en el disco (añadidos, sustituidos o eliminados por un coautor o un cliente de sincronización). Guarda o vuelve a abrir el proyecto para usar los recursos actualizados.</numerusform>
-            </translation>
-        </message>
-        <message numerus="yes">
-            <source>%n of them conflict with unsaved edits here and can't be merged automatically. Take the on-disk version (discarding your unsaved edits), or keep yours (your next save overwrites the on-disk changes)?</source>
-            <translation>
-                <numerusform>%n de ellos choca con cambios sin guardar y no se puede combinar automáticamente. ¿Tomar la versión del disco (descartando tus cambios sin guardar) o conservar la tuya (el próximo guardado sobrescribirá los cambios del disco)?</numerusform>
-                <numerusform>%n de ellos chocan con cambios sin guardar y no se pueden combinar automáticamente. ¿Tomar la versión del disco (descartando tus cambios sin guardar) o conservar la tuya (el próximo guardado sobrescribirá los cambios del disco)?</numerusform>
-            </translation>
-        </message>
-        <message numerus="yes">
-            <source>%n project file(s) changed outside Kestrine since you opened it, and you have no unsaved edits here. Load the on-disk version now?</source>
-            <translation>
-                <numerusform>%n archivo del proyecto cambió fuera de Kestrine desde que lo abriste y no tienes cambios sin guardar. ¿Cargar ahora la versión del disco?</numerusform>
-                <numerusform>%n archivos del proyecto cambiaron fuera de Kestrine desde que lo abriste y no tienes cambios sin guardar. ¿Cargar ahora la versión del disco?</numerusform>
-            </translation>
-        </message>
-        <message numerus="yes">
-            <source>%n project file(s) changed outside Kestrine since you opened it.</source>
-            <translation>
-                <numerusform>%n archivo del proyecto cambió fuera de Kestrine desde que lo abriste.</numerusform>
-                <numerusform>%n archivos del proyecto cambiaron fuera de Kestrine desde que lo abriste.</numerusform>
-            </translation>
-        </message>
-        <message>
-            <source>&amp;AI</source>
-            <translation>&amp;IA</translation>
-        </message>
-        <message>
-            <source>&amp;About Kestrine</source>
-            <translation>&amp;Acerca de Kestrine</translation>
         </message>
         <message>
             <source>&amp;Back Up Project Now</source>
@@ -3588,204 +5003,12 @@ Ctrl+clic para abrir</translation>
             <translation>&amp;Borrar recientes</translation>
         </message>
         <message>
-            <source>&amp;Delete Perspective…</source>
-            <translation>&amp;Eliminar perspectiva…</translation>
-        </message>
-        <message>
-            <source>&amp;Distraction-Free Mode</source>
-            <translation>Modo &amp;sin distracciones</translation>
-        </message>
-        <message>
-            <source>&amp;Edit</source>
-            <translation>&amp;Editar</translation>
-        </message>
-        <message>
-            <source>&amp;Export</source>
-            <translation>&amp;Exportar</translation>
-        </message>
-        <message>
-            <source>&amp;File</source>
-            <translation>&amp;Archivo</translation>
-        </message>
-        <message>
-            <source>&amp;Find &amp;&amp; Replace…</source>
-            <translation>&amp;Buscar y reemplazar…</translation>
-        </message>
-        <message>
-            <source>&amp;Focus Mode</source>
-            <translation>Modo &amp;concentración</translation>
-        </message>
-        <message>
-            <source>&amp;Health Report…</source>
-            <translation>&amp;Informe de salud…</translation>
-        </message>
-        <message>
-            <source>&amp;Help</source>
-            <translation>Ay&amp;uda</translation>
-        </message>
-        <message>
-            <source>&amp;Import</source>
-            <translation>&amp;Importar</translation>
-        </message>
-        <message>
-            <source>&amp;Keyboard Shortcuts</source>
-            <translation>A&amp;tajos de teclado</translation>
-        </message>
-        <message>
-            <source>&amp;Language</source>
-            <translation>&amp;Idioma</translation>
-        </message>
-        <message>
-            <source>&amp;Manuscript…</source>
-            <translation>&amp;Manuscrito…</translation>
-        </message>
-        <message>
-            <source>&amp;Manuskript…</source>
-            <translation>&amp;Manuskript…</translation>
-        </message>
-        <message>
-            <source>&amp;New Project…</source>
-            <translation>&amp;Nuevo proyecto…</translation>
-        </message>
-        <message>
-            <source>&amp;Notion Export…</source>
-            <translation>Exportación de &amp;Notion…</translation>
-        </message>
-        <message>
-            <source>&amp;Obsidian Vault…</source>
-            <translation>Bóveda de &amp;Obsidian…</translation>
-        </message>
-        <message>
             <source>&amp;Open…</source>
             <translation>&amp;Abrir…</translation>
         </message>
         <message>
-            <source>&amp;Page Layout View</source>
-            <translation>&amp;Vista de página</translation>
-        </message>
-        <message>
-            <source>&amp;Perspectives</source>
-            <translation>&amp;Perspectivas</translation>
-        </message>
-        <message>
-            <source>&amp;Plain Text…</source>
-            <translation>&amp;Texto sin formato…</translation>
-        </message>
-        <message>
-            <source>&amp;Previous Mention</source>
-            <translation>Mención &amp;anterior</translation>
-        </message>
-        <message>
-            <source>&amp;Redo</source>
-            <translation>&amp;Rehacer</translation>
-        </message>
-        <message>
-            <source>&amp;Replace…</source>
-            <translation>R&amp;eemplazar…</translation>
-        </message>
-        <message>
-            <source>&amp;Reset Layout</source>
-            <translation>&amp;Restablecer disposición</translation>
-        </message>
-        <message>
-            <source>&amp;Reset Zoom</source>
-            <translation>Restablecer &amp;zoom</translation>
-        </message>
-        <message>
             <source>&amp;Save</source>
             <translation>&amp;Guardar</translation>
-        </message>
-        <message>
-            <source>&amp;Save Current Layout As…</source>
-            <translation>&amp;Guardar disposición actual como…</translation>
-        </message>
-        <message>
-            <source>&amp;Screenplay…</source>
-            <translation>&amp;Guion…</translation>
-        </message>
-        <message>
-            <source>&amp;Theme</source>
-            <translation>&amp;Tema</translation>
-        </message>
-        <message>
-            <source>&amp;Typewriter Mode</source>
-            <translation>Modo &amp;máquina de escribir</translation>
-        </message>
-        <message>
-            <source>&amp;Undo</source>
-            <translation>&amp;Deshacer</translation>
-        </message>
-        <message>
-            <source>&amp;Website…</source>
-            <translation>&amp;Sitio web…</translation>
-        </message>
-        <message>
-            <source>&amp;Windows</source>
-            <translation>&amp;Ventanas</translation>
-        </message>
-        <message>
-            <source>&amp;Word Document…</source>
-            <translation>Documento de &amp;Word…</translation>
-        </message>
-        <message>
-            <source>&amp;yWriter…</source>
-            <translation>&amp;yWriter…</translation>
-        </message>
-        <message>
-            <source>- Build categories and entities in the Codex</source>
-            <translation>- Crea categorías y entidades en el Códice</translation>
-        </message>
-        <message>
-            <source>- Create documents from the Document menu</source>
-            <translation>- Crea documentos desde el menú Documento</translation>
-        </message>
-        <message>
-            <source>- Everything is *undoable* and saves as plain text</source>
-            <translation>- Todo se puede *deshacer* y se guarda como texto sin formato</translation>
-        </message>
-        <message>
-            <source>1.15</source>
-            <translation type="unfinished" />
-        </message>
-        <message>
-            <source>1.5 Lines</source>
-            <translation>1,5 líneas</translation>
-        </message>
-        <message>
-            <source>A newer version of Kestrine is ready to download and install</source>
-            <translation>Hay una versión más reciente de Kestrine lista para descargar e instalar</translation>
-        </message>
-        <message>
-            <source>AI Chat</source>
-            <translation>Chat con IA</translation>
-        </message>
-        <message>
-            <source>AI ▾</source>
-            <translation>IA ▾</translation>
-        </message>
-        <message>
-            <source>About &amp;Qt</source>
-            <translation>Acerca de &amp;Qt</translation>
-        </message>
-        <message>
-            <source>About Kestrine</source>
-            <translation>Acerca de Kestrine</translation>
-        </message>
-        <message>
-            <source>Agenda</source>
-            <translation>Agenda</translation>
-        </message>
-        <message>
-            <source>Align centre</source>
-            <translation>Centrar</translation>
-        </message>
-        <message>
-            <source>Align left</source>
-            <translation>Alinear a la izquierda</translation>
-        </message>
-        <message>
-            <source>Align right</source>
-            <translation>Alinear a la derecha</translation>
         </message>
         <message>
             <source>Applied content pack ‘%1’ (%2 objects, %3 categories)</source>
@@ -3824,725 +5047,20 @@ Ctrl+clic para abrir</translation>
             <translation>Copia de seguridad del proyecto guardada en %1</translation>
         </message>
         <message>
-            <source>Beat Sheet</source>
-            <translation>Hoja de beats</translation>
-        </message>
-        <message>
-            <source>Block quote</source>
-            <translation>Cita en bloque</translation>
-        </message>
-        <message>
-            <source>Board</source>
-            <translation>Tablero</translation>
-        </message>
-        <message>
-            <source>Bold</source>
-            <translation>Negrita</translation>
-        </message>
-        <message>
-            <source>Bulleted list</source>
-            <translation>Lista con viñetas</translation>
-        </message>
-        <message>
-            <source>Bullets</source>
-            <translation>Viñetas</translation>
-        </message>
-        <message>
-            <source>Callout title:</source>
-            <translation>Título del recuadro:</translation>
-        </message>
-        <message>
-            <source>Canvas</source>
-            <translation>Lienzo</translation>
-        </message>
-        <message>
-            <source>Category for "%1":</source>
-            <translation>Categoría para «%1»:</translation>
-        </message>
-        <message>
-            <source>Category name:</source>
-            <translation>Nombre de la categoría:</translation>
-        </message>
-        <message>
-            <source>Category…</source>
-            <translation>Categoría…</translation>
-        </message>
-        <message>
-            <source>Centre</source>
-            <translation>Centro</translation>
-        </message>
-        <message>
-            <source>Change Kind</source>
-            <translation>Cambiar tipo</translation>
-        </message>
-        <message>
-            <source>Change Kind…</source>
-            <translation>Cambiar tipo…</translation>
-        </message>
-        <message>
-            <source>Characters</source>
-            <translation>Personajes</translation>
-        </message>
-        <message>
-            <source>Charts</source>
-            <translation>Gráficos</translation>
-        </message>
-        <message>
-            <source>Check for E&amp;xternal Changes…</source>
-            <translation>Buscar cambios e&amp;xternos…</translation>
-        </message>
-        <message>
-            <source>Check for Updates</source>
-            <translation>Buscar actualizaciones</translation>
-        </message>
-        <message>
             <source>Choose a content pack folder</source>
             <translation>Elige una carpeta de paquete de contenido</translation>
-        </message>
-        <message>
-            <source>Choose a folder for the exported website</source>
-            <translation>Elige una carpeta para el sitio web exportado</translation>
-        </message>
-        <message>
-            <source>Choose the application colour theme</source>
-            <translation>Elige el tema de color de la aplicación</translation>
-        </message>
-        <message>
-            <source>Choose the interface language (applies when you restart)</source>
-            <translation>Elige el idioma de la interfaz (se aplica al reiniciar)</translation>
-        </message>
-        <message>
-            <source>Citation…</source>
-            <translation>Cita bibliográfica…</translation>
-        </message>
-        <message>
-            <source>Cities</source>
-            <translation>Ciudades</translation>
-        </message>
-        <message>
-            <source>Clear</source>
-            <translation>Borrar</translation>
-        </message>
-        <message>
-            <source>Clear formatting</source>
-            <translation>Borrar formato</translation>
-        </message>
-        <message>
-            <source>Codex</source>
-            <translation>Códice</translation>
-        </message>
-        <message>
-            <source>Columns:</source>
-            <translation>Columnas:</translation>
-        </message>
-        <message>
-            <source>Comments</source>
-            <translation>Comentarios</translation>
-        </message>
-        <message>
-            <source>Compile the manuscript to Markdown or HTML, optionally for one audience</source>
-            <translation>Compila el manuscrito en Markdown o HTML, si quieres para un público concreto</translation>
-        </message>
-        <message>
-            <source>Conflicts</source>
-            <translation>Conflictos</translation>
-        </message>
-        <message>
-            <source>Corkboard</source>
-            <translation>Tablero de corcho</translation>
         </message>
         <message>
             <source>Could not create a backup of the project.</source>
             <translation>No se pudo crear una copia de seguridad del proyecto.</translation>
         </message>
         <message>
-            <source>Could not open the selected file.</source>
-            <translation>No se pudo abrir el archivo seleccionado.</translation>
-        </message>
-        <message>
-            <source>Could not reach the update service: %1</source>
-            <translation>No se pudo contactar con el servicio de actualizaciones: %1</translation>
-        </message>
-        <message>
             <source>Could not read a content pack in that folder.</source>
             <translation>No se pudo leer un paquete de contenido en esa carpeta.</translation>
         </message>
         <message>
-            <source>Could not write the selected file.</source>
-            <translation>No se pudo escribir el archivo seleccionado.</translation>
-        </message>
-        <message>
-            <source>Create Entity</source>
-            <translation>Crear entidad</translation>
-        </message>
-        <message>
-            <source>Create a category first.</source>
-            <translation>Crea primero una categoría.</translation>
-        </message>
-        <message>
-            <source>Create a new project: name it, choose where it lives, and start blank or from a template</source>
-            <translation>Crea un proyecto nuevo: ponle nombre, elige dónde guardarlo y empieza en blanco o desde una plantilla</translation>
-        </message>
-        <message>
-            <source>Created variant ‘%1’.</source>
-            <translation>Variante ‘%1’ creada.</translation>
-        </message>
-        <message>
-            <source>Decrease indent</source>
-            <translation>Reducir sangría</translation>
-        </message>
-        <message>
-            <source>Decrease the on-screen text size (also Ctrl+mouse-wheel)</source>
-            <translation>Reduce el tamaño del texto en pantalla (también Ctrl+rueda del ratón)</translation>
-        </message>
-        <message>
-            <source>Define an audience first (File ▸ Manage Audiences…); the callout is then hidden from everyone outside it.</source>
-            <translation>Define primero un público (Archivo ▸ Gestionar públicos…); el recuadro quedará oculto para quien no pertenezca a él.</translation>
-        </message>
-        <message>
-            <source>Define the readerships you can hide or show content for</source>
-            <translation>Define los públicos lectores para los que puedes ocultar o mostrar contenido</translation>
-        </message>
-        <message>
-            <source>Delete Category</source>
-            <translation>Eliminar categoría</translation>
-        </message>
-        <message>
-            <source>Delete Column</source>
-            <translation>Eliminar columna</translation>
-        </message>
-        <message>
-            <source>Delete Document</source>
-            <translation>Eliminar documento</translation>
-        </message>
-        <message>
-            <source>Delete Entity</source>
-            <translation>Eliminar entidad</translation>
-        </message>
-        <message>
-            <source>Delete Perspective</source>
-            <translation>Eliminar perspectiva</translation>
-        </message>
-        <message>
-            <source>Delete Row</source>
-            <translation>Eliminar fila</translation>
-        </message>
-        <message>
-            <source>Delete Variant</source>
-            <translation>Eliminar variante</translation>
-        </message>
-        <message>
-            <source>Delete Variant…</source>
-            <translation>Eliminar variante…</translation>
-        </message>
-        <message>
-            <source>Delete the variant ‘%1’? This cannot be undone across a reload.</source>
-            <translation>¿Eliminar la variante ‘%1’? No se podrá deshacer tras recargar.</translation>
-        </message>
-        <message>
-            <source>Delete “%1”? Edit › Undo will restore it.</source>
-            <translation>¿Eliminar «%1»? Editar › Deshacer lo restaurará.</translation>
-        </message>
-        <message>
-            <source>Delete “%1”? Its entities move up to the parent. Edit › Undo will restore it.</source>
-            <translation>¿Eliminar «%1»? Sus entidades pasan a la categoría superior. Editar › Deshacer lo restaurará.</translation>
-        </message>
-        <message>
-            <source>Demote</source>
-            <translation>Bajar nivel</translation>
-        </message>
-        <message>
-            <source>Demote Document</source>
-            <translation>Bajar nivel del documento</translation>
-        </message>
-        <message>
-            <source>Dim every paragraph except the one you are writing</source>
-            <translation>Atenúa todos los párrafos excepto el que estás escribiendo</translation>
-        </message>
-        <message>
-            <source>Document Info</source>
-            <translation>Información del documento</translation>
-        </message>
-        <message>
-            <source>Document title:</source>
-            <translation>Título del documento:</translation>
-        </message>
-        <message>
-            <source>Documents</source>
-            <translation>Documentos</translation>
-        </message>
-        <message>
-            <source>Document…</source>
-            <translation>Documento…</translation>
-        </message>
-        <message>
-            <source>Double</source>
-            <translation>Doble</translation>
-        </message>
-        <message>
-            <source>Downloading Kestrine %1…</source>
-            <translation>Descargando Kestrine %1…</translation>
-        </message>
-        <message>
-            <source>Draft 1</source>
-            <translation>Borrador 1</translation>
-        </message>
-        <message>
-            <source>Duplicate Document</source>
-            <translation>Duplicar documento</translation>
-        </message>
-        <message>
-            <source>Duplicate Entity</source>
-            <translation>Duplicar entidad</translation>
-        </message>
-        <message>
-            <source>Edit Status</source>
-            <translation>Editar estado</translation>
-        </message>
-        <message>
-            <source>Edit Status…</source>
-            <translation>Editar estado…</translation>
-        </message>
-        <message>
-            <source>Edit Synopsis</source>
-            <translation>Editar sinopsis</translation>
-        </message>
-        <message>
-            <source>Edit Synopsis…</source>
-            <translation>Editar sinopsis…</translation>
-        </message>
-        <message>
-            <source>Editor</source>
-            <translation>Editor</translation>
-        </message>
-        <message>
-            <source>Embed which object?</source>
-            <translation>¿Qué objeto quieres incrustar?</translation>
-        </message>
-        <message>
-            <source>Embed…</source>
-            <translation>Incrustar…</translation>
-        </message>
-        <message>
-            <source>Entity from Template…</source>
-            <translation>Entidad desde plantilla…</translation>
-        </message>
-        <message>
-            <source>Entity name:</source>
-            <translation>Nombre de la entidad:</translation>
-        </message>
-        <message>
-            <source>Entity…</source>
-            <translation>Entidad…</translation>
-        </message>
-        <message>
-            <source>Everyone (author view)</source>
-            <translation>Todos (vista de autor)</translation>
-        </message>
-        <message>
-            <source>Everyone (full site)</source>
-            <translation>Todos (sitio completo)</translation>
-        </message>
-        <message>
-            <source>Exclude from AI</source>
-            <translation>Excluir de la IA</translation>
-        </message>
-        <message>
-            <source>Export Health Report</source>
-            <translation>Exportar informe de salud</translation>
-        </message>
-        <message>
-            <source>Export Manuscript</source>
-            <translation>Exportar manuscrito</translation>
-        </message>
-        <message>
-            <source>Export Manuscript Health Report</source>
-            <translation>Exportar informe de salud del manuscrito</translation>
-        </message>
-        <message>
-            <source>Export Screenplay</source>
-            <translation>Exportar guion</translation>
-        </message>
-        <message>
-            <source>Export Website</source>
-            <translation>Exportar sitio web</translation>
-        </message>
-        <message>
-            <source>Export a manuscript-health report — statistics, readability, dialogue balance, point-of-view balance, style issues, and world coverage — as Markdown or HTML</source>
-            <translation>Exporta un informe de salud del manuscrito (estadísticas, legibilidad, equilibrio de diálogo, equilibrio de puntos de vista, problemas de estilo y cobertura del mundo) en Markdown o HTML</translation>
-        </message>
-        <message>
-            <source>Export for:</source>
-            <translation>Exportar para:</translation>
-        </message>
-        <message>
-            <source>Export the current screenplay as Fountain or Final Draft (.fdx)</source>
-            <translation>Exporta el guion actual como Fountain o Final Draft (.fdx)</translation>
-        </message>
-        <message>
-            <source>Export the manuscript, screenplay, or a health report</source>
-            <translation>Exporta el manuscrito, el guion o un informe de salud</translation>
-        </message>
-        <message>
-            <source>Exported manuscript health report to %1</source>
-            <translation>Informe de salud del manuscrito exportado a %1</translation>
-        </message>
-        <message>
-            <source>Exported manuscript to %1</source>
-            <translation>Manuscrito exportado a %1</translation>
-        </message>
-        <message>
-            <source>Exported screenplay to %1</source>
-            <translation>Guion exportado a %1</translation>
-        </message>
-        <message>
-            <source>Exported website (%1 pages, %2 images) to %3</source>
-            <translation>Sitio web exportado (%1 páginas, %2 imágenes) a %3</translation>
-        </message>
-        <message>
-            <source>External Changes</source>
-            <translation>Cambios externos</translation>
-        </message>
-        <message>
-            <source>External changes — Review…</source>
-            <translation>Cambios externos: revisar…</translation>
-        </message>
-        <message>
-            <source>Field label:</source>
-            <translation>Etiqueta del campo:</translation>
-        </message>
-        <message>
-            <source>Field type:</source>
-            <translation>Tipo de campo:</translation>
-        </message>
-        <message>
-            <source>Field…</source>
-            <translation>Campo…</translation>
-        </message>
-        <message>
-            <source>Find and Replace</source>
-            <translation>Buscar y reemplazar</translation>
-        </message>
-        <message>
-            <source>Fit</source>
-            <translation>Ajustar</translation>
-        </message>
-        <message>
-            <source>Font family</source>
-            <translation>Familia tipográfica</translation>
-        </message>
-        <message>
-            <source>Font size (points)</source>
-            <translation>Tamaño de letra (puntos)</translation>
-        </message>
-        <message>
-            <source>Footnote</source>
-            <translation>Nota al pie</translation>
-        </message>
-        <message>
-            <source>Footnotes</source>
-            <translation>Notas al pie</translation>
-        </message>
-        <message>
-            <source>Format</source>
-            <translation>Formato</translation>
-        </message>
-        <message>
-            <source>GM Note</source>
-            <translation>Nota del DJ</translation>
-        </message>
-        <message>
-            <source>GM-only Callout…</source>
-            <translation>Recuadro solo para el DJ…</translation>
-        </message>
-        <message>
-            <source>Gallery</source>
-            <translation>Galería</translation>
-        </message>
-        <message>
-            <source>Generate a browsable static website of the manuscript and world bible</source>
-            <translation>Genera un sitio web estático navegable con el manuscrito y la biblia del mundo</translation>
-        </message>
-        <message>
-            <source>Genre Tools</source>
-            <translation>Herramientas de género</translation>
-        </message>
-        <message>
-            <source>Goals</source>
-            <translation>Objetivos</translation>
-        </message>
-        <message>
-            <source>Hide everything but the editor and go full-screen (F11; Esc to exit)</source>
-            <translation>Oculta todo salvo el editor y pasa a pantalla completa (F11; Esc para salir)</translation>
-        </message>
-        <message>
-            <source>Highlight</source>
-            <translation>Resaltado</translation>
-        </message>
-        <message>
-            <source>Highlight Colour</source>
-            <translation>Color de resaltado</translation>
-        </message>
-        <message>
-            <source>Images (*.png *.jpg *.jpeg *.gif *.bmp)</source>
-            <translation>Imágenes (*.png *.jpg *.jpeg *.gif *.bmp)</translation>
-        </message>
-        <message>
-            <source>Image…</source>
-            <translation>Imagen…</translation>
-        </message>
-        <message>
-            <source>Import Manuskript</source>
-            <translation>Importar Manuskript</translation>
-        </message>
-        <message>
-            <source>Import Manuskript Project</source>
-            <translation>Importar proyecto de Manuskript</translation>
-        </message>
-        <message>
-            <source>Import Notion Export</source>
-            <translation>Importar exportación de Notion</translation>
-        </message>
-        <message>
-            <source>Import Notion export</source>
-            <translation>Importar exportación de Notion</translation>
-        </message>
-        <message>
-            <source>Import Obsidian Vault</source>
-            <translation>Importar bóveda de Obsidian</translation>
-        </message>
-        <message>
-            <source>Import Obsidian vault</source>
-            <translation>Importar bóveda de Obsidian</translation>
-        </message>
-        <message>
-            <source>Import Plain Text</source>
-            <translation>Importar texto sin formato</translation>
-        </message>
-        <message>
-            <source>Import Screenplay</source>
-            <translation>Importar guion</translation>
-        </message>
-        <message>
-            <source>Import Scrivener</source>
-            <translation>Importar Scrivener</translation>
-        </message>
-        <message>
-            <source>Import Scrivener Project</source>
-            <translation>Importar proyecto de Scrivener</translation>
-        </message>
-        <message>
-            <source>Import Word Document</source>
-            <translation>Importar documento de Word</translation>
-        </message>
-        <message>
-            <source>Import Word document</source>
-            <translation>Importar documento de Word</translation>
-        </message>
-        <message>
-            <source>Import a .txt file as prose, split into scenes on scene-break lines</source>
-            <translation>Importa un archivo .txt como prosa, dividido en escenas en las líneas de separación</translation>
-        </message>
-        <message>
-            <source>Import a Fountain (.fountain) or Final Draft (.fdx) script</source>
-            <translation>Importa un guion de Fountain (.fountain) o Final Draft (.fdx)</translation>
-        </message>
-        <message>
-            <source>Import a Manuskript project folder: outline, characters, and world</source>
-            <translation>Importa una carpeta de proyecto de Manuskript: esquema, personajes y mundo</translation>
-        </message>
-        <message>
-            <source>Import a Notion “Export → Markdown &amp; CSV” folder, preserving pages and folders</source>
-            <translation>Importa una carpeta «Export → Markdown &amp; CSV» de Notion, conservando páginas y carpetas</translation>
-        </message>
-        <message>
-            <source>Import a Scrivener project (.scriv folder), preserving folders and scenes</source>
-            <translation>Importa un proyecto de Scrivener (carpeta .scriv), conservando carpetas y escenas</translation>
-        </message>
-        <message>
-            <source>Import a Word document (.docx), splitting on its headings into sections</source>
-            <translation>Importa un documento de Word (.docx), dividido en secciones por sus títulos</translation>
-        </message>
-        <message>
-            <source>Import a folder of Markdown notes, preserving folders and [[wikilinks]]</source>
-            <translation>Importa una carpeta de notas en Markdown, conservando carpetas y [[wikienlaces]]</translation>
-        </message>
-        <message>
-            <source>Import a project or manuscript from another writing tool</source>
-            <translation>Importa un proyecto o manuscrito de otra herramienta de escritura</translation>
-        </message>
-        <message>
-            <source>Import a yWriter project (.yw7/.yw6), preserving chapters and scenes</source>
-            <translation>Importa un proyecto de yWriter (.yw7/.yw6), conservando capítulos y escenas</translation>
-        </message>
-        <message>
-            <source>Import plain text</source>
-            <translation>Importar texto sin formato</translation>
-        </message>
-        <message>
-            <source>Import yWriter</source>
-            <translation>Importar yWriter</translation>
-        </message>
-        <message numerus="yes">
-            <source>Imported %n chapter(s) and scene(s).</source>
-            <translation>
-                <numerusform>Se importó %n capítulo o escena.</numerusform>
-                <numerusform>Se importaron %n capítulos y escenas.</numerusform>
-            </translation>
-        </message>
-        <message numerus="yes">
-            <source>Imported %n document(s) from Scrivener.</source>
-            <translation>
-                <numerusform>Se importó %n documento de Scrivener.</numerusform>
-                <numerusform>Se importaron %n documentos de Scrivener.</numerusform>
-            </translation>
-        </message>
-        <message numerus="yes">
-            <source>Imported %n item(s) from Manuskript.</source>
-            <translation>
-                <numerusform>Se importó %n elemento de Manuskript.</numerusform>
-                <numerusform>Se importaron %n elementos de Manuskript.</numerusform>
-            </translation>
-        </message>
-        <message numerus="yes">
-            <source>Imported %n note(s) and folder(s).</source>
-            <translation>
-                <numerusform>Se importó %n nota o carpeta.</numerusform>
-                <numerusform>Se importaron %n notas y carpetas.</numerusform>
-            </translation>
-        </message>
-        <message numerus="yes">
-            <source>Imported %n page(s) and folder(s).</source>
-            <translation>
-                <numerusform>Se importó %n página o carpeta.</numerusform>
-                <numerusform>Se importaron %n páginas y carpetas.</numerusform>
-            </translation>
-        </message>
-        <message numerus="yes">
-            <source>Imported %n scene(s).</source>
-            <translation>
-                <numerusform>Se importó %n escena.</numerusform>
-                <numerusform>Se importaron %n escenas.</numerusform>
-            </translation>
-        </message>
-        <message numerus="yes">
-            <source>Imported %n section(s) from the Word document.</source>
-            <translation>
-                <numerusform>Se importó %n sección del documento de Word.</numerusform>
-                <numerusform>Se importaron %n secciones del documento de Word.</numerusform>
-            </translation>
-        </message>
-        <message>
-            <source>Imported a document.</source>
-            <translation>Se importó un documento.</translation>
-        </message>
-        <message>
-            <source>Increase indent</source>
-            <translation>Aumentar sangría</translation>
-        </message>
-        <message>
-            <source>Increase the on-screen text size (also Ctrl+mouse-wheel)</source>
-            <translation>Aumenta el tamaño del texto en pantalla (también Ctrl+rueda del ratón)</translation>
-        </message>
-        <message>
-            <source>Indent</source>
-            <translation>Sangría</translation>
-        </message>
-        <message>
-            <source>Insert Citation</source>
-            <translation>Insertar cita bibliográfica</translation>
-        </message>
-        <message>
-            <source>Insert Column Left</source>
-            <translation>Insertar columna a la izquierda</translation>
-        </message>
-        <message>
-            <source>Insert Column Right</source>
-            <translation>Insertar columna a la derecha</translation>
-        </message>
-        <message>
-            <source>Insert Embed</source>
-            <translation>Insertar incrustación</translation>
-        </message>
-        <message>
-            <source>Insert GM-only Callout</source>
-            <translation>Insertar recuadro solo para el DJ</translation>
-        </message>
-        <message>
-            <source>Insert Image</source>
-            <translation>Insertar imagen</translation>
-        </message>
-        <message>
-            <source>Insert Link</source>
-            <translation>Insertar enlace</translation>
-        </message>
-        <message>
-            <source>Insert Row Above</source>
-            <translation>Insertar fila encima</translation>
-        </message>
-        <message>
-            <source>Insert Row Below</source>
-            <translation>Insertar fila debajo</translation>
-        </message>
-        <message>
-            <source>Insert Table</source>
-            <translation>Insertar tabla</translation>
-        </message>
-        <message>
-            <source>Insert Table…</source>
-            <translation>Insertar tabla…</translation>
-        </message>
-        <message>
-            <source>Insert horizontal rule</source>
-            <translation>Insertar línea horizontal</translation>
-        </message>
-        <message>
-            <source>Insert hyperlink</source>
-            <translation>Insertar hipervínculo</translation>
-        </message>
-        <message>
-            <source>Insert ▾</source>
-            <translation>Insertar ▾</translation>
-        </message>
-        <message>
-            <source>Inspector</source>
-            <translation>Inspector</translation>
-        </message>
-        <message>
-            <source>Italic</source>
-            <translation>Cursiva</translation>
-        </message>
-        <message>
-            <source>Items</source>
-            <translation>Objetos</translation>
-        </message>
-        <message>
-            <source>Justify</source>
-            <translation>Justificar</translation>
-        </message>
-        <message>
-            <source>Keep the line you are writing centred in the editor</source>
-            <translation>Mantiene centrada en el editor la línea que estás escribiendo</translation>
-        </message>
-        <message>
-            <source>Keeping your version — your next save will overwrite the on-disk changes.</source>
-            <translation>Se conserva tu versión: el próximo guardado sobrescribirá los cambios del disco.</translation>
-        </message>
-        <message>
             <source>Kestrine %1</source>
             <translation>Kestrine %1</translation>
-        </message>
-        <message>
-            <source>Kestrine %1
-
-A workspace for writing fiction and building the world it is set in.</source>
-            <translation>Kestrine %1
-
-Un espacio de trabajo para escribir ficción y construir el mundo en que transcurre.</translation>
-        </message>
-        <message>
-            <source>Kestrine %1 is available (you have %2). Download and install it now? The app will save your work, close, update itself, and reopen.</source>
-            <translation>Kestrine %1 está disponible (tienes la %2). ¿Descargarla e instalarla ahora? La aplicación guardará tu trabajo, se cerrará, se actualizará y volverá a abrirse.</translation>
         </message>
         <message>
             <source>Kestrine is already open. Where should “%1” open?</source>
@@ -4553,264 +5071,12 @@ Un espacio de trabajo para escribir ficción y construir el mundo en que transcu
             <translation>Proyecto de Kestrine (*.kestrine)</translation>
         </message>
         <message>
-            <source>Keyboard Shortcuts</source>
-            <translation>Atajos de teclado</translation>
-        </message>
-        <message>
-            <source>Kind:</source>
-            <translation>Tipo:</translation>
-        </message>
-        <message>
-            <source>Language</source>
-            <translation>Idioma</translation>
-        </message>
-        <message>
-            <source>Languages</source>
-            <translation>Idiomas</translation>
-        </message>
-        <message>
-            <source>Left</source>
-            <translation>Izquierda</translation>
-        </message>
-        <message>
-            <source>Line spacing of the current paragraph(s)</source>
-            <translation>Interlineado de los párrafos actuales</translation>
-        </message>
-        <message>
-            <source>Link</source>
-            <translation>Enlace</translation>
-        </message>
-        <message>
-            <source>Link "%1" to:</source>
-            <translation>Enlazar «%1» con:</translation>
-        </message>
-        <message>
-            <source>Link to Entity</source>
-            <translation>Enlazar con entidad</translation>
-        </message>
-        <message>
-            <source>Loaded the on-disk version of the project.</source>
-            <translation>Se cargó la versión del proyecto que hay en el disco.</translation>
-        </message>
-        <message>
-            <source>Locations</source>
-            <translation>Lugares</translation>
-        </message>
-        <message>
-            <source>Main</source>
-            <translation>Principal</translation>
-        </message>
-        <message>
-            <source>Mana&amp;ge Audiences…</source>
-            <translation>Gestionar públic&amp;os…</translation>
-        </message>
-        <message>
-            <source>Manage Entity Templates…</source>
-            <translation>Gestionar plantillas de entidad…</translation>
-        </message>
-        <message>
-            <source>Manuscript</source>
-            <translation>Manuscrito</translation>
-        </message>
-        <message>
-            <source>Manuscript Health Report</source>
-            <translation>Informe de salud del manuscrito</translation>
-        </message>
-        <message>
-            <source>Maps</source>
-            <translation>Mapas</translation>
-        </message>
-        <message>
-            <source>Mark Screenplay Revision</source>
-            <translation>Marcar revisión del guion</translation>
-        </message>
-        <message>
-            <source>Markdown (*.md);;HTML (*.html)</source>
-            <translation>Markdown (*.md);;HTML (*.html)</translation>
-        </message>
-        <message>
-            <source>Markdown (*.md);;HTML (*.html);;Word document (*.docx);;EPUB e-book (*.epub);;Rich Text Format (*.rtf)</source>
-            <translation>Markdown (*.md);;HTML (*.html);;Documento de Word (*.docx);;Libro electrónico EPUB (*.epub);;Formato de texto enriquecido (*.rtf)</translation>
-        </message>
-        <message>
-            <source>Marked the current draft as the revision baseline. Further edits will be flagged as changes.</source>
-            <translation>El borrador actual queda como base de la revisión. Las ediciones posteriores se marcarán como cambios.</translation>
-        </message>
-        <message>
-            <source>Media</source>
-            <translation>Multimedia</translation>
-        </message>
-        <message>
-            <source>Merge Entity</source>
-            <translation>Fusionar entidad</translation>
-        </message>
-        <message>
-            <source>Merge Entity Into…</source>
-            <translation>Fusionar entidad en…</translation>
-        </message>
-        <message>
-            <source>Merge Into…</source>
-            <translation>Fusionar en…</translation>
-        </message>
-        <message>
-            <source>Merged external changes into the project.</source>
-            <translation>Se combinaron los cambios externos en el proyecto.</translation>
-        </message>
-        <message>
-            <source>More ▾</source>
-            <translation>Más ▾</translation>
-        </message>
-        <message>
-            <source>Move Document Down</source>
-            <translation>Bajar documento</translation>
-        </message>
-        <message>
-            <source>Move Document Up</source>
-            <translation>Subir documento</translation>
-        </message>
-        <message>
-            <source>Move Down</source>
-            <translation>Bajar</translation>
-        </message>
-        <message>
-            <source>Move Up</source>
-            <translation>Subir</translation>
-        </message>
-        <message>
-            <source>Name for the new variant:</source>
-            <translation>Nombre de la nueva variante:</translation>
-        </message>
-        <message>
-            <source>New Category</source>
-            <translation>Nueva categoría</translation>
-        </message>
-        <message>
-            <source>New Category…</source>
-            <translation>Nueva categoría…</translation>
-        </message>
-        <message>
-            <source>New Document</source>
-            <translation>Nuevo documento</translation>
-        </message>
-        <message>
-            <source>New Document…</source>
-            <translation>Nuevo documento…</translation>
-        </message>
-        <message>
-            <source>New Entity</source>
-            <translation>Nueva entidad</translation>
-        </message>
-        <message>
-            <source>New Entity from Template</source>
-            <translation>Nueva entidad desde plantilla</translation>
-        </message>
-        <message>
-            <source>New Entity from Template…</source>
-            <translation>Nueva entidad desde plantilla…</translation>
-        </message>
-        <message>
-            <source>New Entity…</source>
-            <translation>Nueva entidad…</translation>
-        </message>
-        <message>
-            <source>New Field</source>
-            <translation>Nuevo campo</translation>
-        </message>
-        <message>
-            <source>New Field…</source>
-            <translation>Nuevo campo…</translation>
-        </message>
-        <message>
-            <source>New Note</source>
-            <translation>Nueva nota</translation>
-        </message>
-        <message>
-            <source>New Note…</source>
-            <translation>Nueva nota…</translation>
-        </message>
-        <message>
-            <source>New Subcategory</source>
-            <translation>Nueva subcategoría</translation>
-        </message>
-        <message>
-            <source>New Subcategory…</source>
-            <translation>Nueva subcategoría…</translation>
-        </message>
-        <message>
-            <source>New Task</source>
-            <translation>Nueva tarea</translation>
-        </message>
-        <message>
-            <source>New Task for Document…</source>
-            <translation>Nueva tarea para el documento…</translation>
-        </message>
-        <message>
-            <source>New Task for Entity…</source>
-            <translation>Nueva tarea para la entidad…</translation>
-        </message>
-        <message>
-            <source>New Variant</source>
-            <translation>Nueva variante</translation>
-        </message>
-        <message>
-            <source>New Variant…</source>
-            <translation>Nueva variante…</translation>
-        </message>
-        <message>
-            <source>New ▾</source>
-            <translation>Nuevo ▾</translation>
-        </message>
-        <message>
-            <source>Next &amp;Mention</source>
-            <translation>&amp;Mención siguiente</translation>
-        </message>
-        <message>
-            <source>Next Mention</source>
-            <translation>Mención siguiente</translation>
-        </message>
-        <message>
-            <source>No Markdown (.md) notes were found in that folder.</source>
-            <translation>No se encontraron notas de Markdown (.md) en esa carpeta.</translation>
-        </message>
-        <message>
-            <source>No Markdown (.md) pages were found in that folder.</source>
-            <translation>No se encontraron páginas de Markdown (.md) en esa carpeta.</translation>
-        </message>
-        <message>
-            <source>No Scrivener binder (.scrivx) was found in that folder, or it was empty.</source>
-            <translation>No se encontró un archivador de Scrivener (.scrivx) en esa carpeta, o estaba vacío.</translation>
-        </message>
-        <message>
-            <source>No external changes — the project on disk matches what you have open.</source>
-            <translation>No hay cambios externos: el proyecto del disco coincide con lo que tienes abierto.</translation>
-        </message>
-        <message>
-            <source>Note title:</source>
-            <translation>Título de la nota:</translation>
-        </message>
-        <message>
-            <source>Note…</source>
-            <translation>Nota…</translation>
+            <source>Mounted &amp;Libraries…</source>
+            <translation type="unfinished" />
         </message>
         <message>
             <source>Nothing to add — “%1” is already part of this project.</source>
             <translation>Nada que añadir: «%1» ya forma parte de este proyecto.</translation>
-        </message>
-        <message>
-            <source>Numbered</source>
-            <translation>Numerada</translation>
-        </message>
-        <message>
-            <source>Numbered list</source>
-            <translation>Lista numerada</translation>
-        </message>
-        <message>
-            <source>Only an entity in this project can be merged; a library entity is read-only here.</source>
-            <translation>Solo se pueden fusionar entidades de este proyecto; una entidad de biblioteca es de solo lectura aquí.</translation>
-        </message>
-        <message>
-            <source>Open</source>
-            <translation>Abrir</translation>
         </message>
         <message>
             <source>Open &amp;Recent</source>
@@ -4833,14 +5099,6 @@ Un espacio de trabajo para escribir ficción y construir el mundo en que transcu
             <translation>Abrir carpeta de proyecto</translation>
         </message>
         <message>
-            <source>Open a document and save the project first so the image can be stored in its assets folder.</source>
-            <translation>Abre un documento y guarda antes el proyecto para que la imagen se pueda guardar en su carpeta de recursos.</translation>
-        </message>
-        <message>
-            <source>Open a document first, then insert a callout into it.</source>
-            <translation>Abre primero un documento y luego inserta en él un recuadro.</translation>
-        </message>
-        <message>
             <source>Open a project stored as a plain folder of files (for version control and sync workflows)</source>
             <translation>Abre un proyecto guardado como carpeta de archivos (para control de versiones y sincronización)</translation>
         </message>
@@ -4849,176 +5107,20 @@ Un espacio de trabajo para escribir ficción y construir el mundo en que transcu
             <translation>Abre un archivo de proyecto de Kestrine (.kestrine)</translation>
         </message>
         <message>
-            <source>Outdent</source>
-            <translation>Quitar sangría</translation>
-        </message>
-        <message>
-            <source>Outline</source>
-            <translation>Esquema</translation>
-        </message>
-        <message>
-            <source>Outline of the manuscript with per-document metadata (status, POV, word count, target).</source>
-            <translation>Esquema del manuscrito con los metadatos de cada documento (estado, punto de vista, número de palabras, objetivo).</translation>
-        </message>
-        <message>
             <source>Overlay a content pack's categories and objects onto this project (undoable)</source>
             <translation>Superpone las categorías y objetos de un paquete de contenido en este proyecto (se puede deshacer)</translation>
-        </message>
-        <message>
-            <source>PDF</source>
-            <translation>PDF</translation>
-        </message>
-        <message>
-            <source>PDF Document (*.pdf);;Fountain (*.fountain);;Final Draft (*.fdx)</source>
-            <translation>Documento PDF (*.pdf);;Fountain (*.fountain);;Final Draft (*.fdx)</translation>
-        </message>
-        <message>
-            <source>POV Balance</source>
-            <translation>Equilibrio de PdV</translation>
-        </message>
-        <message>
-            <source>Pacing</source>
-            <translation>Ritmo</translation>
-        </message>
-        <message>
-            <source>Paragraph style</source>
-            <translation>Estilo de párrafo</translation>
-        </message>
-        <message>
-            <source>Perspective name:</source>
-            <translation>Nombre de la perspectiva:</translation>
-        </message>
-        <message>
-            <source>Perspective:</source>
-            <translation>Perspectiva:</translation>
-        </message>
-        <message>
-            <source>Pinned</source>
-            <translation>Fijados</translation>
-        </message>
-        <message>
-            <source>Plot Threads</source>
-            <translation>Tramas</translation>
-        </message>
-        <message>
-            <source>Preview the codex and manuscript as a chosen audience sees them</source>
-            <translation>Previsualiza el códice y el manuscrito tal como los ve un público elegido</translation>
-        </message>
-        <message>
-            <source>Previous Mention</source>
-            <translation>Mención anterior</translation>
         </message>
         <message>
             <source>Project File Changed</source>
             <translation>El archivo del proyecto cambió</translation>
         </message>
         <message>
-            <source>Promote</source>
-            <translation>Subir nivel</translation>
-        </message>
-        <message>
-            <source>Promote Document</source>
-            <translation>Subir nivel del documento</translation>
-        </message>
-        <message>
-            <source>Quote</source>
-            <translation>Cita</translation>
-        </message>
-        <message>
-            <source>Random Tables</source>
-            <translation>Tablas aleatorias</translation>
-        </message>
-        <message>
-            <source>Read ▾</source>
-            <translation>Leer ▾</translation>
-        </message>
-        <message>
-            <source>Ready</source>
-            <translation>Listo</translation>
-        </message>
-        <message>
-            <source>Record Value</source>
-            <translation>Registrar valor</translation>
-        </message>
-        <message>
-            <source>Redo</source>
-            <translation>Rehacer</translation>
-        </message>
-        <message>
-            <source>Refresh Embeds</source>
-            <translation>Actualizar incrustaciones</translation>
-        </message>
-        <message>
-            <source>Relationships</source>
-            <translation>Relaciones</translation>
-        </message>
-        <message>
-            <source>Reloaded the project with the updated media files.</source>
-            <translation>Se recargó el proyecto con los archivos multimedia actualizados.</translation>
-        </message>
-        <message>
-            <source>Rename Category</source>
-            <translation>Cambiar nombre de la categoría</translation>
-        </message>
-        <message>
-            <source>Rename Category…</source>
-            <translation>Cambiar nombre de la categoría…</translation>
-        </message>
-        <message>
-            <source>Rename Document</source>
-            <translation>Cambiar nombre del documento</translation>
-        </message>
-        <message>
-            <source>Rename Document…</source>
-            <translation>Cambiar nombre del documento…</translation>
-        </message>
-        <message>
-            <source>Rename Entity</source>
-            <translation>Cambiar nombre de la entidad</translation>
-        </message>
-        <message>
-            <source>Rename Entity…</source>
-            <translation>Cambiar nombre de la entidad…</translation>
-        </message>
-        <message>
             <source>Reopen a recently used project</source>
             <translation>Vuelve a abrir un proyecto usado recientemente</translation>
         </message>
         <message>
-            <source>Reopen every panel that is currently closed</source>
-            <translation>Vuelve a abrir todos los paneles que están cerrados</translation>
-        </message>
-        <message>
-            <source>Reopen the project to load the on-disk version, or save to keep yours. (This is a read-only heads-up so a sync client or co-author's changes don't surprise you.)</source>
-            <translation>Vuelve a abrir el proyecto para cargar la versión del disco, o guarda para conservar la tuya. (Es solo un aviso, para que los cambios de un cliente de sincronización o de un coautor no te pillen por sorpresa).</translation>
-        </message>
-        <message>
-            <source>Replace</source>
-            <translation>Reemplazar</translation>
-        </message>
-        <message>
-            <source>Reset the on-screen text size to normal</source>
-            <translation>Restablece el tamaño normal del texto en pantalla</translation>
-        </message>
-        <message>
-            <source>Restore the default panel arrangement</source>
-            <translation>Restaura la disposición predeterminada de los paneles</translation>
-        </message>
-        <message>
             <source>Restored unsaved changes from your last session into %1.</source>
             <translation>Se restauraron en %1 los cambios sin guardar de tu última sesión.</translation>
-        </message>
-        <message>
-            <source>Right</source>
-            <translation>Derecha</translation>
-        </message>
-        <message>
-            <source>Rows:</source>
-            <translation>Filas:</translation>
-        </message>
-        <message>
-            <source>Rule</source>
-            <translation>Línea</translation>
         </message>
         <message>
             <source>Save &amp;As…</source>
@@ -5027,10 +5129,6 @@ Un espacio de trabajo para escribir ficción y construir el mundo en que transcu
         <message>
             <source>Save Failed</source>
             <translation>No se pudo guardar</translation>
-        </message>
-        <message>
-            <source>Save Perspective</source>
-            <translation>Guardar perspectiva</translation>
         </message>
         <message>
             <source>Save Project</source>
@@ -5053,10 +5151,6 @@ Un espacio de trabajo para escribir ficción y construir el mundo en que transcu
             <translation>Guardar como car&amp;peta…</translation>
         </message>
         <message>
-            <source>Save the current panel arrangement as a named perspective</source>
-            <translation>Guarda la disposición actual de los paneles como una perspectiva con nombre</translation>
-        </message>
-        <message>
             <source>Save the project as a plain folder of files (for version control and sync workflows)</source>
             <translation>Guarda el proyecto como carpeta de archivos (para control de versiones y sincronización)</translation>
         </message>
@@ -5065,68 +5159,267 @@ Un espacio de trabajo para escribir ficción y construir el mundo en que transcu
             <translation>Guarda el proyecto como un único archivo .kestrine</translation>
         </message>
         <message>
-            <source>Save the project first, then Kestrine can check whether anything on disk changed outside the app.</source>
-            <translation>Guarda primero el proyecto; así Kestrine podrá comprobar si algo cambió en el disco fuera de la aplicación.</translation>
-        </message>
-        <message>
             <source>Save the project to a folder before backing it up.</source>
             <translation>Guarda el proyecto en una carpeta antes de hacer una copia de seguridad.</translation>
         </message>
         <message>
-            <source>Sc&amp;rivener…</source>
-            <translation>Sc&amp;rivener…</translation>
+            <source>The assistant is still applying changes. Wait for it to finish (or fail) before closing.</source>
+            <translation>El asistente todavía está aplicando cambios. Espera a que termine (o falle) antes de cerrar.</translation>
+        </message>
+        <message>
+            <source>The assistant is still applying changes. Wait for it to finish (or fail) before opening another project.</source>
+            <translation>El asistente todavía está aplicando cambios. Espera a que termine (o falle) antes de abrir otro proyecto.</translation>
+        </message>
+        <message>
+            <source>The project could not be found: %1</source>
+            <translation>No se encontró el proyecto: %1</translation>
+        </message>
+        <message>
+            <source>This project has unsaved changes. Save them before closing?</source>
+            <translation>Este proyecto tiene cambios sin guardar. ¿Guardarlos antes de cerrar?</translation>
+        </message>
+        <message>
+            <source>This project has unsaved changes. Save them before opening another project?</source>
+            <translation>Este proyecto tiene cambios sin guardar. ¿Guardarlos antes de abrir otro proyecto?</translation>
+        </message>
+        <message>
+            <source>Unsaved Changes</source>
+            <translation>Cambios sin guardar</translation>
+        </message>
+    </context>
+    <context>
+        <name>ks::desktop::MainWindow</name>
+        <message>
+            <source># Welcome to Kestrine</source>
+            <translation># Te damos la bienvenida a Kestrine</translation>
+        </message>
+        <message>
+            <source>## Getting started</source>
+            <translation>## Primeros pasos</translation>
+        </message>
+        <message>
+            <source>&amp;AI</source>
+            <translation>&amp;IA</translation>
+        </message>
+        <message>
+            <source>&amp;Edit</source>
+            <translation>&amp;Editar</translation>
+        </message>
+        <message>
+            <source>&amp;Export</source>
+            <translation>&amp;Exportar</translation>
+        </message>
+        <message>
+            <source>&amp;File</source>
+            <translation>&amp;Archivo</translation>
+        </message>
+        <message>
+            <source>&amp;Help</source>
+            <translation>Ay&amp;uda</translation>
+        </message>
+        <message>
+            <source>&amp;Import</source>
+            <translation>&amp;Importar</translation>
+        </message>
+        <message>
+            <source>&amp;Windows</source>
+            <translation>&amp;Ventanas</translation>
+        </message>
+        <message>
+            <source>- Build categories and entities in the Codex</source>
+            <translation>- Crea categorías y entidades en el Códice</translation>
+        </message>
+        <message>
+            <source>- Create documents from the Document menu</source>
+            <translation>- Crea documentos desde el menú Documento</translation>
+        </message>
+        <message>
+            <source>- Everything is *undoable* and saves as plain text</source>
+            <translation>- Todo se puede *deshacer* y se guarda como texto sin formato</translation>
+        </message>
+        <message>
+            <source>A newer version of Kestrine is ready to download and install</source>
+            <translation>Hay una versión más reciente de Kestrine lista para descargar e instalar</translation>
+        </message>
+        <message>
+            <source>AI Chat</source>
+            <translation>Chat con IA</translation>
+        </message>
+        <message>
+            <source>Agenda</source>
+            <translation>Agenda</translation>
+        </message>
+        <message>
+            <source>Beat Sheet</source>
+            <translation>Hoja de beats</translation>
+        </message>
+        <message>
+            <source>Board</source>
+            <translation>Tablero</translation>
+        </message>
+        <message>
+            <source>Canvas</source>
+            <translation>Lienzo</translation>
+        </message>
+        <message>
+            <source>Characters</source>
+            <translation>Personajes</translation>
+        </message>
+        <message>
+            <source>Charts</source>
+            <translation>Gráficos</translation>
+        </message>
+        <message>
+            <source>Check for Updates</source>
+            <translation>Buscar actualizaciones</translation>
+        </message>
+        <message>
+            <source>Cities</source>
+            <translation>Ciudades</translation>
+        </message>
+        <message>
+            <source>Codex</source>
+            <translation>Códice</translation>
+        </message>
+        <message>
+            <source>Comments</source>
+            <translation>Comentarios</translation>
+        </message>
+        <message>
+            <source>Conflicts</source>
+            <translation>Conflictos</translation>
+        </message>
+        <message>
+            <source>Corkboard</source>
+            <translation>Tablero de corcho</translation>
+        </message>
+        <message>
+            <source>Could not reach the update service: %1</source>
+            <translation>No se pudo contactar con el servicio de actualizaciones: %1</translation>
+        </message>
+        <message>
+            <source>Document Info</source>
+            <translation>Información del documento</translation>
+        </message>
+        <message>
+            <source>Documents</source>
+            <translation>Documentos</translation>
+        </message>
+        <message>
+            <source>Downloading Kestrine %1…</source>
+            <translation>Descargando Kestrine %1…</translation>
+        </message>
+        <message>
+            <source>Editor</source>
+            <translation>Editor</translation>
+        </message>
+        <message>
+            <source>Export the manuscript, screenplay, or a health report</source>
+            <translation>Exporta el manuscrito, el guion o un informe de salud</translation>
+        </message>
+        <message>
+            <source>Footnotes</source>
+            <translation>Notas al pie</translation>
+        </message>
+        <message>
+            <source>Gallery</source>
+            <translation>Galería</translation>
+        </message>
+        <message>
+            <source>Genre Tools</source>
+            <translation>Herramientas de género</translation>
+        </message>
+        <message>
+            <source>Goals</source>
+            <translation>Objetivos</translation>
+        </message>
+        <message>
+            <source>Import a project or manuscript from another writing tool</source>
+            <translation>Importa un proyecto o manuscrito de otra herramienta de escritura</translation>
+        </message>
+        <message>
+            <source>Inspector</source>
+            <translation>Inspector</translation>
+        </message>
+        <message>
+            <source>Items</source>
+            <translation>Objetos</translation>
+        </message>
+        <message>
+            <source>Kestrine %1</source>
+            <translation>Kestrine %1</translation>
+        </message>
+        <message>
+            <source>Kestrine %1 is available (you have %2). Download and install it now? The app will save your work, close, update itself, and reopen.</source>
+            <translation>Kestrine %1 está disponible (tienes la %2). ¿Descargarla e instalarla ahora? La aplicación guardará tu trabajo, se cerrará, se actualizará y volverá a abrirse.</translation>
+        </message>
+        <message>
+            <source>Languages</source>
+            <translation>Idiomas</translation>
+        </message>
+        <message>
+            <source>Locations</source>
+            <translation>Lugares</translation>
+        </message>
+        <message>
+            <source>Main</source>
+            <translation>Principal</translation>
+        </message>
+        <message>
+            <source>Maps</source>
+            <translation>Mapas</translation>
+        </message>
+        <message>
+            <source>Media</source>
+            <translation>Multimedia</translation>
+        </message>
+        <message>
+            <source>Outline</source>
+            <translation>Esquema</translation>
+        </message>
+        <message>
+            <source>PDF</source>
+            <translation>PDF</translation>
+        </message>
+        <message>
+            <source>POV Balance</source>
+            <translation>Equilibrio de PdV</translation>
+        </message>
+        <message>
+            <source>Pacing</source>
+            <translation>Ritmo</translation>
+        </message>
+        <message>
+            <source>Pinned</source>
+            <translation>Fijados</translation>
+        </message>
+        <message>
+            <source>Plot Threads</source>
+            <translation>Tramas</translation>
+        </message>
+        <message>
+            <source>Random Tables</source>
+            <translation>Tablas aleatorias</translation>
+        </message>
+        <message>
+            <source>Ready</source>
+            <translation>Listo</translation>
+        </message>
+        <message>
+            <source>Relationships</source>
+            <translation>Relaciones</translation>
         </message>
         <message>
             <source>Screenplay</source>
             <translation>Guion</translation>
         </message>
         <message>
-            <source>Screenplay files (*.fountain *.spmd *.fdx);;Fountain (*.fountain *.spmd);;Final Draft (*.fdx);;All files (*)</source>
-            <translation>Archivos de guion (*.fountain *.spmd *.fdx);;Fountain (*.fountain *.spmd);;Final Draft (*.fdx);;Todos los archivos (*)</translation>
-        </message>
-        <message>
             <source>Script Console</source>
             <translation>Consola de scripts</translation>
         </message>
         <message>
-            <source>See whether a sync client, a co-author, or version control changed the project on disk since you opened it</source>
-            <translation>Comprueba si un cliente de sincronización, un coautor o el control de versiones cambiaron el proyecto en el disco desde que lo abriste</translation>
-        </message>
-        <message>
-            <source>Set highlight colour</source>
-            <translation>Color de resaltado</translation>
-        </message>
-        <message>
-            <source>Set text colour</source>
-            <translation>Color del texto</translation>
-        </message>
-        <message>
-            <source>Show &amp;All Panels</source>
-            <translation>Mostrar todos &amp;los paneles</translation>
-        </message>
-        <message>
-            <source>Show every event (Ctrl+0)</source>
-            <translation>Mostrar todos los eventos (Ctrl+0)</translation>
-        </message>
-        <message>
-            <source>Show or hide the %1 panel</source>
-            <translation>Muestra u oculta el panel %1</translation>
-        </message>
-        <message>
-            <source>Show the document as a print-width page with page breaks, rather than a plain draft</source>
-            <translation>Muestra el documento como una página del ancho de impresión con saltos de página, en lugar de un borrador simple</translation>
-        </message>
-        <message>
-            <source>Single</source>
-            <translation>Sencillo</translation>
-        </message>
-        <message>
             <source>Sources</source>
             <translation>Fuentes</translation>
-        </message>
-        <message>
-            <source>Spacing ▾</source>
-            <translation>Espaciado ▾</translation>
         </message>
         <message>
             <source>Spreadsheet</source>
@@ -5145,116 +5438,24 @@ Un espacio de trabajo para escribir ficción y construir el mundo en que transcu
             <translation>Estadísticas</translation>
         </message>
         <message>
-            <source>Status:</source>
-            <translation>Estado:</translation>
-        </message>
-        <message>
-            <source>Strikethrough</source>
-            <translation>Tachado</translation>
-        </message>
-        <message>
             <source>Style</source>
             <translation>Estilo</translation>
-        </message>
-        <message>
-            <source>Subcategory name:</source>
-            <translation>Nombre de la subcategoría:</translation>
-        </message>
-        <message>
-            <source>Subcategory…</source>
-            <translation>Subcategoría…</translation>
         </message>
         <message>
             <source>Submissions</source>
             <translation>Envíos</translation>
         </message>
         <message>
-            <source>Subscript</source>
-            <translation>Subíndice</translation>
-        </message>
-        <message>
             <source>Summary</source>
             <translation>Resumen</translation>
-        </message>
-        <message>
-            <source>Superscript</source>
-            <translation>Superíndice</translation>
-        </message>
-        <message>
-            <source>Switch between saved dock-layout perspectives, or save the current one</source>
-            <translation>Cambia entre perspectivas de paneles guardadas o guarda la actual</translation>
-        </message>
-        <message>
-            <source>Switch to the "%1" dock layout</source>
-            <translation>Cambia a la disposición de paneles «%1»</translation>
-        </message>
-        <message>
-            <source>Switch to “%1”</source>
-            <translation>Cambiar a «%1»</translation>
-        </message>
-        <message>
-            <source>Switched to variant ‘%1’.</source>
-            <translation>Se cambió a la variante ‘%1’.</translation>
-        </message>
-        <message>
-            <source>Synopsis:</source>
-            <translation>Sinopsis:</translation>
-        </message>
-        <message>
-            <source>System default</source>
-            <translation>Predeterminado del sistema</translation>
-        </message>
-        <message>
-            <source>Table</source>
-            <translation>Tabla</translation>
-        </message>
-        <message>
-            <source>Task for Document…</source>
-            <translation>Tarea para el documento…</translation>
-        </message>
-        <message>
-            <source>Task for Entity…</source>
-            <translation>Tarea para la entidad…</translation>
-        </message>
-        <message>
-            <source>Task title:</source>
-            <translation>Título de la tarea:</translation>
         </message>
         <message>
             <source>Tasks</source>
             <translation>Tareas</translation>
         </message>
         <message>
-            <source>Template:</source>
-            <translation>Plantilla:</translation>
-        </message>
-        <message>
             <source>Tension</source>
             <translation>Tensión</translation>
-        </message>
-        <message>
-            <source>Text Colour</source>
-            <translation>Color del texto</translation>
-        </message>
-        <message>
-            <source>Text files (*.txt *.text);;All files (*)</source>
-            <translation>Archivos de texto (*.txt *.text);;Todos los archivos (*)</translation>
-        </message>
-        <message>
-            <source>Text:</source>
-            <translation>Texto:</translation>
-        </message>
-        <message>
-            <source>That folder is not a Manuskript project (no MANUSKRIPT file).</source>
-            <translation>Esa carpeta no es un proyecto de Manuskript (no tiene archivo MANUSKRIPT).</translation>
-        </message>
-        <message>
-            <source>The assistant is still applying changes. Wait for it to finish (or fail) before closing.</source>
-            <translation>El asistente todavía está aplicando cambios. Espera a que termine (o falle) antes de cerrar.</translation>
-        </message>
-        <message>
-            <source>The assistant is still applying changes. Wait for it to finish (or fail) before opening another project.</source>
-            <translation>El asistente todavía está aplicando cambios. Espera a que termine (o falle) antes de abrir otro proyecto.</translation>
         </message>
         <message>
             <source>The download failed: %1</source>
@@ -5265,104 +5466,20 @@ Un espacio de trabajo para escribir ficción y construir el mundo en que transcu
             <translation>El instalador descargado no superó la comprobación de integridad y se descartó. No se instaló nada.</translation>
         </message>
         <message>
-            <source>The external changes could not be merged (%1). Your unsaved edits are still open; your project was backed up first.</source>
-            <translation>No se pudieron combinar los cambios externos (%1). Tus cambios sin guardar siguen abiertos; antes se hizo una copia de seguridad del proyecto.</translation>
-        </message>
-        <message>
             <source>The installer could not be saved to disk.</source>
             <translation>No se pudo guardar el instalador en el disco.</translation>
-        </message>
-        <message>
-            <source>The interface language will change to “%1” when you restart Kestrine.</source>
-            <translation>El idioma de la interfaz cambiará a «%1» cuando reinicies Kestrine.</translation>
-        </message>
-        <message>
-            <source>The manuscript: documents and notes. Drag to reorder or drop onto another to nest; right-click for actions; Ins adds, F2 renames, Del deletes.</source>
-            <translation>El manuscrito: documentos y notas. Arrastra para reordenar o suelta sobre otro para anidar; clic derecho para ver acciones; Ins añade, F2 cambia el nombre, Supr elimina.</translation>
-        </message>
-        <message>
-            <source>The project changed on disk outside Kestrine. Click to review and resolve.</source>
-            <translation>El proyecto cambió en el disco fuera de Kestrine. Haz clic para revisarlo y resolverlo.</translation>
-        </message>
-        <message>
-            <source>The project changed outside Kestrine since you opened it.</source>
-            <translation>El proyecto cambió fuera de Kestrine desde que lo abriste.</translation>
-        </message>
-        <message>
-            <source>The project could not be found: %1</source>
-            <translation>No se encontró el proyecto: %1</translation>
         </message>
         <message>
             <source>The update information could not be read.</source>
             <translation>No se pudo leer la información de la actualización.</translation>
         </message>
         <message>
-            <source>There are no entities to link to yet.</source>
-            <translation>Todavía no hay entidades que enlazar.</translation>
-        </message>
-        <message>
-            <source>There are no entity templates yet. Select an entity and choose "Save Entity as Template…" to create one.</source>
-            <translation>Todavía no hay plantillas de entidad. Selecciona una entidad y elige «Guardar entidad como plantilla…» para crear una.</translation>
-        </message>
-        <message>
-            <source>There are no sources yet — add one in the Sources dock, or import a BibTeX file.</source>
-            <translation>Todavía no hay fuentes: añade una en el panel Fuentes o importa un archivo BibTeX.</translation>
-        </message>
-        <message>
-            <source>There is nothing to embed yet — create a document, entity, spreadsheet, or map first.</source>
-            <translation>Todavía no hay nada que incrustar: crea antes un documento, una entidad, una hoja de cálculo o un mapa.</translation>
-        </message>
-        <message>
-            <source>There is nothing to export for that selection yet.</source>
-            <translation>Todavía no hay nada que exportar para esa selección.</translation>
-        </message>
-        <message>
             <source>This is a **prose document**. Use the Format toolbar for bold and italic, and the Codex panel to build your world.</source>
             <translation>Este es un **documento de prosa**. Usa la barra de Formato para la negrita y la cursiva, y el panel Códice para construir tu mundo.</translation>
         </message>
         <message>
-            <source>This item is in a read-only library; its AI setting can't be changed here.</source>
-            <translation>Este elemento está en una biblioteca de solo lectura; aquí no se puede cambiar su ajuste de IA.</translation>
-        </message>
-        <message>
-            <source>This project has unsaved changes. Save them before closing?</source>
-            <translation>Este proyecto tiene cambios sin guardar. ¿Guardarlos antes de cerrar?</translation>
-        </message>
-        <message>
-            <source>This project has unsaved changes. Save them before opening another project?</source>
-            <translation>Este proyecto tiene cambios sin guardar. ¿Guardarlos antes de abrir otro proyecto?</translation>
-        </message>
-        <message>
             <source>Timeline</source>
             <translation>Cronología</translation>
-        </message>
-        <message>
-            <source>Title:</source>
-            <translation>Título:</translation>
-        </message>
-        <message>
-            <source>Today's Note</source>
-            <translation>Nota de hoy</translation>
-        </message>
-        <message>
-            <source>Toggle Pin</source>
-            <translation>Fijar o soltar</translation>
-        </message>
-        <message>
-            <source>URL:</source>
-            <translation>URL:</translation>
-        </message>
-        <message>
-            <source>Underline</source>
-            <translation>Subrayado</translation>
-        </message>
-        <message>
-            <source>Undo</source>
-            <translation>Deshacer</translation>
-        </message>
-        <message>
-            <source>Unsaved Changes</source>
-            <translation>Cambios sin guardar</translation>
         </message>
         <message>
             <source>Update</source>
@@ -5377,88 +5494,12 @@ Un espacio de trabajo para escribir ficción y construir el mundo en que transcu
             <translation>Actualización disponible: %1. Instalar…</translation>
         </message>
         <message>
-            <source>Updated with external changes.</source>
-            <translation>Actualizado con los cambios externos.</translation>
-        </message>
-        <message>
-            <source>Value for "%1" at %2:</source>
-            <translation>Valor de «%1» en %2:</translation>
-        </message>
-        <message>
-            <source>Variant to delete:</source>
-            <translation>Variante que eliminar:</translation>
-        </message>
-        <message>
-            <source>Variants</source>
-            <translation>Variantes</translation>
-        </message>
-        <message>
-            <source>View as:</source>
-            <translation>Ver como:</translation>
-        </message>
-        <message>
-            <source>Visible only to:</source>
-            <translation>Visible solo para:</translation>
-        </message>
-        <message>
             <source>Welcome</source>
             <translation>Bienvenida</translation>
         </message>
         <message>
-            <source>Withhold this item's content from all AI features (the agent, the semantic index, and consistency checks)</source>
-            <translation>Excluye el contenido de este elemento de todas las funciones de IA (el agente, el índice semántico y las comprobaciones de coherencia)</translation>
-        </message>
-        <message>
-            <source>Word count of the current document</source>
-            <translation>Número de palabras del documento actual</translation>
-        </message>
-        <message>
-            <source>Word documents (*.docx);;All files (*)</source>
-            <translation>Documentos de Word (*.docx);;Todos los archivos (*)</translation>
-        </message>
-        <message>
             <source>You're up to date — Kestrine %1 is the newest version.</source>
             <translation>Estás al día: Kestrine %1 es la versión más reciente.</translation>
-        </message>
-        <message>
-            <source>Your worldbuilding codex: categories and entities. Right-click for actions; F2 renames, Del deletes.</source>
-            <translation>Tu códice del mundo: categorías y entidades. Clic derecho para ver acciones; F2 cambia el nombre, Supr elimina.</translation>
-        </message>
-        <message>
-            <source>Zoom &amp;In</source>
-            <translation>&amp;Ampliar</translation>
-        </message>
-        <message>
-            <source>Zoom &amp;Out</source>
-            <translation>Re&amp;ducir</translation>
-        </message>
-        <message>
-            <source>Zoom in (Ctrl++)</source>
-            <translation>Ampliar (Ctrl++)</translation>
-        </message>
-        <message>
-            <source>Zoom out (Ctrl+-)</source>
-            <translation>Reducir (Ctrl+-)</translation>
-        </message>
-        <message>
-            <source>the project file changed again while merging</source>
-            <translation>el archivo del proyecto volvió a cambiar durante la combinación</translation>
-        </message>
-        <message>
-            <source>this category</source>
-            <translation>esta categoría</translation>
-        </message>
-        <message>
-            <source>this document</source>
-            <translation>este documento</translation>
-        </message>
-        <message>
-            <source>this entity</source>
-            <translation>esta entidad</translation>
-        </message>
-        <message>
-            <source>yWriter projects (*.yw7 *.yw6);;All files (*)</source>
-            <translation>Proyectos de yWriter (*.yw7 *.yw6);;Todos los archivos (*)</translation>
         </message>
     </context>
     <context>
@@ -8880,7 +8921,38 @@ Usa «Elegir imagen…».</translation>
         </message>
     </context>
     <context>
-        <name>ks::desktop::TimelineActions</name>
+        <name>ks::desktop::TimelineConflictPanel</name>
+        <message>
+            <source>Copy Description</source>
+            <translation>Copiar descripción</translation>
+        </message>
+        <message>
+            <source>Jump to Event</source>
+            <translation>Ir al evento</translation>
+        </message>
+        <message>
+            <source>Jump to Event %1</source>
+            <translation>Ir al evento %1</translation>
+        </message>
+        <message>
+            <source>Manage Continuity Rules…</source>
+            <translation>Gestionar reglas de continuidad…</translation>
+        </message>
+        <message>
+            <source>No timeline conflicts — your timeline is consistent.</source>
+            <translation>No hay conflictos: tu cronología es coherente.</translation>
+        </message>
+        <message>
+            <source>Re-check Timeline</source>
+            <translation>Volver a comprobar la cronología</translation>
+        </message>
+        <message>
+            <source>Suggest Fix with AI…</source>
+            <translation>Proponer corrección con IA…</translation>
+        </message>
+    </context>
+    <context>
+        <name>ks::desktop::TimelineController</name>
         <message>
             <source>%1 (copy)</source>
             <translation>%1 (copia)</translation>
@@ -9202,6 +9274,10 @@ Usa «Elegir imagen…».</translation>
             <translation>Un solo carril</translation>
         </message>
         <message>
+            <source>Timeline</source>
+            <translation>Cronología</translation>
+        </message>
+        <message>
             <source>Title:</source>
             <translation>Título:</translation>
         </message>
@@ -9224,37 +9300,6 @@ Usa «Elegir imagen…».</translation>
         <message>
             <source>this event</source>
             <translation>este evento</translation>
-        </message>
-    </context>
-    <context>
-        <name>ks::desktop::TimelineConflictPanel</name>
-        <message>
-            <source>Copy Description</source>
-            <translation>Copiar descripción</translation>
-        </message>
-        <message>
-            <source>Jump to Event</source>
-            <translation>Ir al evento</translation>
-        </message>
-        <message>
-            <source>Jump to Event %1</source>
-            <translation>Ir al evento %1</translation>
-        </message>
-        <message>
-            <source>Manage Continuity Rules…</source>
-            <translation>Gestionar reglas de continuidad…</translation>
-        </message>
-        <message>
-            <source>No timeline conflicts — your timeline is consistent.</source>
-            <translation>No hay conflictos: tu cronología es coherente.</translation>
-        </message>
-        <message>
-            <source>Re-check Timeline</source>
-            <translation>Volver a comprobar la cronología</translation>
-        </message>
-        <message>
-            <source>Suggest Fix with AI…</source>
-            <translation>Proponer corrección con IA…</translation>
         </message>
     </context>
     <context>

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <set>
 #include <string>
@@ -178,6 +179,56 @@ TEST_F(UndoStackTest, ResetDropsHistoryAndDiscardedMacroStaysApplied)
     EXPECT_FALSE(stack.isModified());
     EXPECT_FALSE(stack.canUndo());
     EXPECT_EQ(journal, (std::vector<std::string>{"apply A", "apply B"}));
+}
+
+TEST_F(UndoStackTest, TheObserverHearsEveryChangeOfTheSteps)
+{
+    int heard = 0;
+    stack.setChangeObserver([&heard] { ++heard; });
+    struct Step
+    {
+        const char* name;
+        std::function<void()> run;
+        int heard; // notifications after the step, counted from the start
+    };
+    const std::vector<Step> steps{
+        {"a push", [this] { stack.push(command("A")); }, 1},
+        {"a null push", [this] { stack.push(nullptr); }, 1},
+        {"undo", [this] { stack.undo(); }, 2},
+        {"redo", [this] { stack.redo(); }, 3},
+        {"only an undo that takes a step",
+         [this] {
+             stack.undo();
+             stack.undo();
+         },
+         4},
+        {"pushes inside a macro wait for its close",
+         [this] {
+             stack.beginMacro(QStringLiteral("M"));
+             stack.push(command("B"));
+             stack.beginMacro(QStringLiteral("inner"));
+             stack.push(command("C"));
+             stack.endMacro();
+         },
+         4},
+        {"the outer close is one change", [this] { stack.endMacro(); }, 5},
+        {"an empty macro is none",
+         [this] {
+             stack.beginMacro(QStringLiteral("E"));
+             stack.endMacro();
+         },
+         5},
+        {"marking clean is none", [this] { stack.setClean(); }, 5},
+        {"reset", [this] { stack.reset(); }, 6},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        step.run();
+        EXPECT_EQ(heard, step.heard);
+    }
+    stack.setChangeObserver({});
+    stack.push(command("D"));
+    EXPECT_EQ(heard, 6);
 }
 
 TEST_F(UndoStackTest, MarkNeverCleanHoldsUntilSave)

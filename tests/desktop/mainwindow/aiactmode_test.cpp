@@ -14,25 +14,31 @@ using namespace Qt::StringLiterals;
 namespace ks::test {
 namespace {
 
-class AiActModeTest : public AiActionsTest
+class AiActModeTest : public AiControllerTest
 {
 protected:
     void SetUp() override
     {
-        AiActionsTest::SetUp();
-        QObject::connect(actions_.get(), &desktop::AiActions::actRequestFinished, &window_,
+        AiControllerTest::SetUp();
+        QObject::connect(actions_.get(), &desktop::AiController::actRequestFinished, &window_,
                          [this](bool ok, const QString& message) {
                              finished.push_back({ok, message});
                          });
-        QObject::connect(actions_.get(), &desktop::AiActions::changeApplied, &window_,
+        QObject::connect(actions_.get(), &desktop::AiController::changeApplied, &window_,
                          [this](const QString& note) { notes.push_back(note); });
-        QObject::connect(actions_.get(), &desktop::AiActions::assistantAnswered, &window_,
+        QObject::connect(actions_.get(), &desktop::AiController::assistantAnswered, &window_,
                          [this](const QString& answer) { answers.push_back(answer); });
+        // The views are told of the changes while the request still runs, not only after.
+        QObject::connect(&ctx_.session, &desktop::ProjectSession::projectEdited, &window_,
+                         [this] {
+                             editedWhileBusy = editedWhileBusy || actions_->isAssistantBusy();
+                         });
     }
 
     std::vector<std::pair<bool, QString>> finished;
     std::vector<QString> notes;
     std::vector<QString> answers;
+    bool editedWhileBusy = false;
 };
 
 TEST_F(AiActModeTest, ChangesOfOneRequestUndoAsOneStep)
@@ -61,7 +67,10 @@ TEST_F(AiActModeTest, ChangesOfOneRequestUndoAsOneStep)
     EXPECT_EQ(finished[1], (std::pair{true, QString()}));
     EXPECT_EQ(answers, std::vector<QString>{u"Added two beasts."_s});
     EXPECT_EQ(notes.size(), 3u);
-    EXPECT_GE(refreshes, 4);
+    EXPECT_TRUE(editedWhileBusy);
+    // The close of the request's step is announced too, and nothing is left waiting.
+    EXPECT_GE(edits, 2);
+    EXPECT_FALSE(ctx_.session.isEditPending());
     EXPECT_EQ(window_.statusBar()->currentMessage(),
               u"Assistant changes applied — one Undo reverts them."_s);
     EXPECT_EQ(actions_->sessionUsage().totalTokens, 10);
@@ -70,11 +79,11 @@ TEST_F(AiActModeTest, ChangesOfOneRequestUndoAsOneStep)
     const QString toolAnswers = QString::fromUtf8(server.requests()[2].body);
     EXPECT_FALSE(toolAnswers.contains(u"No entity named"_s));
 
-    const auto& stack = workspace_->undoStack();
+    const auto& stack = workspace().undoStack();
     ASSERT_EQ(stack.count(), 1);
     EXPECT_EQ(stack.undoText(), u"Assistant: Add two beasts"_s);
     EXPECT_EQ(project().objects().size(), 2u);
-    workspace_->undoStack().undo();
+    workspace().undoStack().undo();
     EXPECT_TRUE(project().objects().empty());
     EXPECT_TRUE(project().taxonomy().ids().empty());
 }
@@ -86,8 +95,8 @@ TEST_F(AiActModeTest, ReadingOnlyLeavesNoUndoStep)
     actions_->onActRequested(u"What is there?"_s);
     ASSERT_TRUE(waitIdle());
     EXPECT_EQ(finished, (std::vector<std::pair<bool, QString>>{{true, QString()}}));
-    EXPECT_EQ(workspace_->undoStack().count(), 0);
-    EXPECT_FALSE(workspace_->undoStack().isInMacro());
+    EXPECT_EQ(workspace().undoStack().count(), 0);
+    EXPECT_FALSE(workspace().undoStack().isInMacro());
     EXPECT_EQ(window_.statusBar()->currentMessage(),
               u"Assistant changes applied — one Undo reverts them."_s);
 }
@@ -106,13 +115,11 @@ TEST_F(AiActModeTest, RefusedWithoutProviderAndAbandonedWhenTheProjectIsReplaced
     server.enqueue(CannedReply::json(chatReply(u"Done."_s)));
     actions_->onActRequested(u"Add a category"_s);
     // Another project is adopted before the write call reaches the GUI thread.
-    auto previous = std::move(workspace_);
-    workspace_ = std::make_unique<app::Workspace>(nullptr);
+    ctx_.session.replace(std::make_unique<app::Workspace>(nullptr));
     ASSERT_TRUE(waitIdle());
 
-    EXPECT_TRUE(previous->project()->taxonomy().ids().empty());
-    EXPECT_TRUE(workspace_->project()->taxonomy().ids().empty());
-    EXPECT_EQ(workspace_->undoStack().count(), 0);
+    EXPECT_TRUE(workspace().project()->taxonomy().ids().empty());
+    EXPECT_EQ(workspace().undoStack().count(), 0);
     ASSERT_EQ(finished.size(), 2u);
     EXPECT_EQ(finished[1], (std::pair{false, u"The project was closed while the assistant was "
                                              "working, so the request was abandoned."_s}));

@@ -46,12 +46,12 @@ private:
     QObject receiver_;
 };
 
-class AiConversionTest : public AiActionsTest
+class AiConversionTest : public AiControllerTest
 {
 protected:
     void SetUp() override
     {
-        AiActionsTest::SetUp();
+        AiControllerTest::SetUp();
         auto& dialogs = actions_->dialogs();
         dialogs.showConversionReport = [this](const app::ConversionLog& log) {
             reports.push_back(log);
@@ -80,7 +80,7 @@ protected:
     QStringList undoLabels()
     {
         QStringList labels;
-        auto& stack = workspace_->undoStack();
+        auto& stack = workspace().undoStack();
         while (stack.canUndo()) {
             labels.append(stack.undoText());
             stack.undo();
@@ -151,7 +151,7 @@ TEST_F(AiConversionTest, CancelledConversionOrReviewChangesNothing)
     EXPECT_EQ(reviews, 1);
     ASSERT_EQ(reports.size(), 2u);
     EXPECT_TRUE(logHas(reports[1], u"Applied"_s, u"Review cancelled — nothing was applied."_s));
-    EXPECT_EQ(workspace_->undoStack().count(), 0);
+    EXPECT_EQ(workspace().undoStack().count(), 0);
     EXPECT_TRUE(project().objects().empty());
 }
 

@@ -1,8 +1,8 @@
 #pragma once
-// A small stand-in for the main window around AiActions: a QMainWindow with a status bar,
-// a plain text editor, a workspace, settings kept in memory, prompts and dialogs answered
-// by the test, and an OpenAI-compatible peer on 127.0.0.1. Any question the test did not
-// expect is recorded, never shown.
+// A small stand-in for the main window around the AI controller: a window with a status bar,
+// the document editor, a project session, settings kept in memory, prompts and dialogs
+// answered by the test, and an OpenAI-compatible peer on 127.0.0.1. Any question the test
+// did not expect is recorded, never shown.
 
 #include "app/ai/aisettings.h"
 #include "app/ai/fakeaiserver.h"
@@ -11,9 +11,11 @@
 #include "core/entity.h"
 #include "core/project.h"
 #include "core/taxonomy.h"
-#include "desktop/mainwindow/aiactions.h"
+#include "desktop/editor/documenteditor.h"
+#include "desktop/mainwindow/aicontroller.h"
 #include "desktop/mainwindow/mainwindowprompts.h"
 #include "support/memorysettings.h"
+#include "testcontext.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -35,15 +37,14 @@ inline core::ContentId numberedId(int number)
         QStringLiteral("00000000-0000-4000-8000-%1").arg(number, 12, 10, QLatin1Char('0')));
 }
 
-class AiActionsTest : public testing::Test
+class AiControllerTest : public testing::Test
 {
 protected:
     void SetUp() override
     {
-        workspace_ = std::make_unique<app::Workspace>(nullptr);
-        editor_ = new QTextEdit;
+        editor_ = new desktop::DocumentEditor;
         window_.setCentralWidget(editor_);
-        window_.statusBar();
+        ctx_.panels.editor = editor_;
 
         prompts_.warning = [this](const QString& title, const QString& text) {
             warnings.push_back(title + QStringLiteral(": ") + text);
@@ -69,8 +70,19 @@ protected:
         };
         prompts_.folder = [this](const QString&) { return nextPath; };
 
-        actions_ = std::make_unique<desktop::AiActions>(&window_, settings_, nullptr, prompts_,
-                                                        makeHost());
+        desktop::WindowServices& services = ctx_.context.services;
+        services.openObject = [this](const core::ContentId& id) { opened.push_back(id); };
+        services.selectCodexItem = [this](const core::ContentId& entity, const core::ContentId&) {
+            selected = entity;
+        };
+        services.insertImageData = [this](const QByteArray& image,
+                                          const core::ContentId& document) {
+            insertedImages.push_back({image, document});
+        };
+        QObject::connect(&ctx_.session, &desktop::ProjectSession::projectEdited,
+                         [this] { ++edits; });
+
+        actions_ = std::make_unique<desktop::AiController>(ctx_.context);
         auto& dialogs = actions_->dialogs();
         dialogs.editAiSettings = [this](const app::AiSettings&) {
             ++settingsDialogs;
@@ -82,23 +94,12 @@ protected:
         dialogs.multiLineText = [this](const QString&, const QString&) { return nextText; };
     }
 
-    desktop::AiHost makeHost()
-    {
-        desktop::AiHost host;
-        host.workspace = [this] { return workspace_.get(); };
-        host.editor = [this] { return editor_; };
-        host.currentDocument = [this] { return currentDocument; };
-        host.currentEntity = [this] { return currentEntity; };
-        host.refreshAllViews = [this] { ++refreshes; };
-        host.openObject = [this](core::ContentId id) { opened.push_back(id); };
-        host.selectCodexItem = [this](core::ContentId entity, core::ContentId) {
-            selected = entity;
-        };
-        host.insertImageData = [this](const QByteArray& image, core::ContentId document) {
-            insertedImages.push_back({image, document});
-        };
-        return host;
-    }
+    void TearDown() override { actions_.reset(); }
+
+    // The document and the entity the controller acts on.
+    core::ContentId& currentDocument() { return ctx_.selection.document; }
+    core::ContentId& currentEntity() { return ctx_.selection.entity; }
+    app::Workspace& workspace() { return ctx_.workspace(); }
 
     // Points the chat service (and the other services) at the peer.
     void configure(const QString& chatPath = QStringLiteral("/v1/chat/completions"))
@@ -130,7 +131,7 @@ protected:
         return true;
     }
 
-    core::Project& project() { return *workspace_->project(); }
+    core::Project& project() { return *workspace().project(); }
 
     core::Document& addDocument(int number, const QString& title, const QString& body)
     {
@@ -158,15 +159,13 @@ protected:
     };
 
     FakeAiServer server;
-    MemorySettings settings_;
-    desktop::MainWindowPrompts prompts_;
-    QMainWindow window_;
-    QTextEdit* editor_ = nullptr;
-    std::unique_ptr<app::Workspace> workspace_;
-    std::unique_ptr<desktop::AiActions> actions_;
+    TestContext ctx_;
+    MemorySettings& settings_ = ctx_.settings;
+    desktop::MainWindowPrompts& prompts_ = ctx_.prompts;
+    QMainWindow& window_ = ctx_.window;
+    desktop::DocumentEditor* editor_ = nullptr;
+    std::unique_ptr<desktop::AiController> actions_;
 
-    core::ContentId currentDocument;
-    core::ContentId currentEntity;
     bool answerYes = false;
     QString nextText;
     QString nextItem;
@@ -181,7 +180,8 @@ protected:
     std::vector<core::ContentId> opened;
     std::vector<InsertedImage> insertedImages;
     core::ContentId selected;
-    int refreshes = 0;
+    // Announcements of the project session that the project changed.
+    int edits = 0;
     int settingsDialogs = 0;
 };
 

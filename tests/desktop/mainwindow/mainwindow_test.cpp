@@ -1,5 +1,13 @@
 #include "desktop/mainwindow/mainwindow.h"
 
+#include "desktop/frame/appliedsettings.h"
+#include "desktop/frame/settingsdialog.h"
+
+#include "desktop/mainwindow/dockmanager.h"
+#include "desktop/mainwindow/externalchangescontroller.h"
+#include "desktop/mainwindow/layoutcontroller.h"
+#include "desktop/mainwindow/lifecyclecontroller.h"
+
 #include "app/storage/workspace.h"
 #include "core/document.h"
 #include "core/objectcommands.h"
@@ -14,9 +22,12 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QDir>
+#include <QDialog>
 #include <QDockWidget>
+#include <QFont>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QSettings>
 #include <QStatusBar>
 #include <QTest>
 #include <QTimer>
@@ -162,7 +173,7 @@ TEST_F(MainWindowTest, FirstStartShowsTheUntitledProject)
     EXPECT_EQ(window_->dockManager().perspectiveNames(),
               (QStringList{u"Editing"_s, u"Planning"_s, u"Writing"_s}));
     EXPECT_TRUE(settings_->contains(u"window/perspectives"));
-    EXPECT_TRUE(window_->watchedPaths().isEmpty());
+    EXPECT_TRUE(window_->externalChanges().watchedPaths().isEmpty());
     ASSERT_NE(window_->action(u"file.save"_s), nullptr);
     EXPECT_EQ(window_->action(u"file.save"_s)->shortcut(), QKeySequence(QKeySequence::Save));
 
@@ -196,15 +207,15 @@ TEST_F(MainWindowTest, ClosingWithUnsavedChangesFollowsTheAnswer)
 TEST_F(MainWindowTest, OpenSaveAndSaveAsFollowTheProject)
 {
     const QString folder = makeFolderProject(u"Novel"_s, {u"One"_s});
-    ASSERT_TRUE(window_->openProjectAt(folder));
+    ASSERT_TRUE(window_->lifecycle().openProjectAt(folder));
     EXPECT_EQ(window_->windowTitle(), u"Novel — "_s + kTitle);
     EXPECT_EQ(titles(*window_->workspace().project()), QStringList{u"One"_s});
-    EXPECT_EQ(window_->recentProjects().value(0), QFileInfo(folder).absoluteFilePath());
-    EXPECT_FALSE(window_->watchedPaths().isEmpty());
+    EXPECT_EQ(window_->lifecycle().recentProjects().value(0), QFileInfo(folder).absoluteFilePath());
+    EXPECT_FALSE(window_->externalChanges().watchedPaths().isEmpty());
 
     documentTitled(*window_->workspace().project(), u"One"_s)->setTitle(u"Uno"_s);
     window_->workspace().markModified();
-    window_->saveCurrentProject();
+    window_->lifecycle().saveCurrentProject();
     EXPECT_FALSE(window_->workspace().isModified());
     auto reread = ks::app::Workspace::open(folder);
     ASSERT_TRUE(reread.has_value());
@@ -212,29 +223,29 @@ TEST_F(MainWindowTest, OpenSaveAndSaveAsFollowTheProject)
 
     // A name without the extension still becomes a project file.
     nextPath_ = dir_.filePath(u"Copy"_s);
-    window_->saveProjectAs();
+    window_->lifecycle().saveProjectAs();
     EXPECT_TRUE(warnings_.empty()) << warnings_.front().toStdString();
     EXPECT_TRUE(window_->workspace().hasProjectFile());
     EXPECT_TRUE(QFileInfo::exists(dir_.filePath(u"Copy.kestrine"_s)));
     EXPECT_EQ(window_->windowTitle(), u"Copy — "_s + kTitle);
-    EXPECT_EQ(window_->recentProjects().value(0), dir_.filePath(u"Copy.kestrine"_s));
+    EXPECT_EQ(window_->lifecycle().recentProjects().value(0), dir_.filePath(u"Copy.kestrine"_s));
 
     nextPath_ = dir_.filePath(u"AsFolder"_s);
-    window_->saveProjectAsFolder();
+    window_->lifecycle().saveProjectAsFolder();
     EXPECT_FALSE(window_->workspace().hasProjectFile());
     EXPECT_EQ(window_->windowTitle(), u"AsFolder — "_s + kTitle);
-    EXPECT_EQ(window_->recentProjects().size(), 3);
+    EXPECT_EQ(window_->lifecycle().recentProjects().size(), 3);
     EXPECT_TRUE(questions_.empty());
 }
 
 TEST_F(MainWindowTest, AFailedOpenKeepsTheCurrentProject)
 {
     const QString folder = makeFolderProject(u"Kept"_s, {u"Mine"_s});
-    ASSERT_TRUE(window_->openProjectAt(folder));
+    ASSERT_TRUE(window_->lifecycle().openProjectAt(folder));
     const ks::app::Workspace* before = &window_->workspace();
     const QString title = window_->windowTitle();
-    const QStringList recent = window_->recentProjects();
-    const QStringList watched = window_->watchedPaths();
+    const QStringList recent = window_->lifecycle().recentProjects();
+    const QStringList watched = window_->externalChanges().watchedPaths();
 
     ASSERT_TRUE(dir_.write(u"broken.kestrine"_s, "not an archive"));
     ASSERT_TRUE(dir_.write(u"malformed/project.json"_s, "{ not json"));
@@ -242,13 +253,13 @@ TEST_F(MainWindowTest, AFailedOpenKeepsTheCurrentProject)
                                dir_.filePath(u"missing.kestrine"_s)}) {
         SCOPED_TRACE(bad.toStdString());
         warnings_.clear();
-        EXPECT_FALSE(window_->openProjectAt(bad));
+        EXPECT_FALSE(window_->lifecycle().openProjectAt(bad));
         ASSERT_EQ(warnings_.size(), 1u);
         EXPECT_TRUE(warnings_.front().startsWith(u"Open Failed: "_s));
         EXPECT_EQ(&window_->workspace(), before);
         EXPECT_EQ(window_->windowTitle(), title);
-        EXPECT_EQ(window_->recentProjects(), recent);
-        EXPECT_EQ(window_->watchedPaths(), watched);
+        EXPECT_EQ(window_->lifecycle().recentProjects(), recent);
+        EXPECT_EQ(window_->externalChanges().watchedPaths(), watched);
         EXPECT_EQ(titles(*window_->workspace().project()), QStringList{u"Mine"_s});
     }
 
@@ -266,14 +277,14 @@ TEST_F(MainWindowTest, UnsavedChangesAreAskedAboutBeforeAnotherProjectOpens)
     const QString folder = makeFolderProject(u"Next"_s, {u"Next"_s});
     window_->workspace().markModified();
     unsavedChoice_ = UnsavedChoice::Cancel;
-    EXPECT_FALSE(window_->confirmAndOpenProject(folder));
+    EXPECT_FALSE(window_->lifecycle().confirmAndOpenProject(folder));
     EXPECT_FALSE(window_->workspace().hasSaveLocation());
     // The folder dialog asks too, rather than dropping the unsaved edits.
     nextPath_ = folder;
-    window_->openProjectFolderDialog();
+    window_->lifecycle().openProjectFolderDialog();
     EXPECT_FALSE(window_->workspace().hasSaveLocation());
     unsavedChoice_ = UnsavedChoice::Discard;
-    EXPECT_TRUE(window_->confirmAndOpenProject(folder));
+    EXPECT_TRUE(window_->lifecycle().confirmAndOpenProject(folder));
     EXPECT_EQ(titles(*window_->workspace().project()), QStringList{u"Next"_s});
     EXPECT_EQ(unsavedAsked_, 3);
 }
@@ -329,10 +340,10 @@ TEST_F(MainWindowTest, RecentProjectsKeepTheLatestEightOnce)
     };
     for (const Step& step : steps) {
         SCOPED_TRACE(step.name);
-        window_->clearRecentProjects();
+        window_->lifecycle().clearRecentProjects();
         for (const QString& path : step.added)
-            window_->addRecentProject(path);
-        EXPECT_EQ(window_->recentProjects(), step.expected);
+            window_->lifecycle().addRecentProject(path);
+        EXPECT_EQ(window_->lifecycle().recentProjects(), step.expected);
         EXPECT_EQ(settings_->value(u"recentProjects").value_or(QString()),
                   step.expected.join(u'\n'));
     }
@@ -341,28 +352,28 @@ TEST_F(MainWindowTest, RecentProjectsKeepTheLatestEightOnce)
 TEST_F(MainWindowTest, ReopenLastProjectHonoursTheSetting)
 {
     const QString folder = makeFolderProject(u"Last"_s, {u"Last"_s});
-    window_->addRecentProject(folder);
+    window_->lifecycle().addRecentProject(folder);
     settings_->setValue(u"general/reopenLast", u"false"_s);
-    window_->reopenLastProject();
+    window_->lifecycle().reopenLastProject();
     EXPECT_FALSE(window_->workspace().hasSaveLocation());
     settings_->setValue(u"general/reopenLast", u"False"_s); // only "false" turns it off
-    window_->reopenLastProject();
+    window_->lifecycle().reopenLastProject();
     EXPECT_EQ(titles(*window_->workspace().project()), QStringList{u"Last"_s});
 }
 
 TEST_F(MainWindowTest, AnExternalChangeReloadsSilentlyWithoutUnsavedEdits)
 {
     const QString folder = makeFolderProject(u"Shared"_s, {u"Draft"_s, u"Notes"_s});
-    ASSERT_TRUE(window_->openProjectAt(folder));
-    EXPECT_EQ(window_->externalChangeTimer()->interval(), 1200);
-    EXPECT_TRUE(window_->externalChangeTimer()->isSingleShot());
+    ASSERT_TRUE(window_->lifecycle().openProjectAt(folder));
+    EXPECT_EQ(window_->externalChanges().timer()->interval(), 1200);
+    EXPECT_TRUE(window_->externalChanges().timer()->isSingleShot());
 
     editOnDisk(folder, u"Draft"_s, u"Draft (edited elsewhere)"_s);
-    window_->checkExternalChanges();
+    window_->externalChanges().checkExternalChanges();
     EXPECT_EQ(titles(*window_->workspace().project()),
               (QStringList{u"Draft (edited elsewhere)"_s, u"Notes"_s}));
     EXPECT_FALSE(window_->workspace().isModified());
-    EXPECT_FALSE(window_->isExternalChangeNoticeShown());
+    EXPECT_FALSE(window_->externalChanges().isNoticeShown());
     EXPECT_EQ(window_->statusBar()->currentMessage(), u"Updated with external changes."_s);
     EXPECT_TRUE(questions_.empty() && warnings_.empty() && informations_.empty());
 }
@@ -370,7 +381,7 @@ TEST_F(MainWindowTest, AnExternalChangeReloadsSilentlyWithoutUnsavedEdits)
 TEST_F(MainWindowTest, TheFileWatcherLeadsToOneReloadAfterTheQuietPeriod)
 {
     const QString folder = makeFolderProject(u"Watched"_s, {u"Draft"_s});
-    ASSERT_TRUE(window_->openProjectAt(folder));
+    ASSERT_TRUE(window_->lifecycle().openProjectAt(folder));
     editOnDisk(folder, u"Draft"_s, u"Saved by another program"_s);
     EXPECT_TRUE(QTest::qWaitFor(
         [this] {
@@ -379,28 +390,28 @@ TEST_F(MainWindowTest, TheFileWatcherLeadsToOneReloadAfterTheQuietPeriod)
         },
         10000));
     EXPECT_FALSE(window_->workspace().isModified());
-    EXPECT_FALSE(window_->watchedPaths().isEmpty());
+    EXPECT_FALSE(window_->externalChanges().watchedPaths().isEmpty());
 }
 
 TEST_F(MainWindowTest, UnsavedEditsTurnAnExternalChangeIntoANoticeAndAMerge)
 {
     const QString folder = makeFolderProject(u"Merge"_s, {u"Draft"_s, u"Notes"_s});
-    ASSERT_TRUE(window_->openProjectAt(folder));
+    ASSERT_TRUE(window_->lifecycle().openProjectAt(folder));
 
     // An unsaved local edit alone is no external change.
     documentTitled(*window_->workspace().project(), u"Notes"_s)->setTitle(u"My notes"_s);
     window_->workspace().markModified();
-    window_->checkExternalChanges();
-    EXPECT_FALSE(window_->isExternalChangeNoticeShown());
+    window_->externalChanges().checkExternalChanges();
+    EXPECT_FALSE(window_->externalChanges().isNoticeShown());
 
     editOnDisk(folder, u"Draft"_s, u"Their draft"_s);
-    window_->checkExternalChanges();
-    EXPECT_TRUE(window_->isExternalChangeNoticeShown());
+    window_->externalChanges().checkExternalChanges();
+    EXPECT_TRUE(window_->externalChanges().isNoticeShown());
     EXPECT_TRUE(questions_.empty());
     EXPECT_EQ(titles(*window_->workspace().project()), (QStringList{u"Draft"_s, u"My notes"_s}));
 
     answerYes_ = true;
-    window_->reviewExternalChanges();
+    window_->externalChanges().reviewExternalChanges();
     ASSERT_EQ(questions_.size(), 1u);
     EXPECT_TRUE(warnings_.empty()) << warnings_.front().toStdString();
     const QStringList merged{u"My notes"_s, u"Their draft"_s};
@@ -421,7 +432,7 @@ TEST_F(MainWindowTest, AProjectFileIsMergedFromTheFilesOwnVersion)
         ASSERT_TRUE(folder.has_value());
         ASSERT_EQ((*folder)->saveAsWithLayout(file, layout(u"source"_s)), std::nullopt);
     }
-    ASSERT_TRUE(window_->openProjectAt(file));
+    ASSERT_TRUE(window_->lifecycle().openProjectAt(file));
     EXPECT_EQ(window_->windowTitle(), u"Book — "_s + kTitle);
     documentTitled(*window_->workspace().project(), u"Notes"_s)->setTitle(u"My notes"_s);
     window_->workspace().markModified();
@@ -434,9 +445,9 @@ TEST_F(MainWindowTest, AProjectFileIsMergedFromTheFilesOwnVersion)
         (*other)->markModified();
         ASSERT_EQ((*other)->save(), std::nullopt);
     }
-    window_->checkExternalChanges();
-    EXPECT_TRUE(window_->isExternalChangeNoticeShown());
-    window_->reviewExternalChanges();
+    window_->externalChanges().checkExternalChanges();
+    EXPECT_TRUE(window_->externalChanges().isNoticeShown());
+    window_->externalChanges().reviewExternalChanges();
     EXPECT_TRUE(warnings_.empty()) << warnings_.front().toStdString();
     const QStringList merged{u"My notes"_s, u"Their draft"_s};
     EXPECT_EQ(titles(*window_->workspace().project()), merged);
@@ -464,16 +475,16 @@ TEST_F(MainWindowTest, AConflictIsSettledOnlyAsTheUserChooses)
     for (const Case& each : cases) {
         SCOPED_TRACE(each.name);
         const QString folder = makeFolderProject(u"Conflict%1"_s.arg(++round), {u"Base"_s});
-        ASSERT_TRUE(window_->openProjectAt(folder));
+        ASSERT_TRUE(window_->lifecycle().openProjectAt(folder));
         documentTitled(*window_->workspace().project(), u"Base"_s)->setTitle(u"Mine"_s);
         window_->workspace().markModified();
         editOnDisk(folder, u"Base"_s, u"Theirs"_s);
 
         conflictChoice_ = each.choice;
-        window_->reviewExternalChanges();
+        window_->externalChanges().reviewExternalChanges();
         EXPECT_EQ(titles(*window_->workspace().project()), QStringList{each.open});
         warnings_.clear();
-        window_->saveCurrentProject();
+        window_->lifecycle().saveCurrentProject();
         auto reread = ks::app::Workspace::open(folder);
         ASSERT_TRUE(reread.has_value());
         EXPECT_EQ(titles(*(*reread)->project()), QStringList{each.onDisk});
@@ -485,11 +496,11 @@ TEST_F(MainWindowTest, AConflictIsSettledOnlyAsTheUserChooses)
 
 TEST_F(MainWindowTest, ReviewOfAnUntitledOrUnchangedProjectOnlyInforms)
 {
-    window_->reviewExternalChanges();
+    window_->externalChanges().reviewExternalChanges();
     ASSERT_EQ(informations_.size(), 1u);
     EXPECT_TRUE(informations_.back().contains(u"Save the project first"_s));
-    ASSERT_TRUE(window_->openProjectAt(makeFolderProject(u"Calm"_s, {u"A"_s})));
-    window_->reviewExternalChanges();
+    ASSERT_TRUE(window_->lifecycle().openProjectAt(makeFolderProject(u"Calm"_s, {u"A"_s})));
+    window_->externalChanges().reviewExternalChanges();
     ASSERT_EQ(informations_.size(), 2u);
     EXPECT_TRUE(informations_.back().contains(u"No external changes"_s));
 }
@@ -507,7 +518,7 @@ TEST_F(MainWindowTest, LayoutAndPerspectivesRoundTrip)
     EXPECT_TRUE(outline->isVisible());
     ASSERT_TRUE(docks.restoreState(hidden));
     EXPECT_FALSE(outline->isVisible());
-    window_->resetLayout();
+    window_->layout().resetLayout();
     EXPECT_TRUE(outline->isVisible());
     EXPECT_FALSE(docks.restoreState("garbage"));
     EXPECT_TRUE(outline->isVisible());
@@ -520,9 +531,33 @@ TEST_F(MainWindowTest, LayoutAndPerspectivesRoundTrip)
               (QStringList{u"Editing"_s, u"No outline"_s, u"Planning"_s, u"Writing"_s}));
 
     nextPath_ = u"No outline"_s;
-    window_->deletePerspective();
+    window_->layout().deletePerspective();
     EXPECT_FALSE(docks.perspectiveNames().contains(u"No outline"_s));
     EXPECT_FALSE(settings_->value(u"window/perspectives")->contains(u"No outline"_s));
+}
+
+TEST(MainWindowFontScale, TheInterfaceScaleSetInThePreferencesNeverCompounds)
+{
+    const QFont original = QApplication::font();
+    QFont start = original;
+    start.setPointSizeF(9);
+    QApplication::setFont(start);
+    // Start-up: the saved scale applies to the platform's font before the window exists.
+    QSettings().setValue(u"a11y/uiFontScale"_s, 1.3);
+    ks::desktop::applySavedUiFontScale();
+    EXPECT_DOUBLE_EQ(QApplication::font().pointSizeF(), 9 * 1.3);
+
+    MainWindow window(std::make_unique<ks::test::MemorySettings>());
+    window.prompts().runDialog = [](QDialog& dialog) {
+        auto& preferences = static_cast<ks::desktop::SettingsDialog&>(dialog);
+        Q_EMIT preferences.uiFontScaleChanged(1.0);
+        return int(QDialog::Rejected);
+    };
+    window.action(u"edit.preferences"_s)->trigger();
+    EXPECT_DOUBLE_EQ(QApplication::font().pointSizeF(), 9);
+
+    QSettings().remove(u"a11y/uiFontScale"_s);
+    QApplication::setFont(original);
 }
 
 // A stored dock state the window refuses leaves the default layout in place.

@@ -4,11 +4,17 @@
 
 #include "desktop/mainwindow/mainwindow.h"
 
+#include "desktop/mainwindow/codexcontroller.h"
+#include "desktop/mainwindow/documentscontroller.h"
+#include "desktop/mainwindow/importexportcontroller.h"
+#include "desktop/mainwindow/navigationcontroller.h"
+
 #include "app/frame/shortcutregistry.h"
 #include "app/frame/toolbarregistry.h"
 #include "app/storage/workspace.h"
 #include "core/documentoutline.h"
 #include "core/entity.h"
+#include "core/planning.h"
 #include "core/project.h"
 #include "core/taxonomy.h"
 #include "core/undostack.h"
@@ -20,6 +26,7 @@
 #include <QDate>
 #include <QFile>
 #include <QMenuBar>
+#include <QStatusBar>
 
 #include <gtest/gtest.h>
 
@@ -58,7 +65,9 @@ protected:
             answers_.pop_front();
             return answer;
         };
-        prompts.askText = [next](const QString&, const QString& label, const QString&) {
+        prompts.askText = [this, next](const QString&, const QString& label,
+                                       const QString& initial) {
+            initials_ << initial;
             return next(label);
         };
         prompts.askMultiLineText = prompts.askText;
@@ -114,6 +123,7 @@ protected:
     std::unique_ptr<MainWindow> window_;
     std::deque<std::optional<QString>> answers_;
     QStringList offered_;
+    QStringList initials_;
     QStringList messages_;
     QString path_;
     bool answerYes_ = true;
@@ -149,21 +159,21 @@ TEST_F(MainWindowActionsTest, CodexCreationIsOneUndoStepEach)
 {
     const int before = stack().count();
     answer({u"Factions"_s});
-    window_->newCategory();
+    window_->codex().newCategory();
     const ContentId factions = categoryNamed(u"Factions"_s);
     ASSERT_FALSE(factions.isNull());
-    EXPECT_EQ(window_->currentCategory(), factions);
+    EXPECT_EQ(window_->selection().category, factions);
 
     answer({u"The Guild"_s});
-    window_->newEntity();
+    window_->codex().newEntity();
     ASSERT_EQ(objectsOf<ks::core::Entity>().size(), 1u);
     const ks::core::Entity* guild = objectsOf<ks::core::Entity>().front();
     EXPECT_EQ(guild->categoryId(), factions);
-    EXPECT_EQ(window_->currentEntity(), guild->id());
+    EXPECT_EQ(window_->selection().entity, guild->id());
 
     // The label as typed is the key too; the type list is fixed.
     answer({u"Home Page"_s, u"url"_s});
-    window_->newField();
+    window_->codex().newField();
     EXPECT_EQ(offered_, (QStringList{u"text"_s, u"number"_s, u"boolean"_s, u"date"_s,
                                      u"reference"_s, u"choice"_s, u"url"_s}));
     const auto& fields = project().taxonomy().find(factions)->fields();
@@ -174,22 +184,22 @@ TEST_F(MainWindowActionsTest, CodexCreationIsOneUndoStepEach)
 
     // Cancelled and empty answers change nothing.
     answer({std::nullopt, u""_s});
-    window_->newCategory();
-    window_->newEntity();
+    window_->codex().newCategory();
+    window_->codex().newEntity();
     EXPECT_EQ(stack().count(), before + 3);
 }
 
 TEST_F(MainWindowActionsTest, EntityDuplicateDeleteAndUndo)
 {
     const ContentId characters = categoryNamed(u"Characters"_s);
-    window_->selectCodexItem({}, characters);
+    window_->codex().selectCodexItem({}, characters);
     answer({u"Mara"_s});
-    window_->newEntity();
-    const ContentId mara = window_->currentEntity();
+    window_->codex().newEntity();
+    const ContentId mara = window_->selection().entity;
     project().findAs<ks::core::Entity>(mara)->setValue(u"summary"_s, u"A smuggler"_s);
 
-    window_->duplicateEntity();
-    const ContentId copy = window_->currentEntity();
+    window_->codex().duplicateEntity();
+    const ContentId copy = window_->selection().entity;
     ASSERT_NE(copy, mara);
     const auto* duplicate = project().findAs<ks::core::Entity>(copy);
     ASSERT_NE(duplicate, nullptr);
@@ -198,15 +208,15 @@ TEST_F(MainWindowActionsTest, EntityDuplicateDeleteAndUndo)
     EXPECT_EQ(duplicate->values().at(u"summary"_s), u"A smuggler"_s);
 
     // Refused deletion keeps it; accepted deletion is undone with the same id.
-    window_->navigateToEntity(mara);
+    window_->navigation().navigateToEntity(mara);
     answerYes_ = false;
-    window_->deleteEntity();
+    window_->codex().deleteEntity();
     EXPECT_NE(project().find(mara), nullptr);
     answerYes_ = true;
-    window_->deleteEntity();
+    window_->codex().deleteEntity();
     EXPECT_EQ(messages_.back(), u"Delete “Mara”? Edit › Undo will restore it."_s);
     EXPECT_EQ(project().find(mara), nullptr);
-    EXPECT_TRUE(window_->currentEntity().isNull());
+    EXPECT_TRUE(window_->selection().entity.isNull());
     window_->action(u"edit.undo"_s)->trigger();
     EXPECT_NE(project().find(mara), nullptr);
 }
@@ -222,7 +232,7 @@ TEST_F(MainWindowActionsTest, EditorNamesGoToTheChosenOfTwoSameNamedCategories)
         if (project().taxonomy().find(id)->name() == u"Items"_s)
             items << (id == secondId ? u"second"_s : u"first"_s);
     answer({u"Items (2)"_s});
-    window_->createEntityFromText(u"  Lantern  "_s);
+    window_->codex().createEntityFromText(u"  Lantern  "_s);
     ASSERT_TRUE(offered_.contains(u"Items (2)"_s));
     ASSERT_EQ(objectsOf<ks::core::Entity>().size(), 1u);
     const auto* lantern = objectsOf<ks::core::Entity>().front();
@@ -234,32 +244,62 @@ TEST_F(MainWindowActionsTest, EditorNamesGoToTheChosenOfTwoSameNamedCategories)
 TEST_F(MainWindowActionsTest, FieldMovesAndRecordedValuesStayInBounds)
 {
     const ContentId characters = categoryNamed(u"Characters"_s);
-    window_->selectCodexItem({}, characters);
+    window_->codex().selectCodexItem({}, characters);
     answer({u"Age"_s, u"number"_s, u"Mara"_s});
-    window_->newField();
-    window_->newEntity();
-    const ContentId mara = window_->currentEntity();
+    window_->codex().newField();
+    window_->codex().newEntity();
+    const ContentId mara = window_->selection().entity;
     const int before = stack().count();
 
-    window_->moveEntityField(u"summary"_s, -1);
-    window_->moveEntityField(u"Age"_s, 1);
-    window_->moveEntityField(u"missing"_s, 1);
+    window_->codex().moveEntityField(u"summary"_s, -1);
+    window_->codex().moveEntityField(u"Age"_s, 1);
+    window_->codex().moveEntityField(u"missing"_s, 1);
     EXPECT_EQ(stack().count(), before);
-    window_->moveEntityField(u"Age"_s, -1);
+    window_->codex().moveEntityField(u"Age"_s, -1);
     EXPECT_EQ(project().taxonomy().find(characters)->fields().front().key(), u"Age"_s);
 
     answer({u" twelve "_s});
-    window_->enterTimedValue(mara, u"Age"_s, 100);
+    window_->codex().enterTimedValue(mara, u"Age"_s, 100);
     EXPECT_EQ(messages_.back(), u"Record Value: \"twelve\" is not a number."_s);
     EXPECT_EQ(stack().count(), before + 1);
     answer({u"12"_s, u"13"_s, u"40"_s});
-    window_->enterTimedValue(mara, u"Age"_s, 100);
-    window_->enterTimedValue(mara, u"Age"_s, 100);
-    window_->enterTimedValue(mara, u"Age"_s, 900);
+    window_->codex().enterTimedValue(mara, u"Age"_s, 100);
+    window_->codex().enterTimedValue(mara, u"Age"_s, 100);
+    window_->codex().enterTimedValue(mara, u"Age"_s, 900);
     const auto& values = project().findAs<ks::core::Entity>(mara)->timedValues();
     ASSERT_EQ(values.size(), 2u);
     EXPECT_EQ(values[0].value, u"13"_s);
     EXPECT_EQ(values[1].value, u"40"_s);
+}
+
+TEST_F(MainWindowActionsTest, EntityTemplatesWithOneNameAccumulate)
+{
+    window_->codex().selectCodexItem({}, categoryNamed(u"Characters"_s));
+    answer({u"Ada"_s});
+    window_->codex().newEntity();
+    const ContentId ada = window_->selection().entity;
+    project().findAs<ks::core::Entity>(ada)->setValue(u"summary"_s, u"A mapmaker."_s);
+    initials_.clear();
+    answer({u"  Mapmaker "_s, u"Mapmaker"_s});
+    window_->codex().saveEntityAsTemplate();
+    window_->codex().saveEntityAsTemplate();
+    EXPECT_EQ(initials_, (QStringList{u"Ada"_s, u"Ada"_s}));
+    const auto& templates = project().entityTemplates();
+    ASSERT_EQ(templates.size(), 2U);
+    for (const auto& each : templates) {
+        EXPECT_EQ(each.name, u"Mapmaker"_s);
+        EXPECT_EQ(each.fieldValues.at(u"summary"_s), u"A mapmaker."_s);
+    }
+    EXPECT_EQ(window_->statusBar()->currentMessage(), u"Saved entity template \"Mapmaker\"."_s);
+    stack().undo();
+    EXPECT_EQ(project().entityTemplates().size(), 1U);
+
+    // Cancelled, blank, or without a selected entity: nothing changes.
+    answer({u"   "_s});
+    window_->codex().saveEntityAsTemplate();
+    window_->codex().selectCodexItem({}, categoryNamed(u"Characters"_s));
+    window_->codex().saveEntityAsTemplate();
+    EXPECT_EQ(project().entityTemplates().size(), 1U);
 }
 
 TEST_F(MainWindowActionsTest, NewDocumentsGoLastUnderTheCurrentDocument)
@@ -268,22 +308,22 @@ TEST_F(MainWindowActionsTest, NewDocumentsGoLastUnderTheCurrentDocument)
     for (const QString& title : {u"A"_s, u"B"_s, u"C"_s})
         window_->createDocument(chapter, DocumentKind::Prose, title);
     window_->openObject(chapter);
-    ASSERT_EQ(window_->currentDocument(), chapter);
+    ASSERT_EQ(window_->selection().document, chapter);
 
     answer({u"D"_s, u"screenplay"_s});
-    window_->newDocument();
+    window_->documents().newDocument();
     EXPECT_EQ(childTitles(chapter), (QStringList{u"A"_s, u"B"_s, u"C"_s, u"D"_s}));
     const ContentId d = ks::core::childDocuments(project(), chapter).back();
     EXPECT_EQ(document(d)->sortIndex(), 3);
     EXPECT_EQ(document(d)->kind(), DocumentKind::Screenplay);
     // Not opened.
-    EXPECT_EQ(window_->currentDocument(), chapter);
+    EXPECT_EQ(window_->selection().document, chapter);
 
     // A copy of the second of four children goes last, and is opened.
     window_->openObject(ks::core::childDocuments(project(), chapter)[1]);
-    window_->duplicateDocument();
+    window_->documents().duplicateDocument();
     EXPECT_EQ(childTitles(chapter).back(), u"B (copy)"_s);
-    EXPECT_EQ(document(window_->currentDocument())->title(), u"B (copy)"_s);
+    EXPECT_EQ(document(window_->selection().document)->title(), u"B (copy)"_s);
 }
 
 TEST_F(MainWindowActionsTest, TodaysNoteIsMadeOnceADay)
@@ -291,15 +331,15 @@ TEST_F(MainWindowActionsTest, TodaysNoteIsMadeOnceADay)
     // A folder that matches only without regard to case is not the folder.
     window_->createDocument({}, DocumentKind::Note, u"daily notes"_s);
     const int before = stack().count();
-    window_->openTodaysNote();
+    window_->documents().openTodaysNote();
     EXPECT_EQ(stack().count(), before + 2);
     const ContentId folder = ks::core::findChildByTitle(project(), {}, u"Daily Notes");
     ASSERT_FALSE(folder.isNull());
     const QString today = QDate::currentDate().toString(Qt::ISODate);
     EXPECT_EQ(childTitles(folder), QStringList{today});
-    EXPECT_EQ(document(window_->currentDocument())->title(), today);
+    EXPECT_EQ(document(window_->selection().document)->title(), today);
 
-    window_->openTodaysNote();
+    window_->documents().openTodaysNote();
     EXPECT_EQ(stack().count(), before + 2);
 }
 
@@ -310,30 +350,30 @@ TEST_F(MainWindowActionsTest, KindStatusAndVariantsAreUndoSteps)
     int steps = stack().count();
 
     answer({u"prose"_s});
-    window_->changeDocumentKind();
+    window_->documents().changeDocumentKind();
     EXPECT_EQ(stack().count(), ++steps) << "an unchanged kind is still a step";
     answer({u""_s});
-    window_->editDocumentStatus();
+    window_->documents().editDocumentStatus();
     EXPECT_EQ(stack().count(), ++steps) << "an empty status clears it";
 
     answer({u"Second"_s});
-    window_->newDocumentVariant();
+    window_->documents().newDocumentVariant();
     ASSERT_EQ(document(scene)->variants().size(), 1u);
     EXPECT_EQ(document(scene)->variants().front().name, u"Draft 1"_s);
     EXPECT_EQ(document(scene)->activeVariant(), u"Second"_s);
     answer({u"Third"_s});
-    window_->newDocumentVariant();
+    window_->documents().newDocumentVariant();
     ASSERT_EQ(document(scene)->variants().size(), 2u);
 
     // Delete the second of the stored variants by its label.
     answer({u"Second"_s});
-    window_->deleteDocumentVariant();
+    window_->documents().deleteDocumentVariant();
     ASSERT_EQ(document(scene)->variants().size(), 1u);
     EXPECT_EQ(document(scene)->variants().front().name, u"Draft 1"_s);
     EXPECT_EQ(stack().count(), steps + 3);
 
     // Only a screenplay has a revision baseline.
-    window_->markScreenplayRevision();
+    window_->documents().markScreenplayRevision();
     EXPECT_EQ(stack().count(), steps + 3);
     EXPECT_TRUE(messages_.back().startsWith(u"Mark Screenplay Revision: "_s));
 }
@@ -350,20 +390,20 @@ TEST_F(MainWindowActionsTest, OutlineMovesAreSingleUndoableSteps)
     const int before = stack().count();
 
     window_->openObject(start.front() == u"One"_s ? one : ks::core::childDocuments(project(), {})[0]);
-    window_->moveDocumentUp();
-    window_->demoteDocument();
+    window_->documents().moveDocumentUp();
+    window_->documents().demoteDocument();
     EXPECT_EQ(stack().count(), before) << "the first sibling cannot go up or in";
 
     window_->openObject(two);
-    window_->demoteDocument();
+    window_->documents().demoteDocument();
     EXPECT_EQ(childTitles(one), QStringList{u"Two"_s});
-    EXPECT_EQ(window_->currentDocument(), two);
-    window_->promoteDocument();
+    EXPECT_EQ(window_->selection().document, two);
+    window_->documents().promoteDocument();
     EXPECT_EQ(document(two)->parentId(), ContentId());
     EXPECT_EQ(top().indexOf(u"Two"_s), top().indexOf(u"One"_s) + 1);
 
     window_->openObject(three);
-    window_->moveDocumentDown();
+    window_->documents().moveDocumentDown();
     const int afterMoves = stack().count();
     EXPECT_EQ(afterMoves, before + 2) << "the last sibling cannot go down";
     window_->action(u"edit.undo"_s)->trigger();
@@ -371,7 +411,7 @@ TEST_F(MainWindowActionsTest, OutlineMovesAreSingleUndoableSteps)
     EXPECT_EQ(stack().count(), before + 1);
 
     // A drop at the end of another parent makes the last child there.
-    window_->moveDocument(three, one, -1);
+    window_->documents().moveDocument(three, one, -1);
     EXPECT_EQ(childTitles(one), (QStringList{u"Two"_s, u"Three"_s}));
 }
 
@@ -380,19 +420,19 @@ TEST_F(MainWindowActionsTest, AnImportIsOneNamedUndoStep)
     path_ = dir_.filePath(u"story.txt"_s);
     dir_.write(u"story.txt"_s, "First scene.\n\n* * *\n\nSecond scene.\n");
     const std::size_t before = objectsOf<Document>().size();
-    window_->importPlainText();
+    window_->importExport().importPlainText();
     EXPECT_GT(objectsOf<Document>().size(), before + 1);
     EXPECT_EQ(stack().undoText(), u"Import plain text"_s);
     window_->action(u"edit.undo"_s)->trigger();
     EXPECT_EQ(objectsOf<Document>().size(), before);
 
     path_ = dir_.filePath(u"missing.txt"_s);
-    window_->importPlainText();
+    window_->importExport().importPlainText();
     EXPECT_EQ(messages_.back(), u"Import Plain Text: Could not open the selected file."_s);
 
     path_ = dir_.filePath(u"empty"_s);
     QDir().mkpath(path_);
-    window_->importObsidian();
+    window_->importExport().importObsidian();
     EXPECT_EQ(messages_.back(),
               u"Import Obsidian Vault: No Markdown (.md) notes were found in that folder."_s);
     EXPECT_EQ(objectsOf<Document>().size(), before);
@@ -401,19 +441,19 @@ TEST_F(MainWindowActionsTest, AnImportIsOneNamedUndoStep)
 TEST_F(MainWindowActionsTest, ExportsWriteAtomicallyOrLeaveTheOldFile)
 {
     path_ = dir_.filePath(u"report.HTM"_s);
-    window_->exportHealthReport();
+    window_->importExport().exportHealthReport();
     QFile page(path_);
     ASSERT_TRUE(page.open(QIODevice::ReadOnly));
     EXPECT_TRUE(page.readAll().contains("<html"));
 
     // A screenplay export needs a screenplay.
-    window_->exportScreenplay();
+    window_->importExport().exportScreenplay();
     EXPECT_EQ(messages_.back(), u"Export Screenplay: Open a screenplay document first "
                                 u"(Document ▸ Change Kind ▸ Screenplay)."_s);
 
     // A path that cannot be written reports it and writes nothing.
     path_ = dir_.filePath(u"no-such-folder/report.md"_s);
-    window_->exportHealthReport();
+    window_->importExport().exportHealthReport();
     EXPECT_EQ(messages_.back(), u"Export Health Report: Could not write the selected file."_s);
     EXPECT_FALSE(QFile::exists(path_));
 }

@@ -1,4 +1,4 @@
-// The AI actions and the PDF reader as the main window hosts them: the menus they fill, the
+// The AI controller and the PDF reader as the main window hosts them: the menus they fill, the
 // assistant panel's requests, and quotes captured from a source's PDF.
 
 #include "desktop/mainwindow/mainwindow.h"
@@ -11,7 +11,9 @@
 #include "desktop/assistant/aichatpanel.h"
 #include "desktop/boards/pdfviewerpanel.h"
 #include "desktop/boards/sourcespanel.h"
-#include "desktop/mainwindow/aiactions.h"
+#include "desktop/mainwindow/aicontroller.h"
+#include "desktop/mainwindow/boardscontroller.h"
+#include "desktop/mainwindow/lifecyclecontroller.h"
 #include "support/memorysettings.h"
 #include "support/qtprinters.h"
 #include "support/tempproject.h"
@@ -20,6 +22,8 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QSignalSpy>
+#include <QToolButton>
+#include <QWidgetAction>
 
 #include <gtest/gtest.h>
 
@@ -56,7 +60,7 @@ protected:
         workspace.project()->addObject(std::move(source));
         const QString folder = dir_.filePath(name);
         EXPECT_EQ(workspace.saveAsFolder(folder), std::nullopt);
-        EXPECT_TRUE(window_->openProjectAt(folder));
+        EXPECT_TRUE(window_->lifecycle().openProjectAt(folder));
         return id;
     }
 
@@ -92,12 +96,20 @@ protected:
 
 TEST_F(MainWindowAiTest, TheAiMenusAndTheirEntriesInOtherMenusAreFilled)
 {
-    const QStringList ai = texts(window_->aiMenu());
+    const QStringList ai = texts(menuTitled(window_->menuBar(), u"&AI"_s));
     ASSERT_EQ(ai.size(), 18);
     EXPECT_EQ(ai.front(), u"AI &Settings…"_s);
     EXPECT_EQ(ai.count(u"-"_s), 3);
     EXPECT_EQ(ai.back(), u"Token &Usage…"_s);
-    EXPECT_FALSE(window_->aiTextMenu()->isEmpty());
+    // The Format tool bar's "AI ▾" holds the text actions.
+    auto* aiButton = qobject_cast<QWidgetAction*>(window_->action(u"format.ai"_s));
+    ASSERT_NE(aiButton, nullptr);
+    auto* dropDown = qobject_cast<QToolButton*>(aiButton->defaultWidget());
+    ASSERT_NE(dropDown, nullptr);
+    EXPECT_EQ(texts(dropDown->menu()),
+              (QStringList{u"Summarize"_s, u"Continue Writing"_s, u"Brainstorm…"_s,
+                           u"Rewrite Selection…"_s, u"-"_s, u"Check Consistency"_s,
+                           u"Check Voice Consistency"_s}));
     for (const char* id : {"ai.settings", "ai.agent", "ai.tokenUsage", "file.openPdf",
                            "import.convertFolder", "help.mcpSetup", "codex.draftDetails"})
         EXPECT_NE(window_->action(QString::fromLatin1(id)), nullptr) << id;
@@ -120,10 +132,10 @@ TEST_F(MainWindowAiTest, TheAiMenusAndTheirEntriesInOtherMenusAreFilled)
     EXPECT_EQ(imports.back(), u"Convert a &Folder with AI…"_s);
     const QMenu* help = menuTitled(window_->menuBar(), u"&Help"_s);
     ASSERT_NE(help, nullptr);
-    EXPECT_EQ(texts(help).front(), u"Connect Claude &Desktop…"_s);
+    EXPECT_TRUE(texts(help).contains(u"Connect Claude &Desktop…"_s));
 }
 
-TEST_F(MainWindowAiTest, AnActRequestOfThePanelReachesTheAiActionsAndIsAnswered)
+TEST_F(MainWindowAiTest, AnActRequestOfThePanelReachesTheAiControllerAndIsAnswered)
 {
     auto* panel = window_->findChild<ks::desktop::AiChatPanel*>();
     ASSERT_NE(panel, nullptr);
@@ -131,7 +143,7 @@ TEST_F(MainWindowAiTest, AnActRequestOfThePanelReachesTheAiActionsAndIsAnswered)
     panel->setNotifier([&notices](auto, const QString&, const QString& text) {
         notices << text;
     });
-    QSignalSpy finished(&window_->aiActions(), &ks::desktop::AiActions::actRequestFinished);
+    QSignalSpy finished(&window_->ai(), &ks::desktop::AiController::actRequestFinished);
     // No AI provider is configured, so the request ends at once with the reason.
     Q_EMIT panel->actRequested(u"Add a harbour master"_s);
     ASSERT_EQ(finished.size(), 1);
@@ -139,7 +151,7 @@ TEST_F(MainWindowAiTest, AnActRequestOfThePanelReachesTheAiActionsAndIsAnswered)
     EXPECT_FALSE(finished.at(0).at(1).toString().isEmpty());
     // The panel was told the outcome and showed the reason.
     EXPECT_EQ(notices.size(), 1);
-    EXPECT_FALSE(window_->isAssistantBusy());
+    EXPECT_FALSE(window_->ai().isAssistantBusy());
     EXPECT_EQ(window_->workspace().undoStack().count(), 0);
 }
 
@@ -151,7 +163,7 @@ TEST_F(MainWindowAiTest, AQuoteFromASourcePdfBecomesOneUndoStepCitingTheSource)
     ASSERT_NE(sources, nullptr);
     ASSERT_NE(viewer, nullptr);
     Q_EMIT sources->openSourcePdf(sourceId);
-    EXPECT_EQ(window_->pdfSource(), sourceId);
+    EXPECT_EQ(window_->boards().pdfSource(), sourceId);
 
     auto& stack = window_->workspace().undoStack();
     const int before = stack.count();
@@ -163,7 +175,7 @@ TEST_F(MainWindowAiTest, AQuoteFromASourcePdfBecomesOneUndoStepCitingTheSource)
     EXPECT_TRUE(note->body().startsWith(u"> The tide turned at dusk.\n\n"_s)) << note->body().toStdString();
     EXPECT_TRUE(note->body().contains(u"p. 3"_s)) << note->body().toStdString();
     EXPECT_EQ(note->sourceIds(), std::vector<ContentId>{sourceId});
-    EXPECT_EQ(window_->currentDocument(), note->id());
+    EXPECT_EQ(window_->selection().document, note->id());
 
     stack.undo();
     EXPECT_EQ(documentTitled(u"Quote from Harbour Notes, p. 3"_s), nullptr);
@@ -194,7 +206,7 @@ TEST_F(MainWindowAiTest, ASourceFileOutsideTheProjectFolderIsNotOpened)
         const ContentId id =
             openProjectWithSource(row.file, QString::fromLatin1(row.name).replace(u' ', u'-'));
         Q_EMIT window_->findChild<ks::desktop::SourcesPanel*>()->openSourcePdf(id);
-        EXPECT_EQ(window_->pdfSource() == id, row.opens);
+        EXPECT_EQ(window_->boards().pdfSource() == id, row.opens);
         EXPECT_EQ(warnings_.size(), row.opens ? 0u : 1u);
     }
 }

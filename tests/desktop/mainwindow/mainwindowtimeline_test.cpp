@@ -1,13 +1,18 @@
-// The timeline actions as the main window hosts them.
+// The timeline controller as the main window hosts it.
 
 #include "desktop/mainwindow/mainwindow.h"
 
-#include "desktop/mainwindow/timelineactions.h"
+#include "app/storage/workspace.h"
+#include "desktop/mainwindow/lifecyclecontroller.h"
+#include "desktop/mainwindow/timelinecontroller.h"
 #include "support/memorysettings.h"
+#include "support/tempproject.h"
 
 #include <QToolBar>
 
 #include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -20,13 +25,18 @@ TEST(MainWindowTimeline, ComparisonWindowsCloseBeforeTheProjectIsReplaced)
     window.prompts().unsavedChanges = [](const QString&, const QString&) {
         return UnsavedChoice::Discard;
     };
-    ks::desktop::TimelineActions& actions = window.timelineActions();
+    ks::desktop::TimelineController& actions = window.timeline();
     EXPECT_TRUE(window.isAncestorOf(actions.toolBar()));
 
     actions.compareTimelines();
     actions.compareTimelines();
     EXPECT_EQ(actions.openComparisonCount(), 2);
-    window.newProject();
+    ks::test::TempDir dir;
+    {
+        ks::app::Workspace other;
+        ASSERT_EQ(other.saveAsFolder(dir.filePath(u"Other"_s)), std::nullopt);
+    }
+    ASSERT_TRUE(window.lifecycle().openProjectAt(dir.filePath(u"Other"_s)));
     EXPECT_EQ(actions.openComparisonCount(), 0);
 }
 

@@ -1,0 +1,84 @@
+#pragma once
+// The codex side of the main window: the codex tree with its tool bar, keys and context
+// menu, the actions on categories, entities and fields, entity templates, audiences (with
+// the "View as:" filter of the status bar) and the AI-exclusion toggle. Each change is one
+// command on the undo stack; the views follow through the project session.
+
+#include "desktop/mainwindow/windowcontroller.h"
+
+#include <QString>
+
+class QComboBox;
+class QLabel;
+class QMenu;
+class QModelIndex;
+class QPoint;
+class QWidget;
+
+namespace ks::desktop {
+
+class CodexController : public WindowController
+{
+    Q_OBJECT
+
+public:
+    // Builds the codex dock's content (tool bar over the tree), connects the tree, the
+    // inspector and the editor's "create entity" request, and the status bar's audience
+    // filter.
+    explicit CodexController(WindowContext& context);
+    ~CodexController() override;
+
+    void fillMenus() override;
+
+    // The Codex dock's content.
+    QWidget* container() const { return container_; }
+    // For the status bar, in this order: the "View as:" label and the audience choice.
+    QLabel* audienceLabel() const { return audienceLabel_; }
+    QComboBox* audienceCombo() const { return audienceCombo_; }
+
+    // Categories, entities and fields; each change is one undo step.
+    void newCategory();
+    void newSubcategory();
+    void newEntity();
+    void newEntityFromTemplate();
+    void newField();
+    void createEntityFromText(const QString& name);
+    void deleteCategory();
+    void deleteEntity();
+    void duplicateEntity();
+    void mergeEntity();
+    void renameCategory();
+    void renameEntity();
+    void toggleEntityPin();
+    void saveEntityAsTemplate();
+    void manageEntityTemplates();
+    void manageAudiences();
+    void enterTimedValue(const core::ContentId& entityId, const QString& key, qint64 instant);
+    void moveEntityField(const QString& key, int delta);
+    void removeCategoryField(const QString& key);
+    // Rebuilds the tree and makes the entity, else the category, its current row with the
+    // row's ancestors expanded; the editor re-reads the entity names either way. With
+    // announce the tree's selection handler shows the row in the inspector; without it the
+    // panels keep what they show (the views' refresh).
+    void selectCodexItem(const core::ContentId& entityId, const core::ContentId& categoryId,
+                         bool announce = true);
+
+    // The audience filter: the choices follow the project's audiences, the models follow the
+    // choice.
+    void rebuildAudienceCombo();
+    void applyAudienceFilter();
+
+private:
+    void buildTree();
+    void buildToolBar();
+    void onCodexSelected(const QModelIndex& index);
+    void showCodexTreeMenu(const QPoint& position);
+
+    QWidget* container_ = nullptr;
+    QLabel* audienceLabel_ = nullptr;
+    QComboBox* audienceCombo_ = nullptr;
+    QMenu* newMenu_ = nullptr;
+    QMenu* moreMenu_ = nullptr;
+};
+
+} // namespace ks::desktop

@@ -1,0 +1,84 @@
+#pragma once
+// The manuscript side of the main window: the Documents tree and the Outline with their tool
+// bar, keys and context menus, the corkboard's card menu, the actions on documents and
+// notes (new, today's note, rename, duplicate, delete, kind, status, synopsis, variants,
+// screenplay revision, pin) and the outline moves. Selecting a document here is what shows
+// it in the editor and the document panels.
+//   documentscontroller.cpp  trees, menus and the document actions
+//   outlinemoves.cpp         moving documents in the manuscript tree
+
+#include "desktop/mainwindow/windowcontroller.h"
+
+#include "core/document.h"
+
+#include <vector>
+
+class QMenu;
+class QPoint;
+class QTreeView;
+class QWidget;
+
+namespace ks::desktop {
+
+class DocumentsController : public WindowController
+{
+    Q_OBJECT
+
+public:
+    // Builds the Documents dock's content and connects both trees, the model's drops and the
+    // corkboard's card menu.
+    explicit DocumentsController(WindowContext& context);
+    ~DocumentsController() override;
+
+    void fillMenus() override;
+
+    // The Documents dock's content (tool bar over the tree).
+    QWidget* container() const { return container_; }
+
+    // A new document last among the parent's children, as one undo step.
+    core::ContentId createDocument(const core::ContentId& parentId, core::DocumentKind kind,
+                                   const QString& title);
+    void newDocument();
+    void newNote();
+    void openTodaysNote();
+    void deleteDocument();
+    void duplicateDocument();
+    void renameDocument();
+    void changeDocumentKind();
+    void editDocumentStatus();
+    void editDocumentSynopsis();
+    void newDocumentVariant();
+    void deleteDocumentVariant();
+    void switchToDocumentVariant(int index);
+    void fillVariantsMenu(QMenu* menu);
+    void markScreenplayRevision();
+    void toggleDocumentPin();
+
+    // Outline moves (outlinemoves.cpp); each is one undo step and keeps the document
+    // selected.
+    void moveDocumentUp();
+    void moveDocumentDown();
+    void promoteDocument();
+    void demoteDocument();
+    void moveDocument(const core::ContentId& id, const core::ContentId& newParentId, int row);
+
+    // The document becomes the current one and is shown in the editor and the document
+    // panels; a null id empties them.
+    void showDocument(const core::ContentId& id);
+
+private:
+    core::Document* currentDocumentObject() const;
+    void buildTrees();
+    void buildToolBar();
+    void showDocumentTreeMenu(QTreeView* view, const QPoint& position);
+    void showCorkboardCardMenu(const core::ContentId& id, const QPoint& globalPosition);
+    void applyVariantState(core::Document* document, std::vector<core::DocumentVariant> variants,
+                           const QString& activeVariant, const QString& body);
+    void moveSelectedDocument(const core::ContentId& parentId, int index);
+
+    QWidget* container_ = nullptr;
+    QMenu* newMenu_ = nullptr;
+    QMenu* moreMenu_ = nullptr;
+};
+
+} // namespace ks::desktop

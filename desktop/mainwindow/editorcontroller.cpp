@@ -1,0 +1,347 @@
+// The editor controller's construction, the Edit menu's undo routing and mention keys, the
+// writing modes and zoom of the Windows menu, and the small operations around the editor:
+// the word count, the screenplay preview and its tidy-up, the style ignore list, the version
+// history, notes without sources and the Markdown of rich-text tables.
+
+#include "desktop/mainwindow/editorcontroller.h"
+
+#include "app/formats/codexexport.h"
+#include "app/formats/fountain.h"
+#include "app/storage/assets.h"
+#include "app/storage/settings.h"
+#include "app/storage/workspace.h"
+#include "core/document.h"
+#include "core/project.h"
+#include "core/undostack.h"
+#include "desktop/editor/documenteditor.h"
+#include "desktop/editor/documentinspector.h"
+#include "desktop/editor/findreplacebar.h"
+#include "desktop/editor/footnotespanel.h"
+#include "desktop/editor/projectfindreplacedialog.h"
+#include "desktop/editor/screenplaypanel.h"
+#include "desktop/editor/sprintpanel.h"
+#include "desktop/editor/stylepanel.h"
+#include "desktop/editor/versionhistorydialog.h"
+#include "desktop/frame/appliedsettings.h"
+#include "desktop/mainwindow/actionregistry.h"
+#include "desktop/mainwindow/htmltomarkdown.h"
+#include "desktop/mainwindow/mainwindowprompts.h"
+#include "desktop/mainwindow/panels.h"
+#include "desktop/mainwindow/projectsession.h"
+#include "desktop/mainwindow/toolbars.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDialog>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QKeySequence>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QSaveFile>
+#include <QSignalBlocker>
+#include <QStandardPaths>
+#include <QTextCursor>
+#include <QTextEdit>
+#include <QToolBar>
+
+using namespace Qt::StringLiterals;
+
+namespace ks::desktop {
+
+EditorController::EditorController(WindowContext& windowContext) : WindowController(windowContext)
+{
+    panels().wordCount->setToolTip(tr("Word count of the current document"));
+    createEditActions();
+    createWindowsActions();
+    addAction(u"doc.unsupportedClaims"_s, tr("Show Unsupported Claims…"), {},
+              [this] { showUnsupportedClaims(); });
+    addAction(u"doc.tidyScreenplay"_s, tr("Tidy Screenplay Formatting"), {},
+              [this] { tidyScreenplayFormatting(); });
+    addAction(u"doc.versionHistory"_s, tr("Version History…"), {},
+              [this] { showVersionHistory(); });
+    createEditorToolBar();
+    container_ = stackInDock(formatToolBar_, panels().editor, panels().findBar);
+
+    DocumentEditor* editor = panels().editor;
+    connect(editor, &QTextEdit::textChanged, this, [this] { onTextChanged(); });
+    connect(editor, &DocumentEditor::linkToEntityRequested, this,
+            [this](const QString& text) { linkToEntity(text); });
+    if (FootnotesPanel* footnotes = panels().footnotes)
+        connect(editor, &DocumentEditor::documentShown, footnotes,
+                &FootnotesPanel::setCurrentDocument);
+    connect(panels().style, &StylePanel::suppressionsChanged, this,
+            [this] { saveStyleSuppressions(); });
+    loadStyleSuppressions();
+    applyEditorSettings();
+    // A newly opened project keeps the editor as the preferences set it.
+    connect(windowContext.session, &ProjectSession::projectReplaced, this, [this] {
+        applyEditorSettings();
+        updateWordCount();
+    });
+    updateWordCount();
+}
+
+EditorController::~EditorController()
+{
+    // The editor and the panel outlive the list they point at.
+    panels().editor->setStyleIgnoreList(nullptr);
+    panels().style->setStyleIgnoreList(nullptr);
+}
+
+void EditorController::createEditActions()
+{
+    addAction(u"edit.undo"_s, tr("&Undo"), {}, [this] { undoOrRedo(true); });
+    registerShortcut(u"edit.undo"_s, tr("Undo"), QKeySequence::Undo);
+    addAction(u"edit.redo"_s, tr("&Redo"), {}, [this] { undoOrRedo(false); });
+    registerShortcut(u"edit.redo"_s, tr("Redo"), QKeySequence::Redo);
+    addAction(u"edit.find"_s, tr("&Find && Replace…"), {},
+              [this] { panels().findBar->showBar(false); });
+    registerShortcut(u"edit.find"_s, tr("Find and Replace"), QKeySequence::Find);
+    addAction(u"edit.replace"_s, tr("&Replace…"), {},
+              [this] { panels().findBar->showBar(true); });
+    registerShortcut(u"edit.replace"_s, tr("Replace"), QKeySequence::Replace);
+    addAction(u"edit.findInProject"_s, tr("Find in &Project…"), {},
+              [this] { showProjectFind(); });
+    registerShortcut(u"edit.findInProject"_s, tr("Find in Project"),
+                     QKeySequence(u"Ctrl+Shift+F"_s));
+    addAction(u"nav.nextMention"_s, tr("Next &Mention"), {},
+              [this] { panels().editor->nextMention(); });
+    registerShortcut(u"nav.nextMention"_s, tr("Next Mention"), QKeySequence(Qt::Key_F8));
+    addAction(u"nav.previousMention"_s, tr("&Previous Mention"), {},
+              [this] { panels().editor->previousMention(); });
+    registerShortcut(u"nav.previousMention"_s, tr("Previous Mention"),
+                     QKeySequence(Qt::SHIFT | Qt::Key_F8));
+}
+
+void EditorController::createWindowsActions()
+{
+    DocumentEditor* editor = panels().editor;
+    QAction* typewriter =
+        addAction(u"window.typewriter"_s, tr("&Typewriter Mode"),
+                  tr("Keep the line you are writing centred in the editor"), {});
+    typewriter->setCheckable(true);
+    connect(typewriter, &QAction::toggled, editor, &DocumentEditor::setCenteredLineMode);
+    QAction* focus = addAction(u"window.focusMode"_s, tr("&Focus Mode"),
+                               tr("Dim every paragraph except the one you are writing"), {});
+    focus->setCheckable(true);
+    connect(focus, &QAction::toggled, editor, &DocumentEditor::setFocusMode);
+    QAction* pageView = addAction(
+        u"window.pageView"_s, tr("&Page Layout View"),
+        tr("Show the document as a print-width page with page breaks, rather than a plain "
+           "draft"),
+        {});
+    pageView->setCheckable(true);
+    connect(pageView, &QAction::toggled, this, [this](bool on) {
+        context().settings->setValue(u"editor/pageView", on ? u"true"_s : u"false"_s);
+        panels().editor->setPageView(on);
+    });
+    const struct
+    {
+        QString id;
+        QString text;
+        QString toolTip;
+        QKeySequence keys;
+        void (DocumentEditor::*operation)();
+    } zooms[] = {
+        {u"window.zoomIn"_s, tr("Zoom &In"),
+         tr("Increase the on-screen text size (also Ctrl+mouse-wheel)"),
+         QKeySequence(QKeySequence::ZoomIn), &DocumentEditor::zoomIn},
+        {u"window.zoomOut"_s, tr("Zoom &Out"),
+         tr("Decrease the on-screen text size (also Ctrl+mouse-wheel)"),
+         QKeySequence(QKeySequence::ZoomOut), &DocumentEditor::zoomOut},
+        {u"window.resetZoom"_s, tr("&Reset Zoom"), tr("Reset the on-screen text size to normal"),
+         QKeySequence(Qt::CTRL | Qt::Key_0), &DocumentEditor::resetZoom},
+    };
+    for (const auto& zoom : zooms) {
+        const auto operation = zoom.operation;
+        QAction* action = addAction(zoom.id, zoom.text, zoom.toolTip,
+                                    [editor, operation] { (editor->*operation)(); });
+        action->setShortcut(zoom.keys);
+        // Only while the editor has the focus: the timeline has its own zoom keys.
+        action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+        editor->addAction(action);
+    }
+}
+
+void EditorController::undoOrRedo(bool undo)
+{
+    // Typing in a text field undoes there first; the project's history comes after.
+    QWidget* focus = QApplication::focusWidget();
+    if (auto* rich = qobject_cast<QTextEdit*>(focus)) {
+        const bool available = undo ? rich->document()->isUndoAvailable()
+                                    : rich->document()->isRedoAvailable();
+        if (available) {
+            undo ? rich->undo() : rich->redo();
+            return;
+        }
+    } else if (auto* plain = qobject_cast<QPlainTextEdit*>(focus)) {
+        const bool available = undo ? plain->document()->isUndoAvailable()
+                                    : plain->document()->isRedoAvailable();
+        if (available) {
+            undo ? plain->undo() : plain->redo();
+            return;
+        }
+    } else if (auto* line = qobject_cast<QLineEdit*>(focus)) {
+        undo ? line->undo() : line->redo();
+        return;
+    }
+    undo ? undoStack().undo() : undoStack().redo();
+    // Every view shows the step taken back, the one being typed in included.
+    context().session->flushEdits(true);
+}
+
+void EditorController::applyEditorSettings()
+{
+    const EditorSettings editor = readEditorSettings(*context().settings);
+    panels().editor->setEditorFont(editor.fontFamily, editor.fontSize);
+    panels().editor->setSpellCheckEnabled(editor.spellCheck);
+    panels().editor->setAutoCorrectEnabled(editor.autoCorrect);
+    panels().editor->setPageView(editor.pageView);
+    if (QAction* pageView = context().actions->action(u"window.pageView"_s)) {
+        // Blocked, so that the toggle handler does not write the key back.
+        const QSignalBlocker blocker(pageView);
+        pageView->setChecked(editor.pageView);
+    }
+    panels().wordCount->setVisible(editor.showWordCount);
+}
+
+void EditorController::onTextChanged()
+{
+    // The editor holds the text being typed; the model catches up only on commit.
+    const int words = core::countWords(panels().editor->toPlainText());
+    panels().documentInspector->setWordCount(words);
+    panels().wordCount->setText(tr("%1 words").arg(words));
+    updateScreenplayPanel();
+    panels().sprint->setWordCount(words, selection().document);
+}
+
+void EditorController::updateWordCount()
+{
+    panels().wordCount->setText(
+        tr("%1 words").arg(core::countWords(panels().editor->toPlainText())));
+}
+
+void EditorController::updateScreenplayPanel()
+{
+    const auto* document = project().findAs<core::Document>(selection().document);
+    // The live editor text, not the stored body, which lags until the next commit.
+    if (document && document->kind() == core::DocumentKind::Screenplay)
+        panels().screenplay->refresh(panels().editor->toPlainText(), document->revisionBaseline());
+    else
+        panels().screenplay->showMessage();
+}
+
+QString EditorController::styleSuppressionsPath()
+{
+    return QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation))
+        .filePath(u"stylesuppressions.txt"_s);
+}
+
+void EditorController::loadStyleSuppressions()
+{
+    QFile file(styleSuppressionsPath());
+    if (file.open(QIODevice::ReadOnly | QIODevice::Text))
+        styleIgnoreList_ = app::StyleIgnoreList::parse(QString::fromUtf8(file.readAll()));
+    panels().editor->setStyleIgnoreList(&styleIgnoreList_);
+    panels().style->setStyleIgnoreList(&styleIgnoreList_);
+}
+
+void EditorController::saveStyleSuppressions()
+{
+    const QString path = styleSuppressionsPath();
+    // A list that cannot be written stays in effect for this session; nothing is shown.
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QSaveFile file(path);
+    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text)) {
+        file.write(styleIgnoreList_.toText().toUtf8());
+        file.commit();
+    }
+    panels().editor->rehighlight();
+}
+
+void EditorController::tidyScreenplayFormatting()
+{
+    const auto* document = project().findAs<core::Document>(selection().document);
+    if (!document || document->kind() != core::DocumentKind::Screenplay) {
+        prompts().information(tr("Tidy Screenplay Formatting"),
+                             u"Open a screenplay document first (Document ▸ Change Kind ▸ "
+                             "Screenplay)."_s);
+        return;
+    }
+    const QString text = panels().editor->toPlainText();
+    const QString tidy = app::tidyScreenplay(text);
+    if (tidy == text)
+        return;
+    // One edit block, so the editor's own undo takes the whole tidy-up back at once; the
+    // project receives it with the editor's next commit.
+    QTextCursor cursor(panels().editor->document());
+    cursor.beginEditBlock();
+    cursor.select(QTextCursor::Document);
+    cursor.insertText(tidy);
+    cursor.endEditBlock();
+}
+
+void EditorController::showVersionHistory()
+{
+    const core::ContentId id = selection().document;
+    if (id.isNull()) {
+        prompts().information(tr("Version History"),
+                             tr("Select a document first, then open its history."));
+        return;
+    }
+    auto* document = project().findAs<core::Document>(id);
+    if (!document)
+        return;
+    panels().editor->commitToDocument();
+    VersionHistoryDialog dialog(document, &workspace(), window());
+    runDialog(dialog);
+    if (dialog.wasRestored()) {
+        // Reloaded without committing first: the editor still holds the text from before
+        // the restore, which would write over the version just restored.
+        if (panels().editor->currentId() == id)
+            panels().editor->reloadCurrentDocument();
+        else
+            panels().editor->showDocument(id);
+        showStatus(tr("Restored a saved version of this document."));
+    }
+}
+
+void EditorController::showUnsupportedClaims()
+{
+    const std::vector<const core::Document*> notes = app::unsupportedClaims(project());
+    const QString title = tr("Unsupported Claims");
+    if (notes.empty()) {
+        prompts().information(title, tr("Every note document cites at least one source."));
+        return;
+    }
+    QStringList titles;
+    std::vector<core::ContentId> ids;
+    for (const core::Document* note : notes) {
+        titles << (note->title().isEmpty() ? tr("(untitled)") : note->title());
+        ids.push_back(note->id());
+    }
+    const QStringList labels = app::disambiguateLabels(titles);
+    const auto choice = prompts().choose(
+        title, tr("Note documents that cite no source — open one to add citations:"), labels, 0);
+    if (!choice)
+        return;
+    // The position names the note: two notes may share a title.
+    const qsizetype position = labels.indexOf(*choice);
+    if (position >= 0)
+        services().openObject(ids[std::size_t(position)]);
+}
+
+QString EditorController::markdownTableCell(const QTextTableCell& cell)
+{
+    return tableCellToMarkdown(cell);
+}
+
+QString EditorController::markdownTable(QTextTable* table)
+{
+    return tableToMarkdown(table);
+}
+
+} // namespace ks::desktop

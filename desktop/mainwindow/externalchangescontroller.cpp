@@ -1,0 +1,290 @@
+// Changes another program makes to the open project on disk (the MCP server, a sync client,
+// version control): a debounced watch, a silent reload when nothing here is unsaved, and a
+// review that merges the disk's changes with unsaved edits. Nothing here ever writes text
+// computed from an older disk state over newer files: every merge is recomputed right before
+// it is applied, and applied only when the merged project loads.
+
+#include "desktop/mainwindow/externalchangescontroller.h"
+
+#include "app/storage/foldersnapshot.h"
+#include "app/storage/reconcile.h"
+#include "app/storage/workingcopy.h"
+#include "app/storage/workspace.h"
+#include "core/project.h"
+#include "desktop/mainwindow/mainwindowprompts.h"
+#include "desktop/mainwindow/projectsession.h"
+
+#include <QFileInfo>
+#include <QFileSystemWatcher>
+#include <QTimer>
+#include <QToolButton>
+
+using namespace Qt::StringLiterals;
+
+namespace ks::desktop {
+
+namespace {
+
+using app::ReconcileStatus;
+
+// Files whose disk copy differs from what was last loaded or saved. Local-only edits are not
+// external changes: counting them would announce changes nobody else made.
+int externalTextChanges(const std::vector<app::ReconcileEntry>& entries)
+{
+    int count = 0;
+    for (const app::ReconcileEntry& entry : entries) {
+        switch (entry.status) {
+        case ReconcileStatus::RemoteChanged:
+        case ReconcileStatus::Merged:
+        case ReconcileStatus::Conflict:
+        case ReconcileStatus::AddedRemotely:
+        case ReconcileStatus::AddConflict:
+        case ReconcileStatus::DeletedRemotely:
+        case ReconcileStatus::DeleteConflict:
+            ++count;
+            break;
+        default:
+            break;
+        }
+    }
+    return count;
+}
+
+} // namespace
+
+ExternalChangesController::ExternalChangesController(WindowContext& windowContext)
+    : WindowController(windowContext)
+{
+    watcher_ = new QFileSystemWatcher(this);
+    timer_ = new QTimer(this);
+    timer_->setSingleShot(true);
+    timer_->setInterval(debounceMs);
+    // Every notification restarts the wait, so a save that rewrites many files is one check.
+    connect(watcher_, &QFileSystemWatcher::directoryChanged, timer_, qOverload<>(&QTimer::start));
+    connect(watcher_, &QFileSystemWatcher::fileChanged, timer_, qOverload<>(&QTimer::start));
+    connect(timer_, &QTimer::timeout, this, [this] { checkExternalChanges(); });
+
+    noticeButton_ = new QToolButton;
+    noticeButton_->setAutoRaise(true);
+    noticeButton_->setText(tr("External changes — Review…"));
+    noticeButton_->setToolTip(
+        tr("The project changed on disk outside Kestrine. Click to review and resolve."));
+    connect(noticeButton_, &QToolButton::clicked, this, [this] { reviewExternalChanges(); });
+    noticeButton_->hide();
+
+    addAction(u"file.externalChanges"_s, tr("Check for E&xternal Changes…"),
+              tr("See whether a sync client, a co-author, or version control changed the "
+                 "project on disk since you opened it"),
+              [this] { reviewExternalChanges(); });
+
+    connect(windowContext.session, &ProjectSession::projectReplaced, this, [this] {
+        noticeButton_->hide();
+        refreshWatchedPaths();
+    });
+    connect(windowContext.session, &ProjectSession::projectSaved, this,
+            [this] { refreshWatchedPaths(); });
+}
+
+ExternalChangesController::~ExternalChangesController() = default;
+
+QStringList ExternalChangesController::watchedPaths() const
+{
+    return watcher_->directories() + watcher_->files();
+}
+
+bool ExternalChangesController::isNoticeShown() const
+{
+    return !noticeButton_->isHidden();
+}
+
+void ExternalChangesController::refreshWatchedPaths()
+{
+    const QStringList watched = watchedPaths();
+    if (!watched.isEmpty())
+        watcher_->removePaths(watched);
+    if (!workspace().hasSaveLocation())
+        return;
+    if (workspace().hasProjectFile()) {
+        const QFileInfo file(workspace().projectFilePath());
+        watcher_->addPath(file.absolutePath());
+        if (file.exists())
+            watcher_->addPath(file.absoluteFilePath());
+        return;
+    }
+    const QStringList files = app::projectFilesToWatch(workspace().folderPath());
+    if (!files.isEmpty())
+        watcher_->addPaths(files);
+}
+
+void ExternalChangesController::checkExternalChanges()
+{
+    if (!workspace().hasSaveLocation())
+        return;
+    if (workspace().hasProjectFile() && !workspace().projectFileChanged()) {
+        refreshWatchedPaths();
+        return;
+    }
+    const int texts = externalTextChanges(workspace().reconcileWithDisk());
+    const auto media = workspace().externalBinaryChanges().changeCount();
+    if (texts == 0 && media == 0) {
+        noticeButton_->hide();
+        refreshWatchedPaths();
+    } else if (!workspace().isModified()) {
+        reloadFromDisk();
+    } else {
+        noticeButton_->show();
+        refreshWatchedPaths();
+    }
+}
+
+void ExternalChangesController::reloadFromDisk()
+{
+    const core::ContentId document = selection().document;
+    // A reload is a replacement: the views and the watch move over through the session.
+    if (context().session->reload()) {
+        noticeButton_->show();
+        refreshWatchedPaths();
+        return;
+    }
+    if (!document.isNull())
+        services().openObject(document);
+    showStatus(tr("Updated with external changes."));
+}
+
+void ExternalChangesController::reviewExternalChanges()
+{
+    noticeButton_->hide();
+    const QString title = tr("External Changes");
+    if (!workspace().hasSaveLocation()) {
+        prompts().information(title, tr("Save the project first, then Kestrine can check whether "
+                                       "anything on disk changed outside the app."));
+        return;
+    }
+    const std::vector<app::ReconcileEntry> entries = workspace().reconcileWithDisk();
+    const int texts = externalTextChanges(entries);
+    const int media = int(workspace().externalBinaryChanges().changeCount());
+    const int conflicts = app::reconcileConflictCount(entries);
+    const bool modified = workspace().isModified();
+    const QString path = workspace().projectPath();
+
+    if (texts == 0 && media == 0) {
+        prompts().information(title, tr("No external changes — the project on disk matches what "
+                                       "you have open."));
+    } else if (texts == 0 && !modified) {
+        if (prompts().question(title, tr("%n media file(s) in the project changed on disk (added, "
+                                        "replaced, or removed by a co-author or sync client). "
+                                        "Reload the project to use them?",
+                                        nullptr, media))
+            && services().openProjectAt(path))
+            showStatus(tr("Reloaded the project with the updated media files."));
+    } else if (texts == 0) {
+        prompts().information(title, tr("%n media file(s) in the project changed on disk (added, "
+                                       "replaced, or removed by a co-author or sync client). "
+                                       "Save or reopen the project to use the updated assets.",
+                                       nullptr, media));
+    } else if (conflicts == 0 && !modified) {
+        if (prompts().question(title, tr("%n project file(s) changed outside Kestrine since you "
+                                        "opened it, and you have no unsaved edits here. Load the "
+                                        "on-disk version now?",
+                                        nullptr, texts))
+            && services().openProjectAt(path))
+            showStatus(tr("Loaded the on-disk version of the project."));
+    } else if (conflicts == 0) {
+        const app::ReconcileChangeSet changes = app::reconcileChangeSet(entries);
+        if (changes.allValid && !changes.writes.isEmpty()) {
+            mergeExternalChanges(texts);
+        } else {
+            prompts().warning(
+                title, tr("%n project file(s) changed outside Kestrine since you opened it.",
+                          nullptr, texts)
+                           + u"\n\n"_s
+                           + tr("Reopen the project to load the on-disk version, or save to "
+                                "keep yours. (This is a read-only heads-up so a sync client or "
+                                "co-author's changes don't surprise you.)"));
+        }
+    } else {
+        resolveExternalConflicts(entries);
+    }
+}
+
+void ExternalChangesController::mergeExternalChanges(int changedFiles)
+{
+    const QString title = tr("External Changes");
+    if (!prompts().question(title, tr("%n file(s) changed outside Kestrine and can be merged with "
+                                     "your unsaved edits here. Merge and reload now? Your "
+                                     "current project is backed up first.",
+                                     nullptr, changedFiles)))
+        return;
+    services().backupProject(true);
+    const QString path = workspace().projectPath();
+
+    // The disk may have moved on while the question was open: merge against what it holds
+    // now. A single project file is merged in a fresh working folder unpacked from the file,
+    // so that the merge starts from the file's own version, media included.
+    std::unique_ptr<app::Workspace> fromFile;
+    QString folder = workspace().folderPath();
+    if (workspace().hasProjectFile()) {
+        auto opened = app::Workspace::open(path);
+        if (!opened) {
+            prompts().warning(title, opened.error());
+            noticeButton_->show();
+            return;
+        }
+        fromFile = std::move(*opened);
+        folder = fromFile->folderPath();
+    }
+    const std::vector<app::ReconcileEntry> entries = workspace().reconcileWithDisk();
+    const app::ReconcileApplyResult merge = app::applyReconcile(entries);
+    std::optional<QString> failure;
+    if (!merge.ok)
+        failure = merge.error;
+    else if (fromFile && fromFile->projectFileChanged())
+        failure = tr("the project file changed again while merging");
+    else
+        failure = app::applyChangesToProjectFolder(folder, merge.writes, merge.deletions);
+    if (!failure && fromFile) {
+        if (fromFile->projectFileChanged())
+            failure = tr("the project file changed again while merging");
+        else
+            failure = app::saveProjectFile(folder, path);
+    }
+    if (failure) {
+        // Nothing was adopted: the unsaved edits stay open here, and the notice stays up so
+        // the review can be run again.
+        prompts().warning(title, tr("The external changes could not be merged (%1). Your "
+                                   "unsaved edits are still open; your project was backed up "
+                                   "first.")
+                                    .arg(*failure));
+        noticeButton_->show();
+        refreshWatchedPaths();
+        return;
+    }
+    fromFile.reset();
+    services().openProjectAt(path);
+    showStatus(tr("Merged external changes into the project."));
+}
+
+void ExternalChangesController::resolveExternalConflicts(
+    const std::vector<app::ReconcileEntry>& entries)
+{
+    const int conflicts = app::reconcileConflictCount(entries);
+    const ConflictChoice choice = prompts().conflicts(
+        tr("The project changed outside Kestrine since you opened it."),
+        tr("%n of them conflict with unsaved edits here and can't be merged automatically. Take "
+           "the on-disk version (discarding your unsaved edits), or keep yours (your next save "
+           "overwrites the on-disk changes)?",
+           nullptr, conflicts));
+    if (choice == ConflictChoice::TakeDisk) {
+        services().backupProject(true);
+        if (services().openProjectAt(workspace().projectPath()))
+            showStatus(tr("Loaded the on-disk version of the project."));
+    } else if (choice == ConflictChoice::KeepMine) {
+        // The user chose to overwrite what is on disk now; later changes still count.
+        workspace().adoptDiskAsBase();
+        showStatus(tr("Keeping your version — your next save will overwrite the on-disk "
+                      "changes."),
+                   statusTimeoutMs);
+    }
+}
+
+} // namespace ks::desktop

@@ -1,0 +1,57 @@
+#pragma once
+// Changes another program makes to the open project on disk (the MCP server, a sync client,
+// version control): a debounced watch of the project's files, a silent reload when nothing
+// here is unsaved, the status bar's notice, and the review that merges the disk's changes
+// with unsaved edits.
+
+#include "desktop/mainwindow/windowcontroller.h"
+
+#include "app/storage/reconcile.h"
+
+#include <QStringList>
+
+#include <vector>
+
+class QFileSystemWatcher;
+class QTimer;
+class QToolButton;
+
+namespace ks::desktop {
+
+class ExternalChangesController : public WindowController
+{
+    Q_OBJECT
+
+public:
+    // Notifications of the file watcher are collected for this long before one comparison.
+    static constexpr int debounceMs = 1200;
+
+    // Watches the open project from the start and re-points the watch whenever the project
+    // is replaced or saved, so the program's own writes never count as outside changes.
+    explicit ExternalChangesController(WindowContext& context);
+    ~ExternalChangesController() override;
+
+    // "External changes — Review…", hidden until a check finds changes it cannot take
+    // quietly; the window puts it into its status bar.
+    QToolButton* noticeButton() const { return noticeButton_; }
+    bool isNoticeShown() const;
+    QTimer* timer() const { return timer_; }
+    QStringList watchedPaths() const;
+
+    void refreshWatchedPaths();
+    // The debounced check: nothing changed, a quiet reload, or the notice.
+    void checkExternalChanges();
+    void reloadFromDisk();
+    // File ▸ "Check for External Changes…" and the notice: merge, reload or explain.
+    void reviewExternalChanges();
+
+private:
+    void mergeExternalChanges(int changedFiles);
+    void resolveExternalConflicts(const std::vector<app::ReconcileEntry>& entries);
+
+    QFileSystemWatcher* watcher_ = nullptr;
+    QTimer* timer_ = nullptr;
+    QToolButton* noticeButton_ = nullptr;
+};
+
+} // namespace ks::desktop

@@ -1,0 +1,50 @@
+#pragma once
+// The File ▸ Import and File ▸ Export submenus. Each import brings the result into the open
+// project as one undo step named after it and opens the first imported document; every
+// export goes through an atomic save, so a failed write leaves an earlier file as it was.
+//   importactions.cpp  other tools' projects and files
+//   exportactions.cpp  the manuscript, the health report, the screenplay and the website
+
+#include "desktop/mainwindow/windowcontroller.h"
+
+#include "core/document.h"
+
+#include <memory>
+#include <vector>
+
+namespace ks::desktop {
+
+class ImportExportController : public WindowController
+{
+    Q_OBJECT
+
+public:
+    explicit ImportExportController(WindowContext& context);
+    ~ImportExportController() override;
+
+    // Imports (importactions.cpp).
+    void importPlainText();
+    void importScreenplay();
+    void importObsidian();
+    void importYWriter();
+    void importScrivener();
+    void importWordDocument();
+    void importNotion();
+    void importManuskript();
+
+    // Exports (exportactions.cpp).
+    void exportManuscript();
+    void exportHealthReport();
+    void exportScreenplay();
+    void exportWebsite();
+    void exportScreenplayPdf(const QString& text, const core::Document& document,
+                             const QString& path);
+
+private:
+    // Adds the imported documents as one undo step and opens the first; the number of
+    // documents after the first, or -1 when there were none.
+    int pushImport(std::vector<std::unique_ptr<core::Document>> documents,
+                   const QString& undoLabel);
+};
+
+} // namespace ks::desktop

@@ -1,0 +1,346 @@
+// Opening, saving and closing projects: the one workspace the window holds is replaced only
+// once a new one has opened, so a failed open leaves everything as it was.
+
+#include "desktop/mainwindow/lifecyclecontroller.h"
+
+#include "app/storage/autosave.h"
+#include "app/storage/settings.h"
+#include "app/storage/workspace.h"
+#include "core/project.h"
+#include "desktop/mainwindow/actionregistry.h"
+#include "desktop/mainwindow/mainwindowprompts.h"
+#include "desktop/mainwindow/panels.h"
+#include "desktop/mainwindow/projectsession.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QKeySequence>
+#include <QMainWindow>
+#include <QMenu>
+#include <QProcess>
+#include <QStandardPaths>
+
+using namespace Qt::StringLiterals;
+
+namespace ks::desktop {
+
+namespace {
+
+QString native(const QString& path)
+{
+    return QDir::toNativeSeparators(path);
+}
+
+} // namespace
+
+LifecycleController::LifecycleController(WindowContext& windowContext)
+    : WindowController(windowContext)
+{
+    addAction(u"file.open"_s, tr("&Open…"), tr("Open an Kestrine project file (.kestrine)"),
+              [this] { openProjectDialog(); });
+    registerShortcut(u"file.open"_s, tr("Open Project"), QKeySequence::Open);
+    addAction(u"file.openFolder"_s, tr("Open Project Fol&der…"),
+              tr("Open a project stored as a plain folder of files (for version control and "
+                 "sync workflows)"),
+              [this] { openProjectFolderDialog(); });
+    recentMenu_ = new QMenu(tr("Open &Recent"), window());
+    recentMenu_->setToolTip(tr("Reopen a recently used project"));
+    windowContext.actions->add(u"file.recent"_s, recentMenu_->menuAction());
+    rebuildRecentMenu();
+    addAction(u"file.save"_s, tr("&Save"), {}, [this] { saveCurrentProject(); });
+    registerShortcut(u"file.save"_s, tr("Save Project"), QKeySequence::Save);
+    addAction(u"file.saveAs"_s, tr("Save &As…"),
+              tr("Save the project as a single .kestrine file"), [this] { saveProjectAs(); });
+    registerShortcut(u"file.saveAs"_s, tr("Save Project As"), QKeySequence::SaveAs);
+    addAction(u"file.saveAsFolder"_s, tr("Save as Fo&lder…"),
+              tr("Save the project as a plain folder of files (for version control and sync "
+                 "workflows)"),
+              [this] { saveProjectAsFolder(); });
+    addAction(u"file.applyContentPack"_s, tr("Apply &Content Pack…"),
+              tr("Overlay a content pack's categories and objects onto this project "
+                 "(undoable)"),
+              [this] { applyContentPack(); });
+    addAction(u"file.backup"_s, tr("&Back Up Project Now"),
+              tr("Save a timestamped snapshot of the whole project to your backups folder"),
+              [this] { backupProject(false); });
+    addAction(u"file.mountedLibraries"_s, tr("Mounted &Libraries…"), {},
+              [this] { manageMountedLibraries(); });
+
+    hookUpAutosave();
+    connect(windowContext.session, &ProjectSession::projectReplaced, this, [this] {
+        hookUpAutosave();
+        updateWindowTitle();
+    });
+}
+
+LifecycleController::~LifecycleController() = default;
+
+void LifecycleController::hookUpAutosave()
+{
+    app::AutosaveController* autosave = context().session->autosave();
+    connect(autosave, &app::AutosaveController::aboutToSave, this,
+            [this] { panels().commitOpenEditors(); });
+    connect(autosave, &app::AutosaveController::saved, this, [this] {
+        context().session->noteSaved();
+        showStatus(tr("Autosaved."), 3000);
+    });
+    connect(autosave, &app::AutosaveController::saveFailed, this,
+            [this](const QString& message) {
+                showStatus(tr("Autosave failed: %1").arg(message), statusTimeoutMs);
+            });
+}
+
+void LifecycleController::openProjectDialog()
+{
+    const QString path =
+        prompts().openFile(tr("Open Project"), tr("Kestrine project (*.kestrine)"));
+    if (!path.isEmpty())
+        confirmAndOpenProject(path);
+}
+
+void LifecycleController::openProjectFolderDialog()
+{
+    const QString folder = prompts().folder(tr("Open Project Folder"));
+    // Asks about unsaved edits like every road the user starts, so none are dropped silently.
+    if (!folder.isEmpty())
+        confirmAndOpenProject(folder);
+}
+
+bool LifecycleController::openProjectFromPath(const QString& path)
+{
+    if (path.isEmpty())
+        return false;
+    if (!QFileInfo::exists(path)) {
+        prompts().warning(tr("Open Project"),
+                          tr("The project could not be found: %1").arg(native(path)));
+        return false;
+    }
+    return confirmAndOpenProject(path);
+}
+
+bool LifecycleController::askToKeepUnsavedEdits(const QString& text)
+{
+    panels().commitOpenEditors();
+    if (!workspace().isModified())
+        return true;
+    const UnsavedChoice choice = prompts().unsavedChanges(tr("Unsaved Changes"), text);
+    if (choice == UnsavedChoice::Cancel)
+        return false;
+    if (choice == UnsavedChoice::Save) {
+        saveCurrentProject();
+        if (workspace().isModified())
+            return false;
+    }
+    return true;
+}
+
+bool LifecycleController::confirmAndOpenProject(const QString& path)
+{
+    if (services().isAssistantBusy()) {
+        prompts().information(tr("Assistant Busy"),
+                              tr("The assistant is still applying changes. Wait for it to "
+                                 "finish (or fail) before opening another project."));
+        return false;
+    }
+    if (!askToKeepUnsavedEdits(tr("This project has unsaved changes. Save them before opening "
+                                  "another project?")))
+        return false;
+    openProjectAt(path);
+    return true;
+}
+
+bool LifecycleController::openProjectAt(const QString& given)
+{
+    // Absolute before anything keeps it: recent projects, backups and the file watch.
+    const QString path = QDir::cleanPath(QFileInfo(given).absoluteFilePath());
+    auto opened = app::Workspace::open(path);
+    if (!opened) {
+        prompts().warning(tr("Open Failed"), opened.error());
+        return false;
+    }
+    context().session->replace(std::move(*opened));
+    addRecentProject(workspace().projectPath());
+    backupProject(true);
+    showRecoveryNotice();
+    return true;
+}
+
+void LifecycleController::showRecoveryNotice()
+{
+    if (!workspace().hasProjectFile())
+        return;
+    const QString name = QFileInfo(workspace().projectFilePath()).fileName();
+    if (workspace().openOutcome() == app::WorkingCopyOutcome::Restored) {
+        showStatus(tr("Restored unsaved changes from your last session into %1.").arg(name),
+                   8000);
+    } else if (workspace().openOutcome() == app::WorkingCopyOutcome::Replaced
+               && !workspace().staleBackupPath().isEmpty()) {
+        prompts().information(
+            tr("Project File Changed"),
+            tr("%1 was changed outside Kestrine, so the file's version was loaded. Your "
+               "previous local working state was backed up to:")
+                    .arg(name)
+                + u'\n' + native(workspace().staleBackupPath()));
+    }
+}
+
+void LifecycleController::reopenLastProject()
+{
+    if (!app::settingFlag(*context().settings, u"general/reopenLast", true))
+        return;
+    const QStringList recent = recentProjects();
+    if (!recent.isEmpty() && QFileInfo::exists(recent.first()))
+        openProjectAt(recent.first());
+}
+
+void LifecycleController::handleOpenRequest(const QString& path)
+{
+    if (QWidget* shown = window()) {
+        shown->setWindowState((shown->windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
+        shown->show();
+        shown->raise();
+        shown->activateWindow();
+    }
+    if (path.trimmed().isEmpty())
+        return;
+    if (!QFileInfo::exists(path)) {
+        prompts().warning(tr("Open Project"),
+                          tr("The project could not be found: %1").arg(native(path)));
+        return;
+    }
+    const QString name = QFileInfo(path).completeBaseName();
+    const QString text = tr("Kestrine is already open. Where should “%1” open?").arg(name);
+    const OpenWhere choice = prompts().openWhere(text);
+    if (choice == OpenWhere::ThisWindow)
+        confirmAndOpenProject(path);
+    else if (choice == OpenWhere::NewWindow)
+        QProcess::startDetached(QCoreApplication::applicationFilePath(),
+                                {u"--new-instance"_s, path}, QString());
+}
+
+void LifecycleController::saveCurrentProject()
+{
+    panels().commitOpenEditors();
+    if (!workspace().hasSaveLocation()) {
+        saveProjectAs();
+        return;
+    }
+    if (const auto error = workspace().save()) {
+        prompts().warning(tr("Save Failed"), *error);
+        return;
+    }
+    context().session->noteSaved();
+}
+
+void LifecycleController::saveProjectAs()
+{
+    panels().commitOpenEditors();
+    const QString proposed =
+        workspace().hasProjectFile()
+            ? workspace().projectFilePath()
+            : QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation))
+                  .filePath(u"My Story.kestrine"_s);
+    QString path = prompts().saveFile(tr("Save Project As"), proposed,
+                                      tr("Kestrine project (*.kestrine)"));
+    if (path.isEmpty())
+        return;
+    // Without the extension the path would be saved as a folder project instead.
+    if (!path.endsWith(u".kestrine"_s, Qt::CaseInsensitive))
+        path += u".kestrine"_s;
+    if (const auto error = workspace().saveAs(path)) {
+        prompts().warning(tr("Save Failed"), *error);
+        return;
+    }
+    addRecentProject(workspace().projectPath());
+    updateWindowTitle();
+    context().session->noteSaved();
+}
+
+void LifecycleController::saveProjectAsFolder()
+{
+    panels().commitOpenEditors();
+    const QString folder = prompts().folder(tr("Save Project as Folder"));
+    if (folder.isEmpty())
+        return;
+    if (const auto error = workspace().saveAsFolder(folder)) {
+        prompts().warning(tr("Save Failed"), *error);
+        return;
+    }
+    addRecentProject(workspace().projectPath());
+    updateWindowTitle();
+    context().session->noteSaved();
+}
+
+bool LifecycleController::maySessionEnd()
+{
+    if (services().isAssistantBusy()) {
+        prompts().information(tr("Assistant Busy"),
+                              tr("The assistant is still applying changes. Wait for it to "
+                                 "finish (or fail) before closing."));
+        return false;
+    }
+    return askToKeepUnsavedEdits(tr("This project has unsaved changes. Save them before "
+                                    "closing?"));
+}
+
+QStringList LifecycleController::recentProjects() const
+{
+    const QString stored = context().settings->value(u"recentProjects").value_or(QString());
+    return stored.split(u'\n', Qt::SkipEmptyParts);
+}
+
+void LifecycleController::addRecentProject(const QString& path)
+{
+    if (path.isEmpty())
+        return;
+    const QString absolute = QFileInfo(path).absoluteFilePath();
+    QStringList paths = recentProjects();
+    paths.removeAll(absolute);
+    paths.prepend(absolute);
+    while (paths.size() > maxRecentProjects)
+        paths.removeLast();
+    context().settings->setValue(u"recentProjects", paths.join(u'\n'));
+    rebuildRecentMenu();
+}
+
+void LifecycleController::clearRecentProjects()
+{
+    context().settings->remove(u"recentProjects");
+    rebuildRecentMenu();
+}
+
+void LifecycleController::rebuildRecentMenu()
+{
+    recentMenu_->clear();
+    const QStringList paths = recentProjects();
+    recentMenu_->setEnabled(!paths.isEmpty());
+    for (const QString& path : paths) {
+        connect(recentMenu_->addAction(path), &QAction::triggered, this,
+                [this, path] { confirmAndOpenProject(path); });
+    }
+    if (paths.isEmpty())
+        return;
+    recentMenu_->addSeparator();
+    connect(recentMenu_->addAction(tr("&Clear Recent")), &QAction::triggered, this,
+            [this] { clearRecentProjects(); });
+}
+
+void LifecycleController::updateWindowTitle()
+{
+    QWidget* shown = window();
+    if (!shown)
+        return;
+    const QString title = tr("Kestrine %1").arg(core::applicationVersion());
+    if (!workspace().hasSaveLocation()) {
+        shown->setWindowTitle(title);
+        return;
+    }
+    const QString name = workspace().hasProjectFile()
+                             ? QFileInfo(workspace().projectFilePath()).completeBaseName()
+                             : QDir(workspace().folderPath()).dirName();
+    shown->setWindowTitle(u"%1 — %2"_s.arg(name, title));
+}
+
+} // namespace ks::desktop

@@ -1,0 +1,68 @@
+#pragma once
+// Opening, saving and closing projects. The window's one workspace is replaced only once a
+// new one has opened, so a failed open leaves everything as it was. Also: the recent
+// projects, the window title, the autosave hook-up, a second start handing over a project,
+// backups, content packs and the mounted libraries.
+//   lifecyclecontroller.cpp  open, save, close, recent projects, title, autosave
+//   backups.cpp              backups, content packs and mounted libraries
+
+#include "desktop/mainwindow/windowcontroller.h"
+
+#include <QString>
+#include <QStringList>
+
+class QMenu;
+
+namespace ks::desktop {
+
+class LifecycleController : public WindowController
+{
+    Q_OBJECT
+
+public:
+    // The most projects the recent list keeps.
+    static constexpr int maxRecentProjects = 8;
+
+    explicit LifecycleController(WindowContext& context);
+    ~LifecycleController() override;
+
+    void openProjectDialog();
+    void openProjectFolderDialog();
+    // From the command line: true when an open was attempted (even one that then failed).
+    bool openProjectFromPath(const QString& path);
+    // Asks about unsaved edits first; true when the open was attempted.
+    bool confirmAndOpenProject(const QString& path);
+    // True when the project was opened; a failure keeps the current project as it was.
+    bool openProjectAt(const QString& path);
+    void reopenLastProject();
+    // A second start handed over a path (possibly empty): come forward, then ask where it
+    // should open.
+    void handleOpenRequest(const QString& path);
+
+    void saveCurrentProject();
+    void saveProjectAs();
+    void saveProjectAsFolder();
+    // Asked by the window's close event: commits the editors, asks about unsaved edits and
+    // saves when told to. False keeps the window open.
+    bool maySessionEnd();
+
+    QStringList recentProjects() const;
+    void addRecentProject(const QString& path);
+    void clearRecentProjects();
+    void updateWindowTitle();
+
+    // Backups, content packs and libraries (backups.cpp).
+    void backupProject(bool quiet);
+    void applyContentPack();
+    void manageMountedLibraries();
+
+private:
+    void rebuildRecentMenu();
+    void hookUpAutosave();
+    void showRecoveryNotice();
+    bool askToKeepUnsavedEdits(const QString& text);
+
+    QMenu* recentMenu_ = nullptr;
+};
+
+} // namespace ks::desktop

@@ -1,0 +1,171 @@
+#include "desktop/mainwindow/panels.h"
+
+#include "app/storage/workspace.h"
+#include "app/world/codextreemodel.h"
+#include "app/world/documenttreemodel.h"
+#include "desktop/assistant/aichatpanel.h"
+#include "desktop/boards/agendapanel.h"
+#include "desktop/boards/canvaspanel.h"
+#include "desktop/boards/corkboardpanel.h"
+#include "desktop/boards/kanbanboard.h"
+#include "desktop/boards/mediagallerypanel.h"
+#include "desktop/boards/mediaviewer.h"
+#include "desktop/boards/pdfviewerpanel.h"
+#include "desktop/boards/relationshipgraphpanel.h"
+#include "desktop/boards/sourcespanel.h"
+#include "desktop/boards/submissionspanel.h"
+#include "desktop/boards/tasklistpanel.h"
+#include "desktop/codex/codexinspector.h"
+#include "desktop/codex/genretoolspanel.h"
+#include "desktop/codex/languagespanel.h"
+#include "desktop/codex/plotthreadspanel.h"
+#include "desktop/codex/randomtablespanel.h"
+#include "desktop/codex/scriptconsolepanel.h"
+#include "desktop/codex/statblockspanel.h"
+#include "desktop/editor/beatsheetpanel.h"
+#include "desktop/editor/commentspanel.h"
+#include "desktop/editor/documenteditor.h"
+#include "desktop/editor/documentinspector.h"
+#include "desktop/editor/findreplacebar.h"
+#include "desktop/editor/footnotespanel.h"
+#include "desktop/editor/goalspanel.h"
+#include "desktop/editor/screenplaypanel.h"
+#include "desktop/editor/sprintpanel.h"
+#include "desktop/editor/stylepanel.h"
+#include "desktop/frame/pinnedpanel.h"
+#include "desktop/maps/chartspanel.h"
+#include "desktop/maps/mappanel.h"
+#include "desktop/maps/pacingpanel.h"
+#include "desktop/maps/pointofviewbalancepanel.h"
+#include "desktop/maps/spreadsheetpanel.h"
+#include "desktop/maps/statisticspanel.h"
+#include "desktop/maps/tensioncurvepanel.h"
+#include "desktop/timeline/timelineconflictpanel.h"
+#include "desktop/timeline/timelinepanel.h"
+
+#include <QLabel>
+#include <QTreeView>
+
+#include <initializer_list>
+
+namespace ks::desktop {
+
+Panels Panels::make(QObject* modelOwner, app::Settings* settings)
+{
+    Panels panels;
+    panels.codexModel = new app::CodexTreeModel(modelOwner);
+    panels.documentModel = new app::DocumentTreeModel(modelOwner);
+    panels.codexTree = new QTreeView;
+    panels.documentsTree = new QTreeView;
+    panels.outlineView = new QTreeView;
+
+    panels.editor = new DocumentEditor;
+    panels.findBar = new FindReplaceBar(panels.editor);
+    panels.wordCount = new QLabel;
+    panels.codexInspector = new CodexInspector;
+    panels.documentInspector = new DocumentInspector;
+    panels.corkboard = new CorkboardPanel;
+    panels.style = new StylePanel;
+    panels.style->setEditor(panels.editor);
+    panels.pinned = new PinnedPanel;
+    panels.taskList = new TaskListPanel;
+    panels.kanban = new KanbanBoard;
+    panels.submissions = new SubmissionsPanel;
+    panels.agenda = new AgendaPanel;
+    panels.gallery = new MediaGalleryPanel;
+    panels.mediaViewer = new MediaViewer;
+    panels.canvas = new CanvasPanel;
+    panels.maps = new MapPanel;
+    panels.sources = new SourcesPanel;
+    panels.pdfViewer = new PdfViewerPanel;
+    panels.scriptConsole = new ScriptConsolePanel;
+    panels.scriptConsole->setSettings(settings);
+    panels.comments = new CommentsPanel;
+    panels.plotThreads = new PlotThreadsPanel;
+    panels.beatSheet = new BeatSheetPanel;
+    panels.aiChat = new AiChatPanel;
+    panels.aiChat->setSettings(settings);
+    panels.screenplay = new ScreenplayPanel;
+    panels.relationships = new RelationshipGraphPanel;
+    panels.spreadsheet = new SpreadsheetPanel;
+    panels.sprint = new SprintPanel;
+    panels.statistics = new StatisticsPanel;
+    panels.goals = new GoalsPanel;
+    panels.pacing = new PacingPanel;
+    panels.povBalance = new PointOfViewBalancePanel;
+    panels.genreTools = new GenreToolsPanel;
+    panels.randomTables = new RandomTablesPanel;
+    panels.charts = new ChartsPanel;
+    panels.statBlocks = new StatBlocksPanel;
+    panels.footnotes = new FootnotesPanel;
+    panels.footnotes->setEditor(panels.editor);
+    panels.languages = new LanguagesPanel;
+    panels.tension = new TensionCurvePanel;
+    panels.timeline = new TimelinePanel;
+    panels.conflicts = new TimelineConflictPanel;
+    return panels;
+}
+
+void Panels::bindSession(app::Workspace* workspace) const
+{
+    // The models first, so that the panels' refreshes triggered by model resets see the new
+    // project.
+    if (codexModel)
+        codexModel->setProject(workspace->project());
+    if (documentModel)
+        documentModel->setProject(workspace->project());
+    const auto bind = [workspace](auto* panel) {
+        if (panel)
+            panel->setSession(workspace);
+    };
+    bind(editor);
+    bind(codexInspector);
+    bind(documentInspector);
+    bind(corkboard);
+    bind(pinned);
+    bind(taskList);
+    bind(kanban);
+    bind(submissions);
+    bind(agenda);
+    bind(gallery);
+    bind(mediaViewer);
+    bind(canvas);
+    bind(maps);
+    bind(sources);
+    bind(scriptConsole);
+    bind(comments);
+    bind(plotThreads);
+    bind(beatSheet);
+    bind(relationships);
+    bind(spreadsheet);
+    bind(statistics);
+    bind(goals);
+    bind(pacing);
+    bind(povBalance);
+    bind(genreTools);
+    bind(randomTables);
+    bind(charts);
+    bind(statBlocks);
+    bind(footnotes);
+    bind(languages);
+    bind(tension);
+    bind(timeline);
+    bind(conflicts);
+}
+
+void Panels::commitOpenEditors() const
+{
+    if (editor)
+        editor->commitToDocument();
+    // Clearing the focus finishes a field edit in progress inside these panels.
+    for (QWidget* panel : std::initializer_list<QWidget*>{codexInspector, documentInspector,
+                                                         statBlocks, randomTables})
+        if (panel)
+            commitPendingEdit(panel);
+    if (spreadsheet)
+        spreadsheet->commitEdits();
+    if (goals)
+        goals->commitEdits();
+}
+
+} // namespace ks::desktop

@@ -1,0 +1,124 @@
+#pragma once
+// Every panel of the main window. The window makes them once (make) and never again: each
+// is docked, becomes a child of its dock, and is handed the open workspace through its one
+// setter whenever another project is opened (bindSession). Panels talk upwards only through
+// their signals, which the controllers connect.
+
+class QLabel;
+class QObject;
+class QTreeView;
+
+namespace ks::app {
+class CodexTreeModel;
+class DocumentTreeModel;
+class Settings;
+class Workspace;
+} // namespace ks::app
+
+namespace ks::desktop {
+
+class AgendaPanel;
+class AiChatPanel;
+class BeatSheetPanel;
+class CanvasPanel;
+class ChartsPanel;
+class CodexInspector;
+class CommentsPanel;
+class CorkboardPanel;
+class DocumentEditor;
+class DocumentInspector;
+class FindReplaceBar;
+class FootnotesPanel;
+class GenreToolsPanel;
+class GoalsPanel;
+class KanbanBoard;
+class LanguagesPanel;
+class MapPanel;
+class MediaGalleryPanel;
+class MediaViewer;
+class PacingPanel;
+class PdfViewerPanel;
+class PinnedPanel;
+class PlotThreadsPanel;
+class PointOfViewBalancePanel;
+class RandomTablesPanel;
+class RelationshipGraphPanel;
+class ScreenplayPanel;
+class ScriptConsolePanel;
+class SourcesPanel;
+class SpreadsheetPanel;
+class SprintPanel;
+class StatBlocksPanel;
+class StatisticsPanel;
+class StylePanel;
+class SubmissionsPanel;
+class TaskListPanel;
+class TensionCurvePanel;
+class TimelineConflictPanel;
+class TimelinePanel;
+
+struct Panels
+{
+    // The two models over the project and the three trees that show them.
+    app::CodexTreeModel* codexModel = nullptr;
+    app::DocumentTreeModel* documentModel = nullptr;
+    QTreeView* codexTree = nullptr;
+    QTreeView* documentsTree = nullptr;
+    QTreeView* outlineView = nullptr;
+
+    DocumentEditor* editor = nullptr;
+    FindReplaceBar* findBar = nullptr;
+    // The status bar's word count of the document in the editor.
+    QLabel* wordCount = nullptr;
+    CodexInspector* codexInspector = nullptr;
+    DocumentInspector* documentInspector = nullptr;
+    CorkboardPanel* corkboard = nullptr;
+    StylePanel* style = nullptr;
+    PinnedPanel* pinned = nullptr;
+    TaskListPanel* taskList = nullptr;
+    KanbanBoard* kanban = nullptr;
+    SubmissionsPanel* submissions = nullptr;
+    AgendaPanel* agenda = nullptr;
+    MediaGalleryPanel* gallery = nullptr;
+    MediaViewer* mediaViewer = nullptr;
+    CanvasPanel* canvas = nullptr;
+    MapPanel* maps = nullptr;
+    SourcesPanel* sources = nullptr;
+    PdfViewerPanel* pdfViewer = nullptr;
+    ScriptConsolePanel* scriptConsole = nullptr;
+    CommentsPanel* comments = nullptr;
+    PlotThreadsPanel* plotThreads = nullptr;
+    BeatSheetPanel* beatSheet = nullptr;
+    AiChatPanel* aiChat = nullptr;
+    ScreenplayPanel* screenplay = nullptr;
+    RelationshipGraphPanel* relationships = nullptr;
+    SpreadsheetPanel* spreadsheet = nullptr;
+    SprintPanel* sprint = nullptr;
+    StatisticsPanel* statistics = nullptr;
+    GoalsPanel* goals = nullptr;
+    GenreToolsPanel* genreTools = nullptr;
+    RandomTablesPanel* randomTables = nullptr;
+    ChartsPanel* charts = nullptr;
+    StatBlocksPanel* statBlocks = nullptr;
+    FootnotesPanel* footnotes = nullptr;
+    LanguagesPanel* languages = nullptr;
+    PacingPanel* pacing = nullptr;
+    PointOfViewBalancePanel* povBalance = nullptr;
+    TensionCurvePanel* tension = nullptr;
+    TimelinePanel* timeline = nullptr;
+    TimelineConflictPanel* conflicts = nullptr;
+
+    // Every panel, without a parent until it is docked; the models are children of the
+    // owner. The settings reach the panels that keep their own.
+    static Panels make(QObject* modelOwner, app::Settings* settings);
+
+    // Hands the workspace to both models and to every panel that reads the project; each
+    // rebuilds itself.
+    void bindSession(app::Workspace* workspace) const;
+    // The open editors and the field edits in progress write their pending text into the
+    // model, before anything saves, closes, opens or searches the project. Panels that do
+    // not exist are skipped.
+    void commitOpenEditors() const;
+};
+
+} // namespace ks::desktop

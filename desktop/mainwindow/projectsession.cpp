@@ -1,0 +1,80 @@
+#include "desktop/mainwindow/projectsession.h"
+
+#include "app/storage/autosave.h"
+#include "app/storage/workspace.h"
+#include "core/undostack.h"
+
+#include <QMetaObject>
+
+#include <utility>
+
+namespace ks::desktop {
+
+ProjectSession::ProjectSession(std::unique_ptr<app::Workspace> workspace, QObject* parent)
+    : QObject(parent),
+      workspace_(workspace ? std::move(workspace) : std::make_unique<app::Workspace>())
+{
+    watch(*workspace_);
+}
+
+ProjectSession::~ProjectSession()
+{
+    autosave_.reset();
+    workspace_->undoStack().setChangeObserver({});
+}
+
+void ProjectSession::watch(app::Workspace& workspace)
+{
+    workspace.undoStack().setChangeObserver([this] { noteEdited(); });
+    // Never saves from its destructor, so it may go at any time before its workspace.
+    autosave_ = std::make_unique<app::AutosaveController>(&workspace);
+}
+
+void ProjectSession::replace(std::unique_ptr<app::Workspace> workspace)
+{
+    if (!workspace)
+        return;
+    Q_EMIT aboutToReplaceProject();
+    workspace_->undoStack().setChangeObserver({});
+    autosave_.reset();
+    std::unique_ptr<app::Workspace> previous = std::exchange(workspace_, std::move(workspace));
+    watch(*workspace_);
+    Q_EMIT projectReplaced();
+    previous.reset();
+}
+
+std::optional<QString> ProjectSession::reload()
+{
+    Q_EMIT aboutToReplaceProject();
+    if (auto failure = workspace_->reload())
+        return failure;
+    // A fresh controller, like for any other project the views move over to.
+    autosave_ = std::make_unique<app::AutosaveController>(workspace_.get());
+    Q_EMIT projectReplaced();
+    return std::nullopt;
+}
+
+void ProjectSession::noteSaved()
+{
+    Q_EMIT projectSaved();
+}
+
+void ProjectSession::noteEdited()
+{
+    if (editPending_)
+        return;
+    editPending_ = true;
+    // Queued: the change may come from inside a panel's own handler, whose widgets the
+    // refresh is about to rebuild.
+    QMetaObject::invokeMethod(this, [this] { flushEdits(); }, Qt::QueuedConnection);
+}
+
+void ProjectSession::flushEdits(bool refreshFocusedViews)
+{
+    if (!editPending_)
+        return;
+    editPending_ = false;
+    Q_EMIT projectEdited(refreshFocusedViews);
+}
+
+} // namespace ks::desktop

@@ -1,0 +1,78 @@
+#pragma once
+// The open project of the main window: one workspace at a time, and the two things every
+// view listens to. A view never waits to be told by whoever made a change: it rebuilds on
+// projectReplaced and re-reads on projectEdited.
+
+#include "app/storage/workspace.h"
+
+#include <QObject>
+
+#include <memory>
+#include <optional>
+
+namespace ks::app {
+class AutosaveController;
+} // namespace ks::app
+
+namespace ks::desktop {
+
+class ProjectSession : public QObject
+{
+    Q_OBJECT
+
+public:
+    // A new untitled workspace when null.
+    explicit ProjectSession(std::unique_ptr<app::Workspace> workspace = nullptr,
+                            QObject* parent = nullptr);
+    ~ProjectSession() override;
+
+    // Never null.
+    app::Workspace& workspace() const { return *workspace_; }
+    // The autosave timer of the open workspace, made anew with each one (stopped until the
+    // settings start it). Never null.
+    app::AutosaveController* autosave() const { return autosave_.get(); }
+
+    // Makes the workspace the open one. The old one is destroyed only after projectReplaced,
+    // so nothing points into a dead project while the views move over.
+    void replace(std::unique_ptr<app::Workspace> workspace);
+    // Reads the open project from disk again (unsaved edits and history are dropped); on
+    // success the views move over as after replace. Nothing on success, else the message.
+    std::optional<QString> reload();
+
+    // An edit the undo stack does not see (a panel that changes the project directly, a
+    // script): the views re-read the project as after a command.
+    void noteEdited();
+    // Delivers a pending projectEdited now instead of at the next turn of the event loop.
+    // The user's own undo and redo also re-read the views that hold the keyboard focus.
+    void flushEdits(bool refreshFocusedViews = false);
+    bool isEditPending() const { return editPending_; }
+    // The project was written to disk (saved, saved elsewhere, autosaved).
+    void noteSaved();
+
+Q_SIGNALS:
+    // Right before the open project goes away: windows that read it close now.
+    void aboutToReplaceProject();
+    // Another project (or the same one read again from disk) is open, with a new autosave
+    // controller; every view binds to workspace() afresh and the current selections are
+    // void.
+    void projectReplaced();
+    // The project changed: the undo stack took or went back a step, or noteEdited. Sent once
+    // per turn of the event loop however many changes came, and never from inside the code
+    // that made the change, so a panel may push a command from any of its own handlers.
+    // refreshFocusedViews: a view where the user is typing re-reads at once too; otherwise it
+    // keeps what it shows until the focus leaves it (its own edit is what changed).
+    void projectEdited(bool refreshFocusedViews);
+    // The project was written where it lives: the program's own writes are no outside
+    // change.
+    void projectSaved();
+
+private:
+    void watch(app::Workspace& workspace);
+
+    std::unique_ptr<app::Workspace> workspace_;
+    // Declared after the workspace, so it goes first.
+    std::unique_ptr<app::AutosaveController> autosave_;
+    bool editPending_ = false;
+};
+
+} // namespace ks::desktop

@@ -1,0 +1,34 @@
+#pragma once
+// Small pieces every tool bar of the main window is made of: the text-only panel tool bar,
+// the dock content with a tool bar above a view, the drop-down button, and the registration
+// that lets the user hide buttons in the preferences.
+
+#include <QString>
+
+class QMenu;
+class QToolBar;
+class QToolButton;
+class QWidget;
+
+namespace ks::desktop {
+
+class ToolbarRegistry;
+
+// A tool bar whose buttons show their text only.
+QToolBar* makeTextToolBar();
+// A dock's content: the top widget over the main one (which takes the rest), and an
+// optional bottom widget, without margins.
+QWidget* stackInDock(QWidget* top, QWidget* main, QWidget* bottom = nullptr);
+// The drop-down button of every tool bar: an instantly popping tool button with the text and
+// an empty menu, which belongs to the button.
+QToolButton* makeDropDownButton(const QString& text);
+// A drop-down button added to the tool bar, whose tool-bar entry carries the text too (so
+// the tool-bar registry lists it). Returns the menu; the button, when asked for, through
+// button.
+QMenu* addMenuButton(QToolBar* toolBar, const QString& text, QToolButton** button = nullptr);
+// Gives the tool bar the panel tool-bar style and files its named buttons ("a0", "a1", ...)
+// under the tool bar's id, so the preferences can hide them. A null registry files nothing.
+void registerToolBar(ToolbarRegistry* registry, QToolBar* toolBar, const QString& toolbarId,
+                     const QString& label);
+
+} // namespace ks::desktop

@@ -1,0 +1,203 @@
+// The one refresh path of the main window. Views never wait to be told by whoever changed the
+// project: when the project session announces a replaced project every panel is handed the
+// new workspace, and when it announces an edit (a command pushed, undone or redone, or a
+// panel's direct change) every view re-reads the project here, the editor's entity names and
+// the media viewer included.
+
+#include "desktop/mainwindow/mainwindow.h"
+
+#include "app/world/codextreemodel.h"
+#include "app/world/documenttreemodel.h"
+#include "desktop/boards/agendapanel.h"
+#include "desktop/boards/canvaspanel.h"
+#include "desktop/boards/corkboardpanel.h"
+#include "desktop/boards/kanbanboard.h"
+#include "desktop/boards/mediagallerypanel.h"
+#include "desktop/boards/mediaviewer.h"
+#include "desktop/boards/relationshipgraphpanel.h"
+#include "desktop/boards/sourcespanel.h"
+#include "desktop/boards/submissionspanel.h"
+#include "desktop/boards/tasklistpanel.h"
+#include "desktop/codex/codexinspector.h"
+#include "desktop/codex/genretoolspanel.h"
+#include "desktop/codex/languagespanel.h"
+#include "desktop/codex/plotthreadspanel.h"
+#include "desktop/codex/randomtablespanel.h"
+#include "desktop/codex/scriptconsolepanel.h"
+#include "desktop/codex/statblockspanel.h"
+#include "desktop/editor/beatsheetpanel.h"
+#include "desktop/editor/commentspanel.h"
+#include "desktop/editor/documenteditor.h"
+#include "desktop/editor/documentinspector.h"
+#include "desktop/editor/footnotespanel.h"
+#include "desktop/editor/goalspanel.h"
+#include "desktop/editor/stylepanel.h"
+#include "desktop/frame/pinnedpanel.h"
+#include "desktop/maps/chartspanel.h"
+#include "desktop/maps/mappanel.h"
+#include "desktop/maps/pacingpanel.h"
+#include "desktop/maps/pointofviewbalancepanel.h"
+#include "desktop/maps/spreadsheetpanel.h"
+#include "desktop/maps/statisticspanel.h"
+#include "desktop/maps/tensioncurvepanel.h"
+#include "desktop/mainwindow/codexcontroller.h"
+#include "desktop/mainwindow/editorcontroller.h"
+#include "desktop/mainwindow/projectsession.h"
+#include "desktop/timeline/timelineconflictpanel.h"
+#include "desktop/timeline/timelinepanel.h"
+
+#include <QAbstractSpinBox>
+#include <QApplication>
+#include <QComboBox>
+#include <QItemSelectionModel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QSignalBlocker>
+#include <QTextEdit>
+#include <QTreeView>
+
+#include <functional>
+#include <utility>
+#include <vector>
+
+namespace ks::desktop {
+
+namespace {
+
+// A field the user types into: rebuilding it would throw the typing away.
+bool isTextEntry(const QWidget* widget)
+{
+    if (!widget)
+        return false;
+    if (const auto* rich = qobject_cast<const QTextEdit*>(widget))
+        return !rich->isReadOnly();
+    if (const auto* plain = qobject_cast<const QPlainTextEdit*>(widget))
+        return !plain->isReadOnly();
+    if (const auto* combo = qobject_cast<const QComboBox*>(widget))
+        return combo->isEditable();
+    return qobject_cast<const QLineEdit*>(widget) || qobject_cast<const QAbstractSpinBox*>(widget);
+}
+
+// Puts a tree's current row back without telling the tree's selection handler: the panels
+// already show it.
+void reselect(QTreeView* view, const QModelIndex& index)
+{
+    if (!index.isValid())
+        return;
+    const QSignalBlocker blocker(view->selectionModel());
+    for (QModelIndex parent = index.parent(); parent.isValid(); parent = parent.parent())
+        view->expand(parent);
+    view->setCurrentIndex(index);
+    view->scrollTo(index);
+}
+
+} // namespace
+
+void MainWindow::followProjectSession()
+{
+    connect(session_.get(), &ProjectSession::projectEdited, this,
+            [this](bool refreshFocusedViews) { refreshPanels(refreshFocusedViews); });
+    // Panels that change the project without a command, or tell of changes of their own.
+    const auto edited = [this] { session_->noteEdited(); };
+    connect(panels_.taskList, &TaskListPanel::tasksChanged, this, edited);
+    connect(panels_.kanban, &KanbanBoard::tasksChanged, this, edited);
+    connect(panels_.submissions, &SubmissionsPanel::tasksChanged, this, edited);
+    connect(panels_.agenda, &AgendaPanel::tasksChanged, this, edited);
+    connect(panels_.sources, &SourcesPanel::sourcesChanged, this, edited);
+    connect(panels_.spreadsheet, &SpreadsheetPanel::codexChanged, this, edited);
+    connect(panels_.genreTools, &GenreToolsPanel::codexChanged, this, edited);
+    connect(panels_.languages, &LanguagesPanel::languagesChanged, this, edited);
+    connect(panels_.scriptConsole, &ScriptConsolePanel::worldMutated, this, edited);
+    connect(panels_.documentInspector, &DocumentInspector::documentChanged, this, edited);
+    // A view that waited while the user typed in it catches up when the focus leaves it.
+    connect(qApp, &QApplication::focusChanged, this, [this] { refreshDeferredPanel(); });
+}
+
+void MainWindow::onProjectReplaced()
+{
+    selection_.clear();
+    deferredPanel_ = nullptr;
+    panels_.bindSession(&workspace());
+    refreshViews();
+}
+
+void MainWindow::refreshViews()
+{
+    refreshPanels(true);
+}
+
+void MainWindow::refreshCodexSelection(const core::ContentId& entityId,
+                                       const core::ContentId& categoryId)
+{
+    codex_->selectCodexItem(entityId, categoryId, false);
+}
+
+void MainWindow::refreshPanels(bool includingFocused)
+{
+    const Panels& p = panels_;
+    // Every view that shows project data, in the order they are refreshed.
+    const std::vector<std::pair<QWidget*, std::function<void()>>> views{
+        {p.documentInspector, [&p] { p.documentInspector->refresh(); }},
+        {p.corkboard, [&p] { p.corkboard->refresh(); }},
+        {p.canvas, [&p] { p.canvas->refresh(); }},
+        {p.pinned, [&p] { p.pinned->refresh(); }},
+        {p.taskList, [&p] { p.taskList->refresh(); }},
+        {p.kanban, [&p] { p.kanban->refresh(); }},
+        {p.submissions, [&p] { p.submissions->refresh(); }},
+        {p.agenda, [&p] { p.agenda->refresh(); }},
+        {p.gallery, [&p] { p.gallery->refresh(); }},
+        {p.mediaViewer, [&p] { p.mediaViewer->refresh(); }},
+        {p.goals, [&p] { p.goals->refresh(); }},
+        {p.pacing, [&p] { p.pacing->refresh(); }},
+        {p.povBalance, [&p] { p.povBalance->refresh(); }},
+        {p.tension, [&p] { p.tension->refresh(); }},
+        {p.statistics, [&p] { p.statistics->refresh(); }},
+        {p.timeline, [&p] { p.timeline->refresh(); }},
+        {p.conflicts, [&p] { p.conflicts->refresh(); }},
+        {p.maps, [&p] { p.maps->refresh(); }},
+        {p.relationships, [&p] { p.relationships->refresh(); }},
+        {p.sources, [&p] { p.sources->refresh(); }},
+        {p.languages, [&p] { p.languages->refresh(); }},
+        {p.comments, [&p] { p.comments->refresh(); }},
+        {p.plotThreads, [&p] { p.plotThreads->refresh(); }},
+        {p.beatSheet, [&p] { p.beatSheet->refresh(); }},
+        {p.randomTables, [&p] { p.randomTables->refresh(); }},
+        {p.charts, [&p] { p.charts->refresh(); }},
+        {p.statBlocks, [&p] { p.statBlocks->refresh(); }},
+        {p.footnotes, [&p] { p.footnotes->refresh(); }},
+        {p.spreadsheet, [&p] { p.spreadsheet->refresh(); }},
+        {p.style, [&p] { p.style->refresh(); }},
+    };
+    QWidget* focus = QApplication::focusWidget();
+    const auto refresh = [&](QWidget* panel, const std::function<void()>& run) {
+        if (!includingFocused && isTextEntry(focus) && panel->isAncestorOf(focus)) {
+            deferredPanel_ = panel;
+            return;
+        }
+        if (deferredPanel_ == panel)
+            deferredPanel_ = nullptr;
+        run();
+    };
+
+    refreshCodexSelection(selection_.entity, selection_.category);
+    refresh(p.codexInspector, [&p] { p.codexInspector->refresh(); });
+    p.documentModel->refresh();
+    reselect(p.documentsTree, p.documentModel->indexForId(selection_.document));
+    for (const auto& [panel, run] : views)
+        refresh(panel, run);
+    editor_->updateScreenplayPanel();
+}
+
+void MainWindow::refreshDeferredPanel()
+{
+    QWidget* panel = deferredPanel_;
+    QWidget* focus = QApplication::focusWidget();
+    if (!panel || (focus && panel->isAncestorOf(focus)))
+        return;
+    deferredPanel_ = nullptr;
+    // Another turn of the event loop: the focus change may come from inside the panel's own
+    // handler, whose widgets the refresh rebuilds.
+    session_->noteEdited();
+}
+
+} // namespace ks::desktop

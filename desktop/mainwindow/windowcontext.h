@@ -1,0 +1,104 @@
+#pragma once
+// What every controller of the main window is given: one context, the same for all. The
+// window fills it before it makes the controllers and keeps it for its whole life; tests fill
+// only what the controller under test uses.
+//
+// Cross-area requests (open an object, make a document, open a project) go through the
+// services, which the window binds to the controller doing the work. Each defaults to doing
+// nothing, so a controller can be built and tested alone.
+
+#include "core/document.h"
+#include "core/id.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <functional>
+
+class QMainWindow;
+
+namespace ks::app {
+class ContributionRegistry;
+class PluginHost;
+class Settings;
+class Workspace;
+} // namespace ks::app
+
+namespace ks::desktop {
+
+class ActionRegistry;
+class DockManager;
+class ProjectSession;
+class ShortcutRegistry;
+class ToolbarRegistry;
+struct MainWindowPrompts;
+struct Panels;
+
+// The window's current objects. Null when nothing is selected; every project replacement
+// clears all three.
+struct Selection
+{
+    core::ContentId category; // the category selected in the codex tree
+    core::ContentId entity;   // the entity selected in the codex tree
+    core::ContentId document; // the document shown in the editor
+
+    void clear() { *this = {}; }
+};
+
+struct WindowServices
+{
+    // The one road by which any request to show a content object ends (Navigation).
+    std::function<void(const core::ContentId&)> openObject = [](const core::ContentId&) {};
+    // Selects an entity in the codex tree, or shows it when the tree has no row for it.
+    std::function<void(const core::ContentId&)> navigateToEntity = [](const core::ContentId&) {};
+    // Rebuilds the codex tree and selects the entity, else the category (Codex).
+    std::function<void(const core::ContentId& entity, const core::ContentId& category)>
+        selectCodexItem = [](const core::ContentId&, const core::ContentId&) {};
+    // A new document last among its parent's children, as one undo step; its id (Documents).
+    std::function<core::ContentId(const core::ContentId& parent, core::DocumentKind kind,
+                                  const QString& title)>
+        createDocument = [](const core::ContentId&, core::DocumentKind, const QString&) {
+            return core::ContentId();
+        };
+    // Opens a project, first asking about unsaved edits; true when the open was attempted
+    // (Lifecycle).
+    std::function<bool(const QString& path)> openProject = [](const QString&) { return false; };
+    // Opens a project without asking; true when it opened (Lifecycle).
+    std::function<bool(const QString& path)> openProjectAt = [](const QString&) {
+        return false;
+    };
+    // The File ▸ Open dialog (Lifecycle).
+    std::function<void()> openProjectDialog = [] {};
+    // A backup of the open project; quiet reports nothing but success (Lifecycle).
+    std::function<void(bool quiet)> backupProject = [](bool) {};
+    // A generated picture into the document shown when the request started (Editor).
+    std::function<void(const QByteArray& png, const core::ContentId& documentAtStart)>
+        insertImageData = [](const QByteArray&, const core::ContentId&) {};
+    // True while the assistant changes the project; opening and closing wait (AI).
+    std::function<bool()> isAssistantBusy = [] { return false; };
+};
+
+struct WindowContext
+{
+    // The window every dialog and message box is parented to; its status bar shows results.
+    QMainWindow* window = nullptr;
+    ProjectSession* session = nullptr;
+    app::Settings* settings = nullptr;
+    ActionRegistry* actions = nullptr;
+    DockManager* docks = nullptr;
+    MainWindowPrompts* prompts = nullptr;
+    Panels* panels = nullptr;
+    Selection* selection = nullptr;
+    ShortcutRegistry* shortcuts = nullptr;
+    ToolbarRegistry* toolbars = nullptr;
+    const app::ContributionRegistry* contributions = nullptr;
+    const app::PluginHost* plugins = nullptr;
+    WindowServices services;
+
+    // The open workspace; never null while the session lives.
+    app::Workspace& workspace() const;
+    // A result in the status bar; a timeout of 0 keeps it until the next message.
+    void showStatus(const QString& text, int timeoutMs) const;
+};
+
+} // namespace ks::desktop

@@ -1,0 +1,164 @@
+// The one refresh path: every view follows the project session, whoever changed the project
+// (a command pushed by any code, an undo, a script), and a panel the user is typing in keeps
+// its field until the focus leaves it.
+
+#include "desktop/mainwindow/mainwindow.h"
+
+#include "app/storage/workspace.h"
+#include "app/world/codextreemodel.h"
+#include "app/world/documenttreemodel.h"
+#include "core/document.h"
+#include "core/entity.h"
+#include "core/objectcommands.h"
+#include "core/project.h"
+#include "core/taxonomy.h"
+#include "core/undostack.h"
+#include "desktop/codex/codexinspector.h"
+#include "desktop/codex/scriptconsolepanel.h"
+#include "desktop/editor/documenteditor.h"
+#include "desktop/mainwindow/codexcontroller.h"
+#include "desktop/mainwindow/navigationcontroller.h"
+#include "desktop/mainwindow/projectsession.h"
+#include "support/memorysettings.h"
+#include "support/qtprinters.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QPointer>
+#include <QTest>
+#include <QTextCursor>
+#include <QTextEdit>
+#include <QTreeView>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+using ks::core::ContentId;
+using ks::desktop::MainWindow;
+
+class ViewRefreshTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        window_ = std::make_unique<MainWindow>(std::make_unique<ks::test::MemorySettings>());
+        window_->prompts().question = [](const QString&, const QString&) { return true; };
+    }
+
+    ks::core::Project& project() { return *window_->workspace().project(); }
+    ks::core::UndoStack& stack() { return window_->workspace().undoStack(); }
+
+    ContentId categoryNamed(const QString& name)
+    {
+        for (const auto& [id, category] : project().taxonomy().categories())
+            if (category.name() == name)
+                return id;
+        return {};
+    }
+
+    // A new entity in the category, pushed the way any code may push it.
+    ContentId pushEntity(const QString& name)
+    {
+        auto entity = std::make_unique<ks::core::Entity>(ContentId::generate(),
+                                                         categoryNamed(u"Characters"_s), name);
+        const ContentId id = entity->id();
+        stack().push(std::make_unique<ks::core::AddObjectCommand>(&project(), std::move(entity)));
+        return id;
+    }
+
+    // The entities the editor marks as mentioned, once its settle time has passed.
+    std::vector<ContentId> mentioned()
+    {
+        QTest::qWait(400);
+        std::vector<ContentId> ids;
+        for (const auto& mention : window_->panels().editor->sortedMentions())
+            ids.push_back(mention.entityId);
+        return ids;
+    }
+
+    std::unique_ptr<MainWindow> window_;
+};
+
+TEST_F(ViewRefreshTest, UndoingAnEntityDeletionBringsItsMentionsBackInTheEditor)
+{
+    const ContentId mara = pushEntity(u"Mara"_s);
+    ks::desktop::DocumentEditor* editor = window_->panels().editor;
+    ASSERT_FALSE(editor->currentId().isNull()) << "the welcome document is shown";
+    editor->moveCursor(QTextCursor::End);
+    editor->insertPlainText(u"\nMara waits at the gate."_s);
+    EXPECT_EQ(mentioned(), std::vector<ContentId>{mara});
+
+    window_->navigation().navigateToEntity(mara);
+    window_->codex().deleteEntity();
+    ASSERT_EQ(project().find(mara), nullptr);
+    EXPECT_TRUE(mentioned().empty());
+
+    window_->action(u"edit.undo"_s)->trigger();
+    ASSERT_NE(project().find(mara), nullptr);
+    EXPECT_EQ(mentioned(), std::vector<ContentId>{mara});
+}
+
+TEST_F(ViewRefreshTest, ACommandFromAnyCodeReachesTheTreesOnceTheCodeIsDone)
+{
+    ks::desktop::ProjectSession& session = window_->session();
+    const auto& codex = *window_->panels().codexModel;
+    const auto& documents = *window_->panels().documentModel;
+
+    // A script, an import or a panel pushes and tells nobody.
+    const ContentId ada = pushEntity(u"Ada"_s);
+    auto note = std::make_unique<ks::core::Document>(ContentId::generate(),
+                                                     ks::core::DocumentKind::Note, u"Notes"_s);
+    const ContentId notes = note->id();
+    stack().push(std::make_unique<ks::core::AddObjectCommand>(&project(), std::move(note)));
+    // Not while the pushing code still runs: it may be a panel's own handler.
+    EXPECT_FALSE(codex.indexForId(ada).isValid());
+    EXPECT_TRUE(session.isEditPending());
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(codex.indexForId(ada).isValid());
+    EXPECT_TRUE(documents.indexForId(notes).isValid());
+
+    // A panel that changes the project directly says so, and the views follow alike.
+    project().addObject(std::make_unique<ks::core::Entity>(
+        ContentId::generate(), categoryNamed(u"Items"_s), u"Lantern"_s));
+    auto* console = window_->findChild<ks::desktop::ScriptConsolePanel*>();
+    ASSERT_NE(console, nullptr);
+    Q_EMIT console->worldMutated();
+    QCoreApplication::processEvents();
+    int entities = 0;
+    for (int row = 0; row < codex.rowCount(); ++row)
+        entities += codex.rowCount(codex.index(row, 0));
+    EXPECT_GE(entities, 2);
+}
+
+TEST_F(ViewRefreshTest, APanelBeingTypedInIsRefreshedOnlyOnceTheFocusLeavesIt)
+{
+    const ContentId ada = pushEntity(u"Ada"_s);
+    QCoreApplication::processEvents();
+    window_->navigation().navigateToEntity(ada);
+    auto* inspector = window_->findChild<ks::desktop::CodexInspector*>();
+    ASSERT_NE(inspector, nullptr);
+    window_->show();
+    QApplication::setActiveWindow(window_.get());
+    QPointer<QTextEdit> field = inspector->findChild<QTextEdit*>();
+    ASSERT_FALSE(field.isNull());
+    field->setFocus();
+    if (QApplication::focusWidget() != field)
+        GTEST_SKIP() << "the platform gives no keyboard focus";
+
+    // Another change while the user types in the inspector: the field stays.
+    pushEntity(u"Bryn"_s);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(field.isNull());
+
+    // The focus leaves: the inspector catches up.
+    window_->panels().codexTree->setFocus();
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(field.isNull());
+}
+
+} // namespace

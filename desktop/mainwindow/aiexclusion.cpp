@@ -5,11 +5,14 @@
 #include "core/objectcommands.h"
 #include "core/project.h"
 #include "core/undostack.h"
+#include "desktop/codex/visibilitydialogs.h"
 #include "desktop/mainwindow/mainwindowprompts.h"
 #include "desktop/mainwindow/windowcontext.h"
 
 #include <QAction>
 #include <QCoreApplication>
+#include <QDialog>
+#include <QMainWindow>
 #include <QMenu>
 
 namespace ks::desktop {
@@ -19,6 +22,29 @@ namespace {
 QString trMenu(const char* text)
 {
     return QCoreApplication::translate("ks::desktop::CodexController", text);
+}
+
+// The object when it may be edited; null for an unknown id, and null after telling the user
+// (title, text) for an object of a read-only library.
+core::ContentObject* editableObject(WindowContext& context, const core::ContentId& id,
+                                    const QString& title, const QString& readOnlyText)
+{
+    if (id.isNull())
+        return nullptr;
+    app::Workspace& workspace = context.workspace();
+    core::ContentObject* object = workspace.libraries().findObject(*workspace.project(), id);
+    if (!object)
+        return nullptr;
+    if (!workspace.libraries().isObjectWritable(*workspace.project(), id)) {
+        context.prompts->information(title, readOnlyText);
+        return nullptr;
+    }
+    return object;
+}
+
+int runDialog(WindowContext& context, QDialog& dialog)
+{
+    return context.prompts->runDialog ? context.prompts->runDialog(dialog) : dialog.exec();
 }
 
 } // namespace
@@ -42,20 +68,38 @@ void addAiExclusionAction(QMenu* menu, WindowContext& context, const core::Conte
 
 void toggleAiExclusion(WindowContext& context, const core::ContentId& id)
 {
-    if (id.isNull())
-        return;
-    app::Workspace& workspace = context.workspace();
-    core::ContentObject* object = workspace.libraries().findObject(*workspace.project(), id);
+    core::ContentObject* object =
+        editableObject(context, id, trMenu("Exclude from AI"),
+                       trMenu("This item is in a read-only library; its AI setting can't be "
+                              "changed here."));
     if (!object)
         return;
-    if (!workspace.libraries().isObjectWritable(*workspace.project(), id)) {
-        context.prompts->information(trMenu("Exclude from AI"),
-                                     trMenu("This item is in a read-only library; its AI "
-                                            "setting can't be changed here."));
-        return;
-    }
-    workspace.undoStack().push(
+    context.workspace().undoStack().push(
         std::make_unique<core::SetAiExclusionCommand>(object, !object->aiExcluded()));
+}
+
+void editObjectTags(WindowContext& context, const core::ContentId& id)
+{
+    core::ContentObject* object =
+        editableObject(context, id, trMenu("Tags"),
+                       trMenu("This item is in a read-only library; its tags can't be changed "
+                              "here."));
+    if (!object)
+        return;
+    ObjectTagsDialog dialog(object, &context.workspace(), context.window);
+    runDialog(context, dialog);
+}
+
+void editObjectVisibility(WindowContext& context, const core::ContentId& id)
+{
+    core::ContentObject* object =
+        editableObject(context, id, trMenu("Visibility"),
+                       trMenu("This item is in a read-only library; its visibility can't be "
+                              "changed here."));
+    if (!object)
+        return;
+    ObjectVisibilityDialog dialog(object, &context.workspace(), context.window);
+    runDialog(context, dialog);
 }
 
 } // namespace ks::desktop

@@ -1,5 +1,7 @@
 #pragma once
-// "Exclude from AI", offered by the context menus of the codex and the document trees.
+// The settings every object has besides its content (whether AI may read it, its tags, the
+// audiences that may see it), offered by the context menus of the codex and the document
+// trees. An object of a read-only mounted library keeps its settings: the user is told why.
 
 #include "core/id.h"
 
@@ -14,5 +16,11 @@ struct WindowContext;
 // an object of a read-only library cannot change.
 void addAiExclusionAction(QMenu* menu, WindowContext& context, const core::ContentId& id);
 void toggleAiExclusion(WindowContext& context, const core::ContentId& id);
+
+// Runs the tags dialog (which pushes its own command) for an object of the project or of a
+// writable library; nothing for an unknown id.
+void editObjectTags(WindowContext& context, const core::ContentId& id);
+// The same with the visibility dialog.
+void editObjectVisibility(WindowContext& context, const core::ContentId& id);
 
 } // namespace ks::desktop

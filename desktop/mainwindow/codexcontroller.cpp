@@ -24,6 +24,7 @@
 #include "desktop/codex/plotthreadspanel.h"
 #include "desktop/codex/entitytemplatesdialog.h"
 #include "desktop/codex/mergeentitiesdialog.h"
+#include "desktop/codex/splitentitydialog.h"
 #include "desktop/codex/visibilitydialogs.h"
 #include "desktop/editor/beatsheetpanel.h"
 #include "desktop/editor/commentspanel.h"
@@ -34,6 +35,9 @@
 #include "desktop/mainwindow/panels.h"
 #include "desktop/mainwindow/projectsession.h"
 #include "desktop/mainwindow/toolbars.h"
+#include "desktop/timeline/entitylifespandialog.h"
+#include "desktop/timeline/entitystatetimelinedialog.h"
+#include "desktop/timeline/timelineconflictpanel.h"
 #include "desktop/timeline/timelinepanel.h"
 
 #include <QAction>
@@ -73,11 +77,12 @@ const QStringList newMenuIds{u"codex.newCategory"_s,  u"codex.newSubcategory"_s,
                              u"codex.newEntity"_s,    u"codex.newEntityFromTemplate"_s,
                              u"codex.newField"_s,     u"codex.newTask"_s};
 const QStringList moreMenuIds{
-    u"codex.renameEntity"_s,    u"codex.duplicateEntity"_s,       u"codex.renameCategory"_s,
-    u"-"_s,                     u"codex.deleteEntity"_s,          u"codex.deleteCategory"_s,
-    u"-"_s,                     u"codex.togglePin"_s,             u"-"_s,
-    u"codex.saveEntityAsTemplate"_s, u"codex.manageTemplates"_s, u"-"_s,
-    u"codex.mergeEntity"_s,     u"codex.draftDetails"_s};
+    u"codex.renameEntity"_s,  u"codex.duplicateEntity"_s,      u"codex.renameCategory"_s,
+    u"-"_s,                   u"codex.deleteEntity"_s,         u"codex.deleteCategory"_s,
+    u"-"_s,                   u"codex.togglePin"_s,            u"-"_s,
+    u"codex.editTags"_s,      u"codex.saveEntityAsTemplate"_s, u"codex.manageTemplates"_s,
+    u"-"_s,                   u"codex.mergeEntity"_s,          u"codex.splitEntity"_s,
+    u"codex.stateOverTime"_s, u"codex.draftDetails"_s};
 
 } // namespace
 
@@ -102,6 +107,11 @@ CodexController::CodexController(WindowContext& windowContext) : WindowControlle
     addAction(u"codex.manageTemplates"_s, tr("Manage Entity Templates…"), {},
               [this] { manageEntityTemplates(); });
     addAction(u"codex.mergeEntity"_s, tr("Merge Entity Into…"), {}, [this] { mergeEntity(); });
+    addAction(u"codex.editTags"_s, tr("Edit Tags…"), {},
+              [this] { editObjectTags(context(), selection().entity); });
+    addAction(u"codex.splitEntity"_s, tr("Split Entity…"), {}, [this] { splitCurrentEntity(); });
+    addAction(u"codex.stateOverTime"_s, tr("State Over Time…"), {},
+              [this] { editEntityStateOverTime(); });
     addAction(u"file.manageAudiences"_s, tr("Mana&ge Audiences…"),
               tr("Define the readerships you can hide or show content for"),
               [this] { manageAudiences(); });
@@ -111,6 +121,8 @@ CodexController::CodexController(WindowContext& windowContext) : WindowControlle
 
     Panels& p = panels();
     connect(p.codexInspector, &CodexInspector::addFieldRequested, this, [this] { newField(); });
+    connect(p.codexInspector, &CodexInspector::lifespanRequested, this,
+            [this] { editEntityLifespan(); });
     connect(p.codexInspector, &CodexInspector::removeFieldRequested, this,
             [this](const QString& key) { removeCategoryField(key); });
     connect(p.codexInspector, &CodexInspector::moveFieldRequested, this,
@@ -217,34 +229,61 @@ void CodexController::showCodexTreeMenu(const QPoint& position)
 {
     QTreeView* tree = panels().codexTree;
     const QModelIndex index = tree->indexAt(position);
+    // A click on a row makes it current first; on empty space the selection stays, and the
+    // entries act on it.
     if (index.isValid())
         tree->setCurrentIndex(index);
     QMenu menu(window());
+    fillCodexTreeMenu(&menu, index.isValid());
+    menu.exec(tree->viewport()->mapToGlobal(position));
+}
+
+void CodexController::fillCodexTreeMenu(QMenu* menu, bool onRow)
+{
     // Each entry runs the filed action of that id, so the menu and the tool bar share it.
-    const auto entry = [this, &menu](const QString& text, const QString& id) {
-        QAction* target = context().actions->require(id);
-        if (target)
-            connect(menu.addAction(text), &QAction::triggered, target, &QAction::trigger);
+    const auto entry = [this, menu](const QString& text, const QString& id) {
+        if (QAction* target = context().actions->require(id))
+            connect(menu->addAction(text), &QAction::triggered, target, &QAction::trigger);
     };
+    const auto operation = [this, menu](const QString& text, std::function<void()> run) {
+        connect(menu->addAction(text), &QAction::triggered, this,
+                [run = std::move(run)] { run(); });
+    };
+    const core::ContentId entity = selection().entity;
+    const bool category = entity.isNull() && !selection().category.isNull();
+
     entry(tr("New Category…"), u"codex.newCategory"_s);
-    entry(tr("New Subcategory…"), u"codex.newSubcategory"_s);
-    entry(tr("New Entity…"), u"codex.newEntity"_s);
-    entry(tr("New Entity from Template…"), u"codex.newEntityFromTemplate"_s);
-    entry(tr("New Field…"), u"codex.newField"_s);
-    entry(tr("New Task for Entity…"), u"codex.newTask"_s);
+    if (onRow) {
+        entry(tr("New Subcategory…"), u"codex.newSubcategory"_s);
+        entry(tr("New Entity…"), u"codex.newEntity"_s);
+        entry(tr("New Entity from Template…"), u"codex.newEntityFromTemplate"_s);
+    }
+    if (category) {
+        entry(tr("New Field…"), u"codex.newField"_s);
+        menu->addSeparator();
+        entry(tr("Rename Category…"), u"codex.renameCategory"_s);
+        entry(tr("Delete Category"), u"codex.deleteCategory"_s);
+    }
+    if (entity.isNull())
+        return;
+    menu->addSeparator();
     entry(tr("Rename Entity…"), u"codex.renameEntity"_s);
     entry(tr("Duplicate Entity"), u"codex.duplicateEntity"_s);
-    entry(tr("Rename Category…"), u"codex.renameCategory"_s);
-    entry(tr("Delete Entity"), u"codex.deleteEntity"_s);
-    entry(tr("Delete Category"), u"codex.deleteCategory"_s);
+    entry(tr("New Task for Entity…"), u"codex.newTask"_s);
     entry(tr("Toggle Pin"), u"codex.togglePin"_s);
+    entry(tr("Save as Template…"), u"codex.saveEntityAsTemplate"_s);
+    // The entity is captured: the entries act on the row that was clicked.
+    operation(tr("Tags…"), [this, entity] { editObjectTags(context(), entity); });
+    operation(tr("Visibility…"), [this, entity] { editObjectVisibility(context(), entity); });
+    addAiExclusionAction(menu, context(), entity);
+    entry(tr("State Over Time…"), u"codex.stateOverTime"_s);
+    entry(tr("Find Similar…"), u"ai.similar"_s);
+    entry(tr("Draft Details with AI…"), u"codex.draftDetails"_s);
+    menu->addSeparator();
     entry(tr("Merge Into…"), u"codex.mergeEntity"_s);
-    addAiExclusionAction(&menu, context(), selection().entity);
-    if (!selection().entity.isNull()) {
-        entry(tr("Find Similar…"), u"ai.similar"_s);
-        entry(tr("Draft Details with AI…"), u"codex.draftDetails"_s);
-    }
-    menu.exec(tree->viewport()->mapToGlobal(position));
+    entry(tr("Split…"), u"codex.splitEntity"_s);
+    menu->addSeparator();
+    entry(tr("Delete Entity"), u"codex.deleteEntity"_s);
 }
 
 void CodexController::saveEntityAsTemplate()
@@ -597,6 +636,77 @@ void CodexController::removeCategoryField(const QString& key)
         undoStack().push(std::make_unique<core::RemoveFieldCommand>(
             &project().taxonomy(), entity->categoryId(), key));
     panels().codexInspector->refresh();
+}
+
+void CodexController::editEntityLifespan()
+{
+    auto* entity = project().findAs<core::Entity>(selection().entity);
+    if (!entity)
+        return;
+    const core::ContentId id = entity->id();
+    app::Workspace* before = &workspace();
+    EntityLifespanDialog dialog(project().calendar(), window());
+    dialog.setLifespan(entity->birthInstant(), entity->deathInstant());
+    if (runDialog(dialog) != QDialog::Accepted)
+        return;
+    // The dialog is modal, but the project may still have been replaced or edited behind it.
+    entity = &workspace() == before ? project().findAs<core::Entity>(id) : nullptr;
+    if (entity && (dialog.born() != entity->birthInstant()
+                   || dialog.died() != entity->deathInstant())) {
+        undoStack().push(std::make_unique<core::SetEntityLifespanCommand>(entity, dialog.born(),
+                                                                          dialog.died()));
+    }
+    // The lifespan shows in the inspector, on the timeline's lifespan lanes and in the
+    // continuity checks, also when the answer changed nothing.
+    panels().codexInspector->refresh();
+    panels().timeline->refresh();
+    panels().conflicts->refresh();
+}
+
+void CodexController::editEntityStateOverTime()
+{
+    auto* entity = project().findAs<core::Entity>(selection().entity);
+    if (!entity)
+        return;
+    const core::ContentId id = entity->id();
+    QStringList keys;
+    for (const core::FieldDefinition& field :
+         project().taxonomy().effectiveFields(entity->categoryId()))
+        keys << field.key();
+    app::Workspace* before = &workspace();
+    EntityStateTimelineDialog dialog(project().calendar(), keys, window());
+    dialog.setTimedValues(entity->timedValues());
+    if (runDialog(dialog) != QDialog::Accepted)
+        return;
+    entity = &workspace() == before ? project().findAs<core::Entity>(id) : nullptr;
+    if (!entity)
+        return;
+    std::vector<core::TimedValue> values = dialog.timedValues();
+    if (values != entity->timedValues()) {
+        undoStack().push(
+            std::make_unique<core::SetEntityTimedValuesCommand>(entity, std::move(values)));
+    }
+    panels().codexInspector->refresh();
+    panels().timeline->refresh();
+}
+
+void CodexController::splitCurrentEntity()
+{
+    const core::ContentId id = selection().entity;
+    if (id.isNull())
+        return;
+    if (!project().findAs<core::Entity>(id)) {
+        prompts().information(tr("Split Entity"), tr("Only an entity in this project can be "
+                                                    "split; a library entity is read-only "
+                                                    "here."));
+        return;
+    }
+    SplitEntityDialog dialog(id, &workspace(), window());
+    dialog.setNoticeHandler([this](const QString& title, const QString& text) {
+        prompts().information(title, text);
+    });
+    if (runDialog(dialog) == QDialog::Accepted && !dialog.resultEntityId().isNull())
+        selectCodexItem(dialog.resultEntityId(), {});
 }
 
 void CodexController::manageEntityTemplates()

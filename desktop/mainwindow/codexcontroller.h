@@ -54,6 +54,12 @@ public:
     void manageEntityTemplates();
     void manageAudiences();
     void enterTimedValue(const core::ContentId& entityId, const QString& key, qint64 instant);
+    // The current entity's birth and death, and its field values over story time, edited in
+    // their dialogs; an unchanged answer pushes nothing.
+    void editEntityLifespan();
+    void editEntityStateOverTime();
+    // Carves a new entity off the current one; refused for an entity of a library.
+    void splitCurrentEntity();
     void moveEntityField(const QString& key, int delta);
     void removeCategoryField(const QString& key);
     // Rebuilds the tree and makes the entity, else the category, its current row with the
@@ -67,6 +73,10 @@ public:
     // choice.
     void rebuildAudienceCombo();
     void applyAudienceFilter();
+
+    // The tree's context menu for the current selection: the entries that fit a category, an
+    // entity or (onRow false) the empty space below the rows.
+    void fillCodexTreeMenu(QMenu* menu, bool onRow);
 
 private:
     void buildTree();

@@ -217,6 +217,8 @@ void DocumentsController::showDocumentTreeMenu(QTreeView* view, const QPoint& po
             connect(menu.addAction(tr("New Task for Document…")), &QAction::triggered, task,
                     &QAction::trigger);
         entry(tr("Toggle Pin"), &DocumentsController::toggleDocumentPin);
+        connect(menu.addAction(tr("Visibility…")), &QAction::triggered, this,
+                [this, id = selection().document] { editObjectVisibility(context(), id); });
         addAiExclusionAction(&menu, context(), selection().document);
         menu.addSeparator();
         entry(tr("Move Up"), &DocumentsController::moveDocumentUp);
@@ -232,21 +234,30 @@ void DocumentsController::showDocumentTreeMenu(QTreeView* view, const QPoint& po
 void DocumentsController::showCorkboardCardMenu(const core::ContentId& id,
                                                 const QPoint& globalPosition)
 {
+    if (id.isNull())
+        return;
+    // The card's document becomes the current one without being shown, so the entries (and
+    // the actions after a dismissed menu) act on it.
+    selection().document = id;
     QMenu menu(window());
+    const auto entry = [this, &menu](const QString& text,
+                                     void (DocumentsController::*operation)()) {
+        connect(menu.addAction(text), &QAction::triggered, this, operation);
+    };
     connect(menu.addAction(tr("Open")), &QAction::triggered, this,
             [this, id] { services().openObject(id); });
-    // The card's document becomes the current one, so the document actions act on it.
-    const auto entry = [this, &menu, id](const QString& text,
-                                         void (DocumentsController::*operation)()) {
-        connect(menu.addAction(text), &QAction::triggered, this, [this, id, operation] {
-            selection().document = id;
-            (this->*operation)();
-        });
-    };
-    entry(tr("Edit Status…"), &DocumentsController::editDocumentStatus);
-    entry(tr("Edit Synopsis…"), &DocumentsController::editDocumentSynopsis);
-    entry(tr("Change Kind…"), &DocumentsController::changeDocumentKind);
+    menu.addSeparator();
+    entry(tr("Rename Document…"), &DocumentsController::renameDocument);
     entry(tr("Duplicate Document"), &DocumentsController::duplicateDocument);
+    entry(tr("Edit Synopsis…"), &DocumentsController::editDocumentSynopsis);
+    entry(tr("Edit Status…"), &DocumentsController::editDocumentStatus);
+    entry(tr("Change Kind…"), &DocumentsController::changeDocumentKind);
+    if (QAction* task = context().actions->require(u"doc.newTask"_s))
+        connect(menu.addAction(tr("New Task for Document…")), &QAction::triggered, task,
+                &QAction::trigger);
+    entry(tr("Toggle Pin"), &DocumentsController::toggleDocumentPin);
+    menu.addSeparator();
+    entry(tr("Delete Document"), &DocumentsController::deleteDocument);
     menu.exec(globalPosition);
 }
 

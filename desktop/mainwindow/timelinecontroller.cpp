@@ -93,6 +93,8 @@ TimelineController::TimelineController(WindowContext& windowContext)
             });
     connect(timeline_, &TimelinePanel::spanSelected, this,
             [this](qlonglong start, qlonglong end) { handleTimelineSpanSelected(start, end); });
+    connect(timeline_, &TimelinePanel::contextMenuRequested, this,
+            [this](core::ContentId id, QPoint at) { showTimelineEventMenu(id, at); });
     connect(conflicts_, &TimelineConflictPanel::fixRequested, this,
             [this](core::ContentId id) { fixTimelineConflict(id); });
     connect(conflicts_, &TimelineConflictPanel::manageRulesRequested, this,

@@ -11,6 +11,7 @@
 //   timelinecontroller.cpp       event actions
 //   timelinecontrollermenus.cpp  the tool bar and its drop-down menus
 //   timelinecontrollerview.cpp   view settings, lane arrangement and the managing dialogs
+//   timelinecontrollerexport.cpp the timeline as an image or a PDF page
 
 #include "desktop/mainwindow/windowcontroller.h"
 
@@ -32,6 +33,7 @@ class QActionGroup;
 class QColor;
 class QDialog;
 class QMenu;
+class QPoint;
 class QToolBar;
 class QToolButton;
 class QWidget;
@@ -64,9 +66,9 @@ public:
     // Builds the Timeline dock's content and connects the panels' edit requests to the
     // actions below: the timeline's eventActivated, eventMoved, eventsMoved,
     // eventReordered, eventResized, eventCollapseToggled, createEventRequested and
-    // spanSelected, the conflict panel's fixRequested and manageRulesRequested, and the
-    // map's regionSelected. The context menu stays to be built; the series points go to the
-    // codex controller and the AI fix suggestion to the AI controller.
+    // spanSelected and contextMenuRequested, the conflict panel's fixRequested and
+    // manageRulesRequested, and the map's regionSelected. The series points go to the codex
+    // controller and the AI fix suggestion to the AI controller.
     explicit TimelineController(WindowContext& context);
     ~TimelineController() override;
 
@@ -156,6 +158,14 @@ public:
     void addTimelineSeriesSubmenu(QMenu* menu, const QString& key, int index, int count);
     // "Collapse" or "Expand" for an event that has child events; nothing otherwise.
     void addTimelineEventCollapseAction(QMenu* menu, const core::ContentId& id);
+    // The timeline's context menu: "New Event…", and for an event (a non-null id) the
+    // actions on it.
+    void showTimelineEventMenu(const core::ContentId& eventId, const QPoint& globalPosition);
+    void fillTimelineEventMenu(QMenu* menu, const core::ContentId& eventId);
+
+    // Asks for a span of years and a detail, then a file, and writes the span there as a PNG
+    // image or a one-page PDF (timelinecontrollerexport.cpp).
+    void exportTimeline();
 
     // The tool bar's drop-downs, for the window and for tests; null before the container.
     QMenu* bookmarksMenu() const { return bookmarksMenu_; }

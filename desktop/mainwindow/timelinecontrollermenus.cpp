@@ -1,12 +1,13 @@
-// The Timeline dock's tool bar and its drop-down menus. Menus that show project data are
-// rebuilt each time they open, so they never show a stale timeline; the buttons whose texts
-// count filtered or hidden lanes follow the panel's signals.
+// The Timeline dock's tool bar with its drop-down menus, and the timeline's context menu.
+// Menus that show project data are rebuilt each time they open, so they never show a stale
+// timeline; the buttons whose texts count filtered or hidden lanes follow the panel's signals.
 
 #include "desktop/mainwindow/timelinecontroller.h"
 
 #include "app/frame/timelineviewpresets.h"
 #include "app/storage/settings.h"
 #include "app/storage/workspace.h"
+#include "core/document.h"
 #include "core/project.h"
 #include "desktop/mainwindow/toolbars.h"
 #include "desktop/timeline/timelinepanel.h"
@@ -15,6 +16,7 @@
 #include <QActionGroup>
 #include <QKeySequence>
 #include <QMenu>
+#include <QPoint>
 #include <QToolBar>
 #include <QToolButton>
 #include <QWidget>
@@ -100,6 +102,10 @@ void TimelineController::createTimelineContainer()
     toolBar_->addSeparator();
 
     addManageMenu();
+    QAction* exportAction = toolBar_->addAction(tr("Export…"));
+    exportAction->setToolTip(
+        tr("Export the timeline to an image or PDF at a chosen span, for print or a wall"));
+    connect(exportAction, &QAction::triggered, this, [this] { exportTimeline(); });
     registerToolBar(context().toolbars, toolBar_, u"timeline"_s, tr("Timeline"));
 }
 
@@ -526,6 +532,56 @@ void TimelineController::addTimelineEventCollapseAction(QMenu* menu, const core:
         return;
     connect(menu->addAction(event->collapsed() ? tr("Expand") : tr("Collapse")),
             &QAction::triggered, this, [this, id] { toggleEventCollapsed(id); });
+}
+
+void TimelineController::showTimelineEventMenu(const core::ContentId& eventId,
+                                               const QPoint& globalPosition)
+{
+    QMenu menu(window_);
+    fillTimelineEventMenu(&menu, eventId);
+    menu.exec(globalPosition);
+}
+
+void TimelineController::fillTimelineEventMenu(QMenu* menu, const core::ContentId& eventId)
+{
+    connect(menu->addAction(tr("New Event…")), &QAction::triggered, this,
+            [this] { newTimelineEvent(); });
+    const core::TimelineEvent* event = findEvent(eventId);
+    if (!event)
+        return;
+    // Every entry captures the id: the event is looked up again when the entry runs.
+    const core::ContentId id = eventId;
+    menu->addSeparator();
+    connect(menu->addAction(tr("Edit Event…")), &QAction::triggered, this,
+            [this, id] { editTimelineEvent(id); });
+    addTimelineEventCollapseAction(menu, id);
+
+    const std::vector<core::ContentId>& scenes = event->sceneIds();
+    const auto open = [this](QAction* action, const core::ContentId& scene) {
+        connect(action, &QAction::triggered, this,
+                [this, scene] { services().openObject(scene); });
+    };
+    if (scenes.size() == 1) {
+        open(menu->addAction(tr("Open Scene")), scenes.front());
+    } else if (scenes.size() > 1) {
+        QMenu* sceneMenu = menu->addMenu(tr("Open Scene"));
+        for (const core::ContentId& scene : scenes) {
+            const auto* document = project().findAs<core::Document>(scene);
+            open(sceneMenu->addAction(document ? document->title() : tr("(missing scene)")),
+                 scene);
+        }
+    }
+
+    connect(menu->addAction(tr("Duplicate Event")), &QAction::triggered, this,
+            [this, id] { duplicateTimelineEvent(id); });
+    connect(menu->addAction(tr("Set Colour…")), &QAction::triggered, this,
+            [this, id] { editTimelineEventColour(id); });
+    if (!event->styleColor().isEmpty()) {
+        connect(menu->addAction(tr("Clear Colour")), &QAction::triggered, this,
+                [this, id] { applyTimelineEventColour(id, {}, {}); });
+    }
+    connect(menu->addAction(tr("Delete Event")), &QAction::triggered, this,
+            [this, id] { deleteTimelineEvent(id); });
 }
 
 } // namespace ks::desktop

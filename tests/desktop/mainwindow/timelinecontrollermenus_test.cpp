@@ -5,14 +5,18 @@
 #include "timelinecontrollerfixture.h"
 
 #include "app/frame/timelineviewpresets.h"
+#include "core/document.h"
 #include "desktop/timeline/comparetimelinesdialog.h"
 #include "desktop/timeline/managebookmarksdialog.h"
 #include "desktop/timeline/managereckoningsdialog.h"
 #include "desktop/timeline/timelineviewsettingsdialog.h"
 #include "support/qtprinters.h"
 
+#include <QApplication>
+#include <QMenu>
 #include <QPointer>
 #include <QSignalSpy>
+#include <QTimer>
 #include <QToolButton>
 
 using namespace Qt::StringLiterals;
@@ -333,6 +337,113 @@ TEST_F(TimelineMenusTest, RegionSelectionFiltersTheTimelineByLocation)
     EXPECT_EQ(changed.count(), 1);
     actions_->filterTimelineByRegion(ContentId());
     EXPECT_EQ(changed.count(), 2);
+}
+
+TEST_F(TimelineMenusTest, EventMenuFitsWhatWasClicked)
+{
+    const ContentId line = addTimeline(u"Main"_s);
+    ks::core::TimelineEvent* plain = addEvent(line, u"Feast"_s, 0, 10);
+    ks::core::TimelineEvent* war = addEvent(line, u"War"_s, 0, 100);
+    ks::core::TimelineEvent* battle = addEvent(line, u"Battle"_s, 10, 10);
+    battle->setParentId(war->id());
+    war->setStyleColor(u"#ff0000"_s);
+    auto scene = std::make_unique<ks::core::Document>(ContentId::generate(),
+                                                      ks::core::DocumentKind::Prose,
+                                                      u"Siege"_s);
+    const ContentId sceneId = project().addObject(std::move(scene))->id();
+    war->setSceneIds({sceneId});
+    battle->setSceneIds({sceneId, ContentId::generate()});
+
+    struct Case
+    {
+        const char* name;
+        ContentId id;
+        QStringList entries;
+    };
+    const QStringList common{u"New Event…"_s, u"---"_s, u"Edit Event…"_s};
+    const Case cases[] = {
+        {"empty space", ContentId(), {u"New Event…"_s}},
+        {"an id that is no event", line, {u"New Event…"_s}},
+        {"plain event",
+         plain->id(),
+         common + QStringList{u"Duplicate Event"_s, u"Set Colour…"_s, u"Delete Event"_s}},
+        {"folding parent with colour and one scene",
+         war->id(),
+         common + QStringList{u"Collapse"_s, u"Open Scene"_s, u"Duplicate Event"_s,
+                              u"Set Colour…"_s, u"Clear Colour"_s, u"Delete Event"_s}},
+        {"two scenes, one gone",
+         battle->id(),
+         common + QStringList{u"Open Scene"_s, u"Duplicate Event"_s, u"Set Colour…"_s,
+                              u"Delete Event"_s}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QMenu menu;
+        actions_->fillTimelineEventMenu(&menu, c.id);
+        EXPECT_EQ(texts(&menu), c.entries);
+    }
+
+    // Several scenes are a submenu named by the scenes' titles; each entry opens its scene.
+    std::vector<ContentId> opened;
+    ctx_.context.services.openObject = [&opened](const ContentId& id) { opened.push_back(id); };
+    QMenu menu;
+    actions_->fillTimelineEventMenu(&menu, battle->id());
+    QAction* scenes = entry(&menu, u"Open Scene"_s);
+    ASSERT_NE(scenes, nullptr);
+    ASSERT_NE(scenes->menu(), nullptr);
+    EXPECT_EQ(texts(scenes->menu()), QStringList({u"Siege"_s, u"(missing scene)"_s}));
+    scenes->menu()->actions().first()->trigger();
+    EXPECT_EQ(opened, std::vector<ContentId>{sceneId});
+}
+
+TEST_F(TimelineMenusTest, EventMenuEntriesActOnTheEvent)
+{
+    const ContentId line = addTimeline(u"Main"_s);
+    const ContentId feast = addEvent(line, u"Feast"_s, 0, 10)->id();
+    const auto countEvents = [this] {
+        int count = 0;
+        for (const ContentId& id : project().ids())
+            count += event(id) ? 1 : 0;
+        return count;
+    };
+    const auto run = [this, feast](const QString& text) {
+        QMenu menu;
+        actions_->fillTimelineEventMenu(&menu, feast);
+        if (QAction* action = entry(&menu, text))
+            action->trigger();
+    };
+
+    run(u"Duplicate Event"_s);
+    EXPECT_EQ(countEvents(), 2);
+    EXPECT_EQ(stack().undoText(), u"Add object"_s);
+
+    actions_->pickColour = [](const QColor&) { return QColor(0, 128, 0); };
+    answer({u"harvest"_s});
+    run(u"Set Colour…"_s);
+    EXPECT_EQ(event(feast)->styleColor(), u"#008000"_s);
+    EXPECT_EQ(event(feast)->styleLabel(), u"harvest"_s);
+
+    run(u"Clear Colour"_s);
+    EXPECT_TRUE(event(feast)->styleColor().isEmpty());
+    EXPECT_TRUE(event(feast)->styleLabel().isEmpty());
+    EXPECT_EQ(stack().undoText(), u"Edit timeline event"_s);
+
+    run(u"Delete Event"_s);
+    EXPECT_EQ(event(feast), nullptr);
+    EXPECT_EQ(countEvents(), 1);
+    stack().undo();
+    EXPECT_NE(event(feast), nullptr);
+
+    // The panel's right click is what opens the menu.
+    bool shown = false;
+    QTimer::singleShot(0, [&shown] {
+        if (auto* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+            shown = true;
+            popup->close();
+        }
+    });
+    Q_EMIT timeline_->contextMenuRequested(feast, QPoint(10, 10));
+    EXPECT_TRUE(shown);
 }
 
 } // namespace

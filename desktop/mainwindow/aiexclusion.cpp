@@ -42,9 +42,19 @@ core::ContentObject* editableObject(WindowContext& context, const core::ContentI
     return object;
 }
 
-int runDialog(WindowContext& context, QDialog& dialog)
+// Runs the dialog, which pushes its own command, over an editable object.
+template <typename Dialog>
+void editInDialog(WindowContext& context, const core::ContentId& id, const QString& title,
+                  const QString& readOnlyText)
 {
-    return context.prompts->runDialog ? context.prompts->runDialog(dialog) : dialog.exec();
+    core::ContentObject* object = editableObject(context, id, title, readOnlyText);
+    if (!object)
+        return;
+    Dialog dialog(object, &context.workspace(), context.window);
+    if (context.prompts->runDialog)
+        context.prompts->runDialog(dialog);
+    else
+        dialog.exec();
 }
 
 } // namespace
@@ -80,26 +90,16 @@ void toggleAiExclusion(WindowContext& context, const core::ContentId& id)
 
 void editObjectTags(WindowContext& context, const core::ContentId& id)
 {
-    core::ContentObject* object =
-        editableObject(context, id, trMenu("Tags"),
-                       trMenu("This item is in a read-only library; its tags can't be changed "
-                              "here."));
-    if (!object)
-        return;
-    ObjectTagsDialog dialog(object, &context.workspace(), context.window);
-    runDialog(context, dialog);
+    editInDialog<ObjectTagsDialog>(context, id, trMenu("Tags"),
+                                   trMenu("This item is in a read-only library; its tags "
+                                          "can't be changed here."));
 }
 
 void editObjectVisibility(WindowContext& context, const core::ContentId& id)
 {
-    core::ContentObject* object =
-        editableObject(context, id, trMenu("Visibility"),
-                       trMenu("This item is in a read-only library; its visibility can't be "
-                              "changed here."));
-    if (!object)
-        return;
-    ObjectVisibilityDialog dialog(object, &context.workspace(), context.window);
-    runDialog(context, dialog);
+    editInDialog<ObjectVisibilityDialog>(context, id, trMenu("Visibility"),
+                                         trMenu("This item is in a read-only library; its "
+                                                "visibility can't be changed here."));
 }
 
 } // namespace ks::desktop

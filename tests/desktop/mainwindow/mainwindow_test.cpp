@@ -26,8 +26,10 @@
 #include <QDockWidget>
 #include <QFont>
 #include <QLineEdit>
+#include <QMainWindow>
 #include <QMenuBar>
 #include <QSettings>
+#include <QTabBar>
 #include <QStatusBar>
 #include <QTest>
 #include <QTimer>
@@ -534,6 +536,106 @@ TEST_F(MainWindowTest, LayoutAndPerspectivesRoundTrip)
     window_->layout().deletePerspective();
     EXPECT_FALSE(docks.perspectiveNames().contains(u"No outline"_s));
     EXPECT_FALSE(settings_->value(u"window/perspectives")->contains(u"No outline"_s));
+}
+
+// Without a stored layout: the editor in the middle, the areas around it as listed, and the
+// bottom area's many tabs each showing its whole title.
+TEST_F(MainWindowTest, TheInitialLayoutPutsTheEditorInTheMiddle)
+{
+    auto& docks = window_->dockManager();
+    QDockWidget* editor = docks.findDock(u"Editor"_s);
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(window_->centralWidget(), editor);
+    const struct
+    {
+        const char* first;
+        Qt::DockWidgetArea area;
+        QStringList tabs;
+    } areas[] = {
+        {"Codex", Qt::LeftDockWidgetArea, {u"Documents"_s, u"Pinned"_s, u"Tasks"_s}},
+        {"Inspector", Qt::RightDockWidgetArea,
+         {u"Document Info"_s, u"AI Chat"_s, u"Comments"_s, u"Footnotes"_s}},
+        {"Style", Qt::BottomDockWidgetArea,
+         {u"Outline"_s, u"Corkboard"_s, u"Plot Threads"_s, u"Beat Sheet"_s, u"Board"_s,
+          u"Submissions"_s, u"Agenda"_s, u"Gallery"_s, u"Media"_s, u"Canvas"_s, u"Maps"_s,
+          u"Sources"_s, u"PDF"_s, u"Script Console"_s, u"Screenplay"_s, u"Relationships"_s,
+          u"Spreadsheet"_s, u"Sprint"_s, u"Statistics"_s, u"Goals"_s, u"Pacing"_s,
+          u"POV Balance"_s, u"Tension"_s, u"Genre Tools"_s, u"Random Tables"_s, u"Charts"_s,
+          u"Stat Blocks"_s, u"Languages"_s, u"Timeline"_s, u"Conflicts"_s}},
+    };
+    for (const auto& area : areas) {
+        SCOPED_TRACE(area.first);
+        QDockWidget* first = docks.findDock(QString::fromLatin1(area.first));
+        ASSERT_NE(first, nullptr);
+        EXPECT_EQ(window_->dockWidgetArea(first), area.area);
+        QStringList tabs;
+        for (QDockWidget* tab : window_->tabifiedDockWidgets(first))
+            tabs << tab->objectName();
+        EXPECT_EQ(tabs, area.tabs);
+    }
+    // The side areas run the full height, so the bottom area sits under the editor only.
+    EXPECT_EQ(window_->corner(Qt::BottomLeftCorner), Qt::LeftDockWidgetArea);
+    EXPECT_EQ(window_->corner(Qt::BottomRightCorner), Qt::RightDockWidgetArea);
+
+    window_->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window_.get()));
+    QTabBar* bottom = nullptr;
+    for (QTabBar* bar : window_->findChildren<QTabBar*>())
+        if (bar->isVisible() && bar->count() == 31)
+            bottom = bar;
+    ASSERT_NE(bottom, nullptr);
+    for (int i = 0; i < bottom->count(); ++i) {
+        SCOPED_TRACE(bottom->tabText(i).toStdString());
+        EXPECT_GE(bottom->tabRect(i).width(),
+                  bottom->fontMetrics().horizontalAdvance(bottom->tabText(i)));
+    }
+    // The editor gets the greater part of the window.
+    EXPECT_GT(editor->height(), docks.findDock(u"Style"_s)->height());
+
+    // A layout stored when the editor was a dock of an area leaves it in the middle.
+    QMainWindow older;
+    auto* olderEditor = new QDockWidget(&older);
+    olderEditor->setObjectName(u"Editor"_s);
+    older.addDockWidget(Qt::TopDockWidgetArea, olderEditor);
+    docks.restoreState(older.saveState(0), 0);
+    EXPECT_EQ(window_->centralWidget(), editor);
+    EXPECT_EQ(window_->dockWidgetArea(editor), Qt::NoDockWidgetArea);
+    EXPECT_FALSE(editor->isHidden());
+}
+
+// Each ready-made perspective keeps open exactly its own docks, and making them leaves the
+// arrangement as it was.
+TEST_F(MainWindowTest, TheDefaultPerspectivesOpenTheirOwnDocks)
+{
+    auto& docks = window_->dockManager();
+    window_->show();
+    const std::pair<QString, QStringList> perspectives[] = {
+        {u"Writing"_s,
+         {u"Editor"_s, u"Codex"_s, u"Documents"_s, u"Inspector"_s, u"Document Info"_s}},
+        {u"Planning"_s,
+         {u"Editor"_s, u"Corkboard"_s, u"Outline"_s, u"Board"_s, u"Submissions"_s, u"Agenda"_s,
+          u"Timeline"_s, u"Maps"_s, u"Goals"_s, u"Sprint"_s}},
+        {u"Editing"_s,
+         {u"Editor"_s, u"Style"_s, u"Conflicts"_s, u"Statistics"_s, u"Pacing"_s,
+          u"POV Balance"_s, u"Tension"_s, u"Comments"_s}},
+    };
+    for (const auto& [name, open] : perspectives) {
+        SCOPED_TRACE(name.toStdString());
+        ASSERT_TRUE(docks.openPerspective(name));
+        QStringList shown;
+        for (QDockWidget* dock : docks.dockWidgetsMap())
+            if (!dock->isHidden())
+                shown << dock->objectName();
+        QStringList expected = open;
+        expected.sort();
+        EXPECT_EQ(shown, expected);
+    }
+    window_->layout().resetLayout();
+    const QByteArray before = docks.saveState(0);
+    window_->seedDefaultPerspectives();
+    EXPECT_EQ(docks.saveState(0), before);
+    for (QDockWidget* dock : docks.dockWidgetsMap())
+        EXPECT_FALSE(dock->isHidden()) << dock->objectName().toStdString();
 }
 
 TEST(MainWindowFontScale, TheInterfaceScaleSetInThePreferencesNeverCompounds)

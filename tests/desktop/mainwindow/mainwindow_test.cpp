@@ -29,6 +29,7 @@
 #include <QMainWindow>
 #include <QMenuBar>
 #include <QSettings>
+#include <QStandardPaths>
 #include <QTabBar>
 #include <QStatusBar>
 #include <QTest>
@@ -238,6 +239,29 @@ TEST_F(MainWindowTest, OpenSaveAndSaveAsFollowTheProject)
     EXPECT_EQ(window_->windowTitle(), u"AsFolder — "_s + kTitle);
     EXPECT_EQ(window_->lifecycle().recentProjects().size(), 3);
     EXPECT_TRUE(questions_.empty());
+}
+
+// Save As proposes the project's own name in the documents folder, wherever it lives now.
+TEST_F(MainWindowTest, SaveAsProposesTheProjectsNameInDocuments)
+{
+    QString proposed;
+    window_->prompts().saveFile = [&](const QString&, const QString& path, const QString&) {
+        proposed = path;
+        return QString(); // cancelled
+    };
+    const QDir documents(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
+    window_->lifecycle().saveProjectAs();
+    EXPECT_EQ(proposed, documents.filePath(u"My Story.kestrine"_s));
+
+    const QString folder = makeFolderProject(u"Saga"_s, {u"One"_s});
+    ASSERT_TRUE(window_->lifecycle().openProjectAt(folder));
+    window_->lifecycle().saveProjectAs();
+    EXPECT_EQ(proposed, documents.filePath(u"Saga.kestrine"_s));
+
+    const QString file = dir_.filePath(u"Novel.final.kestrine"_s);
+    ASSERT_EQ(window_->workspace().saveAs(file), std::nullopt);
+    window_->lifecycle().saveProjectAs();
+    EXPECT_EQ(proposed, documents.filePath(u"Novel.final.kestrine"_s));
 }
 
 TEST_F(MainWindowTest, AFailedOpenKeepsTheCurrentProject)

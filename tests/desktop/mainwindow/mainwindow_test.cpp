@@ -8,6 +8,7 @@
 #include "desktop/mainwindow/layoutcontroller.h"
 #include "desktop/mainwindow/lifecyclecontroller.h"
 
+#include "app/frame/singleinstance.h"
 #include "app/storage/workspace.h"
 #include "core/document.h"
 #include "core/objectcommands.h"
@@ -26,6 +27,7 @@
 #include <QDockWidget>
 #include <QFont>
 #include <QLineEdit>
+#include <QLocalSocket>
 #include <QMainWindow>
 #include <QMenuBar>
 #include <QSettings>
@@ -34,6 +36,7 @@
 #include <QStatusBar>
 #include <QTest>
 #include <QTimer>
+#include <QUuid>
 
 #include <gtest/gtest.h>
 
@@ -262,6 +265,79 @@ TEST_F(MainWindowTest, SaveAsProposesTheProjectsNameInDocuments)
     ASSERT_EQ(window_->workspace().saveAs(file), std::nullopt);
     window_->lifecycle().saveProjectAs();
     EXPECT_EQ(proposed, documents.filePath(u"Novel.final.kestrine"_s));
+}
+
+// A second start hands over a path: the window asks where it should open and follows the
+// answer; a path that is empty or missing leads to no question.
+TEST_F(MainWindowTest, ASecondStartHandsItsProjectToTheWindow)
+{
+    const QString folder = makeFolderProject(u"Saga"_s, {u"One"_s});
+    const QString missing = dir_.filePath(u"Gone.kestrine"_s);
+    const struct
+    {
+        const char* name;
+        QString path;
+        OpenWhere answer;
+        QString asked;   // the question; empty when none is asked
+        QString warning; // empty when none
+        bool opens;
+    } rows[] = {
+        {"a bare second start only raises the window", QString(), OpenWhere::Cancel, {}, {},
+         false},
+        {"a missing project is reported", missing, OpenWhere::Cancel, {},
+         u"Open Project: The project could not be found: "_s + QDir::toNativeSeparators(missing),
+         false},
+        {"cancel keeps the project", folder, OpenWhere::Cancel,
+         u"Kestrine is already open. Where should “Saga” open?"_s, {}, false},
+        {"this window opens it here", folder, OpenWhere::ThisWindow,
+         u"Kestrine is already open. Where should “Saga” open?"_s, {}, true},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        warnings_.clear();
+        QStringList asked;
+        window_->prompts().openWhere = [&](const QString& text) {
+            asked << text;
+            return row.answer;
+        };
+        window_->handleOpenRequest(row.path);
+        EXPECT_EQ(asked, row.asked.isEmpty() ? QStringList() : QStringList{row.asked});
+        EXPECT_EQ(warnings_, row.warning.isEmpty() ? std::vector<QString>()
+                                                   : std::vector<QString>{row.warning});
+        EXPECT_EQ(window_->workspace().projectPath() == QFileInfo(folder).absoluteFilePath(),
+                  row.opens);
+    }
+}
+
+// The second process leaves while the running window's question is on screen: the window
+// opens the project all the same and nothing touches the connection that has gone.
+TEST_F(MainWindowTest, TheSecondProcessLeavingDuringTheQuestionIsHarmless)
+{
+    const QString folder = makeFolderProject(u"Harbour"_s, {u"One"_s});
+    const QString channel = ks::app::singleInstanceServerName(
+        u"test-"_s + QUuid::createUuid().toString(QUuid::Id128).left(12));
+    ks::desktop::SingleInstanceServer server(channel);
+    ASSERT_TRUE(server.isListening());
+    QObject::connect(&server, &ks::desktop::SingleInstanceServer::launchRequested,
+                     window_.get(), [this](const QString& path) {
+                         window_->handleOpenRequest(path);
+                     });
+    auto client = std::make_unique<QLocalSocket>();
+    bool asked = false;
+    window_->prompts().openWhere = [&](const QString&) {
+        asked = true;
+        // The question's event loop, in which the second process goes away.
+        client.reset();
+        QTest::qWaitFor([&] { return server.findChildren<QLocalSocket*>().isEmpty(); }, 3000);
+        return OpenWhere::ThisWindow;
+    };
+    client->connectToServer(ks::app::singleInstanceSocketAddress(channel));
+    ASSERT_TRUE(client->waitForConnected(3000));
+    client->write(ks::app::encodeLaunchMessage(folder));
+    client->flush();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return asked; }, 5000));
+    QTest::qWait(100);
+    EXPECT_EQ(window_->workspace().projectPath(), QFileInfo(folder).absoluteFilePath());
 }
 
 TEST_F(MainWindowTest, AFailedOpenKeepsTheCurrentProject)

@@ -3,7 +3,7 @@
 #include <QDir>
 #include <QLocalServer>
 #include <QLocalSocket>
-#include <QPointer>
+#include <QMetaObject>
 #include <QStandardPaths>
 
 using namespace Qt::StringLiterals;
@@ -97,6 +97,9 @@ void SingleInstanceServer::onNewConnection()
             readFromSocket(socket);
         });
         connect(socket, &QLocalSocket::disconnected, this, [this, socket] {
+            // A client may write its line and leave at once: what it sent still counts.
+            if (buffers.contains(socket))
+                readFromSocket(socket);
             buffers.remove(socket);
             socket->deleteLater();
         });
@@ -112,13 +115,14 @@ void SingleInstanceServer::readFromSocket(QLocalSocket* socket)
         return;
     const QString path = app::decodeLaunchMessage(buffer);
     buffers.remove(socket);
-    // One message per client: whatever follows the line is ignored, also when it arrives
-    // while the receiver is still busy with this one.
+    // One message per client: whatever follows the line is ignored. The connection is
+    // released here, inside the socket's own signal, and the receiver hears of the request
+    // only once that signal has returned: its handler may ask a modal question, and a
+    // socket deleted in that question's event loop must not be on the stack below it.
     disconnect(socket, &QLocalSocket::readyRead, this, nullptr);
-    const QPointer<QLocalSocket> guard(socket);
-    Q_EMIT launchRequested(path);
-    if (guard)
-        guard->disconnectFromServer();
+    socket->disconnectFromServer();
+    QMetaObject::invokeMethod(
+        this, [this, path] { Q_EMIT launchRequested(path); }, Qt::QueuedConnection);
 }
 
 } // namespace ks::desktop

@@ -54,8 +54,8 @@ public:
     static bool forwardToRunningInstance(const QString& channelName, const QString& path);
 
 Q_SIGNALS:
-    // Once per complete message, with the decoded path (possibly empty). The receiver may
-    // open a modal question; the client is disconnected after it returns.
+    // Once per complete message, with the decoded path (possibly empty), from the event
+    // loop after the client was let go, so the receiver may open a modal question.
     void launchRequested(const QString& projectPath);
 
 private:

@@ -2,11 +2,14 @@
 
 #include "app/storage/settings.h"
 
+#include <QChildEvent>
 #include <QDockWidget>
+#include <QEvent>
 #include <QScrollArea>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMainWindow>
+#include <QTabBar>
 
 namespace ks::desktop {
 
@@ -20,12 +23,18 @@ Qt::DockWidgetArea qtArea(DockArea area)
     case DockArea::Right:
         return Qt::RightDockWidgetArea;
     case DockArea::Bottom:
-        return Qt::BottomDockWidgetArea;
     case DockArea::Center:
         break;
     }
-    // The window has no central widget: the top area stretches over the middle.
-    return Qt::TopDockWidgetArea;
+    return Qt::BottomDockWidgetArea;
+}
+
+// Dock tabs keep their whole titles and scroll when there are more than fit: a tab cut down
+// to one or two letters cannot be told from its neighbours.
+void keepTabTitlesWhole(QTabBar* tabBar)
+{
+    tabBar->setElideMode(Qt::ElideNone);
+    tabBar->setUsesScrollButtons(true);
 }
 
 } // namespace
@@ -35,6 +44,22 @@ DockManager::DockManager(QMainWindow* window) : QObject(window), window_(window)
     window_->setDockNestingEnabled(true);
     window_->setDockOptions(QMainWindow::AllowTabbedDocks | QMainWindow::AllowNestedDocks
                             | QMainWindow::AnimatedDocks);
+    // The side areas run the full height, so the editor and the bottom area sit between them.
+    window_->setCorner(Qt::TopLeftCorner, Qt::LeftDockWidgetArea);
+    window_->setCorner(Qt::BottomLeftCorner, Qt::LeftDockWidgetArea);
+    window_->setCorner(Qt::TopRightCorner, Qt::RightDockWidgetArea);
+    window_->setCorner(Qt::BottomRightCorner, Qt::RightDockWidgetArea);
+    // The window makes the tab bars of tabbed docks itself, whenever docks are tabified.
+    window_->installEventFilter(this);
+}
+
+bool DockManager::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == window_ && event->type() == QEvent::ChildPolished) {
+        if (auto* tabBar = qobject_cast<QTabBar*>(static_cast<QChildEvent*>(event)->child()))
+            keepTabTitlesWhole(tabBar);
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 QDockWidget* DockManager::createDock(const QString& objectName, const QString& title,
@@ -63,11 +88,21 @@ QDockWidget* DockManager::createDock(const QString& objectName, const QString& t
 
 void DockManager::addDock(DockArea area, QDockWidget* dock, QDockWidget* tabPartner)
 {
-    if (tabPartner) {
-        window_->tabifyDockWidget(tabPartner, dock);
+    if (area == DockArea::Center) {
+        // The centre is the window's central widget: it takes whatever room the side and
+        // bottom areas leave. It can be closed and reopened, but not dragged into an area.
+        centralDock_ = dock;
+        dock->setFeatures(QDockWidget::DockWidgetClosable);
+        window_->setCentralWidget(dock);
         return;
     }
-    window_->addDockWidget(qtArea(area), dock);
+    if (tabPartner) {
+        window_->tabifyDockWidget(tabPartner, dock);
+    } else {
+        window_->addDockWidget(qtArea(area), dock);
+    }
+    for (QTabBar* tabBar : window_->findChildren<QTabBar*>(Qt::FindDirectChildrenOnly))
+        keepTabTitlesWhole(tabBar);
 }
 
 QDockWidget* DockManager::findDock(const QString& objectName) const
@@ -98,7 +133,16 @@ bool DockManager::restoreState(const QByteArray& state, int version)
 {
     if (state.isEmpty())
         return false;
-    return window_->restoreState(state, version);
+    const bool restored = window_->restoreState(state, version);
+    // A layout saved when the editor was still a dock of its own would move it into an area.
+    if (centralDock_ && window_->dockWidgetArea(centralDock_) != Qt::NoDockWidgetArea) {
+        window_->removeDockWidget(centralDock_);
+        if (window_->centralWidget() == centralDock_)
+            window_->takeCentralWidget();
+        window_->setCentralWidget(centralDock_);
+        centralDock_->show();
+    }
+    return restored;
 }
 
 void DockManager::addPerspective(const QString& name)

@@ -38,7 +38,8 @@ public:
     // is not placed yet.
     QDockWidget* createDock(const QString& objectName, const QString& title, QWidget* content);
     // Places the dock in the area; with a tab partner the dock becomes a further tab of the
-    // partner's area instead.
+    // partner's area instead. The centre holds one dock, the window's central widget, which
+    // stays there whatever layout is restored.
     void addDock(DockArea area, QDockWidget* dock, QDockWidget* tabPartner = nullptr);
 
     QDockWidget* findDock(const QString& objectName) const;
@@ -63,6 +64,9 @@ public:
     void loadPerspectives(const app::Settings& settings);
     void savePerspectives(app::Settings& settings) const;
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 Q_SIGNALS:
     // After the list of perspective names changed (loaded, added or removed); the receiver
     // rebuilds what lists them.
@@ -70,6 +74,7 @@ Q_SIGNALS:
 
 private:
     QMainWindow* window_;
+    QDockWidget* centralDock_ = nullptr;
     QMap<QString, QDockWidget*> docks_;
     QMap<QString, QByteArray> perspectives_;
 };

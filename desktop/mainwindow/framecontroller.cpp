@@ -297,6 +297,9 @@ void FrameController::startGuidedTour()
 
 void FrameController::openSampleProject()
 {
+    // Unsaved edits are settled before anything is written, so a refusal leaves no file.
+    if (!services().mayReplaceProject())
+        return;
     const QString proposed =
         QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation))
             .filePath(tr("Kestrine Sample") + u".kestrine"_s);
@@ -308,11 +311,14 @@ void FrameController::openSampleProject()
         prompts().warning(tr("Sample Project"), *failure);
         return;
     }
-    services().openProject(path);
+    services().openProjectAt(path);
 }
 
 void FrameController::newProject()
 {
+    // First the open project's unsaved edits, then the dialog: a new project replaces it.
+    if (!services().mayReplaceProject())
+        return;
     const QString title = tr("New Project");
     const QString folder = templatesFolder();
     app::installBuiltInTemplates(folder);
@@ -331,7 +337,7 @@ void FrameController::newProject()
         prompts().warning(title, *failure);
         return;
     }
-    services().openProject(path);
+    services().openProjectAt(path);
 }
 
 void FrameController::showQuickOpen()

@@ -115,13 +115,32 @@ void LayoutController::loadPerspectives()
 
 void LayoutController::seedDefaultPerspectives()
 {
+    // Each ready-made arrangement keeps open only the docks of its kind of work.
+    const std::pair<QString, QStringList> defaults[] = {
+        {u"Writing"_s,
+         {u"Editor"_s, u"Codex"_s, u"Documents"_s, u"Inspector"_s, u"Document Info"_s}},
+        {u"Planning"_s,
+         {u"Editor"_s, u"Corkboard"_s, u"Outline"_s, u"Board"_s, u"Submissions"_s, u"Agenda"_s,
+          u"Timeline"_s, u"Maps"_s, u"Goals"_s, u"Sprint"_s}},
+        {u"Editing"_s,
+         {u"Editor"_s, u"Style"_s, u"Conflicts"_s, u"Statistics"_s, u"Pacing"_s,
+          u"POV Balance"_s, u"Tension"_s, u"Comments"_s}},
+    };
     DockManager& docks = *context().docks;
-    // All three start from the default arrangement; the user reshapes and saves over them.
+    // The saved state covers the docks of the areas; which docks are closed covers them all.
     const QByteArray current = docks.saveState(0);
-    docks.restoreState(defaultLayout_, 0);
-    for (const QString& name : {u"Writing"_s, u"Planning"_s, u"Editing"_s})
+    QStringList closed;
+    for (QDockWidget* dock : docks.dockWidgetsMap())
+        if (dock->isHidden())
+            closed << dock->objectName();
+    for (const auto& [name, open] : defaults) {
+        for (QDockWidget* dock : docks.dockWidgetsMap())
+            dock->setVisible(open.contains(dock->objectName()));
         docks.addPerspective(name);
+    }
     docks.restoreState(current, 0);
+    for (QDockWidget* dock : docks.dockWidgetsMap())
+        dock->setVisible(!closed.contains(dock->objectName()));
     docks.savePerspectives(*context().settings);
 }
 

@@ -136,7 +136,7 @@ bool LifecycleController::askToKeepUnsavedEdits(const QString& text)
     return true;
 }
 
-bool LifecycleController::confirmAndOpenProject(const QString& path)
+bool LifecycleController::mayReplaceProject()
 {
     if (services().isAssistantBusy()) {
         prompts().information(tr("Assistant Busy"),
@@ -144,8 +144,13 @@ bool LifecycleController::confirmAndOpenProject(const QString& path)
                                  "finish (or fail) before opening another project."));
         return false;
     }
-    if (!askToKeepUnsavedEdits(tr("This project has unsaved changes. Save them before opening "
-                                  "another project?")))
+    return askToKeepUnsavedEdits(tr("This project has unsaved changes. Save them before "
+                                    "opening another project?"));
+}
+
+bool LifecycleController::confirmAndOpenProject(const QString& path)
+{
+    if (!mayReplaceProject())
         return false;
     openProjectAt(path);
     return true;
@@ -237,11 +242,13 @@ void LifecycleController::saveCurrentProject()
 void LifecycleController::saveProjectAs()
 {
     panels().commitOpenEditors();
+    // The project's own name (a folder project's folder name too), proposed in Documents.
+    const QString name = workspace().hasSaveLocation()
+                             ? QFileInfo(workspace().projectPath()).completeBaseName()
+                             : tr("My Story");
     const QString proposed =
-        workspace().hasProjectFile()
-            ? workspace().projectFilePath()
-            : QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation))
-                  .filePath(u"My Story.kestrine"_s);
+        QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation))
+            .filePath(name + u".kestrine"_s);
     QString path = prompts().saveFile(tr("Save Project As"), proposed,
                                       tr("Kestrine project (*.kestrine)"));
     if (path.isEmpty())

@@ -30,6 +30,9 @@ public:
     void openProjectFolderDialog();
     // From the command line: true when an open was attempted (even one that then failed).
     bool openProjectFromPath(const QString& path);
+    // Asks about unsaved edits, refusing while the assistant changes the project; true when
+    // the open project may be replaced.
+    bool mayReplaceProject();
     // Asks about unsaved edits first; true when the open was attempted.
     bool confirmAndOpenProject(const QString& path);
     // True when the project was opened; a failure keeps the current project as it was.

@@ -168,6 +168,7 @@ void MainWindow::bindServices()
     services.openProject = [this](const QString& path) {
         return lifecycle_->confirmAndOpenProject(path);
     };
+    services.mayReplaceProject = [this] { return lifecycle_->mayReplaceProject(); };
     services.openProjectAt = [this](const QString& path) {
         return lifecycle_->openProjectAt(path);
     };

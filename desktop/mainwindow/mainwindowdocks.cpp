@@ -139,6 +139,10 @@ void MainWindow::buildDocks()
     codex->raise();
     inspector->raise();
     first->raise();
+    // The editor keeps most of the room: the side areas at a panel's width, the bottom area
+    // low enough for a page of text above it.
+    resizeDocks({codex, inspector}, {300, 320}, Qt::Horizontal);
+    resizeDocks({first}, {230}, Qt::Vertical);
 }
 
 } // namespace ks::desktop

@@ -72,8 +72,13 @@ QString McpClientSetupDialog::snippet(const QString& serverPath, const QString& 
 
 QString McpClientSetupDialog::serverProgramPath()
 {
-    return QDir::toNativeSeparators(QCoreApplication::applicationDirPath()
-                                    + u"/kestrine-mcp.exe"_s);
+    // The server is built beside the desktop program, with the platform's program suffix.
+#ifdef Q_OS_WIN
+    const QString name = u"/kestrine-mcp.exe"_s;
+#else
+    const QString name = u"/kestrine-mcp"_s;
+#endif
+    return QDir::toNativeSeparators(QCoreApplication::applicationDirPath() + name);
 }
 
 QString McpClientSetupDialog::projectPathFor(const app::Workspace* workspace)

@@ -63,6 +63,10 @@ struct WindowServices
     // Opens a project, first asking about unsaved edits; true when the open was attempted
     // (Lifecycle).
     std::function<bool(const QString& path)> openProject = [](const QString&) { return false; };
+    // Asks about unsaved edits (and refuses while the assistant changes the project); true
+    // when the open project may be replaced. Roads that create a project ask this before
+    // their own dialog and then open without asking again (Lifecycle).
+    std::function<bool()> mayReplaceProject = [] { return true; };
     // Opens a project without asking; true when it opened (Lifecycle).
     std::function<bool(const QString& path)> openProjectAt = [](const QString&) {
         return false;

@@ -3,8 +3,10 @@
 #include "eventwait.h"
 #include "support/tempproject.h"
 
+#include <QEventLoop>
 #include <QFileInfo>
 #include <QLocalSocket>
+#include <QTimer>
 #include <QUuid>
 
 #include <gtest/gtest.h>
@@ -191,6 +193,74 @@ TEST(SingleInstanceChannel, ClientLeavingWhileTheReceiverAsksIsHarmless)
     EXPECT_EQ(paths, QStringList{u"/first"_s});
     EXPECT_TRUE(SingleInstanceServer::forwardToRunningInstance(channel, u"/next"_s));
     ASSERT_TRUE(test::processEventsUntil([&] { return paths.size() == 2; }));
+}
+
+// The running window asks "Where should it open?" in a modal box while the second process,
+// its message written, goes away. The question must come after the connection was let go,
+// so the socket deleted in the question's event loop is never below it on the stack.
+TEST(SingleInstanceChannel, ReceiverAsksOnlyAfterTheConnectionWasLetGo)
+{
+    const QString channel = freshChannel();
+    SingleInstanceServer server(channel);
+    ASSERT_TRUE(server.isListening());
+    auto client = std::make_unique<QLocalSocket>();
+    QStringList paths;
+    bool connectedWhileAsking = false;
+    bool connectionGone = false;
+    QObject::connect(&server, &SingleInstanceServer::launchRequested, &server,
+                     [&](const QString& path) {
+                         paths.append(path);
+                         const auto sockets = server.findChildren<QLocalSocket*>();
+                         for (const QLocalSocket* socket : sockets)
+                             connectedWhileAsking |=
+                                 socket->state() == QLocalSocket::ConnectedState;
+                         // The question's own event loop, in which the client leaves.
+                         QEventLoop question;
+                         QTimer poll;
+                         QObject::connect(&poll, &QTimer::timeout, &question, [&] {
+                             if (server.findChildren<QLocalSocket*>().isEmpty()) {
+                                 connectionGone = true;
+                                 question.quit();
+                             }
+                         });
+                         poll.start(10);
+                         QTimer::singleShot(3000, &question, &QEventLoop::quit);
+                         client.reset();
+                         question.exec();
+                     });
+    client->connectToServer(app::singleInstanceSocketAddress(channel));
+    ASSERT_TRUE(client->waitForConnected(3000));
+    client->write("/project.kestrine\n");
+    client->flush();
+    ASSERT_TRUE(test::processEventsUntil([&] { return !paths.isEmpty(); }));
+    test::processEventsFor(100);
+    EXPECT_EQ(paths, QStringList{u"/project.kestrine"_s});
+    EXPECT_FALSE(connectedWhileAsking);
+    EXPECT_TRUE(connectionGone);
+    // The channel still serves the next start.
+    EXPECT_TRUE(SingleInstanceServer::forwardToRunningInstance(channel, u"/next"_s));
+    ASSERT_TRUE(test::processEventsUntil([&] { return paths.size() == 2; }));
+}
+
+// A client that writes its line and disconnects at once is still heard.
+TEST(SingleInstanceChannel, LineWrittenJustBeforeLeavingIsHeard)
+{
+    const QString channel = freshChannel();
+    SingleInstanceServer server(channel);
+    ASSERT_TRUE(server.isListening());
+    Received received(server);
+    {
+        QLocalSocket client;
+        client.connectToServer(app::singleInstanceSocketAddress(channel));
+        ASSERT_TRUE(client.waitForConnected(3000));
+        client.write("/a/b\n");
+        client.disconnectFromServer();
+        if (client.state() != QLocalSocket::UnconnectedState)
+            client.waitForDisconnected(1000);
+    }
+    ASSERT_TRUE(test::processEventsUntil([&] { return !received.paths.isEmpty(); }));
+    test::processEventsFor(100);
+    EXPECT_EQ(received.paths, QStringList{u"/a/b"_s});
 }
 
 TEST(SingleInstanceChannel, SocketIsPrivateToTheUserAndReplacesAStaleOne)

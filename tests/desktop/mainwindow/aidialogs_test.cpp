@@ -8,7 +8,9 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDialogButtonBox>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -136,7 +138,15 @@ TEST(McpClientSetupDialog, UntitledProjectGetsThePlaceholderAndCopyingRepeats)
     const QJsonObject entry = serverEntry(dialog.snippetText());
     EXPECT_EQ(entry.value(u"args"_s).toArray(),
               QJsonArray{u"<path to your project (.kestrine file or folder)>"_s});
-    EXPECT_TRUE(entry.value(u"command"_s).toString().endsWith(u"kestrine-mcp.exe"_s));
+    // The server program beside this one, named as the platform names programs.
+#ifdef Q_OS_WIN
+    const QString server = u"kestrine-mcp.exe"_s;
+#else
+    const QString server = u"kestrine-mcp"_s;
+#endif
+    EXPECT_EQ(QFileInfo(entry.value(u"command"_s).toString()).fileName(), server);
+    EXPECT_EQ(QFileInfo(entry.value(u"command"_s).toString()).absolutePath(),
+              QCoreApplication::applicationDirPath());
 
     for (int click = 0; click < 2; ++click) {
         dialog.copyButton()->click();

@@ -85,9 +85,14 @@ protected:
         };
 
         ks::desktop::WindowServices& services = ctx_.context.services;
-        services.openProject = [this](const QString& path) {
+        services.openProjectAt = [this](const QString& path) {
             events_.push_back(u"open "_s + path);
             return true;
+        };
+        services.mayReplaceProject = [this] {
+            if (askedToReplace_)
+                *askedToReplace_ += 1;
+            return mayReplace_;
         };
         services.openProjectDialog = [this] { events_.push_back(u"openDialog"_s); };
         actions_ = std::make_unique<FrameController>(ctx_.context);
@@ -119,6 +124,9 @@ protected:
     ks::test::MemorySettings& settings_ = ctx_.settings;
     ks::desktop::MainWindowPrompts& prompts_ = ctx_.prompts;
     std::vector<QString> answers_;
+    // The answer to "may the open project be replaced?", and how often it was asked.
+    bool mayReplace_ = true;
+    int* askedToReplace_ = nullptr;
     QString savePath_;
     QString folder_;
     std::vector<QString> events_;
@@ -344,6 +352,43 @@ TEST_F(FrameControllerTest, SampleProjectIsWrittenThenOpened)
     savePath_.clear(); // cancelled
     actions_->openSampleProject();
     EXPECT_EQ(events_.size(), 1U);
+}
+
+// A new project and the sample project replace the open one: its unsaved edits are settled
+// before any dialog shows, and a refusal ends the road with nothing created.
+TEST_F(FrameControllerTest, NewAndSampleProjectsSettleUnsavedEditsFirst)
+{
+    ks::test::TempDir dir;
+    const struct
+    {
+        const char* name;
+        void (FrameController::*start)();
+    } roads[] = {{"new project", &FrameController::newProject},
+                 {"sample project", &FrameController::openSampleProject}};
+    for (const auto& road : roads) {
+        for (const bool allowed : {false, true}) {
+            SCOPED_TRACE(std::string(road.name) + (allowed ? " allowed" : " refused"));
+            events_.clear();
+            int asked = 0;
+            askedToReplace_ = &asked;
+            mayReplace_ = allowed;
+            int askedBeforeDialog = -1;
+            prompts_.runDialog = [&](QDialog&) {
+                askedBeforeDialog = asked;
+                return int(QDialog::Rejected);
+            };
+            savePath_.clear();
+            prompts_.saveFile = [&](const QString&, const QString&, const QString&) {
+                askedBeforeDialog = asked;
+                return QString();
+            };
+            (actions_.get()->*road.start)();
+            EXPECT_EQ(asked, 1);
+            EXPECT_EQ(askedBeforeDialog, allowed ? 1 : -1);
+            EXPECT_TRUE(events_.empty());
+        }
+    }
+    askedToReplace_ = nullptr;
 }
 
 TEST_F(FrameControllerTest, ActionsCarryTheirIds)

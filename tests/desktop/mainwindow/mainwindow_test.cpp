@@ -8,6 +8,7 @@
 #include "desktop/mainwindow/layoutcontroller.h"
 #include "desktop/mainwindow/lifecyclecontroller.h"
 
+#include "app/frame/singleinstance.h"
 #include "app/storage/workspace.h"
 #include "core/document.h"
 #include "core/objectcommands.h"
@@ -26,11 +27,16 @@
 #include <QDockWidget>
 #include <QFont>
 #include <QLineEdit>
+#include <QLocalSocket>
+#include <QMainWindow>
 #include <QMenuBar>
 #include <QSettings>
+#include <QStandardPaths>
+#include <QTabBar>
 #include <QStatusBar>
 #include <QTest>
 #include <QTimer>
+#include <QUuid>
 
 #include <gtest/gtest.h>
 
@@ -236,6 +242,102 @@ TEST_F(MainWindowTest, OpenSaveAndSaveAsFollowTheProject)
     EXPECT_EQ(window_->windowTitle(), u"AsFolder — "_s + kTitle);
     EXPECT_EQ(window_->lifecycle().recentProjects().size(), 3);
     EXPECT_TRUE(questions_.empty());
+}
+
+// Save As proposes the project's own name in the documents folder, wherever it lives now.
+TEST_F(MainWindowTest, SaveAsProposesTheProjectsNameInDocuments)
+{
+    QString proposed;
+    window_->prompts().saveFile = [&](const QString&, const QString& path, const QString&) {
+        proposed = path;
+        return QString(); // cancelled
+    };
+    const QDir documents(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
+    window_->lifecycle().saveProjectAs();
+    EXPECT_EQ(proposed, documents.filePath(u"My Story.kestrine"_s));
+
+    const QString folder = makeFolderProject(u"Saga"_s, {u"One"_s});
+    ASSERT_TRUE(window_->lifecycle().openProjectAt(folder));
+    window_->lifecycle().saveProjectAs();
+    EXPECT_EQ(proposed, documents.filePath(u"Saga.kestrine"_s));
+
+    const QString file = dir_.filePath(u"Novel.final.kestrine"_s);
+    ASSERT_EQ(window_->workspace().saveAs(file), std::nullopt);
+    window_->lifecycle().saveProjectAs();
+    EXPECT_EQ(proposed, documents.filePath(u"Novel.final.kestrine"_s));
+}
+
+// A second start hands over a path: the window asks where it should open and follows the
+// answer; a path that is empty or missing leads to no question.
+TEST_F(MainWindowTest, ASecondStartHandsItsProjectToTheWindow)
+{
+    const QString folder = makeFolderProject(u"Saga"_s, {u"One"_s});
+    const QString missing = dir_.filePath(u"Gone.kestrine"_s);
+    const struct
+    {
+        const char* name;
+        QString path;
+        OpenWhere answer;
+        QString asked;   // the question; empty when none is asked
+        QString warning; // empty when none
+        bool opens;
+    } rows[] = {
+        {"a bare second start only raises the window", QString(), OpenWhere::Cancel, {}, {},
+         false},
+        {"a missing project is reported", missing, OpenWhere::Cancel, {},
+         u"Open Project: The project could not be found: "_s + QDir::toNativeSeparators(missing),
+         false},
+        {"cancel keeps the project", folder, OpenWhere::Cancel,
+         u"Kestrine is already open. Where should “Saga” open?"_s, {}, false},
+        {"this window opens it here", folder, OpenWhere::ThisWindow,
+         u"Kestrine is already open. Where should “Saga” open?"_s, {}, true},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        warnings_.clear();
+        QStringList asked;
+        window_->prompts().openWhere = [&](const QString& text) {
+            asked << text;
+            return row.answer;
+        };
+        window_->handleOpenRequest(row.path);
+        EXPECT_EQ(asked, row.asked.isEmpty() ? QStringList() : QStringList{row.asked});
+        EXPECT_EQ(warnings_, row.warning.isEmpty() ? std::vector<QString>()
+                                                   : std::vector<QString>{row.warning});
+        EXPECT_EQ(window_->workspace().projectPath() == QFileInfo(folder).absoluteFilePath(),
+                  row.opens);
+    }
+}
+
+// The second process leaves while the running window's question is on screen: the window
+// opens the project all the same and nothing touches the connection that has gone.
+TEST_F(MainWindowTest, TheSecondProcessLeavingDuringTheQuestionIsHarmless)
+{
+    const QString folder = makeFolderProject(u"Harbour"_s, {u"One"_s});
+    const QString channel = ks::app::singleInstanceServerName(
+        u"test-"_s + QUuid::createUuid().toString(QUuid::Id128).left(12));
+    ks::desktop::SingleInstanceServer server(channel);
+    ASSERT_TRUE(server.isListening());
+    QObject::connect(&server, &ks::desktop::SingleInstanceServer::launchRequested,
+                     window_.get(), [this](const QString& path) {
+                         window_->handleOpenRequest(path);
+                     });
+    auto client = std::make_unique<QLocalSocket>();
+    bool asked = false;
+    window_->prompts().openWhere = [&](const QString&) {
+        asked = true;
+        // The question's event loop, in which the second process goes away.
+        client.reset();
+        QTest::qWaitFor([&] { return server.findChildren<QLocalSocket*>().isEmpty(); }, 3000);
+        return OpenWhere::ThisWindow;
+    };
+    client->connectToServer(ks::app::singleInstanceSocketAddress(channel));
+    ASSERT_TRUE(client->waitForConnected(3000));
+    client->write(ks::app::encodeLaunchMessage(folder));
+    client->flush();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return asked; }, 5000));
+    QTest::qWait(100);
+    EXPECT_EQ(window_->workspace().projectPath(), QFileInfo(folder).absoluteFilePath());
 }
 
 TEST_F(MainWindowTest, AFailedOpenKeepsTheCurrentProject)
@@ -534,6 +636,106 @@ TEST_F(MainWindowTest, LayoutAndPerspectivesRoundTrip)
     window_->layout().deletePerspective();
     EXPECT_FALSE(docks.perspectiveNames().contains(u"No outline"_s));
     EXPECT_FALSE(settings_->value(u"window/perspectives")->contains(u"No outline"_s));
+}
+
+// Without a stored layout: the editor in the middle, the areas around it as listed, and the
+// bottom area's many tabs each showing its whole title.
+TEST_F(MainWindowTest, TheInitialLayoutPutsTheEditorInTheMiddle)
+{
+    auto& docks = window_->dockManager();
+    QDockWidget* editor = docks.findDock(u"Editor"_s);
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(window_->centralWidget(), editor);
+    const struct
+    {
+        const char* first;
+        Qt::DockWidgetArea area;
+        QStringList tabs;
+    } areas[] = {
+        {"Codex", Qt::LeftDockWidgetArea, {u"Documents"_s, u"Pinned"_s, u"Tasks"_s}},
+        {"Inspector", Qt::RightDockWidgetArea,
+         {u"Document Info"_s, u"AI Chat"_s, u"Comments"_s, u"Footnotes"_s}},
+        {"Style", Qt::BottomDockWidgetArea,
+         {u"Outline"_s, u"Corkboard"_s, u"Plot Threads"_s, u"Beat Sheet"_s, u"Board"_s,
+          u"Submissions"_s, u"Agenda"_s, u"Gallery"_s, u"Media"_s, u"Canvas"_s, u"Maps"_s,
+          u"Sources"_s, u"PDF"_s, u"Script Console"_s, u"Screenplay"_s, u"Relationships"_s,
+          u"Spreadsheet"_s, u"Sprint"_s, u"Statistics"_s, u"Goals"_s, u"Pacing"_s,
+          u"POV Balance"_s, u"Tension"_s, u"Genre Tools"_s, u"Random Tables"_s, u"Charts"_s,
+          u"Stat Blocks"_s, u"Languages"_s, u"Timeline"_s, u"Conflicts"_s}},
+    };
+    for (const auto& area : areas) {
+        SCOPED_TRACE(area.first);
+        QDockWidget* first = docks.findDock(QString::fromLatin1(area.first));
+        ASSERT_NE(first, nullptr);
+        EXPECT_EQ(window_->dockWidgetArea(first), area.area);
+        QStringList tabs;
+        for (QDockWidget* tab : window_->tabifiedDockWidgets(first))
+            tabs << tab->objectName();
+        EXPECT_EQ(tabs, area.tabs);
+    }
+    // The side areas run the full height, so the bottom area sits under the editor only.
+    EXPECT_EQ(window_->corner(Qt::BottomLeftCorner), Qt::LeftDockWidgetArea);
+    EXPECT_EQ(window_->corner(Qt::BottomRightCorner), Qt::RightDockWidgetArea);
+
+    window_->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window_.get()));
+    QTabBar* bottom = nullptr;
+    for (QTabBar* bar : window_->findChildren<QTabBar*>())
+        if (bar->isVisible() && bar->count() == 31)
+            bottom = bar;
+    ASSERT_NE(bottom, nullptr);
+    for (int i = 0; i < bottom->count(); ++i) {
+        SCOPED_TRACE(bottom->tabText(i).toStdString());
+        EXPECT_GE(bottom->tabRect(i).width(),
+                  bottom->fontMetrics().horizontalAdvance(bottom->tabText(i)));
+    }
+    // The editor gets the greater part of the window.
+    EXPECT_GT(editor->height(), docks.findDock(u"Style"_s)->height());
+
+    // A layout stored when the editor was a dock of an area leaves it in the middle.
+    QMainWindow older;
+    auto* olderEditor = new QDockWidget(&older);
+    olderEditor->setObjectName(u"Editor"_s);
+    older.addDockWidget(Qt::TopDockWidgetArea, olderEditor);
+    docks.restoreState(older.saveState(0), 0);
+    EXPECT_EQ(window_->centralWidget(), editor);
+    EXPECT_EQ(window_->dockWidgetArea(editor), Qt::NoDockWidgetArea);
+    EXPECT_FALSE(editor->isHidden());
+}
+
+// Each ready-made perspective keeps open exactly its own docks, and making them leaves the
+// arrangement as it was.
+TEST_F(MainWindowTest, TheDefaultPerspectivesOpenTheirOwnDocks)
+{
+    auto& docks = window_->dockManager();
+    window_->show();
+    const std::pair<QString, QStringList> perspectives[] = {
+        {u"Writing"_s,
+         {u"Editor"_s, u"Codex"_s, u"Documents"_s, u"Inspector"_s, u"Document Info"_s}},
+        {u"Planning"_s,
+         {u"Editor"_s, u"Corkboard"_s, u"Outline"_s, u"Board"_s, u"Submissions"_s, u"Agenda"_s,
+          u"Timeline"_s, u"Maps"_s, u"Goals"_s, u"Sprint"_s}},
+        {u"Editing"_s,
+         {u"Editor"_s, u"Style"_s, u"Conflicts"_s, u"Statistics"_s, u"Pacing"_s,
+          u"POV Balance"_s, u"Tension"_s, u"Comments"_s}},
+    };
+    for (const auto& [name, open] : perspectives) {
+        SCOPED_TRACE(name.toStdString());
+        ASSERT_TRUE(docks.openPerspective(name));
+        QStringList shown;
+        for (QDockWidget* dock : docks.dockWidgetsMap())
+            if (!dock->isHidden())
+                shown << dock->objectName();
+        QStringList expected = open;
+        expected.sort();
+        EXPECT_EQ(shown, expected);
+    }
+    window_->layout().resetLayout();
+    const QByteArray before = docks.saveState(0);
+    window_->seedDefaultPerspectives();
+    EXPECT_EQ(docks.saveState(0), before);
+    for (QDockWidget* dock : docks.dockWidgetsMap())
+        EXPECT_FALSE(dock->isHidden()) << dock->objectName().toStdString();
 }
 
 TEST(MainWindowFontScale, TheInterfaceScaleSetInThePreferencesNeverCompounds)

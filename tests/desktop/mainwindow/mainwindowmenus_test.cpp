@@ -326,6 +326,107 @@ TEST_F(MainWindowMenusTest, EveryEntryOfTheMenusAndTheFormatToolBar)
     }
 }
 
+// The descriptions are tool tips of the entries (of the submenu, for a submenu).
+TEST_F(MainWindowMenusTest, EntriesCarryTheirDescriptions)
+{
+    const QString file = u"&File"_s, edit = u"&Edit"_s, windows = u"&Windows"_s,
+                  help = u"&Help"_s, import = u"&Import"_s, exports = u"&Export"_s;
+    const std::pair<QStringList, QString> rows[] = {
+        {{file, u"&Open…"_s}, u"Open an Kestrine project file (.kestrine)"_s},
+        {{file, u"Open Project Fol&der…"_s},
+         u"Open a project stored as a plain folder of files (for version control and sync "
+         "workflows)"_s},
+        {{file, u"&New Project…"_s},
+         u"Create a new project: name it, choose where it lives, and start blank or from a "
+         "template"_s},
+        {{file, u"Open &Recent"_s}, u"Reopen a recently used project"_s},
+        {{file, u"Save &As…"_s}, u"Save the project as a single .kestrine file"_s},
+        {{file, u"Save as Fo&lder…"_s},
+         u"Save the project as a plain folder of files (for version control and sync "
+         "workflows)"_s},
+        {{file, u"Save as &Template…"_s},
+         u"Save this project as a reusable template others can start new projects from"_s},
+        {{file, u"Save as Content &Pack…"_s},
+         u"Bundle this project's content into a shareable pack others can apply to their "
+         "projects"_s},
+        {{file, u"Apply &Content Pack…"_s},
+         u"Overlay a content pack's categories and objects onto this project (undoable)"_s},
+        {{file, u"&Back Up Project Now"_s},
+         u"Save a timestamped snapshot of the whole project to your backups folder"_s},
+        {{file, u"Check for E&xternal Changes…"_s},
+         u"See whether a sync client, a co-author, or version control changed the project on "
+         "disk since you opened it"_s},
+        {{file, u"Mana&ge Audiences…"_s},
+         u"Define the readerships you can hide or show content for"_s},
+        {{file, u"Open PD&F…"_s}, u"Open a PDF document in the PDF reader"_s},
+        {{file, import}, u"Import a project or manuscript from another writing tool"_s},
+        {{file, exports}, u"Export the manuscript, screenplay, or a health report"_s},
+        {{file, import, u"&Screenplay…"_s},
+         u"Import a Fountain (.fountain) or Final Draft (.fdx) script"_s},
+        {{file, import, u"&Plain Text…"_s},
+         u"Import a .txt file as prose, split into scenes on scene-break lines"_s},
+        {{file, import, u"&Obsidian Vault…"_s},
+         u"Import a folder of Markdown notes, preserving folders and [[wikilinks]]"_s},
+        {{file, import, u"&yWriter…"_s},
+         u"Import a yWriter project (.yw7/.yw6), preserving chapters and scenes"_s},
+        {{file, import, u"Sc&rivener…"_s},
+         u"Import a Scrivener project (.scriv folder), preserving folders and scenes"_s},
+        {{file, import, u"&Word Document…"_s},
+         u"Import a Word document (.docx), splitting on its headings into sections"_s},
+        {{file, import, u"&Notion Export…"_s},
+         u"Import a Notion “Export → Markdown & CSV” folder, preserving pages and folders"_s},
+        {{file, import, u"&Manuskript…"_s},
+         u"Import a Manuskript project folder: outline, characters, and world"_s},
+        {{file, import, u"Convert a &Folder with AI…"_s},
+         u"Convert an entire folder of files into this project with your AI provider — "
+         "entities, timeline, sheets, media, and more"_s},
+        {{file, exports, u"&Screenplay…"_s},
+         u"Export the current screenplay as Fountain or Final Draft (.fdx)"_s},
+        {{file, exports, u"&Manuscript…"_s},
+         u"Compile the manuscript to Markdown or HTML, optionally for one audience"_s},
+        {{file, exports, u"&Website…"_s},
+         u"Generate a browsable static website of the manuscript and world bible"_s},
+        {{file, exports, u"&Health Report…"_s},
+         u"Export a manuscript-health report — statistics, readability, dialogue balance, "
+         "point-of-view balance, style issues, and world coverage — as Markdown or HTML"_s},
+        {{edit, u"&Preferences…"_s}, u"Theme, language and other application settings"_s},
+        {{windows, u"Show &All Panels"_s}, u"Reopen every panel that is currently closed"_s},
+        {{windows, u"&Reset Layout"_s}, u"Restore the default panel arrangement"_s},
+        {{windows, u"&Distraction-Free Mode"_s},
+         u"Hide everything but the editor and go full-screen (F11; Esc to exit)"_s},
+        {{windows, u"&Typewriter Mode"_s},
+         u"Keep the line you are writing centred in the editor"_s},
+        {{windows, u"&Focus Mode"_s}, u"Dim every paragraph except the one you are writing"_s},
+        {{windows, u"&Page Layout View"_s},
+         u"Show the document as a print-width page with page breaks, rather than a plain "
+         "draft"_s},
+        {{windows, u"Zoom &In"_s},
+         u"Increase the on-screen text size (also Ctrl+mouse-wheel)"_s},
+        {{windows, u"Zoom &Out"_s},
+         u"Decrease the on-screen text size (also Ctrl+mouse-wheel)"_s},
+        {{windows, u"&Reset Zoom"_s}, u"Reset the on-screen text size to normal"_s},
+        {{windows, u"&Perspectives"_s},
+         u"Switch between saved dock-layout perspectives, or save the current one"_s},
+        {{windows, u"&Theme"_s}, u"Choose the application colour theme"_s},
+        {{windows, u"&Language"_s},
+         u"Choose the interface language (applies when you restart)"_s},
+        {{windows, u"Codex"_s}, u"Show or hide the Codex panel"_s},
+        {{help, u"&Welcome…"_s}, u"Show the welcome screen with starting points"_s},
+        {{help, u"Take the &Tour"_s},
+         u"A guided walkthrough of the main panels and what they do"_s},
+        {{help, u"Connect Claude &Desktop…"_s},
+         u"Use your Claude subscription with this project: the setup snippet for Claude "
+         "Desktop's local MCP server configuration"_s},
+    };
+    for (const auto& [path, toolTip] : rows) {
+        SCOPED_TRACE(path.join(u" ▸ "_s).toStdString());
+        QAction* action = find(path);
+        ASSERT_NE(action, nullptr);
+        const QString shown = action->menu() ? action->menu()->toolTip() : action->toolTip();
+        EXPECT_EQ(shown, toolTip);
+    }
+}
+
 TEST_F(MainWindowMenusTest, TheMenusHoldTheirEntriesInOrder)
 {
     const auto texts = [this](const QString& title) {

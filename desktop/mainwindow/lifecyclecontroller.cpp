@@ -237,11 +237,12 @@ void LifecycleController::saveCurrentProject()
 void LifecycleController::saveProjectAs()
 {
     panels().commitOpenEditors();
+    const QString name = workspace().hasSaveLocation()
+                             ? QFileInfo(workspace().projectPath()).completeBaseName()
+                             : tr("My Story");
     const QString proposed =
-        workspace().hasProjectFile()
-            ? workspace().projectFilePath()
-            : QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation))
-                  .filePath(u"My Story.kestrine"_s);
+        QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation))
+            .filePath(name + u".kestrine"_s);
     QString path = prompts().saveFile(tr("Save Project As"), proposed,
                                       tr("Kestrine project (*.kestrine)"));
     if (path.isEmpty())

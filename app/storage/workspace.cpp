@@ -3,6 +3,7 @@
 #include "app/storage/backups.h"
 #include "app/storage/categoryfile.h"
 #include "app/storage/objectfiles.h"
+#include "app/storage/projectfilecopy.h"
 #include "app/storage/projectsettingsfile.h"
 #include "app/storage/singlefile.h"
 #include "app/storage/staletemporaries.h"
@@ -478,6 +479,12 @@ std::optional<QString> Workspace::saveTo(const QString& givenFolder,
     if (inPlace && hasProjectFile())
         if (auto refusal = refusalOverProjectFileChange())
             return refusal;
+
+    // A project that moves takes every file it holds along (map images, media), not only the
+    // data written below.
+    if (!inPlace && hasSaveLocation())
+        if (auto error = copyProjectFiles(folderPath_, folder))
+            return error;
 
     // Another location starts from nothing: every file is written there.
     ProjectFileRecord elsewhere;

@@ -5,6 +5,8 @@
 #include "desktop/mainwindow/lifecyclecontroller.h"
 
 #include "app/storage/backups.h"
+#include "app/storage/projectfilecopy.h"
+#include "app/storage/projectfolder.h"
 #include "app/storage/workspace.h"
 #include "app/world/contentpacks.h"
 #include "core/command.h"
@@ -18,6 +20,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 
 using namespace Qt::StringLiterals;
 
@@ -45,9 +48,22 @@ void LifecycleController::backupProject(bool quiet)
     const QString backups =
         QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation))
             .filePath(u"backups/"_s + baseName);
+    // The backup holds the project as it is open here, unsaved edits included: it is what a
+    // merge, or taking over the version on disk, can be undone from.
+    QTemporaryDir staged;
+    QString source = folder;
+    if (workspace().isModified()) {
+        if (staged.isValid() && !app::copyProjectFiles(folder, staged.path())
+            && !app::saveProject(project(), staged.path()))
+            source = staged.path();
+        else
+            source.clear();
+    }
     const app::BackupResult result =
-        app::createBackup(folder, backups, baseName,
-                          app::backupStamp(QDateTime::currentDateTime()), keptBackups);
+        source.isEmpty() ? app::BackupResult{}
+                         : app::createBackup(source, backups, baseName,
+                                             app::backupStamp(QDateTime::currentDateTime()),
+                                             keptBackups);
     if (result.path.isEmpty()) {
         if (!quiet)
             prompts().warning(tr("Back Up Project"),

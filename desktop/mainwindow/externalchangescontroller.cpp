@@ -11,9 +11,12 @@
 #include "app/storage/workingcopy.h"
 #include "app/storage/workspace.h"
 #include "core/project.h"
+#include "desktop/editor/externalchangesdialog.h"
 #include "desktop/mainwindow/mainwindowprompts.h"
+#include "desktop/mainwindow/panels.h"
 #include "desktop/mainwindow/projectsession.h"
 
+#include <QDialog>
 #include <QFileInfo>
 #include <QFileSystemWatcher>
 #include <QTimer>
@@ -160,6 +163,9 @@ void ExternalChangesController::reviewExternalChanges()
                                        "anything on disk changed outside the app."));
         return;
     }
+    // Text typed since the editors last wrote into the model is part of "mine": without it
+    // the merge would reload over it and the backup taken first would not hold it.
+    panels().commitOpenEditors();
     const std::vector<app::ReconcileEntry> entries = workspace().reconcileWithDisk();
     const int texts = externalTextChanges(entries);
     const int media = int(workspace().externalBinaryChanges().changeCount());
@@ -209,64 +215,56 @@ void ExternalChangesController::reviewExternalChanges()
 
 void ExternalChangesController::mergeExternalChanges(int changedFiles)
 {
-    const QString title = tr("External Changes");
-    if (!prompts().question(title, tr("%n file(s) changed outside Kestrine and can be merged with "
-                                     "your unsaved edits here. Merge and reload now? Your "
-                                     "current project is backed up first.",
-                                     nullptr, changedFiles)))
+    if (!prompts().question(tr("External Changes"),
+                            tr("%n file(s) changed outside Kestrine and can be merged with "
+                               "your unsaved edits here. Merge and reload now? Your current "
+                               "project is backed up first.",
+                               nullptr, changedFiles)))
         return;
     services().backupProject(true);
-    const QString path = workspace().projectPath();
-
     // The disk may have moved on while the question was open: merge against what it holds
-    // now. A single project file is merged in a fresh working folder unpacked from the file,
-    // so that the merge starts from the file's own version, media included.
-    std::unique_ptr<app::Workspace> fromFile;
-    QString folder = workspace().folderPath();
-    if (workspace().hasProjectFile()) {
-        auto opened = app::Workspace::open(path);
-        if (!opened) {
-            prompts().warning(title, opened.error());
-            noticeButton_->show();
-            return;
-        }
-        fromFile = std::move(*opened);
-        folder = fromFile->folderPath();
-    }
-    const std::vector<app::ReconcileEntry> entries = workspace().reconcileWithDisk();
-    const app::ReconcileApplyResult merge = app::applyReconcile(entries);
-    std::optional<QString> failure;
-    if (!merge.ok)
-        failure = merge.error;
-    else if (fromFile && fromFile->projectFileChanged())
-        failure = tr("the project file changed again while merging");
-    else
-        failure = app::applyChangesToProjectFolder(folder, merge.writes, merge.deletions);
-    if (!failure && fromFile) {
-        if (fromFile->projectFileChanged())
-            failure = tr("the project file changed again while merging");
-        else
-            failure = app::saveProjectFile(folder, path);
-    }
-    if (failure) {
-        // Nothing was adopted: the unsaved edits stay open here, and the notice stays up so
-        // the review can be run again.
-        prompts().warning(title, tr("The external changes could not be merged (%1). Your "
-                                   "unsaved edits are still open; your project was backed up "
-                                   "first.")
-                                    .arg(*failure));
-        noticeButton_->show();
-        refreshWatchedPaths();
-        return;
-    }
-    fromFile.reset();
-    services().openProjectAt(path);
-    showStatus(tr("Merged external changes into the project."));
+    // now.
+    const bool merged = applyToDisk(
+        [](const std::vector<app::ReconcileEntry>& now) -> std::expected<MergedFiles, QString> {
+            app::ReconcileApplyResult merge = app::applyReconcile(now);
+            if (!merge.ok)
+                return std::unexpected(merge.error);
+            return MergedFiles{std::move(merge.writes), std::move(merge.deletions)};
+        });
+    if (merged)
+        showStatus(tr("Merged external changes into the project."));
 }
 
 void ExternalChangesController::resolveExternalConflicts(
     const std::vector<app::ReconcileEntry>& entries)
 {
+    const app::ReconcileChangeSet changes = app::reconcileChangeSet(entries);
+    if (changes.allValid) {
+        // Everything that does not conflict is merged from both sides; the user chooses a
+        // version only for the files both sides changed over the same lines.
+        ExternalChangesDialog dialog(entries, window());
+        if (runDialog(dialog) != QDialog::Accepted)
+            return;
+        services().backupProject(true);
+        MergedFiles resolved{dialog.filesToWrite(), changes.deletions};
+        for (const QString& path : dialog.filesToDelete())
+            resolved.deletions.push_back(path);
+        // The choices were made over what the dialog showed; a disk that moved on since
+        // would have them written over changes nobody has seen.
+        const bool applied = applyToDisk(
+            [&](const std::vector<app::ReconcileEntry>& now)
+                -> std::expected<MergedFiles, QString> {
+                if (now != entries)
+                    return std::unexpected(
+                        tr("the project changed on disk again while you were choosing"));
+                return resolved;
+            });
+        if (applied)
+            showStatus(tr("Resolved external changes and reloaded the project."));
+        return;
+    }
+
+    // A merged file that would not parse cannot be offered file by file.
     const int conflicts = app::reconcileConflictCount(entries);
     const ConflictChoice choice = prompts().conflicts(
         tr("The project changed outside Kestrine since you opened it."),
@@ -282,9 +280,64 @@ void ExternalChangesController::resolveExternalConflicts(
         // The user chose to overwrite what is on disk now; later changes still count.
         workspace().adoptDiskAsBase();
         showStatus(tr("Keeping your version — your next save will overwrite the on-disk "
-                      "changes."),
-                   statusTimeoutMs);
+                      "changes."));
     }
+}
+
+bool ExternalChangesController::applyToDisk(const MergePlan& plan)
+{
+    const QString title = tr("External Changes");
+    const QString path = workspace().projectPath();
+    // A project file is merged in its working folder unpacked afresh from the file, so that
+    // the merge starts from the file's own version, media included.
+    std::unique_ptr<app::Workspace> fromFile;
+    QString folder = workspace().folderPath();
+    if (workspace().hasProjectFile()) {
+        auto opened = app::Workspace::open(path);
+        if (!opened) {
+            prompts().warning(title, opened.error());
+            noticeButton_->show();
+            return false;
+        }
+        fromFile = std::move(*opened);
+        folder = fromFile->folderPath();
+    }
+    const auto files = plan(workspace().reconcileWithDisk());
+    std::optional<QString> failure;
+    if (!files)
+        failure = files.error();
+    else if (fromFile && fromFile->projectFileChanged())
+        failure = tr("the project file changed again while merging");
+    else
+        failure = app::applyChangesToProjectFolder(folder, files->writes, files->deletions);
+    if (!failure && fromFile && fromFile->projectFileChanged())
+        failure = tr("the project file changed again while merging");
+    if (failure) {
+        // Nothing was adopted: the unsaved edits stay open here, and the notice stays up so
+        // the review can be run again.
+        prompts().warning(title, tr("The external changes could not be merged (%1). Your "
+                                   "unsaved edits are still open; your project was backed up "
+                                   "first.")
+                                    .arg(*failure));
+        noticeButton_->show();
+        refreshWatchedPaths();
+        return false;
+    }
+    fromFile.reset();
+    writeBackProjectFile();
+    services().openProjectAt(path);
+    return true;
+}
+
+void ExternalChangesController::writeBackProjectFile()
+{
+    if (!workspace().hasProjectFile())
+        return;
+    if (app::saveProjectFile(workspace().folderPath(), workspace().projectFilePath()))
+        prompts().warning(tr("External Changes"),
+                          tr("The merged result could not be written back to the project file, "
+                             "so the file's own version will be loaded instead. Your project "
+                             "was backed up first."));
 }
 
 } // namespace ks::desktop

@@ -8,8 +8,12 @@
 
 #include "app/storage/reconcile.h"
 
+#include <QMap>
+#include <QString>
 #include <QStringList>
 
+#include <expected>
+#include <functional>
 #include <vector>
 
 class QFileSystemWatcher;
@@ -45,9 +49,28 @@ public:
     // File ▸ "Check for External Changes…" and the notice: merge, reload or explain.
     void reviewExternalChanges();
 
+    // After a merge was written into a project file's working folder: packs it into the
+    // file, or warns that the file's own version will be loaded. Nothing for a folder.
+    void writeBackProjectFile();
+
 private:
+    // What a merge writes into the project on disk and removes from it.
+    struct MergedFiles
+    {
+        QMap<QString, QString> writes;
+        std::vector<QString> deletions;
+    };
+    // The files to apply given the reconcile as it stands right before they are applied, or
+    // why they cannot be.
+    using MergePlan = std::function<std::expected<MergedFiles, QString>(
+        const std::vector<app::ReconcileEntry>&)>;
+
     void mergeExternalChanges(int changedFiles);
     void resolveExternalConflicts(const std::vector<app::ReconcileEntry>& entries);
+    // Applies the plan to the project on disk (a project file through a working folder
+    // unpacked from it) and opens the result; nothing is adopted when the merged project
+    // would not load. True when the result was opened.
+    bool applyToDisk(const MergePlan& plan);
 
     QFileSystemWatcher* watcher_ = nullptr;
     QTimer* timer_ = nullptr;

@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <functional>
@@ -285,6 +286,41 @@ TEST_F(WorkspaceTest, SaveAsFileThenAsFolder)
     ASSERT_EQ(workspace->save(), std::nullopt);
     EXPECT_EQ(readBytes(file), fileBefore) << "later saves leave the file alone";
     EXPECT_EQ(titlesOnDisk(folder)[1], u"folder only"_s);
+}
+
+TEST_F(WorkspaceTest, EveryFileOfTheProjectMovesToANewLocation)
+{
+    // A project file whose archive holds a map image and notes beside the project data.
+    const auto project = projectWith({{1, u"one"_s}});
+    const QString source = writeFolderProject(u"sources/Atlas"_s, *project);
+    const QByteArray image("\x89PNG\r\n\x1a\n\0binary", 16);
+    ASSERT_TRUE(dir_.write(u"sources/Atlas/assets/map.png"_s, image));
+    ASSERT_TRUE(dir_.write(u"sources/Atlas/notes/ideas.md"_s, "# Ideas\n"));
+    const QString file = dir_.filePath(u"Atlas.kestrine"_s);
+    ASSERT_TRUE(writeProjectFile(source, file).has_value());
+    auto workspace = open(file);
+
+    const QString folder = dir_.filePath(u"out/Atlas"_s);
+    ASSERT_EQ(workspace->saveAsFolder(folder), std::nullopt);
+    EXPECT_EQ(readBytes(QDir(folder).filePath(u"assets/map.png"_s)), image);
+    EXPECT_EQ(readBytes(QDir(folder).filePath(u"notes/ideas.md"_s)), "# Ideas\n");
+    EXPECT_EQ(titlesOnDisk(folder)[1], u"one"_s);
+    EXPECT_FALSE(workspace->externalBinaryChanges().hasChanges());
+    EXPECT_TRUE(workspace->reconcileWithDisk().empty()
+                || std::ranges::all_of(workspace->reconcileWithDisk(), [](const auto& entry) {
+                       return entry.status == ReconcileStatus::Same;
+                   }));
+
+    // Back into a project file, and into a folder inside the project's own folder: the files
+    // go along once, never into themselves.
+    const QString again = dir_.filePath(u"Again.kestrine"_s);
+    ASSERT_EQ(workspace->saveAsWithLayout(again, layout_), std::nullopt);
+    EXPECT_TRUE(bundleHashSnapshot(readBytes(again)).contains(u"assets/map.png"_s));
+    EXPECT_TRUE(bundleTextSnapshot(readBytes(again)).contains(u"notes/ideas.md"_s));
+    const QString inside = QDir(workspace->folderPath()).filePath(u"export"_s);
+    ASSERT_EQ(workspace->saveAsFolder(inside), std::nullopt);
+    EXPECT_EQ(readBytes(QDir(inside).filePath(u"assets/map.png"_s)), image);
+    EXPECT_FALSE(QFileInfo::exists(QDir(inside).filePath(u"export"_s)));
 }
 
 TEST_F(WorkspaceTest, SaveAsClearsAnotherFilesWorkingFolderButNotItsOwn)

@@ -78,10 +78,9 @@ protected:
             ++unsavedAsked_;
             return unsavedChoice_;
         };
-        prompts.conflicts = [this](const QString&, const QString&) {
-            if (!conflictChoice_)
-                ADD_FAILURE() << "unexpected conflict question";
-            return conflictChoice_.value_or(ConflictChoice::Cancel);
+        prompts.conflicts = [](const QString&, const QString&) {
+            ADD_FAILURE() << "unexpected conflict question";
+            return ConflictChoice::Cancel;
         };
         prompts.openWhere = [](const QString&) { return OpenWhere::Cancel; };
         prompts.openFile = [this](const QString&, const QString&) { return nextPath_; };
@@ -154,7 +153,6 @@ protected:
     bool answerYes_ = true;
     int unsavedAsked_ = 0;
     UnsavedChoice unsavedChoice_ = UnsavedChoice::Cancel;
-    std::optional<ConflictChoice> conflictChoice_;
     QString nextPath_;
 };
 
@@ -556,44 +554,6 @@ TEST_F(MainWindowTest, AProjectFileIsMergedFromTheFilesOwnVersion)
     auto reread = ks::app::Workspace::openWithLayout(file, layout(u"check"_s));
     ASSERT_TRUE(reread.has_value());
     EXPECT_EQ(titles(*(*reread)->project()), merged);
-}
-
-TEST_F(MainWindowTest, AConflictIsSettledOnlyAsTheUserChooses)
-{
-    struct Case
-    {
-        const char* name;
-        ConflictChoice choice;
-        QString open;   // the title open afterwards
-        QString onDisk; // the title on disk after the next save
-    };
-    const std::vector<Case> cases{
-        {"cancel keeps both, and saving stays refused", ConflictChoice::Cancel, u"Mine"_s,
-         u"Theirs"_s},
-        {"take the disk's version", ConflictChoice::TakeDisk, u"Theirs"_s, u"Theirs"_s},
-        {"keep mine: the next save overwrites", ConflictChoice::KeepMine, u"Mine"_s, u"Mine"_s},
-    };
-    int round = 0;
-    for (const Case& each : cases) {
-        SCOPED_TRACE(each.name);
-        const QString folder = makeFolderProject(u"Conflict%1"_s.arg(++round), {u"Base"_s});
-        ASSERT_TRUE(window_->lifecycle().openProjectAt(folder));
-        documentTitled(*window_->workspace().project(), u"Base"_s)->setTitle(u"Mine"_s);
-        window_->workspace().markModified();
-        editOnDisk(folder, u"Base"_s, u"Theirs"_s);
-
-        conflictChoice_ = each.choice;
-        window_->externalChanges().reviewExternalChanges();
-        EXPECT_EQ(titles(*window_->workspace().project()), QStringList{each.open});
-        warnings_.clear();
-        window_->lifecycle().saveCurrentProject();
-        auto reread = ks::app::Workspace::open(folder);
-        ASSERT_TRUE(reread.has_value());
-        EXPECT_EQ(titles(*(*reread)->project()), QStringList{each.onDisk});
-        EXPECT_EQ(warnings_.size(), each.choice == ConflictChoice::Cancel ? 1u : 0u);
-        // Leave nothing unsaved for the next round's open.
-        unsavedChoice_ = UnsavedChoice::Discard;
-    }
 }
 
 TEST_F(MainWindowTest, ReviewOfAnUntitledOrUnchangedProjectOnlyInforms)

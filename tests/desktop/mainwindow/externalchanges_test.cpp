@@ -1,0 +1,315 @@
+// The window's side of changes made to the open project on disk by another program: merging
+// them with what is open here (typed text included), resolving conflicts file by file, and
+// packing a merge back into a project file.
+
+#include "desktop/mainwindow/externalchangescontroller.h"
+#include "desktop/mainwindow/lifecyclecontroller.h"
+#include "desktop/mainwindow/mainwindow.h"
+#include "desktop/mainwindow/mainwindowprompts.h"
+#include "desktop/mainwindow/panels.h"
+
+#include "app/storage/singlefile.h"
+#include "app/storage/workspace.h"
+#include "core/document.h"
+#include "core/project.h"
+#include "desktop/editor/documenteditor.h"
+#include "desktop/editor/externalchangesdialog.h"
+#include "support/memorysettings.h"
+#include "support/tempproject.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QStandardPaths>
+#include <QStatusBar>
+#include <QTableWidget>
+#include <QTextBrowser>
+#include <QTextCursor>
+
+#include <algorithm>
+#include <functional>
+#include <map>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+using ks::desktop::ExternalChangesDialog;
+using ks::desktop::MainWindow;
+
+enum class Kind { Folder, File };
+
+class ExternalChangesTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        window_ = std::make_unique<MainWindow>(std::make_unique<ks::test::MemorySettings>());
+        auto& prompts = window_->prompts();
+        prompts.warning = [this](const QString& title, const QString& text) {
+            warnings_.push_back(title + u": "_s + text);
+        };
+        prompts.information = [this](const QString& title, const QString& text) {
+            informations_.push_back(title + u": "_s + text);
+        };
+        prompts.question = [this](const QString&, const QString& text) {
+            questions_.push_back(text);
+            return true;
+        };
+        prompts.unsavedChanges = [](const QString&, const QString&) {
+            return ks::desktop::UnsavedChoice::Discard;
+        };
+        // Files that conflict are chosen in the dialog, never by one question for all.
+        prompts.conflicts = [](const QString&, const QString&) {
+            ADD_FAILURE() << "unexpected project-wide conflict question";
+            return ks::desktop::ConflictChoice::Cancel;
+        };
+        prompts.runDialog = [this](QDialog& dialog) {
+            auto* changes = qobject_cast<ExternalChangesDialog*>(&dialog);
+            if (!changes) {
+                ADD_FAILURE() << "unexpected dialog";
+                return int(QDialog::Rejected);
+            }
+            ++dialogsShown_;
+            return answerDialog_(*changes);
+        };
+    }
+
+    // A saved project of the kind holding one document per title; its path.
+    QString makeProject(Kind kind, const QString& name, const QStringList& titles)
+    {
+        ks::app::Workspace workspace;
+        for (const QString& title : titles)
+            workspace.project()->addObject(std::make_unique<ks::core::Document>(
+                ks::core::ContentId::generate(), ks::core::DocumentKind::Prose, title));
+        const QString folder = dir_.filePath(name);
+        EXPECT_EQ(workspace.saveAsFolder(folder), std::nullopt);
+        if (kind == Kind::Folder)
+            return folder;
+        const QString file = dir_.filePath(name + u".kestrine"_s);
+        EXPECT_EQ(workspace.saveAsWithLayout(file, layout(u"maker"_s)), std::nullopt);
+        return file;
+    }
+
+    ks::app::WorkingCopyLayout layout(const QString& name) const
+    {
+        return {dir_.filePath(name + u"/copies"_s), dir_.filePath(name + u"/backups"_s),
+                u"20260101-000000000"_s};
+    }
+
+    static ks::core::Document* documentTitled(ks::core::Project& project, const QString& title)
+    {
+        for (const auto& [id, object] : project.objects())
+            if (auto* document = dynamic_cast<ks::core::Document*>(object.get()))
+                if (document->title() == title)
+                    return document;
+        return nullptr;
+    }
+
+    static QStringList titles(const ks::core::Project& project)
+    {
+        QStringList result;
+        for (const auto& [id, object] : project.objects())
+            if (const auto* document = dynamic_cast<const ks::core::Document*>(object.get()))
+                result << document->title();
+        result.sort();
+        return result;
+    }
+
+    // The titles another program finds on disk.
+    QStringList titlesOnDisk(const QString& path)
+    {
+        auto opened = ks::app::Workspace::openWithLayout(path, layout(u"inspect"_s));
+        return opened ? titles(*(*opened)->project()) : QStringList{u"(unreadable)"_s};
+    }
+
+    // Another program, with working copies of its own, renames documents and saves.
+    void editOnDisk(const QString& path, const std::map<QString, QString>& renames)
+    {
+        auto other = ks::app::Workspace::openWithLayout(path, layout(u"other"_s));
+        ASSERT_TRUE(other.has_value());
+        for (const auto& [from, to] : renames) {
+            auto* document = documentTitled(*(*other)->project(), from);
+            ASSERT_NE(document, nullptr);
+            document->setTitle(to);
+        }
+        (*other)->markModified();
+        ASSERT_EQ((*other)->save(), std::nullopt);
+    }
+
+    // Renames in the open project without saving.
+    void editHere(const std::map<QString, QString>& renames)
+    {
+        for (const auto& [from, to] : renames) {
+            auto* document = documentTitled(*window_->workspace().project(), from);
+            ASSERT_NE(document, nullptr);
+            document->setTitle(to);
+        }
+        window_->workspace().markModified();
+    }
+
+    // Every backup of the project made so far, as archive bytes.
+    static std::vector<QByteArray> backupsOf(const QString& baseName)
+    {
+        std::vector<QByteArray> archives;
+        const QString folder =
+            QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation))
+                .filePath(u"backups/"_s + baseName);
+        QDirIterator it(folder, {u"*.ksbackup"_s}, QDir::Files);
+        while (it.hasNext()) {
+            QFile file(it.next());
+            if (file.open(QIODevice::ReadOnly))
+                archives.push_back(file.readAll());
+        }
+        return archives;
+    }
+
+    ks::test::TempDir dir_;
+    std::unique_ptr<MainWindow> window_;
+    std::vector<QString> warnings_;
+    std::vector<QString> informations_;
+    std::vector<QString> questions_;
+    int dialogsShown_ = 0;
+    std::function<int(ExternalChangesDialog&)> answerDialog_ = [](ExternalChangesDialog&) {
+        return int(QDialog::Rejected);
+    };
+};
+
+TEST_F(ExternalChangesTest, TextTypedInTheEditorIsMergedAndBackedUpFirst)
+{
+    for (const Kind kind : {Kind::Folder, Kind::File}) {
+        SCOPED_TRACE(kind == Kind::Folder ? "folder" : "project file");
+        const QString name = kind == Kind::Folder ? u"Typed"_s : u"TypedFile"_s;
+        const QString path = makeProject(kind, name, {u"Draft"_s, u"Notes"_s});
+        ASSERT_TRUE(window_->lifecycle().openProjectAt(path));
+        ks::core::Document* notes = documentTitled(*window_->workspace().project(), u"Notes"_s);
+        ASSERT_NE(notes, nullptr);
+        const ks::core::ContentId notesId = notes->id();
+        window_->openObject(notesId);
+        ks::desktop::DocumentEditor* editor = window_->panels().editor;
+        ASSERT_NE(editor, nullptr);
+        // Typed, never committed into the model.
+        QTextCursor cursor(editor->document());
+        cursor.movePosition(QTextCursor::End);
+        cursor.insertText(u"typed since the last save"_s);
+        ASSERT_TRUE(window_->workspace().isModified());
+        ASSERT_FALSE(notes->body().contains(u"typed since the last save"_s));
+
+        editOnDisk(path, {{u"Draft"_s, u"Their draft"_s}});
+        window_->externalChanges().checkExternalChanges();
+        EXPECT_TRUE(window_->externalChanges().isNoticeShown());
+        window_->externalChanges().reviewExternalChanges();
+        ASSERT_EQ(questions_.size(), 1u);
+        questions_.clear();
+        EXPECT_TRUE(warnings_.empty()) << warnings_.front().toStdString();
+        EXPECT_EQ(window_->statusBar()->currentMessage(),
+                  u"Merged external changes into the project."_s);
+
+        auto* merged = window_->workspace().project()->findAs<ks::core::Document>(notesId);
+        ASSERT_NE(merged, nullptr);
+        EXPECT_TRUE(merged->body().contains(u"typed since the last save"_s));
+        EXPECT_EQ(titles(*window_->workspace().project()),
+                  (QStringList{u"Notes"_s, u"Their draft"_s}));
+        EXPECT_EQ(titlesOnDisk(path), (QStringList{u"Notes"_s, u"Their draft"_s}));
+        EXPECT_FALSE(window_->workspace().isModified());
+        EXPECT_FALSE(window_->workspace().undoStack().canUndo());
+
+        // The backup taken before the merge holds the project as it was open here.
+        const std::vector<QByteArray> backups = backupsOf(name);
+        EXPECT_TRUE(std::ranges::any_of(backups, [](const QByteArray& archive) {
+            return archive.contains("typed since the last save")
+                   && !archive.contains("Their draft");
+        }));
+    }
+}
+
+TEST_F(ExternalChangesTest, ConflictsAreChosenFileByFileAndEverythingElseIsMerged)
+{
+    struct Case
+    {
+        const char* name;
+        Kind kind;
+        int choice; // the combo box index: 0 keep mine, 1 take the disk's; -1 cancel
+        QStringList open;   // the titles open afterwards
+        QStringList onDisk; // the titles on disk afterwards
+    };
+    const std::vector<Case> cases{
+        {"keep mine", Kind::Folder, 0,
+         {u"Mine"_s, u"My notes"_s, u"Their outline"_s},
+         {u"Mine"_s, u"My notes"_s, u"Their outline"_s}},
+        {"take the disk's", Kind::Folder, 1,
+         {u"My notes"_s, u"Their outline"_s, u"Theirs"_s},
+         {u"My notes"_s, u"Their outline"_s, u"Theirs"_s}},
+        {"take the disk's into a project file", Kind::File, 1,
+         {u"My notes"_s, u"Their outline"_s, u"Theirs"_s},
+         {u"My notes"_s, u"Their outline"_s, u"Theirs"_s}},
+        {"cancel changes nothing", Kind::Folder, -1,
+         {u"Mine"_s, u"My notes"_s, u"Outline"_s},
+         {u"Notes"_s, u"Their outline"_s, u"Theirs"_s}},
+    };
+    int round = 0;
+    for (const Case& each : cases) {
+        SCOPED_TRACE(each.name);
+        const QString path = makeProject(each.kind, u"Conflict%1"_s.arg(++round),
+                                         {u"Base"_s, u"Notes"_s, u"Outline"_s});
+        ASSERT_TRUE(window_->lifecycle().openProjectAt(path));
+        editHere({{u"Base"_s, u"Mine"_s}, {u"Notes"_s, u"My notes"_s}});
+        editOnDisk(path, {{u"Base"_s, u"Theirs"_s}, {u"Outline"_s, u"Their outline"_s}});
+
+        dialogsShown_ = 0;
+        answerDialog_ = [&each](ExternalChangesDialog& dialog) {
+            // Only the file both sides changed is offered, with its line diff.
+            EXPECT_EQ(dialog.fileTable()->rowCount(), 1);
+            EXPECT_TRUE(dialog.diffPane()->toPlainText().contains(u"Theirs"_s));
+            if (each.choice < 0)
+                return int(QDialog::Rejected);
+            dialog.choiceBox(0)->setCurrentIndex(each.choice);
+            return int(QDialog::Accepted);
+        };
+        window_->externalChanges().reviewExternalChanges();
+        EXPECT_EQ(dialogsShown_, 1);
+        EXPECT_TRUE(warnings_.empty()) << warnings_.front().toStdString();
+        EXPECT_EQ(titles(*window_->workspace().project()), each.open);
+        EXPECT_EQ(titlesOnDisk(path), each.onDisk);
+        EXPECT_EQ(window_->workspace().isModified(), each.choice < 0);
+        if (each.choice >= 0)
+            EXPECT_EQ(window_->statusBar()->currentMessage(),
+                      u"Resolved external changes and reloaded the project."_s);
+        window_->workspace().undoStack().setClean();
+    }
+}
+
+TEST_F(ExternalChangesTest, AMergeThatCannotBePackedIntoTheProjectFileSaysSo)
+{
+    const QString file = makeProject(Kind::File, u"Packed"_s, {u"Draft"_s});
+    ASSERT_TRUE(window_->lifecycle().openProjectAt(file));
+    const QString folder = window_->workspace().folderPath();
+
+    // A working folder that packs writes the file and says nothing.
+    ASSERT_TRUE(dir_.write(QDir(dir_.path()).relativeFilePath(folder) + u"/notes.md"_s, "n"));
+    window_->externalChanges().writeBackProjectFile();
+    EXPECT_TRUE(warnings_.empty());
+    EXPECT_TRUE(ks::app::bundleTextSnapshot(dir_.read(u"Packed.kestrine"_s))
+                    .contains(u"notes.md"_s));
+
+    // One that cannot be packed leaves the file as it was.
+    const QByteArray before = dir_.read(u"Packed.kestrine"_s);
+    ASSERT_TRUE(QFile::remove(QDir(folder).filePath(u"project.json"_s)));
+    window_->externalChanges().writeBackProjectFile();
+    ASSERT_EQ(warnings_.size(), 1u);
+    EXPECT_EQ(warnings_.front(),
+              u"External Changes: The merged result could not be written back to the project "
+              "file, so the file's own version will be loaded instead. Your project was backed "
+              "up first."_s);
+    EXPECT_EQ(dir_.read(u"Packed.kestrine"_s), before);
+
+    // A folder project has no file to pack.
+    ASSERT_TRUE(window_->lifecycle().openProjectAt(makeProject(Kind::Folder, u"Loose"_s, {})));
+    window_->externalChanges().writeBackProjectFile();
+    EXPECT_EQ(warnings_.size(), 1u);
+}
+
+} // namespace

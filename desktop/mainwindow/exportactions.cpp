@@ -60,6 +60,16 @@ bool saveAtomically(const QString& path, const QByteArray& bytes, bool textMode)
     return file.commit();
 }
 
+// The project's name for titles: a project file's name without its ending, else the
+// folder's name. A project file's working folder carries a generated suffix that no
+// reader should see on a title page.
+QString projectTitle(const app::Workspace& workspace)
+{
+    if (!workspace.projectFilePath().isEmpty())
+        return QFileInfo(workspace.projectFilePath()).completeBaseName();
+    return QFileInfo(workspace.folderPath()).fileName();
+}
+
 bool endsWithAny(const QString& path, std::initializer_list<const char16_t*> suffixes)
 {
     for (const char16_t* suffix : suffixes)
@@ -107,8 +117,7 @@ void ImportExportController::exportManuscript()
     QStringList audiences;
     for (const QString& audience : project().audiences())
         audiences << audience;
-    ExportManuscriptDialog dialog(audiences, QFileInfo(workspace().folderPath()).fileName(),
-                                  window());
+    ExportManuscriptDialog dialog(audiences, projectTitle(workspace()), window());
     if (runDialog(dialog) != QDialog::Accepted)
         return;
     const int format = dialog.format();
@@ -173,7 +182,7 @@ void ImportExportController::exportManuscriptPdf(const QString& markdown)
         QPdfWriter writer(&buffer);
         writer.setPageSize(QPageSize(QPageSize::A4));
         writer.setPageMargins(QMarginsF(25.4, 25.4, 25.4, 25.4), QPageLayout::Millimeter);
-        writer.setTitle(QFileInfo(workspace().folderPath()).fileName());
+        writer.setTitle(projectTitle(workspace()));
         QTextDocument document;
         document.setMarkdown(markdown, QTextDocument::MarkdownDialectGitHub);
         document.print(&writer);
@@ -217,8 +226,7 @@ void ImportExportController::exportManuscriptDocument(const ExportManuscriptDial
             if (!workspace().folderPath().isEmpty() && file.open(QIODevice::ReadOnly))
                 images.push_back({image, file.readAll()});
         }
-        bytes = app::exportEpub(sections, QFileInfo(workspace().folderPath()).fileName(),
-                                images);
+        bytes = app::exportEpub(sections, projectTitle(workspace()), images);
     } else {
         bytes = app::exportDocx(sections);
     }
@@ -332,7 +340,7 @@ void ImportExportController::exportWebsite()
     }
     const app::MountedLibraries* libraries = &workspace().libraries();
     const std::vector<app::WebPage> pages = app::buildManuscriptSite(
-        sections, entries, mapPages, QFileInfo(workspace().folderPath()).fileName(),
+        sections, entries, mapPages, projectTitle(workspace()),
         [&project, libraries, &output](const QString& markdown) {
             // Embedded charts become pictures in the site's folder; an id that is no chart
             // keeps its table.

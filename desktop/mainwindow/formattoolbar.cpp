@@ -218,6 +218,8 @@ void EditorController::createEditorToolBar()
     actions.fill(table, tableIds);
     actions.fill(insert, insertIds);
     readMenu_ = actions.createMenuButton(u"format.read"_s, tr("Read ▾"));
+    // Their tool tips say why they are disabled when no speech engine works.
+    readMenu_->setToolTipsVisible(true);
     addAction(u"read.aloud"_s, tr("Read Aloud"), {}, [this] { readAloud(); });
     addAction(u"read.stop"_s, tr("Stop Reading"), {}, [this] { stopReadingAloud(); });
     aiMenu_ = actions.createMenuButton(u"format.ai"_s, tr("AI ▾"));

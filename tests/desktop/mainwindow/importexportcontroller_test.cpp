@@ -222,6 +222,17 @@ TEST_F(ImportExportControllerTest, StandardManuscriptCarriesTheTitlePageTyped)
          {u"Ada Quill"_s, u"12 Harbour Row"_s, u"A. Q. Storm"_s, u"HARBOUR LIGHTS"_s})
         EXPECT_TRUE(rtf.contains(typed, Qt::CaseInsensitive)) << typed.toStdString();
 
+    // A project file proposes its own name, not its working folder's.
+    ASSERT_FALSE(ctx_.workspace().saveAs(dir_.filePath(u"Tide Tables.kestrine"_s)));
+    ASSERT_NE(QFileInfo(ctx_.workspace().folderPath()).fileName(), u"Tide Tables"_s);
+    const QString fileTitle = QString::fromUtf8(exportManuscript(
+        [](ExportManuscriptDialog& d) {
+            d.formatBox()->setCurrentIndex(ExportManuscriptDialog::StandardManuscript);
+        },
+        u"file.rtf"_s));
+    EXPECT_EQ(defaultTitle_, u"Tide Tables"_s);
+    EXPECT_TRUE(fileTitle.contains(u"TIDE TABLES"_s, Qt::CaseInsensitive));
+
     // The other formats need something to export.
     for (int format : {ExportManuscriptDialog::Markdown, ExportManuscriptDialog::Epub}) {
         messages_.clear();

@@ -121,8 +121,11 @@ std::optional<ImportKind> detectFileImportKind(const QFileInfo& file, QString& e
         return ImportKind::Scrivener;
     if (suffix == QLatin1String("bib"))
         return ImportKind::BibTeX;
+    // Manuskript's single-file project, or the marker beside its folder.
+    if (suffix == QLatin1String("msk"))
+        return ImportKind::Manuskript;
     error = QStringLiteral("Unsupported file type '.%1'; supported: .txt/.md, .yw7/.yw6, .docx, "
-                           ".scrivx, .bib (or pass \"format\").")
+                           ".scrivx, .msk, .bib (or pass \"format\").")
                 .arg(suffix);
     return std::nullopt;
 }

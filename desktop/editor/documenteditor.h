@@ -69,6 +69,8 @@ public:
     QString storedBody() const;
     void reloadCurrentDocument();
     ks::core::ContentId currentId() const { return currentId_; }
+    // True while a document is being put into the editor: its text changes then are no edits.
+    bool isLoading() const { return loading_; }
     // The shown document when it belongs to the project itself; null otherwise.
     ks::core::Document* currentDocument() const;
 

@@ -194,7 +194,9 @@ void AiController::showAiTokenUsage()
                              .arg(sessionUsage_.completionTokens)
                              .arg(sessionUsage_.totalTokens)
                              .arg(budgetLine);
-    if (prompts_.question(tr("AI Token Usage"), text))
+    // No is the default: Enter must not reset the counter.
+    const auto& ask = prompts_.questionDefaultNo ? prompts_.questionDefaultNo : prompts_.question;
+    if (ask(tr("AI Token Usage"), text))
         sessionUsage_.reset();
 }
 

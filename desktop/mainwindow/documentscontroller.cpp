@@ -41,12 +41,10 @@ namespace ks::desktop {
 
 namespace {
 
-// The kind pickers offer the file names, untranslated.
-const QStringList& kindNames()
-{
-    static const QStringList names{u"prose"_s, u"screenplay"_s, u"note"_s};
-    return names;
-}
+// The kinds the pickers offer, in the order of their labels.
+constexpr core::DocumentKind pickerKinds[] = {core::DocumentKind::Prose,
+                                              core::DocumentKind::Screenplay,
+                                              core::DocumentKind::Note};
 
 int siblingCount(const core::Project& project, const core::ContentId& parentId)
 {
@@ -261,6 +259,12 @@ void DocumentsController::showCorkboardCardMenu(const core::ContentId& id,
     menu.exec(globalPosition);
 }
 
+QStringList DocumentsController::kindLabels()
+{
+    // As a writer reads them, in the order of the picker's kinds.
+    return {tr("Prose"), tr("Screenplay"), tr("Note")};
+}
+
 core::Document* DocumentsController::currentDocumentObject() const
 {
     return project().findAs<core::Document>(selection().document);
@@ -285,12 +289,13 @@ void DocumentsController::newDocument()
     const auto title = prompts().askText(tr("New Document"), tr("Document title:"), {});
     if (!title || title->isEmpty())
         return;
-    const auto kind = prompts().choose(tr("New Document"), tr("Kind:"), kindNames(), 0);
+    const QStringList labels = kindLabels();
+    const auto kind = prompts().choose(tr("New Document"), tr("Kind:"), labels, 0);
     if (!kind)
         return;
+    const qsizetype chosen = labels.indexOf(*kind);
     createDocument(selection().document,
-                   core::documentKindFromString(*kind).value_or(core::DocumentKind::Prose),
-                   *title);
+                   chosen < 0 ? core::DocumentKind::Prose : pickerKinds[chosen], *title);
 }
 
 void DocumentsController::newNote()
@@ -366,14 +371,17 @@ void DocumentsController::changeDocumentKind()
     core::Document* document = currentDocumentObject();
     if (!document)
         return;
+    const auto found = std::find(std::begin(pickerKinds), std::end(pickerKinds), document->kind());
     const int present =
-        std::max<qsizetype>(0, kindNames().indexOf(core::documentKindToString(document->kind())));
-    const auto choice = prompts().choose(tr("Change Kind"), tr("Kind:"), kindNames(), present);
+        found == std::end(pickerKinds) ? 0 : int(found - std::begin(pickerKinds));
+    const QStringList labels = kindLabels();
+    const auto choice = prompts().choose(tr("Change Kind"), tr("Kind:"), labels, present);
     if (!choice)
         return;
+    const qsizetype chosen = labels.indexOf(*choice);
     // Pushed even when unchanged, so the user sees the step in the history.
     undoStack().push(std::make_unique<core::SetDocumentKindCommand>(
-        document, core::documentKindFromString(*choice).value_or(document->kind())));
+        document, chosen < 0 ? document->kind() : pickerKinds[chosen]));
     panels().editor->showDocument(document->id());
     panels().documentInspector->refresh();
 }
@@ -478,18 +486,48 @@ void DocumentsController::switchToDocumentVariant(int index)
 void DocumentsController::fillVariantsMenu(QMenu* menu)
 {
     menu->clear();
-    if (const core::Document* document = currentDocumentObject()) {
-        const std::vector<core::DocumentVariant>& variants = document->variants();
-        for (std::size_t i = 0; i < variants.size(); ++i)
-            connect(menu->addAction(tr("Switch to “%1”").arg(variants[i].name)),
-                    &QAction::triggered, this, [this, i] { switchToDocumentVariant(int(i)); });
-        if (!variants.empty())
-            menu->addSeparator();
+    QAction* create = menu->addAction(tr("New Variant…"));
+    connect(create, &QAction::triggered, this, [this] { newDocumentVariant(); });
+    const core::Document* document = currentDocumentObject();
+    if (!document) {
+        create->setEnabled(false);
+        return;
     }
-    connect(menu->addAction(tr("New Variant…")), &QAction::triggered, this,
-            [this] { newDocumentVariant(); });
-    connect(menu->addAction(tr("Delete Variant…")), &QAction::triggered, this,
-            [this] { deleteDocumentVariant(); });
+    menu->addSeparator();
+    // Only shows which variant is active.
+    QAction* active = menu->addAction(
+        document->activeVariant().isEmpty() ? tr("(unnamed draft)") : document->activeVariant());
+    active->setCheckable(true);
+    active->setChecked(true);
+    active->setEnabled(false);
+    const std::vector<core::DocumentVariant>& variants = document->variants();
+    for (std::size_t i = 0; i < variants.size(); ++i)
+        connect(menu->addAction(variants[i].name), &QAction::triggered, this,
+                [this, i] { switchToDocumentVariant(int(i)); });
+    menu->addSeparator();
+    connect(menu->addAction(tr("Rename Active Variant…")), &QAction::triggered, this,
+            [this] { renameActiveVariant(); });
+    QAction* remove = menu->addAction(tr("Delete Variant…"));
+    remove->setEnabled(!variants.empty());
+    connect(remove, &QAction::triggered, this, [this] { deleteDocumentVariant(); });
+}
+
+void DocumentsController::renameActiveVariant()
+{
+    if (selection().document.isNull())
+        return;
+    panels().editor->commitToDocument();
+    core::Document* document = currentDocumentObject();
+    if (!document)
+        return;
+    const auto answer = prompts().askText(tr("Rename Variant"),
+                                          tr("New name for the active variant:"),
+                                          document->activeVariant());
+    const QString name = answer.value_or(QString()).trimmed();
+    if (name.isEmpty())
+        return;
+    // One undo step, like every other change of the variants.
+    applyVariantState(document, document->variants(), name, document->body());
 }
 
 void DocumentsController::markScreenplayRevision()

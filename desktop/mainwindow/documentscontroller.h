@@ -11,6 +11,8 @@
 
 #include "core/document.h"
 
+#include <QStringList>
+
 #include <vector>
 
 class QMenu;
@@ -50,6 +52,9 @@ public:
     void newDocumentVariant();
     void deleteDocumentVariant();
     void switchToDocumentVariant(int index);
+    void renameActiveVariant();
+    // Rebuilt each time the Variants submenu opens: the active variant ticked, the stored
+    // ones to switch to, and the actions on them.
     void fillVariantsMenu(QMenu* menu);
     void markScreenplayRevision();
     void toggleDocumentPin();
@@ -67,6 +72,7 @@ public:
     void showDocument(const core::ContentId& id);
 
 private:
+    static QStringList kindLabels();
     core::Document* currentDocumentObject() const;
     void buildTrees();
     void buildToolBar();

@@ -17,12 +17,17 @@
 #include "desktop/editor/documentinspector.h"
 #include "desktop/editor/findreplacebar.h"
 #include "desktop/editor/footnotespanel.h"
+#include "desktop/editor/goalspanel.h"
 #include "desktop/editor/projectfindreplacedialog.h"
+#include "desktop/editor/readaloud.h"
 #include "desktop/editor/screenplaypanel.h"
 #include "desktop/editor/sprintpanel.h"
 #include "desktop/editor/stylepanel.h"
 #include "desktop/editor/versionhistorydialog.h"
 #include "desktop/frame/appliedsettings.h"
+#include "desktop/maps/pacingpanel.h"
+#include "desktop/maps/pointofviewbalancepanel.h"
+#include "desktop/maps/statisticspanel.h"
 #include "desktop/mainwindow/actionregistry.h"
 #include "desktop/mainwindow/htmltomarkdown.h"
 #include "desktop/mainwindow/mainwindowprompts.h"
@@ -32,6 +37,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDate>
 #include <QDialog>
 #include <QDir>
 #include <QFile>
@@ -51,8 +57,11 @@ using namespace Qt::StringLiterals;
 
 namespace ks::desktop {
 
-EditorController::EditorController(WindowContext& windowContext) : WindowController(windowContext)
+EditorController::EditorController(WindowContext& windowContext, QString speechEngine)
+    : WindowController(windowContext)
 {
+    // Light until the first reading: the speech object itself comes with the first use.
+    readAloud_ = new ReadAloud(window(), std::move(speechEngine));
     panels().wordCount->setToolTip(tr("Word count of the current document"));
     createEditActions();
     createWindowsActions();
@@ -64,9 +73,12 @@ EditorController::EditorController(WindowContext& windowContext) : WindowControl
               [this] { showVersionHistory(); });
     createEditorToolBar();
     container_ = stackInDock(formatToolBar_, panels().editor, panels().findBar);
+    connect(readAloud_, &ReadAloud::availabilityChanged, this, [this] { updateReadActions(); });
+    updateReadActions();
 
     DocumentEditor* editor = panels().editor;
     connect(editor, &QTextEdit::textChanged, this, [this] { onTextChanged(); });
+    connect(editor, &DocumentEditor::documentShown, this, [this] { resetWritingBaseline(); });
     connect(editor, &DocumentEditor::linkToEntityRequested, this,
             [this](const QString& text) { linkToEntity(text); });
     if (FootnotesPanel* footnotes = panels().footnotes)
@@ -216,6 +228,65 @@ void EditorController::onTextChanged()
     panels().wordCount->setText(tr("%1 words").arg(words));
     updateScreenplayPanel();
     panels().sprint->setWordCount(words, selection().document);
+    recordWritingProgress();
+}
+
+void EditorController::resetWritingBaseline()
+{
+    baselineDocument_ = panels().editor->currentId();
+    baselineWords_ = core::countWords(panels().editor->toPlainText());
+}
+
+void EditorController::recordWritingProgress()
+{
+    DocumentEditor* editor = panels().editor;
+    // Putting a document into the editor is no writing; the baseline follows once it shows.
+    if (editor->isLoading())
+        return;
+    const int words = core::countWords(editor->toPlainText());
+    // The document the text belongs to is the one the editor shows, which the selection
+    // may name only a moment later.
+    const core::ContentId document = editor->currentId();
+    if (document != baselineDocument_) {
+        baselineDocument_ = document;
+    } else if (words > baselineWords_ && !document.isNull()) {
+        // Added directly: the log is no undoable edit and does not mark the project
+        // modified by itself (typing did that already).
+        project().writingLog().addWords(QDate::currentDate(), words - baselineWords_);
+    }
+    baselineWords_ = words;
+    const Panels& p = panels();
+    if (p.statistics)
+        p.statistics->refresh();
+    if (p.goals)
+        p.goals->refresh();
+    if (p.pacing)
+        p.pacing->refresh();
+    if (p.povBalance)
+        p.povBalance->refresh();
+}
+
+void EditorController::readAloud()
+{
+    DocumentEditor* editor = panels().editor;
+    readAloud_->say(ks::desktop::readAloudText(editor->textCursor()));
+}
+
+void EditorController::stopReadingAloud()
+{
+    readAloud_->stop();
+}
+
+void EditorController::updateReadActions()
+{
+    const bool available = readAloud_->isAvailable();
+    const QString reason = readAloud_->unavailableReason();
+    for (const QString& id : {u"read.aloud"_s, u"read.stop"_s}) {
+        if (QAction* action = context().actions->action(id)) {
+            action->setEnabled(available);
+            action->setToolTip(reason);
+        }
+    }
 }
 
 void EditorController::updateWordCount()

@@ -37,6 +37,7 @@ class QWidget;
 namespace ks::desktop {
 
 class ProjectFindReplaceDialog;
+class ReadAloud;
 
 class EditorController : public WindowController
 {
@@ -46,7 +47,8 @@ public:
     // Builds the editor dock's content (Format tool bar, editor, find bar), files the
     // actions listed in the menus and connects the editor's text changes to the word counts
     // and the screenplay preview. Reads the style ignore list once.
-    explicit EditorController(WindowContext& context);
+    // The speech engine is the platform's default unless one is named.
+    explicit EditorController(WindowContext& context, QString speechEngine = {});
     ~EditorController() override;
 
     void fillMenus() override;
@@ -93,6 +95,18 @@ public:
                                                     const QRegularExpression& expression,
                                                     const QString& replacement);
 
+    // Reading aloud: the selection, or the whole document, handed to the speech engine,
+    // which is created on first use with the window as its parent.
+    void readAloud();
+    void stopReadingAloud();
+    // The engine behind both; it exists from construction, its speech object from first use.
+    ReadAloud* readAloudEngine() const { return readAloud_; }
+
+    // The words typed today: the growth of the editor's word count is added to today's
+    // entry of the project's writing log. Shrinking takes nothing back; showing or reloading
+    // a document only moves the baseline.
+    void recordWritingProgress();
+
     // The editor side.
     void updateWordCount();
     void updateScreenplayPanel();
@@ -115,6 +129,9 @@ private:
     void createEditorToolBar();
     void saveStyleSuppressions();
     void onTextChanged();
+    // Enables the reading actions only while an engine can speak, and says why not.
+    void updateReadActions();
+    void resetWritingBaseline();
 
     QWidget* container_ = nullptr;
     QToolBar* formatToolBar_ = nullptr;
@@ -126,6 +143,10 @@ private:
     QFontComboBox* fontBox_ = nullptr;
     QComboBox* fontSizeBox_ = nullptr;
     QPointer<ProjectFindReplaceDialog> findDialog_;
+    ReadAloud* readAloud_ = nullptr;
+    // The document the baseline count belongs to, and its word count.
+    core::ContentId baselineDocument_;
+    int baselineWords_ = 0;
     // The one ignore list of the program; the editor and the style panel point at it.
     app::StyleIgnoreList styleIgnoreList_;
 };

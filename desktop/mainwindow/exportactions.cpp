@@ -22,11 +22,14 @@
 #include "core/map.h"
 #include "core/project.h"
 #include "desktop/editor/documenteditor.h"
+#include "desktop/editor/exportmanuscriptdialog.h"
+#include "desktop/maps/chartexport.h"
 #include "desktop/mainwindow/htmltomarkdown.h"
 #include "desktop/mainwindow/mainwindowprompts.h"
 #include "desktop/mainwindow/panels.h"
 
 #include <QBuffer>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -55,6 +58,16 @@ bool saveAtomically(const QString& path, const QByteArray& bytes, bool textMode)
         return false;
     }
     return file.commit();
+}
+
+// The project's name for titles: a project file's name without its ending, else the
+// folder's name. A project file's working folder carries a generated suffix that no
+// reader should see on a title page.
+QString projectTitle(const app::Workspace& workspace)
+{
+    if (!workspace.projectFilePath().isEmpty())
+        return QFileInfo(workspace.projectFilePath()).completeBaseName();
+    return QFileInfo(workspace.folderPath()).fileName();
 }
 
 bool endsWithAny(const QString& path, std::initializer_list<const char16_t*> suffixes)
@@ -86,40 +99,125 @@ void ImportExportController::exportHealthReport()
     showStatus(tr("Exported manuscript health report to %1").arg(path));
 }
 
-void ImportExportController::exportManuscript()
+app::ManuscriptCompileOptions ImportExportController::manuscriptOptions(
+    const ExportManuscriptDialog& dialog) const
 {
-    // The whole manuscript for everyone, in the format the file name asks for. The export
-    // options dialog (audience, synopses, codex, title page) plugs in here.
-    panels().commitOpenEditors();
     app::ManuscriptCompileOptions options;
+    options.audience = dialog.audience();
+    options.includeSynopses = dialog.includeSynopses();
     options.bodyToMarkdown = [](const QString& body) { return htmlToMarkdown(body); };
     options.expandEmbeds = true;
     options.libraries = &workspace().libraries();
-    const std::vector<app::ManuscriptSection> sections =
-        app::collectManuscriptSections(project(), options);
-    const QString path = prompts().saveFile(
-        tr("Export Manuscript"), {},
-        tr("Markdown (*.md);;HTML (*.html);;Word document (*.docx);;EPUB e-book (*.epub);;"
-           "Rich Text Format (*.rtf)"));
-    if (path.isEmpty())
+    return options;
+}
+
+void ImportExportController::exportManuscript()
+{
+    panels().commitOpenEditors();
+    QStringList audiences;
+    for (const QString& audience : project().audiences())
+        audiences << audience;
+    ExportManuscriptDialog dialog(audiences, projectTitle(workspace()), window());
+    if (runDialog(dialog) != QDialog::Accepted)
         return;
-    const bool rtf = endsWithAny(path, {u".rtf"});
-    if (sections.empty() && !rtf) {
+    const int format = dialog.format();
+    if (format == ExportManuscriptDialog::Docx || format == ExportManuscriptDialog::Epub
+        || format == ExportManuscriptDialog::StandardManuscript) {
+        exportManuscriptDocument(dialog);
+        return;
+    }
+
+    QString text;
+    if (dialog.content() != ExportManuscriptDialog::WorldBible)
+        text = app::manuscriptText(
+            app::collectManuscriptSections(project(), manuscriptOptions(dialog)));
+    if (dialog.content() != ExportManuscriptDialog::Manuscript) {
+        const QString codex =
+            app::codexEntryMarkdown(app::collectCodexEntries(project(), dialog.audience()));
+        if (!codex.isEmpty()) {
+            if (!text.isEmpty())
+                text += u"\n# Codex\n\n"_s;
+            text += codex;
+        }
+    }
+    if (text.isEmpty()) {
         prompts().information(tr("Export Manuscript"),
                              tr("There is nothing to export for that selection yet."));
         return;
     }
-    const QString bookTitle = QFileInfo(workspace().folderPath()).fileName();
+    if (format == ExportManuscriptDialog::Pdf) {
+        exportManuscriptPdf(text);
+        return;
+    }
+    const bool html = format == ExportManuscriptDialog::Html;
+    const QString path = prompts().saveFile(
+        tr("Export Manuscript"), {}, html ? tr("HTML (*.html)") : tr("Markdown (*.md)"));
+    if (path.isEmpty())
+        return;
     QByteArray bytes;
-    bool textMode = true;
-    if (rtf) {
-        app::ManuscriptTitlePage titlePage;
-        titlePage.title = bookTitle;
-        bytes = app::writeManuscriptRtf(sections, titlePage).toUtf8();
-    } else if (endsWithAny(path, {u".docx"})) {
-        bytes = app::exportDocx(sections);
-        textMode = false;
-    } else if (endsWithAny(path, {u".epub"})) {
+    if (html) {
+        QTextDocument document;
+        document.setMarkdown(text, QTextDocument::MarkdownDialectGitHub);
+        bytes = document.toHtml().toUtf8();
+    } else {
+        bytes = text.toUtf8();
+    }
+    if (!saveAtomically(path, bytes, true)) {
+        prompts().warning(tr("Export Manuscript"), tr("Could not write the selected file."));
+        return;
+    }
+    showStatus(tr("Exported manuscript to %1").arg(path));
+}
+
+void ImportExportController::exportManuscriptPdf(const QString& markdown)
+{
+    const QString path =
+        prompts().saveFile(tr("Export Manuscript"), {}, tr("PDF document (*.pdf)"));
+    if (path.isEmpty())
+        return;
+    QByteArray bytes;
+    {
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        QPdfWriter writer(&buffer);
+        writer.setPageSize(QPageSize(QPageSize::A4));
+        writer.setPageMargins(QMarginsF(25.4, 25.4, 25.4, 25.4), QPageLayout::Millimeter);
+        writer.setTitle(projectTitle(workspace()));
+        QTextDocument document;
+        document.setMarkdown(markdown, QTextDocument::MarkdownDialectGitHub);
+        document.print(&writer);
+    }
+    if (!saveAtomically(path, bytes, false)) {
+        prompts().warning(tr("Export Manuscript"), tr("Could not write the selected file."));
+        return;
+    }
+    showStatus(tr("Exported manuscript to %1").arg(path));
+}
+
+void ImportExportController::exportManuscriptDocument(const ExportManuscriptDialog& dialog)
+{
+    const std::vector<app::ManuscriptSection> sections =
+        app::collectManuscriptSections(project(), manuscriptOptions(dialog));
+    const int format = dialog.format();
+    // A standard manuscript has its title page even without a section.
+    if (sections.empty() && format != ExportManuscriptDialog::StandardManuscript) {
+        prompts().information(tr("Export Manuscript"),
+                             tr("There is nothing to export for that selection yet."));
+        return;
+    }
+    const QString filter = format == ExportManuscriptDialog::Docx ? tr("Word document (*.docx)")
+                           : format == ExportManuscriptDialog::Epub
+                               ? tr("EPUB e-book (*.epub)")
+                               : tr("Rich Text Format (*.rtf)");
+    const QString path = prompts().saveFile(tr("Export Manuscript"), {}, filter);
+    if (path.isEmpty())
+        return;
+    QByteArray bytes;
+    bool textMode = false;
+    if (format == ExportManuscriptDialog::StandardManuscript) {
+        bytes = app::writeManuscriptRtf(sections, dialog.titlePage()).toUtf8();
+        textMode = true;
+    } else if (format == ExportManuscriptDialog::Epub) {
         std::vector<app::EpubImage> images;
         const QDir folder(workspace().folderPath());
         for (const QString& image : app::collectMarkdownImages(sections)) {
@@ -128,15 +226,9 @@ void ImportExportController::exportManuscript()
             if (!workspace().folderPath().isEmpty() && file.open(QIODevice::ReadOnly))
                 images.push_back({image, file.readAll()});
         }
-        bytes = app::exportEpub(sections, bookTitle, images);
-        textMode = false;
-    } else if (endsWithAny(path, {u".html", u".htm"})) {
-        QTextDocument document;
-        document.setMarkdown(app::manuscriptText(sections),
-                             QTextDocument::MarkdownDialectGitHub);
-        bytes = document.toHtml().toUtf8();
+        bytes = app::exportEpub(sections, projectTitle(workspace()), images);
     } else {
-        bytes = app::manuscriptText(sections).toUtf8();
+        bytes = app::exportDocx(sections);
     }
     if (!saveAtomically(path, bytes, textMode)) {
         prompts().warning(tr("Export Manuscript"), tr("Could not write the selected file."));
@@ -165,8 +257,8 @@ void ImportExportController::exportScreenplay()
         exportScreenplayPdf(text, *document, path);
         return;
     }
-    const QString content =
-        endsWithAny(path, {u".fdx"}) ? app::exportFdx(app::parseFountain(text)) : text;
+    // Final Draft gets the title page too.
+    const QString content = endsWithAny(path, {u".fdx"}) ? app::fountainToFdx(text) : text;
     if (!saveAtomically(path, content.toUtf8(), true))
         prompts().warning(tr("Export Screenplay"), tr("Could not write the selected file."));
 }
@@ -248,9 +340,14 @@ void ImportExportController::exportWebsite()
     }
     const app::MountedLibraries* libraries = &workspace().libraries();
     const std::vector<app::WebPage> pages = app::buildManuscriptSite(
-        sections, entries, mapPages, QFileInfo(workspace().folderPath()).fileName(),
-        [&project, libraries](const QString& markdown) {
-            return app::markdownToHtml(app::renderEmbedsForWebsite(&project, libraries, markdown));
+        sections, entries, mapPages, projectTitle(workspace()),
+        [&project, libraries, &output](const QString& markdown) {
+            // Embedded charts become pictures in the site's folder; an id that is no chart
+            // keeps its table.
+            return app::renderEmbedsForWebsite(
+                &project, libraries, markdown, [&](const core::ContentId& id) {
+                    return renderChartForExport(project, *libraries, id, output);
+                });
         });
 
     const QDir out(output);

@@ -56,9 +56,7 @@ const QStringList tableIds{u"insert.table"_s,        u"-"_s,
                            u"-"_s,                   u"table.deleteRow"_s,
                            u"table.deleteColumn"_s};
 
-// "Read Aloud" and "Stop Reading" ("read.aloud", "read.stop") join this list with the speech
-// engine that runs them.
-const QStringList readIds{};
+const QStringList readIds{u"read.aloud"_s, u"read.stop"_s};
 
 // The AI controller files these.
 const QStringList aiIds{u"ai.summarize"_s,        u"ai.continue"_s,   u"ai.brainstorm"_s,
@@ -220,6 +218,10 @@ void EditorController::createEditorToolBar()
     actions.fill(table, tableIds);
     actions.fill(insert, insertIds);
     readMenu_ = actions.createMenuButton(u"format.read"_s, tr("Read ▾"));
+    // Their tool tips say why they are disabled when no speech engine works.
+    readMenu_->setToolTipsVisible(true);
+    addAction(u"read.aloud"_s, tr("Read Aloud"), {}, [this] { readAloud(); });
+    addAction(u"read.stop"_s, tr("Stop Reading"), {}, [this] { stopReadingAloud(); });
     aiMenu_ = actions.createMenuButton(u"format.ai"_s, tr("AI ▾"));
 
     actions.fill(formatToolBar_, toolBarIds);

@@ -75,7 +75,9 @@ QString blockToMarkdown(const QTextBlock& block)
         const QTextListFormat listFormat = list->format();
         const QString indent(4 * std::max(0, listFormat.indent() - 1), u' ');
         const auto style = listFormat.style();
-        const bool bullet = style == QTextListFormat::ListDisc
+        // A list that names no style is drawn with bullets.
+        const bool bullet = style == QTextListFormat::ListStyleUndefined
+                            || style == QTextListFormat::ListDisc
                             || style == QTextListFormat::ListCircle
                             || style == QTextListFormat::ListSquare;
         const QString marker =

@@ -62,13 +62,24 @@ int ImportExportController::pushImport(std::vector<std::unique_ptr<core::Documen
 
 void ImportExportController::importManuskript()
 {
-    const QString folder = prompts().folder(tr("Import Manuskript Project"));
-    if (folder.isEmpty())
+    // One file dialog serves Manuskript's three forms: the single ".msk" file, the ".msk"
+    // marker beside a project folder, and the "MANUSKRIPT" file inside one.
+    const QString path = prompts().openFile(
+        tr("Import Manuskript Project"),
+        tr("Manuskript project (*.msk MANUSKRIPT);;All files (*)"));
+    if (path.isEmpty())
         return;
-    const int count = pushImport(app::importManuskript(folder).documents, tr("Import Manuskript"));
+    const QFileInfo chosen(path);
+    const bool marker = chosen.fileName() == u"MANUSKRIPT"_s;
+    const QString source = marker ? chosen.absolutePath() : path;
+    const int count =
+        pushImport(app::importManuskript(source).documents, tr("Import Manuskript"));
     if (count < 0) {
         prompts().information(tr("Import Manuskript"),
-                             tr("That folder is not a Manuskript project (no MANUSKRIPT file)."));
+                             marker ? tr("That folder is not a Manuskript project (no "
+                                         "MANUSKRIPT file).")
+                                    : tr("That file is not a Manuskript project (no MANUSKRIPT "
+                                         "entry)."));
         return;
     }
     showStatus(tr("Imported %n item(s) from Manuskript.", nullptr, count));
@@ -194,9 +205,9 @@ void ImportExportController::importScreenplay()
         prompts().warning(tr("Import Screenplay"), tr("Could not open the selected file."));
         return;
     }
-    const QString fountain = path.endsWith(u".fdx"_s, Qt::CaseInsensitive)
-                                 ? app::writeFountain(app::importFdx(*text))
-                                 : *text;
+    // A Final Draft script keeps its title page.
+    const QString fountain =
+        path.endsWith(u".fdx"_s, Qt::CaseInsensitive) ? app::fdxToFountain(*text) : *text;
     const core::ContentId id = services().createDocument({}, core::DocumentKind::Screenplay,
                                               QFileInfo(path).completeBaseName());
     // Part of the new document, so the one undo step of the creation removes it too.

@@ -7,12 +7,15 @@
 
 #include "desktop/mainwindow/windowcontroller.h"
 
+#include "app/formats/compile.h"
 #include "core/document.h"
 
 #include <memory>
 #include <vector>
 
 namespace ks::desktop {
+
+class ExportManuscriptDialog;
 
 class ImportExportController : public WindowController
 {
@@ -33,7 +36,12 @@ public:
     void importManuskript();
 
     // Exports (exportactions.cpp).
+    // Asks through the export dialog what to export, in which format and for whom.
     void exportManuscript();
+    // The compiled Markdown as a PDF page flow.
+    void exportManuscriptPdf(const QString& markdown);
+    // Word, EPUB and the standard manuscript, from the sections the dialog asks for.
+    void exportManuscriptDocument(const ExportManuscriptDialog& dialog);
     void exportHealthReport();
     void exportScreenplay();
     void exportWebsite();
@@ -41,6 +49,8 @@ public:
                              const QString& path);
 
 private:
+    app::ManuscriptCompileOptions manuscriptOptions(const ExportManuscriptDialog& dialog) const;
+
     // Adds the imported documents as one undo step and opens the first; the number of
     // documents after the first, or -1 when there were none.
     int pushImport(std::vector<std::unique_ptr<core::Document>> documents,

@@ -33,6 +33,11 @@ MainWindowPrompts MainWindowPrompts::interactive(QWidget* parent)
                                      QMessageBox::NoButton)
                == QMessageBox::Yes;
     };
+    prompts.questionDefaultNo = [parent](const QString& title, const QString& text) {
+        return QMessageBox::question(parent, title, text, QMessageBox::Yes | QMessageBox::No,
+                                     QMessageBox::No)
+               == QMessageBox::Yes;
+    };
     prompts.unsavedChanges = [parent](const QString& title, const QString& text) {
         const auto answer = QMessageBox::question(
             parent, title, text, QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel,

@@ -24,6 +24,9 @@ struct MainWindowPrompts
     std::function<void(const QString& title, const QString& text)> information;
     // True for Yes.
     std::function<bool(const QString& title, const QString& text)> question;
+    // The same with No as the default button, for a Yes that cannot be taken back, so that
+    // Enter declines. Tests may leave it unset; question then answers.
+    std::function<bool(const QString& title, const QString& text)> questionDefaultNo;
     std::function<UnsavedChoice(const QString& title, const QString& text)> unsavedChanges;
     std::function<ConflictChoice(const QString& text, const QString& informative)> conflicts;
     // A second start forwarded a project: where should it open?

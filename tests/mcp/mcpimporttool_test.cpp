@@ -2,6 +2,7 @@
 // importer and filing the result, with the exact texts.
 
 #include "mcp/projecttoolsfixture.h"
+#include "support/tempproject.h"
 
 #include "app/formats/manuskriptimport.h"
 #include "app/formats/notionimport.h"
@@ -54,6 +55,8 @@ TEST(McpImportTool, TellsWhatToImportAndFilesIt)
     const QString hex = "0123456789abcdef0123456789abcdef";
     ASSERT_TRUE(harness.dir.write("mk/MANUSKRIPT", "0.5"));
     ASSERT_TRUE(harness.dir.write("mk/notes.md", "# Notes"));
+    ASSERT_TRUE(QFile::copy(test::fixturePath("manuskript/kestrine-harbour.msk"), at("acts.msk")));
+    ASSERT_GT(importManuskript(at("acts.msk")).documents.size(), 1u);
     ASSERT_TRUE(QDir().mkpath(at("Novel.scriv")));
     ASSERT_TRUE(harness.dir.write("notion/Page " + hex + ".md", "# Page\n\nText."));
     ASSERT_TRUE(harness.dir.write("upper/Page " + hex.toUpper() + ".md", "# Page\n\nText."));
@@ -110,7 +113,10 @@ TEST(McpImportTool, TellsWhatToImportAndFilesIt)
          "No Markdown (.md) pages were found in '" + at("plain") + "'."},
         {"an unsupported suffix", {{"path", "story.markdown"}}, false,
          "Unsupported file type '.markdown'; supported: .txt/.md, .yw7/.yw6, .docx, .scrivx, "
-         ".bib (or pass \"format\")."},
+         ".msk, .bib (or pass \"format\")."},
+        {"a Manuskript single file", {{"path", "acts.msk"}}, true,
+         imported(importManuskript(at("acts.msk")), "the Manuskript project"),
+         int(importManuskript(at("acts.msk")).documents.size())},
         {"BibTeX without entries", {{"path", "none.bib"}}, false,
          "No BibTeX entries could be parsed from the given text."},
         {"BibTeX that cannot be read", {{"path", "plain"}, {"format", "bib"}}, false,

@@ -12,6 +12,11 @@
 #include "support/tempproject.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QMenu>
@@ -269,8 +274,15 @@ TEST_F(AiControllerTest, BudgetNoticeComesOncePerCrossing)
     spend(10);
     EXPECT_EQ(informations.size(), 1u);
 
+    // Asked as the question whose default is No.
+    int cautious = 0;
+    prompts_.questionDefaultNo = [&](const QString& title, const QString& text) {
+        ++cautious;
+        return prompts_.question(title, text);
+    };
     answerYes = true;
     actions_->showAiTokenUsage();
+    EXPECT_EQ(cautious, 1);
     ASSERT_EQ(questionTexts.size(), 1u);
     EXPECT_EQ(questionTexts[0], u"This session's AI token usage:\n\nPrompt: 0\nCompletion: 0\n"
                                 "Total: 1060\n\nBudget: 1000 tokens.\n\nReset the counter?"_s);
@@ -286,6 +298,22 @@ TEST_F(AiControllerTest, BudgetNoticeComesOncePerCrossing)
     actions_->showAiTokenUsage();
     EXPECT_TRUE(questionTexts.back().contains(u"Budget: none (unlimited)."_s));
     EXPECT_EQ(actions_->sessionUsage().totalTokens, 6000);
+}
+
+TEST(MainWindowPromptsTest, TheCautiousQuestionDefaultsToNo)
+{
+    QWidget parent;
+    const desktop::MainWindowPrompts prompts = desktop::MainWindowPrompts::interactive(&parent);
+    QMessageBox::StandardButton defaultButton = QMessageBox::NoButton;
+    // Enter on the box answers with its default button.
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        defaultButton = box->standardButton(box->defaultButton());
+        QTest::keyClick(box, Qt::Key_Return);
+    });
+    EXPECT_FALSE(prompts.questionDefaultNo(u"AI Token Usage"_s, u"Reset the counter?"_s));
+    EXPECT_EQ(defaultButton, QMessageBox::No);
 }
 
 TEST_F(AiControllerTest, ContinueAppendsOnlyToTheDocumentItStartedIn)

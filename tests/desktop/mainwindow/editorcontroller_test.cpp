@@ -15,6 +15,7 @@
 #include "desktop/editor/documenteditor.h"
 #include "desktop/editor/documentinspector.h"
 #include "desktop/editor/findreplacebar.h"
+#include "desktop/editor/readaloud.h"
 #include "desktop/editor/screenplaypanel.h"
 #include "desktop/editor/sprintpanel.h"
 #include "desktop/editor/stylepanel.h"
@@ -25,6 +26,11 @@
 #include "testcontext.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QDate>
+#include <QMenu>
+#include <QTextToSpeech>
 #include <QBuffer>
 #include <QDockWidget>
 #include <QFile>
@@ -91,7 +97,9 @@ protected:
             return path_;
         };
         ctx_.context.services.openObject = [this](const ContentId& id) { opened_.push_back(id); };
-        actions_ = std::make_unique<EditorController>(ctx_.context);
+        // An engine that is never installed, so the reading actions behave the same on every
+        // machine.
+        actions_ = std::make_unique<EditorController>(ctx_.context, u"no-such-engine"_s);
     }
 
     void TearDown() override { actions_.reset(); }
@@ -158,6 +166,84 @@ TEST_F(EditorControllerTest, OffersItsActionsUnderTheirIds)
     for (const char* id : {"edit.findInProject", "doc.unsupportedClaims", "doc.tidyScreenplay",
                            "doc.versionHistory", "edit.undo", "format.bold", "insert.image"})
         EXPECT_NE(ctx_.actions.action(QString::fromLatin1(id)), nullptr) << id;
+}
+
+TEST_F(EditorControllerTest, ReadingActionsSayWhyTheyCannotSpeak)
+{
+    QMenu menu;
+    ctx_.actions.fill(&menu, {u"read.aloud"_s, u"read.stop"_s});
+    QStringList texts;
+    for (const QAction* action : menu.actions())
+        texts << action->text();
+    EXPECT_EQ(texts, (QStringList{u"Read Aloud"_s, u"Stop Reading"_s}));
+
+    for (const char* id : {"read.aloud", "read.stop"}) {
+        const QAction* action = ctx_.actions.action(QString::fromLatin1(id));
+        ASSERT_NE(action, nullptr) << id;
+        EXPECT_FALSE(action->isEnabled()) << id;
+        EXPECT_EQ(action->toolTip(),
+                  u"The text-to-speech engine \"no-such-engine\" is not installed."_s)
+            << id;
+    }
+    // Run anyway (a key or a script may): nothing breaks and nothing is created before use.
+    const ContentId id = addDocument(u"Scene"_s, DocumentKind::Prose, u"One.\n\nTwo."_s);
+    show(id);
+    actions_->stopReadingAloud();
+    EXPECT_EQ(actions_->readAloudEngine()->engine(), nullptr);
+    actions_->readAloud();
+    ASSERT_NE(actions_->readAloudEngine()->engine(), nullptr);
+    EXPECT_EQ(actions_->readAloudEngine()->engine()->parent(), &window_)
+        << "the speech engine belongs to the window";
+    EXPECT_FALSE(ctx_.actions.action(u"read.aloud"_s)->isEnabled());
+}
+
+TEST_F(EditorControllerTest, TypingAddsTodaysGrowthToTheWritingLog)
+{
+    const QDate today = QDate::currentDate();
+    const auto written = [&] { return project().writingLog().wordsOn(today); };
+    const auto typeAtEnd = [&](const QString& text) {
+        QTextCursor cursor(editor_->document());
+        cursor.movePosition(QTextCursor::End);
+        cursor.insertText(text);
+    };
+    const ContentId first = addDocument(u"First"_s, DocumentKind::Prose, u"One two"_s);
+    const ContentId second =
+        addDocument(u"Second"_s, DocumentKind::Prose, u"a b c d e f g h i j"_s);
+
+    // Showing a document is no writing.
+    show(first);
+    EXPECT_EQ(written(), 0);
+    typeAtEnd(u" three four five six"_s);
+    EXPECT_EQ(written(), 4);
+
+    // Deleting takes nothing back; the words typed again count again.
+    QTextCursor cursor(editor_->document());
+    cursor.movePosition(QTextCursor::End);
+    cursor.movePosition(QTextCursor::PreviousWord, QTextCursor::KeepAnchor);
+    cursor.removeSelectedText();
+    EXPECT_EQ(written(), 4);
+    typeAtEnd(u"seven"_s);
+    EXPECT_EQ(written(), 5);
+
+    // The editor's undo shrinks the text (nothing taken back); its redo grows it again.
+    editor_->undo();
+    EXPECT_EQ(written(), 5);
+    editor_->redo();
+    EXPECT_EQ(written(), 6);
+
+    // Another, longer document, and a reload with a longer body: no growth of writing.
+    show(second);
+    EXPECT_EQ(written(), 6);
+    project().findAs<Document>(second)->setBody(u"a b c d e f g h i j k l m n o p"_s);
+    editor_->reloadCurrentDocument();
+    EXPECT_EQ(written(), 6);
+
+    // Pasting three words adds three.
+    QApplication::clipboard()->setText(u" pasted three words"_s);
+    editor_->moveCursor(QTextCursor::End);
+    editor_->paste();
+    EXPECT_EQ(written(), 9);
+    EXPECT_EQ(project().writingLog().entries().size(), 1u) << "only today";
 }
 
 TEST_F(EditorControllerTest, GeneratedImageGoesIntoTheDocumentOnlyWhenItIsStillShown)

@@ -2,6 +2,12 @@
 
 #include "support/qtprinters.h"
 
+#include <QTextCursor>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextList>
+#include <QTextListFormat>
+
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
@@ -39,6 +45,42 @@ TEST(HtmlToMarkdown, ConvertsBlockByBlock)
     };
     for (const Case& c : cases)
         EXPECT_EQ(ks::desktop::htmlToMarkdown(c.input), c.expected) << c.name;
+}
+
+TEST(HtmlToMarkdown, ListsByTheirStyle)
+{
+    // Blocks of lists as a text document holds them: bullets for a list that names no style
+    // (as an imported or scripted body may give).
+    const struct
+    {
+        const char* name;
+        QTextListFormat::Style style;
+        int indent;
+        QString expected;
+    } cases[] = {
+        {"no style", QTextListFormat::ListStyleUndefined, 1, u"- one\n- two"_s},
+        {"disc", QTextListFormat::ListDisc, 1, u"- one\n- two"_s},
+        {"square, second level", QTextListFormat::ListSquare, 2, u"    - one\n    - two"_s},
+        {"decimal", QTextListFormat::ListDecimal, 1, u"1. one\n2. two"_s},
+        {"roman", QTextListFormat::ListUpperRoman, 0, u"1. one\n2. two"_s},
+    };
+    for (const auto& c : cases) {
+        QTextDocument document;
+        QTextCursor cursor(&document);
+        QTextListFormat format;
+        if (c.style != QTextListFormat::ListStyleUndefined)
+            format.setStyle(c.style);
+        format.setIndent(c.indent);
+        cursor.createList(format);
+        cursor.insertText(u"one"_s);
+        cursor.insertBlock();
+        cursor.insertText(u"two"_s);
+        ASSERT_NE(document.firstBlock().textList(), nullptr) << c.name;
+        ASSERT_EQ(document.firstBlock().textList()->format().style(), c.style) << c.name;
+        const QString lines = ks::desktop::blockToMarkdown(document.firstBlock()) + u"\n"_s
+                              + ks::desktop::blockToMarkdown(document.lastBlock());
+        EXPECT_EQ(lines, c.expected) << c.name;
+    }
 }
 
 } // namespace

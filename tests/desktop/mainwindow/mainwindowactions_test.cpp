@@ -25,6 +25,7 @@
 #include <QAction>
 #include <QDate>
 #include <QFile>
+#include <QMenu>
 #include <QMenuBar>
 #include <QStatusBar>
 
@@ -310,7 +311,7 @@ TEST_F(MainWindowActionsTest, NewDocumentsGoLastUnderTheCurrentDocument)
     window_->openObject(chapter);
     ASSERT_EQ(window_->selection().document, chapter);
 
-    answer({u"D"_s, u"screenplay"_s});
+    answer({u"D"_s, u"Screenplay"_s});
     window_->documents().newDocument();
     EXPECT_EQ(childTitles(chapter), (QStringList{u"A"_s, u"B"_s, u"C"_s, u"D"_s}));
     const ContentId d = ks::core::childDocuments(project(), chapter).back();
@@ -349,7 +350,7 @@ TEST_F(MainWindowActionsTest, KindStatusAndVariantsAreUndoSteps)
     window_->openObject(scene);
     int steps = stack().count();
 
-    answer({u"prose"_s});
+    answer({u"Prose"_s});
     window_->documents().changeDocumentKind();
     EXPECT_EQ(stack().count(), ++steps) << "an unchanged kind is still a step";
     answer({u""_s});
@@ -376,6 +377,79 @@ TEST_F(MainWindowActionsTest, KindStatusAndVariantsAreUndoSteps)
     window_->documents().markScreenplayRevision();
     EXPECT_EQ(stack().count(), steps + 3);
     EXPECT_TRUE(messages_.back().startsWith(u"Mark Screenplay Revision: "_s));
+}
+
+TEST_F(MainWindowActionsTest, NewDocumentOffersKindsAsAWriterReadsThem)
+{
+    window_->documents().showDocument({});
+    answer({u"Letter"_s, u"Note"_s});
+    window_->documents().newDocument();
+    EXPECT_EQ(offered_, (QStringList{u"Prose"_s, u"Screenplay"_s, u"Note"_s}));
+    const ContentId letter = ks::core::findChildByTitle(project(), {}, u"Letter");
+    ASSERT_FALSE(letter.isNull());
+    EXPECT_EQ(document(letter)->kind(), DocumentKind::Note);
+}
+
+TEST_F(MainWindowActionsTest, VariantsMenuTicksTheActiveVariantAndRenamesItInOneStep)
+{
+    // Each entry as text, "-" for a separator, "[x]" ticked, "(off)" disabled.
+    const auto entries = [this] {
+        QMenu menu;
+        window_->documents().fillVariantsMenu(&menu);
+        QStringList texts;
+        for (const QAction* action : menu.actions()) {
+            if (action->isSeparator()) {
+                texts << u"-"_s;
+                continue;
+            }
+            QString text = action->text();
+            if (action->isChecked())
+                text += u" [x]"_s;
+            if (!action->isEnabled())
+                text += u" (off)"_s;
+            texts << text;
+        }
+        return texts;
+    };
+    window_->documents().showDocument({});
+    EXPECT_EQ(entries(), QStringList{u"New Variant… (off)"_s}) << "no document";
+
+    const ContentId scene = window_->createDocument({}, DocumentKind::Prose, u"Scene"_s);
+    window_->openObject(scene);
+    EXPECT_EQ(entries(), (QStringList{u"New Variant…"_s, u"-"_s, u"(unnamed draft) [x] (off)"_s,
+                                      u"-"_s, u"Rename Active Variant…"_s,
+                                      u"Delete Variant… (off)"_s}));
+
+    answer({u"Second"_s});
+    window_->documents().newDocumentVariant();
+    EXPECT_EQ(entries(), (QStringList{u"New Variant…"_s, u"-"_s, u"Second [x] (off)"_s,
+                                      u"Draft 1"_s, u"-"_s, u"Rename Active Variant…"_s,
+                                      u"Delete Variant…"_s}));
+
+    // The answer is trimmed; the rename is one undo step and leaves the stored ones alone.
+    const int steps = stack().count();
+    answer({u"  Final "_s});
+    window_->documents().renameActiveVariant();
+    EXPECT_EQ(initials_.back(), u"Second"_s);
+    EXPECT_EQ(document(scene)->activeVariant(), u"Final"_s);
+    EXPECT_EQ(document(scene)->variants().size(), 1u);
+    EXPECT_EQ(stack().count(), steps + 1);
+    stack().undo();
+    EXPECT_EQ(document(scene)->activeVariant(), u"Second"_s);
+
+    // Cancelled or blank: nothing changes.
+    for (const std::optional<QString>& cancel : {std::optional<QString>(), std::optional(u"  "_s)}) {
+        answer({cancel});
+        window_->documents().renameActiveVariant();
+    }
+    EXPECT_EQ(stack().count(), steps);
+    EXPECT_EQ(document(scene)->activeVariant(), u"Second"_s);
+
+    // Choosing a stored variant makes it the active one.
+    QMenu menu;
+    window_->documents().fillVariantsMenu(&menu);
+    menu.actions().at(3)->trigger();
+    EXPECT_EQ(document(scene)->activeVariant(), u"Draft 1"_s);
 }
 
 TEST_F(MainWindowActionsTest, OutlineMovesAreSingleUndoableSteps)

@@ -19,6 +19,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QTcpServer>
+#include <QTextToSpeech>
 #include <QTest>
 #include <QToolBar>
 #include <QToolButton>
@@ -179,6 +180,7 @@ protected:
 
 TEST_F(MainWindowMenusTest, EveryEntryOfTheMenusAndTheFormatToolBar)
 {
+    const bool speaks = !QTextToSpeech::availableEngines().isEmpty();
     // A refused update check: a port where nothing listens any more.
     QTcpServer closed;
     ASSERT_TRUE(closed.listen(QHostAddress::LocalHost));
@@ -222,11 +224,11 @@ TEST_F(MainWindowMenusTest, EveryEntryOfTheMenusAndTheFormatToolBar)
         {{file, u"&Import"_s, u"&Notion Export…"_s}, none(), true,
          u"folder Import Notion Export"_s},
         {{file, u"&Import"_s, u"&Manuskript…"_s}, none(), true,
-         u"folder Import Manuskript Project"_s},
+         u"openFile Import Manuskript Project"_s},
         {{file, u"&Import"_s, u"Convert a &Folder with AI…"_s}, none(), true, {}},
         {{file, u"&Export"_s, u"&Screenplay…"_s}, none(), true,
          u"information Export Screenplay"_s},
-        {{file, u"&Export"_s, u"&Manuscript…"_s}, none(), true, u"saveFile Export Manuscript"_s},
+        {{file, u"&Export"_s, u"&Manuscript…"_s}, none(), true, u"dialog ExportManuscriptDialog"_s},
         {{file, u"&Export"_s, u"&Website…"_s}, none(), true, u"choose Export Website"_s},
         {{file, u"&Export"_s, u"&Health Report…"_s}, none(), true,
          u"saveFile Export Manuscript Health Report"_s},
@@ -294,6 +296,9 @@ TEST_F(MainWindowMenusTest, EveryEntryOfTheMenusAndTheFormatToolBar)
         {{format, u"Insert ▾"_s, u"Table"_s, u"Insert Table…"_s}, none(), true,
          u"dialog QDialog"_s},
         {{format, u"Insert ▾"_s, u"Refresh Embeds"_s}, none(), true, {}},
+        // Enabled only where a speech engine is installed; not run, so nothing speaks.
+        {{format, u"Read ▾"_s, u"Read Aloud"_s}, none(), speaks, {}},
+        {{format, u"Read ▾"_s, u"Stop Reading"_s}, none(), speaks, {}},
         {{format, u"AI ▾"_s, u"Summarize"_s}, none(), true, {}},
     };
 

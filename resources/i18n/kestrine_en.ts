@@ -928,6 +928,10 @@ Reset the counter?</source>
             <translation type="unfinished" />
         </message>
         <message>
+            <source>No system keychain is available on this computer, so the API key is kept only until Kestrine closes: enter it again after a restart. It is never written to a file.</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
             <source>Optional: an OpenAI-compatible embeddings URL. Set it (and a model) to enable semantic codex retrieval; the API key above is reused. Leave empty to keep embeddings features off.</source>
             <translation type="unfinished" />
         </message>
@@ -937,6 +941,10 @@ Reset the counter?</source>
         </message>
         <message>
             <source>Optional: an OpenAI-compatible text-to-speech URL. Set it (and a model) to enable voice generation; the API key above is reused. Leave empty to keep voice features off.</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Reading the key from the system keychain…</source>
             <translation type="unfinished" />
         </message>
         <message>
@@ -1274,10 +1282,6 @@ Reset the counter?</source>
             <translation type="unfinished" />
         </message>
         <message>
-            <source>Delete</source>
-            <translation type="unfinished" />
-        </message>
-        <message>
             <source>Delete Canvas</source>
             <translation type="unfinished" />
         </message>
@@ -1298,15 +1302,7 @@ Reset the counter?</source>
             <translation type="unfinished" />
         </message>
         <message>
-            <source>Link</source>
-            <translation type="unfinished" />
-        </message>
-        <message>
             <source>Link the two selected cards</source>
-            <translation type="unfinished" />
-        </message>
-        <message>
-            <source>New</source>
             <translation type="unfinished" />
         </message>
         <message>
@@ -1331,10 +1327,6 @@ Reset the counter?</source>
         </message>
         <message>
             <source>Remove Selection</source>
-            <translation type="unfinished" />
-        </message>
-        <message>
-            <source>Rename</source>
             <translation type="unfinished" />
         </message>
         <message>
@@ -1440,10 +1432,6 @@ Reset the counter?</source>
     <context>
         <name>ks::desktop::ChartsPanel</name>
         <message>
-            <source>+</source>
-            <translation type="unfinished" />
-        </message>
-        <message>
             <source>Chart name:</source>
             <translation type="unfinished" />
         </message>
@@ -1457,10 +1445,6 @@ Reset the counter?</source>
         </message>
         <message>
             <source>Delete the chart "%1"?</source>
-            <translation type="unfinished" />
-        </message>
-        <message>
-            <source>Edit</source>
             <translation type="unfinished" />
         </message>
         <message>
@@ -1582,6 +1566,10 @@ Reset the counter?</source>
             <translation type="unfinished" />
         </message>
         <message>
+            <source>Edit Tags…</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
             <source>Entity from Template…</source>
             <translation type="unfinished" />
         </message>
@@ -1690,6 +1678,10 @@ Reset the counter?</source>
             <translation type="unfinished" />
         </message>
         <message>
+            <source>Only an entity in this project can be split; a library entity is read-only here.</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
             <source>Preview the codex and manuscript as a chosen audience sees them</source>
             <translation type="unfinished" />
         </message>
@@ -1722,7 +1714,27 @@ Reset the counter?</source>
             <translation type="unfinished" />
         </message>
         <message>
+            <source>Save as Template…</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
             <source>Saved entity template "%1".</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Split Entity</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Split Entity…</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Split…</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>State Over Time…</source>
             <translation type="unfinished" />
         </message>
         <message>
@@ -1731,6 +1743,10 @@ Reset the counter?</source>
         </message>
         <message>
             <source>Subcategory…</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Tags…</source>
             <translation type="unfinished" />
         </message>
         <message>
@@ -1755,6 +1771,10 @@ Reset the counter?</source>
         </message>
         <message>
             <source>View as:</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Visibility…</source>
             <translation type="unfinished" />
         </message>
         <message>
@@ -2484,6 +2504,10 @@ Ctrl+click to open</source>
             <translation type="unfinished" />
         </message>
         <message>
+            <source>(unnamed draft)</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
             <source>Change Kind</source>
             <translation type="unfinished" />
         </message>
@@ -2624,7 +2648,15 @@ Ctrl+click to open</source>
             <translation type="unfinished" />
         </message>
         <message>
+            <source>New name for the active variant:</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
             <source>New ▾</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Note</source>
             <translation type="unfinished" />
         </message>
         <message>
@@ -2652,6 +2684,14 @@ Ctrl+click to open</source>
             <translation type="unfinished" />
         </message>
         <message>
+            <source>Prose</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Rename Active Variant…</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
             <source>Rename Document</source>
             <translation type="unfinished" />
         </message>
@@ -2660,11 +2700,15 @@ Ctrl+click to open</source>
             <translation type="unfinished" />
         </message>
         <message>
-            <source>Status:</source>
+            <source>Rename Variant</source>
             <translation type="unfinished" />
         </message>
         <message>
-            <source>Switch to “%1”</source>
+            <source>Screenplay</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Status:</source>
             <translation type="unfinished" />
         </message>
         <message>
@@ -2697,6 +2741,10 @@ Ctrl+click to open</source>
         </message>
         <message>
             <source>Variants</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Visibility…</source>
             <translation type="unfinished" />
         </message>
         <message>
@@ -3086,6 +3134,10 @@ Ctrl+click to open</source>
             <translation type="unfinished" />
         </message>
         <message>
+            <source>Read Aloud</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
             <source>Read ▾</source>
             <translation type="unfinished" />
         </message>
@@ -3162,6 +3214,10 @@ Ctrl+click to open</source>
         </message>
         <message>
             <source>Spacing ▾</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Stop Reading</source>
             <translation type="unfinished" />
         </message>
         <message>
@@ -3483,6 +3539,10 @@ Ctrl+click to open</source>
             <translation type="unfinished" />
         </message>
         <message>
+            <source>Resolved external changes and reloaded the project.</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
             <source>Save the project first, then Kestrine can check whether anything on disk changed outside the app.</source>
             <translation type="unfinished" />
         </message>
@@ -3495,6 +3555,10 @@ Ctrl+click to open</source>
             <translation type="unfinished" />
         </message>
         <message>
+            <source>The merged result could not be written back to the project file, so the file's own version will be loaded instead. Your project was backed up first.</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
             <source>The project changed on disk outside Kestrine. Click to review and resolve.</source>
             <translation type="unfinished" />
         </message>
@@ -3504,6 +3568,10 @@ Ctrl+click to open</source>
         </message>
         <message>
             <source>Updated with external changes.</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>the project changed on disk again while you were choosing</source>
             <translation type="unfinished" />
         </message>
         <message>
@@ -4396,6 +4464,10 @@ Ctrl+click to open</source>
             <translation type="unfinished" />
         </message>
         <message>
+            <source>EPUB e-book (*.epub)</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
             <source>Everyone (full site)</source>
             <translation type="unfinished" />
         </message>
@@ -4449,6 +4521,10 @@ Ctrl+click to open</source>
         </message>
         <message>
             <source>Generate a browsable static website of the manuscript and world bible</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>HTML (*.html)</source>
             <translation type="unfinished" />
         </message>
         <message>
@@ -4597,11 +4673,15 @@ Ctrl+click to open</source>
             <translation type="unfinished" />
         </message>
         <message>
-            <source>Markdown (*.md);;HTML (*.html)</source>
+            <source>Manuskript project (*.msk MANUSKRIPT);;All files (*)</source>
             <translation type="unfinished" />
         </message>
         <message>
-            <source>Markdown (*.md);;HTML (*.html);;Word document (*.docx);;EPUB e-book (*.epub);;Rich Text Format (*.rtf)</source>
+            <source>Markdown (*.md)</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Markdown (*.md);;HTML (*.html)</source>
             <translation type="unfinished" />
         </message>
         <message>
@@ -4621,6 +4701,14 @@ Ctrl+click to open</source>
             <translation type="unfinished" />
         </message>
         <message>
+            <source>PDF document (*.pdf)</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Rich Text Format (*.rtf)</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
             <source>Sc&amp;rivener…</source>
             <translation type="unfinished" />
         </message>
@@ -4633,11 +4721,19 @@ Ctrl+click to open</source>
             <translation type="unfinished" />
         </message>
         <message>
+            <source>That file is not a Manuskript project (no MANUSKRIPT entry).</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
             <source>That folder is not a Manuskript project (no MANUSKRIPT file).</source>
             <translation type="unfinished" />
         </message>
         <message>
             <source>There is nothing to export for that selection yet.</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Word document (*.docx)</source>
             <translation type="unfinished" />
         </message>
         <message>
@@ -5056,6 +5152,10 @@ Ctrl+click to open</source>
         </message>
         <message>
             <source>Mounted &amp;Libraries…</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>My Story</source>
             <translation type="unfinished" />
         </message>
         <message>
@@ -5855,10 +5955,6 @@ Ctrl+click to open</source>
             <translation type="unfinished" />
         </message>
         <message>
-            <source>+</source>
-            <translation type="unfinished" />
-        </message>
-        <message>
             <source>Click points on the map to outline a region</source>
             <translation type="unfinished" />
         </message>
@@ -5888,10 +5984,6 @@ Ctrl+click to open</source>
         </message>
         <message>
             <source>Could not create the assets folder.</source>
-            <translation type="unfinished" />
-        </message>
-        <message>
-            <source>Delete</source>
             <translation type="unfinished" />
         </message>
         <message>
@@ -5935,10 +6027,6 @@ Ctrl+click to open</source>
             <translation type="unfinished" />
         </message>
         <message>
-            <source>Edit</source>
-            <translation type="unfinished" />
-        </message>
-        <message>
             <source>Edit Pin…</source>
             <translation type="unfinished" />
         </message>
@@ -5963,10 +6051,6 @@ Ctrl+click to open</source>
             <translation type="unfinished" />
         </message>
         <message>
-            <source>Grid</source>
-            <translation type="unfinished" />
-        </message>
-        <message>
             <source>Grid:</source>
             <translation type="unfinished" />
         </message>
@@ -5979,10 +6063,6 @@ Ctrl+click to open</source>
             <translation type="unfinished" />
         </message>
         <message>
-            <source>Image</source>
-            <translation type="unfinished" />
-        </message>
-        <message>
             <source>Images (*.png *.jpg *.jpeg *.gif *.bmp *.webp)</source>
             <translation type="unfinished" />
         </message>
@@ -5991,15 +6071,7 @@ Ctrl+click to open</source>
             <translation type="unfinished" />
         </message>
         <message>
-            <source>Layers</source>
-            <translation type="unfinished" />
-        </message>
-        <message>
             <source>Map Grid</source>
-            <translation type="unfinished" />
-        </message>
-        <message>
-            <source>Measure</source>
             <translation type="unfinished" />
         </message>
         <message>
@@ -6036,26 +6108,6 @@ Ctrl+click to open</source>
         </message>
         <message>
             <source>Overlay a square or hex battle-map grid</source>
-            <translation type="unfinished" />
-        </message>
-        <message>
-            <source>Pin</source>
-            <translation type="unfinished" />
-        </message>
-        <message>
-            <source>Players</source>
-            <translation type="unfinished" />
-        </message>
-        <message>
-            <source>Region</source>
-            <translation type="unfinished" />
-        </message>
-        <message>
-            <source>Remove</source>
-            <translation type="unfinished" />
-        </message>
-        <message>
-            <source>Rename</source>
             <translation type="unfinished" />
         </message>
         <message>
@@ -6108,10 +6160,6 @@ Ctrl+click to open</source>
         </message>
         <message>
             <source>Token Colour</source>
-            <translation type="unfinished" />
-        </message>
-        <message>
-            <source>Travel</source>
             <translation type="unfinished" />
         </message>
         <message>
@@ -6323,10 +6371,6 @@ Use “Set Image…”.</source>
         </message>
         <message>
             <source>Import media…</source>
-            <translation type="unfinished" />
-        </message>
-        <message>
-            <source>Import…</source>
             <translation type="unfinished" />
         </message>
         <message>
@@ -7070,6 +7114,25 @@ Use “Set Image…”.</source>
         </message>
     </context>
     <context>
+        <name>ks::desktop::ReadAloud</name>
+        <message>
+            <source>No text-to-speech engine is installed.</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>The text-to-speech engine "%1" is not installed.</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>The text-to-speech engine is not working.</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>The text-to-speech engine is not working: %1</source>
+            <translation type="unfinished" />
+        </message>
+    </context>
+    <context>
         <name>ks::desktop::RelationshipGraphPanel</name>
         <message>
             <source>(unnamed)</source>
@@ -7598,10 +7661,6 @@ Use “Set Image…”.</source>
             <translation type="unfinished" />
         </message>
         <message>
-            <source>Copy Bibliography</source>
-            <translation type="unfinished" />
-        </message>
-        <message>
             <source>Copy Bibliography — copy the whole formatted bibliography</source>
             <translation type="unfinished" />
         </message>
@@ -7643,10 +7702,6 @@ Use “Set Image…”.</source>
         </message>
         <message>
             <source>Import BibTeX</source>
-            <translation type="unfinished" />
-        </message>
-        <message>
-            <source>Import BibTeX…</source>
             <translation type="unfinished" />
         </message>
         <message>
@@ -7724,15 +7779,7 @@ Use “Set Image…”.</source>
             <translation type="unfinished" />
         </message>
         <message>
-            <source>+</source>
-            <translation type="unfinished" />
-        </message>
-        <message>
             <source>123</source>
-            <translation type="unfinished" />
-        </message>
-        <message>
-            <source>A</source>
             <translation type="unfinished" />
         </message>
         <message>
@@ -7760,10 +7807,6 @@ Use “Set Image…”.</source>
             <translation type="unfinished" />
         </message>
         <message>
-            <source>B</source>
-            <translation type="unfinished" />
-        </message>
-        <message>
             <source>Bind to Category</source>
             <translation type="unfinished" />
         </message>
@@ -7781,10 +7824,6 @@ Use “Set Image…”.</source>
         </message>
         <message>
             <source>Build a table from entities of category:</source>
-            <translation type="unfinished" />
-        </message>
-        <message>
-            <source>C</source>
             <translation type="unfinished" />
         </message>
         <message>
@@ -7860,10 +7899,6 @@ Use “Set Image…”.</source>
             <translation type="unfinished" />
         </message>
         <message>
-            <source>Delete</source>
-            <translation type="unfinished" />
-        </message>
-        <message>
             <source>Delete Column(s)</source>
             <translation type="unfinished" />
         </message>
@@ -7912,10 +7947,6 @@ Use “Set Image…”.</source>
             <translation type="unfinished" />
         </message>
         <message>
-            <source>Fill</source>
-            <translation type="unfinished" />
-        </message>
-        <message>
             <source>Fill Colour</source>
             <translation type="unfinished" />
         </message>
@@ -7945,10 +7976,6 @@ Use “Set Image…”.</source>
         </message>
         <message>
             <source>General</source>
-            <translation type="unfinished" />
-        </message>
-        <message>
-            <source>I</source>
             <translation type="unfinished" />
         </message>
         <message>
@@ -7993,10 +8020,6 @@ Use “Set Image…”.</source>
         </message>
         <message>
             <source>Italic</source>
-            <translation type="unfinished" />
-        </message>
-        <message>
-            <source>L</source>
             <translation type="unfinished" />
         </message>
         <message>
@@ -8048,15 +8071,7 @@ Use “Set Image…”.</source>
             <translation type="unfinished" />
         </message>
         <message>
-            <source>R</source>
-            <translation type="unfinished" />
-        </message>
-        <message>
             <source>Refresh from Codex</source>
-            <translation type="unfinished" />
-        </message>
-        <message>
-            <source>Rename</source>
             <translation type="unfinished" />
         </message>
         <message>
@@ -8069,10 +8084,6 @@ Use “Set Image…”.</source>
         </message>
         <message>
             <source>Right</source>
-            <translation type="unfinished" />
-        </message>
-        <message>
-            <source>S</source>
             <translation type="unfinished" />
         </message>
         <message>
@@ -8120,10 +8131,6 @@ Use “Set Image…”.</source>
             <translation type="unfinished" />
         </message>
         <message>
-            <source>Table</source>
-            <translation type="unfinished" />
-        </message>
-        <message>
             <source>Text Colour</source>
             <translation type="unfinished" />
         </message>
@@ -8141,10 +8148,6 @@ Use “Set Image…”.</source>
         </message>
         <message>
             <source>This sheet isn't linked to a category. Use “From Entities…” or “Bind to Category…” first.</source>
-            <translation type="unfinished" />
-        </message>
-        <message>
-            <source>U</source>
             <translation type="unfinished" />
         </message>
         <message>
@@ -8942,6 +8945,10 @@ Use “Set Image…”.</source>
             <translation type="unfinished" />
         </message>
         <message>
+            <source>(missing scene)</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
             <source>(no bookmarks yet)</source>
             <translation type="unfinished" />
         </message>
@@ -8986,6 +8993,14 @@ Use “Set Image…”.</source>
             <translation type="unfinished" />
         </message>
         <message>
+            <source>Choose a span of at least one year.</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Clear Colour</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
             <source>Collapse</source>
             <translation type="unfinished" />
         </message>
@@ -9014,6 +9029,10 @@ Use “Set Image…”.</source>
             <translation type="unfinished" />
         </message>
         <message>
+            <source>Could not write the timeline export to %1.</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
             <source>Create a timeline first.</source>
             <translation type="unfinished" />
         </message>
@@ -9030,7 +9049,19 @@ Use “Set Image…”.</source>
             <translation type="unfinished" />
         </message>
         <message>
+            <source>Detail</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Duplicate Event</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
             <source>Edit Calendar…</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Edit Event…</source>
             <translation type="unfinished" />
         </message>
         <message>
@@ -9039,6 +9070,18 @@ Use “Set Image…”.</source>
         </message>
         <message>
             <source>Expand</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Export Timeline</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Export the timeline to an image or PDF at a chosen span, for print or a wall</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Export…</source>
             <translation type="unfinished" />
         </message>
         <message>
@@ -9051,6 +9094,10 @@ Use “Set Image…”.</source>
         </message>
         <message>
             <source>Fit</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>From year</source>
             <translation type="unfinished" />
         </message>
         <message>
@@ -9087,6 +9134,10 @@ Use “Set Image…”.</source>
         </message>
         <message>
             <source>Lanes ▾</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Large (2x)</source>
             <translation type="unfinished" />
         </message>
         <message>
@@ -9154,6 +9205,10 @@ Use “Set Image…”.</source>
             <translation type="unfinished" />
         </message>
         <message>
+            <source>New Event…</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
             <source>New Timeline</source>
             <translation type="unfinished" />
         </message>
@@ -9175,6 +9230,18 @@ Use “Set Image…”.</source>
         </message>
         <message>
             <source>No scenes have a date yet. Set a scene date in Document Info.</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Open Scene</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>PNG Image (*.png);;PDF Document (*.pdf)</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Poster (8x)</source>
             <translation type="unfinished" />
         </message>
         <message>
@@ -9226,7 +9293,15 @@ Use “Set Image…”.</source>
             <translation type="unfinished" />
         </message>
         <message>
+            <source>Screen (1x)</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
             <source>Series</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Set Colour…</source>
             <translation type="unfinished" />
         </message>
         <message>
@@ -9262,7 +9337,15 @@ Use “Set Image…”.</source>
             <translation type="unfinished" />
         </message>
         <message>
+            <source>To year</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
             <source>View…</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Wall (4x)</source>
             <translation type="unfinished" />
         </message>
         <message>

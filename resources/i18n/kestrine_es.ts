@@ -383,7 +383,7 @@
         </message>
         <message>
             <source>Convert a &amp;Folder with AI…</source>
-            <translation type="unfinished" />
+            <translation>Convertir una &amp;carpeta con IA…</translation>
         </message>
         <message>
             <source>Convert a Folder with AI</source>
@@ -391,7 +391,7 @@
         </message>
         <message>
             <source>Convert an entire folder of files into this project with your AI provider — entities, timeline, sheets, media, and more</source>
-            <translation type="unfinished" />
+            <translation>Convertir toda una carpeta de archivos en este proyecto con tu proveedor de IA: entidades, cronología, hojas, medios y más</translation>
         </message>
         <message>
             <source>Convert folder with AI</source>
@@ -447,7 +447,7 @@
         </message>
         <message>
             <source>Draft Details with AI…</source>
-            <translation type="unfinished" />
+            <translation>Redactar detalles con IA…</translation>
         </message>
         <message>
             <source>Draft entity details</source>
@@ -943,6 +943,10 @@ Total: %3
             <translation>Modelo</translation>
         </message>
         <message>
+            <source>No system keychain is available on this computer, so the API key is kept only until Kestrine closes: enter it again after a restart. It is never written to a file.</source>
+            <translation>Este equipo no tiene un llavero del sistema, así que la clave de API solo se guarda hasta que Kestrine se cierre: vuelve a introducirla tras reiniciar. Nunca se escribe en un archivo.</translation>
+        </message>
+        <message>
             <source>Optional: an OpenAI-compatible embeddings URL. Set it (and a model) to enable semantic codex retrieval; the API key above is reused. Leave empty to keep embeddings features off.</source>
             <translation>Opcional: una URL de embeddings compatible con OpenAI. Indícala (junto con un modelo) para activar la búsqueda semántica en el códice; se reutiliza la clave de API de arriba. Déjala vacía para mantener desactivadas las funciones de embeddings.</translation>
         </message>
@@ -953,6 +957,10 @@ Total: %3
         <message>
             <source>Optional: an OpenAI-compatible text-to-speech URL. Set it (and a model) to enable voice generation; the API key above is reused. Leave empty to keep voice features off.</source>
             <translation>Opcional: una URL de texto a voz compatible con OpenAI. Indícala (junto con un modelo) para activar la generación de voz; se reutiliza la clave de API de arriba. Déjala vacía para mantener desactivadas las funciones de voz.</translation>
+        </message>
+        <message>
+            <source>Reading the key from the system keychain…</source>
+            <translation>Leyendo la clave del llavero del sistema…</translation>
         </message>
         <message>
             <source>Redact codex names before sending to a cloud endpoint</source>
@@ -1045,7 +1053,7 @@ Total: %3
         </message>
         <message>
             <source>%1%</source>
-            <translation type="unfinished" />
+            <translation>%1%</translation>
         </message>
         <message>
             <source>(no structure)</source>
@@ -1152,7 +1160,7 @@ Total: %3
         </message>
         <message>
             <source>The source's file “%1” is not inside the project folder, so it is not opened.</source>
-            <translation type="unfinished" />
+            <translation>El archivo de la fuente «%1» no está dentro de la carpeta del proyecto, así que no se abre.</translation>
         </message>
         <message>
             <source>p. %1</source>
@@ -1289,10 +1297,6 @@ Total: %3
             <translation>Crea o selecciona antes un lienzo.</translation>
         </message>
         <message>
-            <source>Delete</source>
-            <translation>Eliminar</translation>
-        </message>
-        <message>
             <source>Delete Canvas</source>
             <translation>Eliminar lienzo</translation>
         </message>
@@ -1313,16 +1317,8 @@ Total: %3
             <translation>Filtrar por nombre…</translation>
         </message>
         <message>
-            <source>Link</source>
-            <translation>Enlace</translation>
-        </message>
-        <message>
             <source>Link the two selected cards</source>
             <translation>Enlaza las dos tarjetas seleccionadas</translation>
-        </message>
-        <message>
-            <source>New</source>
-            <translation>Nuevo</translation>
         </message>
         <message>
             <source>New Canvas</source>
@@ -1347,10 +1343,6 @@ Total: %3
         <message>
             <source>Remove Selection</source>
             <translation>Quitar selección</translation>
-        </message>
-        <message>
-            <source>Rename</source>
-            <translation>Cambiar nombre</translation>
         </message>
         <message>
             <source>Rename Canvas</source>
@@ -1455,10 +1447,6 @@ Total: %3
     <context>
         <name>ks::desktop::ChartsPanel</name>
         <message>
-            <source>+</source>
-            <translation type="unfinished" />
-        </message>
-        <message>
             <source>Chart name:</source>
             <translation>Nombre del gráfico:</translation>
         </message>
@@ -1473,10 +1461,6 @@ Total: %3
         <message>
             <source>Delete the chart "%1"?</source>
             <translation>¿Eliminar el gráfico «%1»?</translation>
-        </message>
-        <message>
-            <source>Edit</source>
-            <translation>Editar</translation>
         </message>
         <message>
             <source>Edit Chart…</source>
@@ -1590,11 +1574,15 @@ Total: %3
         </message>
         <message>
             <source>Draft Details with AI…</source>
-            <translation type="unfinished" />
+            <translation>Redactar detalles con IA…</translation>
         </message>
         <message>
             <source>Duplicate Entity</source>
             <translation>Duplicar entidad</translation>
+        </message>
+        <message>
+            <source>Edit Tags…</source>
+            <translation>Editar etiquetas…</translation>
         </message>
         <message>
             <source>Entity from Template…</source>
@@ -1626,7 +1614,7 @@ Total: %3
         </message>
         <message>
             <source>Find Similar…</source>
-            <translation type="unfinished" />
+            <translation>Buscar similares…</translation>
         </message>
         <message>
             <source>Mana&amp;ge Audiences…</source>
@@ -1705,6 +1693,10 @@ Total: %3
             <translation>Solo se pueden fusionar entidades de este proyecto; una entidad de biblioteca es de solo lectura aquí.</translation>
         </message>
         <message>
+            <source>Only an entity in this project can be split; a library entity is read-only here.</source>
+            <translation>Solo se puede dividir una entidad de este proyecto; una entidad de biblioteca es de solo lectura aquí.</translation>
+        </message>
+        <message>
             <source>Preview the codex and manuscript as a chosen audience sees them</source>
             <translation>Previsualiza el códice y el manuscrito tal como los ve un público elegido</translation>
         </message>
@@ -1737,8 +1729,28 @@ Total: %3
             <translation>Guardar como plantilla</translation>
         </message>
         <message>
+            <source>Save as Template…</source>
+            <translation>Guardar como plantilla…</translation>
+        </message>
+        <message>
             <source>Saved entity template "%1".</source>
             <translation>Plantilla de entidad «%1» guardada.</translation>
+        </message>
+        <message>
+            <source>Split Entity</source>
+            <translation>Dividir entidad</translation>
+        </message>
+        <message>
+            <source>Split Entity…</source>
+            <translation>Dividir entidad…</translation>
+        </message>
+        <message>
+            <source>Split…</source>
+            <translation>Dividir…</translation>
+        </message>
+        <message>
+            <source>State Over Time…</source>
+            <translation>Estado a lo largo del tiempo…</translation>
         </message>
         <message>
             <source>Subcategory name:</source>
@@ -1747,6 +1759,10 @@ Total: %3
         <message>
             <source>Subcategory…</source>
             <translation>Subcategoría…</translation>
+        </message>
+        <message>
+            <source>Tags…</source>
+            <translation>Etiquetas…</translation>
         </message>
         <message>
             <source>Template name:</source>
@@ -1771,6 +1787,10 @@ Total: %3
         <message>
             <source>View as:</source>
             <translation>Ver como:</translation>
+        </message>
+        <message>
+            <source>Visibility…</source>
+            <translation>Visibilidad…</translation>
         </message>
         <message>
             <source>Your worldbuilding codex: categories and entities. Right-click for actions; F2 renames, Del deletes.</source>
@@ -1994,7 +2014,7 @@ Total: %3
         </message>
         <message>
             <source>%1%2 · %3 — %4</source>
-            <translation type="unfinished" />
+            <translation>%1%2 · %3 — %4</translation>
         </message>
         <message>
             <source>(deleted object)</source>
@@ -2500,6 +2520,10 @@ Ctrl+clic para abrir</translation>
             <translation>%1 (copia)</translation>
         </message>
         <message>
+            <source>(unnamed draft)</source>
+            <translation>(borrador sin nombre)</translation>
+        </message>
+        <message>
             <source>Change Kind</source>
             <translation>Cambiar tipo</translation>
         </message>
@@ -2640,8 +2664,16 @@ Ctrl+clic para abrir</translation>
             <translation>Nueva variante…</translation>
         </message>
         <message>
+            <source>New name for the active variant:</source>
+            <translation>Nuevo nombre para la variante activa:</translation>
+        </message>
+        <message>
             <source>New ▾</source>
             <translation>Nuevo ▾</translation>
+        </message>
+        <message>
+            <source>Note</source>
+            <translation>Nota</translation>
         </message>
         <message>
             <source>Note title:</source>
@@ -2668,6 +2700,14 @@ Ctrl+clic para abrir</translation>
             <translation>Subir nivel del documento</translation>
         </message>
         <message>
+            <source>Prose</source>
+            <translation>Prosa</translation>
+        </message>
+        <message>
+            <source>Rename Active Variant…</source>
+            <translation>Renombrar variante activa…</translation>
+        </message>
+        <message>
             <source>Rename Document</source>
             <translation>Cambiar nombre del documento</translation>
         </message>
@@ -2676,12 +2716,16 @@ Ctrl+clic para abrir</translation>
             <translation>Cambiar nombre del documento…</translation>
         </message>
         <message>
-            <source>Status:</source>
-            <translation>Estado:</translation>
+            <source>Rename Variant</source>
+            <translation>Renombrar variante</translation>
         </message>
         <message>
-            <source>Switch to “%1”</source>
-            <translation>Cambiar a «%1»</translation>
+            <source>Screenplay</source>
+            <translation>Guion</translation>
+        </message>
+        <message>
+            <source>Status:</source>
+            <translation>Estado:</translation>
         </message>
         <message>
             <source>Switched to variant ‘%1’.</source>
@@ -2714,6 +2758,10 @@ Ctrl+clic para abrir</translation>
         <message>
             <source>Variants</source>
             <translation>Variantes</translation>
+        </message>
+        <message>
+            <source>Visibility…</source>
+            <translation>Visibilidad…</translation>
         </message>
         <message>
             <source>this document</source>
@@ -2779,7 +2827,7 @@ Ctrl+clic para abrir</translation>
         </message>
         <message>
             <source>1.15</source>
-            <translation type="unfinished" />
+            <translation>1.15</translation>
         </message>
         <message>
             <source>1.5 Lines</source>
@@ -2899,7 +2947,7 @@ Ctrl+clic para abrir</translation>
         </message>
         <message>
             <source>Find in Project</source>
-            <translation type="unfinished">Buscar en el proyecto</translation>
+            <translation>Buscar en el proyecto</translation>
         </message>
         <message>
             <source>Font family</source>
@@ -3102,6 +3150,10 @@ Ctrl+clic para abrir</translation>
             <translation>Cita</translation>
         </message>
         <message>
+            <source>Read Aloud</source>
+            <translation>Leer en voz alta</translation>
+        </message>
+        <message>
             <source>Read ▾</source>
             <translation>Leer ▾</translation>
         </message>
@@ -3179,6 +3231,10 @@ Ctrl+clic para abrir</translation>
         <message>
             <source>Spacing ▾</source>
             <translation>Espaciado ▾</translation>
+        </message>
+        <message>
+            <source>Stop Reading</source>
+            <translation>Detener la lectura</translation>
         </message>
         <message>
             <source>Strikethrough</source>
@@ -3499,6 +3555,10 @@ Ctrl+clic para abrir</translation>
             <translation>Vuelve a abrir el proyecto para cargar la versión del disco, o guarda para conservar la tuya. (Es solo un aviso, para que los cambios de un cliente de sincronización o de un coautor no te pillen por sorpresa).</translation>
         </message>
         <message>
+            <source>Resolved external changes and reloaded the project.</source>
+            <translation>Se resolvieron los cambios externos y se recargó el proyecto.</translation>
+        </message>
+        <message>
             <source>Save the project first, then Kestrine can check whether anything on disk changed outside the app.</source>
             <translation>Guarda primero el proyecto; así Kestrine podrá comprobar si algo cambió en el disco fuera de la aplicación.</translation>
         </message>
@@ -3511,6 +3571,10 @@ Ctrl+clic para abrir</translation>
             <translation>No se pudieron combinar los cambios externos (%1). Tus cambios sin guardar siguen abiertos; antes se hizo una copia de seguridad del proyecto.</translation>
         </message>
         <message>
+            <source>The merged result could not be written back to the project file, so the file's own version will be loaded instead. Your project was backed up first.</source>
+            <translation>No se pudo escribir el resultado combinado en el archivo del proyecto, así que se cargará la versión del propio archivo. Antes se hizo una copia de seguridad del proyecto.</translation>
+        </message>
+        <message>
             <source>The project changed on disk outside Kestrine. Click to review and resolve.</source>
             <translation>El proyecto cambió en el disco fuera de Kestrine. Haz clic para revisarlo y resolverlo.</translation>
         </message>
@@ -3521,6 +3585,10 @@ Ctrl+clic para abrir</translation>
         <message>
             <source>Updated with external changes.</source>
             <translation>Actualizado con los cambios externos.</translation>
+        </message>
+        <message>
+            <source>the project changed on disk again while you were choosing</source>
+            <translation>el proyecto volvió a cambiar en el disco mientras elegías</translation>
         </message>
         <message>
             <source>the project file changed again while merging</source>
@@ -3683,7 +3751,7 @@ Ctrl+clic para abrir</translation>
         </message>
         <message>
             <source>%1. %2</source>
-            <translation type="unfinished" />
+            <translation>%1. %2</translation>
         </message>
         <message>
             <source>(empty)</source>
@@ -3838,7 +3906,7 @@ Ctrl+clic para abrir</translation>
         </message>
         <message>
             <source>Connect Claude &amp;Desktop…</source>
-            <translation type="unfinished" />
+            <translation>Conectar Claude &amp;Desktop…</translation>
         </message>
         <message>
             <source>Could not create the project.</source>
@@ -3998,7 +4066,7 @@ Ctrl+clic para abrir</translation>
         </message>
         <message>
             <source>Use your Claude subscription with this project: the setup snippet for Claude Desktop's local MCP server configuration</source>
-            <translation type="unfinished" />
+            <translation>Usa tu suscripción de Claude con este proyecto: el fragmento de configuración del servidor MCP local de Claude Desktop</translation>
         </message>
         <message>
             <source>Write here. Rich text and distraction-free, saved as plain text, and every change is undoable.</source>
@@ -4013,7 +4081,7 @@ Ctrl+clic para abrir</translation>
         <name>ks::desktop::GenreToolsPanel</name>
         <message>
             <source>%1  —  %2</source>
-            <translation type="unfinished" />
+            <translation>%1  —  %2</translation>
         </message>
         <message>
             <source>%1x %2 — %3 XP each</source>
@@ -4181,7 +4249,7 @@ Ctrl+clic para abrir</translation>
         </message>
         <message>
             <source>x</source>
-            <translation type="unfinished" />
+            <translation>x</translation>
         </message>
         <message>
             <source>◀ Prev</source>
@@ -4412,6 +4480,10 @@ Ctrl+clic para abrir</translation>
             <translation>No se pudo escribir el archivo seleccionado.</translation>
         </message>
         <message>
+            <source>EPUB e-book (*.epub)</source>
+            <translation>Libro electrónico EPUB (*.epub)</translation>
+        </message>
+        <message>
             <source>Everyone (full site)</source>
             <translation>Todos (sitio completo)</translation>
         </message>
@@ -4466,6 +4538,10 @@ Ctrl+clic para abrir</translation>
         <message>
             <source>Generate a browsable static website of the manuscript and world bible</source>
             <translation>Genera un sitio web estático navegable con el manuscrito y la biblia del mundo</translation>
+        </message>
+        <message>
+            <source>HTML (*.html)</source>
+            <translation>HTML (*.html)</translation>
         </message>
         <message>
             <source>Import Manuskript</source>
@@ -4613,12 +4689,16 @@ Ctrl+clic para abrir</translation>
             <translation>Informe de salud del manuscrito</translation>
         </message>
         <message>
-            <source>Markdown (*.md);;HTML (*.html)</source>
-            <translation>Markdown (*.md);;HTML (*.html)</translation>
+            <source>Manuskript project (*.msk MANUSKRIPT);;All files (*)</source>
+            <translation>Proyecto de Manuskript (*.msk MANUSKRIPT);;Todos los archivos (*)</translation>
         </message>
         <message>
-            <source>Markdown (*.md);;HTML (*.html);;Word document (*.docx);;EPUB e-book (*.epub);;Rich Text Format (*.rtf)</source>
-            <translation>Markdown (*.md);;HTML (*.html);;Documento de Word (*.docx);;Libro electrónico EPUB (*.epub);;Formato de texto enriquecido (*.rtf)</translation>
+            <source>Markdown (*.md)</source>
+            <translation>Markdown (*.md)</translation>
+        </message>
+        <message>
+            <source>Markdown (*.md);;HTML (*.html)</source>
+            <translation>Markdown (*.md);;HTML (*.html)</translation>
         </message>
         <message>
             <source>No Markdown (.md) notes were found in that folder.</source>
@@ -4637,6 +4717,14 @@ Ctrl+clic para abrir</translation>
             <translation>Documento PDF (*.pdf);;Fountain (*.fountain);;Final Draft (*.fdx)</translation>
         </message>
         <message>
+            <source>PDF document (*.pdf)</source>
+            <translation>Documento PDF (*.pdf)</translation>
+        </message>
+        <message>
+            <source>Rich Text Format (*.rtf)</source>
+            <translation>Formato de texto enriquecido (*.rtf)</translation>
+        </message>
+        <message>
             <source>Sc&amp;rivener…</source>
             <translation>Sc&amp;rivener…</translation>
         </message>
@@ -4649,12 +4737,20 @@ Ctrl+clic para abrir</translation>
             <translation>Archivos de texto (*.txt *.text);;Todos los archivos (*)</translation>
         </message>
         <message>
+            <source>That file is not a Manuskript project (no MANUSKRIPT entry).</source>
+            <translation>Ese archivo no es un proyecto de Manuskript (no tiene la entrada MANUSKRIPT).</translation>
+        </message>
+        <message>
             <source>That folder is not a Manuskript project (no MANUSKRIPT file).</source>
             <translation>Esa carpeta no es un proyecto de Manuskript (no tiene archivo MANUSKRIPT).</translation>
         </message>
         <message>
             <source>There is nothing to export for that selection yet.</source>
             <translation>Todavía no hay nada que exportar para esa selección.</translation>
+        </message>
+        <message>
+            <source>Word document (*.docx)</source>
+            <translation>Documento de Word (*.docx)</translation>
         </message>
         <message>
             <source>Word documents (*.docx);;All files (*)</source>
@@ -5072,7 +5168,11 @@ Ctrl+clic para abrir</translation>
         </message>
         <message>
             <source>Mounted &amp;Libraries…</source>
-            <translation type="unfinished" />
+            <translation>&amp;Bibliotecas montadas…</translation>
+        </message>
+        <message>
+            <source>My Story</source>
+            <translation>Mi historia</translation>
         </message>
         <message>
             <source>Nothing to add — “%1” is already part of this project.</source>
@@ -5871,10 +5971,6 @@ Ctrl+clic para abrir</translation>
             <translation>(sin nombre)</translation>
         </message>
         <message>
-            <source>+</source>
-            <translation type="unfinished" />
-        </message>
-        <message>
             <source>Click points on the map to outline a region</source>
             <translation>Haz clic en puntos del mapa para delimitar una región</translation>
         </message>
@@ -5905,10 +6001,6 @@ Ctrl+clic para abrir</translation>
         <message>
             <source>Could not create the assets folder.</source>
             <translation>No se pudo crear la carpeta de recursos.</translation>
-        </message>
-        <message>
-            <source>Delete</source>
-            <translation>Eliminar</translation>
         </message>
         <message>
             <source>Delete Map</source>
@@ -5951,10 +6043,6 @@ Ctrl+clic para abrir</translation>
             <translation>¿Eliminar esta ficha?</translation>
         </message>
         <message>
-            <source>Edit</source>
-            <translation>Editar</translation>
-        </message>
-        <message>
             <source>Edit Pin…</source>
             <translation>Editar chincheta…</translation>
         </message>
@@ -5979,10 +6067,6 @@ Ctrl+clic para abrir</translation>
             <translation>Entidad:</translation>
         </message>
         <message>
-            <source>Grid</source>
-            <translation>Cuadrícula</translation>
-        </message>
-        <message>
             <source>Grid:</source>
             <translation>Cuadrícula:</translation>
         </message>
@@ -5995,10 +6079,6 @@ Ctrl+clic para abrir</translation>
             <translation>Ocultar a los jugadores</translation>
         </message>
         <message>
-            <source>Image</source>
-            <translation>Imagen</translation>
-        </message>
-        <message>
             <source>Images (*.png *.jpg *.jpeg *.gif *.bmp *.webp)</source>
             <translation>Imágenes (*.png *.jpg *.jpeg *.gif *.bmp *.webp)</translation>
         </message>
@@ -6007,16 +6087,8 @@ Ctrl+clic para abrir</translation>
             <translation>Etiqueta:</translation>
         </message>
         <message>
-            <source>Layers</source>
-            <translation>Capas</translation>
-        </message>
-        <message>
             <source>Map Grid</source>
             <translation>Cuadrícula del mapa</translation>
-        </message>
-        <message>
-            <source>Measure</source>
-            <translation>Medir</translation>
         </message>
         <message>
             <source>Measure distance and travel time between two points (set the map width in Travel… first)</source>
@@ -6053,26 +6125,6 @@ Ctrl+clic para abrir</translation>
         <message>
             <source>Overlay a square or hex battle-map grid</source>
             <translation>Superpone una cuadrícula de combate cuadrada o hexagonal</translation>
-        </message>
-        <message>
-            <source>Pin</source>
-            <translation>Chincheta</translation>
-        </message>
-        <message>
-            <source>Players</source>
-            <translation>Jugadores</translation>
-        </message>
-        <message>
-            <source>Region</source>
-            <translation>Región</translation>
-        </message>
-        <message>
-            <source>Remove</source>
-            <translation>Quitar</translation>
-        </message>
-        <message>
-            <source>Rename</source>
-            <translation>Cambiar nombre</translation>
         </message>
         <message>
             <source>Rename Map</source>
@@ -6125,10 +6177,6 @@ Ctrl+clic para abrir</translation>
         <message>
             <source>Token Colour</source>
             <translation>Color de la ficha</translation>
-        </message>
-        <message>
-            <source>Travel</source>
-            <translation>Viaje</translation>
         </message>
         <message>
             <source>World</source>
@@ -6341,10 +6389,6 @@ Usa «Elegir imagen…».</translation>
         <message>
             <source>Import media…</source>
             <translation>Importar multimedia…</translation>
-        </message>
-        <message>
-            <source>Import…</source>
-            <translation>Importar…</translation>
         </message>
         <message>
             <source>Import… — import images, audio, and video into the gallery</source>
@@ -7088,6 +7132,25 @@ Usa «Elegir imagen…».</translation>
         </message>
     </context>
     <context>
+        <name>ks::desktop::ReadAloud</name>
+        <message>
+            <source>No text-to-speech engine is installed.</source>
+            <translation>No hay ningún motor de texto a voz instalado.</translation>
+        </message>
+        <message>
+            <source>The text-to-speech engine "%1" is not installed.</source>
+            <translation>El motor de texto a voz «%1» no está instalado.</translation>
+        </message>
+        <message>
+            <source>The text-to-speech engine is not working.</source>
+            <translation>El motor de texto a voz no funciona.</translation>
+        </message>
+        <message>
+            <source>The text-to-speech engine is not working: %1</source>
+            <translation>El motor de texto a voz no funciona: %1</translation>
+        </message>
+    </context>
+    <context>
         <name>ks::desktop::RelationshipGraphPanel</name>
         <message>
             <source>(unnamed)</source>
@@ -7508,7 +7571,7 @@ Usa «Elegir imagen…».</translation>
         <name>ks::desktop::SourceDialog</name>
         <message>
             <source>%1:</source>
-            <translation type="unfinished" />
+            <translation>%1:</translation>
         </message>
         <message>
             <source>Author(s)</source>
@@ -7618,10 +7681,6 @@ Usa «Elegir imagen…».</translation>
             <translation>Estilo de cita para las vistas previas y la bibliografía</translation>
         </message>
         <message>
-            <source>Copy Bibliography</source>
-            <translation>Copiar bibliografía</translation>
-        </message>
-        <message>
             <source>Copy Bibliography — copy the whole formatted bibliography</source>
             <translation>Copiar bibliografía: copia toda la bibliografía con formato</translation>
         </message>
@@ -7664,10 +7723,6 @@ Usa «Elegir imagen…».</translation>
         <message>
             <source>Import BibTeX</source>
             <translation>Importar BibTeX</translation>
-        </message>
-        <message>
-            <source>Import BibTeX…</source>
-            <translation>Importar BibTeX…</translation>
         </message>
         <message>
             <source>Import BibTeX… — import references from a .bib file</source>
@@ -7744,16 +7799,8 @@ Usa «Elegir imagen…».</translation>
             <translation>tabla %1</translation>
         </message>
         <message>
-            <source>+</source>
-            <translation type="unfinished" />
-        </message>
-        <message>
             <source>123</source>
-            <translation type="unfinished" />
-        </message>
-        <message>
-            <source>A</source>
-            <translation type="unfinished" />
+            <translation>123</translation>
         </message>
         <message>
             <source>Active cell — type a reference (e.g. B7) and press Enter to jump</source>
@@ -7780,10 +7827,6 @@ Usa «Elegir imagen…».</translation>
             <translation>Ascendente</translation>
         </message>
         <message>
-            <source>B</source>
-            <translation type="unfinished" />
-        </message>
-        <message>
             <source>Bind to Category</source>
             <translation>Vincular a una categoría</translation>
         </message>
@@ -7802,10 +7845,6 @@ Usa «Elegir imagen…».</translation>
         <message>
             <source>Build a table from entities of category:</source>
             <translation>Crear una tabla con las entidades de la categoría:</translation>
-        </message>
-        <message>
-            <source>C</source>
-            <translation type="unfinished" />
         </message>
         <message>
             <source>Center</source>
@@ -7880,10 +7919,6 @@ Usa «Elegir imagen…».</translation>
             <translation>Reducir decimales</translation>
         </message>
         <message>
-            <source>Delete</source>
-            <translation>Eliminar</translation>
-        </message>
-        <message>
             <source>Delete Column(s)</source>
             <translation>Eliminar columnas</translation>
         </message>
@@ -7932,10 +7967,6 @@ Usa «Elegir imagen…».</translation>
             <translation>Exportar TSV…</translation>
         </message>
         <message>
-            <source>Fill</source>
-            <translation>Relleno</translation>
-        </message>
-        <message>
             <source>Fill Colour</source>
             <translation>Color de relleno</translation>
         </message>
@@ -7966,10 +7997,6 @@ Usa «Elegir imagen…».</translation>
         <message>
             <source>General</source>
             <translation>General</translation>
-        </message>
-        <message>
-            <source>I</source>
-            <translation type="unfinished" />
         </message>
         <message>
             <source>Import CSV…</source>
@@ -8014,10 +8041,6 @@ Usa «Elegir imagen…».</translation>
         <message>
             <source>Italic</source>
             <translation>Cursiva</translation>
-        </message>
-        <message>
-            <source>L</source>
-            <translation type="unfinished" />
         </message>
         <message>
             <source>Left</source>
@@ -8068,16 +8091,8 @@ Usa «Elegir imagen…».</translation>
             <translation>Porcentaje</translation>
         </message>
         <message>
-            <source>R</source>
-            <translation type="unfinished" />
-        </message>
-        <message>
             <source>Refresh from Codex</source>
             <translation>Actualizar desde el códice</translation>
-        </message>
-        <message>
-            <source>Rename</source>
-            <translation>Cambiar nombre</translation>
         </message>
         <message>
             <source>Rename Spreadsheet</source>
@@ -8090,10 +8105,6 @@ Usa «Elegir imagen…».</translation>
         <message>
             <source>Right</source>
             <translation>Derecha</translation>
-        </message>
-        <message>
-            <source>S</source>
-            <translation type="unfinished" />
         </message>
         <message>
             <source>Save All Rows to Codex</source>
@@ -8140,10 +8151,6 @@ Usa «Elegir imagen…».</translation>
             <translation>Tachado</translation>
         </message>
         <message>
-            <source>Table</source>
-            <translation>Tabla</translation>
-        </message>
-        <message>
             <source>Text Colour</source>
             <translation>Color del texto</translation>
         </message>
@@ -8164,16 +8171,12 @@ Usa «Elegir imagen…».</translation>
             <translation>Esta hoja no está vinculada a ninguna categoría. Usa antes «Desde entidades…» o «Vincular a una categoría…».</translation>
         </message>
         <message>
-            <source>U</source>
-            <translation type="unfinished" />
-        </message>
-        <message>
             <source>Underline</source>
             <translation>Subrayado</translation>
         </message>
         <message>
             <source>fx</source>
-            <translation type="unfinished" />
+            <translation>fx</translation>
         </message>
     </context>
     <context>
@@ -8962,6 +8965,10 @@ Usa «Elegir imagen…».</translation>
             <translation>(Sin capa)</translation>
         </message>
         <message>
+            <source>(missing scene)</source>
+            <translation>(escena que falta)</translation>
+        </message>
+        <message>
             <source>(no bookmarks yet)</source>
             <translation>(todavía no hay marcadores)</translation>
         </message>
@@ -9006,6 +9013,14 @@ Usa «Elegir imagen…».</translation>
             <translation>Por cronología</translation>
         </message>
         <message>
+            <source>Choose a span of at least one year.</source>
+            <translation>Elige un intervalo de al menos un año.</translation>
+        </message>
+        <message>
+            <source>Clear Colour</source>
+            <translation>Quitar color</translation>
+        </message>
+        <message>
             <source>Collapse</source>
             <translation>Contraer</translation>
         </message>
@@ -9034,6 +9049,10 @@ Usa «Elegir imagen…».</translation>
             <translation>Comparar…</translation>
         </message>
         <message>
+            <source>Could not write the timeline export to %1.</source>
+            <translation>No se pudo escribir la exportación de la cronología en %1.</translation>
+        </message>
+        <message>
             <source>Create a timeline first.</source>
             <translation>Crea primero una cronología.</translation>
         </message>
@@ -9050,8 +9069,20 @@ Usa «Elegir imagen…».</translation>
             <translation>Densidad, tamaños, etiquetas y lo que dibuja la cronología</translation>
         </message>
         <message>
+            <source>Detail</source>
+            <translation>Detalle</translation>
+        </message>
+        <message>
+            <source>Duplicate Event</source>
+            <translation>Duplicar evento</translation>
+        </message>
+        <message>
             <source>Edit Calendar…</source>
             <translation>Editar calendario…</translation>
+        </message>
+        <message>
+            <source>Edit Event…</source>
+            <translation>Editar evento…</translation>
         </message>
         <message>
             <source>Event Colour</source>
@@ -9060,6 +9091,18 @@ Usa «Elegir imagen…».</translation>
         <message>
             <source>Expand</source>
             <translation>Expandir</translation>
+        </message>
+        <message>
+            <source>Export Timeline</source>
+            <translation>Exportar cronología</translation>
+        </message>
+        <message>
+            <source>Export the timeline to an image or PDF at a chosen span, for print or a wall</source>
+            <translation>Exportar la cronología a una imagen o un PDF en un intervalo elegido, para imprimir o para la pared</translation>
+        </message>
+        <message>
+            <source>Export…</source>
+            <translation>Exportar…</translation>
         </message>
         <message>
             <source>Filter (%1) ▾</source>
@@ -9072,6 +9115,10 @@ Usa «Elegir imagen…».</translation>
         <message>
             <source>Fit</source>
             <translation>Ajustar</translation>
+        </message>
+        <message>
+            <source>From year</source>
+            <translation>Desde el año</translation>
         </message>
         <message>
             <source>Generate Timeline</source>
@@ -9108,6 +9155,10 @@ Usa «Elegir imagen…».</translation>
         <message>
             <source>Lanes ▾</source>
             <translation>Carriles ▾</translation>
+        </message>
+        <message>
+            <source>Large (2x)</source>
+            <translation>Grande (2x)</translation>
         </message>
         <message>
             <source>Layers (%1) ▾</source>
@@ -9174,6 +9225,10 @@ Usa «Elegir imagen…».</translation>
             <translation>Nuevo evento</translation>
         </message>
         <message>
+            <source>New Event…</source>
+            <translation>Nuevo evento…</translation>
+        </message>
+        <message>
             <source>New Timeline</source>
             <translation>Nueva cronología</translation>
         </message>
@@ -9196,6 +9251,18 @@ Usa «Elegir imagen…».</translation>
         <message>
             <source>No scenes have a date yet. Set a scene date in Document Info.</source>
             <translation>Ninguna escena tiene fecha todavía. Indica la fecha de una escena en Información del documento.</translation>
+        </message>
+        <message>
+            <source>Open Scene</source>
+            <translation>Abrir escena</translation>
+        </message>
+        <message>
+            <source>PNG Image (*.png);;PDF Document (*.pdf)</source>
+            <translation>Imagen PNG (*.png);;Documento PDF (*.pdf)</translation>
+        </message>
+        <message>
+            <source>Poster (8x)</source>
+            <translation>Póster (8x)</translation>
         </message>
         <message>
             <source>Preset name:</source>
@@ -9246,8 +9313,16 @@ Usa «Elegir imagen…».</translation>
             <translation>Guarda el tramo que estás viendo o salta a uno guardado</translation>
         </message>
         <message>
+            <source>Screen (1x)</source>
+            <translation>Pantalla (1x)</translation>
+        </message>
+        <message>
             <source>Series</source>
             <translation>Series</translation>
+        </message>
+        <message>
+            <source>Set Colour…</source>
+            <translation>Definir color…</translation>
         </message>
         <message>
             <source>Show all lanes</source>
@@ -9282,8 +9357,16 @@ Usa «Elegir imagen…».</translation>
             <translation>Título:</translation>
         </message>
         <message>
+            <source>To year</source>
+            <translation>Hasta el año</translation>
+        </message>
+        <message>
             <source>View…</source>
             <translation>Vista…</translation>
+        </message>
+        <message>
+            <source>Wall (4x)</source>
+            <translation>Pared (4x)</translation>
         </message>
         <message>
             <source>What does this colour mean? (optional)</source>
@@ -9660,7 +9743,7 @@ Usa «Elegir imagen…».</translation>
         <name>ks::desktop::VersionHistoryDialog</name>
         <message>
             <source>%1  —  %2</source>
-            <translation type="unfinished" />
+            <translation>%1  —  %2</translation>
         </message>
         <message>
             <source>%1 line(s) added, %2 removed since this snapshot.</source>

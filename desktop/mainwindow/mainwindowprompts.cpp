@@ -1,6 +1,8 @@
 #include "desktop/mainwindow/mainwindowprompts.h"
 
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QPushButton>
@@ -75,7 +77,14 @@ MainWindowPrompts MainWindowPrompts::interactive(QWidget* parent)
     };
     prompts.saveFile = [parent](const QString& title, const QString& proposed,
                                 const QString& filter) {
-        return QFileDialog::getSaveFileName(parent, title, proposed, filter);
+        // A proposal in a folder that does not exist (a fresh account has no Documents folder
+        // yet) would open the dialog in the program's working folder; the home folder is
+        // where a writer looks instead.
+        const QFileInfo proposal(proposed);
+        const QString start = proposed.isEmpty() || proposal.dir().exists()
+                                  ? proposed
+                                  : QDir::home().filePath(proposal.fileName());
+        return QFileDialog::getSaveFileName(parent, title, start, filter);
     };
     prompts.folder = [parent](const QString& title) {
         return QFileDialog::getExistingDirectory(parent, title, QString(),

@@ -7,6 +7,7 @@
 #include "app/formats/docxwriter.h"
 
 #include "app/formats/importfolder.h"
+#include "app/formats/pdftext.h"
 
 #include <QDir>
 #include <QFile>
@@ -51,6 +52,9 @@ TEST(McpExtractTextTool, ReadsDocumentTextInsideTheProject)
     QFile huge(harness.dir.filePath("in/huge.md"));
     ASSERT_TRUE(huge.open(QIODevice::WriteOnly) && huge.resize(kMaxImportFileSize + 1));
     huge.close();
+    QFile hugePdf(harness.dir.filePath("in/huge.pdf"));
+    ASSERT_TRUE(hugePdf.open(QIODevice::WriteOnly) && hugePdf.resize(kMaxPdfFileSize + 1));
+    hugePdf.close();
 
     struct Case
     {
@@ -85,6 +89,8 @@ TEST(McpExtractTextTool, ReadsDocumentTextInsideTheProject)
          "device), so it was not read."},
         {"a text file too large to read", {{"path", "in/huge.md"}}, false,
          "'" + root + "/in/huge.md' is 65 MB; text files larger than 64 MB are not read."},
+        {"a PDF too large to read", {{"path", "in/huge.pdf"}}, false,
+         "'" + root + "/in/huge.pdf' is 257 MB; PDF files larger than 256 MB are not read."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -3,6 +3,7 @@
 // It reads document text only, and only from files inside the project folder.
 
 #include "app/formats/docximport.h"
+#include "app/formats/importfolder.h"
 #include "app/formats/pdftext.h"
 #include "mcp/mcpprojectpaths.h"
 #include "mcp/mcpprojectsupport.h"
@@ -54,6 +55,9 @@ McpToolResult extractDocumentTextTool(const Workspace& workspace, const QJsonObj
         if (pages)
             text = pages->join(QStringLiteral("\n\n"));
     } else if (suffix == QLatin1String("docx")) {
+        if (file.size() > kMaxDocxFileSize)
+            return {false, fileTooLargeMessage(file.absoluteFilePath(), file.size(),
+                                               kMaxDocxFileSize, QStringLiteral("Word documents"))};
         text = docxPlainText(file.absoluteFilePath());
     } else if (suffix == QLatin1String("txt") || suffix == QLatin1String("text")
                || suffix == QLatin1String("md") || suffix == QLatin1String("markdown")) {

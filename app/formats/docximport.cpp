@@ -15,10 +15,6 @@ namespace ks::app {
 
 namespace {
 
-// A Word package bigger than this is not read at all; its parts are limited separately by
-// the ZIP reader.
-constexpr qint64 kMaxDocxFileSize = 256 * 1024 * 1024;
-
 int headingLevel(QStringView style)
 {
     if (style == u"Title")

@@ -21,10 +21,8 @@ std::expected<void, QString> loadPdf(QPdfDocument& pdf, const QString& path)
     if (!info.isFile())
         return std::unexpected(QString());
     if (info.size() > kMaxPdfFileSize)
-        return std::unexpected(
-            QStringLiteral("'%1' is %2 MB; PDF files larger than %3 MB are not read.")
-                .arg(path, QString::number((info.size() + kMegabyte - 1) / kMegabyte),
-                     QString::number(kMaxPdfFileSize / kMegabyte)));
+        return std::unexpected(fileTooLargeMessage(path, info.size(), kMaxPdfFileSize,
+                                                   QStringLiteral("PDF files")));
     if (pdf.load(path) != QPdfDocument::Error::None)
         return std::unexpected(QString());
     return {};

@@ -10,6 +10,7 @@
 #include "app/formats/fdx.h"
 #include "app/formats/fountain.h"
 #include "app/formats/healthreport.h"
+#include "app/formats/importfolder.h"
 #include "app/formats/rtfwriter.h"
 #include "app/formats/websitebuilder.h"
 #include "app/storage/workspace.h"
@@ -111,8 +112,9 @@ QString projectName(const Workspace& workspace)
         .fileName();
 }
 
-// The images the EPUB refers to, read from the project folder; one that cannot be read, or
-// that lies outside the folder, stays out of the book.
+// The images the EPUB refers to, read from the project folder; one that cannot be read, that
+// is no regular file or larger than a file an importer reads, or that lies outside the
+// folder, stays out of the book.
 std::vector<EpubImage> epubImages(const Workspace& workspace,
                                   const std::vector<ManuscriptSection>& sections)
 {
@@ -120,7 +122,8 @@ std::vector<EpubImage> epubImages(const Workspace& workspace,
     const QDir root(workspace.folderPath());
     for (const QString& reference : collectMarkdownImages(sections)) {
         const QString path = root.filePath(reference);
-        if (!liesWithin(root.path(), path))
+        const QFileInfo info(path);
+        if (!liesWithin(root.path(), path) || !info.isFile() || info.size() > kMaxImportFileSize)
             continue;
         QFile file(path);
         if (file.open(QIODevice::ReadOnly))

@@ -3,30 +3,17 @@
 // It reads document text only, and only from files inside the project folder.
 
 #include "app/formats/docximport.h"
+#include "app/formats/importfolder.h"
+#include "app/formats/pdftext.h"
 #include "mcp/mcpprojectpaths.h"
 #include "mcp/mcpprojectsupport.h"
 #include "mcp/mcpprojecttools.h"
 
 #include <QFileInfo>
-#include <QPdfDocument>
-#include <QPdfSelection>
 
 namespace ks::app::projecttools {
 
 namespace {
-
-// The text layer of every page, pages separated by a blank line; empty when the PDF cannot
-// be read or has no text layer (a scanned document).
-QString pdfText(const QString& path)
-{
-    QPdfDocument pdf;
-    if (pdf.load(path) != QPdfDocument::Error::None)
-        return {};
-    QStringList pages;
-    for (int page = 0; page < pdf.pageCount(); ++page)
-        pages.append(pdf.getAllText(page).text());
-    return pages.join(QStringLiteral("\n\n"));
-}
 
 // Each imported section as "# title", a blank line and its body (no heading for an empty
 // title); sections with no text left out, the others trimmed and joined by blank lines.
@@ -61,8 +48,16 @@ McpToolResult extractDocumentTextTool(const Workspace& workspace, const QJsonObj
     const QString suffix = file.suffix().toLower();
     QString text;
     if (suffix == QLatin1String("pdf")) {
-        text = pdfText(file.absoluteFilePath());
+        // A PDF that cannot be read, or has no text layer, has no text; one too large says so.
+        const auto pages = readPdfPages(file.absoluteFilePath());
+        if (!pages && !pages.error().isEmpty())
+            return {false, pages.error()};
+        if (pages)
+            text = pages->join(QStringLiteral("\n\n"));
     } else if (suffix == QLatin1String("docx")) {
+        if (file.size() > kMaxDocxFileSize)
+            return {false, fileTooLargeMessage(file.absoluteFilePath(), file.size(),
+                                               kMaxDocxFileSize, QStringLiteral("Word documents"))};
         text = docxPlainText(file.absoluteFilePath());
     } else if (suffix == QLatin1String("txt") || suffix == QLatin1String("text")
                || suffix == QLatin1String("md") || suffix == QLatin1String("markdown")) {

@@ -191,13 +191,9 @@ std::expected<QString, QString> readUtf8TextFile(const QString& path)
     if (auto problem = notRegularFileProblem(path))
         return std::unexpected(*problem);
     const QFileInfo info(path);
-    if (info.size() > kMaxImportFileSize) {
-        constexpr qint64 megabyte = 1024 * 1024;
-        return std::unexpected(
-            QStringLiteral("'%1' is %2 MB; text files larger than %3 MB are not read.")
-                .arg(path, QString::number((info.size() + megabyte - 1) / megabyte),
-                     QString::number(kMaxImportFileSize / megabyte)));
-    }
+    if (info.size() > kMaxImportFileSize)
+        return std::unexpected(fileTooLargeMessage(path, info.size(), kMaxImportFileSize,
+                                                   QStringLiteral("text files")));
     QFile file(path);
     if (!info.isFile() || !file.open(QIODevice::ReadOnly | QIODevice::Text))
         return std::unexpected(QStringLiteral("Could not open '%1'.").arg(path));

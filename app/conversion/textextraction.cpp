@@ -1,26 +1,28 @@
 #include "app/conversion/textextraction.h"
 
 #include "app/formats/docximport.h"
+#include "app/formats/pdftext.h"
 #include "app/formats/rtftext.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QPdfDocument>
-#include <QPdfSelection>
 
 namespace ks::app {
 
 QString extractDocumentText(const QString& path, QString* error)
 {
-    QPdfDocument pdf;
-    if (pdf.load(path) != QPdfDocument::Error::None) {
+    const auto read = readPdfPages(path);
+    if (!read) {
         if (error)
-            *error = QStringLiteral("The PDF could not be opened: %1").arg(path);
+            *error = read.error().isEmpty()
+                         ? QStringLiteral("The PDF could not be opened: %1").arg(path)
+                         : read.error();
         return {};
     }
     QStringList pages;
-    for (int page = 0; page < pdf.pageCount(); ++page) {
-        const QString text = pdf.getAllText(page).text().trimmed();
+    for (const QString& page : *read) {
+        const QString text = page.trimmed();
         if (!text.isEmpty())
             pages.append(text);
     }
@@ -30,7 +32,7 @@ QString extractDocumentText(const QString& path, QString* error)
 int pdfPageCount(const QString& path)
 {
     QPdfDocument pdf;
-    if (pdf.load(path) != QPdfDocument::Error::None)
+    if (!loadPdf(pdf, path))
         return -1;
     return pdf.pageCount();
 }

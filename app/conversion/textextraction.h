@@ -12,9 +12,10 @@ namespace ks::app {
 
 // The text layer of every page of the PDF, trimmed, non-empty pages joined by a blank line.
 // A PDF that cannot be loaded gives an empty string and sets error to "The PDF could not be
-// opened: <path>"; a PDF without a text layer gives an empty string and leaves error alone.
+// opened: <path>", one too large or with too much text (readPdfPages) the message that says
+// so; a PDF without a text layer gives an empty string and leaves error alone.
 QString extractDocumentText(const QString& path, QString* error = nullptr);
-// The page count, or -1 when the PDF cannot be loaded.
+// The page count, or -1 when the PDF cannot be loaded or is too large (loadPdf).
 int pdfPageCount(const QString& path);
 // The file decoded as UTF-8 with "\r\n" and "\r" turned into "\n"; empty when it cannot be
 // opened. Reads at most maxBytes bytes, so a caller can keep a huge file out of memory.

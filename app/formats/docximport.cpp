@@ -1,9 +1,9 @@
 #include "app/formats/docximport.h"
 
+#include "app/storage/mappedfile.h"
 #include "app/storage/zipreader.h"
 #include "core/id.h"
 
-#include <QFile>
 #include <QFileInfo>
 #include <QXmlStreamReader>
 
@@ -14,10 +14,6 @@
 namespace ks::app {
 
 namespace {
-
-// A Word package bigger than this is not read at all; its parts are limited separately by
-// the ZIP reader.
-constexpr qint64 kMaxDocxFileSize = 256 * 1024 * 1024;
 
 int headingLevel(QStringView style)
 {
@@ -192,13 +188,12 @@ ImportedManuscript buildImportedDocuments(const QString& title,
 ImportedManuscript importDocx(const QString& path)
 {
     const QString title = QFileInfo(path).completeBaseName();
-    QFile file(path);
     // Only regular files of a bounded size: opening a pipe can block, and a device can
-    // deliver data forever.
-    const QFileInfo info(path);
-    if (!info.isFile() || info.size() > kMaxDocxFileSize || !file.open(QIODevice::ReadOnly))
+    // deliver data forever. The package is mapped, not copied: only the parts read take memory.
+    const MappedFile file(path, kMaxDocxFileSize);
+    if (!file.isOk())
         return buildImportedDocuments(title, {});
-    const ZipReader archive(file.readAll());
+    const ZipReader archive(file.bytes());
     const auto partText = [&archive](const QString& name) {
         return QString::fromUtf8(archive.fileData(name).value_or(QByteArray()));
     };

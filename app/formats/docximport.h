@@ -39,6 +39,10 @@ struct DocxNotes
     QHash<QString, QString> endnotes;
 };
 
+// A Word package bigger than this is not read at all; its parts are limited separately by
+// the ZIP reader.
+inline constexpr qint64 kMaxDocxFileSize = 256 * 1024 * 1024;
+
 // The file's document (titled with the file's base name) and one prose document per heading,
 // nested by level. A file that cannot be read, is no Word package or holds broken XML gives
 // what could be read, at least the file's document.

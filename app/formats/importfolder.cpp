@@ -9,6 +9,14 @@
 
 namespace ks::app {
 
+QString fileTooLargeMessage(const QString& path, qint64 size, qint64 limit, const QString& kind)
+{
+    constexpr qint64 megabyte = 1024 * 1024;
+    return QStringLiteral("'%1' is %2 MB; %3 larger than %4 MB are not read.")
+        .arg(path, QString::number((size + megabyte - 1) / megabyte), kind,
+             QString::number((limit + megabyte - 1) / megabyte));
+}
+
 QString parentFolderPath(const QString& relativePath)
 {
     const qsizetype slash = relativePath.lastIndexOf(u'/');

@@ -26,6 +26,10 @@ struct ImportFile
 // The largest file an importer reads; a bigger one counts as unreadable.
 inline constexpr qint64 kMaxImportFileSize = 64 * 1024 * 1024;
 
+// "'<path>' is <size> MB; <kind> larger than <limit> MB are not read.", sizes rounded up to
+// whole megabytes (MiB); kind names the files in the plural ("text files").
+QString fileTooLargeMessage(const QString& path, qint64 size, qint64 limit, const QString& kind);
+
 // The text before the last "/", or an empty string when there is none.
 QString parentFolderPath(const QString& relativePath);
 

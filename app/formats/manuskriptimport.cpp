@@ -1,11 +1,11 @@
 #include "app/formats/manuskriptimport.h"
 
+#include "app/storage/mappedfile.h"
 #include "app/storage/zipreader.h"
 #include "app/storage/zipwriter.h"
 #include "core/id.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QMap>
 #include <QSet>
@@ -391,13 +391,11 @@ ImportedManuscript importManuskript(const QString& path)
     const QFileInfo info(path);
     if (info.isFile()) {
         // The single-file form, or the ".msk" file beside a project folder of the same name.
-        if (info.size() > 4 * kMaxImportFileSize)
-            return {};
-        QFile file(path);
-        if (!file.open(QIODevice::ReadOnly))
+        const MappedFile file(path, 4 * kMaxImportFileSize);
+        if (!file.isOk())
             return {};
         if (std::optional<ManuskriptProject> project =
-                readManuskriptArchive(file.readAll(), info.completeBaseName()))
+                readManuskriptArchive(file.bytes(), info.completeBaseName()))
             return buildManuskript(std::move(*project));
         const QString folder = info.dir().filePath(info.completeBaseName());
         if (!info.suffix().compare(QStringLiteral("msk"), Qt::CaseInsensitive)

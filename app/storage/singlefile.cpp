@@ -1,6 +1,7 @@
 #include "app/storage/singlefile.h"
 
 #include "app/storage/foldersnapshot.h"
+#include "app/storage/mappedfile.h"
 #include "app/storage/zipreader.h"
 #include "app/storage/zipwriter.h"
 
@@ -9,12 +10,15 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QIODevice>
 #include <QSaveFile>
 #include <QSet>
 #include <QStringList>
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
+#include <set>
 
 namespace ks::app {
 
@@ -83,6 +87,63 @@ std::expected<void, QString> packInto(const QString& folder, const QStringList& 
         return std::unexpected(failure(status, folder));
     return {};
 }
+
+// A device that takes an archive being written and compares it with the bytes it should
+// become. The writer goes back to fill in each streamed member's CRC-32 and sizes, so a byte
+// that differs is only a difference while nothing has overwritten it with the right one.
+class ComparingDevice : public QIODevice
+{
+public:
+    explicit ComparingDevice(QByteArrayView expected)
+        : expected_(expected)
+    {
+    }
+
+    // Whether the bytes written so far, as they stand now, already differ for good.
+    bool differs() const { return differs_; }
+    // Whether the archive written is exactly the expected bytes.
+    bool matches() const
+    {
+        return !differs_ && pending_.empty() && written_ == expected_.size();
+    }
+
+protected:
+    qint64 readData(char*, qint64) override { return -1; }
+
+    qint64 writeData(const char* data, qint64 length) override
+    {
+        const qint64 at = pos();
+        if (differs_ || at + length > expected_.size()) {
+            differs_ = true;
+            return -1;
+        }
+        const char* wanted = expected_.data() + at;
+        if (std::memcmp(data, wanted, size_t(length)) == 0) {
+            pending_.erase(pending_.lower_bound(at), pending_.lower_bound(at + length));
+        } else {
+            for (qint64 i = 0; i < length; ++i) {
+                if (data[i] == wanted[i])
+                    pending_.erase(at + i);
+                else
+                    pending_.insert(at + i);
+            }
+        }
+        written_ = std::max(written_, at + length);
+        // Only the twelve bytes of the member being written are ever filled in later.
+        if (pending_.size() > kPatchedBytes) {
+            differs_ = true;
+            return -1;
+        }
+        return length;
+    }
+
+private:
+    static constexpr size_t kPatchedBytes = 12;
+    QByteArrayView expected_;
+    std::set<qint64> pending_;
+    qint64 written_ = 0;
+    bool differs_ = false;
+};
 
 // The snapshot of the tracked text members (`text`) or of all the others, each member's bytes
 // turned into its value.
@@ -159,12 +220,10 @@ std::expected<void, QString> writeProjectFile(const QString& folder, const QStri
 std::expected<void, QString> extractProjectFile(const QString& filePath,
                                                 const QString& targetFolder)
 {
-    QFile file(filePath);
-    if (!file.open(QIODevice::ReadOnly))
-        return std::unexpected(
-            QStringLiteral("Could not open the project file: %1").arg(native(filePath)));
-    const ZipReader reader(file.readAll());
-    file.close();
+    const MappedFile file(filePath, kMaxProjectFileSize);
+    if (auto problem = projectFileReadProblem(file, filePath))
+        return std::unexpected(*problem);
+    const ZipReader reader(file.bytes());
 
     const auto members = bundleMemberPaths(reader);
     if (!members) {
@@ -210,6 +269,51 @@ std::expected<void, QString> extractProjectFile(const QString& filePath,
                 QStringLiteral("Could not write a project file: %1").arg(native(destination)));
     }
     return {};
+}
+
+std::optional<QString> projectFileReadProblem(const MappedFile& file, const QString& filePath)
+{
+    switch (file.status()) {
+    case MappedFile::Status::Ok:
+        return std::nullopt;
+    case MappedFile::Status::TooLarge: {
+        constexpr qint64 megabyte = 1024 * 1024;
+        return QStringLiteral("The project file %1 was not opened: it is %2 MB, more than the "
+                              "%3 MB a project file can be.")
+            .arg(native(filePath), QString::number((file.fileSize() + megabyte - 1) / megabyte),
+                 QString::number(kMaxProjectFileSize / megabyte));
+    }
+    case MappedFile::Status::NotRegular:
+    case MappedFile::Status::Unreadable:
+        break;
+    }
+    return QStringLiteral("Could not open the project file: %1").arg(native(filePath));
+}
+
+std::expected<bool, QString> projectFolderPacksTo(const QString& folder, QByteArrayView bytes)
+{
+    const auto paths = filesToPack(folder);
+    if (!paths)
+        return std::unexpected(paths.error());
+    ComparingDevice device(bytes);
+    device.open(QIODevice::WriteOnly);
+    const auto packed = packInto(folder, *paths, device, zipTooLargeMessage());
+    if (device.differs())
+        return false;
+    if (!packed)
+        return std::unexpected(packed.error());
+    return device.matches();
+}
+
+std::optional<QString> fileSha256Hex(const QString& path)
+{
+    QFile file(path);
+    if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    if (!hash.addData(&file))
+        return std::nullopt;
+    return QString::fromLatin1(hash.result().toHex());
 }
 
 QMap<QString, QString> bundleTextSnapshot(const QByteArray& bytes)

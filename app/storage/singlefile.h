@@ -4,6 +4,7 @@
 // unpacked into a working folder and packed again on save.
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QMap>
 #include <QString>
 
@@ -13,6 +14,7 @@
 
 namespace ks::app {
 
+class MappedFile;
 class ZipReader;
 
 // One member of a project file: the cleaned relative path it stands for (the file to create
@@ -22,6 +24,10 @@ struct BundleMember
     QString path;
     QString storedName;
 };
+
+// The largest project file that is read at all: the archive's 32-bit sizes and offsets reach
+// no further, and the program never writes a larger one.
+inline constexpr qint64 kMaxProjectFileSize = 0x100000000; // 4 GiB
 
 // Whether the path names a project file (it ends with ".kestrine", in any case). Nothing is
 // read from disk.
@@ -43,6 +49,19 @@ std::expected<void, QString> writeProjectFile(const QString& folder, const QStri
 // that says so.
 std::expected<void, QString> extractProjectFile(const QString& filePath,
                                                 const QString& targetFolder);
+
+// Why the project file could not be read into `file` (opened with kMaxProjectFileSize
+// as its limit), as a message naming the path; nothing when it was read.
+std::optional<QString> projectFileReadProblem(const MappedFile& file, const QString& filePath);
+
+// Whether packing the folder gives exactly these bytes. The two are compared while the folder
+// is packed, so its archive is never held in memory. Fails with the packing's message when
+// the folder cannot be packed.
+std::expected<bool, QString> projectFolderPacksTo(const QString& folder, QByteArrayView bytes);
+
+// The SHA-256 of the file's bytes as sha256Hex gives it, read in pieces; nothing when the
+// file cannot be read.
+std::optional<QString> fileSha256Hex(const QString& path);
 
 // The text and hash snapshots of a project file's bytes, keyed by cleaned path; empty when
 // the bytes are not a usable project archive.

@@ -1,6 +1,7 @@
 #include "app/storage/workingcopy.h"
 
 #include "app/storage/backups.h"
+#include "app/storage/mappedfile.h"
 #include "app/storage/singlefile.h"
 
 #include <QDir>
@@ -40,27 +41,20 @@ QString workingFolderKey(const QString& projectFilePath)
 
 enum class FolderState { Absent, Equal, Different, Unpackable };
 
-struct FolderComparison
-{
-    FolderState state = FolderState::Absent;
-    QByteArray packed; // the folder's archive when it could be packed
-};
-
 bool isEmptyFolder(const QString& folder)
 {
     const QDir dir(folder);
     return !dir.exists() || dir.entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty();
 }
 
-FolderComparison compareFolder(const QString& folder, const QByteArray& fileBytes)
+FolderState compareFolder(const QString& folder, QByteArrayView fileBytes)
 {
     if (isEmptyFolder(folder))
-        return {FolderState::Absent, {}};
-    auto packed = packProjectFolder(folder);
-    if (!packed)
-        return {FolderState::Unpackable, {}};
-    const FolderState state = *packed == fileBytes ? FolderState::Equal : FolderState::Different;
-    return {state, std::move(*packed)};
+        return FolderState::Absent;
+    const auto equal = projectFolderPacksTo(folder, fileBytes);
+    if (!equal)
+        return FolderState::Unpackable;
+    return *equal ? FolderState::Equal : FolderState::Different;
 }
 
 WorkingCopyOutcome chooseOutcome(FolderState state, bool markerMatches)
@@ -165,23 +159,24 @@ std::expected<OpenedWorkingCopy, QString> openProjectFile(const QString& project
                                                           const QString& backupsFolder,
                                                           const QString& stamp)
 {
-    QFile file(projectFilePath);
-    if (!file.open(QIODevice::ReadOnly))
-        return std::unexpected(
-            u"Could not open the project file: %1"_s.arg(native(projectFilePath)));
-    const QByteArray bytes = file.readAll();
-    file.close();
-    if (!bundleTextSnapshot(bytes).contains(u"project.json"_s))
-        return std::unexpected(
-            u"Not a valid Kestrine project file: %1"_s.arg(native(projectFilePath)));
-
     const QString folder = workingFolderPath(workingCopiesRoot, projectFilePath);
-    const FolderComparison comparison = compareFolder(folder, bytes);
-    const QString fileSha = sha256Hex(bytes);
+    FolderState state = FolderState::Absent;
+    QString fileSha;
+    {
+        // Mapped, not copied, and let go before anything is unpacked.
+        const MappedFile file(projectFilePath, kMaxProjectFileSize);
+        if (auto problem = projectFileReadProblem(file, projectFilePath))
+            return std::unexpected(*problem);
+        if (!bundleTextSnapshot(file.bytes()).contains(u"project.json"_s))
+            return std::unexpected(
+                u"Not a valid Kestrine project file: %1"_s.arg(native(projectFilePath)));
+        state = compareFolder(folder, file.bytes());
+        fileSha = sha256Hex(file.bytes());
+    }
     const auto marker = readWorkingCopyMarker(folder);
     const bool markerMatches = marker && marker->bundleSha256 == fileSha;
 
-    OpenedWorkingCopy opened{folder, chooseOutcome(comparison.state, markerMatches), {}, fileSha};
+    OpenedWorkingCopy opened{folder, chooseOutcome(state, markerMatches), {}, fileSha};
     // Until the folder holds the whole file again, no marker may claim it is in step with any
     // version of the file: a half-unpacked folder would otherwise be "restored" over it.
     const auto clearMarker = [&]() -> std::optional<QString> {
@@ -200,12 +195,18 @@ std::expected<OpenedWorkingCopy, QString> openProjectFile(const QString& project
         break;
     case WorkingCopyOutcome::Reused:
         break;
-    case WorkingCopyOutcome::Restored:
-        if (!writeFileAtomically(projectFilePath, comparison.packed))
-            return std::unexpected(u"Could not restore unsaved changes into the project file: %1"_s
-                                       .arg(native(projectFilePath)));
-        opened.fileSha256 = sha256Hex(comparison.packed);
+    case WorkingCopyOutcome::Restored: {
+        // Packed again straight into the file, which is replaced only once it is whole.
+        const QString failed = u"Could not restore unsaved changes into the project file: %1"_s
+                                   .arg(native(projectFilePath));
+        if (!writeProjectFile(folder, projectFilePath))
+            return std::unexpected(failed);
+        const auto sha = fileSha256Hex(projectFilePath);
+        if (!sha)
+            return std::unexpected(failed);
+        opened.fileSha256 = *sha;
         break;
+    }
     case WorkingCopyOutcome::Replaced: {
         const BackupResult backup = createBackup(
             folder, backupsFolder, QFileInfo(projectFilePath).completeBaseName(), stamp,
@@ -237,12 +238,11 @@ std::expected<QString, QString> saveProjectFileWithHash(const QString& workingFo
 {
     if (auto written = writeProjectFile(workingFolder, projectFilePath); !written)
         return std::unexpected(written.error());
-    QFile file(projectFilePath);
-    if (!file.open(QIODevice::ReadOnly))
+    const auto sha = fileSha256Hex(projectFilePath);
+    if (!sha)
         return QString();
-    const QString sha = sha256Hex(file.readAll());
-    writeWorkingCopyMarker(workingFolder, {QFileInfo(projectFilePath).absoluteFilePath(), sha});
-    return sha;
+    writeWorkingCopyMarker(workingFolder, {QFileInfo(projectFilePath).absoluteFilePath(), *sha});
+    return *sha;
 }
 
 std::optional<QString> saveProjectFile(const QString& workingFolder,

@@ -56,7 +56,7 @@ struct ProjectFileContent
 std::optional<ProjectFileContent> readProjectFile(const QString& path)
 {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    if (!file.open(QIODevice::ReadOnly) || file.size() > kMaxProjectFileSize)
         return std::nullopt;
     ProjectFileContent content{file.readAll(), {}};
     content.text = bundleTextSnapshot(content.bytes);

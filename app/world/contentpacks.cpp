@@ -48,8 +48,13 @@ QByteArray contentPackInfoJson(const ContentPackInfo& info)
 
 ContentPackInfo readContentPackInfo(const QString& folder)
 {
-    QFile file(QDir(folder).filePath(packFileName));
-    if (folder.isEmpty() || !file.open(QIODevice::ReadOnly))
+    // The description of a pack is a few lines; a pipe or a huge file in its place is not read.
+    constexpr qint64 maxPackFileSize = 1024 * 1024;
+    const QString path = QDir(folder).filePath(packFileName);
+    const QFileInfo info(path);
+    QFile file(path);
+    if (folder.isEmpty() || !info.isFile() || info.size() > maxPackFileSize
+        || !file.open(QIODevice::ReadOnly))
         return {};
     const QJsonObject object = QJsonDocument::fromJson(file.readAll()).object();
     return {stringMember(object, u"name"_s), stringMember(object, u"description"_s),

@@ -16,6 +16,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <sys/stat.h>
+
 namespace ks::app {
 namespace {
 
@@ -138,6 +140,16 @@ TEST(McpExportTools, ExportedManuscriptLeavesExcludedEmbedsOut)
     const QByteArray epub = harness.dir.read("b.epub");
     EXPECT_TRUE(epub.contains("PNG-BYTES")) << "images inside the project go into the book";
     EXPECT_FALSE(epub.contains("hidden-fact"));
+
+    // A pipe in the image's place would block the export for ever; it stays out of the book.
+    ASSERT_TRUE(QFile::remove(harness.dir.filePath("assets/map.png")));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(harness.dir.filePath("assets/map.png")).constData(),
+                       0600),
+              0);
+    ASSERT_TRUE(harness.call("export_manuscript", {{"format", "epub"}, {"output_path", "c.epub"}})
+                    .ok);
+    EXPECT_FALSE(harness.dir.read("c.epub").isEmpty());
+    EXPECT_FALSE(harness.dir.read("c.epub").contains("PNG-BYTES"));
 
     ASSERT_TRUE(harness.call("export_manuscript", {{"format", "html"}, {"output_path", "b.html"}})
                     .ok);

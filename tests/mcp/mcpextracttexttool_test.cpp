@@ -6,7 +6,9 @@
 #include "app/formats/compile.h"
 #include "app/formats/docxwriter.h"
 
+#include "app/formats/docximport.h"
 #include "app/formats/importfolder.h"
+#include "app/formats/pdftext.h"
 
 #include <QDir>
 #include <QFile>
@@ -51,6 +53,12 @@ TEST(McpExtractTextTool, ReadsDocumentTextInsideTheProject)
     QFile huge(harness.dir.filePath("in/huge.md"));
     ASSERT_TRUE(huge.open(QIODevice::WriteOnly) && huge.resize(kMaxImportFileSize + 1));
     huge.close();
+    QFile hugePdf(harness.dir.filePath("in/huge.pdf"));
+    ASSERT_TRUE(hugePdf.open(QIODevice::WriteOnly) && hugePdf.resize(kMaxPdfFileSize + 1));
+    hugePdf.close();
+    QFile hugeDocx(harness.dir.filePath("in/huge.docx"));
+    ASSERT_TRUE(hugeDocx.open(QIODevice::WriteOnly) && hugeDocx.resize(kMaxDocxFileSize + 1));
+    hugeDocx.close();
 
     struct Case
     {
@@ -85,6 +93,11 @@ TEST(McpExtractTextTool, ReadsDocumentTextInsideTheProject)
          "device), so it was not read."},
         {"a text file too large to read", {{"path", "in/huge.md"}}, false,
          "'" + root + "/in/huge.md' is 65 MB; text files larger than 64 MB are not read."},
+        {"a PDF too large to read", {{"path", "in/huge.pdf"}}, false,
+         "'" + root + "/in/huge.pdf' is 257 MB; PDF files larger than 256 MB are not read."},
+        {"a Word document too large to read", {{"path", "in/huge.docx"}}, false,
+         "'" + root + "/in/huge.docx' is 257 MB; Word documents larger than 256 MB are not "
+         "read."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

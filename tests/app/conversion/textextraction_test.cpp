@@ -2,9 +2,11 @@
 
 #include "app/formats/compile.h"
 #include "app/formats/docxwriter.h"
+#include "app/formats/pdftext.h"
 
 #include "support/tempproject.h"
 
+#include <QFile>
 #include <QPainter>
 #include <QPdfWriter>
 
@@ -130,6 +132,16 @@ TEST(ExtractDocumentText, ReadsTextLayerAndTellsUnreadableFromScanned)
     EXPECT_EQ(extractDocumentText(dir.filePath("fake.pdf"), &error), QString());
     EXPECT_EQ(error, QStringLiteral("The PDF could not be opened: %1").arg(dir.filePath("fake.pdf")));
     EXPECT_EQ(pdfPageCount(dir.filePath("fake.pdf")), -1);
+
+    // Sparse: it stands for a huge document without using the disk, and is refused on its
+    // size before any of it is parsed.
+    QFile huge(dir.filePath("huge.pdf"));
+    ASSERT_TRUE(huge.open(QIODevice::WriteOnly) && huge.resize(kMaxPdfFileSize + 1));
+    huge.close();
+    EXPECT_EQ(extractDocumentText(dir.filePath("huge.pdf"), &error), QString());
+    EXPECT_EQ(error, QStringLiteral("'%1' is 257 MB; PDF files larger than 256 MB are not read.")
+                         .arg(dir.filePath("huge.pdf")));
+    EXPECT_EQ(pdfPageCount(dir.filePath("huge.pdf")), -1);
 }
 
 } // namespace

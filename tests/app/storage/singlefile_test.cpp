@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -158,6 +159,57 @@ TEST(SingleFile, RefusesAProjectTooLargeForOneFile)
     EXPECT_EQ(dir.read("existing.kestrine"), QByteArray("previous"));
 }
 
+// The folder is compared with a file while it is packed, never packed into memory: only an
+// archive of exactly the same bytes matches, whatever part of it differs.
+TEST(SingleFile, ComparesAFolderWithAnArchiveWhilePackingIt)
+{
+    ks::test::TempDir dir;
+    ASSERT_TRUE(dir.write("p/project.json", "{}"));
+    ASSERT_TRUE(dir.write("p/objects/a.json", "{\"v\": 1}"));
+    ASSERT_TRUE(dir.write("p/assets/map.png", QByteArray(200000, '\x7f')));
+    const auto packed = ks::app::packProjectFolder(dir.filePath("p"));
+    ASSERT_TRUE(packed.has_value());
+
+    QByteArray oneByte = *packed;
+    oneByte[oneByte.indexOf("\x7f\x7f\x7f") + 1000] = 'x';
+    const auto other = [&](const char* path, const QByteArray& content) {
+        EXPECT_TRUE(dir.write(QStringLiteral("q/") + path, content));
+    };
+    other("project.json", "{}");
+    other("objects/a.json", "{\"v\": 2}"); // same size: only the data and its CRC differ
+    other("assets/map.png", QByteArray(200000, '\x7f'));
+    const auto sameSizeEdit = ks::app::packProjectFolder(dir.filePath("q"));
+    ASSERT_TRUE(sameSizeEdit.has_value());
+
+    struct Row
+    {
+        const char* label;
+        QByteArray archive;
+        bool matches;
+    };
+    const Row rows[] = {
+        {"the folder's own archive", *packed, true},
+        {"one byte of a member's data changed", oneByte, false},
+        {"an archive of a folder with a same-sized edit", *sameSizeEdit, false},
+        {"the archive cut short", packed->chopped(1), false},
+        {"the archive with a byte more", *packed + "x", false},
+        {"the archive with its first member's CRC cleared", QByteArray(*packed).replace(14, 4,
+                                                                     QByteArray(4, '\0')),
+         false},
+        {"nothing", QByteArray(), false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.label);
+        const auto result = ks::app::projectFolderPacksTo(dir.filePath("p"), row.archive);
+        ASSERT_TRUE(result.has_value()) << result.error().toStdString();
+        EXPECT_EQ(*result, row.matches);
+    }
+    const auto missing = ks::app::projectFolderPacksTo(dir.filePath("gone"), *packed);
+    ASSERT_FALSE(missing.has_value());
+    EXPECT_EQ(missing.error(),
+              "The project folder does not exist: " + native(dir.filePath("gone")));
+}
+
 TEST(SingleFile, RoundTripThroughAFile)
 {
     ks::test::TempDir dir;
@@ -221,6 +273,12 @@ TEST(SingleFile, ExtractionFailuresOfTheTarget)
     ASSERT_TRUE(dir.write("good.kestrine", rawZip({storedMember("project.json", "{}")})));
     ASSERT_TRUE(dir.write("busy/file.txt", "x"));
     ASSERT_TRUE(dir.write("blocker", "x"));
+    // A pipe would block its reader for ever; a sparse file of a terabyte stands for any file
+    // too large to be a project file, and would not even fit in memory.
+    ASSERT_EQ(::mkfifo(QFile::encodeName(dir.filePath("pipe.kestrine")).constData(), 0600), 0);
+    QFile huge(dir.filePath("huge.kestrine"));
+    ASSERT_TRUE(huge.open(QIODevice::WriteOnly) && huge.resize(qint64(1) << 40));
+    huge.close();
     struct Row
     {
         const char* label;
@@ -235,6 +293,12 @@ TEST(SingleFile, ExtractionFailuresOfTheTarget)
          "The extraction folder is not empty: " + native(dir.filePath("busy"))},
         {"target cannot be made", dir.filePath("good.kestrine"), dir.filePath("blocker/out"),
          "Could not create the folder: " + native(dir.filePath("blocker/out"))},
+        {"a pipe", dir.filePath("pipe.kestrine"), dir.filePath("out"),
+         "Could not open the project file: " + native(dir.filePath("pipe.kestrine"))},
+        {"a file larger than a project file can be", dir.filePath("huge.kestrine"),
+         dir.filePath("out"),
+         "The project file " + native(dir.filePath("huge.kestrine"))
+             + " was not opened: it is 1048576 MB, more than the 4096 MB a project file can be."},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.label);

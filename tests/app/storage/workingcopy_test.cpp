@@ -1,5 +1,6 @@
 #include "app/storage/workingcopy.h"
 
+#include "app/storage/mappedfile.h"
 #include "app/storage/singlefile.h"
 #include "app/storage/zipwriter.h"
 #include "support/tempproject.h"
@@ -10,6 +11,8 @@
 #include <QRegularExpression>
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 namespace ks::app {
 namespace {
@@ -253,6 +256,14 @@ TEST_F(OpenProjectFileTest, UnusableFilesAreRefused)
     ASSERT_TRUE(dir_.write(u"books/plain.kestrine"_s, "not an archive"));
     const QString missing = dir_.filePath(u"books/missing.kestrine"_s);
     const QString plain = dir_.filePath(u"books/plain.kestrine"_s);
+    // A pipe would block the opening for ever; a sparse terabyte, larger than any project
+    // file and than memory, is refused on its size alone.
+    const QString pipe = dir_.filePath(u"books/pipe.kestrine"_s);
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    const QString huge = dir_.filePath(u"books/huge.kestrine"_s);
+    QFile hugeFile(huge);
+    ASSERT_TRUE(hugeFile.open(QIODevice::WriteOnly) && hugeFile.resize(qint64(1) << 40));
+    hugeFile.close();
     struct Case
     {
         QString path;
@@ -261,6 +272,9 @@ TEST_F(OpenProjectFileTest, UnusableFilesAreRefused)
     const std::vector<Case> cases{
         {missing, u"Could not open the project file: %1"_s.arg(QDir::toNativeSeparators(missing))},
         {plain, u"Not a valid Kestrine project file: %1"_s.arg(QDir::toNativeSeparators(plain))},
+        {pipe, u"Could not open the project file: %1"_s.arg(QDir::toNativeSeparators(pipe))},
+        {huge, u"The project file %1 was not opened: it is 1048576 MB, more than the 4096 MB a "
+               u"project file can be."_s.arg(QDir::toNativeSeparators(huge))},
     };
     for (const Case& c : cases) {
         const auto opened = openProjectFile(c.path, root_, backups_, u"x"_s);
@@ -268,6 +282,46 @@ TEST_F(OpenProjectFileTest, UnusableFilesAreRefused)
         EXPECT_EQ(opened.error(), c.expected);
     }
     EXPECT_FALSE(QFileInfo::exists(root_)) << "nothing is unpacked from an unusable file";
+}
+
+// A project file too large to be read into memory whole is mapped instead; it is unpacked,
+// reused and restored exactly as a small one.
+TEST_F(OpenProjectFileTest, ALargeProjectFileOpensThroughItsMapping)
+{
+    const QString source = dir_.filePath(u"source"_s);
+    ASSERT_TRUE(dir_.write(u"source/project.json"_s, "{}\n"));
+    ASSERT_TRUE(dir_.write(u"source/objects/a.json"_s, "{\"v\": \"one\"}\n"));
+    {
+        // Sparse, with some bytes of its own at the end, so the disk holds little of it.
+        QFile big(dir_.filePath(u"source/assets/scan.bin"_s));
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(big).path()));
+        ASSERT_TRUE(big.open(QIODevice::WriteOnly) && big.resize(MappedFile::kMapAbove + 4096));
+        ASSERT_TRUE(big.seek(big.size() - 4) && big.write("tail") == 4);
+    }
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(file_).path()));
+    ASSERT_TRUE(writeProjectFile(source, file_).has_value());
+    ASSERT_GT(QFileInfo(file_).size(), MappedFile::kMapAbove);
+
+    auto opened = open();
+    ASSERT_TRUE(opened.has_value()) << opened.error().toStdString();
+    EXPECT_EQ(opened->outcome, WorkingCopyOutcome::Extracted);
+    EXPECT_EQ(fileSha256Hex(QDir(folder_).filePath(u"assets/scan.bin"_s)),
+              fileSha256Hex(QDir(source).filePath(u"assets/scan.bin"_s)));
+    EXPECT_EQ(opened->fileSha256, fileSha256Hex(file_));
+
+    opened = open();
+    ASSERT_TRUE(opened.has_value());
+    EXPECT_EQ(opened->outcome, WorkingCopyOutcome::Reused);
+
+    editFolder(u"edited"_s);
+    opened = open();
+    ASSERT_TRUE(opened.has_value());
+    EXPECT_EQ(opened->outcome, WorkingCopyOutcome::Restored);
+    const MappedFile file(file_, kMaxProjectFileSize);
+    ASSERT_TRUE(file.isOk());
+    EXPECT_EQ(projectFolderPacksTo(folder_, file.bytes()), true) << "the edits are in the file";
+    EXPECT_EQ(opened->fileSha256, sha256Hex(file.bytes()));
+    EXPECT_EQ(markerHash(), opened->fileSha256);
 }
 
 TEST_F(OpenProjectFileTest, AHalfUnpackedFolderIsNeverRestoredOverTheFile)

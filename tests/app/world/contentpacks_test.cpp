@@ -19,6 +19,8 @@
 
 #include <memory>
 
+#include <sys/stat.h>
+
 namespace ks::app {
 namespace {
 
@@ -241,6 +243,17 @@ TEST_F(ContentPackTest, PackJsonIsWrittenLastWithEveryMember)
     ASSERT_TRUE(other.write(u"pack.json"_s, R"({"name": "N", "version": 3, "x": 1})"));
     EXPECT_EQ(readContentPackInfo(other.path()), (ContentPackInfo{u"N"_s, {}, {}, {}}));
     EXPECT_EQ(readContentPackInfo(dir.filePath(u"missing"_s)), ContentPackInfo());
+
+    // A pipe would block the reader for ever, a huge file fill memory: neither is read.
+    const ks::test::TempDir odd;
+    ASSERT_EQ(::mkfifo(QFile::encodeName(odd.filePath(u"pack.json"_s)).constData(), 0600), 0);
+    EXPECT_EQ(readContentPackInfo(odd.path()), ContentPackInfo());
+    const ks::test::TempDir huge;
+    ASSERT_TRUE(huge.write(u"pack.json"_s, R"({"name": "N"})"));
+    QFile big(huge.filePath(u"pack.json"_s));
+    ASSERT_TRUE(big.open(QIODevice::ReadWrite) && big.resize(qint64(1) << 40));
+    big.close();
+    EXPECT_EQ(readContentPackInfo(huge.path()), ContentPackInfo());
 }
 
 TEST_F(ContentPackTest, SavingNeverWritesThroughALinkOutOfTheFolder)

@@ -78,6 +78,23 @@ bool endsWithAny(const QString& path, std::initializer_list<const char16_t*> suf
     return false;
 }
 
+// A4 with inch margins, as manuscripts and screenplays are submitted.
+QByteArray printA4Pdf(QTextDocument& document, const QString& title)
+{
+    QByteArray bytes;
+    {
+        // The writer finishes the file when it goes, before the bytes are handed on.
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        QPdfWriter writer(&buffer);
+        writer.setPageSize(QPageSize(QPageSize::A4));
+        writer.setPageMargins(QMarginsF(25.4, 25.4, 25.4, 25.4), QPageLayout::Millimeter);
+        writer.setTitle(title);
+        document.print(&writer);
+    }
+    return bytes;
+}
+
 } // namespace
 
 void ImportExportController::exportHealthReport()
@@ -175,18 +192,9 @@ void ImportExportController::exportManuscriptPdf(const QString& markdown)
         prompts().saveFile(tr("Export Manuscript"), {}, tr("PDF document (*.pdf)"));
     if (path.isEmpty())
         return;
-    QByteArray bytes;
-    {
-        QBuffer buffer(&bytes);
-        buffer.open(QIODevice::WriteOnly);
-        QPdfWriter writer(&buffer);
-        writer.setPageSize(QPageSize(QPageSize::A4));
-        writer.setPageMargins(QMarginsF(25.4, 25.4, 25.4, 25.4), QPageLayout::Millimeter);
-        writer.setTitle(projectTitle(workspace()));
-        QTextDocument document;
-        document.setMarkdown(markdown, QTextDocument::MarkdownDialectGitHub);
-        document.print(&writer);
-    }
+    QTextDocument document;
+    document.setMarkdown(markdown, QTextDocument::MarkdownDialectGitHub);
+    const QByteArray bytes = printA4Pdf(document, projectTitle(workspace()));
     if (!saveAtomically(path, bytes, false)) {
         prompts().warning(tr("Export Manuscript"), tr("Could not write the selected file."));
         return;
@@ -278,19 +286,10 @@ void ImportExportController::exportScreenplayPdf(const QString& text,
     const QString html =
         app::screenplayPagesHtml(app::paginateScreenplay(elements, 55, marks), header, true);
 
-    QByteArray bytes;
-    {
-        QBuffer buffer(&bytes);
-        buffer.open(QIODevice::WriteOnly);
-        QPdfWriter writer(&buffer);
-        writer.setPageSize(QPageSize(QPageSize::A4));
-        writer.setPageMargins(QMarginsF(25.4, 25.4, 25.4, 25.4), QPageLayout::Millimeter);
-        writer.setTitle(document.title());
-        QTextDocument page;
-        page.setDefaultFont(QFont(u"Courier New"_s, 12));
-        page.setHtml(html);
-        page.print(&writer);
-    }
+    QTextDocument page;
+    page.setDefaultFont(QFont(u"Courier New"_s, 12));
+    page.setHtml(html);
+    const QByteArray bytes = printA4Pdf(page, document.title());
     if (!saveAtomically(path, bytes, false)) {
         prompts().warning(tr("Export Screenplay"), tr("Could not write the selected file."));
         return;

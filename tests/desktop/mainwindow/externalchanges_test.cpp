@@ -7,6 +7,7 @@
 #include "desktop/mainwindow/mainwindow.h"
 #include "desktop/mainwindow/mainwindowprompts.h"
 #include "desktop/mainwindow/panels.h"
+#include "projectqueries.h"
 
 #include "app/storage/singlefile.h"
 #include "app/storage/workspace.h"
@@ -36,6 +37,9 @@
 using namespace Qt::StringLiterals;
 
 namespace {
+
+using ks::test::documentTitled;
+using ks::test::documentTitles;
 
 using ks::desktop::ExternalChangesDialog;
 using ks::desktop::MainWindow;
@@ -100,30 +104,11 @@ protected:
                 u"20260101-000000000"_s};
     }
 
-    static ks::core::Document* documentTitled(ks::core::Project& project, const QString& title)
-    {
-        for (const auto& [id, object] : project.objects())
-            if (auto* document = dynamic_cast<ks::core::Document*>(object.get()))
-                if (document->title() == title)
-                    return document;
-        return nullptr;
-    }
-
-    static QStringList titles(const ks::core::Project& project)
-    {
-        QStringList result;
-        for (const auto& [id, object] : project.objects())
-            if (const auto* document = dynamic_cast<const ks::core::Document*>(object.get()))
-                result << document->title();
-        result.sort();
-        return result;
-    }
-
     // The titles another program finds on disk.
     QStringList titlesOnDisk(const QString& path)
     {
         auto opened = ks::app::Workspace::openWithLayout(path, layout(u"inspect"_s));
-        return opened ? titles(*(*opened)->project()) : QStringList{u"(unreadable)"_s};
+        return opened ? documentTitles(*(*opened)->project()) : QStringList{u"(unreadable)"_s};
     }
 
     // Another program, with working copies of its own, renames documents and saves.
@@ -211,7 +196,7 @@ TEST_F(ExternalChangesTest, TextTypedInTheEditorIsMergedAndBackedUpFirst)
         auto* merged = window_->workspace().project()->findAs<ks::core::Document>(notesId);
         ASSERT_NE(merged, nullptr);
         EXPECT_TRUE(merged->body().contains(u"typed since the last save"_s));
-        EXPECT_EQ(titles(*window_->workspace().project()),
+        EXPECT_EQ(documentTitles(*window_->workspace().project()),
                   (QStringList{u"Notes"_s, u"Their draft"_s}));
         EXPECT_EQ(titlesOnDisk(path), (QStringList{u"Notes"_s, u"Their draft"_s}));
         EXPECT_FALSE(window_->workspace().isModified());
@@ -272,7 +257,7 @@ TEST_F(ExternalChangesTest, ConflictsAreChosenFileByFileAndEverythingElseIsMerge
         window_->externalChanges().reviewExternalChanges();
         EXPECT_EQ(dialogsShown_, 1);
         EXPECT_TRUE(warnings_.empty()) << warnings_.front().toStdString();
-        EXPECT_EQ(titles(*window_->workspace().project()), each.open);
+        EXPECT_EQ(documentTitles(*window_->workspace().project()), each.open);
         EXPECT_EQ(titlesOnDisk(path), each.onDisk);
         EXPECT_EQ(window_->workspace().isModified(), each.choice < 0);
         if (each.choice >= 0)

@@ -7,6 +7,7 @@
 #include "desktop/mainwindow/externalchangescontroller.h"
 #include "desktop/mainwindow/layoutcontroller.h"
 #include "desktop/mainwindow/lifecyclecontroller.h"
+#include "projectqueries.h"
 
 #include "app/frame/singleinstance.h"
 #include "app/storage/workspace.h"
@@ -43,6 +44,9 @@
 using namespace Qt::StringLiterals;
 
 namespace {
+
+using ks::test::documentTitled;
+using ks::test::documentTitles;
 
 using ks::desktop::ConflictChoice;
 using ks::desktop::MainWindow;
@@ -106,25 +110,6 @@ protected:
         return folder;
     }
 
-    static QStringList titles(const ks::core::Project& project)
-    {
-        QStringList result;
-        for (const auto& [id, object] : project.objects())
-            if (const auto* document = dynamic_cast<const ks::core::Document*>(object.get()))
-                result << document->title();
-        result.sort();
-        return result;
-    }
-
-    static ks::core::Document* documentTitled(ks::core::Project& project, const QString& title)
-    {
-        for (const auto& [id, object] : project.objects())
-            if (auto* document = dynamic_cast<ks::core::Document*>(object.get()))
-                if (document->title() == title)
-                    return document;
-        return nullptr;
-    }
-
     ks::app::WorkingCopyLayout layout(const QString& name) const
     {
         return {dir_.filePath(name + u"/copies"_s), dir_.filePath(name + u"/backups"_s),
@@ -162,7 +147,7 @@ TEST_F(MainWindowTest, FirstStartShowsTheUntitledProject)
     EXPECT_EQ(window_->size(), QSize(1280, 800));
     EXPECT_FALSE(window_->workspace().hasSaveLocation());
     EXPECT_FALSE(window_->workspace().isModified());
-    EXPECT_EQ(titles(*window_->workspace().project()), QStringList{u"Welcome"_s});
+    EXPECT_EQ(documentTitles(*window_->workspace().project()), QStringList{u"Welcome"_s});
     QStringList categories;
     for (const auto& [id, category] : window_->workspace().project()->taxonomy().categories())
         categories << category.name();
@@ -213,7 +198,7 @@ TEST_F(MainWindowTest, OpenSaveAndSaveAsFollowTheProject)
     const QString folder = makeFolderProject(u"Novel"_s, {u"One"_s});
     ASSERT_TRUE(window_->lifecycle().openProjectAt(folder));
     EXPECT_EQ(window_->windowTitle(), u"Novel — "_s + kTitle);
-    EXPECT_EQ(titles(*window_->workspace().project()), QStringList{u"One"_s});
+    EXPECT_EQ(documentTitles(*window_->workspace().project()), QStringList{u"One"_s});
     EXPECT_EQ(window_->lifecycle().recentProjects().value(0), QFileInfo(folder).absoluteFilePath());
     EXPECT_FALSE(window_->externalChanges().watchedPaths().isEmpty());
 
@@ -223,7 +208,7 @@ TEST_F(MainWindowTest, OpenSaveAndSaveAsFollowTheProject)
     EXPECT_FALSE(window_->workspace().isModified());
     auto reread = ks::app::Workspace::open(folder);
     ASSERT_TRUE(reread.has_value());
-    EXPECT_EQ(titles(*(*reread)->project()), QStringList{u"Uno"_s});
+    EXPECT_EQ(documentTitles(*(*reread)->project()), QStringList{u"Uno"_s});
 
     // A name without the extension still becomes a project file.
     nextPath_ = dir_.filePath(u"Copy"_s);
@@ -360,7 +345,7 @@ TEST_F(MainWindowTest, AFailedOpenKeepsTheCurrentProject)
         EXPECT_EQ(window_->windowTitle(), title);
         EXPECT_EQ(window_->lifecycle().recentProjects(), recent);
         EXPECT_EQ(window_->externalChanges().watchedPaths(), watched);
-        EXPECT_EQ(titles(*window_->workspace().project()), QStringList{u"Mine"_s});
+        EXPECT_EQ(documentTitles(*window_->workspace().project()), QStringList{u"Mine"_s});
     }
 
     // From the command line, a missing path warns and reports no attempt; a broken one is an
@@ -385,7 +370,7 @@ TEST_F(MainWindowTest, UnsavedChangesAreAskedAboutBeforeAnotherProjectOpens)
     EXPECT_FALSE(window_->workspace().hasSaveLocation());
     unsavedChoice_ = UnsavedChoice::Discard;
     EXPECT_TRUE(window_->lifecycle().confirmAndOpenProject(folder));
-    EXPECT_EQ(titles(*window_->workspace().project()), QStringList{u"Next"_s});
+    EXPECT_EQ(documentTitles(*window_->workspace().project()), QStringList{u"Next"_s});
     EXPECT_EQ(unsavedAsked_, 3);
 }
 
@@ -413,9 +398,9 @@ TEST_F(MainWindowTest, UndoGoesToAFocusedFieldBeforeTheProject)
     window_->setFocus();
     window_->action(u"edit.undo"_s)->trigger();
     EXPECT_FALSE(workspace.isModified());
-    EXPECT_EQ(titles(*workspace.project()), QStringList{u"Welcome"_s});
+    EXPECT_EQ(documentTitles(*workspace.project()), QStringList{u"Welcome"_s});
     window_->action(u"edit.redo"_s)->trigger();
-    EXPECT_EQ(titles(*workspace.project()), (QStringList{u"Added"_s, u"Welcome"_s}));
+    EXPECT_EQ(documentTitles(*workspace.project()), (QStringList{u"Added"_s, u"Welcome"_s}));
 }
 
 TEST_F(MainWindowTest, RecentProjectsKeepTheLatestEightOnce)
@@ -458,7 +443,7 @@ TEST_F(MainWindowTest, ReopenLastProjectHonoursTheSetting)
     EXPECT_FALSE(window_->workspace().hasSaveLocation());
     settings_->setValue(u"general/reopenLast", u"False"_s); // only "false" turns it off
     window_->lifecycle().reopenLastProject();
-    EXPECT_EQ(titles(*window_->workspace().project()), QStringList{u"Last"_s});
+    EXPECT_EQ(documentTitles(*window_->workspace().project()), QStringList{u"Last"_s});
 }
 
 TEST_F(MainWindowTest, AnExternalChangeReloadsSilentlyWithoutUnsavedEdits)
@@ -470,7 +455,7 @@ TEST_F(MainWindowTest, AnExternalChangeReloadsSilentlyWithoutUnsavedEdits)
 
     editOnDisk(folder, u"Draft"_s, u"Draft (edited elsewhere)"_s);
     window_->externalChanges().checkExternalChanges();
-    EXPECT_EQ(titles(*window_->workspace().project()),
+    EXPECT_EQ(documentTitles(*window_->workspace().project()),
               (QStringList{u"Draft (edited elsewhere)"_s, u"Notes"_s}));
     EXPECT_FALSE(window_->workspace().isModified());
     EXPECT_FALSE(window_->externalChanges().isNoticeShown());
@@ -485,7 +470,7 @@ TEST_F(MainWindowTest, TheFileWatcherLeadsToOneReloadAfterTheQuietPeriod)
     editOnDisk(folder, u"Draft"_s, u"Saved by another program"_s);
     EXPECT_TRUE(QTest::qWaitFor(
         [this] {
-            return titles(*window_->workspace().project())
+            return documentTitles(*window_->workspace().project())
                    == QStringList{u"Saved by another program"_s};
         },
         10000));
@@ -508,17 +493,17 @@ TEST_F(MainWindowTest, UnsavedEditsTurnAnExternalChangeIntoANoticeAndAMerge)
     window_->externalChanges().checkExternalChanges();
     EXPECT_TRUE(window_->externalChanges().isNoticeShown());
     EXPECT_TRUE(questions_.empty());
-    EXPECT_EQ(titles(*window_->workspace().project()), (QStringList{u"Draft"_s, u"My notes"_s}));
+    EXPECT_EQ(documentTitles(*window_->workspace().project()), (QStringList{u"Draft"_s, u"My notes"_s}));
 
     answerYes_ = true;
     window_->externalChanges().reviewExternalChanges();
     ASSERT_EQ(questions_.size(), 1u);
     EXPECT_TRUE(warnings_.empty()) << warnings_.front().toStdString();
     const QStringList merged{u"My notes"_s, u"Their draft"_s};
-    EXPECT_EQ(titles(*window_->workspace().project()), merged);
+    EXPECT_EQ(documentTitles(*window_->workspace().project()), merged);
     auto reread = ks::app::Workspace::open(folder);
     ASSERT_TRUE(reread.has_value());
-    EXPECT_EQ(titles(*(*reread)->project()), merged);
+    EXPECT_EQ(documentTitles(*(*reread)->project()), merged);
     EXPECT_EQ(window_->statusBar()->currentMessage(),
               u"Merged external changes into the project."_s);
 }
@@ -550,10 +535,10 @@ TEST_F(MainWindowTest, AProjectFileIsMergedFromTheFilesOwnVersion)
     window_->externalChanges().reviewExternalChanges();
     EXPECT_TRUE(warnings_.empty()) << warnings_.front().toStdString();
     const QStringList merged{u"My notes"_s, u"Their draft"_s};
-    EXPECT_EQ(titles(*window_->workspace().project()), merged);
+    EXPECT_EQ(documentTitles(*window_->workspace().project()), merged);
     auto reread = ks::app::Workspace::openWithLayout(file, layout(u"check"_s));
     ASSERT_TRUE(reread.has_value());
-    EXPECT_EQ(titles(*(*reread)->project()), merged);
+    EXPECT_EQ(documentTitles(*(*reread)->project()), merged);
 }
 
 TEST_F(MainWindowTest, ReviewOfAnUntitledOrUnchangedProjectOnlyInforms)

@@ -64,6 +64,26 @@ std::optional<ProjectFileContent> readProjectFile(const QString& path)
     return content;
 }
 
+QString objectFilePath(const core::ContentId& id)
+{
+    return u"objects/"_s + id.toString() + u".json"_s;
+}
+
+QString normalisedText(const QByteArray& bytes)
+{
+    QString text = QString::fromUtf8(bytes);
+    text.replace(u"\r\n"_s, u"\n"_s);
+    return text;
+}
+
+std::optional<QByteArray> readBytes(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    return file.readAll();
+}
+
 QString textOf(const QJsonObject& object)
 {
     return QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Indented));
@@ -129,6 +149,14 @@ Workspace::Workspace(std::unique_ptr<core::Project> project, Location location,
       record_(std::move(record))
 {
     reloadLibraries();
+    // The record keeps digests only: once the open project starts to differ from an object's
+    // file, that file's text is kept as the base a later merge needs, should another program
+    // change the file before the next save. A project file's working folder is this
+    // program's own, so its texts stay readable there.
+    undoStack_.changes().setFirstTouchListener([this](const core::ContentId& id) {
+        if (!hasProjectFile() && hasSaveLocation())
+            record_.holdBase(objectFilePath(id));
+    });
 }
 
 Workspace::~Workspace() = default;
@@ -373,49 +401,78 @@ std::vector<ReconcileEntry> Workspace::reconcileWithDisk() const
 {
     if (!hasSaveLocation())
         return {};
-    const QMap<QString, QString> recorded = record_.texts(true);
-    const QMap<QString, QString> base =
-        adoptedFileBase_ ? projectDataOnly(*adoptedFileBase_) : recorded;
+    const QDir folder(folderPath_);
+    QStringList recordedPaths = record_.paths();
+    recordedPaths.removeIf([](const QString& path) { return !isProjectDataPath(path); });
 
+    // Remote: the disk now. Base: the record's texts, kept or read back from the files that
+    // still hold them; a file another program changed has a base only when it was kept.
     QMap<QString, QString> remote;
+    QMap<QString, QString> base;
     if (hasProjectFile()) {
         auto content = readProjectFile(projectFilePath_);
         if (!content)
             return {};
         remote = projectDataOnly(content->text);
+        if (adoptedFileBase_)
+            base = projectDataOnly(*adoptedFileBase_);
+        else
+            for (const QString& path : std::as_const(recordedPaths))
+                if (const auto bytes = record_.recordedBytes(path))
+                    base.insert(path, normalisedText(*bytes));
     } else {
-        remote = recorded;
-        for (const QString& path : changedTextFiles()) {
-            if (!isProjectDataPath(path))
+        QStringList paths = recordedPaths;
+        for (const QString& path : changedTextFiles())
+            if (isProjectDataPath(path) && !record_.contains(path))
+                paths.append(path);
+        for (const QString& path : std::as_const(paths)) {
+            const auto disk = readBytes(folder.filePath(path));
+            if (disk)
+                remote.insert(path, normalisedText(*disk));
+            const auto bytes = record_.recordedBytes(path, disk ? &*disk : nullptr);
+            if (!bytes)
                 continue;
-            QFile file(QDir(folderPath_).filePath(path));
-            if (file.open(QIODevice::ReadOnly)) {
-                QString text = QString::fromUtf8(file.readAll());
-                text.replace(u"\r\n"_s, u"\n"_s);
-                remote.insert(path, text);
-            } else {
-                remote.remove(path);
-            }
+            // Unchanged files share one text between the sides.
+            if (disk && bytes->constData() == disk->constData())
+                base.insert(path, remote.value(path));
+            else
+                base.insert(path, normalisedText(*bytes));
         }
     }
 
-    // What a save would write now: the recorded text wherever nothing changed in memory.
-    QMap<QString, QString> local = recorded;
+    // Local, what a save would write now: the base wherever nothing changed in memory.
     const core::ChangeSet& changes = undoStack_.changes();
-    const auto objectPath = [](const core::ContentId& id) {
-        return u"objects/"_s + id.toString() + u".json"_s;
-    };
+    QMap<QString, QString> local;
+    for (const QString& path : std::as_const(recordedPaths)) {
+        if (const auto it = base.constFind(path); it != base.cend()) {
+            local.insert(path, *it);
+            continue;
+        }
+        // Changed on disk with no base kept: an object the open project never changed is
+        // its own base.
+        if (changes.everything() || !path.startsWith(u"objects/"_s))
+            continue;
+        const auto id = core::ContentId::fromString(
+            QStringView(path).sliced(8, path.size() - 8 - 5));
+        if (changes.objects().contains(id))
+            continue;
+        if (const core::ContentObject* object = project_->find(id)) {
+            const QString text = textOf(objectToJson(*object));
+            local.insert(path, text);
+            base.insert(path, text);
+        }
+    }
     if (changes.everything()) {
         for (auto it = local.begin(); it != local.end();)
             it = it.key().startsWith(u"objects/"_s) ? local.erase(it) : std::next(it);
         for (const auto& [id, object] : project_->objects())
-            local.insert(objectPath(id), textOf(objectToJson(*object)));
+            local.insert(objectFilePath(id), textOf(objectToJson(*object)));
     } else {
         for (const core::ContentId& id : changes.objects()) {
             if (const core::ContentObject* object = project_->find(id))
-                local.insert(objectPath(id), textOf(objectToJson(*object)));
+                local.insert(objectFilePath(id), textOf(objectToJson(*object)));
             else
-                local.remove(objectPath(id));
+                local.remove(objectFilePath(id));
         }
     }
     if (changes.categories()) {
@@ -521,7 +578,9 @@ std::optional<QString> Workspace::saveTo(const QString& givenFolder,
     } else {
         refreshOtherFiles();
     }
-    // The project itself is on disk now, whatever happens to the libraries below.
+    // The project itself is on disk now, whatever happens to the libraries below; the files
+    // hold the bases again.
+    record_.releaseBases();
     undoStack_.clearChanges();
 
     if (auto error = libraries_.saveWritable())

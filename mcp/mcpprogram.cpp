@@ -127,6 +127,7 @@ int runServer(int argc, char** argv)
         return 1;
     }
     std::unique_ptr<Workspace> workspace = std::move(*opened);
+    releaseFreedMemory();
     McpChangeLog log;
     auto server = std::make_unique<McpServer>(QStringLiteral("kestrine"),
                                               core::applicationVersion(), instructionsText());

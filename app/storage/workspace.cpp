@@ -17,9 +17,6 @@
 
 #include <chrono>
 
-#if defined(__GLIBC__)
-#include <malloc.h>
-#endif
 
 namespace ks::app {
 
@@ -87,15 +84,6 @@ std::optional<QByteArray> readBytes(const QString& path)
 QString textOf(const QJsonObject& object)
 {
     return QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Indented));
-}
-
-// Loading builds and drops many temporaries; hand the freed pages back so that a long-lived
-// server holds what the project needs, not what reading it needed.
-void releaseFreedMemory()
-{
-#if defined(__GLIBC__)
-    malloc_trim(0);
-#endif
 }
 
 WorkingCopyLayout absoluteLayout(const WorkingCopyLayout& layout)
@@ -189,7 +177,6 @@ Workspace::openWithLayout(const QString& path, const WorkingCopyLayout& givenLay
         workspace->hashSnapshot_ = hashSnapshot(folder);
         if (misnamed)
             workspace->undoStack_.changes().touchEverything();
-        releaseFreedMemory();
         return workspace;
     }
 
@@ -225,7 +212,6 @@ Workspace::openWithLayout(const QString& path, const WorkingCopyLayout& givenLay
         workspace->fileStamp_ = stampBefore;
         workspace->fileStampTakenAt_ = takenAt;
     }
-    releaseFreedMemory();
     return workspace;
 }
 
@@ -681,7 +667,6 @@ std::optional<QString> Workspace::reload()
     otherFilesUnknown_ = false;
     if (misnamed)
         undoStack_.changes().touchEverything();
-    releaseFreedMemory();
     return std::nullopt;
 }
 

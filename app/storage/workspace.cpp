@@ -61,6 +61,15 @@ std::optional<ProjectFileContent> readProjectFile(const QString& path)
     return content;
 }
 
+// While the open project may differ from any file (everything touched), every file's text
+// is kept as a merge base: the files on disk are the only other copy, and another program may
+// change them before the next save.
+void holdEveryBase(ProjectFileRecord& record)
+{
+    for (const QString& path : record.paths())
+        record.holdBase(path);
+}
+
 QString objectFilePath(const core::ContentId& id)
 {
     return u"objects/"_s + id.toString() + u".json"_s;
@@ -125,6 +134,7 @@ Workspace::Workspace(std::unique_ptr<core::Project> project, QString folder)
     record_.recordOtherTextFiles();
     hashSnapshot_ = hashSnapshot(folderPath_);
     undoStack_.changes().touchEverything();
+    holdEveryBase(record_);
 }
 
 Workspace::Workspace() : Workspace(nullptr, QString()) {}
@@ -139,10 +149,10 @@ Workspace::Workspace(std::unique_ptr<core::Project> project, Location location,
     reloadLibraries();
     // The record keeps digests only: once the open project starts to differ from an object's
     // file, that file's text is kept as the base a later merge needs, should another program
-    // change the file before the next save. A project file's working folder is this
-    // program's own, so its texts stay readable there.
+    // change the file (or another opening refresh a project file's working folder) before
+    // the next save.
     undoStack_.changes().setFirstTouchListener([this](const core::ContentId& id) {
-        if (!hasProjectFile() && hasSaveLocation())
+        if (hasSaveLocation())
             record_.holdBase(objectFilePath(id));
     });
 }
@@ -175,8 +185,10 @@ Workspace::openWithLayout(const QString& path, const WorkingCopyLayout& givenLay
             new Workspace(std::move(*loaded), Location{folder, {}}, std::move(record)));
         workspace->watch_ = std::move(watch);
         workspace->hashSnapshot_ = hashSnapshot(folder);
-        if (misnamed)
+        if (misnamed) {
             workspace->undoStack_.changes().touchEverything();
+            holdEveryBase(workspace->record_);
+        }
         return workspace;
     }
 
@@ -202,8 +214,10 @@ Workspace::openWithLayout(const QString& path, const WorkingCopyLayout& givenLay
     workspace->staleBackupPath_ = opened->backupPath;
     workspace->fileSha256_ = opened->fileSha256;
     workspace->hashSnapshot_ = hashSnapshot(folder);
-    if (misnamed)
+    if (misnamed) {
         workspace->undoStack_.changes().touchEverything();
+        holdEveryBase(workspace->record_);
+    }
     if (opened->outcome == WorkingCopyOutcome::Restored) {
         workspace->recordFileStamp(); // the opening itself rewrote the file
     } else {
@@ -237,6 +251,7 @@ void Workspace::markModified()
 {
     undoStack_.markNeverClean();
     undoStack_.changes().touchEverything();
+    holdEveryBase(record_);
 }
 
 void Workspace::markModified(const core::ContentId& changedObject)
@@ -277,6 +292,7 @@ void Workspace::adoptDiskAsBase()
         record_.clear();
         record_.useFolder(folderPath_);
         record_.recordOtherTextFiles();
+        holdEveryBase(record_);
         hashSnapshot_ = hashSnapshot(folderPath_);
         return;
     }
@@ -665,8 +681,10 @@ std::optional<QString> Workspace::reload()
     changedOnDisk_.clear();
     otherFilesTouched_.clear();
     otherFilesUnknown_ = false;
-    if (misnamed)
+    if (misnamed) {
         undoStack_.changes().touchEverything();
+        holdEveryBase(record_);
+    }
     return std::nullopt;
 }
 

@@ -250,7 +250,7 @@ void noChangeCheckOfAProjectFile(benchmark::State& state)
         return;
     QTemporaryDir scratch;
     const QString file = QDir(scratch.path()).filePath(u"Novel.kestrine"_s);
-    if (ks::app::writeProjectFile(folder, file)) {
+    if (!ks::app::writeProjectFile(folder, file)) {
         state.SkipWithError("could not pack the project");
         return;
     }

@@ -10,7 +10,8 @@ void ChangeSet::merge(const ChangeSet& other)
     }
     categories_ = categories_ || other.categories_;
     if (!everything_)
-        objects_.insert(other.objects_.begin(), other.objects_.end());
+        for (const ContentId& id : other.objects_)
+            touchObject(id);
 }
 
 void ChangeSet::clear()

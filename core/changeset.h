@@ -6,6 +6,7 @@
 
 #include "core/id.h"
 
+#include <functional>
 #include <set>
 
 namespace ks::core {
@@ -16,8 +17,8 @@ public:
     // An object added, removed or changed.
     void touchObject(const ContentId& id)
     {
-        if (!everything_)
-            objects_.insert(id);
+        if (!everything_ && objects_.insert(id).second && firstTouch_)
+            firstTouch_(id);
     }
     // The codex tree: there are few categories, and one edit can renumber or re-parent
     // several, so they are compared as a whole.
@@ -36,11 +37,19 @@ public:
     // Meaningless while everything() holds.
     const std::set<ContentId>& objects() const { return objects_; }
     bool isEmpty() const { return !everything_ && !categories_ && objects_.empty(); }
+    // Told of each object the first time it is touched since the last clear, right after
+    // the edit (the files on disk still hold what the object was): the workspace keeps
+    // those files' texts as the base of a later merge. Not told while everything() holds.
+    void setFirstTouchListener(std::function<void(const ContentId&)> listener)
+    {
+        firstTouch_ = std::move(listener);
+    }
 
 private:
     std::set<ContentId> objects_;
     bool categories_ = false;
     bool everything_ = false;
+    std::function<void(const ContentId&)> firstTouch_;
 };
 
 } // namespace ks::core

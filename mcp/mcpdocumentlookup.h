@@ -9,6 +9,7 @@
 #include <QJsonObject>
 #include <QString>
 
+#include <memory>
 #include <vector>
 
 namespace ks::core {
@@ -16,6 +17,26 @@ class Project;
 }
 
 namespace ks::app {
+
+class Workspace;
+
+// Keeps the workspace's documents indexed by title and by parent while it lives, so that
+// the lookups below cost the same however many objects the project holds. The undo stack's
+// reports keep it current (it takes the stack's change observer); lookups on any other
+// project, or with no index alive, look through every object.
+class McpDocumentIndex
+{
+public:
+    explicit McpDocumentIndex(Workspace& workspace);
+    ~McpDocumentIndex();
+    McpDocumentIndex(const McpDocumentIndex&) = delete;
+    McpDocumentIndex& operator=(const McpDocumentIndex&) = delete;
+
+    class Maps;
+
+private:
+    std::unique_ptr<Maps> maps_;
+};
 
 // The outcome of a document lookup: the document, or the message for the agent.
 struct McpDocumentLookup

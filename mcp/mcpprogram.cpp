@@ -4,6 +4,7 @@
 #include "app/storage/singlefile.h"
 #include "core/contentobject.h"
 #include "mcp/mcpcoretools.h"
+#include "mcp/mcpdocumentlookup.h"
 #include "mcp/mcpserver.h"
 #include "mcp/mcpsession.h"
 
@@ -126,10 +127,12 @@ int runServer(int argc, char** argv)
         return 1;
     }
     std::unique_ptr<Workspace> workspace = std::move(*opened);
+    releaseFreedMemory();
     McpChangeLog log;
     auto server = std::make_unique<McpServer>(QStringLiteral("kestrine"),
                                               core::applicationVersion(), instructionsText());
     registerMcpToolGroups(*server, *workspace, log);
+    const McpDocumentIndex documentIndex(*workspace);
     server->setBeforeToolCall(mcpExternalChangeHook(*workspace, log));
     writeError(QStringLiteral("kestrine-mcp serving ") + workspace->projectPath()
                + QLatin1Char('\n'));

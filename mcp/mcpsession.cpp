@@ -5,6 +5,10 @@
 
 #include <cstdio>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 namespace ks::app {
 
 QString unadoptedChangeRefusal(const McpChangeLog& log)
@@ -42,6 +46,13 @@ McpToolResult runMutation(Workspace& workspace, McpChangeLog& log, const QString
     return result;
 }
 
+void releaseFreedMemory()
+{
+#if defined(__GLIBC__)
+    malloc_trim(0);
+#endif
+}
+
 std::function<void(const QString&)> mcpExternalChangeHook(Workspace& workspace,
                                                           McpChangeLog& log)
 {
@@ -57,6 +68,7 @@ std::function<void(const QString&)> mcpExternalChangeHook(Workspace& workspace,
             std::fflush(stderr);
             return;
         }
+        releaseFreedMemory();
         log.unadoptedChangeError.clear();
     };
 }

@@ -38,6 +38,11 @@ McpToolResult runMutation(Workspace& workspace, McpChangeLog& log, const QString
 // editing may go on.
 QString unadoptedChangeRefusal(const McpChangeLog& log);
 
+// Hands the pages that loading a project freed back to the system: the server lives long and
+// should hold what the project needs, not what reading it needed. Called after every open
+// and reload.
+void releaseFreedMemory();
+
 // Reloads the workspace when the project changed on disk; a failed reload is reported on
 // standard error and remembered in the log.
 std::function<void(const QString&)> mcpExternalChangeHook(Workspace& workspace,

@@ -8,12 +8,14 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
 
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #if defined(Q_OS_LINUX)
@@ -49,16 +51,19 @@ std::int64_t granularityOf(const ProjectFileRecord::Stamp& stamp)
     return stamp.modified % second == 0 ? 2 * second : 20'000'000;
 }
 
-QString normalisedText(const QByteArray& bytes)
+// Seeds drawn once per process: no other program can choose texts whose digests meet.
+std::pair<std::size_t, std::size_t> digestSeeds()
 {
-    QString text = QString::fromUtf8(bytes);
-    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    return text;
+    static const std::pair<std::size_t, std::size_t> seeds{
+        std::size_t(QRandomGenerator::system()->generate64()),
+        std::size_t(QRandomGenerator::system()->generate64())};
+    return seeds;
 }
 
-bool sameText(const QByteArray& a, const QByteArray& b)
+// project.json and the category files: few, small, and the files a merge most often needs.
+bool isAlwaysKept(const QByteArray& key)
 {
-    return a == b || normalisedText(a) == normalisedText(b);
+    return key == "project.json" || key.startsWith("taxonomy/");
 }
 
 bool isTrackedName(const char* name, std::size_t length)
@@ -239,6 +244,7 @@ void ProjectFileRecord::clear()
     folder_.clear();
     entries_.clear();
     racy_.clear();
+    held_.clear();
 }
 
 void ProjectFileRecord::useFolder(const QString& folder)
@@ -260,10 +266,67 @@ bool ProjectFileRecord::contains(const QString& relativePath) const
     return entries_.contains(QFile::encodeName(relativePath));
 }
 
-const QByteArray* ProjectFileRecord::bytes(const QString& relativePath) const
+ProjectFileRecord::Digest ProjectFileRecord::digestOf(const QByteArray& bytes)
+{
+    const auto [firstSeed, secondSeed] = digestSeeds();
+    Digest digest;
+    digest.rawSize = bytes.size();
+    digest.carriageReturns = bytes.contains('\r');
+    QByteArray text = bytes;
+    if (digest.carriageReturns)
+        text.replace("\r\n", "\n");
+    digest.size = text.size();
+    digest.first = qHashBits(text.constData(), std::size_t(text.size()), firstSeed);
+    digest.second = qHashBits(text.constData(), std::size_t(text.size()), secondSeed);
+    return digest;
+}
+
+bool ProjectFileRecord::holds(const QString& relativePath, const QByteArray& bytes) const
 {
     const auto it = entries_.constFind(QFile::encodeName(relativePath));
-    return it == entries_.cend() ? nullptr : &it->bytes;
+    if (it == entries_.cend())
+        return false;
+    if (!it->kept.isNull())
+        return it->kept == bytes;
+    if (it->digest.carriageReturns || bytes.size() != it->digest.rawSize)
+        return false;
+    const Digest digest = digestOf(bytes);
+    return !digest.carriageReturns && digest.sameText(it->digest);
+}
+
+std::optional<QByteArray> ProjectFileRecord::recordedBytes(const QString& relativePath,
+                                                           const QByteArray* onDisk) const
+{
+    const QByteArray key = QFile::encodeName(relativePath);
+    const auto it = entries_.constFind(key);
+    if (it == entries_.cend())
+        return std::nullopt;
+    if (!it->kept.isNull())
+        return it->kept;
+    auto bytes = onDisk ? std::optional<QByteArray>(*onDisk) : readAll(pathOf(key));
+    if (!bytes || !digestOf(*bytes).sameText(it->digest))
+        return std::nullopt;
+    return bytes;
+}
+
+void ProjectFileRecord::holdBase(const QString& relativePath)
+{
+    const QByteArray key = QFile::encodeName(relativePath);
+    const auto it = entries_.find(key);
+    if (it == entries_.end() || !it->kept.isNull())
+        return;
+    if (auto bytes = recordedBytes(relativePath)) {
+        it->kept = std::move(*bytes);
+        held_.insert(key);
+    }
+}
+
+void ProjectFileRecord::releaseBases()
+{
+    for (const QByteArray& key : std::as_const(held_))
+        if (const auto it = entries_.find(key); it != entries_.end())
+            it->kept.clear();
+    held_.clear();
 }
 
 QStringList ProjectFileRecord::paths() const
@@ -296,24 +359,10 @@ bool ProjectFileRecord::holdsRecorded(Entry& entry, const QString& path,
     const std::int64_t readAt = clockNow();
     const auto stamp = stampOf(path);
     const auto bytes = readAll(path);
-    if (!stamp || !bytes || !sameText(*bytes, entry.bytes))
+    if (!stamp || !bytes || !digestOf(*bytes).sameText(entry.digest))
         return false;
     entry.stamp = *stamp;
     entry.recordedAt = readAt;
-    return true;
-}
-
-bool ProjectFileRecord::matches(const QString& relativePath, const QByteArray& bytes,
-                                const QString& path)
-{
-    const QByteArray key = QFile::encodeName(relativePath);
-    const auto it = entries_.find(key);
-    if (it == entries_.end() || it->bytes != bytes)
-        return false;
-    Entry entry = *it;
-    if (!holdsRecorded(entry, path, stampOf(path)))
-        return false;
-    setEntry(key, std::move(entry));
     return true;
 }
 
@@ -339,7 +388,9 @@ void ProjectFileRecord::remember(const QString& relativePath, const QByteArray& 
         forget(relativePath);
         return;
     }
-    setEntry(key, Entry{bytes, *stamp, clockNow(), 0});
+    held_.remove(key);
+    setEntry(key, Entry{digestOf(bytes), isAlwaysKept(key) ? bytes : QByteArray(), *stamp,
+                        clockNow(), 0});
 }
 
 void ProjectFileRecord::forget(const QString& relativePath)
@@ -347,6 +398,7 @@ void ProjectFileRecord::forget(const QString& relativePath)
     const QByteArray key = QFile::encodeName(relativePath);
     entries_.remove(key);
     racy_.remove(key);
+    held_.remove(key);
 }
 
 void ProjectFileRecord::recordOtherTextFiles()
@@ -362,18 +414,8 @@ void ProjectFileRecord::recordOtherTextFiles()
         [&](const QByteArray& key) { return entries_.contains(key); });
     for (auto& [key, stamp] : missing)
         if (const auto bytes = readAll(pathOf(key)))
-            setEntry(key, Entry{*bytes, stamp, walkedAt, 0});
-}
-
-QMap<QString, QString> ProjectFileRecord::texts(bool projectDataOnly) const
-{
-    QMap<QString, QString> texts;
-    for (auto it = entries_.cbegin(); it != entries_.cend(); ++it) {
-        const QString path = QFile::decodeName(it.key());
-        if (!projectDataOnly || isProjectDataPath(path))
-            texts.insert(path, normalisedText(it->bytes));
-    }
-    return texts;
+            setEntry(key, Entry{digestOf(*bytes), isAlwaysKept(key) ? *bytes : QByteArray(),
+                                stamp, walkedAt, 0});
 }
 
 QSet<QString> ProjectFileRecord::walkForChanges()

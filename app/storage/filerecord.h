@@ -1,9 +1,15 @@
 #pragma once
-// What a project folder held at its last load or save, file by file: the bytes of every
-// tracked text file (the project data this program writes, and other text such as notes)
-// with the stamp the file had then. One copy serves three ends: a save skips files whose new
+// What a project folder held at its last load or save, file by file: a digest of the text of
+// every tracked text file (the project data this program writes, and other text such as
+// notes) with the stamp the file had then. It serves three ends: a save skips files whose new
 // bytes equal the recorded ones, the check for changes made by another program compares the
 // stamps on disk with it, and a three-way merge takes its base text from it.
+//
+// The record keeps digests, not texts, so that a large project is not held twice in memory.
+// The base text of a file is read back from disk while the file still holds it; the caller
+// asks for a copy to be kept (holdBase) when the open project starts to differ from a file,
+// since from then on another program's change to that file needs the old text to merge.
+// project.json and the category files are few and small, and always kept.
 //
 // A stamp is the size, the modification and change times and the inode: a file replaced by
 // one of the same size and modification time (a copy that keeps times, a restored backup)
@@ -14,7 +20,6 @@
 
 #include <QByteArray>
 #include <QHash>
-#include <QMap>
 #include <QSet>
 #include <QString>
 #include <QStringList>
@@ -49,11 +54,19 @@ public:
 
     // Relative paths use "/" separators ("objects/<id>.json").
     bool contains(const QString& relativePath) const;
-    // The recorded bytes; null when the path is not recorded.
-    const QByteArray* bytes(const QString& relativePath) const;
+    // Whether the bytes are exactly those recorded for the path.
+    bool holds(const QString& relativePath, const QByteArray& bytes) const;
+    // The recorded bytes: the copy kept, else the file's bytes while it still holds them
+    // (onDisk: those bytes, already read); nothing when the path is not recorded or its text
+    // is gone from disk.
+    std::optional<QByteArray> recordedBytes(const QString& relativePath,
+                                            const QByteArray* onDisk = nullptr) const;
+    // Keeps a copy of the recorded bytes while the file still holds them; nothing when it
+    // no longer does (the merge then has no base for it).
+    void holdBase(const QString& relativePath);
+    // Lets go of the copies holdBase kept: what is on disk is the record again.
+    void releaseBases();
     QStringList paths() const;
-    // Whether the bytes equal the recorded ones and the file (at path) still holds them.
-    bool matches(const QString& relativePath, const QByteArray& bytes, const QString& path);
     // Whether writing over or deleting the file (at path) would lose nothing another program
     // wrote: it holds the recorded bytes, or it is absent and was never recorded.
     bool safeToReplace(const QString& relativePath, const QString& path);
@@ -65,9 +78,6 @@ public:
     // Reads every tracked text file below the folder that is not recorded yet (notes beside
     // the project data, say).
     void recordOtherTextFiles();
-    // The recorded texts, UTF-8 decoded with "\r\n" turned into "\n"; with projectDataOnly
-    // only project.json and the files directly in objects/ and taxonomy/.
-    QMap<QString, QString> texts(bool projectDataOnly) const;
 
     // The tracked text files whose content on disk differs from the record: changed, added
     // or removed. walkForChanges looks at every file below the folder, building nothing for
@@ -79,9 +89,26 @@ public:
     QSet<QString> checkForChanges(const QSet<QByteArray>& candidates);
 
 private:
+    // Of the text with "\r\n" turned into "\n"; rawSize and carriageReturns tell whether
+    // the bytes themselves were exactly that text.
+    struct Digest
+    {
+        std::uint64_t first = 0;
+        std::uint64_t second = 0;
+        qsizetype size = 0;
+        qsizetype rawSize = 0;
+        bool carriageReturns = false;
+        bool sameText(const Digest& other) const
+        {
+            return first == other.first && second == other.second && size == other.size;
+        }
+    };
+    static Digest digestOf(const QByteArray& bytes);
+
     struct Entry
     {
-        QByteArray bytes;
+        Digest digest;
+        QByteArray kept; // the bytes, when held as a merge base
         Stamp stamp;
         std::int64_t recordedAt = 0; // when the stamp was taken, on the file system's clock
         std::uint32_t seen = 0;      // the walk that last met the file
@@ -97,6 +124,7 @@ private:
     QString folder_;
     QHash<QByteArray, Entry> entries_; // keyed by the relative path in the file system's encoding
     QSet<QByteArray> racy_;            // entries compared by content at every look
+    QSet<QByteArray> held_;            // entries whose bytes holdBase kept
     std::uint32_t walk_ = 0;
 };
 

@@ -358,8 +358,7 @@ std::optional<QString> saveProjectChanges(const core::Project& project, const QS
     // Serialised and compared first, so that every file to replace is checked before any is.
     const auto plan = [&](FolderPlan& into, const QString& relative, const QString& path,
                           QByteArray bytes) {
-        const QByteArray* recorded = record.bytes(relative);
-        if (!recorded || *recorded != bytes)
+        if (!record.holds(relative, bytes))
             into.writes.push_back({relative, path, std::move(bytes)});
     };
     FolderPlan objects;

@@ -18,9 +18,6 @@
 
 #include <chrono>
 
-#if defined(__GLIBC__)
-#include <malloc.h>
-#endif
 
 namespace ks::app {
 
@@ -65,18 +62,38 @@ std::optional<ProjectFileContent> readProjectFile(const QString& path)
     return content;
 }
 
+// While the open project may differ from any file (everything touched), every file's text
+// is kept as a merge base: the files on disk are the only other copy, and another program may
+// change them before the next save.
+void holdEveryBase(ProjectFileRecord& record)
+{
+    for (const QString& path : record.paths())
+        record.holdBase(path);
+}
+
+QString objectFilePath(const core::ContentId& id)
+{
+    return u"objects/"_s + id.toString() + u".json"_s;
+}
+
+QString normalisedText(const QByteArray& bytes)
+{
+    QString text = QString::fromUtf8(bytes);
+    text.replace(u"\r\n"_s, u"\n"_s);
+    return text;
+}
+
+std::optional<QByteArray> readBytes(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    return file.readAll();
+}
+
 QString textOf(const QJsonObject& object)
 {
     return QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Indented));
-}
-
-// Loading builds and drops many temporaries; hand the freed pages back so that a long-lived
-// server holds what the project needs, not what reading it needed.
-void releaseFreedMemory()
-{
-#if defined(__GLIBC__)
-    malloc_trim(0);
-#endif
 }
 
 WorkingCopyLayout absoluteLayout(const WorkingCopyLayout& layout)
@@ -118,6 +135,7 @@ Workspace::Workspace(std::unique_ptr<core::Project> project, QString folder)
     record_.recordOtherTextFiles();
     hashSnapshot_ = hashSnapshot(folderPath_);
     undoStack_.changes().touchEverything();
+    holdEveryBase(record_);
 }
 
 Workspace::Workspace() : Workspace(nullptr, QString()) {}
@@ -130,6 +148,14 @@ Workspace::Workspace(std::unique_ptr<core::Project> project, Location location,
       record_(std::move(record))
 {
     reloadLibraries();
+    // The record keeps digests only: once the open project starts to differ from an object's
+    // file, that file's text is kept as the base a later merge needs, should another program
+    // change the file (or another opening refresh a project file's working folder) before
+    // the next save.
+    undoStack_.changes().setFirstTouchListener([this](const core::ContentId& id) {
+        if (hasSaveLocation())
+            record_.holdBase(objectFilePath(id));
+    });
 }
 
 Workspace::~Workspace() = default;
@@ -160,9 +186,10 @@ Workspace::openWithLayout(const QString& path, const WorkingCopyLayout& givenLay
             new Workspace(std::move(*loaded), Location{folder, {}}, std::move(record)));
         workspace->watch_ = std::move(watch);
         workspace->hashSnapshot_ = hashSnapshot(folder);
-        if (misnamed)
+        if (misnamed) {
             workspace->undoStack_.changes().touchEverything();
-        releaseFreedMemory();
+            holdEveryBase(workspace->record_);
+        }
         return workspace;
     }
 
@@ -188,8 +215,10 @@ Workspace::openWithLayout(const QString& path, const WorkingCopyLayout& givenLay
     workspace->staleBackupPath_ = opened->backupPath;
     workspace->fileSha256_ = opened->fileSha256;
     workspace->hashSnapshot_ = hashSnapshot(folder);
-    if (misnamed)
+    if (misnamed) {
         workspace->undoStack_.changes().touchEverything();
+        holdEveryBase(workspace->record_);
+    }
     if (opened->outcome == WorkingCopyOutcome::Restored) {
         workspace->recordFileStamp(); // the opening itself rewrote the file
     } else {
@@ -198,7 +227,6 @@ Workspace::openWithLayout(const QString& path, const WorkingCopyLayout& givenLay
         workspace->fileStamp_ = stampBefore;
         workspace->fileStampTakenAt_ = takenAt;
     }
-    releaseFreedMemory();
     return workspace;
 }
 
@@ -224,6 +252,7 @@ void Workspace::markModified()
 {
     undoStack_.markNeverClean();
     undoStack_.changes().touchEverything();
+    holdEveryBase(record_);
 }
 
 void Workspace::markModified(const core::ContentId& changedObject)
@@ -264,6 +293,7 @@ void Workspace::adoptDiskAsBase()
         record_.clear();
         record_.useFolder(folderPath_);
         record_.recordOtherTextFiles();
+        holdEveryBase(record_);
         hashSnapshot_ = hashSnapshot(folderPath_);
         return;
     }
@@ -374,49 +404,78 @@ std::vector<ReconcileEntry> Workspace::reconcileWithDisk() const
 {
     if (!hasSaveLocation())
         return {};
-    const QMap<QString, QString> recorded = record_.texts(true);
-    const QMap<QString, QString> base =
-        adoptedFileBase_ ? projectDataOnly(*adoptedFileBase_) : recorded;
+    const QDir folder(folderPath_);
+    QStringList recordedPaths = record_.paths();
+    recordedPaths.removeIf([](const QString& path) { return !isProjectDataPath(path); });
 
+    // Remote: the disk now. Base: the record's texts, kept or read back from the files that
+    // still hold them; a file another program changed has a base only when it was kept.
     QMap<QString, QString> remote;
+    QMap<QString, QString> base;
     if (hasProjectFile()) {
         auto content = readProjectFile(projectFilePath_);
         if (!content)
             return {};
         remote = projectDataOnly(content->text);
+        if (adoptedFileBase_)
+            base = projectDataOnly(*adoptedFileBase_);
+        else
+            for (const QString& path : std::as_const(recordedPaths))
+                if (const auto bytes = record_.recordedBytes(path))
+                    base.insert(path, normalisedText(*bytes));
     } else {
-        remote = recorded;
-        for (const QString& path : changedTextFiles()) {
-            if (!isProjectDataPath(path))
+        QStringList paths = recordedPaths;
+        for (const QString& path : changedTextFiles())
+            if (isProjectDataPath(path) && !record_.contains(path))
+                paths.append(path);
+        for (const QString& path : std::as_const(paths)) {
+            const auto disk = readBytes(folder.filePath(path));
+            if (disk)
+                remote.insert(path, normalisedText(*disk));
+            const auto bytes = record_.recordedBytes(path, disk ? &*disk : nullptr);
+            if (!bytes)
                 continue;
-            QFile file(QDir(folderPath_).filePath(path));
-            if (file.open(QIODevice::ReadOnly)) {
-                QString text = QString::fromUtf8(file.readAll());
-                text.replace(u"\r\n"_s, u"\n"_s);
-                remote.insert(path, text);
-            } else {
-                remote.remove(path);
-            }
+            // Unchanged files share one text between the sides.
+            if (disk && bytes->constData() == disk->constData())
+                base.insert(path, remote.value(path));
+            else
+                base.insert(path, normalisedText(*bytes));
         }
     }
 
-    // What a save would write now: the recorded text wherever nothing changed in memory.
-    QMap<QString, QString> local = recorded;
+    // Local, what a save would write now: the base wherever nothing changed in memory.
     const core::ChangeSet& changes = undoStack_.changes();
-    const auto objectPath = [](const core::ContentId& id) {
-        return u"objects/"_s + id.toString() + u".json"_s;
-    };
+    QMap<QString, QString> local;
+    for (const QString& path : std::as_const(recordedPaths)) {
+        if (const auto it = base.constFind(path); it != base.cend()) {
+            local.insert(path, *it);
+            continue;
+        }
+        // Changed on disk with no base kept: an object the open project never changed is
+        // its own base.
+        if (changes.everything() || !path.startsWith(u"objects/"_s))
+            continue;
+        const auto id = core::ContentId::fromString(
+            QStringView(path).sliced(8, path.size() - 8 - 5));
+        if (changes.objects().contains(id))
+            continue;
+        if (const core::ContentObject* object = project_->find(id)) {
+            const QString text = textOf(objectToJson(*object));
+            local.insert(path, text);
+            base.insert(path, text);
+        }
+    }
     if (changes.everything()) {
         for (auto it = local.begin(); it != local.end();)
             it = it.key().startsWith(u"objects/"_s) ? local.erase(it) : std::next(it);
         for (const auto& [id, object] : project_->objects())
-            local.insert(objectPath(id), textOf(objectToJson(*object)));
+            local.insert(objectFilePath(id), textOf(objectToJson(*object)));
     } else {
         for (const core::ContentId& id : changes.objects()) {
             if (const core::ContentObject* object = project_->find(id))
-                local.insert(objectPath(id), textOf(objectToJson(*object)));
+                local.insert(objectFilePath(id), textOf(objectToJson(*object)));
             else
-                local.remove(objectPath(id));
+                local.remove(objectFilePath(id));
         }
     }
     if (changes.categories()) {
@@ -528,7 +587,9 @@ std::optional<QString> Workspace::saveTo(const QString& givenFolder,
     } else {
         refreshOtherFiles();
     }
-    // The project itself is on disk now, whatever happens to the libraries below.
+    // The project itself is on disk now, whatever happens to the libraries below; the files
+    // hold the bases again.
+    record_.releaseBases();
     undoStack_.clearChanges();
 
     if (auto error = libraries_.saveWritable())
@@ -627,9 +688,10 @@ std::optional<QString> Workspace::reload()
     changedOnDisk_.clear();
     otherFilesTouched_.clear();
     otherFilesUnknown_ = false;
-    if (misnamed)
+    if (misnamed) {
         undoStack_.changes().touchEverything();
-    releaseFreedMemory();
+        holdEveryBase(record_);
+    }
     return std::nullopt;
 }
 

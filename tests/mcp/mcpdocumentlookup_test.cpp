@@ -1,10 +1,14 @@
+#include "app/storage/workspace.h"
+#include "core/documentcommands.h"
 #include "core/entity.h"
+#include "core/objectcommands.h"
 #include "mcp/mcpdocumentlookup.h"
 #include "mcp/documentfixture.h"
 
 #include <gtest/gtest.h>
 
 #include <QJsonObject>
+#include <QTemporaryDir>
 
 namespace ks::app {
 namespace {
@@ -126,6 +130,89 @@ TEST(McpDocumentCounts, ChildrenAndWordsOfTheText)
     EXPECT_EQ(childDocumentCount(m.project, fixedId(3)), 0);
     EXPECT_EQ(documentWordCount(*m.document(4)), 4);
     EXPECT_EQ(documentWordCount(*m.document(1)), 0);
+}
+
+// With the server's index alive, every lookup answers as a look through all objects does,
+// whatever edits came in between: adds, renames, moves and removals, a step looked up inside
+// before it closes, a failed step undone, undo and redo, a save and a reload.
+TEST(McpDocumentIndexTest, AnswersAsAScanDoesThroughEveryKindOfEdit)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    {
+        Workspace seed(std::make_unique<core::Project>());
+        ASSERT_FALSE(seed.saveAsFolder(dir.path()).has_value());
+    }
+    auto opened = Workspace::open(dir.path());
+    ASSERT_TRUE(opened.has_value());
+    Workspace& workspace = **opened;
+    const McpDocumentIndex index(workspace);
+    core::UndoStack& stack = workspace.undoStack();
+
+    const auto check = [&](const char* step) {
+        SCOPED_TRACE(step);
+        core::Project& project = *workspace.project();
+        for (const QString title : {"a", " A", "b", "c", "d"}) {
+            std::vector<core::Document*> scanned;
+            for (const auto& [id, object] : project.objects())
+                if (auto* document = project.findAs<core::Document>(id);
+                    document && document->title().trimmed().toLower() == title.trimmed().toLower())
+                    scanned.push_back(document);
+            EXPECT_EQ(documentsTitled(project, title), scanned) << title.toStdString();
+        }
+        for (const core::ContentId& parent : {core::ContentId(), fixedId(1), fixedId(2)}) {
+            int children = 0;
+            for (const auto& [id, object] : project.objects())
+                if (auto* document = project.findAs<core::Document>(id))
+                    children += document->parentId() == parent;
+            EXPECT_EQ(childDocumentCount(project, parent), children);
+        }
+    };
+    const auto add = [&](int id, const char* title, int parent) {
+        auto document = std::make_unique<core::Document>(fixedId(id), core::DocumentKind::Prose,
+                                                         QString::fromUtf8(title));
+        if (parent)
+            document->setParentId(fixedId(parent));
+        stack.push(std::make_unique<core::AddObjectCommand>(workspace.project(),
+                                                            std::move(document)));
+    };
+    const auto document = [&](int id) {
+        return workspace.project()->findAs<core::Document>(fixedId(id));
+    };
+
+    check("empty");
+    add(1, "A", 0);
+    add(2, "B", 0);
+    workspace.project()->addObject(
+        std::make_unique<core::Entity>(fixedId(9), core::ContentId(), "a"));
+    check("added");
+    stack.push(std::make_unique<core::SetDocumentTitleCommand>(document(2), " a "));
+    check("renamed to share a title");
+    add(3, "C", 1);
+    stack.push(std::make_unique<core::MoveDocumentCommand>(workspace.project(), fixedId(2),
+                                                           fixedId(1), 0));
+    check("added below and moved");
+
+    stack.beginMacro("step");
+    stack.push(std::make_unique<core::SetDocumentTitleCommand>(document(3), "D"));
+    add(4, "d", 3);
+    check("inside a step");
+    stack.endMacro();
+    check("step closed");
+    stack.undo();
+    check("step undone");
+    stack.redo();
+    check("step redone");
+    stack.push(std::make_unique<core::RemoveObjectCommand>(workspace.project(), fixedId(1)));
+    check("removed");
+
+    ASSERT_EQ(workspace.save(), std::nullopt);
+    stack.push(std::make_unique<core::SetDocumentTitleCommand>(document(2), "b"));
+    check("renamed after a save");
+    ASSERT_EQ(workspace.reload(), std::nullopt);
+    check("reloaded");
+    add(5, "b", 0);
+    check("added after a reload");
 }
 
 } // namespace

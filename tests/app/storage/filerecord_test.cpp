@@ -40,7 +40,11 @@ TEST_F(FileRecordTest, RecordsEveryTrackedTextFile)
     QStringList paths = record.paths();
     paths.sort();
     EXPECT_EQ(paths, (QStringList{u"notes/plan.md"_s, u"objects/a.json"_s, u"project.json"_s}));
-    EXPECT_EQ(*record.bytes(u"notes/plan.md"_s), "# plan\n");
+    EXPECT_EQ(record.recordedBytes(u"notes/plan.md"_s), QByteArray("# plan\n"));
+    EXPECT_TRUE(record.holds(u"objects/a.json"_s, "{\"title\": \"aaa\"}\n"));
+    EXPECT_FALSE(record.holds(u"objects/a.json"_s, "{\"title\": \"aab\"}\n"));
+    EXPECT_FALSE(record.holds(u"objects/a.json"_s, "{\"title\": \"aaa\"}\r\n"))
+        << "the same text in other bytes is written again";
     EXPECT_TRUE(record.walkForChanges().isEmpty());
 }
 
@@ -133,8 +137,8 @@ TEST_F(FileRecordTest, ReplacingIsSafeOnlyOverWhatWasRecorded)
     EXPECT_FALSE(record.safeToReplace(u"objects/a.json"_s, a));
     record.remember(u"objects/a.json"_s, "{\"title\": \"zzz\"}\n", ProjectFileRecord::stampOf(a));
     EXPECT_TRUE(record.safeToReplace(u"objects/a.json"_s, a));
-    EXPECT_TRUE(record.matches(u"objects/a.json"_s, "{\"title\": \"zzz\"}\n", a));
-    EXPECT_FALSE(record.matches(u"objects/a.json"_s, "{}", a));
+    EXPECT_TRUE(record.holds(u"objects/a.json"_s, "{\"title\": \"zzz\"}\n"));
+    EXPECT_FALSE(record.holds(u"objects/a.json"_s, "{}"));
 }
 
 } // namespace

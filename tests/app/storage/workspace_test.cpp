@@ -822,6 +822,51 @@ TEST_F(WorkspaceTest, AnOutsideEditOfAFileTheProjectAlsoChangedIsMerged)
     EXPECT_EQ(merged->synopsis(), u"theirs"_s);
 }
 
+// The record keeps no copy of the files it only read; the base of a merge is still there
+// for a file the project changed after an earlier save, and a file the project never
+// changed simply takes the other program's text.
+TEST_F(WorkspaceTest, MergeBasesSurviveSavesAndUntouchedFilesTakeTheirText)
+{
+    auto project = projectWith({{1, u"one"_s}, {2, u"two"_s}, {3, u"three"_s}});
+    const QString folder = writeFolderProject(u"bases"_s, *project);
+    auto workspace = open(folder);
+    rename(*workspace, 1, u"first"_s);
+    ASSERT_EQ(workspace->save(), std::nullopt);
+    rename(*workspace, 1, u"mine"_s);
+    const auto theirSynopsis = [&](int number) {
+        const QString path = QDir(folder).filePath(objectFileName(number));
+        QByteArray theirs = readBytes(path);
+        theirs.replace("\"synopsis\": \"\"", "\"synopsis\": \"theirs\"");
+        writeAsAnotherProgram(path, theirs);
+    };
+    theirSynopsis(1);
+    theirSynopsis(2);
+
+    ASSERT_TRUE(workspace->hasExternalChange());
+    const std::vector<ReconcileEntry> entries = workspace->reconcileWithDisk();
+    const auto statusOf = [&](int number) {
+        for (const ReconcileEntry& entry : entries)
+            if (entry.path == objectFileName(number))
+                return entry.status;
+        ADD_FAILURE() << "no entry for object " << number;
+        return ReconcileStatus::Same;
+    };
+    EXPECT_EQ(statusOf(1), ReconcileStatus::Merged);
+    EXPECT_EQ(statusOf(2), ReconcileStatus::RemoteChanged);
+    EXPECT_EQ(statusOf(3), ReconcileStatus::Same);
+    const ReconcileApplyResult merge = applyReconcile(entries);
+    ASSERT_TRUE(merge.ok) << merge.error.toStdString();
+    ASSERT_TRUE(writeFilesIntoFolder(folder, merge.writes));
+    ASSERT_EQ(workspace->reload(), std::nullopt);
+    for (const auto& [number, title] : std::vector<std::pair<int, QString>>{
+             {1, u"mine"_s}, {2, u"two"_s}}) {
+        const auto* document = workspace->project()->findAs<core::Document>(idNumber(number));
+        ASSERT_NE(document, nullptr);
+        EXPECT_EQ(document->title(), title);
+        EXPECT_EQ(document->synopsis(), u"theirs"_s);
+    }
+}
+
 // Opened by a relative path and by one through "..", the project still sees what other
 // programs write, whatever the working folder is afterwards.
 TEST_F(WorkspaceTest, RelativePathsAreMadeAbsoluteAndOutsideEditsAreSeen)

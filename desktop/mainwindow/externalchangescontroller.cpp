@@ -325,7 +325,10 @@ bool ExternalChangesController::applyToDisk(const MergePlan& plan)
     }
     fromFile.reset();
     writeBackProjectFile();
-    services().openProjectAt(path);
+    // The writer goes on where they were: the document open before the merge opens again.
+    const core::ContentId document = selection().document;
+    if (services().openProjectAt(path) && !document.isNull() && project().find(document))
+        services().openObject(document);
     return true;
 }
 

@@ -196,6 +196,10 @@ TEST_F(ExternalChangesTest, TextTypedInTheEditorIsMergedAndBackedUpFirst)
         auto* merged = window_->workspace().project()->findAs<ks::core::Document>(notesId);
         ASSERT_NE(merged, nullptr);
         EXPECT_TRUE(merged->body().contains(u"typed since the last save"_s));
+        // The document that was open is open again, with the merged text.
+        EXPECT_EQ(window_->panels().editor->currentId(), notesId);
+        EXPECT_TRUE(window_->panels().editor->toPlainText().contains(
+            u"typed since the last save"_s));
         EXPECT_EQ(documentTitles(*window_->workspace().project()),
                   (QStringList{u"Notes"_s, u"Their draft"_s}));
         EXPECT_EQ(titlesOnDisk(path), (QStringList{u"Notes"_s, u"Their draft"_s}));

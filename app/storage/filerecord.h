@@ -42,6 +42,12 @@ public:
     };
     // The stamp of the file (following links) now; nothing when it cannot be read.
     static std::optional<Stamp> stampOf(const QString& path);
+    // The whole file (following links), with the stamp of the file it opened taken before
+    // reading, so that a write landing meanwhile leaves a stamp that differs from the one
+    // returned. Nothing when the file cannot be opened or read; the stamp is left empty when
+    // it cannot be taken.
+    static std::optional<QByteArray> readStamped(const QString& path,
+                                                 std::optional<Stamp>& stamp);
 
     // The folder described, as an absolute clean path; empty after clear.
     const QString& folder() const { return folder_; }

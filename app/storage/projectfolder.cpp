@@ -58,13 +58,18 @@ struct JsonFile
     QJsonObject object;
 };
 
-std::variant<JsonFile, QString> readJsonFile(const QString& path)
+// stamp: the stamp the file had before it was read (see ProjectFileRecord::readStamped).
+std::variant<JsonFile, QString> readJsonFile(const QString& path,
+                                             std::optional<ProjectFileRecord::Stamp>* stamp = nullptr)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    std::optional<ProjectFileRecord::Stamp> taken;
+    auto bytes = ProjectFileRecord::readStamped(path, taken);
+    if (!bytes)
         return u"Cannot read file: %1"_s.arg(path);
+    if (stamp)
+        *stamp = taken;
     JsonFile result;
-    result.bytes = file.readAll();
+    result.bytes = std::move(*bytes);
     QJsonParseError error;
     const QJsonDocument document = QJsonDocument::fromJson(result.bytes, &error);
     if (error.error != QJsonParseError::NoError || !document.isObject())
@@ -147,8 +152,8 @@ std::optional<QString> loadObjects(core::Project& project, const QString& folder
     for (const QFileInfo& info : jsonFilesIn(objectsPath)) {
         const QString path = info.filePath();
         // Stamped before reading: a change made meanwhile shows as a different stamp.
-        const auto stamp = ProjectFileRecord::stampOf(path);
-        auto read = readJsonFile(path);
+        std::optional<ProjectFileRecord::Stamp> stamp;
+        auto read = readJsonFile(path, &stamp);
         if (auto* error = std::get_if<QString>(&read))
             return *error;
         const JsonFile& file = std::get<JsonFile>(read);
@@ -176,8 +181,8 @@ std::optional<QString> loadTaxonomy(core::Project& project, const QString& folde
     for (const QFileInfo& info : jsonFilesIn(taxonomyPath)) {
         const QString path = info.filePath();
         // Stamped before reading: a change made meanwhile shows as a different stamp.
-        const auto stamp = ProjectFileRecord::stampOf(path);
-        auto read = readJsonFile(path);
+        std::optional<ProjectFileRecord::Stamp> stamp;
+        auto read = readJsonFile(path, &stamp);
         if (auto* error = std::get_if<QString>(&read))
             return *error;
         const JsonFile& file = std::get<JsonFile>(read);
@@ -197,8 +202,8 @@ std::optional<QString> loadSettings(core::Project& project, const QString& folde
     const QString path = projectJsonPath(folder);
     if (!QFileInfo::exists(path))
         return std::nullopt;
-    const auto stamp = ProjectFileRecord::stampOf(path);
-    auto read = readJsonFile(path);
+    std::optional<ProjectFileRecord::Stamp> stamp;
+    auto read = readJsonFile(path, &stamp);
     if (auto* error = std::get_if<QString>(&read))
         return *error;
     const JsonFile& file = std::get<JsonFile>(read);

@@ -55,6 +55,9 @@ public:
     std::size_t size() const { return static_cast<std::size_t>(entries_.size()); }
     // Forgets everything: the next save writes every file.
     void clear();
+    // Room for that many more files, so that a load of thousands of files does not grow the
+    // record step by step.
+    void reserveMore(qsizetype count) { entries_.reserve(entries_.size() + count); }
     // Starts afresh unless the record already describes that folder.
     void useFolder(const QString& folder);
 

@@ -187,7 +187,9 @@ std::optional<QString> loadObjects(core::Project& project, const QString& folder
     if (!QFileInfo(objectsPath).isDir())
         return std::nullopt;
     const QDir dir(objectsPath);
-    for (const QString& name : jsonFilesIn(objectsPath)) {
+    const QStringList names = jsonFilesIn(objectsPath);
+    record.reserveMore(names.size());
+    for (const QString& name : names) {
         const QString path = dir.filePath(name);
         // Stamped before reading: a change made meanwhile shows as a different stamp.
         std::optional<ProjectFileRecord::Stamp> stamp;

@@ -11,6 +11,7 @@
 #include <QRandomGenerator>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
@@ -236,6 +237,61 @@ std::optional<ProjectFileRecord::Stamp> ProjectFileRecord::stampOf(const QString
                  info.fileTime(QFileDevice::FileMetadataChangeTime).toMSecsSinceEpoch()
                      * 1'000'000,
                  0};
+#endif
+}
+
+std::optional<QByteArray> ProjectFileRecord::readStamped(const QString& path,
+                                                         std::optional<Stamp>& stamp)
+{
+    stamp.reset();
+#if defined(Q_OS_LINUX)
+    // One open, one fstat and the reads: no lookup of the path for a separate stat, and the
+    // stamp belongs to the very file whose bytes are returned.
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return std::nullopt;
+    struct stat status;
+    if (fstat(fd, &status) != 0 || S_ISDIR(status.st_mode)) {
+        ::close(fd);
+        return std::nullopt;
+    }
+    // The size is a hint: the file may grow or shrink while it is read, and a special file
+    // reports none; the reads go on until the end of the file.
+    QByteArray bytes(qsizetype(std::max<off_t>(status.st_size, 0)), Qt::Uninitialized);
+    qsizetype filled = 0;
+    bool failed = false;
+    for (;;) {
+        if (filled == bytes.size()) {
+            char more[4096];
+            const ssize_t count = ::read(fd, more, sizeof more);
+            if (count < 0 && errno == EINTR)
+                continue;
+            if (count <= 0) {
+                failed = count < 0;
+                break;
+            }
+            bytes.append(more, qsizetype(count));
+            filled += count;
+            continue;
+        }
+        const ssize_t count = ::read(fd, bytes.data() + filled, std::size_t(bytes.size() - filled));
+        if (count < 0 && errno == EINTR)
+            continue;
+        if (count <= 0) {
+            failed = count < 0;
+            bytes.truncate(filled);
+            break;
+        }
+        filled += count;
+    }
+    ::close(fd);
+    if (failed)
+        return std::nullopt;
+    stamp = stampFrom(status);
+    return bytes;
+#else
+    stamp = stampOf(path);
+    return readAll(path);
 #endif
 }
 

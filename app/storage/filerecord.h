@@ -42,6 +42,12 @@ public:
     };
     // The stamp of the file (following links) now; nothing when it cannot be read.
     static std::optional<Stamp> stampOf(const QString& path);
+    // The whole file (following links), with the stamp of the file it opened taken before
+    // reading, so that a write landing meanwhile leaves a stamp that differs from the one
+    // returned. Nothing when the file cannot be opened or read; the stamp is left empty when
+    // it cannot be taken.
+    static std::optional<QByteArray> readStamped(const QString& path,
+                                                 std::optional<Stamp>& stamp);
 
     // The folder described, as an absolute clean path; empty after clear.
     const QString& folder() const { return folder_; }
@@ -49,6 +55,9 @@ public:
     std::size_t size() const { return static_cast<std::size_t>(entries_.size()); }
     // Forgets everything: the next save writes every file.
     void clear();
+    // Room for that many more files, so that a load of thousands of files does not grow the
+    // record step by step.
+    void reserveMore(qsizetype count) { entries_.reserve(entries_.size() + count); }
     // Starts afresh unless the record already describes that folder.
     void useFolder(const QString& folder);
 

@@ -14,6 +14,14 @@
 #include <QJsonParseError>
 #include <QSaveFile>
 
+#include <algorithm>
+
+#if defined(Q_OS_LINUX)
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 namespace ks::app {
 
@@ -25,15 +33,44 @@ const QString objectsName = u"objects"_s;
 const QString taxonomyName = u"taxonomy"_s;
 const QString projectJsonName = u"project.json"_s;
 
-QStringList jsonFilter()
+// The names of the ".json" files in a folder, in name order, as QDir lists them with that
+// name filter and QDir::Files: hidden entries left out, the suffix in any letter case, a link
+// counted when it leads to a regular file. The listing's entry types spare a stat for every
+// plain file, and no QFileInfo is built per file.
+QStringList jsonFilesIn(const QString& folder)
 {
-    return {u"*.json"_s};
-}
-
-// Hidden files and folders are left out; QDir's name filter ignores letter case.
-QFileInfoList jsonFilesIn(const QString& folder)
-{
-    return QDir(folder).entryInfoList(jsonFilter(), QDir::Files, QDir::Name);
+#if defined(Q_OS_LINUX)
+    QStringList names;
+    const int fd = ::open(QFile::encodeName(folder).constData(),
+                          O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return names;
+    DIR* dir = fdopendir(fd);
+    if (!dir) {
+        ::close(fd);
+        return names;
+    }
+    while (const dirent* entry = readdir(dir)) {
+        if (entry->d_name[0] == '.')
+            continue;
+        QString name = QFile::decodeName(entry->d_name);
+        if (!name.endsWith(u".json"_s, Qt::CaseInsensitive))
+            continue;
+        if (entry->d_type != DT_REG) {
+            struct stat status;
+            if ((entry->d_type != DT_LNK && entry->d_type != DT_UNKNOWN)
+                || fstatat(dirfd(dir), entry->d_name, &status, 0) != 0
+                || !S_ISREG(status.st_mode))
+                continue;
+        }
+        names.append(std::move(name));
+    }
+    closedir(dir);
+    std::sort(names.begin(), names.end());
+    return names;
+#else
+    return QDir(folder).entryList({u"*.json"_s}, QDir::Files, QDir::Name);
+#endif
 }
 
 QByteArray serialise(const QJsonObject& object)
@@ -58,13 +95,18 @@ struct JsonFile
     QJsonObject object;
 };
 
-std::variant<JsonFile, QString> readJsonFile(const QString& path)
+// stamp: the stamp the file had before it was read (see ProjectFileRecord::readStamped).
+std::variant<JsonFile, QString> readJsonFile(const QString& path,
+                                             std::optional<ProjectFileRecord::Stamp>* stamp = nullptr)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    std::optional<ProjectFileRecord::Stamp> taken;
+    auto bytes = ProjectFileRecord::readStamped(path, taken);
+    if (!bytes)
         return u"Cannot read file: %1"_s.arg(path);
+    if (stamp)
+        *stamp = taken;
     JsonFile result;
-    result.bytes = file.readAll();
+    result.bytes = std::move(*bytes);
     QJsonParseError error;
     const QJsonDocument document = QJsonDocument::fromJson(result.bytes, &error);
     if (error.error != QJsonParseError::NoError || !document.isObject())
@@ -144,11 +186,14 @@ std::optional<QString> loadObjects(core::Project& project, const QString& folder
     const QString objectsPath = objectsFolderPath(folder);
     if (!QFileInfo(objectsPath).isDir())
         return std::nullopt;
-    for (const QFileInfo& info : jsonFilesIn(objectsPath)) {
-        const QString path = info.filePath();
+    const QDir dir(objectsPath);
+    const QStringList names = jsonFilesIn(objectsPath);
+    record.reserveMore(names.size());
+    for (const QString& name : names) {
+        const QString path = dir.filePath(name);
         // Stamped before reading: a change made meanwhile shows as a different stamp.
-        const auto stamp = ProjectFileRecord::stampOf(path);
-        auto read = readJsonFile(path);
+        std::optional<ProjectFileRecord::Stamp> stamp;
+        auto read = readJsonFile(path, &stamp);
         if (auto* error = std::get_if<QString>(&read))
             return *error;
         const JsonFile& file = std::get<JsonFile>(read);
@@ -161,8 +206,8 @@ std::optional<QString> loadObjects(core::Project& project, const QString& folder
             return u"Malformed object file: %1"_s.arg(path);
         if (!project.addObject(std::move(object)))
             return u"Duplicate object id %1 in %2"_s.arg(id.toString(), path);
-        misnamed = misnamed || info.fileName() != fileNameOf(id);
-        record.remember(objectsName + u'/' + info.fileName(), file.bytes, stamp);
+        misnamed = misnamed || name != fileNameOf(id);
+        record.remember(objectsName + u'/' + name, file.bytes, stamp);
     }
     return std::nullopt;
 }
@@ -173,20 +218,21 @@ std::optional<QString> loadTaxonomy(core::Project& project, const QString& folde
     const QString taxonomyPath = taxonomyFolderPath(folder);
     if (!QFileInfo(taxonomyPath).isDir())
         return std::nullopt;
-    for (const QFileInfo& info : jsonFilesIn(taxonomyPath)) {
-        const QString path = info.filePath();
+    const QDir dir(taxonomyPath);
+    for (const QString& name : jsonFilesIn(taxonomyPath)) {
+        const QString path = dir.filePath(name);
         // Stamped before reading: a change made meanwhile shows as a different stamp.
-        const auto stamp = ProjectFileRecord::stampOf(path);
-        auto read = readJsonFile(path);
+        std::optional<ProjectFileRecord::Stamp> stamp;
+        auto read = readJsonFile(path, &stamp);
         if (auto* error = std::get_if<QString>(&read))
             return *error;
         const JsonFile& file = std::get<JsonFile>(read);
         auto category = categoryFromJson(file.object, path);
         if (!category)
             return category.error();
-        misnamed = misnamed || info.fileName() != fileNameOf(category->id());
+        misnamed = misnamed || name != fileNameOf(category->id());
         project.taxonomy().addCategory(std::move(*category));
-        record.remember(taxonomyName + u'/' + info.fileName(), file.bytes, stamp);
+        record.remember(taxonomyName + u'/' + name, file.bytes, stamp);
     }
     return std::nullopt;
 }
@@ -197,8 +243,8 @@ std::optional<QString> loadSettings(core::Project& project, const QString& folde
     const QString path = projectJsonPath(folder);
     if (!QFileInfo::exists(path))
         return std::nullopt;
-    const auto stamp = ProjectFileRecord::stampOf(path);
-    auto read = readJsonFile(path);
+    std::optional<ProjectFileRecord::Stamp> stamp;
+    auto read = readJsonFile(path, &stamp);
     if (auto* error = std::get_if<QString>(&read))
         return *error;
     const JsonFile& file = std::get<JsonFile>(read);
@@ -244,11 +290,12 @@ std::optional<QString> writeJsonFile(const QString& path, const QJsonObject& obj
 
 void removeStaleJsonFiles(const QString& folder, const std::set<QString>& keepNames)
 {
-    for (const QFileInfo& info : jsonFilesIn(folder))
-        if (!keepNames.contains(info.fileName()))
+    const QDir dir(folder);
+    for (const QString& name : jsonFilesIn(folder))
+        if (!keepNames.contains(name))
             // QFile::remove unlinks a symbolic link itself and never its target. A failure is
             // left for the next save.
-            QFile::remove(info.filePath());
+            QFile::remove(dir.filePath(name));
 }
 
 std::expected<std::unique_ptr<core::Project>, QString>
@@ -310,9 +357,10 @@ void planStaleRemovals(FolderPlan& plan, const QString& folderPath, const QStrin
                        bool fresh)
 {
     if (fresh) {
-        for (const QFileInfo& info : jsonFilesIn(folderPath))
-            if (!keepNames.contains(info.fileName()))
-                plan.removals.push_back({prefix + info.fileName(), info.filePath()});
+        const QDir dir(folderPath);
+        for (const QString& name : jsonFilesIn(folderPath))
+            if (!keepNames.contains(name))
+                plan.removals.push_back({prefix + name, dir.filePath(name)});
         return;
     }
     for (const QString& relative : record.paths()) {

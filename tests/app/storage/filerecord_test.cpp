@@ -11,6 +11,9 @@
 
 #include <cstdio>
 #include <functional>
+#include <optional>
+#include <utility>
+#include <vector>
 
 namespace ks::app {
 namespace {
@@ -123,6 +126,36 @@ TEST_F(FileRecordTest, TheWalkFindsEveryChange)
         QFile::remove(dir.filePath(u"objects/b.json"_s));
         QFile::remove(dir.filePath(u".hidden.json"_s));
     }
+}
+
+// The bytes read and the stamp of the file they came from; the size the file reports is only
+// a hint (a file of the proc file system reports none and has content).
+TEST_F(FileRecordTest, ReadStampedReadsToTheEndAndStampsTheFile)
+{
+    ASSERT_TRUE(dir.write(u"empty.txt"_s, ""));
+    const QByteArray large(200'000, 'x');
+    ASSERT_TRUE(dir.write(u"large.json"_s, large));
+    for (const auto& [name, bytes] : std::vector<std::pair<QString, QByteArray>>{
+             {u"objects/a.json"_s, "{\"title\": \"aaa\"}\n"},
+             {u"empty.txt"_s, ""},
+             {u"large.json"_s, large}}) {
+        SCOPED_TRACE(name.toStdString());
+        std::optional<ProjectFileRecord::Stamp> stamp;
+        EXPECT_EQ(ProjectFileRecord::readStamped(dir.filePath(name), stamp), bytes);
+        EXPECT_EQ(stamp, ProjectFileRecord::stampOf(dir.filePath(name)));
+    }
+    for (const QString& unreadable : {dir.filePath(u"missing.json"_s), dir.filePath(u"objects"_s)}) {
+        std::optional<ProjectFileRecord::Stamp> stamp = ProjectFileRecord::Stamp{};
+        EXPECT_EQ(ProjectFileRecord::readStamped(unreadable, stamp), std::nullopt);
+        EXPECT_EQ(stamp, std::nullopt);
+    }
+#if defined(Q_OS_LINUX)
+    std::optional<ProjectFileRecord::Stamp> stamp;
+    const auto status = ProjectFileRecord::readStamped(u"/proc/self/status"_s, stamp);
+    ASSERT_TRUE(status.has_value());
+    EXPECT_EQ(stamp->size, 0);
+    EXPECT_TRUE(status->contains("Pid:"));
+#endif
 }
 
 TEST_F(FileRecordTest, ReplacingIsSafeOnlyOverWhatWasRecorded)

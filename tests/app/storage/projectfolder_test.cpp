@@ -213,6 +213,25 @@ TEST(ProjectFolderTest, FileNamesAreNotIdsAndStaleFilesGo)
     EXPECT_EQ(dir.read(u"assets/a.png"_s), "png");
 }
 
+// Only files, and links that lead to one, are object files: a folder, a dangling link or a
+// named pipe (whose reading would never end) with the suffix is passed over.
+TEST(ProjectFolderTest, OnlyFilesAndLinksToFilesAreRead)
+{
+    test::TempDir dir;
+    test::TempDir outside;
+    ASSERT_TRUE(dir.write(u"objects/a.json"_s, objectFile(idA, u"entity"_s)));
+    ASSERT_TRUE(outside.write(u"b.json"_s, objectFile(idB, u"source"_s)));
+    ASSERT_TRUE(QFile::link(outside.filePath(u"b.json"_s), dir.filePath(u"objects/b.json"_s)));
+    ASSERT_TRUE(QFile::link(outside.filePath(u"gone.json"_s), dir.filePath(u"objects/c.json"_s)));
+    ASSERT_TRUE(QDir().mkpath(dir.filePath(u"objects/folder.json"_s)));
+#if defined(Q_OS_UNIX)
+    ASSERT_EQ(mkfifo(QFile::encodeName(dir.filePath(u"objects/pipe.json"_s)).constData(), 0600), 0);
+#endif
+    auto project = load(dir.path());
+    EXPECT_EQ(project->ids(), (std::vector{core::ContentId::fromString(idA),
+                                           core::ContentId::fromString(idB)}));
+}
+
 TEST(ProjectFolderTest, CommonKeys)
 {
     struct Case

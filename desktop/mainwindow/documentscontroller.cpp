@@ -270,6 +270,14 @@ core::Document* DocumentsController::currentDocumentObject() const
     return project().findAs<core::Document>(selection().document);
 }
 
+core::Document* DocumentsController::committedCurrentDocument()
+{
+    if (selection().document.isNull())
+        return nullptr;
+    panels().editor->commitToDocument();
+    return currentDocumentObject();
+}
+
 core::ContentId DocumentsController::createDocument(const core::ContentId& parentId,
                                            core::DocumentKind kind, const QString& title)
 {
@@ -423,10 +431,7 @@ void DocumentsController::applyVariantState(core::Document* document,
 
 void DocumentsController::newDocumentVariant()
 {
-    if (selection().document.isNull())
-        return;
-    panels().editor->commitToDocument();
-    core::Document* document = currentDocumentObject();
+    core::Document* document = committedCurrentDocument();
     if (!document)
         return;
     const auto answer =
@@ -514,10 +519,7 @@ void DocumentsController::fillVariantsMenu(QMenu* menu)
 
 void DocumentsController::renameActiveVariant()
 {
-    if (selection().document.isNull())
-        return;
-    panels().editor->commitToDocument();
-    core::Document* document = currentDocumentObject();
+    core::Document* document = committedCurrentDocument();
     if (!document)
         return;
     const auto answer = prompts().askText(tr("Rename Variant"),

@@ -74,6 +74,8 @@ public:
 private:
     static QStringList kindLabels();
     core::Document* currentDocumentObject() const;
+    // The current document with the editor's text written into it first; null when none.
+    core::Document* committedCurrentDocument();
     void buildTrees();
     void buildToolBar();
     void showDocumentTreeMenu(QTreeView* view, const QPoint& position);

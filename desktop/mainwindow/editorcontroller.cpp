@@ -228,7 +228,7 @@ void EditorController::onTextChanged()
     panels().wordCount->setText(tr("%1 words").arg(words));
     updateScreenplayPanel();
     panels().sprint->setWordCount(words, selection().document);
-    recordWritingProgress();
+    recordWritingProgress(words);
 }
 
 void EditorController::resetWritingBaseline()
@@ -237,13 +237,12 @@ void EditorController::resetWritingBaseline()
     baselineWords_ = core::countWords(panels().editor->toPlainText());
 }
 
-void EditorController::recordWritingProgress()
+void EditorController::recordWritingProgress(int words)
 {
     DocumentEditor* editor = panels().editor;
     // Putting a document into the editor is no writing; the baseline follows once it shows.
     if (editor->isLoading())
         return;
-    const int words = core::countWords(editor->toPlainText());
     // The document the text belongs to is the one the editor shows, which the selection
     // may name only a moment later.
     const core::ContentId document = editor->currentId();

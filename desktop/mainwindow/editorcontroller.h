@@ -104,8 +104,8 @@ public:
 
     // The words typed today: the growth of the editor's word count is added to today's
     // entry of the project's writing log. Shrinking takes nothing back; showing or reloading
-    // a document only moves the baseline.
-    void recordWritingProgress();
+    // a document only moves the baseline. `words` is the editor's word count now.
+    void recordWritingProgress(int words);
 
     // The editor side.
     void updateWordCount();

@@ -169,18 +169,23 @@ void TimelineController::newTimeline()
     refreshTimelineAndConflicts();
 }
 
-void TimelineController::newTimelineEvent()
+bool TimelineController::mayAddEvent()
 {
     if (!currentWorkspace())
-        return;
+        return false;
     const core::Project& project = *currentWorkspace()->project();
     const bool hasTimeline = std::ranges::any_of(project.objects(), [](const auto& entry) {
         return entry.second->kind() == core::ObjectKind::Timeline;
     });
-    if (!hasTimeline) {
+    if (!hasTimeline)
         prompts_.information(tr("New Event"), tr("Create a timeline first."));
+    return hasTimeline;
+}
+
+void TimelineController::newTimelineEvent()
+{
+    if (!mayAddEvent())
         return;
-    }
     app::Workspace* before = currentWorkspace();
     TimelineEventDialog dialog(before->project(), window_);
     if (runDialog(dialog) != QDialog::Accepted || currentWorkspace() != before)
@@ -191,16 +196,8 @@ void TimelineController::newTimelineEvent()
 void TimelineController::createTimelineEventAt(qint64 instant,
                                             const core::ContentId& laneTimelineId)
 {
-    if (!currentWorkspace())
+    if (!mayAddEvent())
         return;
-    const core::Project& project = *currentWorkspace()->project();
-    const bool hasTimeline = std::ranges::any_of(project.objects(), [](const auto& entry) {
-        return entry.second->kind() == core::ObjectKind::Timeline;
-    });
-    if (!hasTimeline) {
-        prompts_.information(tr("New Event"), tr("Create a timeline first."));
-        return;
-    }
     core::TimelineEventData data;
     data.timelineId = laneTimelineId;
     data.startMinute = instant;

@@ -183,6 +183,8 @@ public:
     QAction* lifespansAction() const { return lifespansAction_; }
 
 private:
+    // False, with a message, when the project has no timeline to put an event on.
+    bool mayAddEvent();
     app::Workspace* currentWorkspace() const { return &workspace(); }
     core::TimelineEvent* findEvent(const core::ContentId& id) const;
     void refreshTimeline();

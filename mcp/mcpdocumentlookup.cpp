@@ -91,10 +91,6 @@ bool titleIs(const QString& title, const QString& wanted)
     return true;
 }
 
-} // namespace
-
-namespace {
-
 QString titleKey(const QString& title)
 {
     return title.trimmed().toLower();

@@ -518,9 +518,7 @@ std::optional<QString> Workspace::refusalOverProjectFileChange()
     if (!projectFileChanged() || !QFileInfo::exists(projectFilePath_))
         return std::nullopt;
     // Only the bytes tell whether there is anything a save would overwrite.
-    QFile file(projectFilePath_);
-    if (!fileSha256_.isEmpty() && file.open(QIODevice::ReadOnly)
-        && sha256Hex(file.readAll()) == fileSha256_) {
+    if (!fileSha256_.isEmpty() && fileSha256Hex(projectFilePath_) == fileSha256_) {
         recordFileStamp();
         return std::nullopt;
     }

@@ -34,6 +34,13 @@ Document::Document(ContentId id, DocumentKind kind, QString title)
 {
 }
 
+void Document::setBody(const QString& body)
+{
+    // The encoder reserves room for the worst case; a body lives long, so give it back.
+    body_ = body.toUtf8();
+    body_.squeeze();
+}
+
 void Document::setTensionLevel(int level)
 {
     tensionLevel_ = std::clamp(level, 0, 10);

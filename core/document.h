@@ -5,6 +5,7 @@
 
 #include "core/contentobject.h"
 
+#include <QByteArray>
 #include <QDateTime>
 #include <QString>
 #include <QStringView>
@@ -70,7 +71,9 @@ public:
     // a ContentObject reference when the object kind is wanted.
     DocumentKind kind() const { return kind_; }
     const QString& title() const { return title_; }
-    const QString& body() const { return body_; }
+    // The body is kept as UTF-8: it is most of a project's text, and prose takes about half
+    // the memory that way. Each call decodes it, so hold on to the result in a loop.
+    QString body() const { return QString::fromUtf8(body_); }
     const QString& synopsis() const { return synopsis_; }
     const QString& status() const { return status_; }
     const QString& pointOfView() const { return pointOfView_; }
@@ -94,7 +97,7 @@ public:
 
     void setKind(DocumentKind kind) { kind_ = kind; }
     void setTitle(QString title) { title_ = std::move(title); }
-    void setBody(QString body) { body_ = std::move(body); }
+    void setBody(const QString& body);
     void setSynopsis(QString synopsis) { synopsis_ = std::move(synopsis); }
     void setStatus(QString status) { status_ = std::move(status); }
     void setPointOfView(QString pointOfView) { pointOfView_ = std::move(pointOfView); }
@@ -115,7 +118,7 @@ public:
 private:
     DocumentKind kind_;
     QString title_;
-    QString body_;
+    QByteArray body_;
     QString synopsis_;
     QString status_;
     QString pointOfView_;

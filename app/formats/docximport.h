@@ -29,7 +29,7 @@ struct DocxBlock
         // The note's id in the package.
         QString id;
     };
-    std::vector<NoteReference> notes;
+    std::vector<NoteReference> notes = {};
 };
 
 // The texts of a package's footnotes and endnotes by their ids.

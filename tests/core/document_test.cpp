@@ -17,6 +17,7 @@ namespace ks::core {
 namespace {
 
 using ks::test::numberedId;
+using namespace Qt::StringLiterals;
 
 Document* addDocument(Project& project, ContentId id, QString title, ContentId parent = {},
                       int sortIndex = 0)
@@ -73,6 +74,23 @@ TEST(DocumentTest, TensionLevelIsClampedByTheSetter)
         Document document(numberedId(1), DocumentKind::Prose, QString());
         document.setTensionLevel(given);
         EXPECT_EQ(document.tensionLevel(), stored);
+    }
+}
+
+TEST(DocumentTest, BodyKeepsEveryCharacterThroughItsCompactForm)
+{
+    const std::vector<QString> bodies = {
+        QString(),
+        u"<p>Plain prose.</p>"_s,
+        u"“Quoted” — café, naïve, Ærø, ß"_s,
+        u"Драконы и 龍 and 🐉 beyond the basic plane\n\nNext paragraph\t\u00a0"_s,
+        QString(u'\0') + u"after a null"_s,
+    };
+    for (const QString& body : bodies) {
+        SCOPED_TRACE(body.toStdString());
+        Document document(numberedId(1), DocumentKind::Prose, QString());
+        document.setBody(body);
+        EXPECT_EQ(document.body(), body);
     }
 }
 

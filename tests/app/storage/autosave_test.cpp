@@ -80,7 +80,7 @@ TEST_F(AutosaveTest, SignalsForEachKindOfTick)
         Workspace* workspace;
         std::function<void(Workspace&)> prepare;
         QStringList expected;
-        QString messageStart;
+        QString messageStart = {};
     };
     const std::vector<Case> cases{
         {"not modified", workspace_.get(), [](Workspace&) {}, {u"aboutToSave"_s}},

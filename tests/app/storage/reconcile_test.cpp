@@ -17,11 +17,8 @@
 #include <optional>
 
 namespace ks::app {
-namespace {
 
-using namespace Qt::StringLiterals;
-using S = ReconcileStatus;
-
+// Beside the entry's own namespace, so that a failed comparison prints the entry's texts.
 void PrintTo(const ReconcileEntry& e, std::ostream* out)
 {
     *out << "{" << e.path.toStdString() << " " << int(e.status) << " resolved \""
@@ -29,6 +26,11 @@ void PrintTo(const ReconcileEntry& e, std::ostream* out)
          << "\" local \"" << e.localText.toStdString() << "\" remote \""
          << e.remoteText.toStdString() << "\"}";
 }
+
+namespace {
+
+using namespace Qt::StringLiterals;
+using S = ReconcileStatus;
 
 using Text = std::optional<QString>;
 

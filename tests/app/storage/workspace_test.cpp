@@ -397,9 +397,10 @@ TEST_P(WorkspaceKindTest, ReloadDiscardsEditsAndHistory)
     EXPECT_EQ(workspace->undoStack().count(), 0);
     EXPECT_FALSE(workspace->isModified());
     EXPECT_FALSE(workspace->hasExternalChange());
-    if (GetParam() == Kind::File)
+    if (GetParam() == Kind::File) {
         EXPECT_EQ(readWorkingCopyMarker(workspace->folderPath())->bundleSha256,
                   sha256Hex(readBytes(path)));
+    }
 }
 
 TEST_P(WorkspaceKindTest, AFailedReloadKeepsTheOpenProject)

@@ -97,7 +97,7 @@ protected:
         return id;
     }
 
-    const QString& body(const ContentId& id) { return project().findAs<Document>(id)->body(); }
+    QString body(const ContentId& id) { return project().findAs<Document>(id)->body(); }
     // The text of a body, whether the editor has turned it into HTML or not.
     QString plain(const ContentId& id)
     {

@@ -1,12 +1,15 @@
 // What one keystroke costs the analysis panels: while the writer types, the window refreshes
-// the statistics, goals, pacing and point-of-view panels, and each of them reads the whole
-// manuscript. Measured on the generated project of 1,000 and 10,000 objects, each service
-// alone and the four panels' work together.
+// the statistics, goals, pacing and point-of-view panels, each over the whole manuscript.
+// Measured on the generated project of 1,000 and 10,000 objects: each service counting every
+// text afresh, and a keystroke as the panels see it, one document's text changed and the four
+// refreshes reading their shared document figures.
 
+#include "app/text/documentfigures.h"
 #include "app/text/manuscriptanalysis.h"
 #include "app/text/readability.h"
 #include "app/world/manuscriptstats.h"
 #include "bench/benchproject.h"
+#include "core/document.h"
 
 #include <benchmark/benchmark.h>
 
@@ -15,7 +18,7 @@
 
 namespace {
 
-const ks::core::Project& projectOf(int objects)
+ks::core::Project& projectOf(int objects)
 {
     static std::map<int, std::unique_ptr<ks::core::Project>> projects;
     auto& slot = projects[objects];
@@ -47,18 +50,32 @@ void scenesAndPointsOfView(benchmark::State& state)
     }
 }
 
-// Statistics (counts, readability, coverage), goals (counts again), pacing and point of view.
+// Statistics (counts, readability, coverage), goals (counts again), pacing and point of view,
+// after the writer typed one more letter into one document.
 void keystroke(benchmark::State& state)
 {
-    const auto& project = projectOf(int(state.range(0)));
+    auto& project = projectOf(int(state.range(0)));
+    ks::core::Document* typedInto = nullptr;
+    for (const auto& [id, object] : project.objects())
+        if (object->kind() == ks::core::ObjectKind::Document)
+            typedInto = static_cast<ks::core::Document*>(object.get());
+    const QString original = typedInto->body();
+    ks::app::DocumentFigures figures;
+    // The panels counted everything once when the project opened.
+    benchmark::DoNotOptimize(ks::app::computeManuscriptStats(project, figures));
+    benchmark::DoNotOptimize(ks::app::manuscriptReadability(project, figures));
+    QString text = original;
     for (auto _ : state) {
-        benchmark::DoNotOptimize(ks::app::computeManuscriptStats(project));
-        benchmark::DoNotOptimize(ks::app::manuscriptReadability(project));
+        text += u'x';
+        typedInto->setBody(text);
+        benchmark::DoNotOptimize(ks::app::computeManuscriptStats(project, figures));
+        benchmark::DoNotOptimize(ks::app::manuscriptReadability(project, figures));
         benchmark::DoNotOptimize(ks::app::worldCoverage(project));
-        benchmark::DoNotOptimize(ks::app::computeManuscriptStats(project));
-        benchmark::DoNotOptimize(ks::app::manuscriptScenes(project));
-        benchmark::DoNotOptimize(ks::app::pointOfViewBalance(project));
+        benchmark::DoNotOptimize(ks::app::computeManuscriptStats(project, figures));
+        benchmark::DoNotOptimize(ks::app::manuscriptScenes(project, figures));
+        benchmark::DoNotOptimize(ks::app::pointOfViewBalance(project, figures));
     }
+    typedInto->setBody(original);
 }
 
 } // namespace

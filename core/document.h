@@ -74,6 +74,9 @@ public:
     // The body is kept as UTF-8: it is most of a project's text, and prose takes about half
     // the memory that way. Each call decodes it, so hold on to the result in a loop.
     QString body() const { return QString::fromUtf8(body_); }
+    // The stored bytes. Each setBody stores a new buffer, so a caller that keeps a copy can
+    // tell by the buffer whether the text is still the one it has seen.
+    const QByteArray& bodyUtf8() const { return body_; }
     const QString& synopsis() const { return synopsis_; }
     const QString& status() const { return status_; }
     const QString& pointOfView() const { return pointOfView_; }

@@ -1,6 +1,6 @@
 #include "app/text/manuscriptanalysis.h"
 
-#include "app/timeline/htmltext.h"
+#include "app/text/documentfigures.h"
 #include "core/document.h"
 #include "core/documentoutline.h"
 #include "core/project.h"
@@ -13,11 +13,6 @@
 namespace ks::app {
 
 namespace {
-
-std::int32_t wordsOf(const core::Document& document)
-{
-    return core::countWords(htmlToPlainText(document.body()));
-}
 
 // The documents in reading order. The visited set guards against a parent loop in damaged
 // data, which could otherwise be walked forever.
@@ -57,9 +52,16 @@ std::vector<const core::Document*> allDocuments(const core::Project& project)
 
 std::vector<SceneMetric> manuscriptScenes(const core::Project& project)
 {
+    DocumentFigures figures;
+    return manuscriptScenes(project, figures);
+}
+
+std::vector<SceneMetric> manuscriptScenes(const core::Project& project, DocumentFigures& figures)
+{
     std::vector<SceneMetric> scenes;
     for (const core::Document* document : readingOrder(project))
-        scenes.push_back({document->id(), document->title(), wordsOf(*document)});
+        scenes.push_back({document->id(), document->title(), figures.counts(*document).words});
+    figures.prune(project);
     return scenes;
 }
 
@@ -89,9 +91,16 @@ std::vector<const core::Document*> plotThreadCoverage(const core::Project& proje
 
 std::vector<PointOfViewShare> pointOfViewBalance(const core::Project& project)
 {
+    DocumentFigures figures;
+    return pointOfViewBalance(project, figures);
+}
+
+std::vector<PointOfViewShare> pointOfViewBalance(const core::Project& project,
+                                                 DocumentFigures& figures)
+{
     std::map<QString, PointOfViewShare> groups;
     for (const core::Document* document : allDocuments(project)) {
-        const std::int32_t words = wordsOf(*document);
+        const std::int32_t words = figures.counts(*document).words;
         if (words == 0)
             continue;
         PointOfViewShare& share = groups[document->pointOfView()];
@@ -99,6 +108,7 @@ std::vector<PointOfViewShare> pointOfViewBalance(const core::Project& project)
         share.words = core::saturatingAdd(share.words, words);
         share.scenes += 1;
     }
+    figures.prune(project);
     std::vector<PointOfViewShare> rows;
     for (auto& [text, share] : groups)
         rows.push_back(std::move(share));

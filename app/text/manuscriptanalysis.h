@@ -1,7 +1,8 @@
 #pragma once
 // The manuscript as series for the analysis panels and the health report: documents in
 // reading order with word counts, plot-thread coverage, point-of-view balance and the
-// tension curve. Word counts are those of each body's plain text. Nothing is cached.
+// tension curve. Word counts are those of each body's plain text; the overloads that take
+// document figures count only the documents whose text changed since.
 
 #include "core/id.h"
 
@@ -16,6 +17,8 @@ class Project;
 } // namespace ks::core
 
 namespace ks::app {
+
+class DocumentFigures;
 
 // One document with one number: its word count, or its tension level from 1 to 10.
 struct SceneMetric
@@ -40,6 +43,7 @@ struct PointOfViewShare
 // Every document reachable from the top level, depth first, each before its children,
 // siblings in outline order; any kind. A document whose parent is missing is not reached.
 std::vector<SceneMetric> manuscriptScenes(const core::Project& project);
+std::vector<SceneMetric> manuscriptScenes(const core::Project& project, DocumentFigures& figures);
 
 // Documents of any kind, in id order, tagged with the plot thread (exact id).
 std::vector<const core::Document*> documentsWithPlotThread(const core::Project& project,
@@ -51,6 +55,8 @@ std::vector<const core::Document*> plotThreadCoverage(const core::Project& proje
 // Words and documents per point-of-view text (exact), over every document with words;
 // largest first, equal totals by text in code unit order.
 std::vector<PointOfViewShare> pointOfViewBalance(const core::Project& project);
+std::vector<PointOfViewShare> pointOfViewBalance(const core::Project& project,
+                                                 DocumentFigures& figures);
 
 // The reading-order entries whose document has a tension level set, with that level.
 std::vector<SceneMetric> tensionCurve(const core::Project& project);

@@ -1,7 +1,7 @@
 #include "app/text/readability.h"
 
+#include "app/text/documentfigures.h"
 #include "app/text/mentions.h"
-#include "app/timeline/htmltext.h"
 #include "core/document.h"
 #include "core/entity.h"
 #include "core/project.h"
@@ -87,14 +87,25 @@ void countReadabilityUnits(const QString& text, std::int32_t& words, std::int32_
 
 ReadabilityStats manuscriptReadability(const core::Project& project)
 {
+    DocumentFigures figures;
+    return manuscriptReadability(project, figures);
+}
+
+ReadabilityStats manuscriptReadability(const core::Project& project, DocumentFigures& figures)
+{
     std::int32_t words = 0;
     std::int32_t sentences = 0;
     std::int32_t syllables = 0;
-    for (const auto& [id, object] : project.objects())
-        if (object->kind() == core::ObjectKind::Document)
-            countReadabilityUnits(
-                htmlToPlainText(static_cast<const core::Document&>(*object).body()), words,
-                sentences, syllables);
+    for (const auto& [id, object] : project.objects()) {
+        if (object->kind() != core::ObjectKind::Document)
+            continue;
+        const ReadabilityCounts& counts =
+            figures.readability(static_cast<const core::Document&>(*object));
+        words = core::saturatingAdd(words, counts.words);
+        sentences = core::saturatingAdd(sentences, counts.sentences);
+        syllables = core::saturatingAdd(syllables, counts.syllables);
+    }
+    figures.prune(project);
 
     ReadabilityStats stats;
     if (words == 0)

@@ -13,6 +13,8 @@ class Project;
 
 namespace ks::app {
 
+class DocumentFigures;
+
 struct ReadabilityStats
 {
     // Sentences are at least 1 when there are words; all three are 0 without words.
@@ -61,6 +63,8 @@ void countReadabilityUnits(const QString& text, std::int32_t& words, std::int32_
 
 // Over the plain text of every document's body, each document counted on its own.
 ReadabilityStats manuscriptReadability(const core::Project& project);
+// The same, counting only the documents whose text changed since the figures last saw them.
+ReadabilityStats manuscriptReadability(const core::Project& project, DocumentFigures& figures);
 
 WorldCoverage worldCoverage(const core::Project& project);
 

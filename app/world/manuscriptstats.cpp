@@ -1,6 +1,6 @@
 #include "app/world/manuscriptstats.h"
 
-#include "app/timeline/htmltext.h"
+#include "app/text/documentfigures.h"
 #include "core/document.h"
 #include "core/project.h"
 
@@ -16,39 +16,15 @@ std::int32_t clampCount(std::int64_t value)
     return std::int32_t(std::min<std::int64_t>(value, std::numeric_limits<std::int32_t>::max()));
 }
 
-bool isDoubleQuote(QChar c)
-{
-    return c == u'"' || c == QChar(0x201C) || c == QChar(0x201D);
-}
-
-struct QuoteSplit
-{
-    std::int64_t dialogue = 0;
-    std::int64_t narration = 0;
-};
-
-QuoteSplit splitByQuotes(const QString& text)
-{
-    QuoteSplit split;
-    bool insideQuotes = false;
-    bool insideWord = false;
-    for (QChar c : text) {
-        if (c.isSpace()) {
-            insideWord = false;
-        } else if (isDoubleQuote(c)) {
-            insideQuotes = !insideQuotes;
-            insideWord = false;
-        } else if (!insideWord) {
-            insideWord = true;
-            ++(insideQuotes ? split.dialogue : split.narration);
-        }
-    }
-    return split;
-}
-
 } // namespace
 
 ManuscriptStats computeManuscriptStats(const core::Project& project)
+{
+    DocumentFigures figures;
+    return computeManuscriptStats(project, figures);
+}
+
+ManuscriptStats computeManuscriptStats(const core::Project& project, DocumentFigures& figures)
 {
     std::int64_t documents = 0;
     std::int64_t words = 0;
@@ -57,21 +33,19 @@ ManuscriptStats computeManuscriptStats(const core::Project& project)
     std::int64_t shortest = 0;
     std::int64_t dialogue = 0;
     std::int64_t narration = 0;
-    for (const core::ContentId& id : project.ids()) {
-        const auto* document = project.findAs<core::Document>(id);
-        if (!document)
+    for (const auto& [id, object] : project.objects()) {
+        if (object->kind() != core::ObjectKind::Document)
             continue;
-        const QString text = htmlToPlainText(document->body());
-        const std::int64_t count = core::countWords(text);
-        words += count;
-        characters += text.size();
-        longest = std::max(longest, count);
-        shortest = documents == 0 ? count : std::min(shortest, count);
+        const TextCounts& counts = figures.counts(static_cast<const core::Document&>(*object));
+        words += counts.words;
+        characters += counts.characters;
+        longest = std::max<std::int64_t>(longest, counts.words);
+        shortest = documents == 0 ? counts.words : std::min<std::int64_t>(shortest, counts.words);
         ++documents;
-        const QuoteSplit split = splitByQuotes(text);
-        dialogue += split.dialogue;
-        narration += split.narration;
+        dialogue += counts.dialogueWords;
+        narration += counts.narrationWords;
     }
+    figures.prune(project);
 
     ManuscriptStats stats;
     stats.documents = clampCount(documents);

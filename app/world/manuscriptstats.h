@@ -10,6 +10,8 @@ class Project;
 
 namespace ks::app {
 
+class DocumentFigures;
+
 // Sums that would pass the largest int stop there.
 struct ManuscriptStats
 {
@@ -28,5 +30,7 @@ struct ManuscriptStats
 // Every document of any kind, in id order, counted on the plain text of its body. Straight
 // and curly double quotation marks all toggle dialogue, which starts afresh per document.
 ManuscriptStats computeManuscriptStats(const core::Project& project);
+// The same, counting only the documents whose text changed since the figures last saw them.
+ManuscriptStats computeManuscriptStats(const core::Project& project, DocumentFigures& figures);
 
 } // namespace ks::app

@@ -1,6 +1,7 @@
 #include "desktop/editor/goalspanel.h"
 
 #include "app/storage/workspace.h"
+#include "app/text/documentfigures.h"
 #include "app/world/manuscriptstats.h"
 #include "app/world/writinggoalprogress.h"
 #include "core/planning.h"
@@ -43,7 +44,8 @@ QLabel* sectionLabel(const QString& text, QWidget* parent)
     return label;
 }
 
-GoalsPanel::GoalsPanel(QWidget* parent) : QWidget(parent)
+GoalsPanel::GoalsPanel(QWidget* parent)
+    : QWidget(parent), figures_(std::make_shared<ks::app::DocumentFigures>())
 {
     daily_ = new QSpinBox(this);
     daily_->setRange(0, 100000);
@@ -118,6 +120,11 @@ GoalsPanel::GoalsPanel(QWidget* parent) : QWidget(parent)
 
 GoalsPanel::~GoalsPanel() = default;
 
+void GoalsPanel::shareDocumentFigures(std::shared_ptr<ks::app::DocumentFigures> figures)
+{
+    figures_ = std::move(figures);
+}
+
 void GoalsPanel::setSession(ks::app::Workspace* workspace)
 {
     workspace_ = workspace;
@@ -157,7 +164,7 @@ void GoalsPanel::refresh()
     if (bound) {
         const ks::core::Project& project = *workspace_->project();
         progress = ks::app::writingGoalProgress(goal,
-                                                ks::app::computeManuscriptStats(project).words,
+                                                ks::app::computeManuscriptStats(project, *figures_).words,
                                                 project.writingLog(), QDate::currentDate());
     }
     showDailyProgress(progress);

@@ -2,6 +2,8 @@
 // Edits the project's writing goal and shows how the writer stands against it.
 #include <QWidget>
 
+#include <memory>
+
 class QCheckBox;
 class QDateEdit;
 class QLabel;
@@ -9,6 +11,7 @@ class QProgressBar;
 class QSpinBox;
 
 namespace ks::app {
+class DocumentFigures;
 class Workspace;
 struct WritingGoalProgress;
 } // namespace ks::app
@@ -27,6 +30,9 @@ public:
     ~GoalsPanel() override;
 
     void setSession(ks::app::Workspace* workspace);
+    // Counts of the documents' texts, shared with the other analysis panels so that each
+    // text is counted once; the panel keeps its own until given these.
+    void shareDocumentFigures(std::shared_ptr<ks::app::DocumentFigures> figures);
     // Reloads the goal and recomputes every figure with today's date.
     void refresh();
     // Pushes the edited goal when it differs from the project's.
@@ -51,6 +57,7 @@ private:
     void showDeadlineStatus(const ks::app::WritingGoalProgress& progress);
 
     ks::app::Workspace* workspace_ = nullptr;
+    std::shared_ptr<ks::app::DocumentFigures> figures_;
     bool updating_ = false;
     QSpinBox* daily_ = nullptr;
     QSpinBox* manuscript_ = nullptr;

@@ -1,6 +1,7 @@
 #include "desktop/mainwindow/panels.h"
 
 #include "app/storage/workspace.h"
+#include "app/text/documentfigures.h"
 #include "app/world/codextreemodel.h"
 #include "app/world/documenttreemodel.h"
 #include "desktop/assistant/aichatpanel.h"
@@ -47,6 +48,7 @@
 #include <QTreeView>
 
 #include <initializer_list>
+#include <memory>
 
 namespace ks::desktop {
 
@@ -93,6 +95,12 @@ Panels Panels::make(QObject* modelOwner, app::Settings* settings)
     panels.goals = new GoalsPanel;
     panels.pacing = new PacingPanel;
     panels.povBalance = new PointOfViewBalancePanel;
+    // The four panels that refresh while the writer types count each text once between them.
+    const auto figures = std::make_shared<app::DocumentFigures>();
+    panels.statistics->shareDocumentFigures(figures);
+    panels.goals->shareDocumentFigures(figures);
+    panels.pacing->shareDocumentFigures(figures);
+    panels.povBalance->shareDocumentFigures(figures);
     panels.genreTools = new GenreToolsPanel;
     panels.randomTables = new RandomTablesPanel;
     panels.charts = new ChartsPanel;

@@ -1,6 +1,7 @@
 #include "desktop/maps/pacingpanel.h"
 
 #include "app/storage/workspace.h"
+#include "app/text/documentfigures.h"
 #include "desktop/maps/savewidgetimage.h"
 
 #include <QClipboard>
@@ -26,12 +27,18 @@ const QColor averageColor(208, 138, 64);
 
 } // namespace
 
-PacingPanel::PacingPanel(QWidget* parent) : QWidget(parent)
+PacingPanel::PacingPanel(QWidget* parent)
+    : QWidget(parent), figures_(std::make_shared<app::DocumentFigures>())
 {
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Minimum);
     setMinimumHeight(90);
     setToolTip(tr("Word count of each scene in reading order (one bar per scene); the dashed "
                   "line is the average. Hover a bar for its title and length."));
+}
+
+void PacingPanel::shareDocumentFigures(std::shared_ptr<app::DocumentFigures> figures)
+{
+    figures_ = std::move(figures);
 }
 
 void PacingPanel::setSession(app::Workspace* workspace)
@@ -42,7 +49,7 @@ void PacingPanel::setSession(app::Workspace* workspace)
 
 void PacingPanel::refresh()
 {
-    rows_ = workspace_ ? app::manuscriptScenes(*workspace_->project())
+    rows_ = workspace_ ? app::manuscriptScenes(*workspace_->project(), *figures_)
                        : std::vector<app::SceneMetric>();
     update();
 }

@@ -7,9 +7,11 @@
 
 #include <QWidget>
 
+#include <memory>
 #include <vector>
 
 namespace ks::app {
+class DocumentFigures;
 class Workspace;
 }
 
@@ -23,6 +25,9 @@ public:
     explicit PacingPanel(QWidget* parent = nullptr);
 
     void setSession(app::Workspace* workspace);
+    // Counts of the documents' texts, shared with the other analysis panels so that each
+    // text is counted once; the panel keeps its own until given these.
+    void shareDocumentFigures(std::shared_ptr<app::DocumentFigures> figures);
     void refresh();
 
     const std::vector<app::SceneMetric>& rows() const { return rows_; }
@@ -47,6 +52,7 @@ private:
     double slotWidth() const;
 
     app::Workspace* workspace_ = nullptr;
+    std::shared_ptr<app::DocumentFigures> figures_;
     std::vector<app::SceneMetric> rows_;
 };
 

@@ -1,6 +1,7 @@
 #include "desktop/maps/pointofviewbalancepanel.h"
 
 #include "app/storage/workspace.h"
+#include "app/text/documentfigures.h"
 #include "desktop/maps/savewidgetimage.h"
 
 #include <QClipboard>
@@ -25,7 +26,8 @@ const QColor shareColors[] = {{74, 158, 218},  {57, 211, 83},   {227, 179, 65},
 
 } // namespace
 
-PointOfViewBalancePanel::PointOfViewBalancePanel(QWidget* parent) : QWidget(parent)
+PointOfViewBalancePanel::PointOfViewBalancePanel(QWidget* parent)
+    : QWidget(parent), figures_(std::make_shared<app::DocumentFigures>())
 {
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Minimum);
     setToolTip(tr("How the manuscript's words are divided among point-of-view characters (from "
@@ -38,6 +40,11 @@ QSize PointOfViewBalancePanel::sizeHint() const
     return {220, 18 * int(rows_.size()) + 44};
 }
 
+void PointOfViewBalancePanel::shareDocumentFigures(std::shared_ptr<app::DocumentFigures> figures)
+{
+    figures_ = std::move(figures);
+}
+
 void PointOfViewBalancePanel::setSession(app::Workspace* workspace)
 {
     workspace_ = workspace;
@@ -46,7 +53,7 @@ void PointOfViewBalancePanel::setSession(app::Workspace* workspace)
 
 void PointOfViewBalancePanel::refresh()
 {
-    rows_ = workspace_ ? app::pointOfViewBalance(*workspace_->project())
+    rows_ = workspace_ ? app::pointOfViewBalance(*workspace_->project(), *figures_)
                        : std::vector<app::PointOfViewShare>();
     qint64 total = 0;
     for (const app::PointOfViewShare& row : rows_)

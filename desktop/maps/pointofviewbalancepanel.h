@@ -7,9 +7,11 @@
 #include <QColor>
 #include <QWidget>
 
+#include <memory>
 #include <vector>
 
 namespace ks::app {
+class DocumentFigures;
 class Workspace;
 }
 
@@ -23,6 +25,9 @@ public:
     explicit PointOfViewBalancePanel(QWidget* parent = nullptr);
 
     void setSession(app::Workspace* workspace);
+    // Counts of the documents' texts, shared with the other analysis panels so that each
+    // text is counted once; the panel keeps its own until given these.
+    void shareDocumentFigures(std::shared_ptr<app::DocumentFigures> figures);
     void refresh();
     QSize sizeHint() const override;
 
@@ -46,6 +51,7 @@ private:
     long percentOf(int row) const;
 
     app::Workspace* workspace_ = nullptr;
+    std::shared_ptr<app::DocumentFigures> figures_;
     std::vector<app::PointOfViewShare> rows_;
     int totalWords_ = 0;
 };

@@ -1,6 +1,7 @@
 #include "desktop/maps/statisticspanel.h"
 
 #include "app/storage/workspace.h"
+#include "app/text/documentfigures.h"
 #include "app/text/readability.h"
 #include "app/world/manuscriptstats.h"
 #include "core/planning.h"
@@ -26,7 +27,8 @@ const QString dash = QStringLiteral("\u2014");
 
 } // namespace
 
-StatisticsPanel::StatisticsPanel(QWidget* parent) : QWidget(parent)
+StatisticsPanel::StatisticsPanel(QWidget* parent)
+    : QWidget(parent), figures_(std::make_shared<app::DocumentFigures>())
 {
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(new QLabel(tr("Writing activity"), this));
@@ -88,6 +90,11 @@ void StatisticsPanel::addStat(const QString& title, QLabel* value, const QString
     stats_.emplace_back(title, value);
 }
 
+void StatisticsPanel::shareDocumentFigures(std::shared_ptr<app::DocumentFigures> figures)
+{
+    figures_ = std::move(figures);
+}
+
 void StatisticsPanel::setSession(app::Workspace* workspace)
 {
     workspace_ = workspace;
@@ -114,7 +121,7 @@ void StatisticsPanel::refresh()
 {
     const core::Project* project = workspace_ ? workspace_->project() : nullptr;
     const app::ManuscriptStats stats =
-        project ? app::computeManuscriptStats(*project) : app::ManuscriptStats();
+        project ? app::computeManuscriptStats(*project, *figures_) : app::ManuscriptStats();
     documents_->setText(QString::number(stats.documents));
     totalWords_->setText(QString::number(stats.words));
     totalCharacters_->setText(QString::number(stats.characters));
@@ -129,7 +136,7 @@ void StatisticsPanel::refresh()
                            : dash);
 
     const app::ReadabilityStats readability =
-        project ? app::manuscriptReadability(*project) : app::ReadabilityStats();
+        project ? app::manuscriptReadability(*project, *figures_) : app::ReadabilityStats();
     if (readability.words != 0) {
         readingEase_->setText(QStringLiteral("%1 (%2)").arg(
             QString::number(std::lround(readability.fleschReadingEase)),

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QWidget>
 
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -13,6 +14,7 @@ class QFormLayout;
 class QLabel;
 
 namespace ks::app {
+class DocumentFigures;
 class Workspace;
 }
 
@@ -28,6 +30,9 @@ public:
     explicit StatisticsPanel(QWidget* parent = nullptr);
 
     void setSession(app::Workspace* workspace);
+    // Counts of the documents' texts, shared with the other analysis panels so that each
+    // text is counted once; the panel keeps its own until given these.
+    void shareDocumentFigures(std::shared_ptr<app::DocumentFigures> figures);
     // Rows 1 to 17 and the heat map.
     void refresh();
     // The three mention figures, which cost a scan of the prose.
@@ -47,6 +52,7 @@ private:
     void copyStatistics();
 
     app::Workspace* workspace_ = nullptr;
+    std::shared_ptr<app::DocumentFigures> figures_;
     WritingHeatmap* heatmap_ = nullptr;
     QFormLayout* form_ = nullptr;
     std::vector<std::pair<QString, QLabel*>> stats_;

@@ -12,18 +12,33 @@ namespace {
 
 using Sibling = OutlineEntry;
 
+// Calls visit(document) for every document of the project.
+template <typename Visit>
+void forEachDocument(const Project& project, Visit visit)
+{
+    for (const auto& [id, object] : project.objects())
+        if (object->kind() == ObjectKind::Document)
+            visit(*static_cast<const Document*>(object.get()));
+}
+
 std::vector<Sibling> sortedChildren(const Project& project, const ContentId& parentId)
 {
     std::vector<Sibling> siblings;
-    for (const auto& [id, object] : project.objects()) {
-        if (object->kind() != ObjectKind::Document)
-            continue;
-        const auto* document = static_cast<const Document*>(object.get());
-        if (document->parentId() == parentId)
-            siblings.push_back({document, id.toString()});
-    }
+    forEachDocument(project, [&](const Document& document) {
+        if (document.parentId() == parentId)
+            siblings.push_back({&document, document.id().toString()});
+    });
     std::ranges::sort(siblings, outlineLess);
     return siblings;
+}
+
+std::vector<ContentId> idsOf(const std::vector<Sibling>& siblings)
+{
+    std::vector<ContentId> ids;
+    ids.reserve(siblings.size());
+    for (const Sibling& sibling : siblings)
+        ids.push_back(sibling.document->id());
+    return ids;
 }
 
 } // namespace
@@ -40,10 +55,27 @@ bool outlineLess(const OutlineEntry& a, const OutlineEntry& b)
 
 std::vector<ContentId> childDocuments(const Project& project, const ContentId& parentId)
 {
-    std::vector<ContentId> result;
-    for (const Sibling& sibling : sortedChildren(project, parentId))
-        result.push_back(sibling.document->id());
-    return result;
+    return idsOf(sortedChildren(project, parentId));
+}
+
+DocumentOutline::DocumentOutline(const Project& project)
+{
+    std::unordered_map<ContentId, std::vector<Sibling>> groups;
+    forEachDocument(project, [&](const Document& document) {
+        groups[document.parentId()].push_back({&document, document.id().toString()});
+    });
+    children_.reserve(groups.size());
+    for (auto& [parentId, siblings] : groups) {
+        std::ranges::sort(siblings, outlineLess);
+        children_.emplace(parentId, idsOf(siblings));
+    }
+}
+
+const std::vector<ContentId>& DocumentOutline::children(const ContentId& parentId) const
+{
+    static const std::vector<ContentId> none;
+    const auto found = children_.find(parentId);
+    return found == children_.end() ? none : found->second;
 }
 
 ContentId boardDocument(const Project& project, const ContentId& documentId)

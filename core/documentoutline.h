@@ -1,14 +1,17 @@
 #pragma once
 // Reading the binder tree. Siblings are kept in outline order: sortIndex, then title by
 // UTF-16 code units (case-sensitive, no locale), then the id text, so the result never
-// depends on the order in which the project lists its objects. Nothing is cached: every
-// call scans the whole project.
+// depends on the order in which the project lists its objects. The free functions cache
+// nothing: every call scans the whole project, which suits a single lookup. A walk over the
+// whole tree reads it once through DocumentOutline instead, since a scan per document makes
+// the walk quadratic in the size of the project.
 
 #include "core/id.h"
 
 #include <QString>
 #include <QStringView>
 
+#include <unordered_map>
 #include <vector>
 
 namespace ks::core {
@@ -30,6 +33,22 @@ bool outlineLess(const OutlineEntry& a, const OutlineEntry& b);
 // A document whose parent is missing or not a document is therefore reachable only by a
 // call for that very id, never from the top.
 std::vector<ContentId> childDocuments(const Project& project, const ContentId& parentId);
+
+// The binder tree as it stood when it was read: the children of every document, as
+// childDocuments gives them, from one pass over the project. It holds ids only, so it never
+// dangles, but it does not follow later changes: read it anew for every walk.
+class DocumentOutline
+{
+public:
+    explicit DocumentOutline(const Project& project);
+
+    // Exactly what childDocuments gives for the same id (null = top level); an empty vector
+    // for a document without children and for an unknown id.
+    const std::vector<ContentId>& children(const ContentId& parentId) const;
+
+private:
+    std::unordered_map<ContentId, std::vector<ContentId>> children_;
+};
 
 // The document whose children a corkboard shows for the given one: the document itself
 // when it has children, else its parent. Null for a null or unknown id, and for a

@@ -18,10 +18,10 @@ namespace {
 
 using TreeEntry = std::pair<core::ContentId, int>; // document id, depth
 
-void pushChildren(const core::Project& project, const core::ContentId& parentId, int depth,
-                  std::vector<TreeEntry>& stack)
+void pushChildren(const core::DocumentOutline& outline, const core::ContentId& parentId,
+                  int depth, std::vector<TreeEntry>& stack)
 {
-    const std::vector<core::ContentId> children = core::childDocuments(project, parentId);
+    const std::vector<core::ContentId>& children = outline.children(parentId);
     // Reversed, so the first sibling is taken first.
     for (auto it = children.rbegin(); it != children.rend(); ++it)
         stack.emplace_back(*it, depth);
@@ -45,8 +45,9 @@ McpToolResult getManuscriptTree(const core::Project& project)
     QStringList lines;
     long long totalWords = 0;
     std::set<core::ContentId> visited;
+    const core::DocumentOutline outline(project);
     std::vector<TreeEntry> stack;
-    pushChildren(project, core::ContentId(), 0, stack);
+    pushChildren(outline, core::ContentId(), 0, stack);
     while (!stack.empty()) {
         const auto [id, depth] = stack.back();
         stack.pop_back();
@@ -60,7 +61,7 @@ McpToolResult getManuscriptTree(const core::Project& project)
                               core::documentKindToString(document->kind()),
                               QString::number(words)));
         totalWords += words;
-        pushChildren(project, id, depth + 1, stack);
+        pushChildren(outline, id, depth + 1, stack);
     }
     if (lines.isEmpty())
         return {true, QStringLiteral("No documents yet.")};

@@ -25,10 +25,10 @@ struct PendingDocument
     int level = 1;
 };
 
-void pushChildren(std::vector<PendingDocument>& stack, const core::Project& project,
+void pushChildren(std::vector<PendingDocument>& stack, const core::DocumentOutline& outline,
                   const core::ContentId& parent, int level)
 {
-    const std::vector<core::ContentId> children = core::childDocuments(project, parent);
+    const std::vector<core::ContentId>& children = outline.children(parent);
     // Reversed, so the first child is on top and is visited next.
     for (auto it = children.rbegin(); it != children.rend(); ++it)
         stack.push_back({*it, level});
@@ -52,9 +52,10 @@ std::vector<ManuscriptSection> collectManuscriptSections(const core::Project& pr
                                                          const ManuscriptCompileOptions& options)
 {
     std::vector<ManuscriptSection> sections;
+    const core::DocumentOutline outline(project);
     std::vector<PendingDocument> stack;
     if (options.rootId.isNull())
-        pushChildren(stack, project, core::ContentId(), 1);
+        pushChildren(stack, outline, core::ContentId(), 1);
     else
         stack.push_back({options.rootId, 1});
 
@@ -81,7 +82,7 @@ std::vector<ManuscriptSection> collectManuscriptSections(const core::Project& pr
         sections.push_back(std::move(section));
 
         // Depth is bounded by the number of documents, since each is visited once.
-        pushChildren(stack, project, pending.id, pending.level + 1);
+        pushChildren(stack, outline, pending.id, pending.level + 1);
     }
     return sections;
 }

@@ -33,6 +33,7 @@ void DocumentTreeModel::setProject(const core::Project* project)
 {
     beginResetModel();
     project_ = project;
+    forgetTree();
     endResetModel();
 }
 
@@ -40,30 +41,43 @@ void DocumentTreeModel::setAudience(const QString& audience)
 {
     beginResetModel();
     audience_ = audience;
+    forgetTree();
     endResetModel();
 }
 
 void DocumentTreeModel::refresh()
 {
     beginResetModel();
+    forgetTree();
     endResetModel();
 }
 
-std::vector<const core::Document*>
+void DocumentTreeModel::forgetTree()
+{
+    outline_.reset();
+    visible_.clear();
+}
+
+const std::vector<core::ContentId>&
 DocumentTreeModel::visibleChildren(const core::ContentId& parentId) const
 {
-    std::vector<const core::Document*> result;
+    static const std::vector<core::ContentId> none;
     if (!project_)
-        return result;
-    for (const core::ContentId& id : core::childDocuments(*project_, parentId)) {
+        return none;
+    if (const auto found = visible_.find(parentId); found != visible_.end())
+        return found->second;
+    if (!outline_)
+        outline_.emplace(*project_);
+    std::vector<core::ContentId> result;
+    for (const core::ContentId& id : outline_->children(parentId)) {
         const auto* document = project_->findAs<core::Document>(id);
         if (!document)
             continue;
         if (!audience_.isEmpty() && !document->isVisibleTo(audience_))
             continue;
-        result.push_back(document);
+        result.push_back(id);
     }
-    return result;
+    return visible_.emplace(parentId, std::move(result)).first->second;
 }
 
 const core::Document* DocumentTreeModel::documentOf(const QModelIndex& index)
@@ -110,10 +124,13 @@ QModelIndex DocumentTreeModel::index(int row, int column, const QModelIndex& par
             return {};
         parentId = parentDocument->id();
     }
-    const std::vector<const core::Document*> children = visibleChildren(parentId);
+    const std::vector<core::ContentId>& children = visibleChildren(parentId);
     if (std::size_t(row) >= children.size())
         return {};
-    return createIndex(row, column, const_cast<core::Document*>(children[std::size_t(row)]));
+    const auto* document = project_->findAs<core::Document>(children[std::size_t(row)]);
+    if (!document)
+        return {};
+    return createIndex(row, column, const_cast<core::Document*>(document));
 }
 
 QModelIndex DocumentTreeModel::parent(const QModelIndex& child) const
@@ -124,9 +141,8 @@ QModelIndex DocumentTreeModel::parent(const QModelIndex& child) const
     const auto* parentDocument = project_->findAs<core::Document>(document->parentId());
     if (!parentDocument)
         return {};
-    const std::vector<const core::Document*> siblings
-        = visibleChildren(parentDocument->parentId());
-    const auto found = std::find(siblings.begin(), siblings.end(), parentDocument);
+    const std::vector<core::ContentId>& siblings = visibleChildren(parentDocument->parentId());
+    const auto found = std::find(siblings.begin(), siblings.end(), parentDocument->id());
     const int row = found == siblings.end() ? 0 : int(found - siblings.begin());
     return createIndex(row, 0, const_cast<core::Document*>(parentDocument));
 }

@@ -1,14 +1,17 @@
 #pragma once
 // The manuscript tree for the document view: every document under its parent document,
 // siblings in outline order, four columns (title, status, words, synopsis), filtered by an
-// audience. The model keeps no copy of the tree: every answer is read from the project at
-// that moment, and an index's internal pointer is the document it shows. The owner must
-// therefore call refresh() after any change to the project's documents, and no document may
-// be destroyed while indexes to it are in use.
+// audience. The shape of the tree (which documents, where, in what order) is read from the
+// project once after every reset and kept until the next, so a view's many questions cost
+// one pass over the project; the columns are read from the documents when asked, and an
+// index's internal pointer is the document it shows. The owner must therefore call
+// refresh() after any change to the project's documents, and no document may be destroyed
+// while indexes to it are in use.
 //
 // Drops never change the project: the model decodes the dragged id, emits moveRequested and
 // refuses the drop, and the owner pushes the move command and refreshes the model.
 
+#include "core/documentoutline.h"
 #include "core/id.h"
 
 #include <QAbstractItemModel>
@@ -17,6 +20,8 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <optional>
+#include <unordered_map>
 #include <vector>
 
 class QMimeData;
@@ -78,12 +83,16 @@ Q_SIGNALS:
 
 private:
     // The documents under the parent id (null: top level) that the tree shows, in outline
-    // order.
-    std::vector<const core::Document*> visibleChildren(const core::ContentId& parentId) const;
+    // order. Read on first use after a reset.
+    const std::vector<core::ContentId>& visibleChildren(const core::ContentId& parentId) const;
+    // Drops the tree read so far; called inside every reset.
+    void forgetTree();
     static const core::Document* documentOf(const QModelIndex& index);
 
     const core::Project* project_ = nullptr;
     QString audience_;
+    mutable std::optional<core::DocumentOutline> outline_;
+    mutable std::unordered_map<core::ContentId, std::vector<core::ContentId>> visible_;
 };
 
 } // namespace ks::app

@@ -198,6 +198,69 @@ TEST(OutlineTest, ChildrenSelectExactlyOneParentAndSkipOtherKinds)
     EXPECT_EQ(childDocuments(project, numberedId(5)), std::vector<ContentId>{numberedId(6)});
 }
 
+TEST(OutlineTest, OneReadingOfTheTreeAnswersAsEverySingleLookup)
+{
+    // The first id is the greater UUID by Qt's comparison but the smaller text.
+    const ContentId smallText = ContentId::fromString(u"00000000-0000-0000-c000-000000000000");
+    const ContentId largeText = ContentId::fromString(u"ffffffff-0000-0000-8000-000000000000");
+    const ContentId part = numberedId(1), chapter = numberedId(2), gone = numberedId(99);
+    const ContentId loopA = numberedId(30), loopB = numberedId(31), self = numberedId(32);
+    const ContentId entity = numberedId(40);
+
+    Project project;
+    addDocument(project, part, QStringLiteral("Part"), {}, 1);
+    addDocument(project, numberedId(3), QStringLiteral("Prologue"), {}, 0);
+    addDocument(project, chapter, QStringLiteral("Chapter"), part, 0);
+    // Equal sort indexes under the chapter: by title, then by id text.
+    addDocument(project, numberedId(10), QStringLiteral("b"), chapter, 4);
+    addDocument(project, largeText, QStringLiteral("a"), chapter, 4);
+    addDocument(project, numberedId(11), QStringLiteral("B"), chapter, 4);
+    addDocument(project, smallText, QStringLiteral("a"), chapter, 4);
+    addDocument(project, numberedId(12), QStringLiteral("first"), chapter, -2);
+    addDocument(project, numberedId(20), QStringLiteral("Orphan"), gone);
+    addDocument(project, loopA, QStringLiteral("Loop A"), loopB);
+    addDocument(project, loopB, QStringLiteral("Loop B"), loopA);
+    addDocument(project, self, QStringLiteral("Own parent"), self);
+    project.addObject(std::make_unique<Entity>(entity, ContentId(), QStringLiteral("E")));
+    addDocument(project, numberedId(41), QStringLiteral("Under entity"), entity);
+
+    const DocumentOutline outline(project);
+    struct Case
+    {
+        const char* name;
+        ContentId parent;
+        std::vector<ContentId> children;
+    };
+    const std::vector<Case> cases = {
+        {"top level, by sort index", {}, {numberedId(3), part}},
+        {"one child", part, {chapter}},
+        {"equal sort indexes: title by code units, then id text",
+         chapter,
+         {numberedId(12), numberedId(11), smallText, largeText, numberedId(10)}},
+        {"a document without children", numberedId(12), {}},
+        {"a missing parent still lists its orphan", gone, {numberedId(20)}},
+        {"a parent loop", loopA, {loopB}},
+        {"the other side of the loop", loopB, {loopA}},
+        {"a document that is its own parent", self, {self}},
+        {"a parent that is no document", entity, {numberedId(41)}},
+        {"an unknown id", numberedId(77), {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(childDocuments(project, c.parent), c.children);
+        EXPECT_EQ(outline.children(c.parent), c.children);
+    }
+    // And for every object of the project, whatever its kind.
+    for (const auto& [id, object] : project.objects()) {
+        SCOPED_TRACE(id.toString().toStdString());
+        EXPECT_EQ(outline.children(id), childDocuments(project, id));
+    }
+    // The orphan and the loop are out of reach from the top.
+    std::vector<ContentId> reachable;
+    walk(project, {}, reachable);
+    EXPECT_EQ(reachable.size(), 8u);
+}
+
 TEST(OutlineTest, BoardDocument)
 {
     Project project;

@@ -18,11 +18,12 @@ namespace {
 // data, which could otherwise be walked forever.
 std::vector<const core::Document*> readingOrder(const core::Project& project)
 {
+    const core::DocumentOutline outline(project);
     std::vector<const core::Document*> order;
     std::set<core::ContentId> visited;
     std::vector<core::ContentId> pending;
     const auto pushChildren = [&](const core::ContentId& parent) {
-        const std::vector<core::ContentId> children = core::childDocuments(project, parent);
+        const std::vector<core::ContentId>& children = outline.children(parent);
         // Reversed onto the stack so that the first child is taken first.
         pending.insert(pending.end(), children.rbegin(), children.rend());
     };

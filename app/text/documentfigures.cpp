@@ -74,8 +74,12 @@ const ReadabilityCounts& DocumentFigures::readability(const core::Document& docu
     return *entry.readability;
 }
 
-void DocumentFigures::prune(const core::Project& project)
+void DocumentFigures::prune(const core::Project& project, std::size_t documents)
 {
+    // After a pass over every document each of them has an entry, so no more entries than
+    // documents means none is stale; looking each one up is left for when there are.
+    if (entries_.size() <= documents)
+        return;
     std::erase_if(entries_, [&project](const auto& entry) {
         const core::ContentObject* object = project.find(entry.first);
         return !object || object->kind() != core::ObjectKind::Document;

@@ -8,6 +8,7 @@
 
 #include <QByteArray>
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <unordered_map>
@@ -45,8 +46,10 @@ class DocumentFigures
 public:
     const TextCounts& counts(const core::Document& document);
     const ReadabilityCounts& readability(const core::Document& document);
-    // Forgets the documents the project no longer holds, and the texts kept for them.
-    void prune(const core::Project& project);
+    // Forgets the documents the project no longer holds, and the texts kept for them. Called
+    // after a pass that asked for every one of the project's documents, which the caller
+    // counted.
+    void prune(const core::Project& project, std::size_t documents);
 
 private:
     struct Entry

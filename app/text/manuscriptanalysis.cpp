@@ -8,7 +8,7 @@
 
 #include <algorithm>
 #include <map>
-#include <set>
+#include <unordered_set>
 
 namespace ks::app {
 
@@ -20,7 +20,7 @@ std::vector<const core::Document*> readingOrder(const core::Project& project)
 {
     const core::DocumentOutline outline(project);
     std::vector<const core::Document*> order;
-    std::set<core::ContentId> visited;
+    std::unordered_set<core::ContentId> visited;
     std::vector<core::ContentId> pending;
     const auto pushChildren = [&](const core::ContentId& parent) {
         const std::vector<core::ContentId>& children = outline.children(parent);
@@ -62,7 +62,6 @@ std::vector<SceneMetric> manuscriptScenes(const core::Project& project, Document
     std::vector<SceneMetric> scenes;
     for (const core::Document* document : readingOrder(project))
         scenes.push_back({document->id(), document->title(), figures.counts(*document).words});
-    figures.prune(project);
     return scenes;
 }
 
@@ -100,7 +99,8 @@ std::vector<PointOfViewShare> pointOfViewBalance(const core::Project& project,
                                                  DocumentFigures& figures)
 {
     std::map<QString, PointOfViewShare> groups;
-    for (const core::Document* document : allDocuments(project)) {
+    const std::vector<const core::Document*> documents = allDocuments(project);
+    for (const core::Document* document : documents) {
         const std::int32_t words = figures.counts(*document).words;
         if (words == 0)
             continue;
@@ -109,7 +109,7 @@ std::vector<PointOfViewShare> pointOfViewBalance(const core::Project& project,
         share.words = core::saturatingAdd(share.words, words);
         share.scenes += 1;
     }
-    figures.prune(project);
+    figures.prune(project, documents.size());
     std::vector<PointOfViewShare> rows;
     for (auto& [text, share] : groups)
         rows.push_back(std::move(share));

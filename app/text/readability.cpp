@@ -96,16 +96,18 @@ ReadabilityStats manuscriptReadability(const core::Project& project, DocumentFig
     std::int32_t words = 0;
     std::int32_t sentences = 0;
     std::int32_t syllables = 0;
+    std::size_t documents = 0;
     for (const auto& [id, object] : project.objects()) {
         if (object->kind() != core::ObjectKind::Document)
             continue;
+        ++documents;
         const ReadabilityCounts& counts =
             figures.readability(static_cast<const core::Document&>(*object));
         words = core::saturatingAdd(words, counts.words);
         sentences = core::saturatingAdd(sentences, counts.sentences);
         syllables = core::saturatingAdd(syllables, counts.syllables);
     }
-    figures.prune(project);
+    figures.prune(project, documents);
 
     ReadabilityStats stats;
     if (words == 0)

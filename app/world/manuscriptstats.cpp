@@ -45,7 +45,7 @@ ManuscriptStats computeManuscriptStats(const core::Project& project, DocumentFig
         dialogue += counts.dialogueWords;
         narration += counts.narrationWords;
     }
-    figures.prune(project);
+    figures.prune(project, std::size_t(documents));
 
     ManuscriptStats stats;
     stats.documents = clampCount(documents);

@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QUuid>
+
+#include <vector>
+
 namespace ks::core {
 namespace {
 
@@ -22,6 +26,35 @@ TEST(ContentIdTest, TextFormAndParsing)
     EXPECT_EQ(ContentId::fromString(QString(u'{' + text.toUpper() + u'}')), id);
     EXPECT_TRUE(ContentId::fromString(u"not an id").isNull());
     EXPECT_TRUE(ContentId().isNull());
+}
+
+// Ids order as their UUIDs do: stored ids keep their order, whatever compares them.
+TEST(ContentIdTest, OrderAndNullnessAreTheUuids)
+{
+    std::vector<QUuid> uuids = {
+        QUuid(),
+        QUuid(0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1),
+        QUuid(1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0),
+        QUuid(0, 0, 0, 0x7f, 0xff, 0, 0, 0, 0, 0, 0),
+        QUuid(0, 0, 0, 0x80, 0, 0, 0, 0, 0, 0, 0),
+        QUuid(0xffffffff, 0xffff, 0xffff, 0xbf, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff),
+        QUuid(5, 1, 1, 0xc0, 0, 0, 0, 0, 0, 0, 0),
+        QUuid(5, 1, 1, 0xdf, 0, 0, 0, 0, 0, 0, 0),
+        QUuid(0, 0, 0, 0xe0, 0, 0, 0, 0, 0, 0, 0),
+        QUuid(0, 0, 0, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff),
+        QUuid(7, 2, 3, 0x90, 1, 2, 3, 4, 5, 6, 7),
+        QUuid(7, 2, 3, 0x90, 1, 2, 3, 4, 5, 6, 8),
+        QUuid(7, 2, 4, 0x90, 1, 2, 3, 4, 5, 6, 0),
+        QUuid(7, 3, 0, 0x90, 0, 0, 0, 0, 0, 0, 0),
+    };
+    for (int i = 0; i < 50; ++i)
+        uuids.push_back(QUuid::createUuid());
+    for (const QUuid& a : uuids) {
+        EXPECT_EQ(ContentId(a).isNull(), a.isNull()) << a.toString().toStdString();
+        for (const QUuid& b : uuids)
+            EXPECT_EQ(ContentId(a) < ContentId(b), a < b)
+                << a.toString().toStdString() << " < " << b.toString().toStdString();
+    }
 }
 
 TEST(ObjectKindTest, NamesBothWays)

@@ -85,7 +85,7 @@ TEST(DocumentFiguresTest, ForgetsTheTextsOfDocumentsThatAreGone)
     auto taken = project.takeObject(nid(1));
     const auto& gone = static_cast<const core::Document&>(*taken);
     EXPECT_FALSE(gone.bodyUtf8().isDetached());
-    figures.prune(project);
+    figures.prune(project, 0);
     EXPECT_TRUE(gone.bodyUtf8().isDetached());
 }
 

@@ -24,10 +24,10 @@ inline core::ContentId fixedId(int n)
 struct DocumentSpec
 {
     int id = 0;
-    QString title;
+    QString title = {};
     int parent = 0; // 0: top level; otherwise the fixed id number of the parent
     int sortIndex = 0;
-    QString body;
+    QString body = {};
     core::DocumentKind kind = core::DocumentKind::Prose;
     bool aiExcluded = false;
 };

@@ -18,8 +18,8 @@ struct Created
     int parent = 0; // fixed id number; 0 top level
     int sortIndex = 0;
     core::DocumentKind kind = core::DocumentKind::Prose;
-    QString body;
-    QString synopsis;
+    QString body = {};
+    QString synopsis = {};
 };
 
 TEST(McpCreateDocument, CreatesOrRefusesBeforeAnyChange)

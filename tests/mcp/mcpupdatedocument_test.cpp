@@ -119,8 +119,9 @@ TEST(McpUpdateDocument, AppliesEveryChangeInTableOrder)
         const McpToolResult result = updateDocument(m.project, m.undoStack, c.arguments);
         EXPECT_EQ(result.ok, c.ok);
         EXPECT_EQ(result.text, c.text);
-        if (!c.ok)
+        if (!c.ok) {
             EXPECT_EQ(m.undoStack.count(), 0) << "a refusal pushes nothing";
+        }
     }
 }
 

@@ -339,8 +339,9 @@ TEST(FdxExportTest, TitlePageIsWrittenAndReadBack)
         {"Draft date", "Draft information"}, {"Contact", "Contact information"}};
     EXPECT_EQ(importFdxTitlePage(again), joined) << "Fountain joins a value's lines";
     const LintResult lint = xmllint(again);
-    if (lint.ran)
+    if (lint.ran) {
         EXPECT_EQ(lint.exitCode, 0) << lint.messages.toStdString();
+    }
 }
 
 TEST(FdxImportTest, TitlePageLayouts)

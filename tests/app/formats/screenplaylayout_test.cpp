@@ -138,8 +138,9 @@ TEST(ScreenplayLayoutTest, PagesBreakLikeATypedScript)
             EXPECT_EQ(pages[i].number, int(i) + 1);
             EXPECT_EQ(pages[i].revised.size(), pages[i].elements.size());
         }
-        if (!c.firstOfLastPage.empty() && !pages.back().elements.empty())
+        if (!c.firstOfLastPage.empty() && !pages.back().elements.empty()) {
             EXPECT_EQ(pages.back().elements.front().text, c.firstOfLastPage.front());
+        }
         EXPECT_EQ(screenplayPageCount(c.elements), int(pages.size()));
     }
 }

@@ -7,16 +7,18 @@
 #include <random>
 
 namespace ks::app {
+
+// Beside the type's own namespace, so that a failed comparison prints it.
+void PrintTo(const DiffLine& line, std::ostream* out)
+{
+    *out << "{" << line.kind << " \"" << line.text.toStdString() << "\"}";
+}
+
 namespace {
 
 constexpr int U = DiffLine::Unchanged;
 constexpr int A = DiffLine::Added;
 constexpr int R = DiffLine::Removed;
-
-void PrintTo(const DiffLine& line, std::ostream* out)
-{
-    *out << "{" << line.kind << " \"" << line.text.toStdString() << "\"}";
-}
 
 struct DiffCase
 {

@@ -44,8 +44,9 @@ TEST(MappedFile, ReadsRegularFilesWithinTheLimitOnly)
         SCOPED_TRACE(row.name);
         const MappedFile file(dir.filePath(row.name), limit);
         EXPECT_EQ(file.status(), row.status);
-        if (row.size != -2)
+        if (row.size != -2) {
             EXPECT_EQ(file.fileSize(), row.size);
+        }
         EXPECT_TRUE(file.bytes() == row.bytes);
     }
 

@@ -12,10 +12,8 @@
 #include <random>
 
 namespace ks::app {
-namespace {
 
-using K = MergeHunkKind;
-
+// Beside the type's own namespace, so that a failed comparison prints it.
 void PrintTo(const MergeHunk& hunk, std::ostream* out)
 {
     const auto list = [](const std::vector<QString>& lines) {
@@ -28,6 +26,10 @@ void PrintTo(const MergeHunk& hunk, std::ostream* out)
          << list(hunk.local).toStdString() << " remote " << list(hunk.remote).toStdString()
          << "}";
 }
+
+namespace {
+
+using K = MergeHunkKind;
 
 MergeHunk same(std::vector<QString> lines)
 {

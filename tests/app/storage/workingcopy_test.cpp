@@ -240,8 +240,9 @@ TEST_F(OpenProjectFileTest, FolderAndMarkerStatesThatLeadToAFreshCopy)
             ASSERT_TRUE(dir_.write(QDir(dir_.path()).relativeFilePath(folder_) + u"/project.json"_s,
                                    "{}\n"));
         }
-        if (!c.keepMarker)
+        if (!c.keepMarker) {
             ASSERT_TRUE(QFile::remove(workingCopyMarkerPath(folder_)));
+        }
         const QByteArray before = fileBytes();
         const auto opened = open();
         ASSERT_TRUE(opened.has_value());

@@ -121,7 +121,9 @@ TEST_F(AnnotationViewTest, DrawsAnnotationsAndDeletesSelectionHighestFirst)
     Q_EMIT deleteShortcut->activated();
     EXPECT_TRUE(deleted.empty());
     view.setTool(AnnotationView::SelectTool);
-    QContextMenuEvent empty(QContextMenuEvent::Mouse, view.mapFromScene(QPointF(95, 5)));
+    const QPoint emptyPoint = view.mapFromScene(QPointF(95, 5));
+    QContextMenuEvent empty(QContextMenuEvent::Mouse, emptyPoint,
+                            view.viewport()->mapToGlobal(emptyPoint));
     QApplication::sendEvent(view.viewport(), &empty);
     EXPECT_EQ(menuEntries, QStringList{"Delete Annotation (disabled)"});
 

@@ -47,7 +47,7 @@ TEST_F(TaskListPanelTest, AddsTrimmedTaskAtTopOfToDo)
     test::boards::addTask(workspace, "Later one", "Tasks", "To Do", 5);
     panel.refresh();
     QSignalSpy changed(&panel, &TaskListPanel::tasksChanged);
-    for (const QString blank : {QString(), QStringLiteral("  ")}) {
+    for (const QString& blank : {QString(), QStringLiteral("  ")}) {
         edit()->setText(blank);
         Q_EMIT edit()->returnPressed();
         EXPECT_EQ(edit()->text(), blank);

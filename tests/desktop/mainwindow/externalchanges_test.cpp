@@ -264,9 +264,10 @@ TEST_F(ExternalChangesTest, ConflictsAreChosenFileByFileAndEverythingElseIsMerge
         EXPECT_EQ(documentTitles(*window_->workspace().project()), each.open);
         EXPECT_EQ(titlesOnDisk(path), each.onDisk);
         EXPECT_EQ(window_->workspace().isModified(), each.choice < 0);
-        if (each.choice >= 0)
+        if (each.choice >= 0) {
             EXPECT_EQ(window_->statusBar()->currentMessage(),
                       u"Resolved external changes and reloaded the project."_s);
+        }
         window_->workspace().undoStack().setClean();
     }
 }

@@ -311,7 +311,8 @@ TEST_F(MainWindowTest, TheSecondProcessLeavingDuringTheQuestionIsHarmless)
         asked = true;
         // The question's event loop, in which the second process goes away.
         client.reset();
-        QTest::qWaitFor([&] { return server.findChildren<QLocalSocket*>().isEmpty(); }, 3000);
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] { return server.findChildren<QLocalSocket*>().isEmpty(); }, 3000));
         return OpenWhere::ThisWindow;
     };
     client->connectToServer(ks::app::singleInstanceSocketAddress(channel));

@@ -131,8 +131,9 @@ TEST_F(TimelineEventActionsTest, ReorderRenumbersTheWholeSequence)
         for (int i = 0; i < 4; ++i)
             EXPECT_EQ(events[i]->ordinal(), row.expected[i]) << "event " << i;
         EXPECT_EQ(stack().count(), row.changed == 0 ? 0 : 1);
-        if (row.changed != 0)
+        if (row.changed != 0) {
             EXPECT_EQ(stack().undoText(), u"Reorder timeline event"_s);
+        }
     }
 }
 

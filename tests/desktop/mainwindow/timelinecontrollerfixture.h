@@ -58,7 +58,8 @@ protected:
                 ADD_FAILURE() << "unexpected question: " << label.toStdString();
                 return std::nullopt;
             }
-            auto answer = answers_.front();
+            std::optional<QString> answer;
+            answer.swap(answers_.front());
             answers_.pop_front();
             return answer;
         };

@@ -37,7 +37,8 @@ auto searchedDocuments(ProjectType& project, core::ContentId scope)
 
 QString searchedText(const core::Document& document)
 {
-    return isRichTextBody(document.body()) ? htmlToPlainText(document.body()) : document.body();
+    const QString body = document.body();
+    return isRichTextBody(body) ? htmlToPlainText(body) : body;
 }
 
 QString shownLine(const QString& line)
@@ -141,11 +142,11 @@ McpReplacePlan planReplacements(core::Project& project, const McpFindRequest& re
 {
     McpReplacePlan plan;
     for (core::Document* document : searchedDocuments(project, scope)) {
-        if (isRichTextBody(document->body())) {
+        const QString body = document->body();
+        if (isRichTextBody(body)) {
             // Offsets in the plain text say nothing about where to cut the HTML.
             bool complete = true;
-            const auto matches =
-                findMatches(htmlToPlainText(document->body()), request.pattern, &complete);
+            const auto matches = findMatches(htmlToPlainText(body), request.pattern, &complete);
             if (!complete)
                 plan.unfinishedDocuments.append(quotedTitle(*document));
             if (matches.empty())
@@ -156,7 +157,7 @@ McpReplacePlan planReplacements(core::Project& project, const McpFindRequest& re
             plan.richTextMatches += count;
             continue;
         }
-        ReplaceResult result = replaceAllMatches(document->body(), request.pattern, replacement);
+        ReplaceResult result = replaceAllMatches(body, request.pattern, replacement);
         if (!result.complete) {
             plan.unfinishedDocuments.append(quotedTitle(*document));
             continue;

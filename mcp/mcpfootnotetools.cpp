@@ -79,8 +79,9 @@ McpToolResult listFootnotes(core::Project& project, const QJsonObject& arguments
     if (!lookup.document)
         return {false, lookup.error};
     const core::Document& document = *lookup.document;
-    const auto numbered = renumberFootnotes(document.body(), document.footnotes());
-    const auto unreferenced = unreferencedFootnotes(document.body(), document.footnotes());
+    const QString body = document.body();
+    const auto numbered = renumberFootnotes(body, document.footnotes());
+    const auto unreferenced = unreferencedFootnotes(body, document.footnotes());
     if (numbered.empty() && unreferenced.empty())
         return {true, QStringLiteral("No footnotes in '%1' yet.").arg(document.title())};
 

@@ -240,9 +240,9 @@ void repointObjects(core::Project& project, const core::ContentId& sourceId,
             break;
         case core::ObjectKind::Document: {
             auto& document = static_cast<core::Document&>(*object);
-            if (!document.body().contains(sourceLink))
-                break;
             QString body = document.body();
+            if (!body.contains(sourceLink))
+                break;
             body.replace(sourceLink, targetLink);
             out.push_back(
                 std::make_unique<core::SetDocumentBodyCommand>(&document, std::move(body)));

@@ -160,9 +160,9 @@ void EditorController::runProjectReplace()
         auto* document = project().findAs<core::Document>(id);
         if (!document)
             continue;
-        app::ReplaceResult result =
-            replaceInDocumentText(document->body(), expression, replacement);
-        if (result.count <= 0 || result.text == document->body())
+        const QString body = document->body();
+        app::ReplaceResult result = replaceInDocumentText(body, expression, replacement);
+        if (result.count <= 0 || result.text == body)
             continue;
         composite->add(
             std::make_unique<core::SetDocumentBodyCommand>(document, std::move(result.text)));

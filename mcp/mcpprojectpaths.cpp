@@ -82,6 +82,14 @@ bool isProjectData(const QString& root, const QString& path)
            || first.compare(QLatin1String("taxonomy"), pathCase) == 0;
 }
 
+QString projectName(const Workspace& workspace)
+{
+    if (workspace.hasProjectFile())
+        return QFileInfo(workspace.projectFilePath()).completeBaseName();
+    return QFileInfo(QDir::cleanPath(QFileInfo(workspace.folderPath()).absoluteFilePath()))
+        .fileName();
+}
+
 QString pathBase(const Workspace& workspace)
 {
     if (workspace.hasProjectFile())

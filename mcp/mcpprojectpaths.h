@@ -24,6 +24,11 @@ enum class PathUse {
     WriteFolder, // a folder into which files are written
 };
 
+// The name the user knows the project by: the project file's name without its last
+// extension, or the project folder's own name (of its cleaned absolute path, so "novel/" and
+// paths through ".." still name the folder). Never the name of a hidden working folder.
+QString projectName(const Workspace& workspace);
+
 // The folder relative paths are taken against: the project folder, or the folder that holds
 // the project file.
 QString pathBase(const Workspace& workspace);

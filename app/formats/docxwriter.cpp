@@ -258,7 +258,8 @@ QString contentTypesXml(const PackageNeeds& needs)
     const QString wordType =
         QStringLiteral("application/vnd.openxmlformats-officedocument.wordprocessingml.");
     QString overrides =
-        QStringLiteral("<Override PartName=\"/word/document.xml\" ContentType=\"%1document.main+xml\"/>"
+        QStringLiteral("<Override PartName=\"/word/document.xml\" "
+                       "ContentType=\"%1document.main+xml\"/>"
                        "<Override PartName=\"/word/styles.xml\" ContentType=\"%1styles+xml\"/>")
             .arg(wordType);
     if (needs.list)

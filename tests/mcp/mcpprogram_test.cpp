@@ -208,6 +208,13 @@ TEST_F(McpProgramTest, ASingleProjectFileExportsBesideItself)
     QFile book(shelf + "/exports/book.md");
     ASSERT_TRUE(book.open(QIODevice::ReadOnly));
     EXPECT_TRUE(book.readAll().contains("The harbour was quiet."));
+    // The default title is the project file's name, not the working folder's.
+    EXPECT_EQ(server.callTool("export_manuscript",
+                              {{"format", "html"}, {"output_path", "book.html"}}),
+              "Exported the manuscript (1 section(s)) to " + shelf + "/book.html.");
+    QFile page(shelf + "/book.html");
+    ASSERT_TRUE(page.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(page.readAll().contains("<title>Novel</title>"));
     EXPECT_EQ(server.callTool("save_content_pack",
                               {{"objects", QJsonArray{"Chapter"}}, {"output_dir", "pack"}}),
               "Saved 1 object(s) (plus their referenced categories) as the content pack at "

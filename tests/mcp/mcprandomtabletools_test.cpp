@@ -208,9 +208,8 @@ TEST(McpRandomTableTools, RollReportsItsSeedAndReplays)
                          drawn.text);
         test::expectCall(harness.call("roll", {{"dice", "3d6+1"}, {"seed", seed.toDouble()}}),
                          true, drawn.text);
-        test::expectCall(
-            harness.call("roll", fromJson("{\"dice\": \"3d6+1\", \"seed\": " + seed.toUtf8() + "}")),
-            true, drawn.text);
+        const QByteArray asNumber = "{\"dice\": \"3d6+1\", \"seed\": " + seed.toUtf8() + "}";
+        test::expectCall(harness.call("roll", fromJson(asNumber)), true, drawn.text);
     }
 }
 

@@ -196,10 +196,12 @@ TEST(DocxWriterTest, FootnotesAndListsHaveTheirParts)
                            "word/_rels/document.xml.rels", "word/styles.xml",
                            "word/numbering.xml", "word/footnotes.xml"}));
     const QString types = part(docx, "[Content_Types].xml");
-    EXPECT_TRUE(types.contains("<Override PartName=\"/word/footnotes.xml\" ContentType=\"application/"
-                               "vnd.openxmlformats-officedocument.wordprocessingml.footnotes+xml\"/>"));
-    EXPECT_TRUE(types.contains("<Override PartName=\"/word/numbering.xml\" ContentType=\"application/"
-                               "vnd.openxmlformats-officedocument.wordprocessingml.numbering+xml\"/>"));
+    const QString wordType = "ContentType=\"application/vnd.openxmlformats-officedocument."
+                             "wordprocessingml.";
+    EXPECT_TRUE(types.contains("<Override PartName=\"/word/footnotes.xml\" " + wordType
+                               + "footnotes+xml\"/>"));
+    EXPECT_TRUE(types.contains("<Override PartName=\"/word/numbering.xml\" " + wordType
+                               + "numbering+xml\"/>"));
     const QString relationships = part(docx, "word/_rels/document.xml.rels");
     EXPECT_TRUE(relationships.contains("relationships/footnotes\" Target=\"footnotes.xml\""));
     EXPECT_TRUE(relationships.contains("relationships/numbering\" Target=\"numbering.xml\""));

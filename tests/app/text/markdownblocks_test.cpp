@@ -66,7 +66,8 @@ TEST(MarkdownBlocksTest, ReadsTheDialectsBlocks)
          {block(Kind::Paragraph, {"a"}), block(Kind::Rule, {}), block(Kind::Paragraph, {"b"}),
           block(Kind::Rule, {})}},
         {"a table with alignments and ragged rows",
-         "Before\n| Ship | Crew | Port |\n|:---|---:|:-:|\n| Gull | 12 |\n| Tern \\| II | 8 | Oslo | x |\nafter",
+         "Before\n| Ship | Crew | Port |\n|:---|---:|:-:|\n| Gull | 12 |\n"
+         "| Tern \\| II | 8 | Oslo | x |\nafter",
          {block(Kind::Paragraph, {"Before"}),
           table({"Ship", "Crew", "Port"}, {"left", "right", "center"},
                 {{"Gull", "12"}, {"Tern | II", "8", "Oslo", "x"}}),

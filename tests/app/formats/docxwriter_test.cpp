@@ -387,6 +387,20 @@ TEST(DocxWriterTest, LibreOfficeReadsTheDocuments)
     const QString page = QString::fromUtf8(dir.read("html/book.html"));
     EXPECT_EQ(page.count(QRegularExpression("<h1[ >]")), 2) << page.toStdString();
     EXPECT_EQ(page.count(QRegularExpression("<h2[ >]")), 2) << page.toStdString();
+
+    // The Markdown note: its heading, list, table and footnotes are LibreOffice's own.
+    ASSERT_TRUE(dir.write("note.docx", exportDocx(markdownNote())));
+    const test::ToolResult noteHtml = test::runTool(
+        office, {"--headless", "--convert-to", "html", "--outdir", dir.filePath("html"),
+                 dir.filePath("note.docx")});
+    ASSERT_EQ(noteHtml.exitCode, 0) << noteHtml.output.toStdString();
+    const QString note = QString::fromUtf8(dir.read("html/note.html"));
+    for (const char* expected : {"<h2[ >]", "<ul[ >]", "<table[ >]", "Lit in 1820",
+                                 "since 1839"}) {
+        EXPECT_TRUE(note.contains(QRegularExpression(QString::fromUtf8(expected))))
+            << expected << "\n" << note.toStdString();
+    }
+    EXPECT_FALSE(note.contains("| Gulls")) << note.toStdString();
 }
 
 } // namespace

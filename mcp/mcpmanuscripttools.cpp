@@ -5,9 +5,12 @@
 #include "core/project.h"
 #include "mcp/mcpdocumentbody.h"
 #include "mcp/mcpdocumentlookup.h"
+#include "mcp/mcpindexes.h"
+#include "mcp/mcpmanuscriptindex.h"
 
 #include <QStringList>
 
+#include <optional>
 #include <set>
 #include <utility>
 #include <vector>
@@ -18,10 +21,9 @@ namespace {
 
 using TreeEntry = std::pair<core::ContentId, int>; // document id, depth
 
-void pushChildren(const core::DocumentOutline& outline, const core::ContentId& parentId,
-                  int depth, std::vector<TreeEntry>& stack)
+void pushChildren(const std::vector<core::ContentId>& children, int depth,
+                  std::vector<TreeEntry>& stack)
 {
-    const std::vector<core::ContentId>& children = outline.children(parentId);
     // Reversed, so the first sibling is taken first.
     for (auto it = children.rbegin(); it != children.rend(); ++it)
         stack.emplace_back(*it, depth);
@@ -45,9 +47,16 @@ McpToolResult getManuscriptTree(const core::Project& project)
     QStringList lines;
     long long totalWords = 0;
     std::set<core::ContentId> visited;
-    const core::DocumentOutline outline(project);
+    // The served project's tree and counts are kept between calls; any other is read anew.
+    const McpManuscriptIndex* index = McpIndexes::find<McpManuscriptIndex>(project);
+    std::optional<core::DocumentOutline> outline;
+    if (!index)
+        outline.emplace(project);
+    const auto children = [&](const core::ContentId& parentId) -> const auto& {
+        return index ? index->children(parentId) : outline->children(parentId);
+    };
     std::vector<TreeEntry> stack;
-    pushChildren(outline, core::ContentId(), 0, stack);
+    pushChildren(children(core::ContentId()), 0, stack);
     while (!stack.empty()) {
         const auto [id, depth] = stack.back();
         stack.pop_back();
@@ -55,13 +64,13 @@ McpToolResult getManuscriptTree(const core::Project& project)
         // A parent link that loops back would otherwise list the same documents forever.
         if (!document || !visited.insert(id).second || document->aiExcluded())
             continue;
-        const int words = documentWordCount(*document);
+        const int words = index ? index->words(*document) : documentWordCount(*document);
         lines.append(QStringLiteral("%1- %2 (%3, %4 words)")
                          .arg(QString(depth * 2, QLatin1Char(' ')), document->title(),
                               core::documentKindToString(document->kind()),
                               QString::number(words)));
         totalWords += words;
-        pushChildren(outline, id, depth + 1, stack);
+        pushChildren(children(id), depth + 1, stack);
     }
     if (lines.isEmpty())
         return {true, QStringLiteral("No documents yet.")};

@@ -5,6 +5,8 @@
 #include "core/document.h"
 #include "core/entity.h"
 #include "core/project.h"
+#include "mcp/mcpindexes.h"
+#include "mcp/mcptextindex.h"
 #include "mcp/mcpworldlookup.h"
 
 #include <QHash>
@@ -146,31 +148,58 @@ QString bodySnippet(const QString& body, qsizetype position, qsizetype length)
     return snippet;
 }
 
-void collectSearchHits(const SourcedObject& sourced, const QString& query,
-                       QStringList& titleHits, QStringList& bodyHits)
+enum class SearchHit { None, Title, Alias, Body };
+
+SearchHit searchHit(const SourcedObject& sourced, const QString& query,
+                    const McpTextIndex* index, const McpTextIndex::Probe& probe)
 {
     const QString title = objectTitle(sourced.object);
     if (title.isEmpty())
-        return;
-    if (title.contains(query, Qt::CaseInsensitive)) {
-        titleHits.append(hitLine(sourced, searchSummary(sourced)));
-        return;
-    }
+        return SearchHit::None;
+    if (title.contains(query, Qt::CaseInsensitive))
+        return SearchHit::Title;
     if (sourced.object->kind() == core::ObjectKind::Entity) {
-        for (const QString& alias : static_cast<const core::Entity&>(*sourced.object).aliases()) {
-            if (alias.contains(query, Qt::CaseInsensitive)) {
-                titleHits.append(hitLine(sourced, QStringLiteral("alias '%1'").arg(alias)));
-                return;
-            }
-        }
+        for (const QString& alias : static_cast<const core::Entity&>(*sourced.object).aliases())
+            if (alias.contains(query, Qt::CaseInsensitive))
+                return SearchHit::Alias;
+        return SearchHit::None;
+    }
+    if (sourced.object->kind() != core::ObjectKind::Document)
+        return SearchHit::None;
+    // Most bodies are ruled out by their signature without being decoded.
+    if (index && !index->mayContain(sourced.object->id(), probe))
+        return SearchHit::None;
+    const QString body = static_cast<const core::Document&>(*sourced.object).body();
+    return body.contains(query, Qt::CaseInsensitive) ? SearchHit::Body : SearchHit::None;
+}
+
+QString searchHitLine(const SourcedObject& sourced, SearchHit hit, const QString& query)
+{
+    if (hit == SearchHit::Title)
+        return hitLine(sourced, searchSummary(sourced));
+    if (hit == SearchHit::Alias) {
+        for (const QString& alias : static_cast<const core::Entity&>(*sourced.object).aliases())
+            if (alias.contains(query, Qt::CaseInsensitive))
+                return hitLine(sourced, QStringLiteral("alias '%1'").arg(alias));
+    }
+    const QString body = static_cast<const core::Document&>(*sourced.object).body();
+    return hitLine(sourced,
+                   bodySnippet(body, body.indexOf(query, 0, Qt::CaseInsensitive), query.size()));
+}
+
+// Every object of the open project and its libraries, in id order; without libraries the
+// project's own map is that order already.
+template <typename Visit>
+void forEachSourced(Workspace& workspace, Visit visit)
+{
+    if (!workspace.libraries().isEmpty()) {
+        for (const SourcedObject& sourced : sourcedObjects(workspace))
+            visit(sourced);
         return;
     }
-    if (sourced.object->kind() == core::ObjectKind::Document) {
-        const QString& body = static_cast<const core::Document&>(*sourced.object).body();
-        const qsizetype position = body.indexOf(query, 0, Qt::CaseInsensitive);
-        if (position >= 0)
-            bodyHits.append(hitLine(sourced, bodySnippet(body, position, query.size())));
-    }
+    core::Project& open = *workspace.project();
+    for (const auto& [id, object] : open.objects())
+        visit(SourcedObject{object.get(), &open, {}});
 }
 
 } // namespace
@@ -191,20 +220,37 @@ McpToolResult searchTool(Workspace& workspace, const QJsonObject& arguments)
     const QString query = stringArgument(arguments, QStringLiteral("query"));
     if (query.isEmpty())
         return {false, QStringLiteral("search needs a non-empty \"query\".")};
-    QStringList titleHits;
-    QStringList bodyHits;
-    for (const SourcedObject& sourced : sourcedObjects(workspace))
-        if (!sourced.object->aiExcluded())
-            collectSearchHits(sourced, query, titleHits, bodyHits);
-    QStringList lines = titleHits + bodyHits;
-    const qsizetype total = lines.size();
+    const McpTextIndex* index = McpIndexes::find<McpTextIndex>(*workspace.project());
+    const McpTextIndex::Probe probe(query);
+    // Title and alias hits come first, then body hits; only the lines shown are written.
+    std::vector<std::pair<SourcedObject, SearchHit>> titleHits;
+    std::vector<SourcedObject> bodyHits;
+    forEachSourced(workspace, [&](const SourcedObject& sourced) {
+        if (sourced.object->aiExcluded())
+            return;
+        const SearchHit hit = searchHit(sourced, query, index, probe);
+        if (hit == SearchHit::Body)
+            bodyHits.push_back(sourced);
+        else if (hit != SearchHit::None)
+            titleHits.emplace_back(sourced, hit);
+    });
+    const qsizetype total = qsizetype(titleHits.size() + bodyHits.size());
     if (total == 0)
         return {true, QStringLiteral("No matches for '%1'.").arg(query)};
-    if (total > searchCap) {
-        lines = lines.mid(0, searchCap);
+    QStringList lines;
+    for (const auto& [sourced, hit] : titleHits) {
+        if (lines.size() == searchCap)
+            break;
+        lines.append(searchHitLine(sourced, hit, query));
+    }
+    for (const SourcedObject& sourced : bodyHits) {
+        if (lines.size() == searchCap)
+            break;
+        lines.append(searchHitLine(sourced, SearchHit::Body, query));
+    }
+    if (total > searchCap)
         lines.append(QStringLiteral("Showing %1 of %2 matches; refine the query to see the rest.")
                          .arg(QString::number(searchCap), QString::number(total)));
-    }
     return {true, lines.join(QLatin1Char('\n'))};
 }
 

@@ -1,0 +1,84 @@
+#include "mcp/mcpmanuscriptindex.h"
+
+#include "app/storage/workspace.h"
+#include "core/document.h"
+#include "core/documentoutline.h"
+#include "core/project.h"
+#include "mcp/mcpdocumentlookup.h"
+
+#include <algorithm>
+
+namespace ks::app {
+
+const std::vector<core::ContentId>& McpManuscriptIndex::children(
+    const core::ContentId& parentId) const
+{
+    static const std::vector<core::ContentId> none;
+    const auto found = children_.find(parentId);
+    return found == children_.end() ? none : found->second;
+}
+
+int McpManuscriptIndex::words(const core::Document& document) const
+{
+    const auto found = entries_.find(document.id());
+    if (found == entries_.end())
+        return documentWordCount(document);
+    if (found->second.words < 0)
+        found->second.words = documentWordCount(document);
+    return found->second.words;
+}
+
+void McpManuscriptIndex::build(const Workspace& workspace)
+{
+    entries_.clear();
+    children_.clear();
+    const core::Project& project = *workspace.project();
+    const core::DocumentOutline outline(project);
+    for (const auto& [id, object] : project.objects()) {
+        if (object->kind() != core::ObjectKind::Document)
+            continue;
+        const core::ContentId parent = static_cast<const core::Document&>(*object).parentId();
+        entries_.emplace(id, Entry{parent});
+        if (!children_.contains(parent))
+            children_.emplace(parent, outline.children(parent));
+    }
+}
+
+void McpManuscriptIndex::update(const Workspace& workspace,
+                                const std::set<core::ContentId>& changed)
+{
+    // Every changed document leaves its place first: the siblings that stay are then in
+    // order by what they hold now, and each changed one finds its new place among them.
+    for (const core::ContentId& id : changed) {
+        const auto entry = entries_.find(id);
+        if (entry == entries_.end())
+            continue;
+        const auto siblings = children_.find(entry->second.parent);
+        if (siblings != children_.end()) {
+            std::erase(siblings->second, id);
+            if (siblings->second.empty())
+                children_.erase(siblings);
+        }
+        entries_.erase(entry);
+    }
+    const core::Project& project = *workspace.project();
+    const auto outlineEntry = [&project](const core::ContentId& id) {
+        return core::OutlineEntry{project.findAs<core::Document>(id), id.toString()};
+    };
+    for (const core::ContentId& id : changed) {
+        const auto* document = project.findAs<core::Document>(id);
+        if (!document)
+            continue;
+        entries_.emplace(id, Entry{document->parentId()});
+        std::vector<core::ContentId>& siblings = children_[document->parentId()];
+        const core::OutlineEntry placed = outlineEntry(id);
+        const auto at = std::lower_bound(
+            siblings.begin(), siblings.end(), placed,
+            [&](const core::ContentId& sibling, const core::OutlineEntry& wanted) {
+                return core::outlineLess(outlineEntry(sibling), wanted);
+            });
+        siblings.insert(at, id);
+    }
+}
+
+} // namespace ks::app

@@ -18,27 +18,41 @@ const std::vector<core::ContentId>& McpManuscriptIndex::children(
     return found == children_.end() ? none : found->second;
 }
 
-int McpManuscriptIndex::words(const core::Document& document) const
+const ManuscriptLine* McpManuscriptIndex::line(const core::Project& project,
+                                               const core::ContentId& id) const
 {
-    const auto found = entries_.find(document.id());
+    const auto found = entries_.find(id);
     if (found == entries_.end())
-        return documentWordCount(document);
-    if (found->second.words < 0)
-        found->second.words = documentWordCount(document);
-    return found->second.words;
+        return nullptr;
+    ManuscriptLine& line = found->second.line;
+    if (line.words < 0) {
+        const auto* document = project.findAs<core::Document>(id);
+        line.words = document ? documentWordCount(*document) : 0;
+    }
+    return &line;
+}
+
+void McpManuscriptIndex::add(const core::Document& document)
+{
+    // The title is shared with the document's own text, not copied.
+    entries_.emplace(document.id(),
+                     Entry{document.parentId(), ManuscriptLine{document.title(), document.kind(),
+                                                               document.aiExcluded(), -1}});
 }
 
 void McpManuscriptIndex::build(const Workspace& workspace)
 {
     entries_.clear();
     children_.clear();
+    treeText_.reset();
     const core::Project& project = *workspace.project();
     const core::DocumentOutline outline(project);
     for (const auto& [id, object] : project.objects()) {
         if (object->kind() != core::ObjectKind::Document)
             continue;
-        const core::ContentId parent = static_cast<const core::Document&>(*object).parentId();
-        entries_.emplace(id, Entry{parent});
+        const auto& document = static_cast<const core::Document&>(*object);
+        add(document);
+        const core::ContentId parent = document.parentId();
         if (!children_.contains(parent))
             children_.emplace(parent, outline.children(parent));
     }
@@ -47,6 +61,7 @@ void McpManuscriptIndex::build(const Workspace& workspace)
 void McpManuscriptIndex::update(const Workspace& workspace,
                                 const std::set<core::ContentId>& changed)
 {
+    treeText_.reset();
     // Every changed document leaves its place first: the siblings that stay are then in
     // order by what they hold now, and each changed one finds its new place among them.
     for (const core::ContentId& id : changed) {
@@ -69,7 +84,7 @@ void McpManuscriptIndex::update(const Workspace& workspace,
         const auto* document = project.findAs<core::Document>(id);
         if (!document)
             continue;
-        entries_.emplace(id, Entry{document->parentId()});
+        add(*document);
         std::vector<core::ContentId>& siblings = children_[document->parentId()];
         const core::OutlineEntry placed = outlineEntry(id);
         const auto at = std::lower_bound(

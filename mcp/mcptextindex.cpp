@@ -1,5 +1,6 @@
 #include "mcp/mcptextindex.h"
 
+#include "app/formats/objecttitle.h"
 #include "app/storage/mountedlibraries.h"
 #include "app/storage/workspace.h"
 #include "core/entity.h"
@@ -74,40 +75,78 @@ McpTextIndex::Probe::Probe(QStringView text)
     forEachTriple(text, [this](std::uint64_t triple) { triples_.push_back(triple); });
 }
 
-bool McpTextIndex::mayContain(const core::ContentId& id, const Probe& probe) const
+bool McpTextIndex::Row::nameMayContain(const Probe& probe) const
 {
-    const auto found = signatures_.find(id);
-    if (found == signatures_.end())
-        return true;
-    const std::vector<std::uint64_t>& bits = found->second.bits;
-    const int shift = 64 - std::countr_zero(bits.size() * 64);
+    for (const std::uint64_t triple : probe.triples_)
+        if (!(name & (std::uint64_t(1) << (triple >> 58))))
+            return false;
+    return true;
+}
+
+bool McpTextIndex::Row::textMayContain(const Probe& probe) const
+{
+    if (text.empty())
+        return probe.triples_.empty();
+    const int shift = 64 - std::countr_zero(text.size() * 64);
     for (const std::uint64_t triple : probe.triples_) {
         const std::uint64_t bit = triple >> shift;
-        if (!(bits[bit / 64] & (std::uint64_t(1) << (bit % 64))))
+        if (!(text[bit / 64] & (std::uint64_t(1) << (bit % 64))))
             return false;
     }
     return true;
 }
 
-void McpTextIndex::sign(const core::ContentId& id, const QString& text)
+namespace {
+
+auto rowBefore(const McpTextIndex::Row& row, const core::ContentId& id)
 {
-    if (text.isEmpty()) {
-        signatures_.erase(id);
-        return;
+    return row.id < id;
+}
+
+} // namespace
+
+bool McpTextIndex::mayContain(const core::ContentId& id, const Probe& probe) const
+{
+    const auto row = std::lower_bound(rows_.begin(), rows_.end(), id, rowBefore);
+    if (row == rows_.end() || row->id != id)
+        return true;
+    return row->textMayContain(probe);
+}
+
+std::optional<McpTextIndex::Row> McpTextIndex::rowOf(const core::ContentId& id,
+                                                     const core::ContentObject* object)
+{
+    if (!object)
+        return std::nullopt;
+    const QString title = objectTitle(object);
+    const QString text = mentionSourceText(object);
+    if (title.isEmpty() && text.isEmpty())
+        return std::nullopt;
+    Row row{id, object->kind(), object->aiExcluded(), title, 0, {}};
+    const auto signName = [&row](QStringView name) {
+        forEachTriple(name, [&row](std::uint64_t triple) {
+            row.name |= std::uint64_t(1) << (triple >> 58);
+        });
+    };
+    signName(title);
+    if (object->kind() == core::ObjectKind::Entity)
+        for (const QString& alias : static_cast<const core::Entity&>(*object).aliases())
+            signName(alias);
+    if (!text.isEmpty()) {
+        const std::size_t size = signatureBits(text.size());
+        row.text.assign(size / 64, 0);
+        const int shift = 64 - std::countr_zero(size);
+        forEachTriple(text, [&row, shift](std::uint64_t triple) {
+            const std::uint64_t bit = triple >> shift;
+            row.text[bit / 64] |= std::uint64_t(1) << (bit % 64);
+        });
     }
-    const std::size_t size = signatureBits(text.size());
-    std::vector<std::uint64_t> bits(size / 64);
-    const int shift = 64 - std::countr_zero(size);
-    forEachTriple(text, [&](std::uint64_t triple) {
-        const std::uint64_t bit = triple >> shift;
-        bits[bit / 64] |= std::uint64_t(1) << (bit % 64);
-    });
-    signatures_[id] = Signature{std::move(bits)};
+    return row;
 }
 
 void McpTextIndex::build(const Workspace& workspace)
 {
-    signatures_.clear();
+    rows_.clear();
     matcher_.reset();
     names_.clear();
     mentionedBy_.clear();
@@ -115,7 +154,8 @@ void McpTextIndex::build(const Workspace& workspace)
     const core::Project& project = *workspace.project();
     const MountedLibraries& libraries = workspace.libraries();
     for (const core::ContentId& id : libraries.allObjectIds(project))
-        sign(id, mentionSourceText(libraries.findObject(project, id)));
+        if (auto row = rowOf(id, libraries.findObject(project, id)))
+            rows_.push_back(std::move(*row));
 }
 
 void McpTextIndex::buildMentions(const Workspace& workspace)
@@ -123,12 +163,12 @@ void McpTextIndex::buildMentions(const Workspace& workspace)
     const core::Project& project = *workspace.project();
     const MountedLibraries& libraries = workspace.libraries();
     matcher_.emplace(&project, &libraries);
-    for (const core::ContentId& id : libraries.allObjectIds(project)) {
-        const core::ContentObject* object = libraries.findObject(project, id);
+    for (const Row& row : rows_) {
+        const core::ContentObject* object = libraries.findObject(project, row.id);
         if (QStringList names = matchedNames(object); !names.isEmpty())
-            names_.insert(id, std::move(names));
-        if (signatures_.contains(id))
-            scanMentions(id, mentionSourceText(object));
+            names_.insert(row.id, std::move(names));
+        if (!row.text.empty())
+            scanMentions(row.id, mentionSourceText(object));
     }
 }
 
@@ -177,8 +217,17 @@ void McpTextIndex::update(const Workspace& workspace, const std::set<core::Conte
 {
     const core::Project& project = *workspace.project();
     const MountedLibraries& libraries = workspace.libraries();
-    for (const core::ContentId& id : changed)
-        sign(id, mentionSourceText(libraries.findObject(project, id)));
+    for (const core::ContentId& id : changed) {
+        const auto at = std::lower_bound(rows_.begin(), rows_.end(), id, rowBefore);
+        const bool present = at != rows_.end() && at->id == id;
+        auto row = rowOf(id, libraries.findObject(project, id));
+        if (row && present)
+            *at = std::move(*row);
+        else if (row)
+            rows_.insert(at, std::move(*row));
+        else if (present)
+            rows_.erase(at);
+    }
     if (!matcher_)
         return;
 
@@ -211,18 +260,20 @@ void McpTextIndex::update(const Workspace& workspace, const std::set<core::Conte
     std::set<core::ContentId> rescan = changed;
     if (!changedNames.empty()) {
         matcher_.emplace(&project, &libraries);
-        for (const auto& [id, signature] : signatures_) {
-            if (shortName || std::any_of(changedNames.begin(), changedNames.end(),
-                                         [&](const Probe& probe) {
-                                             return mayContain(id, probe);
-                                         }))
-                rescan.insert(id);
+        for (const Row& row : rows_) {
+            if (!row.text.empty()
+                && (shortName || std::any_of(changedNames.begin(), changedNames.end(),
+                                             [&row](const Probe& probe) {
+                                                 return row.textMayContain(probe);
+                                             })))
+                rescan.insert(row.id);
         }
     }
     for (const core::ContentId& id : rescan) {
         forgetMentions(id);
-        if (signatures_.contains(id))
-            scanMentions(id, mentionSourceText(libraries.findObject(project, id)));
+        const QString text = mentionSourceText(libraries.findObject(project, id));
+        if (!text.isEmpty())
+            scanMentions(id, text);
     }
 }
 

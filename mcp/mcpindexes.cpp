@@ -3,6 +3,7 @@
 #include "app/storage/workspace.h"
 #include "core/changeset.h"
 #include "core/undostack.h"
+#include "mcp/mcpsession.h"
 
 #include <utility>
 
@@ -67,6 +68,8 @@ McpLiveIndex* McpIndexes::findIndex(const core::Project& project, std::type_inde
     if (!slot) {
         slot = make();
         slot->build(*live->workspace_);
+        // A build reads every object once and leaves much freed memory behind.
+        releaseFreedMemory();
     }
     return slot.get();
 }

@@ -5,75 +5,75 @@
 #include "core/entity.h"
 #include "core/project.h"
 
+#include <QHashFunctions>
+
 #include <algorithm>
+#include <tuple>
 
 namespace ks::app {
 
 namespace {
 
-size_t digest(const QString& name)
+std::size_t digest(const QString& name)
 {
     return qHash(name.trimmed().toLower());
+}
+
+template <typename Name>
+bool nameLess(const Name& a, const Name& b)
+{
+    return std::tie(a.digest, a.id) < std::tie(b.digest, b.id);
 }
 
 } // namespace
 
 std::vector<core::ContentId> McpNameIndex::candidates(const QString& key) const
 {
+    const std::size_t wanted = qHash(key);
+    const auto first = std::lower_bound(
+        names_.begin(), names_.end(), wanted,
+        [](const Name& name, std::size_t value) { return name.digest < value; });
     std::vector<core::ContentId> ids;
-    const size_t wanted = qHash(key);
-    for (auto it = byName_.constFind(wanted); it != byName_.cend() && it.key() == wanted; ++it)
-        ids.push_back(*it);
-    std::sort(ids.begin(), ids.end());
-    // An entity whose name is also its alias is listed once.
-    ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+    for (auto it = first; it != names_.end() && it->digest == wanted; ++it)
+        // An entity whose name is also its alias is listed once.
+        if (ids.empty() || ids.back() != it->id)
+            ids.push_back(it->id);
     return ids;
 }
 
-void McpNameIndex::build(const Workspace& workspace)
-{
-    byName_.clear();
-    namesOf_.clear();
-    const core::Project& project = *workspace.project();
-    byName_.reserve(qsizetype(project.objects().size()));
-    namesOf_.reserve(qsizetype(project.objects().size()));
-    for (const auto& [id, object] : project.objects())
-        add(id, object.get());
-}
-
-void McpNameIndex::update(const Workspace& workspace, const std::set<core::ContentId>& changed)
-{
-    for (const core::ContentId& id : changed) {
-        remove(id);
-        add(id, workspace.project()->find(id));
-    }
-}
-
-void McpNameIndex::add(const core::ContentId& id, const core::ContentObject* object)
+void McpNameIndex::collect(const core::ContentId& id, const core::ContentObject* object,
+                           std::vector<Name>& into)
 {
     if (!object)
         return;
     const QString title = objectTitle(object);
-    if (!title.trimmed().isEmpty()) {
-        const size_t key = digest(title);
-        byName_.insert(key, id);
-        namesOf_.insert(id, key);
-    }
+    if (!title.trimmed().isEmpty())
+        into.push_back({digest(title), id});
     if (object->kind() != core::ObjectKind::Entity)
         return;
-    for (const QString& alias : static_cast<const core::Entity&>(*object).aliases()) {
-        const size_t key = digest(alias);
-        byName_.insert(key, id);
-        namesOf_.insert(id, key);
-    }
+    for (const QString& alias : static_cast<const core::Entity&>(*object).aliases())
+        into.push_back({digest(alias), id});
 }
 
-void McpNameIndex::remove(const core::ContentId& id)
+void McpNameIndex::build(const Workspace& workspace)
 {
-    for (auto it = namesOf_.find(id); it != namesOf_.end() && it.key() == id;) {
-        byName_.remove(*it, id);
-        it = namesOf_.erase(it);
-    }
+    names_.clear();
+    const core::Project& project = *workspace.project();
+    names_.reserve(project.objects().size());
+    for (const auto& [id, object] : project.objects())
+        collect(id, object.get(), names_);
+    std::sort(names_.begin(), names_.end(), nameLess<Name>);
+    names_.shrink_to_fit();
+}
+
+void McpNameIndex::update(const Workspace& workspace, const std::set<core::ContentId>& changed)
+{
+    std::erase_if(names_, [&changed](const Name& name) { return changed.contains(name.id); });
+    std::vector<Name> added;
+    for (const core::ContentId& id : changed)
+        collect(id, workspace.project()->find(id), added);
+    for (const Name& name : added)
+        names_.insert(std::upper_bound(names_.begin(), names_.end(), name, nameLess<Name>), name);
 }
 
 } // namespace ks::app

@@ -5,9 +5,9 @@
 #include "core/id.h"
 #include "mcp/mcpindexes.h"
 
-#include <QHash>
 #include <QString>
 
+#include <cstddef>
 #include <vector>
 
 namespace ks::core {
@@ -27,11 +27,17 @@ public:
     void update(const Workspace& workspace, const std::set<core::ContentId>& changed) override;
 
 private:
-    void add(const core::ContentId& id, const core::ContentObject* object);
-    void remove(const core::ContentId& id);
+    struct Name
+    {
+        std::size_t digest;
+        core::ContentId id;
+    };
+    static void collect(const core::ContentId& id, const core::ContentObject* object,
+                        std::vector<Name>& into);
 
-    QMultiHash<size_t, core::ContentId> byName_;
-    QMultiHash<core::ContentId, size_t> namesOf_;
+    // Ordered by digest, then id: a few bytes per name, where a hash of lists costs a node
+    // and a list per name.
+    std::vector<Name> names_;
 };
 
 } // namespace ks::app

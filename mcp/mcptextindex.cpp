@@ -5,6 +5,7 @@
 #include "app/storage/workspace.h"
 #include "core/entity.h"
 #include "core/project.h"
+#include "mcp/mcpsession.h"
 
 #include <QChar>
 
@@ -170,6 +171,8 @@ void McpTextIndex::buildMentions(const Workspace& workspace)
         if (!row.text.empty())
             scanMentions(row.id, mentionSourceText(object));
     }
+    // Every text was decoded once; give the memory back.
+    releaseFreedMemory();
 }
 
 void McpTextIndex::scanMentions(const core::ContentId& id, const QString& text)

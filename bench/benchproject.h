@@ -12,6 +12,8 @@
 
 #include <QDir>
 #include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -19,6 +21,8 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+
+#include <unistd.h>
 
 namespace ks::bench {
 
@@ -89,7 +93,57 @@ inline qint64 folderBytes(const QString& folder)
     return total;
 }
 
-// One saved project folder per size, made on first use and kept for the whole run.
+// The generated projects are kept between runs below the temporary folder, one per size
+// and generator revision: 100,000 objects take longer to make and write than to measure.
+// Bump this whenever generateBenchProject makes different files.
+inline constexpr int benchGeneratorRevision = 1;
+
+inline QString cachedBenchProject(int objects)
+{
+    const QDir root(QDir::temp().filePath(u"kestrine-bench"_qs));
+    const QString folder =
+        root.filePath(u"project-%1-r%2"_qs.arg(objects).arg(benchGeneratorRevision));
+    const QString complete = folder + u".complete"_qs;
+    if (QFileInfo::exists(complete))
+        return folder;
+    // A run stopped halfway leaves a folder without its mark: make it again.
+    QDir(folder).removeRecursively();
+    const auto project = generateBenchProject(objects);
+    if (!root.mkpath(u"."_qs) || app::saveProject(*project, folder))
+        return {};
+    QFile mark(complete);
+    if (!mark.open(QIODevice::WriteOnly))
+        return {};
+    return folder;
+}
+
+// A copy of the cached folder that a benchmark may edit: every file is a hard link to the
+// cached one (a plain copy where links fail). Saves replace files by renaming a new one
+// over them, so an edit in the copy never reaches the cache.
+inline bool linkTree(const QString& from, const QString& to)
+{
+    if (!QDir().mkpath(to))
+        return false;
+    QDirIterator it(from, QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    const QDir source(from);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        const QString target = QDir(to).filePath(source.relativeFilePath(path));
+        if (it.fileInfo().isDir()) {
+            if (!QDir().mkpath(target))
+                return false;
+        } else if (::link(QFile::encodeName(path).constData(),
+                          QFile::encodeName(target).constData())
+                       != 0
+                   && !QFile::copy(path, target)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// One project folder per size for the whole run, linked from the cache on first use.
 struct BenchFolder
 {
     QTemporaryDir dir;
@@ -98,9 +152,9 @@ struct BenchFolder
 
     explicit BenchFolder(int objects)
     {
+        const QString cached = cachedBenchProject(objects);
         folder = dir.filePath(u"project"_qs);
-        const auto project = generateBenchProject(objects);
-        if (!dir.isValid() || app::saveProject(*project, folder))
+        if (!dir.isValid() || cached.isEmpty() || !linkTree(cached, folder))
             folder.clear();
         else
             bytes = folderBytes(folder);

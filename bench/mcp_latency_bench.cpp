@@ -1,13 +1,16 @@
 // The MCP server as an agent sees it: the real kestrine-mcp started on a generated project of
-// 1,000 or 10,000 objects and driven over its standard streams by a JSON-RPC client. Each
-// iteration is one tools/call round trip; the counters give the median (p50) and p90 of the
-// calls, and the server's resident memory against the project's size on disk. KS_MCP_SERVER
-// in the environment names another server binary to measure.
+// 1,000, 10,000 or 100,000 objects and driven over its standard streams by a JSON-RPC
+// client. Each iteration is one tools/call round trip; the counters give the median (p50)
+// and p90 of the calls, and the server's resident memory against the project's size on
+// disk. The open is timed from the spawn to the first reply, beside a plain read and parse
+// of the same files in this process. KS_MCP_SERVER in the environment names another server
+// binary to measure.
 
 #include "bench/benchproject.h"
 
 #include <QByteArray>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -17,6 +20,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <memory>
 #include <csignal>
 #include <cstdlib>
 #include <string>
@@ -33,43 +37,13 @@ using namespace Qt::StringLiterals;
 class ServerSession
 {
 public:
-    ServerSession(int objects) : bench_(objects)
+    explicit ServerSession(int objects)
+        : owned_(std::make_unique<ks::bench::BenchFolder>(objects)), bench_(*owned_)
     {
-        if (bench_.folder.isEmpty())
-            return;
-        const QByteArray home = QFile::encodeName(bench_.dir.filePath(u"home"_s));
-        int toServer[2];
-        int fromServer[2];
-        if (pipe(toServer) != 0 || pipe(fromServer) != 0)
-            return;
-        pid_ = fork();
-        if (pid_ == 0) {
-            dup2(toServer[0], STDIN_FILENO);
-            dup2(fromServer[1], STDOUT_FILENO);
-            close(toServer[1]);
-            close(fromServer[0]);
-            // Working copies and backups go below the scratch folder, never the user's.
-            setenv("HOME", home.constData(), 1);
-            setenv("XDG_DATA_HOME", (home + "/data").constData(), 1);
-            setenv("XDG_CONFIG_HOME", (home + "/config").constData(), 1);
-            const QByteArray project = QFile::encodeName(bench_.folder);
-            // KS_MCP_SERVER measures another build of the server (an older one, say).
-            const char* server = std::getenv("KS_MCP_SERVER");
-            if (!server || !*server)
-                server = KS_MCP_BINARY;
-            execl(server, server, project.constData(), nullptr);
-            _exit(127);
-        }
-        close(toServer[0]);
-        close(fromServer[1]);
-        in_ = toServer[1];
-        out_ = fromServer[0];
-        const QByteArray reply = call(
-            R"({"jsonrpc":"2.0","id":0,"method":"initialize","params":{"protocolVersion":)"
-            R"("2025-06-18","capabilities":{},"clientInfo":{"name":"bench","version":"1"}}})");
-        ok_ = reply.contains("\"result\"");
-        send(R"({"jsonrpc":"2.0","method":"notifications/initialized"})");
+        start();
     }
+    // On a folder that the calls leave as it is, shared between sessions.
+    explicit ServerSession(const ks::bench::BenchFolder& folder) : bench_(folder) { start(); }
 
     ~ServerSession()
     {
@@ -127,6 +101,44 @@ public:
     }
 
 private:
+    void start()
+    {
+        if (bench_.folder.isEmpty())
+            return;
+        const QByteArray home = QFile::encodeName(bench_.dir.filePath(u"home"_s));
+        int toServer[2];
+        int fromServer[2];
+        if (pipe(toServer) != 0 || pipe(fromServer) != 0)
+            return;
+        pid_ = fork();
+        if (pid_ == 0) {
+            dup2(toServer[0], STDIN_FILENO);
+            dup2(fromServer[1], STDOUT_FILENO);
+            close(toServer[1]);
+            close(fromServer[0]);
+            // Working copies and backups go below the scratch folder, never the user's.
+            setenv("HOME", home.constData(), 1);
+            setenv("XDG_DATA_HOME", (home + "/data").constData(), 1);
+            setenv("XDG_CONFIG_HOME", (home + "/config").constData(), 1);
+            const QByteArray project = QFile::encodeName(bench_.folder);
+            // KS_MCP_SERVER measures another build of the server (an older one, say).
+            const char* server = std::getenv("KS_MCP_SERVER");
+            if (!server || !*server)
+                server = KS_MCP_BINARY;
+            execl(server, server, project.constData(), nullptr);
+            _exit(127);
+        }
+        close(toServer[0]);
+        close(fromServer[1]);
+        in_ = toServer[1];
+        out_ = fromServer[0];
+        const QByteArray reply = call(
+            R"({"jsonrpc":"2.0","id":0,"method":"initialize","params":{"protocolVersion":)"
+            R"("2025-06-18","capabilities":{},"clientInfo":{"name":"bench","version":"1"}}})");
+        ok_ = reply.contains("\"result\"");
+        send(R"({"jsonrpc":"2.0","method":"notifications/initialized"})");
+    }
+
     void send(const QByteArray& line)
     {
         const QByteArray bytes = line + '\n';
@@ -139,7 +151,8 @@ private:
         }
     }
 
-    ks::bench::BenchFolder bench_;
+    std::unique_ptr<ks::bench::BenchFolder> owned_;
+    const ks::bench::BenchFolder& bench_;
     pid_t pid_ = -1;
     int in_ = -1;
     int out_ = -1;
@@ -211,9 +224,121 @@ void mcpGetDocument(benchmark::State& state)
     });
 }
 
-BENCHMARK(mcpCreateDocument)->Arg(1000)->Arg(10000)->Iterations(60)
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK(mcpGetDocument)->Arg(1000)->Arg(10000)->Iterations(100)
-    ->Unit(benchmark::kMillisecond);
+void mcpGetEntity(benchmark::State& state)
+{
+    ServerSession server(int(state.range(0)));
+    if (!server.ok()) {
+        state.SkipWithError("the server did not start");
+        return;
+    }
+    const int objects = int(state.range(0));
+    const int documents = objects / 2;
+    timeCalls(state, server, [&](int id) {
+        return server.callTool(
+            id, u"get_entity"_s,
+            {{u"name"_s, u"Person %1"_s.arg(documents + id * 37 % (objects - documents))}});
+    });
+}
+
+// A word every document's title holds: the title hits alone answer, capped at 50 lines.
+void mcpSearchCommonTitleWord(benchmark::State& state)
+{
+    ServerSession server(int(state.range(0)));
+    if (!server.ok()) {
+        state.SkipWithError("the server did not start");
+        return;
+    }
+    timeCalls(state, server, [&](int id) {
+        return server.callTool(id, u"search"_s, {{u"query"_s, u"Scene"_s}});
+    });
+}
+
+// A word of one or a few titles (an entity's number): every body is searched for it too.
+void mcpSearchRareTitleWord(benchmark::State& state)
+{
+    ServerSession server(int(state.range(0)));
+    if (!server.ok()) {
+        state.SkipWithError("the server did not start");
+        return;
+    }
+    const int objects = int(state.range(0));
+    const int documents = objects / 2;
+    timeCalls(state, server, [&](int id) {
+        return server.callTool(
+            id, u"search"_s,
+            {{u"query"_s, QString::number(documents + id * 37 % (objects - documents))}});
+    });
+}
+
+void mcpGetManuscriptTree(benchmark::State& state)
+{
+    ServerSession server(int(state.range(0)));
+    if (!server.ok()) {
+        state.SkipWithError("the server did not start");
+        return;
+    }
+    timeCalls(state, server,
+              [&](int id) { return server.callTool(id, u"get_manuscript_tree"_s, {}); });
+}
+
+// Spawn to the first reply (the server opens the project before it reads a line), against
+// reading and parsing every JSON file of the project here with QJsonDocument.
+void mcpOpen(benchmark::State& state)
+{
+    const auto& folder = ks::bench::BenchFolder::of(int(state.range(0)));
+    if (folder.folder.isEmpty()) {
+        state.SkipWithError("could not write the project");
+        return;
+    }
+    std::vector<double> millis;
+    double rss = 0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        ServerSession server(folder);
+        const auto stop = std::chrono::steady_clock::now();
+        if (!server.ok()) {
+            state.SkipWithError("the server did not start");
+            return;
+        }
+        millis.push_back(std::chrono::duration<double, std::milli>(stop - start).count());
+        rss = double(server.residentBytes());
+    }
+    std::vector<double> yardstick;
+    for (int round = 0; round < 3; ++round) {
+        const auto start = std::chrono::steady_clock::now();
+        QDirIterator it(folder.folder, {u"*.json"_s}, QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            QFile file(it.next());
+            if (file.open(QIODevice::ReadOnly))
+                benchmark::DoNotOptimize(QJsonDocument::fromJson(file.readAll()).isObject());
+        }
+        yardstick.push_back(std::chrono::duration<double, std::milli>(
+                                std::chrono::steady_clock::now() - start)
+                                .count());
+    }
+    const double open = percentile(millis, 0.5);
+    const double plain = percentile(yardstick, 0.5);
+    state.counters["p50_ms"] = open;
+    state.counters["read_parse_ms"] = plain;
+    state.counters["open_per_read_parse"] = open / std::max(plain, 1e-9);
+    state.counters["rss_MiB"] = rss / (1024 * 1024);
+    state.counters["project_MiB"] = double(folder.bytes) / (1024 * 1024);
+    state.counters["rss_per_project_byte"] = rss / double(std::max<qint64>(1, folder.bytes));
+}
+
+// Each row at 1,000 and 10,000 objects with the given number of calls, and at 100,000 with
+// fewer, since a call there may still take seconds.
+#define KS_SERVER_ROWS(function, calls, callsAt100k)                                          \
+    BENCHMARK(function)->Arg(1000)->Arg(10000)->Iterations(calls)                             \
+        ->Unit(benchmark::kMillisecond);                                                      \
+    BENCHMARK(function)->Arg(100000)->Iterations(callsAt100k)->Unit(benchmark::kMillisecond)
+
+KS_SERVER_ROWS(mcpOpen, 5, 3);
+KS_SERVER_ROWS(mcpCreateDocument, 60, 20);
+KS_SERVER_ROWS(mcpGetDocument, 100, 40);
+KS_SERVER_ROWS(mcpGetEntity, 100, 20);
+KS_SERVER_ROWS(mcpSearchCommonTitleWord, 100, 20);
+KS_SERVER_ROWS(mcpSearchRareTitleWord, 100, 20);
+KS_SERVER_ROWS(mcpGetManuscriptTree, 60, 15);
 
 } // namespace

@@ -1,4 +1,4 @@
-// The open project's costs at 1,000 and 10,000 objects, each beside the yardstick it is
+// The open project's costs at 1,000, 10,000 and 100,000 objects, each beside the yardstick it is
 // judged by:
 // - opening a folder, against reading and parsing the same files with QJsonDocument (and
 //   against parsing the bytes alone);
@@ -266,7 +266,7 @@ void noChangeCheckOfAProjectFile(benchmark::State& state)
 
 void sizes(benchmark::internal::Benchmark* bench)
 {
-    bench->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+    bench->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 }
 
 BENCHMARK(openFolder)->Apply(sizes)->MinTime(2);

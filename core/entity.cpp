@@ -7,17 +7,28 @@ Entity::Entity(ContentId id, ContentId categoryId, QString name)
 {
 }
 
+std::map<QString, QString> Entity::values() const
+{
+    std::map<QString, QString> decoded;
+    for (const auto& [key, value] : values_)
+        decoded.emplace_hint(decoded.end(), key, QString::fromUtf8(value));
+    return decoded;
+}
+
 std::optional<QString> Entity::value(const QString& key) const
 {
     const auto it = values_.find(key);
     if (it == values_.end())
         return std::nullopt;
-    return it->second;
+    return QString::fromUtf8(it->second);
 }
 
 void Entity::setValue(const QString& key, QString value)
 {
-    values_.insert_or_assign(key, std::move(value));
+    QByteArray encoded = value.toUtf8();
+    // The encoder reserves room for the worst case; a value lives long, so give it back.
+    encoded.squeeze();
+    values_.insert_or_assign(key, std::move(encoded));
 }
 
 bool Entity::removeValue(const QString& key)

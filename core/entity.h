@@ -5,6 +5,7 @@
 
 #include "core/contentobject.h"
 
+#include <QByteArray>
 #include <QString>
 #include <QStringView>
 
@@ -36,8 +37,10 @@ public:
 
     ContentId categoryId() const { return categoryId_; }
     const QString& name() const { return name_; }
-    // Current values by field key, in code-unit order of the keys.
-    const std::map<QString, QString>& values() const { return values_; }
+    // Current values by field key, in code-unit order of the keys. The values are kept as
+    // UTF-8, as a document's body is: notes run long, and most of a codex is their text.
+    // Each call decodes them all, so hold on to the result in a loop.
+    std::map<QString, QString> values() const;
     // The lifespan's ends are independent; nothing requires birth before death.
     std::optional<std::int64_t> birthInstant() const { return birthInstant_; }
     std::optional<std::int64_t> deathInstant() const { return deathInstant_; }
@@ -70,7 +73,7 @@ public:
 private:
     ContentId categoryId_;
     QString name_;
-    std::map<QString, QString> values_;
+    std::map<QString, QByteArray> values_;
     std::optional<std::int64_t> birthInstant_;
     std::optional<std::int64_t> deathInstant_;
     std::vector<TimedValue> timedValues_;

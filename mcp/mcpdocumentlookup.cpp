@@ -1,12 +1,11 @@
 #include "mcp/mcpdocumentlookup.h"
 
-#include "app/storage/workspace.h"
 #include "app/timeline/htmltext.h"
-#include "core/documentoutline.h"
 #include "core/project.h"
-#include "core/undostack.h"
+#include "mcp/mcpindexes.h"
+#include "mcp/mcpmanuscriptindex.h"
+#include "mcp/mcpnameindex.h"
 
-#include <QHash>
 #include <QStringList>
 
 #include <algorithm>
@@ -98,144 +97,18 @@ QString titleKey(const QString& title)
 
 } // namespace
 
-// The documents of the served project by title key and by parent. It is brought up to date
-// from the undo stack's change set before every use and whenever a step ends (the change
-// set is emptied by the save that follows), and built afresh for a new project or after an
-// edit that could not say what it touched.
-class McpDocumentIndex::Maps
-{
-public:
-    explicit Maps(Workspace& workspace) : workspace_(&workspace)
-    {
-        workspace.undoStack().setChangeObserver([this] {
-            const core::UndoStack& stack = workspace_->undoStack();
-            // A reload empties the stack and replaces the project.
-            if (stack.count() == 0 && stack.redoCount() == 0)
-                project_ = nullptr;
-            else
-                update(*workspace_->project());
-        });
-    }
-
-    ~Maps() { workspace_->undoStack().setChangeObserver({}); }
-
-    // Null when the project is not the one indexed.
-    Maps* current(const core::Project& project)
-    {
-        if (workspace_->project() != &project)
-            return nullptr;
-        update(project);
-        return this;
-    }
-
-    std::vector<core::Document*> titled(core::Project& project, const QString& key) const
-    {
-        std::vector<core::Document*> found;
-        for (auto it = byTitle_.constFind(key); it != byTitle_.cend() && it.key() == key; ++it)
-            if (auto* document = project.findAs<core::Document>(*it))
-                found.push_back(document);
-        std::sort(found.begin(), found.end(), [](const core::Document* a,
-                                                 const core::Document* b) {
-            return a->id() < b->id();
-        });
-        return found;
-    }
-
-    int children(const core::ContentId& parent) const { return children_.value(parent); }
-
-private:
-    void update(const core::Project& project)
-    {
-        const core::ChangeSet& changes = workspace_->undoStack().changes();
-        if (project_ != &project || changes.everything()) {
-            rebuild(project);
-            return;
-        }
-        for (const core::ContentId& id : changes.objects())
-            reindex(project, id);
-    }
-
-    void rebuild(const core::Project& project)
-    {
-        project_ = &project;
-        byTitle_.clear();
-        entries_.clear();
-        children_.clear();
-        for (const auto& [id, object] : project.objects())
-            add(id, object.get());
-    }
-
-    void reindex(const core::Project& project, const core::ContentId& id)
-    {
-        if (const auto it = entries_.constFind(id); it != entries_.cend()) {
-            byTitle_.remove(it->key, id);
-            if (--children_[it->parent] <= 0)
-                children_.remove(it->parent);
-            entries_.erase(it);
-        }
-        add(id, project.find(id));
-    }
-
-    void add(const core::ContentId& id, const core::ContentObject* object)
-    {
-        if (!object || object->kind() != core::ObjectKind::Document)
-            return;
-        const auto& document = static_cast<const core::Document&>(*object);
-        Entry entry{titleKey(document.title()), document.parentId()};
-        byTitle_.insert(entry.key, id);
-        ++children_[entry.parent];
-        entries_.insert(id, std::move(entry));
-    }
-
-    struct Entry
-    {
-        QString key;
-        core::ContentId parent;
-    };
-
-    Workspace* workspace_;
-    const core::Project* project_ = nullptr; // what the maps describe; null: build anew
-    QMultiHash<QString, core::ContentId> byTitle_;
-    QHash<core::ContentId, Entry> entries_;
-    QHash<core::ContentId, int> children_;
-};
-
-namespace {
-
-// The server serves one project with one index at a time.
-McpDocumentIndex::Maps* liveIndex = nullptr;
-
-McpDocumentIndex::Maps* indexFor(const core::Project& project)
-{
-    return liveIndex ? liveIndex->current(project) : nullptr;
-}
-
-} // namespace
-
-McpDocumentIndex::McpDocumentIndex(Workspace& workspace)
-    : maps_(std::make_unique<Maps>(workspace))
-{
-    liveIndex = maps_.get();
-}
-
-McpDocumentIndex::~McpDocumentIndex()
-{
-    if (liveIndex == maps_.get())
-        liveIndex = nullptr;
-}
-
 std::vector<core::Document*> documentsTitled(core::Project& project, const QString& title)
 {
     const QString wanted = titleKey(title);
-    if (const McpDocumentIndex::Maps* index = indexFor(project)) {
-        std::vector<core::Document*> found = index->titled(project, wanted);
+    std::vector<core::Document*> found;
+    if (const McpNameIndex* index = McpIndexes::find<McpNameIndex>(project)) {
         // The index names candidates; the titles themselves decide.
-        std::erase_if(found, [&](const core::Document* document) {
-            return !titleIs(document->title(), wanted);
-        });
+        for (const core::ContentId& id : index->candidates(wanted))
+            if (auto* document = project.findAs<core::Document>(id);
+                document && titleIs(document->title(), wanted))
+                found.push_back(document);
         return found;
     }
-    std::vector<core::Document*> found;
     // The object map is ordered by id, the order the ambiguity message lists.
     for (const auto& [id, object] : project.objects()) {
         if (object->kind() != core::ObjectKind::Document)
@@ -263,8 +136,8 @@ QString ambiguousTitleMessage(const QString& title,
 
 int childDocumentCount(const core::Project& project, core::ContentId parentId)
 {
-    if (const McpDocumentIndex::Maps* index = indexFor(project))
-        return index->children(parentId);
+    if (const auto* index = McpIndexes::find<McpManuscriptIndex>(project))
+        return int(index->children(parentId).size());
     // The number alone needs no ordering of the siblings.
     int count = 0;
     for (const auto& [id, object] : project.objects())

@@ -1,7 +1,9 @@
 #pragma once
 // How every document tool finds what it works on: a document by title or id (documents
 // excluded from AI are never handed out), a footnote by id and a variant by name, and the
-// word count every tool reports for a stored body.
+// word count every tool reports for a stored body. With the server's indexes alive (see
+// mcpindexes.h) the lookups by title and the counts of children cost the same however many
+// objects the project holds; otherwise they look through every object.
 
 #include "core/document.h"
 #include "core/id.h"
@@ -9,7 +11,6 @@
 #include <QJsonObject>
 #include <QString>
 
-#include <memory>
 #include <vector>
 
 namespace ks::core {
@@ -17,26 +18,6 @@ class Project;
 }
 
 namespace ks::app {
-
-class Workspace;
-
-// Keeps the workspace's documents indexed by title and by parent while it lives, so that
-// the lookups below cost the same however many objects the project holds. The undo stack's
-// reports keep it current (it takes the stack's change observer); lookups on any other
-// project, or with no index alive, look through every object.
-class McpDocumentIndex
-{
-public:
-    explicit McpDocumentIndex(Workspace& workspace);
-    ~McpDocumentIndex();
-    McpDocumentIndex(const McpDocumentIndex&) = delete;
-    McpDocumentIndex& operator=(const McpDocumentIndex&) = delete;
-
-    class Maps;
-
-private:
-    std::unique_ptr<Maps> maps_;
-};
 
 // The outcome of a document lookup: the document, or the message for the agent.
 struct McpDocumentLookup

@@ -5,10 +5,12 @@
 #include "core/project.h"
 #include "mcp/mcpdocumentbody.h"
 #include "mcp/mcpdocumentlookup.h"
+#include "mcp/mcpindexes.h"
+#include "mcp/mcpmanuscriptindex.h"
 
 #include <QStringList>
 
-#include <set>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -18,10 +20,9 @@ namespace {
 
 using TreeEntry = std::pair<core::ContentId, int>; // document id, depth
 
-void pushChildren(const core::DocumentOutline& outline, const core::ContentId& parentId,
-                  int depth, std::vector<TreeEntry>& stack)
+void pushChildren(const std::vector<core::ContentId>& children, int depth,
+                  std::vector<TreeEntry>& stack)
 {
-    const std::vector<core::ContentId>& children = outline.children(parentId);
     // Reversed, so the first sibling is taken first.
     for (auto it = children.rbegin(); it != children.rend(); ++it)
         stack.emplace_back(*it, depth);
@@ -42,33 +43,68 @@ QString bodyBlock(const QString& body)
 
 McpToolResult getManuscriptTree(const core::Project& project)
 {
-    QStringList lines;
+    // The served project's tree and lines are kept between calls; any other is read anew.
+    const McpManuscriptIndex* index = McpIndexes::find<McpManuscriptIndex>(project);
+    if (index && index->treeText())
+        return {true, *index->treeText()};
+    std::optional<core::DocumentOutline> outline;
+    if (!index)
+        outline.emplace(project);
+    const auto children = [&](const core::ContentId& parentId) -> const auto& {
+        return index ? index->children(parentId) : outline->children(parentId);
+    };
+    ManuscriptLine read;
+    const auto lineOf = [&](const core::ContentId& id) -> const ManuscriptLine* {
+        if (index)
+            return index->line(project, id);
+        const auto* document = project.findAs<core::Document>(id);
+        if (!document)
+            return nullptr;
+        read = {document->title(), document->kind(), document->aiExcluded(),
+                documentWordCount(*document)};
+        return &read;
+    };
+
+    // A walk from the top meets every document at most once: a document is listed under
+    // its one parent, and one whose parent links loop back never hangs below the top. A walk
+    // longer than the project all the same stops rather than list documents forever.
+    std::size_t steps = project.objects().size();
+    const QString kinds[] = {core::documentKindToString(core::DocumentKind::Prose),
+                             core::documentKindToString(core::DocumentKind::Screenplay),
+                             core::documentKindToString(core::DocumentKind::Note)};
+    QString lines;
+    qsizetype listed = 0;
     long long totalWords = 0;
-    std::set<core::ContentId> visited;
-    const core::DocumentOutline outline(project);
     std::vector<TreeEntry> stack;
-    pushChildren(outline, core::ContentId(), 0, stack);
-    while (!stack.empty()) {
+    pushChildren(children(core::ContentId()), 0, stack);
+    while (!stack.empty() && steps-- > 0) {
         const auto [id, depth] = stack.back();
         stack.pop_back();
-        const auto* document = project.findAs<core::Document>(id);
-        // A parent link that loops back would otherwise list the same documents forever.
-        if (!document || !visited.insert(id).second || document->aiExcluded())
+        const ManuscriptLine* line = lineOf(id);
+        if (!line || line->aiExcluded)
             continue;
-        const int words = documentWordCount(*document);
-        lines.append(QStringLiteral("%1- %2 (%3, %4 words)")
-                         .arg(QString(depth * 2, QLatin1Char(' ')), document->title(),
-                              core::documentKindToString(document->kind()),
-                              QString::number(words)));
-        totalWords += words;
-        pushChildren(outline, id, depth + 1, stack);
+        if (listed++ > 0)
+            lines += QLatin1Char('\n');
+        lines.resize(lines.size() + 2 * qsizetype(depth), QLatin1Char(' '));
+        lines += QLatin1String("- ");
+        lines += line->title;
+        lines += QLatin1String(" (");
+        const auto kind = std::size_t(line->kind);
+        lines += kind < std::size(kinds) ? kinds[kind] : core::documentKindToString(line->kind);
+        lines += QLatin1String(", ");
+        lines += QString::number(line->words);
+        lines += QLatin1String(" words)");
+        totalWords += line->words;
+        pushChildren(children(id), depth + 1, stack);
     }
-    if (lines.isEmpty())
-        return {true, QStringLiteral("No documents yet.")};
-    return {true, QStringLiteral("# Manuscript (%1 document(s), %2 words)\n\n")
-                          .arg(lines.size())
-                          .arg(totalWords)
-                      + lines.join(QLatin1Char('\n'))};
+    QString text = listed == 0 ? QStringLiteral("No documents yet.")
+                               : QStringLiteral("# Manuscript (%1 document(s), %2 words)\n\n")
+                                         .arg(listed)
+                                         .arg(totalWords)
+                                     + lines;
+    if (index)
+        index->keepTreeText(text);
+    return {true, std::move(text)};
 }
 
 McpToolResult getDocument(core::Project& project, const QJsonObject& arguments)

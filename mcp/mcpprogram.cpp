@@ -4,7 +4,7 @@
 #include "app/storage/singlefile.h"
 #include "core/contentobject.h"
 #include "mcp/mcpcoretools.h"
-#include "mcp/mcpdocumentlookup.h"
+#include "mcp/mcpindexes.h"
 #include "mcp/mcpserver.h"
 #include "mcp/mcpsession.h"
 
@@ -132,7 +132,7 @@ int runServer(int argc, char** argv)
     auto server = std::make_unique<McpServer>(QStringLiteral("kestrine"),
                                               core::applicationVersion(), instructionsText());
     registerMcpToolGroups(*server, *workspace, log);
-    const McpDocumentIndex documentIndex(*workspace);
+    const McpIndexes indexes(*workspace);
     server->setBeforeToolCall(mcpExternalChangeHook(*workspace, log));
     writeError(QStringLiteral("kestrine-mcp serving ") + workspace->projectPath()
                + QLatin1Char('\n'));

@@ -338,8 +338,8 @@ McpToolResult createEntityTool(Workspace& workspace, const QJsonObject& argument
     core::Project& project = *workspace.project();
     core::UndoStack& stack = workspace.undoStack();
     const QString needle = name.toLower();
-    for (const auto& [id, object] : project.objects())
-        if (object->kind() == core::ObjectKind::Entity && nameMatches(*object, needle))
+    for (const core::ContentObject* object : projectObjectsNamed(project, needle))
+        if (object->kind() == core::ObjectKind::Entity)
             return {false, QStringLiteral("An entity named '%1' already exists.").arg(name)};
 
     const core::ContentId categoryId = resolveCategory(project, stack, categoryName, {});

@@ -8,11 +8,14 @@
 #include "core/entity.h"
 #include "core/project.h"
 #include "core/undostack.h"
+#include "mcp/mcpindexes.h"
+#include "mcp/mcpnameindex.h"
 #include "mcp/mcpschema.h"
 
 #include <QJsonArray>
 #include <QUuid>
 
+#include <algorithm>
 #include <cmath>
 
 namespace ks::app {
@@ -37,6 +40,32 @@ qsizetype safeCutLength(const QString& text, qsizetype limit)
         && text.at(limit).isLowSurrogate())
         return limit - 1;
     return limit;
+}
+
+// What sourcedObjects gives, narrowed to the objects that nameMatches the needle: the open
+// project's from its name index, the libraries' (few, and never edited here) by a walk.
+std::vector<SourcedObject> sourcedObjectsNamed(Workspace& workspace, const QString& needle)
+{
+    core::Project& open = *workspace.project();
+    std::vector<SourcedObject> found;
+    for (core::ContentObject* object : projectObjectsNamed(open, needle))
+        found.push_back({object, &open, {}});
+    if (workspace.libraries().isEmpty())
+        return found;
+    for (const MountedLibrary& library : workspace.libraries().libraries()) {
+        for (const auto& [id, object] : library.project->objects()) {
+            if (!nameMatches(*object, needle))
+                continue;
+            // The object an id names is the open project's, else the first library's.
+            SourcedObject sourced = sourcedObject(workspace, id);
+            if (sourced.project == library.project.get())
+                found.push_back(std::move(sourced));
+        }
+    }
+    std::sort(found.begin(), found.end(), [](const SourcedObject& a, const SourcedObject& b) {
+        return a.object->id() < b.object->id();
+    });
+    return found;
 }
 
 } // namespace
@@ -112,6 +141,22 @@ bool nameMatches(const core::ContentObject& object, const QString& needle)
         if (normalizedName(alias) == needle)
             return true;
     return false;
+}
+
+std::vector<core::ContentObject*> projectObjectsNamed(core::Project& project,
+                                                      const QString& needle)
+{
+    std::vector<core::ContentObject*> found;
+    if (const McpNameIndex* index = McpIndexes::find<McpNameIndex>(project)) {
+        for (const core::ContentId& id : index->candidates(needle))
+            if (core::ContentObject* object = project.find(id); object && nameMatches(*object, needle))
+                found.push_back(object);
+        return found;
+    }
+    for (const auto& [id, object] : project.objects())
+        if (nameMatches(*object, needle))
+            found.push_back(object.get());
+    return found;
 }
 
 QString excludedMessage(const QString& name, bool forEditing)
@@ -206,10 +251,8 @@ SourcedObject resolveObject(Workspace& workspace, const ObjectQuery& query, QStr
     }
     std::vector<SourcedObject> matches;
     bool excludedMatch = false;
-    for (SourcedObject& candidate : sourcedObjects(workspace)) {
+    for (SourcedObject& candidate : sourcedObjectsNamed(workspace, needle)) {
         if (query.entityOnly && candidate.object->kind() != core::ObjectKind::Entity)
-            continue;
-        if (!nameMatches(*candidate.object, needle))
             continue;
         if (candidate.object->aiExcluded() && !query.includeExcluded) {
             excludedMatch = true;

@@ -76,6 +76,10 @@ SourcedObject sourcedObject(Workspace& workspace, const core::ContentId& id);
 // Whether the object's title, or an entity's alias, trimmed and lower-cased equals the
 // needle (already trimmed and lower-cased).
 bool nameMatches(const core::ContentObject& object, const QString& needle);
+// The objects of the open project (libraries left out) that nameMatches the needle, in id
+// order.
+std::vector<core::ContentObject*> projectObjectsNamed(core::Project& project,
+                                                      const QString& needle);
 
 QString excludedMessage(const QString& name, bool forEditing);
 QString ambiguityMessage(const QString& name, const QString& kindWord,

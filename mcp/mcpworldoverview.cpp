@@ -1,10 +1,13 @@
 #include "mcp/mcpworldoverview.h"
 
 #include "app/formats/objecttitle.h"
+#include "app/storage/mountedlibraries.h"
 #include "app/storage/workspace.h"
 #include "core/document.h"
 #include "core/entity.h"
 #include "core/project.h"
+#include "mcp/mcpindexes.h"
+#include "mcp/mcptextindex.h"
 #include "mcp/mcpworldlookup.h"
 
 #include <QHash>
@@ -146,31 +149,86 @@ QString bodySnippet(const QString& body, qsizetype position, qsizetype length)
     return snippet;
 }
 
-void collectSearchHits(const SourcedObject& sourced, const QString& query,
-                       QStringList& titleHits, QStringList& bodyHits)
+enum class SearchHit { None, Title, Alias, Body };
+
+// How an object with this title and kind meets the query; object() gives the object
+// itself, asked for only when the title alone cannot tell. namesMayHold, bodyMayHold:
+// false when the title and aliases, or the body, are known not to contain the query.
+template <typename Object>
+SearchHit searchHit(const QString& title, core::ObjectKind kind, Object object,
+                    const QString& query, bool namesMayHold, bool bodyMayHold)
 {
-    const QString title = objectTitle(sourced.object);
     if (title.isEmpty())
-        return;
-    if (title.contains(query, Qt::CaseInsensitive)) {
-        titleHits.append(hitLine(sourced, searchSummary(sourced)));
-        return;
+        return SearchHit::None;
+    if (namesMayHold && title.contains(query, Qt::CaseInsensitive))
+        return SearchHit::Title;
+    if (kind == core::ObjectKind::Entity) {
+        if (!namesMayHold)
+            return SearchHit::None;
+        for (const QString& alias : static_cast<const core::Entity&>(*object()).aliases())
+            if (alias.contains(query, Qt::CaseInsensitive))
+                return SearchHit::Alias;
+        return SearchHit::None;
     }
-    if (sourced.object->kind() == core::ObjectKind::Entity) {
-        for (const QString& alias : static_cast<const core::Entity&>(*sourced.object).aliases()) {
-            if (alias.contains(query, Qt::CaseInsensitive)) {
-                titleHits.append(hitLine(sourced, QStringLiteral("alias '%1'").arg(alias)));
-                return;
-            }
+    if (kind != core::ObjectKind::Document || !bodyMayHold)
+        return SearchHit::None;
+    const QString body = static_cast<const core::Document&>(*object()).body();
+    return body.contains(query, Qt::CaseInsensitive) ? SearchHit::Body : SearchHit::None;
+}
+
+QString searchHitLine(const SourcedObject& sourced, SearchHit hit, const QString& query)
+{
+    if (hit == SearchHit::Title)
+        return hitLine(sourced, searchSummary(sourced));
+    if (hit == SearchHit::Alias) {
+        for (const QString& alias : static_cast<const core::Entity&>(*sourced.object).aliases())
+            if (alias.contains(query, Qt::CaseInsensitive))
+                return hitLine(sourced, QStringLiteral("alias '%1'").arg(alias));
+    }
+    const QString body = static_cast<const core::Document&>(*sourced.object).body();
+    return hitLine(sourced,
+                   bodySnippet(body, body.indexOf(query, 0, Qt::CaseInsensitive), query.size()));
+}
+
+// Calls take(id, hit) for every object of the open project and its libraries that the
+// query hits, in id order, objects kept from AI left out. The index's signatures rule out
+// most objects without a look at them, and its titles answer most of the rest; without the
+// index (or for a query too short for signatures) every object is looked at.
+template <typename Take>
+void forEachHit(Workspace& workspace, const QString& query, Take take)
+{
+    core::Project& open = *workspace.project();
+    const McpTextIndex* index = McpIndexes::find<McpTextIndex>(open);
+    const McpTextIndex::Probe probe(query);
+    if (index && probe.rulesOut()) {
+        MountedLibraries& libraries = workspace.libraries();
+        for (const McpTextIndex::Row& row : index->rows()) {
+            const bool name = row.nameMayContain(probe);
+            const bool body = row.kind == core::ObjectKind::Document && row.textMayContain(probe);
+            if ((!name && !body) || row.aiExcluded)
+                continue;
+            const auto object = [&] { return libraries.findObject(open, row.id); };
+            if (const SearchHit hit = searchHit(row.title, row.kind, object, query, name, body);
+                hit != SearchHit::None)
+                take(row.id, hit);
         }
         return;
     }
-    if (sourced.object->kind() == core::ObjectKind::Document) {
-        const QString& body = static_cast<const core::Document&>(*sourced.object).body();
-        const qsizetype position = body.indexOf(query, 0, Qt::CaseInsensitive);
-        if (position >= 0)
-            bodyHits.append(hitLine(sourced, bodySnippet(body, position, query.size())));
+    const auto visit = [&](const core::ContentObject* object) {
+        if (object->aiExcluded())
+            return;
+        if (const SearchHit hit = searchHit(objectTitle(object), object->kind(),
+                                            [object] { return object; }, query, true, true);
+            hit != SearchHit::None)
+            take(object->id(), hit);
+    };
+    if (!workspace.libraries().isEmpty()) {
+        for (const SourcedObject& sourced : sourcedObjects(workspace))
+            visit(sourced.object);
+        return;
     }
+    for (const auto& [id, object] : open.objects())
+        visit(object.get());
 }
 
 } // namespace
@@ -191,20 +249,34 @@ McpToolResult searchTool(Workspace& workspace, const QJsonObject& arguments)
     const QString query = stringArgument(arguments, QStringLiteral("query"));
     if (query.isEmpty())
         return {false, QStringLiteral("search needs a non-empty \"query\".")};
-    QStringList titleHits;
-    QStringList bodyHits;
-    for (const SourcedObject& sourced : sourcedObjects(workspace))
-        if (!sourced.object->aiExcluded())
-            collectSearchHits(sourced, query, titleHits, bodyHits);
-    QStringList lines = titleHits + bodyHits;
-    const qsizetype total = lines.size();
+    // Title and alias hits come first, then body hits. Every hit counts, but only those
+    // that can be shown are kept and written.
+    std::vector<std::pair<core::ContentId, SearchHit>> titleHits;
+    std::vector<core::ContentId> bodyHits;
+    qsizetype titleTotal = 0;
+    qsizetype bodyTotal = 0;
+    forEachHit(workspace, query, [&](const core::ContentId& id, SearchHit hit) {
+        if (hit == SearchHit::Body) {
+            if (bodyTotal++ < searchCap)
+                bodyHits.push_back(id);
+        } else if (titleTotal++ < searchCap) {
+            titleHits.emplace_back(id, hit);
+        }
+    });
+    const qsizetype total = titleTotal + bodyTotal;
     if (total == 0)
         return {true, QStringLiteral("No matches for '%1'.").arg(query)};
-    if (total > searchCap) {
-        lines = lines.mid(0, searchCap);
+    QStringList lines;
+    for (const auto& [id, hit] : titleHits)
+        lines.append(searchHitLine(sourcedObject(workspace, id), hit, query));
+    for (const core::ContentId& id : bodyHits) {
+        if (lines.size() == searchCap)
+            break;
+        lines.append(searchHitLine(sourcedObject(workspace, id), SearchHit::Body, query));
+    }
+    if (total > searchCap)
         lines.append(QStringLiteral("Showing %1 of %2 matches; refine the query to see the rest.")
                          .arg(QString::number(searchCap), QString::number(total)));
-    }
     return {true, lines.join(QLatin1Char('\n'))};
 }
 

@@ -5,6 +5,8 @@
 #include "app/text/mentions.h"
 #include "core/entity.h"
 #include "core/project.h"
+#include "mcp/mcpindexes.h"
+#include "mcp/mcptextindex.h"
 #include "mcp/mcpworldlookup.h"
 
 #include <QHash>
@@ -122,14 +124,18 @@ void appendStateOverTime(const core::Project& open, const SourcedObject& sourced
 void appendMentions(Workspace& workspace, const core::Entity& entity, QStringList& lines)
 {
     core::Project& open = *workspace.project();
-    const MentionIndex index(&open, &workspace.libraries());
+    std::vector<core::ContentId> sources;
+    if (McpTextIndex* index = McpIndexes::find<McpTextIndex>(open)) {
+        sources = index->mentionSources(workspace, entity.id());
+    } else {
+        const MentionIndex mentions(&open, &workspace.libraries());
+        for (const MentionRef& mention : mentions.mentionsOf(entity.id()))
+            if (sources.empty() || sources.back() != mention.sourceId)
+                sources.push_back(mention.sourceId);
+    }
     QStringList titles;
-    std::set<core::ContentId> seen;
-    for (const MentionRef& mention : index.mentionsOf(entity.id())) {
-        if (!seen.insert(mention.sourceId).second)
-            continue;
-        const core::ContentObject* source =
-            workspace.libraries().findObject(open, mention.sourceId);
+    for (const core::ContentId& sourceId : sources) {
+        const core::ContentObject* source = workspace.libraries().findObject(open, sourceId);
         if (!source || source->aiExcluded())
             continue;
         const QString title = objectTitle(source);

@@ -15,6 +15,9 @@
 #include <QSaveFile>
 
 #include <algorithm>
+#include <atomic>
+#include <thread>
+#include <vector>
 
 #if defined(Q_OS_LINUX)
 #include <dirent.h>
@@ -180,6 +183,54 @@ QString fileNameOf(const core::ContentId& id)
     return id.toString() + u".json"_s;
 }
 
+// One object file as read and parsed: the object with the bytes and stamp the record keeps,
+// or the message that stops the load.
+struct ObjectRead
+{
+    std::unique_ptr<core::ContentObject> object;
+    QByteArray bytes;
+    std::optional<ProjectFileRecord::Stamp> stamp;
+    QString error;
+};
+
+ObjectRead readObjectFile(const QString& path)
+{
+    ObjectRead result;
+    // Stamped before reading: a change made meanwhile shows as a different stamp.
+    auto read = readJsonFile(path, &result.stamp);
+    if (auto* error = std::get_if<QString>(&read)) {
+        result.error = *error;
+        return result;
+    }
+    JsonFile& file = std::get<JsonFile>(read);
+    const core::ContentId id = idFromJson(file.object.value(u"id"_s));
+    const auto kind = core::objectKindFromString(file.object.value(u"type"_s).toString());
+    if (!id.isNull() && kind)
+        result.object = objectFromJson(id, *kind, file.object);
+    if (!result.object) {
+        result.error = u"Malformed object file: %1"_s.arg(path);
+        return result;
+    }
+    result.bytes = std::move(file.bytes);
+    return result;
+}
+
+// Runs work(i) for every i below count on a few threads, this one among them.
+template <typename Work>
+void inParallel(qsizetype count, Work work)
+{
+    const unsigned threads = std::clamp(std::thread::hardware_concurrency(), 1u, 4u);
+    std::atomic<qsizetype> next = 0;
+    const auto run = [&] {
+        for (qsizetype i = next++; i < count; i = next++)
+            work(i);
+    };
+    std::vector<std::jthread> helpers;
+    for (unsigned t = 1; t < threads && qsizetype(t) < count; ++t)
+        helpers.emplace_back(run);
+    run();
+}
+
 std::optional<QString> loadObjects(core::Project& project, const QString& folder,
                                    ProjectFileRecord& record, bool& misnamed)
 {
@@ -189,25 +240,32 @@ std::optional<QString> loadObjects(core::Project& project, const QString& folder
     const QDir dir(objectsPath);
     const QStringList names = jsonFilesIn(objectsPath);
     record.reserveMore(names.size());
-    for (const QString& name : names) {
-        const QString path = dir.filePath(name);
-        // Stamped before reading: a change made meanwhile shows as a different stamp.
-        std::optional<ProjectFileRecord::Stamp> stamp;
-        auto read = readJsonFile(path, &stamp);
-        if (auto* error = std::get_if<QString>(&read))
-            return *error;
-        const JsonFile& file = std::get<JsonFile>(read);
-        const core::ContentId id = idFromJson(file.object.value(u"id"_s));
-        const auto kind = core::objectKindFromString(file.object.value(u"type"_s).toString());
-        if (id.isNull() || !kind)
-            return u"Malformed object file: %1"_s.arg(path);
-        std::unique_ptr<core::ContentObject> object = objectFromJson(id, *kind, file.object);
-        if (!object)
-            return u"Malformed object file: %1"_s.arg(path);
-        if (!project.addObject(std::move(object)))
-            return u"Duplicate object id %1 in %2"_s.arg(id.toString(), path);
-        misnamed = misnamed || name != fileNameOf(id);
-        record.remember(objectsName + u'/' + name, file.bytes, stamp);
+    // Reading and parsing the files is most of an open, and each file stands alone: a few
+    // threads do it a batch at a time, touching nothing but their own results. The objects
+    // join the project here, in name order, so the first bad file in that order is the one
+    // reported, as it would be one file after another.
+    constexpr qsizetype batchSize = 256;
+    std::vector<QString> paths;
+    std::vector<ObjectRead> reads;
+    for (qsizetype start = 0; start < names.size(); start += batchSize) {
+        const qsizetype count = std::min(batchSize, names.size() - start);
+        paths.clear();
+        for (qsizetype i = 0; i < count; ++i)
+            paths.push_back(dir.filePath(names[start + i]));
+        reads.clear();
+        reads.resize(std::size_t(count));
+        inParallel(count, [&](qsizetype i) { reads[std::size_t(i)] = readObjectFile(paths[std::size_t(i)]); });
+        for (qsizetype i = 0; i < count; ++i) {
+            ObjectRead& read = reads[std::size_t(i)];
+            if (!read.error.isEmpty())
+                return read.error;
+            const core::ContentId id = read.object->id();
+            if (!project.addObject(std::move(read.object)))
+                return u"Duplicate object id %1 in %2"_s.arg(id.toString(), paths[std::size_t(i)]);
+            const QString& name = names[start + i];
+            misnamed = misnamed || name != fileNameOf(id);
+            record.remember(objectsName + u'/' + name, read.bytes, read.stamp);
+        }
     }
     return std::nullopt;
 }

@@ -3,6 +3,7 @@
 #include "core/entity.h"
 #include "core/objectcommands.h"
 #include "mcp/mcpdocumentlookup.h"
+#include "mcp/mcpindexes.h"
 #include "mcp/documentfixture.h"
 
 #include <gtest/gtest.h>
@@ -146,7 +147,7 @@ TEST(McpDocumentIndexTest, AnswersAsAScanDoesThroughEveryKindOfEdit)
     auto opened = Workspace::open(dir.path());
     ASSERT_TRUE(opened.has_value());
     Workspace& workspace = **opened;
-    const McpDocumentIndex index(workspace);
+    const McpIndexes indexes(workspace);
     core::UndoStack& stack = workspace.undoStack();
 
     const auto check = [&](const char* step) {

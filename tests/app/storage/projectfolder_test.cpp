@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <set>
 #include <vector>
 
 #ifdef Q_OS_UNIX
@@ -174,6 +175,57 @@ INSTANTIATE_TEST_SUITE_P(
                     {{u"project.json"_s, "{,}"}, {u"taxonomy/c.json"_s, category}},
                     u"Invalid JSON in file: %1"_s}),
     [](const testing::TestParamInfo<LoadFailure>& info) { return std::string(info.param.name); });
+
+// A folder of many objects is read a batch at a time, several files at once; what a load
+// finds must not depend on that: every object arrives, and of several bad files (in one
+// batch or in different ones) the first in name order is the one reported.
+TEST(ProjectFolderTest, ManyFilesLoadAsIfReadOneAfterAnother)
+{
+    struct Case
+    {
+        const char* name;
+        std::set<int> unreadable;
+        std::set<int> duplicates; // each takes the id of the file before it
+        int reported;             // -1: the load succeeds
+        bool duplicate = false;
+    };
+    const std::vector<Case> cases = {
+        {"all good", {}, {}, -1},
+        {"one bad file late", {977}, {}, 977},
+        {"a bad file, then more in later batches", {401, 402, 650, 999}, {}, 401},
+        {"a duplicate before a bad file", {800}, {530}, 530, true},
+        {"a bad file before a duplicate", {12}, {530}, 12},
+    };
+    const auto idOf = [](int number) {
+        return u"00000000-0000-4000-8000-%1"_s.arg(number, 12, 10, QLatin1Char('0'));
+    };
+    constexpr int count = 1000;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::TempDir dir;
+        for (int i = 0; i < count; ++i) {
+            const QByteArray bytes = c.unreadable.contains(i)
+                                         ? QByteArray("{\"id\": ")
+                                         : objectFile(idOf(c.duplicates.contains(i) ? i - 1 : i),
+                                                      u"entity"_s);
+            ASSERT_TRUE(dir.write(u"objects/o%1.json"_s.arg(i, 4, 10, QLatin1Char('0')), bytes));
+        }
+        const auto loaded = loadProject(dir.path());
+        if (c.reported < 0) {
+            ASSERT_TRUE(loaded.has_value()) << loaded.error().toStdString();
+            EXPECT_EQ((*loaded)->objects().size(), std::size_t(count));
+            EXPECT_NE((*loaded)->find(core::ContentId::fromString(idOf(count - 1))), nullptr);
+            continue;
+        }
+        ASSERT_FALSE(loaded.has_value());
+        const QString path =
+            dir.filePath(u"objects/o%1.json"_s.arg(c.reported, 4, 10, QLatin1Char('0')));
+        EXPECT_EQ(loaded.error(), c.duplicate
+                                      ? u"Duplicate object id %1 in %2"_s.arg(idOf(c.reported - 1),
+                                                                               path)
+                                      : u"Invalid JSON in file: %1"_s.arg(path));
+    }
+}
 
 TEST(ProjectFolderTest, EmptyAndMissingFoldersLoadAsEmptyProjects)
 {

@@ -27,6 +27,7 @@
 #include <QFile>
 #include <QFormLayout>
 #include <QJsonDocument>
+#include <QJsonObject>
 #include <QLabel>
 #include <QMenu>
 #include <QTest>
@@ -59,7 +60,16 @@ std::map<QString, QByteArray> folderContents(const QString& folder)
             continue;
         QByteArray bytes = file.readAll();
         if (path.endsWith(u".json"_s)) {
-            const QJsonDocument json = QJsonDocument::fromJson(bytes);
+            QJsonDocument json = QJsonDocument::fromJson(bytes);
+            QJsonObject object = json.object();
+            // A document's body counts by what it shows: the editor writes the HTML of what
+            // it shows back into a body it read as Markdown, without any edit.
+            if (object.value(u"type"_s).toString() == u"document"_s) {
+                const bool screenplay = object.value(u"kind"_s).toString() == u"screenplay"_s;
+                object.insert(u"body"_s,
+                              storedBodyText(object.value(u"body"_s).toString(), screenplay));
+                json.setObject(object);
+            }
             if (!json.isNull())
                 bytes = json.toJson(QJsonDocument::Indented);
         }
@@ -298,10 +308,10 @@ void WindowScenario::closeStrayModal()
             modal->close();
         return;
     }
-    // A menu run with exec() blocks as well; one left open for two seconds is closed.
+    // A menu run with exec() blocks as well; one left open for half a second is closed.
     static int popupTicks = 0;
     if (QWidget* popup = QApplication::activePopupWidget()) {
-        if (++popupTicks >= 20) {
+        if (++popupTicks >= 5) {
             popupTicks = 0;
             popup->close();
         }
@@ -425,6 +435,8 @@ void WindowScenario::chooseInCombo(QComboBox* combo, const QString& text)
     click(combo);
     QAbstractItemView* list = combo->view();
     ASSERT_TRUE(list && list->isVisible()) << "the pop-up did not open";
+    // The pop-up takes no click that could still be the one that opened it.
+    QTest::qWait(QApplication::doubleClickInterval() + 20);
     const QModelIndex item = list->model()->index(index, combo->modelColumn(),
                                                   combo->rootModelIndex());
     list->scrollTo(item);

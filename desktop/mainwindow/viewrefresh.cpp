@@ -192,6 +192,10 @@ void MainWindow::refreshPanels(bool includingFocused)
         run();
     };
 
+    // The editor shows what is stored: anything but its own typing that changed the text of
+    // its document (undo, redo, replace, a variant, a restore, an assistant's edit) is read
+    // again here, before its next commit could write the old text back.
+    p.editor->followStoredText();
     refreshCodexSelection(selection_.entity, selection_.category);
     refresh(p.codexInspector, [&p] { p.codexInspector->refresh(); });
     p.documentModel->refresh();

@@ -38,6 +38,8 @@
 #include <QTreeView>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <map>
 
 using namespace Qt::StringLiterals;
@@ -167,6 +169,8 @@ desktop::DocumentEditor& WindowScenario::editor() const
 bool WindowScenario::unexpected(const QString& what)
 {
     ++unexpected_;
+    if (std::getenv("KS_RANDOM_WALK_VERBOSE"))
+        std::printf("  cancelled: %s\n", qPrintable(what));
     if (!tolerateUnexpected_ && !random_)
         ADD_FAILURE() << "unexpected " << what.toStdString();
     return false;

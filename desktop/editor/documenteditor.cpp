@@ -234,6 +234,8 @@ bool DocumentEditor::writeBack()
     }
     shown->setBody(storedBody());
     syncedBody_ = shown->body();
+    // Typing from here on is what a later change elsewhere would leave unwritten.
+    document()->setModified(false);
     return true;
 }
 

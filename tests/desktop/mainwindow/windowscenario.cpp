@@ -426,7 +426,6 @@ void WindowScenario::click(QWidget* widget, std::optional<QPoint> at)
         ADD_FAILURE() << "click on a hidden " << widget->metaObject()->className();
         return;
     }
-    const QPointer<QWidget> guard(widget);
     QTest::mouseClick(widget, Qt::LeftButton, {}, at.value_or(widget->rect().center()));
     settle();
 }
@@ -436,17 +435,25 @@ void WindowScenario::chooseInCombo(QComboBox* combo, const QString& text)
     ASSERT_NE(combo, nullptr);
     const int index = combo->findText(text);
     ASSERT_GE(index, 0) << "no item " << text.toStdString();
+    const int column = combo->modelColumn();
+    const QModelIndex root = combo->rootModelIndex();
     click(combo);
-    QAbstractItemView* list = combo->view();
+    // Guarded: the choice may rebuild the form the combo box lives in.
+    const QPointer<QAbstractItemView> list = combo->view();
     ASSERT_TRUE(list && list->isVisible()) << "the pop-up did not open";
     // The pop-up takes no click that could still be the one that opened it.
     QTest::qWait(QApplication::doubleClickInterval() + 20);
-    const QModelIndex item = list->model()->index(index, combo->modelColumn(),
-                                                  combo->rootModelIndex());
+    const QModelIndex item = list->model()->index(index, column, root);
     list->scrollTo(item);
     settle();
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(item).center());
+    // Over the item first, as a hand moves there, then the click.
+    const QPoint at = list->visualRect(item).center();
+    QTest::mouseMove(list->viewport(), at);
     settle();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
+    settle();
+    EXPECT_TRUE(!list || !list->isVisible()) << "the pop-up did not take the click on "
+                                             << text.toStdString();
 }
 
 void WindowScenario::clickRow(QAbstractItemView* view, const QModelIndex& index)

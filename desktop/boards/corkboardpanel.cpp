@@ -4,7 +4,7 @@
 #include "core/document.h"
 #include "core/documentoutline.h"
 #include "core/project.h"
-#include "desktop/boards/layoutemptying.h"
+#include "desktop/frame/layoutemptying.h"
 #include "desktop/frame/flowlayout.h"
 #include "desktop/boards/cardpainter.h"
 

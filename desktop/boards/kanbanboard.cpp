@@ -7,7 +7,7 @@
 #include "core/task.h"
 #include "core/taskboard.h"
 #include "desktop/boards/cardpainter.h"
-#include "desktop/boards/layoutemptying.h"
+#include "desktop/frame/layoutemptying.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>

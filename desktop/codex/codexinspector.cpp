@@ -8,6 +8,7 @@
 #include "core/project.h"
 #include "core/taxonomy.h"
 #include "desktop/frame/growingtextedit.h"
+#include "desktop/frame/layoutemptying.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -41,6 +42,9 @@ GrowingTextEdit* commitTextEdit(const QString& text,
                      });
     return edit;
 }
+
+// The object names of the value editors start with this.
+const QString kEditorNamePrefix = QStringLiteral("codexInspector.");
 
 QString joinAliases(const std::set<QString>& aliases)
 {
@@ -108,8 +112,34 @@ core::Entity* CodexInspector::writableEntity() const
 
 void CodexInspector::refresh()
 {
-    while (form_->rowCount() > 0)
-        form_->removeRow(0);
+    // The rebuild may start from inside a signal of one of the form's own widgets (a choice
+    // made, a button clicked, the focus leaving a field), and it may find the keyboard in the
+    // form: a field being typed into writes its text first, the old widgets go only once
+    // control is back in the event loop, and the focus returns to the same field afterwards.
+    QString focusedEditor;
+    if (QWidget* focus = QApplication::focusWidget(); focus && isAncestorOf(focus)) {
+        for (QWidget* widget = focus; widget && widget != this; widget = widget->parentWidget()) {
+            if (widget->objectName().startsWith(kEditorNamePrefix)) {
+                focusedEditor = widget->objectName();
+                break;
+            }
+        }
+        commitPendingEdit(this);
+    }
+    emptyFormLater(form_);
+    rebuild();
+    if (focusedEditor.isEmpty())
+        return;
+    for (QWidget* editor : findChildren<QWidget*>(focusedEditor)) {
+        if (!editor->isHidden()) {
+            editor->setFocus(Qt::OtherFocusReason);
+            break;
+        }
+    }
+}
+
+void CodexInspector::rebuild()
+{
     if (!workspace_)
         return;
     if (mentionMatcher_)
@@ -219,6 +249,7 @@ QWidget* CodexInspector::createAliasesEditor(const core::Entity& entity)
     auto* edit = commitTextEdit(joinAliases(entity.aliases()),
                                 [this](const QString& text) { commitAliases(text); });
     edit->setPlaceholderText(tr("Comma-separated, e.g. Wayfarer, Thornvale"));
+    edit->setObjectName(kEditorNamePrefix + QStringLiteral("aliases"));
     return edit;
 }
 
@@ -314,6 +345,18 @@ void CodexInspector::addFieldRow(const core::FieldDefinition& field, const QStri
 }
 
 QWidget* CodexInspector::createFieldEditor(const core::FieldDefinition& field,
+                                           const QString& value)
+{
+    QWidget* editor = createValueEditor(field, value);
+    // Named after the field, so that the focus finds it again in a rebuilt form.
+    QWidget* focusable = editor;
+    if (auto* combo = editor->findChild<QComboBox*>())
+        focusable = combo;
+    focusable->setObjectName(kEditorNamePrefix + QStringLiteral("field.") + field.key());
+    return editor;
+}
+
+QWidget* CodexInspector::createValueEditor(const core::FieldDefinition& field,
                                            const QString& value)
 {
     const QString key = field.key();

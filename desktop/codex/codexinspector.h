@@ -42,6 +42,8 @@ public:
     void setSession(app::Workspace* workspace);
     // Rebuilds even when the id is the one already shown.
     void setEntity(const core::ContentId& id);
+    // Rebuilds the form. A field edit in progress is committed first; the old widgets are
+    // deleted later, so this may run from inside one of their signals.
     void refresh();
 
     core::ContentId entityId() const { return entityId_; }
@@ -75,6 +77,7 @@ Q_SIGNALS:
 
 private:
     core::Entity* shownEntity() const;
+    void rebuild();
     void buildProjectForm(core::Entity* entity,
                           const std::vector<core::FieldDefinition>& fields);
     void buildLibraryForm(core::Entity* entity,
@@ -87,6 +90,7 @@ private:
     void addFieldRow(const core::FieldDefinition& field, const QString& value, int position,
                      int ownCount);
     QWidget* createFieldEditor(const core::FieldDefinition& field, const QString& value);
+    QWidget* createValueEditor(const core::FieldDefinition& field, const QString& value);
     QWidget* createReferenceEditor(const core::FieldDefinition& field, const QString& value);
 
     void addGallery(const core::Entity& entity, bool editable);

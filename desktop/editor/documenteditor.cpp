@@ -13,8 +13,10 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QCompleter>
+#include <QScrollBar>
 #include <QStringListModel>
 #include <QTextBlock>
+#include <QTextCursor>
 #include <QTextDocument>
 #include <QTextDocumentFragment>
 #include <QTimer>
@@ -144,9 +146,10 @@ bool DocumentEditor::isProjectProse() const
 
 void DocumentEditor::showDocument(const ks::core::ContentId& id)
 {
-    commitToDocument();
+    writeBack();
     loading_ = true;
     currentId_ = id;
+    syncedBody_.clear();
 
     const ks::core::Document* shown = nullptr;
     if (workspace_ != nullptr && workspace_->project() != nullptr && !id.isNull()) {
@@ -183,6 +186,7 @@ void DocumentEditor::showDocument(const ks::core::ContentId& id)
     applyPageLayout();
     document()->clearUndoRedoStacks();
     document()->setModified(false);
+    syncedBody_ = shown->body();
     loading_ = false;
     Q_EMIT documentShown(currentId_);
 }
@@ -214,11 +218,51 @@ QString DocumentEditor::storedBody() const
     return copy->toHtml();
 }
 
-void DocumentEditor::commitToDocument()
+bool DocumentEditor::writeBack()
 {
     ks::core::Document* shown = currentDocument();
-    if (shown != nullptr)
-        shown->setBody(storedBody());
+    if (shown == nullptr)
+        return true;
+    // Something else changed the stored text since the editor last read or wrote it (an
+    // undo, a replace, a restore, a merge): what the editor holds is older, never written.
+    if (shown->body() != syncedBody_) {
+        if (document()->isModified())
+            qWarning("DocumentEditor: the stored text of \"%s\" changed under unsaved typing; "
+                     "the stored text is kept",
+                     qUtf8Printable(shown->title()));
+        return false;
+    }
+    shown->setBody(storedBody());
+    syncedBody_ = shown->body();
+    // Typing from here on is what a later change elsewhere would leave unwritten.
+    document()->setModified(false);
+    return true;
+}
+
+void DocumentEditor::commitToDocument()
+{
+    if (!writeBack())
+        followStoredText();
+}
+
+bool DocumentEditor::showsStoredText() const
+{
+    const ks::core::Document* shown = currentDocument();
+    return shown == nullptr || shown->body() == syncedBody_;
+}
+
+void DocumentEditor::followStoredText()
+{
+    if (showsStoredText())
+        return;
+    // Read again where the writer was, as far as the new text reaches.
+    const int position = textCursor().position();
+    const int scroll = verticalScrollBar()->value();
+    reloadCurrentDocument();
+    QTextCursor cursor = textCursor();
+    cursor.setPosition(std::min(position, document()->characterCount() - 1));
+    setTextCursor(cursor);
+    verticalScrollBar()->setValue(scroll);
 }
 
 void DocumentEditor::reloadCurrentDocument()

@@ -65,9 +65,18 @@ public:
     // Commits the shown document, then shows the one with that id (read-only when it lives
     // in a mounted library), or an empty disabled editor. Always emits documentShown.
     void showDocument(const ks::core::ContentId& id);
+    // Writes the editor's text into the shown document. When the stored text changed since
+    // the editor last read or wrote it, nothing is written and the editor reads it instead.
     void commitToDocument();
     QString storedBody() const;
     void reloadCurrentDocument();
+    // Whether the shown document still stores the text the editor last read or wrote (true
+    // when no project document is shown).
+    bool showsStoredText() const;
+    // Reads the shown document again when anything other than the editor's own commits
+    // changed its stored text (undo, redo, replace, a variant switch, a restore, a merge,
+    // an assistant's edit), keeping the cursor where it was as far as the text reaches.
+    void followStoredText();
     ks::core::ContentId currentId() const { return currentId_; }
     // True while a document is being put into the editor: its text changes then are no edits.
     bool isLoading() const { return loading_; }
@@ -208,6 +217,8 @@ private:
         change();
         loading_ = wasLoading;
     }
+    // Commits unless the stored text changed elsewhere; false then.
+    bool writeBack();
     void applyPageLayoutNow();
     void refreshAfterEdits();
     void markModifiedAfterTyping();
@@ -223,6 +234,8 @@ private:
 
     ks::app::Workspace* workspace_ = nullptr;
     ks::core::ContentId currentId_;
+    // The shown document's stored text when the editor last read or wrote it.
+    QString syncedBody_;
     bool loading_ = false;
     QString fontFamily_;
     int fontPointSize_ = 0;

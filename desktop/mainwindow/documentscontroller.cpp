@@ -425,7 +425,6 @@ void DocumentsController::applyVariantState(core::Document* document,
 {
     undoStack().push(std::make_unique<core::SetDocumentVariantsCommand>(
         document, std::move(variants), activeVariant, body));
-    panels().editor->reloadCurrentDocument();
     panels().documentInspector->refresh();
 }
 

@@ -369,11 +369,8 @@ void EditorController::showVersionHistory()
     VersionHistoryDialog dialog(document, &workspace(), window());
     runDialog(dialog);
     if (dialog.wasRestored()) {
-        // Reloaded without committing first: the editor still holds the text from before
-        // the restore, which would write over the version just restored.
-        if (panels().editor->currentId() == id)
-            panels().editor->reloadCurrentDocument();
-        else
+        // The editor follows the restored text by itself when it shows the document.
+        if (panels().editor->currentId() != id)
             panels().editor->showDocument(id);
         showStatus(tr("Restored a saved version of this document."));
     }

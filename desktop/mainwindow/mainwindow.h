@@ -32,6 +32,7 @@
 #include "desktop/mainwindow/windowcontext.h"
 
 #include <QMainWindow>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 
@@ -163,7 +164,7 @@ private:
     Panels panels_;
     WindowContext context_;
     // A panel whose refresh waits until the keyboard focus leaves it; null when none.
-    QWidget* deferredPanel_ = nullptr;
+    QPointer<QWidget> deferredPanel_;
 
     std::unique_ptr<NavigationController> navigation_;
     std::unique_ptr<CodexController> codex_;

@@ -150,12 +150,10 @@ void EditorController::runProjectReplace()
         return;
     }
     const QString replacement = findDialog_->replaceText();
-    const core::ContentId shown = panels().editor->currentId();
 
     auto composite = std::make_unique<core::CompositeCommand>(tr("Replace in Project"));
     int occurrences = 0;
     int documents = 0;
-    bool shownChanged = false;
     for (const core::ContentId& id : documentsInFindScope()) {
         auto* document = project().findAs<core::Document>(id);
         if (!document)
@@ -168,16 +166,14 @@ void EditorController::runProjectReplace()
             std::make_unique<core::SetDocumentBodyCommand>(document, std::move(result.text)));
         occurrences += result.count;
         ++documents;
-        shownChanged = shownChanged || id == shown;
     }
     if (composite->isEmpty()) {
         findDialog_->setStatus(tr("No matches."));
         return;
     }
     undoStack().push(std::move(composite));
-    if (shownChanged)
-        panels().editor->reloadCurrentDocument();
-    // The other views follow the project session; the dialog shows the new state at once.
+    // The views, the editor among them, follow the project session; the dialog shows the
+    // new state at once.
     runProjectFind();
     findDialog_->setStatus(tr("Replaced %n occurrence(s) in %1 document(s).", nullptr, occurrences)
                                .arg(documents));

@@ -52,6 +52,7 @@
 #include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QSignalBlocker>
 #include <QTextEdit>
 #include <QTreeView>
@@ -76,6 +77,17 @@ bool isTextEntry(const QWidget* widget)
     if (const auto* combo = qobject_cast<const QComboBox*>(widget))
         return combo->isEditable();
     return qobject_cast<const QLineEdit*>(widget) || qobject_cast<const QAbstractSpinBox*>(widget);
+}
+
+// The user is in the middle of something in the panel that a rebuild would take away: typing
+// in one of its text fields, or choosing from one of its pop-up lists.
+bool isBusy(const QWidget* panel, const QWidget* focus)
+{
+    if (focus && isTextEntry(focus) && panel->isAncestorOf(focus))
+        return true;
+    const QWidget* popup = QApplication::activePopupWidget();
+    const QWidget* opener = popup ? popup->parentWidget() : nullptr;
+    return opener && (opener == panel || panel->isAncestorOf(opener));
 }
 
 // Puts a tree's current row back without telling the tree's selection handler: the panels
@@ -168,9 +180,10 @@ void MainWindow::refreshPanels(bool includingFocused)
         {p.spreadsheet, [&p] { p.spreadsheet->refresh(); }},
         {p.style, [&p] { p.style->refresh(); }},
     };
-    QWidget* focus = QApplication::focusWidget();
+    // Guarded: a refresh may delete the focused widget, and every later panel still asks.
+    const QPointer<QWidget> focus = QApplication::focusWidget();
     const auto refresh = [&](QWidget* panel, const std::function<void()>& run) {
-        if (!includingFocused && isTextEntry(focus) && panel->isAncestorOf(focus)) {
+        if (!includingFocused && isBusy(panel, focus)) {
             deferredPanel_ = panel;
             return;
         }
@@ -179,6 +192,10 @@ void MainWindow::refreshPanels(bool includingFocused)
         run();
     };
 
+    // The editor shows what is stored: anything but its own typing that changed the text of
+    // its document (undo, redo, replace, a variant, a restore, an assistant's edit) is read
+    // again here, before its next commit could write the old text back.
+    p.editor->followStoredText();
     refreshCodexSelection(selection_.entity, selection_.category);
     refresh(p.codexInspector, [&p] { p.codexInspector->refresh(); });
     p.documentModel->refresh();
@@ -192,7 +209,7 @@ void MainWindow::refreshDeferredPanel()
 {
     QWidget* panel = deferredPanel_;
     QWidget* focus = QApplication::focusWidget();
-    if (!panel || (focus && panel->isAncestorOf(focus)))
+    if (!panel || (focus && panel->isAncestorOf(focus)) || isBusy(panel, nullptr))
         return;
     deferredPanel_ = nullptr;
     // Another turn of the event loop: the focus change may come from inside the panel's own

@@ -29,6 +29,29 @@ class OrganisationPerTest : public testing::EmptyTestEventListener
 
 } // namespace
 
+// In the sanitizer build (-DKS_SANITIZE=ON) every finding fails the test program, with a
+// stack trace; the leak report leaves out what the system libraries under Qt keep for the
+// life of the process.
+#if defined(__SANITIZE_ADDRESS__)
+extern "C" const char* __asan_default_options()
+{
+    return "detect_leaks=1:abort_on_error=0:detect_stack_use_after_return=1";
+}
+
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libfontconfig.so\n"
+           "leak:libdbus-1.so\n"
+           "leak:libglib-2.0.so\n"
+           "leak:libgobject-2.0.so\n";
+}
+
+extern "C" const char* __ubsan_default_options()
+{
+    return "print_stacktrace=1:halt_on_error=1";
+}
+#endif
+
 #ifdef KS_TEST_WIDGETS
 #include <QApplication>
 using TestApplication = QApplication;

@@ -147,8 +147,9 @@ TEST_F(CodexInspectorTest, CategoryWithoutFieldsStillOffersAliasesAndButtons)
     EXPECT_TRUE(texts.contains(QStringLiteral("Aliases")));
     QSignalSpy adds(&inspector, &CodexInspector::addFieldRequested);
     QSignalSpy lifespans(&inspector, &CodexInspector::lifespanRequested);
+    // The form built before the refresh waits hidden for its deletion.
     for (QPushButton* button : inspector.findChildren<QPushButton*>()) {
-        if (button->text() != QStringLiteral("+ Add Image"))
+        if (!button->isHidden() && button->text() != QStringLiteral("+ Add Image"))
             button->click();
     }
     EXPECT_EQ(adds.count(), 1);
@@ -282,6 +283,12 @@ TEST_F(CodexInspectorTest, SetEntityWithTheSameIdRebuilds)
     QWidget* before = test::formField(inspector, QStringLiteral("Aliases"));
     QPointer<QWidget> guard(before);
     inspector.setEntity(miraId);
+    EXPECT_NE(test::formField(inspector, QStringLiteral("Aliases")), before);
+    // The old form is hidden at once and deleted back in the event loop, so a rebuild may
+    // start from inside one of its own signals.
+    ASSERT_FALSE(guard.isNull());
+    EXPECT_TRUE(guard->isHidden());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(guard.isNull());
 }
 
@@ -392,6 +399,8 @@ TEST_F(CodexGalleryTest, GalleryRowsLabelCoverAndMissingImages)
     QPointer<QListWidget> guard(list);
     EXPECT_FALSE(guard.isNull());
     QCoreApplication::processEvents();
+    // The old form goes once control is back in the event loop.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(guard.isNull());
     auto* rebuilt =
         qobject_cast<QListWidget*>(test::formField(inspector, QStringLiteral("Gallery")));

@@ -345,7 +345,7 @@ TEST_F(EditorControllerTest, StyleIgnoreListIsSharedLoadedAndWrittenBack)
     EXPECT_EQ(QString::fromUtf8(file.readAll()), text);
 }
 
-TEST_F(EditorControllerTest, VersionHistoryCommitsFirstAndReloadsAfterARestore)
+TEST_F(EditorControllerTest, VersionHistoryCommitsFirstAndRestores)
 {
     int runs = 0;
     prompts_.runDialog = [&runs](QDialog&) {
@@ -377,6 +377,10 @@ TEST_F(EditorControllerTest, VersionHistoryCommitsFirstAndReloadsAfterARestore)
     };
     actions_->showVersionHistory();
     EXPECT_TRUE(bodyWhileOpen.contains(u"and more"_s)) << bodyWhileOpen.toStdString();
+    EXPECT_EQ(scene->body(), u"Draft one"_s);
+    // The window's refresh has the editor follow the restored text; alone, it is asked here.
+    EXPECT_FALSE(editor_->showsStoredText());
+    editor_->followStoredText();
     EXPECT_EQ(editor_->toPlainText(), u"Draft one"_s);
     EXPECT_EQ(status(), u"Restored a saved version of this document."_s);
 }

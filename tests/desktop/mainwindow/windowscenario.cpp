@@ -27,6 +27,7 @@
 #include <QFile>
 #include <QFormLayout>
 #include <QJsonDocument>
+#include <QJsonObject>
 #include <QLabel>
 #include <QMenu>
 #include <QTest>
@@ -37,6 +38,8 @@
 #include <QTreeView>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <map>
 
 using namespace Qt::StringLiterals;
@@ -59,7 +62,16 @@ std::map<QString, QByteArray> folderContents(const QString& folder)
             continue;
         QByteArray bytes = file.readAll();
         if (path.endsWith(u".json"_s)) {
-            const QJsonDocument json = QJsonDocument::fromJson(bytes);
+            QJsonDocument json = QJsonDocument::fromJson(bytes);
+            QJsonObject object = json.object();
+            // A document's body counts by what it shows: the editor writes the HTML of what
+            // it shows back into a body it read as Markdown, without any edit.
+            if (object.value(u"type"_s).toString() == u"document"_s) {
+                const bool screenplay = object.value(u"kind"_s).toString() == u"screenplay"_s;
+                object.insert(u"body"_s,
+                              storedBodyText(object.value(u"body"_s).toString(), screenplay));
+                json.setObject(object);
+            }
             if (!json.isNull())
                 bytes = json.toJson(QJsonDocument::Indented);
         }
@@ -157,6 +169,8 @@ desktop::DocumentEditor& WindowScenario::editor() const
 bool WindowScenario::unexpected(const QString& what)
 {
     ++unexpected_;
+    if (std::getenv("KS_RANDOM_WALK_VERBOSE"))
+        std::printf("  cancelled: %s\n", qPrintable(what));
     if (!tolerateUnexpected_ && !random_)
         ADD_FAILURE() << "unexpected " << what.toStdString();
     return false;
@@ -298,10 +312,10 @@ void WindowScenario::closeStrayModal()
             modal->close();
         return;
     }
-    // A menu run with exec() blocks as well; one left open for two seconds is closed.
+    // A menu run with exec() blocks as well; one left open for half a second is closed.
     static int popupTicks = 0;
     if (QWidget* popup = QApplication::activePopupWidget()) {
-        if (++popupTicks >= 20) {
+        if (++popupTicks >= 5) {
             popupTicks = 0;
             popup->close();
         }
@@ -412,7 +426,6 @@ void WindowScenario::click(QWidget* widget, std::optional<QPoint> at)
         ADD_FAILURE() << "click on a hidden " << widget->metaObject()->className();
         return;
     }
-    const QPointer<QWidget> guard(widget);
     QTest::mouseClick(widget, Qt::LeftButton, {}, at.value_or(widget->rect().center()));
     settle();
 }
@@ -422,15 +435,25 @@ void WindowScenario::chooseInCombo(QComboBox* combo, const QString& text)
     ASSERT_NE(combo, nullptr);
     const int index = combo->findText(text);
     ASSERT_GE(index, 0) << "no item " << text.toStdString();
+    const int column = combo->modelColumn();
+    const QModelIndex root = combo->rootModelIndex();
     click(combo);
-    QAbstractItemView* list = combo->view();
+    // Guarded: the choice may rebuild the form the combo box lives in.
+    const QPointer<QAbstractItemView> list = combo->view();
     ASSERT_TRUE(list && list->isVisible()) << "the pop-up did not open";
-    const QModelIndex item = list->model()->index(index, combo->modelColumn(),
-                                                  combo->rootModelIndex());
+    // The pop-up takes no click that could still be the one that opened it.
+    QTest::qWait(QApplication::doubleClickInterval() + 20);
+    const QModelIndex item = list->model()->index(index, column, root);
     list->scrollTo(item);
     settle();
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(item).center());
+    // Over the item first, as a hand moves there, then the click.
+    const QPoint at = list->visualRect(item).center();
+    QTest::mouseMove(list->viewport(), at);
     settle();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
+    settle();
+    EXPECT_TRUE(!list || !list->isVisible()) << "the pop-up did not take the click on "
+                                             << text.toStdString();
 }
 
 void WindowScenario::clickRow(QAbstractItemView* view, const QModelIndex& index)

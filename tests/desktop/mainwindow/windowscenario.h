@@ -149,9 +149,10 @@ protected:
 
     // ---- The one agreement check -----------------------------------------------------------
     // The editor shows the text its document stores, and the model equals a fresh load of
-    // the project file on disk (written again by the same writer, the two folders have the
-    // same files with the same contents). Call after save() for the disk half to mean much;
-    // `step` names the step in a failure.
+    // the project file on disk: written again by the same writer, the two folders have the
+    // same files with the same contents, document bodies compared by the text they show
+    // (the editor stores the HTML of a body it read as Markdown without an edit). Call after
+    // save() for the disk half to mean much; `step` names the step in a failure.
     void expectAgreement(const QString& step);
     // The editor's half alone.
     void expectEditorShowsModel(const QString& step);

@@ -5,6 +5,7 @@
 #include "desktop/mainwindow/mainwindow.h"
 
 #include "desktop/frame/settingsdialog.h"
+#include "desktop/mainwindow/dockmanager.h"
 #include "desktop/mainwindow/lifecyclecontroller.h"
 #include "desktop/mainwindow/mainwindowprompts.h"
 
@@ -21,6 +22,7 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDialog>
+#include <QDockWidget>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -155,6 +157,33 @@ TEST_F(RestartTest, UntickedGeneralPreferencesHoldInTheNextRun)
     fourth->reopenLastProject();
     EXPECT_TRUE(fourth->workspace().hasSaveLocation()) << "the last project did not reopen";
     quit(fourth);
+}
+
+// Screenshot mode grabs the window as it comes up, perhaps off screen and at another size;
+// the layout the writer left behind must be there for the next ordinary run.
+TEST_F(RestartTest, AScreenshotRunLeavesTheSavedLayoutAlone)
+{
+    auto first = startWindow();
+    first->resize(1000, 700);
+    first->dockManager().findDock(u"Codex"_s)->close();
+    quit(first);
+    const auto geometry = ks::app::QSettingsStore().value(u"window/geometry");
+    const auto docks = ks::app::QSettingsStore().value(u"window/dockState");
+    ASSERT_TRUE(geometry && docks);
+
+    auto capture = startWindow();
+    capture->enterScreenshotMode();
+    capture->resize(640, 480);
+    capture->dockManager().findDock(u"Timeline"_s)->close();
+    quit(capture);
+    EXPECT_EQ(ks::app::QSettingsStore().value(u"window/geometry"), geometry);
+    EXPECT_EQ(ks::app::QSettingsStore().value(u"window/dockState"), docks);
+
+    auto next = startWindow();
+    EXPECT_EQ(next->size(), QSize(1000, 700));
+    EXPECT_TRUE(next->dockManager().findDock(u"Codex"_s)->isHidden());
+    EXPECT_FALSE(next->dockManager().findDock(u"Timeline"_s)->isHidden());
+    quit(next);
 }
 
 } // namespace

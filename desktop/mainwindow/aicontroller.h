@@ -137,6 +137,7 @@ public:
     void runFolderConversionFlow(const QString& folder, app::ConversionMode mode);
     void finishFolderConversion(const QString& folder, app::ConversionMode mode,
                                 app::ConversionProposal proposal);
+    // Each checked stage as its own undo step, then the report, which joins the last one.
     void applyConversionByStage(const QString& folder, const app::ConversionProposal& checked,
                                 app::ConversionLog& log);
     void saveConversionReport(const QString& folder, const app::ConversionLog& log);

@@ -346,6 +346,38 @@ void DocumentEditor::selectMatch(const QRegularExpression& expression, int n)
     setFocus(Qt::OtherFocusReason);
 }
 
+QString DocumentEditor::markedText(const QTextCursor& selection) const
+{
+    const QString text = selection.selectedText();
+    const int start = selection.selectionStart();
+    QTextCursor probe(document());
+    QString marked;
+    marked.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c == kObjectCharacter) {
+            // The format of a character is the one a cursor right after it reports.
+            probe.setPosition(start + int(i) + 1);
+            const QString marker = markerFor(probe.charFormat());
+            if (!marker.isEmpty()) {
+                marked += marker;
+                continue;
+            }
+        }
+        marked += c == QChar::ParagraphSeparator || c == QChar::LineSeparator ? QChar(u'\n') : c;
+    }
+    return marked;
+}
+
+void DocumentEditor::insertMarkedText(QTextCursor& cursor, const QString& text)
+{
+    cursor.beginEditBlock();
+    cursor.insertText(text);
+    convertMarkersToObjects();
+    cursor.endEditBlock();
+    refreshFootnoteNumbers();
+}
+
 void DocumentEditor::convertMarkersToObjects()
 {
     convertEmbedMarkers();

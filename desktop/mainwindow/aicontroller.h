@@ -59,6 +59,7 @@ struct TimelineConflict;
 
 namespace ks::desktop {
 
+class DocumentEditor;
 struct MainWindowPrompts;
 
 class AiController : public WindowController
@@ -162,7 +163,7 @@ private:
 
     void showBusy(const QString& text);
     app::Workspace* currentWorkspace() const { return &workspace(); }
-    QTextEdit* textEditor() const;
+    DocumentEditor* textEditor() const;
     // True when the chat service is configured, else asks to open the settings.
     bool checkChatConfigured(const app::AiSettings& settings);
     bool checkEmbeddingsConfigured(const app::AiSettings& settings);

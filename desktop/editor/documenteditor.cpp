@@ -17,6 +17,8 @@
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextDocumentFragment>
+#include <QTextFrame>
+#include <QTextFrameFormat>
 #include <QTimer>
 #include <QUrl>
 
@@ -192,6 +194,15 @@ QString DocumentEditor::storedBody() const
     if (isProjectScreenplay())
         return toPlainText();
     std::unique_ptr<QTextDocument> copy(document()->clone());
+    // The margins of the root frame are the editor's page layout, not the writer's text:
+    // stored, they would wrap the whole body in a table that every other reader sees. The
+    // frame goes back to what a fresh document has, keeping only a page colour.
+    QTextFrameFormat plainRoot;
+    plainRoot.setMargin(copy->documentMargin());
+    const QTextFrameFormat shownRoot = copy->rootFrame()->frameFormat();
+    if (shownRoot.hasProperty(QTextFormat::BackgroundBrush))
+        plainRoot.setBackground(shownRoot.background());
+    copy->rootFrame()->setFrameFormat(plainRoot);
     std::vector<std::pair<int, QString>> replacements;
     forEachFragment(copy.get(), [&](const QTextFragment& fragment) {
         const QString marker = markerFor(fragment.charFormat());

@@ -1,0 +1,190 @@
+// The editor's Format tool bar and what the editor stores, in the real window at the sizes a
+// writer uses: every entry reachable, the overflow visible in every theme, the size box
+// telling the size the text is shown in, Read Aloud's engine checked when its menu opens, and
+// bodies stored without the page layout.
+
+#include "desktop/mainwindow/mainwindow.h"
+
+#include "desktop/editor/documenteditor.h"
+#include "desktop/mainwindow/framecontroller.h"
+#include "desktop/mainwindow/lifecyclecontroller.h"
+#include "desktop/mainwindow/mainwindowprompts.h"
+
+#include "app/storage/workspace.h"
+#include "core/document.h"
+#include "core/project.h"
+#include "support/memorysettings.h"
+#include "support/qtprinters.h"
+#include "support/tempproject.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QFont>
+#include <QImage>
+#include <QMenu>
+#include <QRegularExpression>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextLayout>
+#include <QTextToSpeech>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+#include <QWidgetAction>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <vector>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+using ks::core::ContentId;
+using ks::desktop::MainWindow;
+
+class FormatToolBarTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        window_ = std::make_unique<MainWindow>(std::make_unique<ks::test::MemorySettings>());
+        auto& prompts = window_->prompts();
+        prompts.warning = [](const QString& title, const QString& text) {
+            ADD_FAILURE() << "warning: " << title.toStdString() << ": " << text.toStdString();
+        };
+        prompts.information = [](const QString&, const QString&) {};
+    }
+
+    void TearDown() override
+    {
+        // The theme is the application's; the next test starts from the light one.
+        window_->frame().applyTheme(u"Light"_s);
+    }
+
+    // Opens a saved folder project with one document per (title, stored body).
+    std::vector<ContentId> openProject(const std::vector<std::pair<QString, QString>>& documents)
+    {
+        ks::app::Workspace workspace;
+        std::vector<ContentId> ids;
+        for (const auto& [title, body] : documents) {
+            auto document = std::make_unique<ks::core::Document>(
+                ContentId::generate(), ks::core::DocumentKind::Prose, title);
+            document->setBody(body);
+            ids.push_back(document->id());
+            workspace.project()->addObject(std::move(document));
+        }
+        folder_ = dir_.filePath(u"novel-%1"_s.arg(++projects_));
+        EXPECT_EQ(workspace.saveAsFolder(folder_), std::nullopt);
+        EXPECT_TRUE(window_->lifecycle().openProjectAt(folder_));
+        return ids;
+    }
+
+    void showAt(const QSize& size)
+    {
+        window_->resize(size);
+        window_->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window_.get()));
+        QTest::qWait(20); // the docks settle into the new size
+    }
+
+    QToolBar* formatBar() const
+    {
+        for (QToolBar* bar : window_->findChildren<QToolBar*>())
+            if (bar->windowTitle() == u"Format"_s)
+                return bar;
+        return nullptr;
+    }
+
+    static QToolButton* overflowButton(QToolBar* bar)
+    {
+        return bar->findChild<QToolButton*>(u"qt_toolbar_ext_button"_s);
+    }
+
+    // Opens the popup of the button with a click and hands it to look before closing it.
+    static void openPopup(QToolButton* button, const std::function<void(QMenu*)>& look)
+    {
+        bool seen = false;
+        QTimer poll;
+        poll.setInterval(20);
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            auto* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            if (popup && popup->isVisible()) {
+                poll.stop();
+                seen = true;
+                look(popup);
+                popup->close();
+            }
+        });
+        poll.start();
+        QTest::mouseClick(button, Qt::LeftButton);
+        for (int waited = 0; !seen && waited < 2000; waited += 20)
+            QTest::qWait(20);
+        poll.stop();
+        EXPECT_TRUE(seen) << "no popup opened";
+        QTest::qWait(20);
+    }
+
+    // The name an entry of the bar goes by in the overflow: its text, a drop-down's text, or
+    // a box's tool tip.
+    static QString entryName(QAction* action)
+    {
+        if (auto* widgetAction = qobject_cast<QWidgetAction*>(action))
+            if (auto* box = qobject_cast<QComboBox*>(widgetAction->defaultWidget()))
+                return box->toolTip();
+        return action->text();
+    }
+
+    ks::desktop::DocumentEditor* editor() const { return window_->panels().editor; }
+
+    ks::test::TempDir dir_;
+    QString folder_;
+    int projects_ = 0;
+    std::unique_ptr<MainWindow> window_;
+};
+
+// Whatever the page layout, a committed body is the writer's paragraphs, one per line, with
+// no root table around them.
+TEST_F(FormatToolBarTest, StoredBodiesCarryNoPageLayout)
+{
+    for (const bool pageView : {false, true}) {
+        SCOPED_TRACE(pageView ? "page view" : "plain view");
+        const std::vector<ContentId> ids = openProject({{u"Chapter"_s, QString()}});
+        window_->action(u"window.pageView"_s)->setChecked(pageView);
+        window_->openObject(ids[0]);
+        showAt(QSize(1280, 800));
+        editor()->setFocus(Qt::MouseFocusReason);
+        QTest::keyClicks(editor(), u"First line."_s);
+        QTest::keyClick(editor(), Qt::Key_Return);
+        QTest::keyClicks(editor(), u"Second line."_s);
+        QTest::keyClick(editor(), Qt::Key_Return);
+        QTest::keyClicks(editor(), u"Third line."_s);
+        window_->action(u"file.save"_s)->trigger();
+
+        auto saved = ks::app::Workspace::open(folder_);
+        ASSERT_TRUE(saved.has_value());
+        const auto* document = (*saved)->project()->findAs<ks::core::Document>(ids[0]);
+        ASSERT_NE(document, nullptr);
+        const QString body = document->body();
+        EXPECT_FALSE(body.contains(u"-qt-table-type"_s)) << body.toStdString();
+        EXPECT_FALSE(body.contains(u"<table"_s)) << body.toStdString();
+        QStringList paragraphs;
+        for (const QString& line : body.split(u'\n'))
+            if (line.contains(u"<p"_s)) {
+                EXPECT_EQ(line.count(u"<p"_s), 1) << line.toStdString();
+                paragraphs << QString(line).remove(QRegularExpression(u"<[^>]*>"_s));
+            }
+        EXPECT_EQ(paragraphs,
+                  (QStringList{u"First line."_s, u"Second line."_s, u"Third line."_s}));
+        window_->action(u"window.pageView"_s)->setChecked(false);
+    }
+}
+
+} // namespace

@@ -183,6 +183,10 @@ void DocumentEditor::showDocument(const ks::core::ContentId& id)
         refreshFootnoteNumbers();
     }
     applyPageLayout();
+    // QTextEdit carries the character format of the previous text over to its cursor in the
+    // new one: the size box would show it and the first words typed would take it. A fresh
+    // cursor takes its format from the text it stands in.
+    setTextCursor(QTextCursor(document()));
     document()->clearUndoRedoStacks();
     document()->setModified(false);
     loading_ = false;

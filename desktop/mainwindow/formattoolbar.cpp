@@ -17,7 +17,9 @@
 #include <QComboBox>
 #include <QFontComboBox>
 #include <QMenu>
+#include <QFont>
 #include <QSignalBlocker>
+#include <QTextDocument>
 #include <QTextCharFormat>
 #include <QToolBar>
 #include <QWidgetAction>
@@ -227,6 +229,8 @@ void EditorController::createEditorToolBar()
     actions.fill(formatToolBar_, toolBarIds);
     connect(editor, &QTextEdit::currentCharFormatChanged, this, [this] { syncFormatToolbar(); });
     connect(editor, &QTextEdit::cursorPositionChanged, this, [this] { syncFormatToolbar(); });
+    // A document that opens may leave the cursor where it was, with a new text around it.
+    connect(editor, &DocumentEditor::documentShown, this, [this] { syncFormatToolbar(); });
     syncFormatToolbar();
     registerToolBar(context().toolbars, formatToolBar_, u"format"_s, tr("Format"));
 }
@@ -254,9 +258,12 @@ void EditorController::syncFormatToolbar()
         // Blocked, so that following the cursor never formats the text.
         const QSignalBlocker fontBlocker(fontBox_);
         const QSignalBlocker sizeBlocker(fontSizeBox_);
-        fontBox_->setCurrentFont(format.font());
-        if (format.fontPointSize() > 0)
-            fontSizeBox_->setCurrentText(QString::number(int(format.fontPointSize())));
+        // What the text is shown in: a format that sets no font of its own (text that just
+        // opened, a fresh line) takes the document's.
+        const QFont shown = format.font().resolve(editor->document()->defaultFont());
+        fontBox_->setCurrentFont(shown);
+        if (shown.pointSizeF() > 0)
+            fontSizeBox_->setCurrentText(QString::number(int(shown.pointSizeF())));
     }
     const Qt::Alignment alignment = editor->alignment();
     formatActions_[6]->setChecked(alignment & Qt::AlignLeft);

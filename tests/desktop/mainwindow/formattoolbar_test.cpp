@@ -150,6 +150,63 @@ protected:
     std::unique_ptr<MainWindow> window_;
 };
 
+// Opening a stored document (and moving through it) shows the size its text is displayed in:
+// one saved at 9 points, one without sizes of its own shown at the editor's 12, in turn.
+TEST_F(FormatToolBarTest, TheSizeBoxShowsTheSizeTheTextIsShownIn)
+{
+    window_->settings().setValue(u"editor/fontSize", u"12"_s);
+    const QString stored =
+        u"<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.0//EN\">\n<html><head><meta "
+        "name=\"qrichtext\" content=\"1\" /></head><body style=\" font-family:'Sans Serif'; "
+        "font-size:9pt; font-weight:400; font-style:normal;\">\n<p>Plain words, then <span "
+        "style=\" font-size:20pt;\">big ones</span>.</p></body></html>"_s;
+    const std::vector<ContentId> ids = openProject({{u"Stored"_s, stored},
+                                                   {u"Markdown"_s, u"Just *words*."_s}});
+    showAt(QSize(1280, 800));
+    QComboBox* sizes = nullptr;
+    for (QComboBox* box : formatBar()->findChildren<QComboBox*>())
+        if (box->toolTip() == u"Font size (points)"_s)
+            sizes = box;
+    ASSERT_NE(sizes, nullptr);
+
+    // The size the character before the cursor is drawn in, from the laid-out line.
+    const auto shownSize = [this] {
+        const QTextCursor cursor = editor()->textCursor();
+        QTextCursor probe(cursor);
+        if (!probe.atBlockStart())
+            probe.movePosition(QTextCursor::PreviousCharacter);
+        const QTextBlock block = probe.block();
+        const int inBlock = probe.positionInBlock();
+        for (const QTextLayout::FormatRange& range : block.textFormats())
+            if (inBlock >= range.start && inBlock < range.start + range.length)
+                return int(range.format.font()
+                               .resolve(editor()->document()->defaultFont())
+                               .pointSizeF());
+        return int(editor()->document()->defaultFont().pointSizeF());
+    };
+    for (int round = 0; round < 2; ++round) {
+        for (const ContentId& id : ids) {
+            window_->openObject(id);
+            EXPECT_EQ(sizes->currentText(), QString::number(shownSize()))
+                << "on opening " << round;
+            QTest::keyClick(editor(), Qt::Key_End);
+            EXPECT_EQ(sizes->currentText(), QString::number(shownSize())) << "at the end";
+        }
+    }
+    window_->openObject(ids[0]);
+    editor()->moveCursor(QTextCursor::StartOfBlock);
+    for (int i = 0; i < 20; ++i)
+        QTest::keyClick(editor(), Qt::Key_Right);
+    EXPECT_EQ(sizes->currentText(), u"20"_s);
+
+    // Words typed first into a document take its size, not the one the last document had.
+    window_->openObject(ids[1]);
+    editor()->setFocus(Qt::MouseFocusReason);
+    QTest::keyClicks(editor(), u"New "_s);
+    EXPECT_EQ(shownSize(), 12);
+    EXPECT_TRUE(editor()->toPlainText().startsWith(u"New Just"_s));
+}
+
 // Whatever the page layout, a committed body is the writer's paragraphs, one per line, with
 // no root table around them.
 TEST_F(FormatToolBarTest, StoredBodiesCarryNoPageLayout)

@@ -19,6 +19,7 @@
 #include <QMenu>
 #include <QFont>
 #include <QSignalBlocker>
+#include <QSize>
 #include <QTextDocument>
 #include <QTextCharFormat>
 #include <QToolBar>
@@ -75,6 +76,9 @@ void EditorController::createEditorToolBar()
     // The buttons show their glyph; the text stays the action's name in menus, overflow
     // lists and accessibility. The drop-downs are buttons of their own and keep their text.
     formatToolBar_->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    // The glyphs read well at 20 pixels; at the style's 24 the bar is wider than an editor on
+    // a 1920-pixel screen.
+    formatToolBar_->setIconSize(QSize(20, 20));
 
     // The boxes are filed without a text, so the tool-bar preferences cannot hide them.
     const auto widget = [&](const QString& id, QWidget* content) {
@@ -85,6 +89,10 @@ void EditorController::createEditorToolBar()
     fontBox_ = new QFontComboBox;
     fontBox_->setEditable(false);
     fontBox_->setToolTip(tr("Font family"));
+    // As wide as the longest installed family would make it, the box alone could take a
+    // third of the bar and push the drop-downs out of sight.
+    fontBox_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    fontBox_->setMinimumContentsLength(10);
     connect(fontBox_, &QFontComboBox::currentFontChanged, this,
             [editor](const QFont& font) { editor->applyFontFamily(font.family()); });
     widget(u"format.fontFamily"_s, fontBox_);

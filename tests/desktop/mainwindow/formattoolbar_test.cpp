@@ -150,6 +150,98 @@ protected:
     std::unique_ptr<MainWindow> window_;
 };
 
+// At the window's first size and on a wide screen, every entry of the bar is either shown in
+// it or listed in the menu of its "»" button, and what is listed works from there.
+TEST_F(FormatToolBarTest, EveryEntryIsReachableAtTheUsualWindowSizes)
+{
+    const std::vector<ContentId> ids = openProject({{u"Chapter"_s, u"<p>Text.</p>"_s}});
+    window_->openObject(ids[0]);
+    for (const QSize size : {QSize(1280, 800), QSize(1920, 1080)}) {
+        SCOPED_TRACE(QString::number(size.width()).toStdString());
+        showAt(size);
+        QToolBar* bar = formatBar();
+        ASSERT_NE(bar, nullptr);
+        QStringList hidden;
+        for (QAction* action : bar->actions()) {
+            QWidget* shown = bar->widgetForAction(action);
+            if (action->isSeparator() || !shown)
+                continue;
+            if (shown->isHidden())
+                hidden << entryName(action);
+            else
+                EXPECT_TRUE(bar->rect().contains(shown->geometry()))
+                    << entryName(action).toStdString() << " lies outside the bar";
+        }
+        // An editor as wide as a 1920-pixel screen leaves it holds the whole bar.
+        if (size.width() >= 1920)
+            EXPECT_EQ(hidden, QStringList());
+        if (hidden.isEmpty())
+            continue;
+        QToolButton* overflow = overflowButton(bar);
+        ASSERT_NE(overflow, nullptr);
+        ASSERT_TRUE(overflow->isVisible());
+        QStringList listed;
+        openPopup(overflow, [&listed](QMenu* popup) {
+            for (QAction* entry : popup->actions())
+                if (!entry->isSeparator())
+                    listed << (entry->menu() ? entry->menu()->title() : entry->text());
+        });
+        EXPECT_EQ(listed, hidden);
+    }
+}
+
+// A hidden box's menu chooses in the box, as choosing there would.
+TEST_F(FormatToolBarTest, AHiddenBoxChoosesFromTheOverflow)
+{
+    const std::vector<ContentId> ids = openProject({{u"Chapter"_s, u"<p>Some text.</p>"_s}});
+    window_->openObject(ids[0]);
+    showAt(QSize(700, 800));
+    QToolBar* bar = formatBar();
+    ASSERT_NE(bar, nullptr);
+    QComboBox* sizes = nullptr;
+    for (QComboBox* box : bar->findChildren<QComboBox*>())
+        if (box->toolTip() == u"Font size (points)"_s)
+            sizes = box;
+    ASSERT_NE(sizes, nullptr);
+    editor()->selectAll();
+    QAction* eighteen = nullptr;
+    QMenu* sizeMenu = nullptr;
+    openPopup(overflowButton(bar), [&](QMenu* popup) {
+        for (QAction* entry : popup->actions())
+            if (entry->menu() && entry->menu()->title() == u"Font size (points)"_s)
+                sizeMenu = entry->menu();
+        ASSERT_NE(sizeMenu, nullptr) << "the size box is not in the overflow";
+        for (QAction* item : sizeMenu->actions())
+            if (item->text() == u"18"_s)
+                eighteen = item;
+        ASSERT_NE(eighteen, nullptr);
+        eighteen->trigger();
+    });
+    QTextCursor text(editor()->document());
+    text.setPosition(2);
+    EXPECT_EQ(text.charFormat().fontPointSize(), 18);
+    EXPECT_EQ(sizes->currentText(), u"18"_s);
+}
+
+// In the dark theme the "»" is drawn in the theme's light button text, not Fusion's grey.
+TEST_F(FormatToolBarTest, TheOverflowButtonStandsOutInTheDarkTheme)
+{
+    showAt(QSize(700, 800));
+    window_->frame().applyTheme(u"Dark"_s);
+    QToolButton* overflow = overflowButton(formatBar());
+    ASSERT_NE(overflow, nullptr);
+    ASSERT_TRUE(overflow->isVisible());
+    const QImage shot = overflow->grab().toImage();
+    const QColor background = overflow->palette().color(QPalette::Button);
+    int strongest = 0;
+    for (int y = 0; y < shot.height(); ++y)
+        for (int x = 0; x < shot.width(); ++x)
+            strongest = std::max(strongest,
+                                 std::abs(shot.pixelColor(x, y).lightness()
+                                          - background.lightness()));
+    EXPECT_GT(strongest, 120) << "the » hardly differs from its background";
+}
+
 // Opening a stored document (and moving through it) shows the size its text is displayed in:
 // one saved at 9 points, one without sizes of its own shown at the editor's 12, in turn.
 TEST_F(FormatToolBarTest, TheSizeBoxShowsTheSizeTheTextIsShownIn)

@@ -7,6 +7,7 @@
 #include "desktop/mainwindow/editorcontroller.h"
 
 #include "desktop/editor/documenteditor.h"
+#include "desktop/editor/readaloud.h"
 #include "desktop/frame/icons.h"
 #include "desktop/mainwindow/actionregistry.h"
 #include "desktop/mainwindow/panels.h"
@@ -230,6 +231,12 @@ void EditorController::createEditorToolBar()
     readMenu_ = actions.createMenuButton(u"format.read"_s, tr("Read ▾"));
     // Their tool tips say why they are disabled when no speech engine works.
     readMenu_->setToolTipsVisible(true);
+    // Whether the engine works (an audio device, for one) shows only once it exists: it is
+    // made as the menu opens, so a reading that could not be heard is never offered.
+    connect(readMenu_, &QMenu::aboutToShow, this, [this] {
+        readAloud_->checkEngine();
+        updateReadActions();
+    });
     addAction(u"read.aloud"_s, tr("Read Aloud"), {}, [this] { readAloud(); });
     addAction(u"read.stop"_s, tr("Stop Reading"), {}, [this] { stopReadingAloud(); });
     aiMenu_ = actions.createMenuButton(u"format.ai"_s, tr("AI ▾"));

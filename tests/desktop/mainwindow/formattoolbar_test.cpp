@@ -299,6 +299,38 @@ TEST_F(FormatToolBarTest, TheSizeBoxShowsTheSizeTheTextIsShownIn)
     EXPECT_TRUE(editor()->toPlainText().startsWith(u"New Just"_s));
 }
 
+// Read ▾ tells whether speaking can work when it opens, not after a first silent attempt.
+TEST_F(FormatToolBarTest, ReadAloudChecksItsEngineWhenTheMenuOpens)
+{
+    const std::vector<ContentId> ids = openProject({{u"Chapter"_s, u"<p>Read me.</p>"_s}});
+    window_->openObject(ids[0]);
+    showAt(QSize(1920, 1080));
+    QAction* read = window_->action(u"format.read"_s);
+    ASSERT_NE(read, nullptr);
+    auto* button =
+        qobject_cast<QToolButton*>(qobject_cast<QWidgetAction*>(read)->defaultWidget());
+    ASSERT_NE(button, nullptr);
+    ASSERT_TRUE(button->isVisible());
+
+    bool works = false;
+    if (!QTextToSpeech::availableEngines().isEmpty()) {
+        QTextToSpeech probe;
+        works = probe.state() != QTextToSpeech::Error
+                && probe.errorReason() == QTextToSpeech::ErrorReason::NoError;
+    }
+    bool enabledInMenu = !works;
+    QString reason;
+    openPopup(button, [&](QMenu* popup) {
+        for (QAction* entry : popup->actions())
+            if (entry->text() == u"Read Aloud"_s) {
+                enabledInMenu = entry->isEnabled();
+                reason = entry->toolTip();
+            }
+    });
+    EXPECT_EQ(enabledInMenu, works);
+    EXPECT_EQ(reason.isEmpty(), works) << reason.toStdString();
+}
+
 // Whatever the page layout, a committed body is the writer's paragraphs, one per line, with
 // no root table around them.
 TEST_F(FormatToolBarTest, StoredBodiesCarryNoPageLayout)

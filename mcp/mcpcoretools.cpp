@@ -2,6 +2,7 @@
 
 #include "app/storage/backups.h"
 #include "app/storage/workspace.h"
+#include "mcp/mcpprojectpaths.h"
 #include "mcp/mcpschema.h"
 
 #include <QDateTime>
@@ -15,15 +16,10 @@ namespace {
 
 constexpr int keptBackups = 15;
 
-// The name the backups of this project carry: the project file's name without its last
-// extension, or the folder's own name. Taken from the cleaned absolute path, so "proj/" and
-// paths with ".." still name the folder.
+// The name the backups of this project carry.
 QString backupBaseName(const Workspace& workspace)
 {
-    if (workspace.hasProjectFile())
-        return QFileInfo(workspace.projectFilePath()).completeBaseName();
-    return QFileInfo(QDir::cleanPath(QFileInfo(workspace.folderPath()).absoluteFilePath()))
-        .fileName();
+    return projecttools::projectName(workspace);
 }
 
 } // namespace

@@ -9,23 +9,36 @@
 #include "mcp/mcpprojecttools.h"
 
 #include <QJsonArray>
+#include <QJsonValue>
 #include <QRandomGenerator64>
 
 namespace ks::app::projecttools {
 
 namespace {
 
-// A given "seed" must be an unsigned decimal (a JSON number only while it is a plain
-// integer); without one a fresh seed is drawn.
+// The largest integer every JSON reader holds exactly: clients that keep numbers as doubles
+// (JavaScript's among them) send a drawn seed back unchanged only below it.
+constexpr quint64 kExactJsonInteger = quint64(1) << 53;
+
+// A given "seed" must be a non-negative integer: a JSON number up to 2^53, read exactly, or a
+// string of decimal digits for a larger one. Without one a fresh seed is drawn below 2^53, so
+// that the reported seed can be sent back as a JSON number.
 bool readRollSeed(const QJsonObject& args, quint64& seed, QString& error)
 {
-    if (!args.contains(QLatin1String("seed"))) {
-        seed = QRandomGenerator64::global()->generate64();
+    const QJsonValue given = args.value(QLatin1String("seed"));
+    if (given.isUndefined()) {
+        seed = QRandomGenerator64::global()->generate64() >> 11;
         return true;
     }
     bool ok = false;
-    const QString text = jsonScalarText(args.value(QLatin1String("seed")));
-    seed = text.toULongLong(&ok, 10);
+    if (given.isDouble()) {
+        // A whole number in range; -1 for a fraction or one beyond 64 bits.
+        const qint64 integer = given.toInteger(-1);
+        ok = integer >= 0 && quint64(integer) <= kExactJsonInteger;
+        seed = ok ? quint64(integer) : 0;
+    } else {
+        seed = jsonScalarText(given).toULongLong(&ok, 10);
+    }
     if (!ok) {
         error = QStringLiteral("\"seed\" must be a non-negative integer.");
         return false;

@@ -105,13 +105,6 @@ ManuscriptCompileOptions compileOptions(const Workspace& workspace, const QStrin
     return options;
 }
 
-// The project folder's own name: the default title of a manuscript or site.
-QString projectName(const Workspace& workspace)
-{
-    return QFileInfo(QDir::cleanPath(QFileInfo(workspace.folderPath()).absoluteFilePath()))
-        .fileName();
-}
-
 // The images the EPUB refers to, read from the project folder; one that cannot be read, that
 // is no regular file or larger than a file an importer reads, or that lies outside the
 // folder, stays out of the book.

@@ -146,8 +146,13 @@ ImportOutcome runImport(ImportKind kind, const QFileInfo& source)
     };
     switch (kind) {
     case ImportKind::PlainText:
-        if (const auto text = readText())
+        if (const auto text = readText()) {
             outcome.objects = importPlainText(*text, source.completeBaseName()).documents;
+            // The file's document alone and empty: the text held nothing but white space
+            // and separators.
+            if (outcome.objects.size() == 1 && outcome.objects.front()->body().isEmpty())
+                outcome.objects.clear();
+        }
         break;
     case ImportKind::Obsidian:
     case ImportKind::Notion:
@@ -174,7 +179,13 @@ ImportOutcome runImport(ImportKind kind, const QFileInfo& source)
         break;
     case ImportKind::Manuskript:
         outcome.objects = importManuskript(path).documents;
-        if (outcome.objects.empty())
+        if (outcome.objects.empty() && isOlderManuskriptFile(path))
+            outcome.error = QStringLiteral("'%1' is a Manuskript project in the older "
+                                           "single-file format, which cannot be imported; open "
+                                           "it in a current Manuskript and save it to convert "
+                                           "it.")
+                                .arg(path);
+        else if (outcome.objects.empty())
             outcome.error = QStringLiteral("'%1' is not a Manuskript project (no MANUSKRIPT "
                                            "file).")
                                 .arg(path);

@@ -82,10 +82,25 @@ bool isProjectData(const QString& root, const QString& path)
            || first.compare(QLatin1String("taxonomy"), pathCase) == 0;
 }
 
+QString projectName(const Workspace& workspace)
+{
+    if (workspace.hasProjectFile())
+        return QFileInfo(workspace.projectFilePath()).completeBaseName();
+    return QFileInfo(QDir::cleanPath(QFileInfo(workspace.folderPath()).absoluteFilePath()))
+        .fileName();
+}
+
+QString pathBase(const Workspace& workspace)
+{
+    if (workspace.hasProjectFile())
+        return QFileInfo(workspace.projectFilePath()).absolutePath();
+    return workspace.folderPath();
+}
+
 std::expected<QString, QString> projectPath(const Workspace& workspace, const QString& given,
                                             PathUse use)
 {
-    const QString root = workspace.folderPath();
+    const QString root = pathBase(workspace);
     if (root.isEmpty())
         return std::unexpected(QStringLiteral(
             "The project has not been saved to a folder yet, so no file can be read or "
@@ -99,7 +114,11 @@ std::expected<QString, QString> projectPath(const Workspace& workspace, const QS
                                               "reads and writes files only inside '%2'.")
                                    .arg(full, QDir::cleanPath(absoluteRoot)));
     const bool isRoot = resolved.compare(resolvedRoot, pathCase) == 0;
-    if ((use == PathUse::WriteFolder && isRoot) || isProjectData(absoluteRoot, full))
+    const bool isProjectFile =
+        workspace.hasProjectFile()
+        && resolved.compare(resolvedPath(workspace.projectFilePath()), pathCase) == 0;
+    if ((use == PathUse::WriteFolder && isRoot) || isProjectFile
+        || isProjectData(absoluteRoot, full))
         return std::unexpected(QStringLiteral("'%1' is the project's own data, which this tool "
                                               "neither reads nor writes; choose a file or "
                                               "folder of its own inside the project folder.")

@@ -1,10 +1,11 @@
 #pragma once
 // The files and folders that the export, import and content-pack tools touch. Their paths
 // come from an AI agent, so each one must lie inside the project folder (for a single
-// project file, its working folder) once ".." and links are resolved; a path elsewhere is
-// refused. The project's own data (project.json, objects/, taxonomy/) is off limits too:
-// an export written there would corrupt the project, and reading it as an import would hand
-// objects excluded from AI to the agent.
+// project file, the folder that holds the file: its working folder is hidden away in the
+// application's data, where nobody would find an export) once ".." and links are resolved;
+// a path elsewhere is refused. The project's own data (project.json, objects/, taxonomy/, or
+// the project file itself) is off limits too: an export written there would corrupt the
+// project, and reading it as an import would hand objects excluded from AI to the agent.
 
 #include <QByteArray>
 #include <QString>
@@ -23,8 +24,17 @@ enum class PathUse {
     WriteFolder, // a folder into which files are written
 };
 
-// The absolute, cleaned path of the argument: a relative one joined to the project folder,
-// an absolute one as given. Refused (with the message) when it lies outside the project
+// The name the user knows the project by: the project file's name without its last
+// extension, or the project folder's own name (of its cleaned absolute path, so "novel/" and
+// paths through ".." still name the folder). Never the name of a hidden working folder.
+QString projectName(const Workspace& workspace);
+
+// The folder relative paths are taken against: the project folder, or the folder that holds
+// the project file.
+QString pathBase(const Workspace& workspace);
+
+// The absolute, cleaned path of the argument: a relative one joined to pathBase, an absolute
+// one as given. Refused (with the message) when it lies outside the project
 // folder or on the project's own data; a folder to write into may not be the project folder
 // itself.
 std::expected<QString, QString> projectPath(const Workspace& workspace, const QString& given,

@@ -23,13 +23,19 @@ McpToolResult addSourcesFromBibTeX(core::Project& project, core::UndoStack& stac
     std::vector<std::unique_ptr<core::Source>> sources = importBibTeX(text);
     if (sources.empty())
         return {false, QStringLiteral("No BibTeX entries could be parsed from the given text.")};
-    QStringList titles;
+    QStringList names;
+    const auto count = sources.size();
     for (std::unique_ptr<core::Source>& source : sources) {
-        titles.append(source->title());
+        // An entry without a title is named by its citation key; one with neither is counted
+        // but not listed, rather than leaving an empty place in the list.
+        const QString name = source->title().trimmed().isEmpty() ? source->citationKey().trimmed()
+                                                                 : source->title();
+        if (!name.isEmpty())
+            names.append(name);
         stack.push(std::make_unique<core::AddObjectCommand>(&project, std::move(source)));
     }
     return {true, QStringLiteral("Imported %1 source(s) from BibTeX: %2.")
-                      .arg(QString::number(titles.size()), titles.join(QStringLiteral("; ")))};
+                      .arg(QString::number(count), names.join(QStringLiteral("; ")))};
 }
 
 namespace {

@@ -435,6 +435,8 @@ std::vector<BibTeXEntry> parseBibTeX(const QString& text)
         if (i < 0)
             break;
         ++i;
+        // BibTeX allows white space, line breaks included, between the at sign and the type.
+        skipBibTeXSpace(text, i);
         QString type;
         while (i < text.size() && text[i].isLetter())
             type += text[i++].toLower();

@@ -3,12 +3,10 @@
 #include "app/text/embedexport.h"
 #include "app/text/embeds.h"
 #include "app/text/footnotes.h"
-#include "app/text/markdownhtml.h"
 #include "core/document.h"
 #include "core/documentoutline.h"
 #include "core/project.h"
 
-#include <QRegularExpression>
 #include <QSet>
 #include <QStringList>
 
@@ -106,31 +104,6 @@ QString manuscriptText(const std::vector<ManuscriptSection>& sections)
             text += body + QStringLiteral("\n\n");
     }
     return text;
-}
-
-std::vector<BodyBlock> bodyBlocks(const QString& body)
-{
-    static const QRegularExpression paragraphBreak(QStringLiteral("\\n\\s*\\n"));
-    std::vector<BodyBlock> blocks;
-    QStringList lines;
-    const auto flush = [&] {
-        const QString text = lines.join(u'\n').trimmed();
-        if (!text.isEmpty())
-            blocks.push_back({text, false});
-        lines.clear();
-    };
-    for (const QString& part : body.split(paragraphBreak)) {
-        for (const QString& line : part.split(u'\n')) {
-            if (isThematicBreak(QStringView(line).trimmed())) {
-                flush();
-                blocks.push_back({QString(), true});
-            } else {
-                lines.append(line);
-            }
-        }
-        flush();
-    }
-    return blocks;
 }
 
 } // namespace ks::app

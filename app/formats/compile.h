@@ -59,20 +59,4 @@ std::vector<ManuscriptSection> collectManuscriptSections(const core::Project& pr
 // even for an empty title), the synopsis as a quote, the trimmed body. Empty for no sections.
 QString manuscriptText(const std::vector<ManuscriptSection>& sections);
 
-// One block of a section body as the word-processor writers lay it out: a paragraph's
-// Markdown text, or a scene break.
-struct BodyBlock
-{
-    // Trimmed; empty for a scene break.
-    QString text;
-    bool sceneBreak = false;
-
-    friend bool operator==(const BodyBlock&, const BodyBlock&) = default;
-};
-
-// The body cut into paragraphs at blank lines (lines of white space count as blank). A
-// thematic-break line ("* * *", "---") is a scene break of its own, also inside a paragraph.
-// Paragraphs of only white space are left out.
-std::vector<BodyBlock> bodyBlocks(const QString& body);
-
 } // namespace ks::app

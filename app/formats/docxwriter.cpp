@@ -1,8 +1,9 @@
 #include "app/formats/docxwriter.h"
 
 #include "app/storage/zipwriter.h"
-#include "app/text/footnotes.h"
+#include "app/text/markdownblocks.h"
 
+#include <QHash>
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -15,12 +16,14 @@ namespace {
 const QString xmlDeclaration =
     QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n");
 
-// A run of text with one formatting throughout.
+// A run of text with one formatting throughout, or the reference mark of a footnote.
 struct DocxRun
 {
     QString text;
     bool bold = false;
     bool italic = false;
+    // The footnote's id in the package; 0 for a run of text.
+    int footnote = 0;
 };
 
 const QRegularExpression& codeSpan()
@@ -41,7 +44,22 @@ const QRegularExpression& link()
     return pattern;
 }
 
-std::vector<DocxRun> parseInlineRuns(const QString& text)
+bool isAsciiPunctuation(QChar c)
+{
+    const char16_t u = c.unicode();
+    return (u >= 0x21 && u <= 0x2F) || (u >= 0x3A && u <= 0x40) || (u >= 0x5B && u <= 0x60)
+        || (u >= 0x7B && u <= 0x7E);
+}
+
+// The footnotes of one section as the package numbers them: its notes follow those of the
+// sections before it.
+struct FootnoteIds
+{
+    const QHash<QString, int>* numbers = nullptr;
+    int offset = 0;
+};
+
+std::vector<DocxRun> parseInlineRuns(const QString& text, const FootnoteIds& footnotes = {})
 {
     QString source = text;
     source.replace(codeSpan(), QStringLiteral("\\1"));
@@ -59,7 +77,24 @@ std::vector<DocxRun> parseInlineRuns(const QString& text)
     };
     for (qsizetype i = 0; i < source.size(); ++i) {
         const QChar c = source.at(i);
-        if (c == u'*' && i + 1 < source.size() && source.at(i + 1) == u'*') {
+        if (c == u'\\' && i + 1 < source.size() && isAsciiPunctuation(source.at(i + 1))) {
+            // Marks the writer typed as text ("\*") are text, not emphasis.
+            pending += source.at(++i);
+        } else if (c == u'[' && i + 1 < source.size() && source.at(i + 1) == u'^') {
+            const qsizetype close = source.indexOf(u']', i + 2);
+            if (close < 0 || close == i + 2) {
+                pending += c;
+                continue;
+            }
+            // A reference to a note the body defines becomes Word's reference mark; one to
+            // no note has no place in the printed text.
+            const QString id = source.sliced(i + 2, close - i - 2);
+            if (footnotes.numbers && footnotes.numbers->contains(id)) {
+                flush();
+                runs.push_back({{}, bold, italic, footnotes.offset + footnotes.numbers->value(id)});
+            }
+            i = close;
+        } else if (c == u'*' && i + 1 < source.size() && source.at(i + 1) == u'*') {
             flush();
             bold = !bold;
             ++i;
@@ -77,37 +112,171 @@ std::vector<DocxRun> parseInlineRuns(const QString& text)
 QString runXml(const DocxRun& run)
 {
     QString properties;
+    if (run.footnote > 0)
+        properties += QStringLiteral("<w:rStyle w:val=\"FootnoteReference\"/>");
     if (run.bold)
         properties += QStringLiteral("<w:b/>");
     if (run.italic)
         properties += QStringLiteral("<w:i/>");
     if (!properties.isEmpty())
         properties = QStringLiteral("<w:rPr>") + properties + QStringLiteral("</w:rPr>");
+    if (run.footnote > 0)
+        return QStringLiteral("<w:r>") + properties
+            + QStringLiteral("<w:footnoteReference w:id=\"%1\"/></w:r>").arg(run.footnote);
     return QStringLiteral("<w:r>") + properties + QStringLiteral("<w:t xml:space=\"preserve\">")
         + xmlEscape(run.text) + QStringLiteral("</w:t></w:r>");
 }
 
-QString inlineRunsXml(const QString& text)
+QString inlineRunsXml(const QString& text, const FootnoteIds& footnotes = {},
+                      bool allBold = false)
 {
     QString xml;
-    for (const DocxRun& run : parseInlineRuns(text))
+    for (DocxRun run : parseInlineRuns(text, footnotes)) {
+        run.bold = run.bold || allBold;
         xml += runXml(run);
+    }
     return xml;
 }
 
-QString contentTypesXml()
+QString paragraphXml(const QString& properties, const QString& runs)
 {
+    if (properties.isEmpty())
+        return QStringLiteral("<w:p>") + runs + QStringLiteral("</w:p>");
+    return QStringLiteral("<w:p><w:pPr>") + properties + QStringLiteral("</w:pPr>") + runs
+        + QStringLiteral("</w:p>");
+}
+
+QString styleProperty(const QString& styleId)
+{
+    return QStringLiteral("<w:pStyle w:val=\"%1\"/>").arg(styleId);
+}
+
+// The parts a document needs beyond the three it always has.
+struct PackageNeeds
+{
+    bool list = false;
+    QString footnotes; // the w:footnote elements of the notes
+};
+
+// The width Letter paper with one-inch margins leaves for text, in twentieths of a point.
+constexpr int kTextWidth = 9360;
+
+QString tableXml(const MarkdownBlock& table, const FootnoteIds& footnotes)
+{
+    const qsizetype columns = std::max<qsizetype>(1, table.texts.size());
+    const int width = int(kTextWidth / columns);
+    QString xml = QStringLiteral("<w:tbl><w:tblPr><w:tblStyle w:val=\"TableGrid\"/>"
+                                 "<w:tblW w:w=\"5000\" w:type=\"pct\"/></w:tblPr><w:tblGrid>");
+    for (qsizetype k = 0; k < columns; ++k)
+        xml += QStringLiteral("<w:gridCol w:w=\"%1\"/>").arg(width);
+    xml += QStringLiteral("</w:tblGrid>");
+    const auto row = [&](const QStringList& cells, bool header) {
+        xml += header ? QStringLiteral("<w:tr><w:trPr><w:tblHeader/></w:trPr>")
+                      : QStringLiteral("<w:tr>");
+        for (qsizetype k = 0; k < columns; ++k) {
+            QString properties = QStringLiteral("<w:spacing w:after=\"0\"/>");
+            if (const QString alignment = table.alignments.value(k); !alignment.isEmpty())
+                properties += QStringLiteral("<w:jc w:val=\"%1\"/>").arg(alignment);
+            xml += QStringLiteral("<w:tc><w:tcPr><w:tcW w:w=\"%1\" w:type=\"dxa\"/></w:tcPr>")
+                       .arg(width)
+                + paragraphXml(properties, inlineRunsXml(cells.value(k), footnotes, header))
+                + QStringLiteral("</w:tc>");
+        }
+        xml += QStringLiteral("</w:tr>");
+    };
+    row(table.texts, true);
+    for (const QStringList& cells : table.rows)
+        row(cells, false);
+    return xml + QStringLiteral("</w:tbl>");
+}
+
+// A section body: its Markdown blocks as paragraphs, lists, quotes and tables; headings in
+// the body nest below the section's own heading.
+QString bodyXml(const ManuscriptSection& section, int& footnoteOffset, PackageNeeds& needs)
+{
+    const MarkdownBlocks parsed = parseMarkdownBlocks(section.body);
+    const FootnoteIds footnotes{&parsed.footnoteNumbers, footnoteOffset};
+    QString xml;
+    bool afterTable = false;
+    for (const MarkdownBlock& block : parsed.blocks) {
+        // Word joins two tables that touch into one.
+        if (block.kind == MarkdownBlock::Kind::Table && afterTable)
+            xml += QStringLiteral("<w:p/>");
+        afterTable = block.kind == MarkdownBlock::Kind::Table;
+        switch (block.kind) {
+        case MarkdownBlock::Kind::Paragraph:
+            xml += paragraphXml({}, inlineRunsXml(block.texts.join(u'\n'), footnotes));
+            break;
+        case MarkdownBlock::Kind::Heading:
+            xml += paragraphXml(
+                styleProperty(QStringLiteral("Heading%1")
+                                  .arg(std::clamp(section.level + block.level, 1, 9))),
+                inlineRunsXml(block.texts.value(0), footnotes));
+            break;
+        case MarkdownBlock::Kind::List:
+            needs.list = true;
+            for (const QString& item : block.texts) {
+                xml += paragraphXml(styleProperty(QStringLiteral("ListBullet"))
+                                        + QStringLiteral("<w:numPr><w:ilvl w:val=\"0\"/>"
+                                                         "<w:numId w:val=\"1\"/></w:numPr>"),
+                                    inlineRunsXml(item, footnotes));
+            }
+            break;
+        case MarkdownBlock::Kind::Quote:
+            xml += paragraphXml(styleProperty(QStringLiteral("Quote")),
+                                inlineRunsXml(block.texts.join(u'\n'), footnotes));
+            break;
+        case MarkdownBlock::Kind::Rule:
+            // A scene break is a centred separator, not a paragraph of italic spaces.
+            xml += QStringLiteral("<w:p><w:pPr><w:jc w:val=\"center\"/></w:pPr><w:r>"
+                                  "<w:t xml:space=\"preserve\">* * *</w:t></w:r></w:p>");
+            break;
+        case MarkdownBlock::Kind::Table:
+            xml += tableXml(block, footnotes);
+            break;
+        }
+    }
+    for (const MarkdownFootnote& note : parsed.footnotes) {
+        ++footnoteOffset;
+        needs.footnotes +=
+            QStringLiteral("<w:footnote w:id=\"%1\">").arg(footnoteOffset)
+            + paragraphXml(styleProperty(QStringLiteral("FootnoteText")),
+                           QStringLiteral("<w:r><w:rPr><w:rStyle w:val=\"FootnoteReference\"/>"
+                                          "</w:rPr><w:footnoteRef/></w:r>"
+                                          "<w:r><w:t xml:space=\"preserve\"> </w:t></w:r>")
+                               + inlineRunsXml(note.text))
+            + QStringLiteral("</w:footnote>");
+    }
+    return xml;
+}
+
+const QString wordNamespace =
+    QStringLiteral("xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\"");
+
+QString contentTypesXml(const PackageNeeds& needs)
+{
+    const QString wordType =
+        QStringLiteral("application/vnd.openxmlformats-officedocument.wordprocessingml.");
+    QString overrides =
+        QStringLiteral("<Override PartName=\"/word/document.xml\" "
+                       "ContentType=\"%1document.main+xml\"/>"
+                       "<Override PartName=\"/word/styles.xml\" ContentType=\"%1styles+xml\"/>")
+            .arg(wordType);
+    if (needs.list)
+        overrides += QStringLiteral("<Override PartName=\"/word/numbering.xml\" "
+                                    "ContentType=\"%1numbering+xml\"/>")
+                         .arg(wordType);
+    if (!needs.footnotes.isEmpty())
+        overrides += QStringLiteral("<Override PartName=\"/word/footnotes.xml\" "
+                                    "ContentType=\"%1footnotes+xml\"/>")
+                         .arg(wordType);
     return xmlDeclaration
         + QStringLiteral(
               "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
               "<Default Extension=\"rels\" "
               "ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>"
-              "<Default Extension=\"xml\" ContentType=\"application/xml\"/>"
-              "<Override PartName=\"/word/document.xml\" ContentType=\"application/"
-              "vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml\"/>"
-              "<Override PartName=\"/word/styles.xml\" ContentType=\"application/"
-              "vnd.openxmlformats-officedocument.wordprocessingml.styles+xml\"/>"
-              "</Types>");
+              "<Default Extension=\"xml\" ContentType=\"application/xml\"/>")
+        + overrides + QStringLiteral("</Types>");
 }
 
 QString packageRelationshipsXml()
@@ -122,15 +291,20 @@ QString packageRelationshipsXml()
               "</Relationships>");
 }
 
-QString documentRelationshipsXml()
+QString documentRelationshipsXml(const PackageNeeds& needs)
 {
+    const QString relationship =
+        QStringLiteral("<Relationship Id=\"%1\" Type=\"http://schemas.openxmlformats.org/"
+                       "officeDocument/2006/relationships/%2\" Target=\"%2.xml\"/>");
+    QString relationships = relationship.arg(QStringLiteral("rId1"), QStringLiteral("styles"));
+    if (needs.list)
+        relationships += relationship.arg(QStringLiteral("rId2"), QStringLiteral("numbering"));
+    if (!needs.footnotes.isEmpty())
+        relationships += relationship.arg(QStringLiteral("rId3"), QStringLiteral("footnotes"));
     return xmlDeclaration
-        + QStringLiteral(
-              "<Relationships "
-              "xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
-              "<Relationship Id=\"rId1\" Type=\"http://schemas.openxmlformats.org/"
-              "officeDocument/2006/relationships/styles\" Target=\"styles.xml\"/>"
-              "</Relationships>");
+        + QStringLiteral("<Relationships "
+                         "xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">")
+        + relationships + QStringLiteral("</Relationships>");
 }
 
 // The built-in styles the document names. Word knows them by id, but LibreOffice and other
@@ -159,33 +333,70 @@ QString stylesXml()
                       "</w:style>")
                       .arg(QString::number(level), QString::number(level - 1), size);
     }
-    return xmlDeclaration
-        + QStringLiteral("<w:styles "
-                         "xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/"
-                         "main\">")
-        + styles + QStringLiteral("</w:styles>");
+    styles += QStringLiteral(
+        "<w:style w:type=\"paragraph\" w:styleId=\"Quote\"><w:name w:val=\"Quote\"/>"
+        "<w:basedOn w:val=\"Normal\"/><w:next w:val=\"Normal\"/><w:qFormat/>"
+        "<w:pPr><w:ind w:left=\"720\" w:right=\"720\"/></w:pPr><w:rPr><w:i/></w:rPr></w:style>"
+        "<w:style w:type=\"paragraph\" w:styleId=\"ListBullet\"><w:name w:val=\"List Bullet\"/>"
+        "<w:basedOn w:val=\"Normal\"/><w:pPr><w:spacing w:after=\"60\"/>"
+        "<w:ind w:left=\"720\" w:hanging=\"360\"/></w:pPr></w:style>"
+        "<w:style w:type=\"paragraph\" w:styleId=\"FootnoteText\">"
+        "<w:name w:val=\"footnote text\"/><w:basedOn w:val=\"Normal\"/>"
+        "<w:pPr><w:spacing w:after=\"0\"/></w:pPr>"
+        "<w:rPr><w:sz w:val=\"20\"/><w:szCs w:val=\"20\"/></w:rPr></w:style>"
+        "<w:style w:type=\"character\" w:styleId=\"FootnoteReference\">"
+        "<w:name w:val=\"footnote reference\"/><w:rPr><w:vertAlign w:val=\"superscript\"/>"
+        "</w:rPr></w:style>"
+        "<w:style w:type=\"table\" w:styleId=\"TableGrid\"><w:name w:val=\"Table Grid\"/>"
+        "<w:tblPr><w:tblBorders><w:top w:val=\"single\" w:sz=\"4\" w:space=\"0\" "
+        "w:color=\"auto\"/><w:left w:val=\"single\" w:sz=\"4\" w:space=\"0\" w:color=\"auto\"/>"
+        "<w:bottom w:val=\"single\" w:sz=\"4\" w:space=\"0\" w:color=\"auto\"/>"
+        "<w:right w:val=\"single\" w:sz=\"4\" w:space=\"0\" w:color=\"auto\"/>"
+        "<w:insideH w:val=\"single\" w:sz=\"4\" w:space=\"0\" w:color=\"auto\"/>"
+        "<w:insideV w:val=\"single\" w:sz=\"4\" w:space=\"0\" w:color=\"auto\"/>"
+        "</w:tblBorders><w:tblCellMar><w:left w:w=\"108\" w:type=\"dxa\"/>"
+        "<w:right w:w=\"108\" w:type=\"dxa\"/></w:tblCellMar></w:tblPr></w:style>");
+    return xmlDeclaration + QStringLiteral("<w:styles ") + wordNamespace + u'>' + styles
+        + QStringLiteral("</w:styles>");
 }
 
-QString documentXml(const std::vector<ManuscriptSection>& sections)
+// One bullet list definition that every list item uses.
+QString numberingXml()
+{
+    return xmlDeclaration + QStringLiteral("<w:numbering ") + wordNamespace
+        + QStringLiteral("><w:abstractNum w:abstractNumId=\"0\">"
+                         "<w:multiLevelType w:val=\"singleLevel\"/><w:lvl w:ilvl=\"0\">"
+                         "<w:start w:val=\"1\"/><w:numFmt w:val=\"bullet\"/>"
+                         "<w:lvlText w:val=\"\u2022\"/><w:lvlJc w:val=\"left\"/>"
+                         "<w:pPr><w:ind w:left=\"720\" w:hanging=\"360\"/></w:pPr></w:lvl>"
+                         "</w:abstractNum><w:num w:numId=\"1\"><w:abstractNumId w:val=\"0\"/>"
+                         "</w:num></w:numbering>");
+}
+
+// The notes with the two separators Word draws above them.
+QString footnotesXml(const QString& footnotes)
+{
+    return xmlDeclaration + QStringLiteral("<w:footnotes ") + wordNamespace
+        + QStringLiteral("><w:footnote w:type=\"separator\" w:id=\"-1\"><w:p><w:pPr>"
+                         "<w:spacing w:after=\"0\"/></w:pPr><w:r><w:separator/></w:r></w:p>"
+                         "</w:footnote><w:footnote w:type=\"continuationSeparator\" w:id=\"0\">"
+                         "<w:p><w:pPr><w:spacing w:after=\"0\"/></w:pPr><w:r>"
+                         "<w:continuationSeparator/></w:r></w:p></w:footnote>")
+        + footnotes + QStringLiteral("</w:footnotes>");
+}
+
+QString documentXml(const std::vector<ManuscriptSection>& sections, PackageNeeds& needs)
 {
     QString body;
+    int footnoteOffset = 0;
     for (const ManuscriptSection& section : sections) {
         body += QStringLiteral("<w:p><w:pPr><w:pStyle w:val=\"Heading%1\"/></w:pPr>%2</w:p>")
                     .arg(QString::number(std::clamp(section.level, 1, 9)),
                          inlineRunsXml(section.title));
-        for (const BodyBlock& block : bodyBlocks(stripFootnoteMarkup(section.body))) {
-            // A scene break is a centred separator, not a paragraph of italic spaces.
-            body += block.sceneBreak
-                ? QStringLiteral("<w:p><w:pPr><w:jc w:val=\"center\"/></w:pPr><w:r>"
-                                 "<w:t xml:space=\"preserve\">* * *</w:t></w:r></w:p>")
-                : QStringLiteral("<w:p>") + inlineRunsXml(block.text) + QStringLiteral("</w:p>");
-        }
+        body += bodyXml(section, footnoteOffset, needs);
     }
-    return xmlDeclaration
-        + QStringLiteral("<w:document "
-                         "xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/"
-                         "main\"><w:body>")
-        + body + QStringLiteral("</w:body></w:document>");
+    return xmlDeclaration + QStringLiteral("<w:document ") + wordNamespace
+        + QStringLiteral("><w:body>") + body + QStringLiteral("</w:body></w:document>");
 }
 
 } // namespace
@@ -222,13 +433,21 @@ QString xmlEscape(const QString& text)
 
 QByteArray exportDocx(const std::vector<ManuscriptSection>& sections)
 {
-    const std::vector<ZipEntry> entries = {
-        {QStringLiteral("[Content_Types].xml"), contentTypesXml().toUtf8()},
+    PackageNeeds needs;
+    const QByteArray document = documentXml(sections, needs).toUtf8();
+    std::vector<ZipEntry> entries = {
+        {QStringLiteral("[Content_Types].xml"), contentTypesXml(needs).toUtf8()},
         {QStringLiteral("_rels/.rels"), packageRelationshipsXml().toUtf8()},
-        {QStringLiteral("word/document.xml"), documentXml(sections).toUtf8()},
-        {QStringLiteral("word/_rels/document.xml.rels"), documentRelationshipsXml().toUtf8()},
+        {QStringLiteral("word/document.xml"), document},
+        {QStringLiteral("word/_rels/document.xml.rels"),
+         documentRelationshipsXml(needs).toUtf8()},
         {QStringLiteral("word/styles.xml"), stylesXml().toUtf8()},
     };
+    if (needs.list)
+        entries.push_back({QStringLiteral("word/numbering.xml"), numberingXml().toUtf8()});
+    if (!needs.footnotes.isEmpty())
+        entries.push_back(
+            {QStringLiteral("word/footnotes.xml"), footnotesXml(needs.footnotes).toUtf8()});
     auto archive = writeZip(entries);
     if (!archive) {
         std::fprintf(stderr, "DOCX export: %s\n", qPrintable(archive.error()));

@@ -1,9 +1,10 @@
 #pragma once
 // The compiled manuscript as a minimal Word document (Office Open XML): a heading paragraph
-// in the built-in heading style of each section's level, then the body paragraphs, with
-// Markdown bold and italic carried over, scene breaks as centred separators. The styles part
-// defines the title and heading styles with their outline levels, so that every reader sees
-// the headings as headings.
+// in the built-in heading style of each section's level, then the body's Markdown laid out
+// as Word lays out its own: paragraphs with bold and italic carried over, headings nested
+// below the section's, bullet lists, quotes, tables, scene breaks as centred separators, and
+// footnotes as Word footnotes. The styles part defines the styles with their outline levels,
+// so that every reader sees the headings as headings.
 
 #include "app/formats/compile.h"
 
@@ -14,9 +15,11 @@
 
 namespace ks::app {
 
-// The package bytes, entries stored uncompressed. Synopses are never written; footnote
-// markup is removed. Empty only when the package would be too large for a ZIP archive,
-// which a caller must treat as a failed export.
+// The package bytes, entries stored uncompressed: the content types, the relationships, the
+// document and its styles, then the numbering part when a list needs it and the footnotes
+// part when a note is referred to. Synopses are never written; a reference to a note the
+// body does not define is left out. Empty only when the package would be too large for a
+// ZIP archive, which a caller must treat as a failed export.
 QByteArray exportDocx(const std::vector<ManuscriptSection>& sections);
 
 // Text made safe for XML text and attribute values: the double quote, "&", "<" and ">"

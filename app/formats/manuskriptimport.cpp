@@ -408,4 +408,16 @@ ImportedManuscript importManuskript(const QString& path)
     return buildManuskript(readManuskriptFolder(path));
 }
 
+bool isOlderManuskriptFile(const QString& path)
+{
+    if (!QFileInfo(path).isFile())
+        return false;
+    const MappedFile file(path, 4 * kMaxImportFileSize);
+    if (!file.isOk())
+        return false;
+    const ZipReader archive(file.bytes());
+    return archive.isValid() && !archive.entry(QStringLiteral("MANUSKRIPT"))
+        && archive.entry(QStringLiteral("outline.xml"));
+}
+
 } // namespace ks::app

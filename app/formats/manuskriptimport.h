@@ -18,4 +18,9 @@ namespace ks::app {
 // files inside the project.
 ImportedManuscript importManuskript(const QString& path);
 
+// Whether the file is a project in Manuskript's older single-file form, a ZIP archive with
+// the whole outline in one "outline.xml" member and no "MANUSKRIPT" entry. That form is not
+// imported; callers tell the user so rather than calling it no Manuskript project at all.
+bool isOlderManuskriptFile(const QString& path);
+
 } // namespace ks::app

@@ -17,8 +17,9 @@ ImportedManuscript importPlainText(const QString& text, const QString& title);
 
 // The non-empty, trimmed scene texts of a text whose line ends are line feeds, in order. A
 // separator line is one whose non-space characters are all among "*-_=~#.·•—" and number at
-// least three; it cuts the text only when it stands alone between blank lines (a run of such
-// lines counts as one), and then it belongs to no scene.
+// least three; it cuts the text and belongs to no scene, except a row of "=", "-" or "_" that
+// underlines the line above it (a title's underline, the rule under a column of figures),
+// which stays text.
 std::vector<QString> splitScenes(const QString& text);
 
 // The scene's first line, shortened to 59 characters and "…" when it is longer than 60.

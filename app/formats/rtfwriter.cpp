@@ -1,10 +1,12 @@
 #include "app/formats/rtfwriter.h"
 
 #include "app/text/footnotes.h"
+#include "app/text/markdownblocks.h"
 
 #include <QRegularExpression>
 #include <QStringList>
 
+#include <algorithm>
 #include <cstdint>
 
 namespace ks::app {
@@ -135,16 +137,82 @@ QString markdownInlineToRtf(const QString& text)
     return out;
 }
 
+namespace {
+
+// The width Letter paper with one-inch margins leaves for text, in twips.
+constexpr int kTextWidth = 9360;
+
+// A pipe table as an RTF table: single-spaced rows with ruled cells across the text width,
+// the header row in bold and repeated on every page.
+QString rtfTable(const MarkdownBlock& table)
+{
+    const qsizetype columns = std::max<qsizetype>(1, table.texts.size());
+    const int width = int(kTextWidth / columns);
+    QString out;
+    const auto row = [&](const QStringList& cells, bool header) {
+        out += QStringLiteral("\\trowd\\trgaph108\\trleft0");
+        if (header)
+            out += QStringLiteral("\\trhdr");
+        for (qsizetype k = 0; k < columns; ++k) {
+            out += QStringLiteral("\\clbrdrt\\brdrs\\brdrw10\\clbrdrl\\brdrs\\brdrw10"
+                                  "\\clbrdrb\\brdrs\\brdrw10\\clbrdrr\\brdrs\\brdrw10\\cellx%1")
+                       .arg(width * (k + 1));
+        }
+        out += u'\n';
+        for (qsizetype k = 0; k < columns; ++k) {
+            const QString alignment = table.alignments.value(k);
+            const QString align = alignment == u"center" ? QStringLiteral("\\qc")
+                : alignment == u"right"                  ? QStringLiteral("\\qr")
+                                                         : QStringLiteral("\\ql");
+            const QString text = markdownInlineToRtf(cells.value(k).simplified());
+            out += QStringLiteral("\\pard\\intbl\\sl240\\slmult1") + align + u' '
+                + (header ? QStringLiteral("{\\b ") + text + u'}' : text)
+                + QStringLiteral("\\cell\n");
+        }
+        out += QStringLiteral("\\row\n");
+    };
+    row(table.texts, true);
+    for (const QStringList& cells : table.rows)
+        row(cells, false);
+    return out;
+}
+
+} // namespace
+
 QString rtfParagraphs(const QString& text)
 {
     QString out;
-    for (const BodyBlock& block : bodyBlocks(text)) {
-        if (block.sceneBreak) {
+    for (const MarkdownBlock& block : parseMarkdownBlocks(text).blocks) {
+        switch (block.kind) {
+        case MarkdownBlock::Kind::Paragraph:
+            out += QStringLiteral("\\pard\\fi720\\sl480\\slmult1\\ql ")
+                + markdownInlineToRtf(block.texts.join(u' ').simplified())
+                + QStringLiteral("\\par\n");
+            break;
+        case MarkdownBlock::Kind::Heading:
+            out += QStringLiteral("\\pard\\sl480\\slmult1\\ql\\keepn {\\b ")
+                + markdownInlineToRtf(block.texts.value(0).simplified())
+                + QStringLiteral("}\\par\n");
+            break;
+        case MarkdownBlock::Kind::List:
+            for (const QString& item : block.texts) {
+                out += QStringLiteral("\\pard\\fi-360\\li720\\sl480\\slmult1\\ql ")
+                    + rtfEscape(QStringLiteral("\u2022")) + QStringLiteral("\\tab ")
+                    + markdownInlineToRtf(item.simplified()) + QStringLiteral("\\par\n");
+            }
+            break;
+        case MarkdownBlock::Kind::Quote:
+            out += QStringLiteral("\\pard\\li720\\ri720\\sl480\\slmult1\\ql ")
+                + markdownInlineToRtf(block.texts.join(u' ').simplified())
+                + QStringLiteral("\\par\n");
+            break;
+        case MarkdownBlock::Kind::Rule:
             out += sceneBreak();
-            continue;
+            break;
+        case MarkdownBlock::Kind::Table:
+            out += rtfTable(block);
+            break;
         }
-        out += QStringLiteral("\\pard\\fi720\\sl480\\slmult1\\ql ")
-            + markdownInlineToRtf(block.text.simplified()) + QStringLiteral("\\par\n");
     }
     return out;
 }

@@ -31,9 +31,10 @@ struct ManuscriptTitlePage
 QString writeManuscriptRtf(const std::vector<ManuscriptSection>& sections,
                            const ManuscriptTitlePage& titlePage);
 
-// The body paragraphs (split at blank lines, inner white space collapsed), each as one
-// double-spaced paragraph with a half-inch first-line indent; a thematic-break line
-// ("* * *") is the manuscript's centred "#" scene break.
+// The body's Markdown blocks: each paragraph (inner white space collapsed) double-spaced with
+// a half-inch first-line indent, a heading in bold, list items with bullets, quotes indented
+// on both sides, tables as ruled RTF tables, and a thematic-break line ("* * *") as the
+// manuscript's centred "#" scene break.
 QString rtfParagraphs(const QString& text);
 
 // One line of Markdown as RTF: bold and italic become control words, code spans, links and

@@ -229,8 +229,7 @@ std::expected<void, QString> extractProjectFile(const QString& filePath,
     if (!members) {
         if (members.error().isEmpty())
             return std::unexpected(invalidFileMessage(filePath));
-        return std::unexpected(QStringLiteral("The project file %1 was not opened: %2.")
-                                   .arg(native(filePath), members.error()));
+        return std::unexpected(projectFileNotOpenedMessage(filePath, members.error()));
     }
     const bool hasProject =
         std::any_of(members->cbegin(), members->cend(), [](const BundleMember& member) {
@@ -269,6 +268,11 @@ std::expected<void, QString> extractProjectFile(const QString& filePath,
                 QStringLiteral("Could not write a project file: %1").arg(native(destination)));
     }
     return {};
+}
+
+QString projectFileNotOpenedMessage(const QString& filePath, const QString& reason)
+{
+    return QStringLiteral("The project file %1 was not opened: %2.").arg(native(filePath), reason);
 }
 
 std::optional<QString> projectFileReadProblem(const MappedFile& file, const QString& filePath)

@@ -50,6 +50,10 @@ std::expected<void, QString> writeProjectFile(const QString& folder, const QStri
 std::expected<void, QString> extractProjectFile(const QString& filePath,
                                                 const QString& targetFolder);
 
+// "The project file <path> was not opened: <reason>.", for a reason such as the one
+// bundleMemberPaths gives for an archive that would unpack to more than a project holds.
+QString projectFileNotOpenedMessage(const QString& filePath, const QString& reason);
+
 // Why the project file could not be read into `file` (opened with kMaxProjectFileSize
 // as its limit), as a message naming the path; nothing when it was read.
 std::optional<QString> projectFileReadProblem(const MappedFile& file, const QString& filePath);

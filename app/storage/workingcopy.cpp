@@ -3,6 +3,7 @@
 #include "app/storage/backups.h"
 #include "app/storage/mappedfile.h"
 #include "app/storage/singlefile.h"
+#include "app/storage/zipreader.h"
 
 #include <QDir>
 #include <QFile>
@@ -167,6 +168,11 @@ std::expected<OpenedWorkingCopy, QString> openProjectFile(const QString& project
         const MappedFile file(projectFilePath, kMaxProjectFileSize);
         if (auto problem = projectFileReadProblem(file, projectFilePath))
             return std::unexpected(*problem);
+        // An archive that would unpack to more than a project holds says so, rather than
+        // passing for a damaged one.
+        if (const auto members = bundleMemberPaths(ZipReader(file.bytes()));
+            !members && !members.error().isEmpty())
+            return std::unexpected(projectFileNotOpenedMessage(projectFilePath, members.error()));
         if (!bundleTextSnapshot(file.bytes()).contains(u"project.json"_s))
             return std::unexpected(
                 u"Not a valid Kestrine project file: %1"_s.arg(native(projectFilePath)));

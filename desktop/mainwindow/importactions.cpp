@@ -75,6 +75,13 @@ void ImportExportController::importManuskript()
     const int count =
         pushImport(app::importManuskript(source).documents, tr("Import Manuskript"));
     if (count < 0) {
+        if (!marker && app::isOlderManuskriptFile(source)) {
+            prompts().information(tr("Import Manuskript"),
+                                  tr("That file is a Manuskript project in the older "
+                                     "single-file format, which cannot be imported. Open it in "
+                                     "a current Manuskript and save it to convert it."));
+            return;
+        }
         prompts().information(tr("Import Manuskript"),
                              marker ? tr("That folder is not a Manuskript project (no "
                                          "MANUSKRIPT file).")

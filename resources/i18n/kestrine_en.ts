@@ -4721,6 +4721,10 @@ Ctrl+click to open</source>
             <translation type="unfinished" />
         </message>
         <message>
+            <source>That file is a Manuskript project in the older single-file format, which cannot be imported. Open it in a current Manuskript and save it to convert it.</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
             <source>That file is not a Manuskript project (no MANUSKRIPT entry).</source>
             <translation type="unfinished" />
         </message>

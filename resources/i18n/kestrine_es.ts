@@ -4737,6 +4737,10 @@ Ctrl+clic para abrir</translation>
             <translation>Archivos de texto (*.txt *.text);;Todos los archivos (*)</translation>
         </message>
         <message>
+            <source>That file is a Manuskript project in the older single-file format, which cannot be imported. Open it in a current Manuskript and save it to convert it.</source>
+            <translation>Ese archivo es un proyecto de Manuskript en el formato antiguo de archivo único, que no se puede importar. Ábralo en una versión actual de Manuskript y guárdelo para convertirlo.</translation>
+        </message>
+        <message>
             <source>That file is not a Manuskript project (no MANUSKRIPT entry).</source>
             <translation>Ese archivo no es un proyecto de Manuskript (no tiene la entrada MANUSKRIPT).</translation>
         </message>

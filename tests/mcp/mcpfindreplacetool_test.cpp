@@ -177,7 +177,7 @@ TEST_F(McpFindReplaceTest, ListsMatchesWithoutWritingAnything)
 
 TEST_F(McpFindReplaceTest, ReplaceAcrossDocumentsIsOneUndoStep)
 {
-    const auto timesBefore = harness.fileTimes();
+    const auto contentsBefore = harness.fileContents();
     const test::McpCallResult result =
         harness.call("find_replace", {{"find", "harbour"}, {"replace", "port"}});
     const QString summary =
@@ -202,7 +202,7 @@ TEST_F(McpFindReplaceTest, ReplaceAcrossDocumentsIsOneUndoStep)
         EXPECT_EQ(onDisk->project()->findAs<core::Document>(mcpId(2))->body(),
                   "port port port port port");
     }
-    EXPECT_NE(harness.fileTimes(), timesBefore) << "the replace saved at once";
+    EXPECT_NE(harness.fileContents(), contentsBefore) << "the replace saved at once";
 
     const test::McpCallResult undone = harness.call("undo_last");
     EXPECT_TRUE(undone.ok) << undone.text.toStdString();

@@ -13,6 +13,7 @@
 #include "core/source.h"
 
 #include "app/formats/importfolder.h"
+#include "app/storage/zipwriter.h"
 
 #include <QDir>
 #include <QFile>
@@ -66,6 +67,12 @@ TEST(McpImportTool, TellsWhatToImportAndFilesIt)
     ASSERT_TRUE(harness.dir.write("story.markdown", "Only one scene."));
     ASSERT_TRUE(harness.dir.write("refs.bib", "@book{a1, title={Dune}}\n@misc{b2, title={Maps}}"));
     ASSERT_TRUE(harness.dir.write("none.bib", "no entries here"));
+    ASSERT_TRUE(harness.dir.write("blank.txt", "  \n\t\n   \n"));
+    ASSERT_TRUE(harness.dir.write("rules.md", "***\n\n* * *\n"));
+    const auto older = writeZip({{"outline.xml", "<outlineItem title=\"root\"/>"},
+                                 {"settings.pickle", "pickle"}});
+    ASSERT_TRUE(older.has_value());
+    ASSERT_TRUE(harness.dir.write("older.msk", *older));
     // Reading a pipe blocks until a writer comes, which would stop the server for good.
     for (const char* pipe : {"pipe.txt", "pipe.docx"})
         ASSERT_EQ(::mkfifo(QFile::encodeName(at(pipe)).constData(), 0600), 0);
@@ -117,6 +124,13 @@ TEST(McpImportTool, TellsWhatToImportAndFilesIt)
         {"a Manuskript single file", {{"path", "acts.msk"}}, true,
          imported(importManuskript(at("acts.msk")), "the Manuskript project"),
          int(importManuskript(at("acts.msk")).documents.size())},
+        {"a text of white space only", {{"path", "blank.txt"}}, false,
+         "Nothing could be imported from '" + at("blank.txt") + "'."},
+        {"a text of separators only", {{"path", "rules.md"}}, false,
+         "Nothing could be imported from '" + at("rules.md") + "'."},
+        {"Manuskript's older single file", {{"path", "older.msk"}}, false,
+         "'" + at("older.msk") + "' is a Manuskript project in the older single-file format, "
+         "which cannot be imported; open it in a current Manuskript and save it to convert it."},
         {"BibTeX without entries", {{"path", "none.bib"}}, false,
          "No BibTeX entries could be parsed from the given text."},
         {"BibTeX that cannot be read", {{"path", "plain"}, {"format", "bib"}}, false,

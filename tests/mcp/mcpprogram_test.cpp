@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -184,6 +185,46 @@ TEST_F(McpProgramTest, RelativeProjectPathsSeeEditsMadeOnDisk)
         EXPECT_TRUE(server.errors().contains(
             "kestrine-mcp serving " + QFile::encodeName(dir.filePath("work/novel"))));
     }
+}
+
+// Served from a single project file, the export tools write a relative path beside the file,
+// where the writer looks, and say where; they never write into the hidden working folder.
+TEST_F(McpProgramTest, ASingleProjectFileExportsBesideItself)
+{
+    auto project = std::make_unique<ks::core::Project>();
+    auto chapter = std::make_unique<ks::core::Document>(
+        ks::core::ContentId::generate(), ks::core::DocumentKind::Prose, QStringLiteral("Chapter"));
+    chapter->setBody(QStringLiteral("The harbour was quiet."));
+    project->addObject(std::move(chapter));
+    ks::app::Workspace seed(std::move(project));
+    const QString shelf = QDir::cleanPath(dir.filePath("shelf"));
+    ASSERT_FALSE(seed.saveAs(shelf + "/Novel.kestrine").has_value());
+
+    LiveServer server(dir.path(), shelf + "/Novel.kestrine");
+    ASSERT_TRUE(server.started());
+    EXPECT_EQ(server.callTool("export_manuscript",
+                              {{"format", "md"}, {"output_path", "exports/book.md"}}),
+              "Exported the manuscript (1 section(s)) to " + shelf + "/exports/book.md.");
+    QFile book(shelf + "/exports/book.md");
+    ASSERT_TRUE(book.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(book.readAll().contains("The harbour was quiet."));
+    // The default title is the project file's name, not the working folder's.
+    EXPECT_EQ(server.callTool("export_manuscript",
+                              {{"format", "html"}, {"output_path", "book.html"}}),
+              "Exported the manuscript (1 section(s)) to " + shelf + "/book.html.");
+    QFile page(shelf + "/book.html");
+    ASSERT_TRUE(page.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(page.readAll().contains("<title>Novel</title>"));
+    EXPECT_EQ(server.callTool("save_content_pack",
+                              {{"objects", QJsonArray{"Chapter"}}, {"output_dir", "pack"}}),
+              "Saved 1 object(s) (plus their referenced categories) as the content pack at "
+                  + shelf + "/pack.");
+    EXPECT_TRUE(QFileInfo::exists(shelf + "/pack/pack.json"));
+    EXPECT_TRUE(server.callTool("export_manuscript",
+                                {{"format", "md"}, {"output_path", "Novel.kestrine"}})
+                    .endsWith("is the project's own data, which this tool neither reads nor "
+                              "writes; choose a file or folder of its own inside the project "
+                              "folder."));
 }
 
 } // namespace

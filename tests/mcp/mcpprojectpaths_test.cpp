@@ -86,6 +86,62 @@ TEST(McpProjectPaths, OnlyInsideTheProjectFolderAndOffItsData)
     EXPECT_FALSE(projectPath(unsaved, "a.md", PathUse::Read).has_value());
 }
 
+// For a single project file, paths are taken against the folder that holds the file, where
+// the writer finds what the agent wrote; the hidden working folder is out of reach, and the
+// project file itself is the project's data.
+TEST(McpProjectPaths, ASingleProjectFileWorksBesideItself)
+{
+    test::TempDir base;
+    const QString shelf = QDir::cleanPath(base.filePath("shelf"));
+    const QString file = shelf + "/Novel.kestrine";
+    Workspace saved(std::make_unique<core::Project>());
+    ASSERT_EQ(saved.saveAsWithLayout(file, {base.filePath("copies"), base.filePath("backups"),
+                                            "20260101-000000000"}),
+              std::nullopt);
+    auto opened = Workspace::openWithLayout(
+        file, {base.filePath("copies"), base.filePath("backups"), "20260101-000000001"});
+    ASSERT_TRUE(opened.has_value()) << opened.error().toStdString();
+    const Workspace& workspace = **opened;
+    ASSERT_FALSE(workspace.folderPath().startsWith(shelf));
+    EXPECT_EQ(pathBase(workspace), shelf);
+
+    const QString dataMessage = "'%1' is the project's own data, which this tool neither reads "
+                                "nor writes; choose a file or folder of its own inside the "
+                                "project folder.";
+    struct Case
+    {
+        const char* name;
+        QString given;
+        PathUse use;
+        QString path;  // the resolved path when allowed
+        QString error; // when refused
+    };
+    const std::vector<Case> cases = {
+        {"a relative file lands beside the project file", "exports/book.md",
+         PathUse::WriteFile, shelf + "/exports/book.md", {}},
+        {"a relative folder too", "site", PathUse::WriteFolder, shelf + "/site", {}},
+        {"a file beside it may be read", "notes.txt", PathUse::Read, shelf + "/notes.txt", {}},
+        {"the project file is not overwritten", "Novel.kestrine", PathUse::WriteFile, {},
+         dataMessage.arg(file)},
+        {"nor read", "./Novel.kestrine", PathUse::Read, {}, dataMessage.arg(file)},
+        {"the working folder is outside", workspace.folderPath() + "/project.json",
+         PathUse::Read, {},
+         "'" + workspace.folderPath() + "/project.json' is outside the project folder; this "
+         "server reads and writes files only inside '" + shelf + "'."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto result = projectPath(workspace, c.given, c.use);
+        if (c.error.isEmpty()) {
+            ASSERT_TRUE(result.has_value()) << result.error().toStdString();
+            EXPECT_EQ(*result, c.path);
+        } else {
+            ASSERT_FALSE(result.has_value()) << result->toStdString();
+            EXPECT_EQ(result.error(), c.error);
+        }
+    }
+}
+
 TEST(McpProjectPaths, WriteExportFileCreatesFoldersAndKeepsOldFilesOnFailure)
 {
     test::TempDir dir;

@@ -6,6 +6,7 @@
 #include "app/world/randomtableroll.h"
 #include "core/randomtable.h"
 
+#include <QJsonDocument>
 #include <QRegularExpression>
 
 namespace ks::app {
@@ -171,14 +172,45 @@ TEST(McpRandomTableTools, RollReportsItsSeedAndReplays)
                          seedMessage);
     }
 
-    // Without a seed the roll draws one and reports it; giving it back replays the roll.
-    const test::McpCallResult drawn = harness.call("roll", {{"dice", "3d6+1"}});
-    ASSERT_TRUE(drawn.ok);
-    const QString seed =
-        QRegularExpression("seed (\\d+)\\)$").match(drawn.text).captured(1);
-    ASSERT_FALSE(seed.isEmpty()) << drawn.text.toStdString();
-    test::expectCall(harness.call("roll", {{"dice", "3d6+1"}, {"seed", seed}}), true,
-                     drawn.text);
+    // A seed sent as a JSON number is read exactly up to 2^53, the largest integer every
+    // JSON reader holds exactly; past it a number may have been rounded on its way, so it is
+    // refused (a larger seed is sent as digits).
+    const auto fromJson = [](const QByteArray& text) {
+        return QJsonDocument::fromJson(text).object();
+    };
+    for (const QByteArray& exact :
+         {QByteArray("9000000000000001"), QByteArray("9007199254740992")}) {
+        SCOPED_TRACE(exact.toStdString());
+        test::expectCall(
+            harness.call("roll", fromJson("{\"dice\": \"1d20\", \"seed\": " + exact + "}")), true,
+            QStringLiteral("Rolled 1d20: **%1** (dice %1; seed %2)")
+                .arg(rollDice("1d20", exact.toULongLong()).total)
+                .arg(QString::fromLatin1(exact)));
+    }
+    for (const QByteArray& beyond :
+         {QByteArray("9007199254740993"), QByteArray("16758664881763804258")}) {
+        SCOPED_TRACE(beyond.toStdString());
+        test::expectCall(
+            harness.call("roll", fromJson("{\"dice\": \"1d6\", \"seed\": " + beyond + "}")),
+            false, seedMessage);
+    }
+
+    // Without a seed the roll draws one and reports it; giving it back replays the roll, as
+    // digits or as the JSON number a client reads it as.
+    for (int round = 0; round < 32; ++round) {
+        const test::McpCallResult drawn = harness.call("roll", {{"dice", "3d6+1"}});
+        ASSERT_TRUE(drawn.ok);
+        const QString seed =
+            QRegularExpression("seed (\\d+)\\)$").match(drawn.text).captured(1);
+        ASSERT_FALSE(seed.isEmpty()) << drawn.text.toStdString();
+        EXPECT_LT(seed.toULongLong(), 1ull << 53) << "a JSON number holds it exactly";
+        test::expectCall(harness.call("roll", {{"dice", "3d6+1"}, {"seed", seed}}), true,
+                         drawn.text);
+        test::expectCall(harness.call("roll", {{"dice", "3d6+1"}, {"seed", seed.toDouble()}}),
+                         true, drawn.text);
+        const QByteArray asNumber = "{\"dice\": \"3d6+1\", \"seed\": " + seed.toUtf8() + "}";
+        test::expectCall(harness.call("roll", fromJson(asNumber)), true, drawn.text);
+    }
 }
 
 TEST(McpRandomTableTools, AssessEncounterRatesThePartysFight)

@@ -64,6 +64,9 @@ TEST(McpSourceTools, AddSourceFromFieldsOrBibTeX)
     const std::vector<Case> cases = {
         {"BibTeX wins over a title", {{"bibtex", bibtex}, {"title", "Ignored"}}, true,
          "Imported 2 source(s) from BibTeX: Dune; The Word for World.", {}},
+        {"an entry without a title is named by its key, one with neither is only counted",
+         {{"bibtex", "@misc{untitled, year=2001}\n@book{k, title={Dune}}\n@misc{, note={n}}"}},
+         true, "Imported 3 source(s) from BibTeX: untitled; Dune.", {}},
         {"blank BibTeX needs a title", {{"bibtex", "  \n\t "}}, false,
          "add_source needs a non-empty \"title\" (or \"bibtex\" text to import).", {}},
         {"BibTeX with no entry", {{"bibtex", "just prose"}}, false,

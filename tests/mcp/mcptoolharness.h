@@ -118,6 +118,18 @@ public:
         return times;
     }
 
+    // Every file of the project folder with its bytes: what a save changed, whatever the
+    // clock's resolution made of the modification times.
+    QMap<QString, QByteArray> fileContents() const
+    {
+        QMap<QString, QByteArray> contents;
+        for (const QString& path : files()) {
+            QFile file(path);
+            contents.insert(path, file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray());
+        }
+        return contents;
+    }
+
     TempDir dir;
     std::unique_ptr<app::Workspace> workspace;
     std::unique_ptr<app::McpServer> server;

@@ -130,13 +130,13 @@ TEST_F(McpWorldToolsTest, EachEditIsOneSavedUndoStepUnderItsLabel)
     int steps = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.tool);
-        const auto before = harness.fileTimes();
+        const auto before = harness.fileContents();
         const test::McpCallResult result = harness.call(c.tool, c.arguments);
         ASSERT_TRUE(result.ok) << result.text.toStdString();
         EXPECT_EQ(harness.workspace->undoStack().count(), ++steps);
         EXPECT_EQ(harness.workspace->undoStack().undoText(), c.label);
         EXPECT_FALSE(harness.workspace->isModified()) << "saved at once";
-        EXPECT_NE(harness.fileTimes(), before);
+        EXPECT_NE(harness.fileContents(), before) << "saved at once";
         EXPECT_EQ(harness.log.entries.back(), result.text);
     }
     EXPECT_EQ(harness.reopened()->project()->find(mcpId(2)), nullptr)

@@ -82,6 +82,11 @@ TEST(BibTeXImportTest, ReadsEntries)
          {{SourceType::Book, "s", "Kept", {}}}},
         {"lone at sign ignored", "mail me @ home\n@ {x}\n@book{k, title={T}}",
          {{SourceType::Book, "k", "T", {}}}},
+        {"white space and line breaks between the at sign and the type",
+         "@ book{x, title={T}}\n@\n\nMANUAL (m, title = {M})\n@\tString{p = {P}}"
+         "@misc{y, note = p}",
+         {{SourceType::Book, "x", "T", {}}, {SourceType::Report, "m", "M", {}},
+          {SourceType::Other, "y", "", {{"note", "P"}}}}},
         {"white space collapsed", "@book{w, title = {A\n   long\t\ttitle }}",
          {{SourceType::Book, "w", "A long title", {}}}},
         {"field names mapped",

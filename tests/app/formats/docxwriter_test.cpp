@@ -3,6 +3,9 @@
 #include "app/formats/rtfwriter.h"
 
 #include "app/storage/zipreader.h"
+#include "core/chart.h"
+#include "core/document.h"
+#include "core/project.h"
 #include "exportchecks.h"
 #include "manuscriptsample.h"
 #include "support/tempproject.h"
@@ -14,8 +17,10 @@
 namespace ks::app {
 namespace {
 
+// The parts of the sample manuscript, which refers to footnotes and has no list.
 const QStringList docxParts = {"[Content_Types].xml", "_rels/.rels", "word/document.xml",
-                               "word/_rels/document.xml.rels", "word/styles.xml"};
+                               "word/_rels/document.xml.rels", "word/styles.xml",
+                               "word/footnotes.xml"};
 
 QString part(const QByteArray& docx, const QString& name)
 {
@@ -31,13 +36,28 @@ QString bodyXml(const std::vector<ManuscriptSection>& sections)
     return document.mid(start, document.indexOf("</w:body>") - start);
 }
 
+// A note written in Markdown, as imported from a notes app: headings, a list, a quote, a
+// table (an embedded chart compiles to one), escaped marks and two footnotes, one of them in
+// a second section.
+std::vector<ManuscriptSection> markdownNote()
+{
+    return {
+        {1, "Harbour notes", "",
+         "# Places\n\nThe **quay** and the *light*[^q].\n\n- The quay\n* The *lighthouse*\n\n"
+         "> Tides wait\n> for no one.\n\n**Visitors**\n\n| | Mon | Tue |\n|---|---|---:|\n"
+         "| Gulls | 300 | 800 |\n\nA \\*starred\\* word.\n\n[^q]: Lit in 1820."},
+        {2, "People", "", "The keeper[^k].\n\n[^k]: *Mara*, since 1839."},
+    };
+}
+
 TEST(DocxWriterTest, MatchesGoldenFiles)
 {
     const QByteArray docx = exportDocx(test::sampleManuscript());
     const ZipReader reader(docx);
     ASSERT_EQ(reader.names(), docxParts);
     const QStringList golden = {"docx-content-types.xml", "docx-rels.xml", "docx-document.xml",
-                                "docx-document-rels.xml", "docx-styles.xml"};
+                                "docx-document-rels.xml", "docx-styles.xml",
+                                "docx-footnotes.xml"};
     for (qsizetype i = 0; i < docxParts.size(); ++i) {
         SCOPED_TRACE(docxParts[i].toStdString());
         EXPECT_EQ(reader.entry(docxParts[i])->method, 0) << "stored, not compressed";
@@ -54,6 +74,7 @@ TEST(DocxWriterTest, OutsideReadersAcceptThePackage)
     const std::vector<std::pair<const char*, std::vector<ManuscriptSection>>> books = {
         {"sample manuscript", test::sampleManuscript()},
         {"no sections", {}},
+        {"a Markdown note", markdownNote()},
     };
     for (const auto& [name, sections] : books) {
         SCOPED_TRACE(name);
@@ -61,7 +82,8 @@ TEST(DocxWriterTest, OutsideReadersAcceptThePackage)
         ASSERT_TRUE(dir.write("book.docx", docx));
         const test::ToolResult zip = test::runTool("unzip", {"-t", dir.filePath("book.docx")});
         EXPECT_EQ(zip.exitCode, 0) << zip.output.toStdString();
-        for (const QString& name : docxParts) {
+        const ZipReader reader(docx);
+        for (const QString& name : reader.names()) {
             const test::ToolResult lint =
                 test::runTool("xmllint", {"--noout", "-"}, part(docx, name).toUtf8());
             EXPECT_EQ(lint.exitCode, 0) << name.toStdString() << ": " << lint.output.toStdString();
@@ -78,6 +100,13 @@ TEST(DocxWriterTest, ParagraphsAndRuns)
     const auto h1 = heading.arg("1", plain.arg("T"));
     const QString sceneBreak = "<w:p><w:pPr><w:jc w:val=\"center\"/></w:pPr>"
                                "<w:r><w:t xml:space=\"preserve\">* * *</w:t></w:r></w:p>";
+    const QString noteMark = "<w:r><w:rPr><w:rStyle w:val=\"FootnoteReference\"/></w:rPr>"
+                             "<w:footnoteReference w:id=\"%1\"/></w:r>";
+    const QString listItem = "<w:p><w:pPr><w:pStyle w:val=\"ListBullet\"/><w:numPr>"
+                             "<w:ilvl w:val=\"0\"/><w:numId w:val=\"1\"/></w:numPr></w:pPr>"
+                             "%1</w:p>";
+    const QString cell = "<w:tc><w:tcPr><w:tcW w:w=\"4680\" w:type=\"dxa\"/></w:tcPr><w:p>"
+                         "<w:pPr><w:spacing w:after=\"0\"/>%1</w:pPr>%2</w:p></w:tc>";
 
     struct Case
     {
@@ -105,9 +134,39 @@ TEST(DocxWriterTest, ParagraphsAndRuns)
         {"text escaped, control characters dropped",
          {{1, "T", "", QStringLiteral("Tom & Jerry <3 \"q\" 'a'\f")}},
          h1 + paragraph(plain.arg("Tom &amp; Jerry &lt;3 &quot;q&quot; 'a'"))},
-        {"footnote markup removed",
-         {{1, "T", "Synopses are not written", "Said[^a] so.\n\n[^a]: The note."}},
-         h1 + paragraph(plain.arg("Said so."))},
+        {"a reference to a note is Word's reference mark; one to no note is left out",
+         {{1, "T", "Synopses are not written", "Said[^a] so[^zz].\n\n[^a]: The note."}},
+         h1 + paragraph(plain.arg("Said") + noteMark.arg(1) + plain.arg(" so."))},
+        {"notes are numbered on across sections",
+         {{1, "T", "", "A[^x]\n\n[^x]: One."}, {2, "U", "", "B[^x]\n\n[^x]: Two."}},
+         h1 + paragraph(plain.arg("A") + noteMark.arg(1))
+             + heading.arg("2", plain.arg("U")) + paragraph(plain.arg("B") + noteMark.arg(2))},
+        {"escaped marks are text", {{1, "T", "", "\\*not italic\\* \\# and \\[^x]"}},
+         h1 + paragraph(plain.arg("*not italic* # and [^x]"))},
+        {"headings in the body nest below the section's, up to the ninth",
+         {{2, "T", "", "# Inside\n\n#### Deep"}, {8, "V", "", "## Last"}},
+         heading.arg("2", plain.arg("T")) + heading.arg("3", plain.arg("Inside"))
+             + heading.arg("6", plain.arg("Deep")) + heading.arg("8", plain.arg("V"))
+             + heading.arg("9", plain.arg("Last"))},
+        {"bullet items are list paragraphs",
+         {{1, "T", "", "- one\n* *two*"}},
+         h1 + listItem.arg(plain.arg("one"))
+             + listItem.arg("<w:r><w:rPr><w:i/></w:rPr><w:t xml:space=\"preserve\">two</w:t>"
+                            "</w:r>")},
+        {"a quote is one paragraph in the quote style", {{1, "T", "", "> said\n> so"}},
+         h1 + "<w:p><w:pPr><w:pStyle w:val=\"Quote\"/></w:pPr>" + plain.arg("said\nso")
+             + "</w:p>"},
+        {"a pipe table is a table with a bold header row repeated on each page",
+         {{1, "T", "", "| A | B |\n|:--|--:|\n| 1 |"}},
+         h1 + "<w:tbl><w:tblPr><w:tblStyle w:val=\"TableGrid\"/><w:tblW w:w=\"5000\" "
+              "w:type=\"pct\"/></w:tblPr><w:tblGrid><w:gridCol w:w=\"4680\"/>"
+              "<w:gridCol w:w=\"4680\"/></w:tblGrid>"
+              "<w:tr><w:trPr><w:tblHeader/></w:trPr>"
+             + cell.arg("<w:jc w:val=\"left\"/>", bold.arg("A"))
+             + cell.arg("<w:jc w:val=\"right\"/>", bold.arg("B")) + "</w:tr><w:tr>"
+             + cell.arg("<w:jc w:val=\"left\"/>", plain.arg("1"))
+             + cell.arg("<w:jc w:val=\"right\"/>", "") + "</w:tr></w:tbl>"},
+
         {"scene breaks are centred separators, not emphasis",
          {{1, "T", "", "a\n\n* * *\n\nb\n***\nc"}},
          h1 + paragraph(plain.arg("a")) + sceneBreak + paragraph(plain.arg("b")) + sceneBreak
@@ -121,6 +180,106 @@ TEST(DocxWriterTest, ParagraphsAndRuns)
         SCOPED_TRACE(c.name);
         EXPECT_EQ(bodyXml(c.sections), c.expected);
     }
+    // Word would join two tables that touch.
+    EXPECT_TRUE(bodyXml({{1, "T", "", "| A |\n|---|\n\n| B |\n|---|"}})
+                    .contains("</w:tbl><w:p/><w:tbl>"));
+}
+
+// Notes are Word footnotes: a footnotes part with the separators Word draws, its
+// relationship and its content type; a list brings the numbering part the same way. A
+// package without either has neither part.
+TEST(DocxWriterTest, FootnotesAndListsHaveTheirParts)
+{
+    const QByteArray docx = exportDocx(markdownNote());
+    EXPECT_EQ(ZipReader(docx).names(),
+              (QStringList{"[Content_Types].xml", "_rels/.rels", "word/document.xml",
+                           "word/_rels/document.xml.rels", "word/styles.xml",
+                           "word/numbering.xml", "word/footnotes.xml"}));
+    const QString types = part(docx, "[Content_Types].xml");
+    const QString wordType = "ContentType=\"application/vnd.openxmlformats-officedocument."
+                             "wordprocessingml.";
+    EXPECT_TRUE(types.contains("<Override PartName=\"/word/footnotes.xml\" " + wordType
+                               + "footnotes+xml\"/>"));
+    EXPECT_TRUE(types.contains("<Override PartName=\"/word/numbering.xml\" " + wordType
+                               + "numbering+xml\"/>"));
+    const QString relationships = part(docx, "word/_rels/document.xml.rels");
+    EXPECT_TRUE(relationships.contains("relationships/footnotes\" Target=\"footnotes.xml\""));
+    EXPECT_TRUE(relationships.contains("relationships/numbering\" Target=\"numbering.xml\""));
+    const QString footnotes = part(docx, "word/footnotes.xml");
+    EXPECT_TRUE(footnotes.contains("<w:footnote w:type=\"separator\" w:id=\"-1\">"));
+    EXPECT_TRUE(footnotes.contains("<w:footnote w:type=\"continuationSeparator\" w:id=\"0\">"));
+    EXPECT_TRUE(footnotes.contains(
+        "<w:footnote w:id=\"1\"><w:p><w:pPr><w:pStyle w:val=\"FootnoteText\"/></w:pPr>"
+        "<w:r><w:rPr><w:rStyle w:val=\"FootnoteReference\"/></w:rPr><w:footnoteRef/></w:r>"
+        "<w:r><w:t xml:space=\"preserve\"> </w:t></w:r>"
+        "<w:r><w:t xml:space=\"preserve\">Lit in 1820.</w:t></w:r></w:p></w:footnote>"));
+    EXPECT_TRUE(footnotes.contains("<w:footnote w:id=\"2\">"));
+    EXPECT_TRUE(footnotes.contains("<w:i/></w:rPr><w:t xml:space=\"preserve\">Mara</w:t>"));
+
+    const QByteArray plainBook = exportDocx({{1, "T", "", "No notes, no list."}});
+    EXPECT_EQ(ZipReader(plainBook).names(),
+              (QStringList{"[Content_Types].xml", "_rels/.rels", "word/document.xml",
+                           "word/_rels/document.xml.rels", "word/styles.xml"}));
+    EXPECT_FALSE(part(plainBook, "[Content_Types].xml").contains("footnotes"));
+    EXPECT_FALSE(part(plainBook, "word/_rels/document.xml.rels").contains("numbering"));
+}
+
+// A chart embedded in a chapter compiles to a pipe table, which the Word document and the
+// standard manuscript write as a table of their own, not as a paragraph of pipes.
+TEST(DocxWriterTest, AnEmbeddedChartIsATable)
+{
+    core::Project project;
+    auto chart = std::make_unique<core::Chart>(core::ContentId::generate(), "Words per day");
+    chart->setCategories({"Mon", "Tue"});
+    chart->setSeries({{"Words", {300, 800}}});
+    project.addObject(std::move(chart));
+    auto chapter = std::make_unique<core::Document>(core::ContentId::generate(),
+                                                    core::DocumentKind::Prose, "Progress");
+    chapter->setBody("This week:\n\n![[Words per day]]\n\nOnwards.");
+    project.addObject(std::move(chapter));
+    ManuscriptCompileOptions options;
+    options.expandEmbeds = true;
+    const std::vector<ManuscriptSection> sections = collectManuscriptSections(project, options);
+    ASSERT_EQ(sections.size(), 1u);
+
+    const QString document = part(exportDocx(sections), "word/document.xml");
+    EXPECT_TRUE(document.contains("<w:tbl>")) << document.toStdString();
+    EXPECT_TRUE(document.contains("<w:t xml:space=\"preserve\">Mon</w:t>"));
+    EXPECT_TRUE(document.contains("<w:t xml:space=\"preserve\">800</w:t>"));
+    EXPECT_FALSE(document.contains("| Mon")) << document.toStdString();
+
+    const QString rtf = writeManuscriptRtf(sections, {});
+    EXPECT_EQ(rtf.count("\\row\n"), 2) << rtf.toStdString();
+    EXPECT_TRUE(rtf.contains("{\\b Mon}\\cell")) << rtf.toStdString();
+    EXPECT_FALSE(rtf.contains("| Mon")) << rtf.toStdString();
+}
+
+// pandoc reads the Markdown note back as what it was written as: headings, emphasis, a
+// bullet list, a quote, a table and footnotes, with no mark left over as text.
+TEST(DocxWriterTest, PandocReadsTheMarkdownBack)
+{
+    ASSERT_TRUE(test::hasTool("pandoc"))
+        << test::missingToolMessage("pandoc", "pandoc").toStdString();
+    const test::TempDir dir;
+    ASSERT_TRUE(dir.write("note.docx", exportDocx(markdownNote())));
+    const test::ToolResult run = test::runTool(
+        "pandoc", {"-f", "docx", "-t", "html", dir.filePath("note.docx")});
+    ASSERT_EQ(run.exitCode, 0) << run.output.toStdString();
+    const QString html = run.output;
+    for (const char* expected :
+         {"<h1[^>]*>Harbour notes</h1>", "<h2[^>]*>Places</h2>",
+          "The <strong>quay</strong> and the <em>light</em><a href=\"#fn1\"[^>]*><sup>1</sup></a>",
+          "<ul>\\s*<li>(<p>)?The quay(</p>)?</li>\\s*<li>(<p>)?The <em>lighthouse</em>(</p>)?</li>"
+          "\\s*</ul>",
+          "<blockquote>\\s*<p>Tides wait\\s+for no one.</p>\\s*</blockquote>",
+          "<th[^>]*><strong>Mon</strong></th>", "<td[^>]*>800</td>",
+          "A \\*starred\\* word", "<li id=\"fn1\"[^>]*><p>Lit in 1820.",
+          "<li id=\"fn2\"[^>]*><p><em>Mara</em>, since 1839."}) {
+        EXPECT_TRUE(html.contains(QRegularExpression(QString::fromUtf8(expected))))
+            << expected << "\n" << html.toStdString();
+    }
+    EXPECT_FALSE(html.contains("# ")) << html.toStdString();
+    EXPECT_FALSE(html.contains("| ")) << html.toStdString();
 }
 
 TEST(DocxWriterTest, StylesMakeHeadingsHeadings)
@@ -228,6 +387,20 @@ TEST(DocxWriterTest, LibreOfficeReadsTheDocuments)
     const QString page = QString::fromUtf8(dir.read("html/book.html"));
     EXPECT_EQ(page.count(QRegularExpression("<h1[ >]")), 2) << page.toStdString();
     EXPECT_EQ(page.count(QRegularExpression("<h2[ >]")), 2) << page.toStdString();
+
+    // The Markdown note: its heading, list, table and footnotes are LibreOffice's own.
+    ASSERT_TRUE(dir.write("note.docx", exportDocx(markdownNote())));
+    const test::ToolResult noteHtml = test::runTool(
+        office, {"--headless", "--convert-to", "html", "--outdir", dir.filePath("html"),
+                 dir.filePath("note.docx")});
+    ASSERT_EQ(noteHtml.exitCode, 0) << noteHtml.output.toStdString();
+    const QString note = QString::fromUtf8(dir.read("html/note.html"));
+    for (const char* expected : {"<h2[ >]", "<ul[ >]", "<table[ >]", "Lit in 1820",
+                                 "since 1839"}) {
+        EXPECT_TRUE(note.contains(QRegularExpression(QString::fromUtf8(expected))))
+            << expected << "\n" << note.toStdString();
+    }
+    EXPECT_FALSE(note.contains("| Gulls")) << note.toStdString();
 }
 
 } // namespace

@@ -280,6 +280,44 @@ TEST(ManuskriptImportTest, ReadsTheSingleFileForm)
     EXPECT_FALSE(QFileInfo::exists(dir.filePath("escape.md")));
 }
 
+// Manuskript's older single-file form keeps the whole outline in one XML member and has no
+// "MANUSKRIPT" entry; it is told apart from files that are no Manuskript project at all.
+TEST(ManuskriptImportTest, TellsTheOlderSingleFileFormApart)
+{
+    test::TempDir dir;
+    const auto older = writeZip(
+        {{"outline.xml", "<?xml version='1.0' encoding='UTF-8'?>\n<outlineItem title=\"root\">"
+                         "<outlineItem title=\"One\" type=\"md\" text=\"Text\"/></outlineItem>"},
+         {"characters.xml", "<root/>"},
+         {"settings.pickle", QByteArray("\x80\x03}q\x00.", 6)}});
+    ASSERT_TRUE(older.has_value());
+    ASSERT_TRUE(dir.write("older.msk", *older));
+    const auto unmarked = writeZip({{"outline/0-A.md", "title: A\n\nText"}});
+    ASSERT_TRUE(unmarked.has_value());
+    ASSERT_TRUE(dir.write("unmarked.msk", *unmarked));
+    ASSERT_TRUE(dir.write("other.msk", "1"));
+    struct Row
+    {
+        const char* label;
+        QString path;
+        bool older;
+    };
+    const std::vector<Row> rows{
+        {"the older form", dir.filePath("older.msk"), true},
+        {"the current single file", test::fixturePath("manuskript/kestrine-harbour.msk"), false},
+        {"the current folder", test::fixturePath("manuskript/kestrine-harbour"), false},
+        {"the marker beside a folder", test::fixturePath("manuskript/book-of-acts.msk"), false},
+        {"an archive without either", dir.filePath("unmarked.msk"), false},
+        {"a text file", dir.filePath("other.msk"), false},
+        {"nothing", dir.filePath("missing.msk"), false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.label);
+        EXPECT_EQ(isOlderManuskriptFile(row.path), row.older);
+    }
+    EXPECT_TRUE(importManuskript(dir.filePath("older.msk")).documents.empty());
+}
+
 TEST(ManuskriptImportTest, ImportsTheBookOfActsSample)
 {
     const ImportedManuscript result =

@@ -32,12 +32,19 @@ TEST(PlainTextImportTest, SplitsScenesAtSeparatorLines)
         {"mixed separator characters", u"A\n\n*-\u00B7_\n\nB"_qs, {"A", "B"}},
         {"blank lines of spaces count", "A\n  \n***\n\t\nB", {"A", "B"}},
         {"at the start and the end", "***\n\nA\n\n***", {"A"}},
-        {"a rule inside a paragraph is text", "A\n***\nB", {"A\n***\nB"}},
+        {"a rule between two lines cuts", "Once.\n***\nTwice.", {"Once.", "Twice."}},
+        {"a rule under a short line cuts", "He left the harbour.\n---\nShe stayed.",
+         {"He left the harbour.", "She stayed."}},
+        {"spaced hyphens under a line cut", "A\n- - -\nB", {"A", "B"}},
         {"a rule under a column of figures is text", "  120\n  244\n_____\n  364\n\nThen",
          {"120\n  244\n_____\n  364\n\nThen"}},
         {"a heading's underline is text", "Part One\n========\n\nText",
          {"Part One\n========\n\nText"}},
-        {"a rule right after text is text", "A\n***\n\nB", {"A\n***\n\nB"}},
+        {"a rule right after text cuts", "A\n***\n\nB", {"A", "B"}},
+        {"a title's underline of about its length is text", "Chapter One\n=========\nText",
+         {"Chapter One\n=========\nText"}},
+        {"a table header's dashed underline is text", "Name    Qty\n----    ---\nRope    12",
+         {"Name    Qty\n----    ---\nRope    12"}},
         {"two stars are text", "A\n\n**\n\nB", {"A\n\n**\n\nB"}},
         {"two hyphens and a space are text", "A\n\n-- \n\nB", {"A\n\n-- \n\nB"}},
         {"heading is text", "A\n\n### Heading\n\nB", {"A\n\n### Heading\n\nB"}},
@@ -99,7 +106,8 @@ TEST(PlainTextImportTest, SingleOrNoSceneStaysInTheFileDocument)
 TEST(PlainTextImportTest, CarriageReturnsSplitLikeLineFeeds)
 {
     for (const QString& text :
-         {u"A\r\n\r\n***\r\n\r\nB"_qs, u"A\r\r***\r\rB"_qs, u"A\n\n***\n\nB"_qs}) {
+         {u"A\r\n\r\n***\r\n\r\nB"_qs, u"A\r\r***\r\rB"_qs, u"A\n\n***\n\nB"_qs,
+          u"A\r\n***\r\nB"_qs, u"A\r***\rB"_qs, u"A\n***\nB"_qs}) {
         const ImportedManuscript result = importPlainText(text, "T");
         ASSERT_EQ(result.documents.size(), 3u);
         EXPECT_EQ(result.documents[1]->body(), "A");

@@ -167,7 +167,68 @@ TEST(ManuscriptRtfTest, Paragraphs)
     EXPECT_EQ(rtfParagraphs("First\nline\n \t \nSecond  part\n\n\n"),
               para + "First line\\par\n" + para + "Second part\\par\n");
     EXPECT_EQ(rtfParagraphs(" \n\n \n"), "");
-    EXPECT_EQ(rtfParagraphs("# Not a heading"), para + "# Not a heading\\par\n");
+}
+
+// A body written in Markdown is laid out, not printed with its marks: headings in bold, list
+// items with bullets, quotes indented on both sides, pipe tables (an embedded chart compiles
+// to one) as ruled RTF tables.
+TEST(ManuscriptRtfTest, MarkdownBlocksAreLaidOut)
+{
+    const QString para = "\\pard\\fi720\\sl480\\slmult1\\ql ";
+    const QString cellBorders = "\\clbrdrt\\brdrs\\brdrw10\\clbrdrl\\brdrs\\brdrw10"
+                                "\\clbrdrb\\brdrs\\brdrw10\\clbrdrr\\brdrs\\brdrw10";
+    struct Case
+    {
+        const char* name;
+        QString markdown;
+        QString rtf;
+    };
+    const std::vector<Case> cases = {
+        {"a heading in bold, kept with what follows", "# A *heading*",
+         "\\pard\\sl480\\slmult1\\ql\\keepn {\\b A \\i heading\\i0 }\\par\n"},
+        {"list items with a bullet at a hanging indent", "- one\n* **two**",
+         "\\pard\\fi-360\\li720\\sl480\\slmult1\\ql \\u8226?\\tab one\\par\n"
+         "\\pard\\fi-360\\li720\\sl480\\slmult1\\ql \\u8226?\\tab \\b two\\b0 \\par\n"},
+        {"a quote indented on both sides, its lines one paragraph", "> Tides wait\n> for none.",
+         "\\pard\\li720\\ri720\\sl480\\slmult1\\ql Tides wait for none.\\par\n"},
+        {"a table: header row in bold and repeated, columns across the text width",
+         "| | Mon |\n|---|--:|\n| Words | 300 |",
+         "\\trowd\\trgaph108\\trleft0\\trhdr" + cellBorders + "\\cellx4680" + cellBorders
+             + "\\cellx9360\n\\pard\\intbl\\sl240\\slmult1\\ql {\\b }\\cell\n"
+               "\\pard\\intbl\\sl240\\slmult1\\qr {\\b Mon}\\cell\n\\row\n"
+               "\\trowd\\trgaph108\\trleft0" + cellBorders + "\\cellx4680" + cellBorders
+             + "\\cellx9360\n\\pard\\intbl\\sl240\\slmult1\\ql Words\\cell\n"
+               "\\pard\\intbl\\sl240\\slmult1\\qr 300\\cell\n\\row\n"},
+        {"what the dialect lacks stays text", "1. one\n+ two",
+         para + "1. one + two\\par\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(rtfParagraphs(c.markdown), c.rtf);
+    }
+}
+
+// pandoc reads the laid-out Markdown back: the heading in bold, the bullets, the table.
+TEST(ManuscriptRtfTest, PandocReadsTheMarkdownBack)
+{
+    ASSERT_TRUE(test::hasTool("pandoc"))
+        << test::missingToolMessage("pandoc", "pandoc").toStdString();
+    const std::vector<ManuscriptSection> sections = {
+        {1, "Harbour notes", "",
+         "# Places\n\n- The quay\n- The light\n\n**Visitors**\n\n| | Mon | Tue |\n"
+         "|---|---|---|\n| Gulls | 300 | 800 |"}};
+    const test::ToolResult run = test::runTool(
+        "pandoc", {"-f", "rtf", "-t", "html"},
+        writeManuscriptRtf(sections, {"Notes", "Ann", "", ""}).toUtf8());
+    ASSERT_EQ(run.exitCode, 0) << run.output.toStdString();
+    for (const char* expected : {"<strong>Places</strong>", "<p>• The quay</p>",
+                                 "<td[^>]*>(<p>)?Gulls(</p>)?</td>",
+                                 "<td[^>]*>(<p>)?800(</p>)?</td>"}) {
+        EXPECT_TRUE(run.output.contains(QRegularExpression(QString::fromUtf8(expected))))
+            << expected << "\n" << run.output.toStdString();
+    }
+    EXPECT_FALSE(run.output.contains("# Places")) << run.output.toStdString();
+    EXPECT_FALSE(run.output.contains("| Gulls")) << run.output.toStdString();
 }
 
 TEST(ManuscriptRtfTest, SceneBreaksInABodyAreTheManuscriptsBreak)

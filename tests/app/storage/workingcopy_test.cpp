@@ -3,6 +3,7 @@
 #include "app/storage/mappedfile.h"
 #include "app/storage/singlefile.h"
 #include "app/storage/zipwriter.h"
+#include "ziptestsupport.h"
 #include "support/tempproject.h"
 
 #include <QDir>
@@ -265,6 +266,13 @@ TEST_F(OpenProjectFileTest, UnusableFilesAreRefused)
     QFile hugeFile(huge);
     ASSERT_TRUE(hugeFile.open(QIODevice::WriteOnly) && hugeFile.resize(qint64(1) << 40));
     hugeFile.close();
+    // A small file whose members claim more than a project can hold.
+    ks::test::RawMember claimed = ks::test::storedMember("assets/scan.bin", "x");
+    claimed.size = 0xFFFFFFFF;
+    ASSERT_TRUE(dir_.write(u"books/bomb.kestrine"_s,
+                           ks::test::rawZip({ks::test::storedMember("project.json", "{}"),
+                                             claimed})));
+    const QString bomb = dir_.filePath(u"books/bomb.kestrine"_s);
     struct Case
     {
         QString path;
@@ -276,6 +284,8 @@ TEST_F(OpenProjectFileTest, UnusableFilesAreRefused)
         {pipe, u"Could not open the project file: %1"_s.arg(QDir::toNativeSeparators(pipe))},
         {huge, u"The project file %1 was not opened: it is 1048576 MB, more than the 4096 MB a "
                u"project file can be."_s.arg(QDir::toNativeSeparators(huge))},
+        {bomb, u"The project file %1 was not opened: it would unpack to 4097 MB, more than the "
+               u"2048 MB a project can hold."_s.arg(QDir::toNativeSeparators(bomb))},
     };
     for (const Case& c : cases) {
         const auto opened = openProjectFile(c.path, root_, backups_, u"x"_s);

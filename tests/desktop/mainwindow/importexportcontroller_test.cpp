@@ -7,6 +7,7 @@
 #include "app/formats/fdx.h"
 #include "app/storage/mountedlibraries.h"
 #include "app/storage/projectfolder.h"
+#include "app/storage/zipwriter.h"
 #include "app/storage/workspace.h"
 #include "core/chart.h"
 #include "core/document.h"
@@ -301,6 +302,21 @@ TEST_F(ImportExportControllerTest, ManuskriptImportTakesItsSingleFileAndItsMarke
     controller_->importManuskript();
     EXPECT_EQ(messages_, QStringList{u"Import Manuskript: That file is not a Manuskript project "
                                      "(no MANUSKRIPT entry)."_s});
+
+    // Manuskript's older single-file form: the whole outline in one XML member.
+    messages_.clear();
+    const auto older = ks::app::writeZip({{u"outline.xml"_s, "<outlineItem title=\"root\"/>"},
+                                          {u"settings.pickle"_s, "pickle"}});
+    ASSERT_TRUE(older.has_value());
+    ASSERT_TRUE(dir_.write(u"older.msk"_s, *older));
+    path_ = dir_.filePath(u"older.msk"_s);
+    const std::size_t before = project().objects().size();
+    controller_->importManuskript();
+    EXPECT_EQ(project().objects().size(), before);
+    EXPECT_EQ(messages_, QStringList{u"Import Manuskript: That file is a Manuskript project in "
+                                     "the older single-file format, which cannot be imported. "
+                                     "Open it in a current Manuskript and save it to convert "
+                                     "it."_s});
 }
 
 TEST_F(ImportExportControllerTest, FinalDraftKeepsTheTitlePageBothWays)

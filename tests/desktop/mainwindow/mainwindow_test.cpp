@@ -11,6 +11,7 @@
 
 #include "app/frame/singleinstance.h"
 #include "app/storage/workspace.h"
+#include "app/storage/zipwriter.h"
 #include "core/document.h"
 #include "core/objectcommands.h"
 #include "core/project.h"
@@ -356,6 +357,37 @@ TEST_F(MainWindowTest, AFailedOpenKeepsTheCurrentProject)
     EXPECT_TRUE(warnings_.front().startsWith(u"Open Project: The project could not be found"_s));
     EXPECT_TRUE(window_->openProjectFromPath(dir_.filePath(u"broken.kestrine"_s)));
     EXPECT_EQ(&window_->workspace(), before);
+}
+
+// A project file whose members claim more than a project can hold is refused with the
+// reason, not as a damaged file, when the writer opens it with File ▸ Open.
+TEST_F(MainWindowTest, OpeningAnOversizedProjectFileSaysWhy)
+{
+    const QString folder = makeFolderProject(u"Kept"_s, {u"Mine"_s});
+    ASSERT_TRUE(window_->lifecycle().openProjectAt(folder));
+    const ks::app::Workspace* before = &window_->workspace();
+
+    // A stored archive whose scan records 4 GiB in its central directory: small on disk,
+    // refused on the recorded sizes before anything is unpacked.
+    auto archive = ks::app::writeZip({{u"project.json"_s, "{}"}, {u"assets/scan.bin"_s, "x"}});
+    ASSERT_TRUE(archive.has_value());
+    const qsizetype central = archive->lastIndexOf(QByteArray("PK\x01\x02", 4));
+    ASSERT_GT(central, 0);
+    ASSERT_EQ(archive->mid(central + 46, 15), "assets/scan.bin");
+    archive->replace(central + 24, 4, QByteArray("\xFF\xFF\xFF\xFF", 4));
+    ASSERT_TRUE(dir_.write(u"Huge.kestrine"_s, *archive));
+    nextPath_ = dir_.filePath(u"Huge.kestrine"_s);
+
+    window_->show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window_.get()));
+    QTest::keyClick(window_.get(), Qt::Key_O, Qt::ControlModifier);
+    ASSERT_EQ(warnings_.size(), 1u);
+    EXPECT_EQ(warnings_.front(),
+              u"Open Failed: The project file %1 was not opened: it would unpack to 4097 MB, "
+              u"more than the 2048 MB a project can hold."_s.arg(QDir::toNativeSeparators(
+                  nextPath_)));
+    EXPECT_EQ(&window_->workspace(), before);
+    EXPECT_EQ(documentTitles(*window_->workspace().project()), QStringList{u"Mine"_s});
 }
 
 TEST_F(MainWindowTest, UnsavedChangesAreAskedAboutBeforeAnotherProjectOpens)

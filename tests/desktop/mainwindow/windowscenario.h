@@ -1,0 +1,187 @@
+#pragma once
+// The real main window as a writer meets it, for scenarios that drive it with real events:
+// settings kept in memory, the sample project opened the way the welcome opens it (saved as
+// a project file in a temporary folder), the window shown at 1280 × 800 with its real docks
+// and given the keyboard focus.
+//
+// Every question the window asks goes to the test. A question nobody expected fails the test
+// and is answered with "cancel"; so does any modal dialog or message box that bypasses the
+// prompts, which a watchdog closes instead of letting the test block. A test that expects a
+// dialog queues its answer with answerDialog before the step that opens it.
+//
+// Derive a fixture from it (or use it directly through TEST_F); the helpers move the focus
+// and click through the window system, as a mouse and a keyboard would.
+
+#include "desktop/mainwindow/mainwindow.h"
+#include "support/memorysettings.h"
+#include "support/tempproject.h"
+
+#include "core/id.h"
+
+#include <QDockWidget>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <random>
+
+class QAbstractItemView;
+class QComboBox;
+class QDialog;
+class QTimer;
+class QWidget;
+
+namespace ks::core {
+class Document;
+class Entity;
+class Project;
+} // namespace ks::core
+
+namespace ks::desktop {
+class DocumentEditor;
+} // namespace ks::desktop
+
+namespace ks::test {
+
+class WindowScenario : public testing::Test
+{
+protected:
+    WindowScenario();
+    ~WindowScenario() override;
+
+    void SetUp() override;
+    void TearDown() override;
+
+    desktop::MainWindow& window() const { return *window_; }
+    MemorySettings& settings() const { return *settings_; }
+    core::Project& project() const;
+    desktop::DocumentEditor& editor() const;
+    // Where the sample project was saved.
+    QString projectFile() const { return projectFile_; }
+    const TempDir& folder() const { return dir_; }
+
+    // ---- Answers ---------------------------------------------------------------------------
+    // The next dialog run through the window's prompts gets this answer (the dialog, open and
+    // shown, is handed over; the return value is its result code). Answers are used in order.
+    void answerDialog(std::function<int(QDialog&)> answer);
+    // Questions and messages asked so far, "title: text".
+    const QStringList& messages() const { return messages_; }
+    // Yes/no questions get this answer from now on, and are recorded; without it they fail.
+    void answerQuestions(bool yes) { questionAnswer_ = yes; }
+    // The answer of the next text question (askText, askMultiLineText, text); cancelled when
+    // nothing is queued.
+    void answerText(const QString& text) { texts_.push_back(text); }
+    // The answer of the next pick from a list (choose, item).
+    void answerChoice(const QString& item) { choices_.push_back(item); }
+    // The path the next file or folder question returns.
+    void answerPath(const QString& path) { paths_.push_back(path); }
+    // Unexpected questions and dialogs are cancelled without failing the test. Queued
+    // answers still come first.
+    void tolerateUnexpected(bool tolerate) { tolerateUnexpected_ = tolerate; }
+    // For a random walk: questions nobody queued an answer for are answered from the
+    // generator (yes or no, a word or cancel, an item of the list or cancel, a dialog's OK
+    // without changes or Cancel), and never fail the test. File and folder questions are
+    // always cancelled, so that no real file is picked; so are the questions about unsaved
+    // edits, conflicts and where to open a project. Null ends it.
+    void answerAtRandom(std::mt19937* random) { random_ = random; }
+    // Questions and modal windows nobody expected so far.
+    int unexpectedCount() const { return unexpected_; }
+
+    // ---- Finding things --------------------------------------------------------------------
+    QDockWidget* dock(const QString& objectName) const;
+    // Shows and raises the dock (a tabbed dock comes to the front) and lets it lay out.
+    QDockWidget* raiseDock(const QString& objectName);
+    // The first visible widget of that type inside the dock with that object name; any of
+    // that type when the name is empty.
+    template <typename T>
+    T* docked(const QString& dockName, const QString& name = {}) const
+    {
+        QDockWidget* found = dock(dockName);
+        if (!found)
+            return nullptr;
+        for (T* widget : found->template findChildren<T*>()) {
+            if (!widget->isVisible())
+                continue;
+            if (name.isEmpty() || widget->objectName() == name)
+                return widget;
+        }
+        return nullptr;
+    }
+    // The editor of a codex field in the Inspector, found by the label the form shows.
+    QWidget* inspectorField(const QString& label) const;
+    core::Document* documentTitled(const QString& title) const;
+    core::Entity* entityNamed(const QString& name) const;
+
+    // ---- Real events -----------------------------------------------------------------------
+    // Lets queued work (the refresh after an edit) run.
+    static void settle(int milliseconds = 0);
+    QWidget* focusWidget() const;
+    void pressKey(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+    void pressTab() { pressKey(Qt::Key_Tab); }
+    void pressEnter() { pressKey(Qt::Key_Return); }
+    // A left click at the widget's centre (or at the point), through the window system, so
+    // that the focus moves as it does for a mouse.
+    void click(QWidget* widget, std::optional<QPoint> at = std::nullopt);
+    // Opens the combo box's pop-up with a click and clicks the item with that text.
+    void chooseInCombo(QComboBox* combo, const QString& text);
+    // Scrolls to the row and clicks it.
+    void clickRow(QAbstractItemView* view, const QModelIndex& index);
+    // Keys typed into the focus widget.
+    void type(const QString& text);
+    // Clicks into the editor (at the end of its text) and types.
+    void typeIntoEditor(const QString& text);
+    // A menu or tool-bar action by id, as its menu entry would trigger it.
+    void trigger(const QString& actionId);
+
+    // ---- A writer's steps ------------------------------------------------------------------
+    // Clicks the document's row in the Documents dock; the editor shows it.
+    void openDocument(const QString& title);
+    // Clicks the entity's row in the Codex dock; the Inspector shows it.
+    void openEntity(const QString& name);
+    // File ▸ Save; fails the test when the project stays modified.
+    void save();
+
+    // ---- The one agreement check -----------------------------------------------------------
+    // The editor shows the text its document stores, and the model equals a fresh load of
+    // the project file on disk (written again by the same writer, the two folders have the
+    // same files with the same contents). Call after save() for the disk half to mean much;
+    // `step` names the step in a failure.
+    void expectAgreement(const QString& step);
+    // The editor's half alone.
+    void expectEditorShowsModel(const QString& step);
+    // The disk's half alone.
+    void expectModelMatchesDisk(const QString& step);
+
+private:
+    void installPrompts();
+    void closeStrayModal();
+    bool unexpected(const QString& what);
+    bool coin();
+
+    TempDir dir_;
+    MemorySettings* settings_ = nullptr;
+    std::unique_ptr<desktop::MainWindow> window_;
+    QString projectFile_;
+    std::deque<std::function<int(QDialog&)>> dialogs_;
+    std::deque<QString> texts_;
+    std::deque<QString> choices_;
+    std::deque<QString> paths_;
+    std::optional<bool> questionAnswer_;
+    QStringList messages_;
+    bool tolerateUnexpected_ = false;
+    std::mt19937* random_ = nullptr;
+    int unexpected_ = 0;
+    QTimer* watchdog_ = nullptr;
+};
+
+// The visible text of a stored body, read the way the editor reads it (Markdown, HTML or, for
+// a screenplay, plain text), blanks simplified.
+QString storedBodyText(const QString& body, bool screenplay);
+
+} // namespace ks::test

@@ -6,6 +6,7 @@
 #include "desktop/mainwindow/mainwindow.h"
 
 #include "desktop/editor/documenteditor.h"
+#include "desktop/frame/appliedsettings.h"
 #include "desktop/mainwindow/framecontroller.h"
 #include "desktop/mainwindow/lifecyclecontroller.h"
 #include "desktop/mainwindow/mainwindowprompts.h"
@@ -55,6 +56,8 @@ class FormatToolBarTest : public testing::Test
 protected:
     void SetUp() override
     {
+        // As the program starts: the style and the theme before the window exists.
+        ks::desktop::applySavedTheme();
         window_ = std::make_unique<MainWindow>(std::make_unique<ks::test::MemorySettings>());
         auto& prompts = window_->prompts();
         prompts.warning = [](const QString& title, const QString& text) {

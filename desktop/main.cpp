@@ -66,7 +66,9 @@ int main(int argc, char* argv[])
         if (plan.screenshotPath.isEmpty()) {
             ks::app::openAtStartup(window, projectPath);
         } else {
-            // Screenshot mode: no reopen, no welcome and no update check.
+            // Screenshot mode: no reopen, no welcome, no update check, and the writer's
+            // saved layout stays as it is.
+            window.enterScreenshotMode();
             if (!projectPath.isEmpty())
                 window.openProjectFromPath(projectPath);
             const QString imagePath = plan.screenshotPath;

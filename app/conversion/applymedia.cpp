@@ -35,6 +35,7 @@ void ConversionApplier::applyMedia()
             continue;
         }
         assetPathsByFile[applyKey(path)] = *imported;
+        report.copiedAssets.append(*imported);
         if (!path.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive))
             addImage(path, *imported);
     }

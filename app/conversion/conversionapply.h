@@ -50,6 +50,8 @@ struct ConversionApplyReport
     int maps = 0;
     int media = 0;
     QStringList skipped;
+    // The files copied into the project's assets, as "assets/<name>".
+    QStringList copiedAssets;
 };
 
 // Always a composite labelled options.label (empty when nothing applies). Runs on the GUI

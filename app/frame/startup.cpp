@@ -106,10 +106,17 @@ InterfaceTranslators::~InterfaceTranslators()
     application.reset();
 }
 
-InterfaceTranslators installInterfaceTranslators(const QLocale& locale)
+InterfaceTranslators installInterfaceTranslators(const QLocale& locale,
+                                                 const QString& catalogueFolder)
 {
     InterfaceTranslators translators;
-    translators.application = loadTranslator(locale, u"kestrine"_s, {u":/i18n"_s});
+    translators.application = loadTranslator(locale, u"kestrine"_s, {catalogueFolder});
+    // The source texts are English, but their plural forms ("%n file(s)") come only from a
+    // catalogue: a language without one of its own (the C locale, one not translated) takes
+    // the English catalogue rather than showing the forms as written.
+    if (!translators.application)
+        translators.application =
+            loadTranslator(QLocale(QLocale::English), u"kestrine"_s, {catalogueFolder});
     if (translators.application)
         QCoreApplication::installTranslator(translators.application.get());
     translators.qt = loadTranslator(

@@ -78,8 +78,12 @@ struct InterfaceTranslators
     ~InterfaceTranslators();
 };
 
-// Loads and installs the catalogues of the locale on the running application.
-InterfaceTranslators installInterfaceTranslators(const QLocale& locale);
+// Loads and installs the catalogues of the locale on the running application. When the
+// program has no catalogue for the locale its English one is installed, for the plural forms.
+// The program's catalogues come from the folder (the embedded resources unless a test names
+// another).
+InterfaceTranslators installInterfaceTranslators(
+    const QLocale& locale, const QString& catalogueFolder = QStringLiteral(":/i18n"));
 
 // Normal start-up once the main window is shown: open the command-line project; when none
 // was given or it could not be found (or the user declined), reopen the last project and

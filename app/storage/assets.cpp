@@ -1,5 +1,6 @@
 #include "app/storage/assets.h"
 
+#include "app/storage/workspace.h"
 #include "core/media.h"
 #include "core/project.h"
 
@@ -58,6 +59,14 @@ std::expected<QString, QString> importAsset(const QString& projectFolder,
     if (!QFile::copy(source.absoluteFilePath(), assets.filePath(name)))
         return std::unexpected(u"Cannot copy file into assets: %1"_s.arg(name));
     return u"assets/"_s + name;
+}
+
+std::expected<QString, QString> importAsset(Workspace& workspace, const QString& sourceFilePath)
+{
+    auto imported = importAsset(workspace.folderPath(), sourceFilePath);
+    if (imported)
+        workspace.adoptOwnFiles({*imported});
+    return imported;
 }
 
 core::ContentId findMediaByAssetPath(const core::Project& project, const QString& assetPath)

@@ -23,6 +23,12 @@ namespace ks::app {
 std::expected<QString, QString> importAsset(const QString& projectFolder,
                                             const QString& sourceFilePath);
 
+class Workspace;
+
+// The same copy into the workspace's project folder, which the workspace then takes as its
+// own file rather than another program's change.
+std::expected<QString, QString> importAsset(Workspace& workspace, const QString& sourceFilePath);
+
 // The first media object, in id order, whose asset path equals the path exactly; the null id
 // when there is none or the path is empty.
 core::ContentId findMediaByAssetPath(const core::Project& project, const QString& assetPath);

@@ -363,32 +363,54 @@ void Workspace::refreshOtherFiles()
     }
     const QSet<QString> changed = changedTextFiles(); // also sorts what the watch saw
     for (const QString& relative : changed) {
-        if (isProjectDataPath(relative))
-            continue;
-        const QString path = QDir(folderPath_).filePath(relative);
-        QFile file(path);
-        const auto stamp = ProjectFileRecord::stampOf(path);
-        if (stamp && file.open(QIODevice::ReadOnly))
-            record_.remember(relative, file.readAll(), stamp);
-        else
-            record_.forget(relative);
-        changedOnDisk_.remove(relative);
+        if (!isProjectDataPath(relative))
+            takeInTextFile(relative);
     }
     if (!watch_.isActive() || otherFilesUnknown_) {
         hashSnapshot_ = hashSnapshot(folderPath_);
     } else {
-        for (const QByteArray& key : std::as_const(otherFilesTouched_)) {
-            const QString relative = QFile::decodeName(key);
-            QFile file(QDir(folderPath_).filePath(relative));
-            QCryptographicHash hash(QCryptographicHash::Sha1);
-            if (QFileInfo(file).isFile() && file.open(QIODevice::ReadOnly) && hash.addData(&file))
-                hashSnapshot_.insert(relative, QString::fromLatin1(hash.result().toHex()));
-            else
-                hashSnapshot_.remove(relative);
-        }
+        for (const QByteArray& key : std::as_const(otherFilesTouched_))
+            takeInOtherFile(QFile::decodeName(key));
     }
     otherFilesTouched_.clear();
     otherFilesUnknown_ = false;
+}
+
+void Workspace::takeInTextFile(const QString& relative)
+{
+    const QString path = QDir(folderPath_).filePath(relative);
+    QFile file(path);
+    const auto stamp = ProjectFileRecord::stampOf(path);
+    if (stamp && file.open(QIODevice::ReadOnly))
+        record_.remember(relative, file.readAll(), stamp);
+    else
+        record_.forget(relative);
+    changedOnDisk_.remove(relative);
+}
+
+void Workspace::takeInOtherFile(const QString& relative)
+{
+    QFile file(QDir(folderPath_).filePath(relative));
+    QCryptographicHash hash(QCryptographicHash::Sha1);
+    if (QFileInfo(file).isFile() && file.open(QIODevice::ReadOnly) && hash.addData(&file))
+        hashSnapshot_.insert(relative, QString::fromLatin1(hash.result().toHex()));
+    else
+        hashSnapshot_.remove(relative);
+}
+
+void Workspace::adoptOwnFiles(const QStringList& relativePaths)
+{
+    // A project file's base is the file itself, which holds the copies from the next save.
+    if (!hasSaveLocation() || hasProjectFile())
+        return;
+    for (const QString& relative : relativePaths) {
+        if (!isSafeFolderPath(relative) || isProjectDataPath(relative))
+            continue;
+        if (isTrackedTextPath(relative))
+            takeInTextFile(relative);
+        else
+            takeInOtherFile(relative);
+    }
 }
 
 bool Workspace::hasExternalChange() const

@@ -129,6 +129,11 @@ public:
     // Changes on disk to files other than tracked text (assets).
     FolderDiff externalBinaryChanges() const;
 
+    // Files the program itself just wrote beside the project data (a copy into assets/),
+    // relative to the project folder: they become part of the base, so the checks do not
+    // report them as another program's changes. Nothing for a project file.
+    void adoptOwnFiles(const QStringList& relativePaths);
+
     // Makes what is on disk now the base that saving and the checks compare against. Call it
     // right before saving once the open project holds the external changes (after a merge
     // in memory); a reload needs no such call.
@@ -153,6 +158,10 @@ private:
     // project data, assets), as fresh snapshots would. Changes to project data stay pending:
     // taking them in would hide them from the next check and let a later save write over them.
     void refreshOtherFiles();
+    // Records the file as it is on disk now (or its absence) in the text record or the hash
+    // snapshot.
+    void takeInTextFile(const QString& relative);
+    void takeInOtherFile(const QString& relative);
     std::optional<QString> refusalOverProjectFileChange();
     bool writesCurrentLocation(const QString& folder, const QString& projectFile) const;
     std::optional<QString> saveTo(const QString& folder, const QString& projectFile);

@@ -2,6 +2,7 @@
 
 #include "app/storage/mountedlibraries.h"
 #include "app/formats/objecttitle.h"
+#include "app/timeline/htmltext.h"
 #include "core/document.h"
 #include "core/entity.h"
 #include "core/project.h"
@@ -38,8 +39,9 @@ QuickOpenScope quickOpenScope(const core::Project* project, const MountedLibrari
 
 QString quickOpenText(const core::ContentObject& object)
 {
+    // A rich-text body is searched and shown as the words the writer sees, never its markup.
     if (object.kind() == core::ObjectKind::Document)
-        return static_cast<const core::Document&>(object).body();
+        return htmlToPlainText(static_cast<const core::Document&>(object).body());
     if (object.kind() == core::ObjectKind::Entity) {
         const auto& entity = static_cast<const core::Entity&>(object);
         QStringList parts;

@@ -49,8 +49,9 @@ QuickOpenScope quickOpenScope(const core::Project* project, const MountedLibrari
 std::vector<QuickOpenResult> quickOpenSearch(const QuickOpenScope& scope, const QString& query,
                                              QuickOpenFilter filter);
 
-// A document's stored body; an entity's field values in key order followed by its aliases,
-// joined with single spaces; the empty text for other kinds.
+// A document's stored body (a rich-text one as its plain text, without markup); an entity's
+// field values in key order followed by its aliases, joined with single spaces; the empty
+// text for other kinds.
 QString quickOpenText(const core::ContentObject& object);
 
 } // namespace ks::app

@@ -174,7 +174,7 @@ void MediaGalleryPanel::importMedia()
     const QString chosen = hooks_.openFile(this, tr("Import Media"));
     if (chosen.isEmpty())
         return;
-    const auto assetPath = app::importAsset(folder, chosen);
+    const auto assetPath = app::importAsset(*workspace_, chosen);
     if (!assetPath) {
         hooks_.warn(this, tr("Import Media"), assetPath.error());
         return;

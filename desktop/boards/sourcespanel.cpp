@@ -268,6 +268,7 @@ void SourcesPanel::attachPdf(core::ContentId id)
                       true);
         return;
     }
+    workspace_->adoptOwnFiles({QStringLiteral("assets/") + name});
     std::map<QString, QString> fields = source->fields();
     fields[QStringLiteral("file")] = QStringLiteral("assets/") + name;
     workspace_->undoStack().push(std::make_unique<core::SetSourceCommand>(

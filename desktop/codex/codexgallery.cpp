@@ -238,7 +238,7 @@ QString CodexInspector::importGalleryImage(const QString& filePath)
     if (workspace_->folderPath().isEmpty())
         return tr("Save the project first so images can be stored in its assets folder.");
     const std::expected<QString, QString> stored =
-        app::importAsset(workspace_->folderPath(), filePath);
+        app::importAsset(*workspace_, filePath);
     if (!stored)
         return stored.error();
     const core::ContentId mediaId(QUuid::createUuid());

@@ -19,6 +19,8 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextDocumentFragment>
+#include <QTextFrame>
+#include <QTextFrameFormat>
 #include <QTimer>
 #include <QUrl>
 
@@ -184,6 +186,10 @@ void DocumentEditor::showDocument(const ks::core::ContentId& id)
         refreshFootnoteNumbers();
     }
     applyPageLayout();
+    // QTextEdit carries the character format of the previous text over to its cursor in the
+    // new one: the size box would show it and the first words typed would take it. A fresh
+    // cursor takes its format from the text it stands in.
+    setTextCursor(QTextCursor(document()));
     document()->clearUndoRedoStacks();
     document()->setModified(false);
     syncedBody_ = shown->body();
@@ -196,6 +202,15 @@ QString DocumentEditor::storedBody() const
     if (isProjectScreenplay())
         return toPlainText();
     std::unique_ptr<QTextDocument> copy(document()->clone());
+    // The margins of the root frame are the editor's page layout, not the writer's text:
+    // stored, they would wrap the whole body in a table that every other reader sees. The
+    // frame goes back to what a fresh document has, keeping only a page colour.
+    QTextFrameFormat plainRoot;
+    plainRoot.setMargin(copy->documentMargin());
+    const QTextFrameFormat shownRoot = copy->rootFrame()->frameFormat();
+    if (shownRoot.hasProperty(QTextFormat::BackgroundBrush))
+        plainRoot.setBackground(shownRoot.background());
+    copy->rootFrame()->setFrameFormat(plainRoot);
     std::vector<std::pair<int, QString>> replacements;
     forEachFragment(copy.get(), [&](const QTextFragment& fragment) {
         const QString marker = markerFor(fragment.charFormat());
@@ -388,6 +403,38 @@ void DocumentEditor::selectMatch(const QRegularExpression& expression, int n)
     setTextCursor(match);
     ensureCursorVisible();
     setFocus(Qt::OtherFocusReason);
+}
+
+QString DocumentEditor::markedText(const QTextCursor& selection) const
+{
+    const QString text = selection.selectedText();
+    const int start = selection.selectionStart();
+    QTextCursor probe(document());
+    QString marked;
+    marked.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c == kObjectCharacter) {
+            // The format of a character is the one a cursor right after it reports.
+            probe.setPosition(start + int(i) + 1);
+            const QString marker = markerFor(probe.charFormat());
+            if (!marker.isEmpty()) {
+                marked += marker;
+                continue;
+            }
+        }
+        marked += c == QChar::ParagraphSeparator || c == QChar::LineSeparator ? QChar(u'\n') : c;
+    }
+    return marked;
+}
+
+void DocumentEditor::insertMarkedText(QTextCursor& cursor, const QString& text)
+{
+    cursor.beginEditBlock();
+    cursor.insertText(text);
+    convertMarkersToObjects();
+    cursor.endEditBlock();
+    refreshFootnoteNumbers();
 }
 
 void DocumentEditor::convertMarkersToObjects()

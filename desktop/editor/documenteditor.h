@@ -94,6 +94,12 @@ public:
     void selectMatch(const QRegularExpression& expression, int n);
 
     // Inline objects.
+    // The selection's text as the document stores it: footnote references and embeds as
+    // their markers, paragraph and line breaks as line feeds.
+    QString markedText(const QTextCursor& selection) const;
+    // Replaces the cursor's selection with the text, its markers becoming footnote references
+    // and embeds again; one step of the editor's undo.
+    void insertMarkedText(QTextCursor& cursor, const QString& text);
     void insertEmbed(const QString& target);
     void insertFootnoteReference(const QString& id);
     void removeFootnoteReferences(const QString& id);

@@ -340,7 +340,7 @@ bool DocumentEditor::insertImageFile(const QString& path)
     if (workspace_ == nullptr || currentDocument() == nullptr
         || workspace_->folderPath().isEmpty())
         return false;
-    const auto imported = ks::app::importAsset(workspace_->folderPath(), path);
+    const auto imported = ks::app::importAsset(*workspace_, path);
     if (!imported)
         return false;
     const QString& relative = *imported;

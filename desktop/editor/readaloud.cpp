@@ -64,16 +64,27 @@ QString ReadAloud::unavailableReason() const
                            : tr("The text-to-speech engine is not working: %1").arg(error);
 }
 
+void ReadAloud::createEngine()
+{
+    QObject* owner = parent() ? parent() : this;
+    engine_ = engineName_.isEmpty() ? new QTextToSpeech(owner)
+                                    : new QTextToSpeech(engineName_, owner);
+    connect(engine_, &QTextToSpeech::stateChanged, this, &ReadAloud::availabilityChanged);
+    connect(engine_, &QTextToSpeech::errorOccurred, this, &ReadAloud::availabilityChanged);
+    Q_EMIT availabilityChanged();
+}
+
+bool ReadAloud::checkEngine()
+{
+    if (!engine_ && engineInstalled())
+        createEngine();
+    return isAvailable();
+}
+
 bool ReadAloud::say(const QString& text)
 {
-    if (!engine_) {
-        QObject* owner = parent() ? parent() : this;
-        engine_ = engineName_.isEmpty() ? new QTextToSpeech(owner)
-                                        : new QTextToSpeech(engineName_, owner);
-        connect(engine_, &QTextToSpeech::stateChanged, this, &ReadAloud::availabilityChanged);
-        connect(engine_, &QTextToSpeech::errorOccurred, this, &ReadAloud::availabilityChanged);
-        Q_EMIT availabilityChanged();
-    }
+    if (!engine_)
+        createEngine();
     if (text.trimmed().isEmpty() || !isAvailable())
         return false;
     engine_->say(text);

@@ -36,6 +36,9 @@ public:
     /// Why speaking cannot work, for a tool tip; empty while isAvailable().
     QString unavailableReason() const;
 
+    /// Creates the engine, when one is installed and none exists yet, so that isAvailable()
+    /// tells whether it works before anything is spoken; then whether speaking can work.
+    bool checkEngine();
     /// Creates the engine on first use and starts speaking the text. False when nothing was
     /// handed to an engine (none available, or the text is blank).
     bool say(const QString& text);
@@ -51,6 +54,7 @@ Q_SIGNALS:
 
 private:
     bool engineInstalled() const;
+    void createEngine();
 
     QString engineName_;
     QPointer<QTextToSpeech> engine_;

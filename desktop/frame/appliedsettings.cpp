@@ -3,12 +3,12 @@
 #include "app/frame/theme.h"
 #include "app/storage/autosave.h"
 #include "app/storage/settings.h"
+#include "desktop/frame/widgetstyle.h"
 
 #include <QApplication>
 #include <QFont>
 #include <QSettings>
 #include <QStyle>
-#include <QStyleFactory>
 #include <QWidget>
 
 #include <algorithm>
@@ -79,7 +79,7 @@ double savedUiFontScale()
 void applyStyleAndPalette(const app::Theme& theme)
 {
     // The application takes ownership of the style and deletes the one it replaces.
-    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    QApplication::setStyle(createWidgetStyle());
     app::applyThemePalette(theme);
 }
 

@@ -50,7 +50,8 @@ bool reduceMotionEnabled(const app::Settings& settings);
 QString savedThemeName();
 double savedUiFontScale();
 
-// The Fusion style (set anew on every call) and the theme's palette on the application.
+// The program's Fusion-based style (set anew on every call) and the theme's palette on the
+// application.
 void applyStyleAndPalette(const app::Theme& theme);
 // applyStyleAndPalette, then the dock host's style sheet is cleared and set again so its
 // palette references resolve against the new palette, then every widget is re-polished.

@@ -11,6 +11,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <utility>
 
 namespace ks::desktop::ui {
 
@@ -480,16 +482,43 @@ void drawGlyph(QPainter& painter, const QRectF& target, int glyph, const QColor&
     painter.restore();
 }
 
+// Two chevrons pointing the way the hidden entries lie: right for a horizontal tool bar,
+// down for a vertical one.
+void drawOverflow(QPainter& painter, const QRectF& target, Qt::Orientation orientation,
+                  const QColor& colour)
+{
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    const double inset = 0.2 * std::min(target.width(), target.height());
+    const Canvas c{painter, target.adjusted(inset, inset, -inset, -inset), colour};
+    c.stroke(0.13);
+    const double w = c.w(), h = c.h();
+    for (const double at : {0.12, 0.52}) {
+        if (orientation == Qt::Horizontal)
+            c.polyline({{c.left() + at * w, c.top() + 0.18 * h},
+                        {c.left() + (at + 0.3) * w, c.cy()},
+                        {c.left() + at * w, c.bottom() - 0.18 * h}});
+        else
+            c.polyline({{c.left() + 0.18 * w, c.top() + at * h},
+                        {c.cx(), c.top() + (at + 0.3) * h},
+                        {c.right() - 0.18 * w, c.top() + at * h}});
+    }
+    painter.restore();
+}
+
+// Paints its drawing anew at every paint, in the palette colour of the icon's mode.
 class ThemedIconEngine : public QIconEngine
 {
 public:
-    explicit ThemedIconEngine(int glyph) : glyph(glyph) {}
+    using Draw = std::function<void(QPainter&, const QRectF&, const QColor&)>;
+
+    explicit ThemedIconEngine(Draw draw) : draw(std::move(draw)) {}
     ~ThemedIconEngine() override = default;
 
     void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode,
                QIcon::State state) override
     {
-        drawGlyph(*painter, rect, glyph, glyphColour(mode, state));
+        draw(*painter, rect, glyphColour(mode, state));
     }
 
     QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override
@@ -497,13 +526,13 @@ public:
         QPixmap image(size);
         image.fill(Qt::transparent);
         QPainter painter(&image);
-        drawGlyph(painter, QRectF(QPointF(0, 0), QSizeF(size)), glyph, glyphColour(mode, state));
+        draw(painter, QRectF(QPointF(0, 0), QSizeF(size)), glyphColour(mode, state));
         return image;
     }
 
-    QIconEngine* clone() const override { return new ThemedIconEngine(glyph); }
+    QIconEngine* clone() const override { return new ThemedIconEngine(draw); }
 
-    int glyph;
+    Draw draw;
 };
 
 void paintLogo(QPainter& painter, int size)
@@ -545,7 +574,18 @@ void paintLogo(QPainter& painter, int size)
 
 QIcon icon(int glyph)
 {
-    return QIcon(new ThemedIconEngine(glyph));
+    return QIcon(new ThemedIconEngine([glyph](QPainter& painter, const QRectF& target,
+                                              const QColor& colour) {
+        drawGlyph(painter, target, glyph, colour);
+    }));
+}
+
+QIcon overflowIcon(Qt::Orientation orientation)
+{
+    return QIcon(new ThemedIconEngine([orientation](QPainter& painter, const QRectF& target,
+                                                    const QColor& colour) {
+        drawOverflow(painter, target, orientation, colour);
+    }));
 }
 
 QIcon applicationIcon()

@@ -63,6 +63,8 @@ enum Glyph : int {
 /// An icon that paints the glyph anew at every paint.
 QIcon icon(int glyph);
 
+/// The button of a tool bar's overflow ("»"), painted like the glyphs so it follows the theme.
+QIcon overflowIcon(Qt::Orientation orientation);
 /// The painted application logo at the usual window-icon sizes.
 QIcon applicationIcon();
 

@@ -127,7 +127,7 @@ AiController::AiController(WindowContext& windowContext)
 
 AiController::~AiController() = default;
 
-QTextEdit* AiController::textEditor() const
+DocumentEditor* AiController::textEditor() const
 {
     return context().panels ? panels().editor : nullptr;
 }

@@ -59,6 +59,7 @@ struct TimelineConflict;
 
 namespace ks::desktop {
 
+class DocumentEditor;
 struct MainWindowPrompts;
 
 class AiController : public WindowController
@@ -137,6 +138,7 @@ public:
     void runFolderConversionFlow(const QString& folder, app::ConversionMode mode);
     void finishFolderConversion(const QString& folder, app::ConversionMode mode,
                                 app::ConversionProposal proposal);
+    // Each checked stage as its own undo step, then the report, which joins the last one.
     void applyConversionByStage(const QString& folder, const app::ConversionProposal& checked,
                                 app::ConversionLog& log);
     void saveConversionReport(const QString& folder, const app::ConversionLog& log);
@@ -161,7 +163,7 @@ private:
 
     void showBusy(const QString& text);
     app::Workspace* currentWorkspace() const { return &workspace(); }
-    QTextEdit* textEditor() const;
+    DocumentEditor* textEditor() const;
     // True when the chat service is configured, else asks to open the settings.
     bool checkChatConfigured(const app::AiSettings& settings);
     bool checkEmbeddingsConfigured(const app::AiSettings& settings);

@@ -14,6 +14,7 @@
 #include "core/document.h"
 #include "core/objectcommands.h"
 #include "core/project.h"
+#include "core/undostack.h"
 #include "desktop/mainwindow/aicontrollertask.h"
 #include "desktop/mainwindow/aitaskinputs.h"
 #include "desktop/mainwindow/mainwindowprompts.h"
@@ -21,6 +22,8 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QMetaObject>
+
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -191,9 +194,15 @@ void AiController::finishFolderConversion(const QString& folder, app::Conversion
         const app::ConversionApplyOptions options{folder, workspace->folderPath(), tr("GM"),
                                                   tr("Convert folder with AI")};
         app::ConversionApplyReport report;
+        // The report note belongs to the conversion: the one Undo the status promises takes
+        // both back.
+        core::UndoStack& undo = workspace->undoStack();
+        undo.beginMacro(options.label);
         pushCommand(app::applyConversionProposal(*workspace->project(), proposal, options, report));
+        workspace->adoptOwnFiles(report.copiedAssets);
         appendApplySummary(log, report);
         saveConversionReport(folder, log);
+        undo.endMacro();
         showStatus(tr("Folder converted — one Undo takes it all back."),
                    conversionStatusTimeoutMs);
         dialogs_.showConversionReport(log);
@@ -208,7 +217,6 @@ void AiController::finishFolderConversion(const QString& folder, app::Conversion
         return;
     }
     applyConversionByStage(folder, *checked, log);
-    saveConversionReport(folder, log);
     showStatus(tr("Folder converted — each stage is its own Undo step."),
                conversionStatusTimeoutMs);
     dialogs_.showConversionReport(log);
@@ -222,17 +230,30 @@ void AiController::applyConversionByStage(const QString& folder,
     if (!workspace)
         return;
     app::ConversionApplyReport total;
-    for (const Stage& stage : splitIntoStages(checked)) {
+    const std::vector<Stage> stages = splitIntoStages(checked);
+    const auto lastRunning = std::find_if(stages.rbegin(), stages.rend(),
+                                          [](const Stage& stage) { return stage.runs; });
+    const Stage* last = lastRunning == stages.rend() ? nullptr : &*lastRunning;
+    core::UndoStack& undo = workspace->undoStack();
+    for (const Stage& stage : stages) {
         if (!stage.runs)
             continue;
+        // The report note joins the last stage's step, so that each stage stays one Undo
+        // step and nothing of the conversion is a step of its own.
+        if (&stage == last)
+            undo.beginMacro(stage.label);
         const app::ConversionApplyOptions options{folder, workspace->folderPath(), tr("GM"),
                                                   stage.label};
         app::ConversionApplyReport report;
         pushCommand(
             app::applyConversionProposal(*workspace->project(), stage.part, options, report));
+        workspace->adoptOwnFiles(report.copiedAssets);
         addCounts(total, report);
     }
     appendApplySummary(log, total);
+    saveConversionReport(folder, log);
+    if (last)
+        undo.endMacro();
 }
 
 void AiController::saveConversionReport(const QString& folder, const app::ConversionLog& log)

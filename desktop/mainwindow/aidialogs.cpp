@@ -220,8 +220,9 @@ AiDialogs AiDialogs::interactive(QWidget* parent)
         QMessageBox box(QMessageBox::Question, tr("Convert a Folder with AI"),
                         tr("How should the conversion run?\n\nSupervised asks you about each "
                            "ambiguous file (a PDF, a map image) before deciding. Autonomous "
-                           "decides everything itself and reports what it did.\n\nEither way, "
-                           "one Undo takes the whole conversion back."),
+                           "decides everything itself and reports what it did.\n\nAutonomous: "
+                           "one Undo takes the whole conversion back. Supervised: each stage "
+                           "you accept is one Undo step."),
                         QMessageBox::NoButton, parent);
         auto* supervised = box.addButton(tr("Supervised (ask me)"), QMessageBox::AcceptRole);
         auto* autonomous = box.addButton(tr("Autonomous (don't ask)"), QMessageBox::ActionRole);

@@ -12,6 +12,7 @@
 #include "app/storage/workspace.h"
 #include "core/document.h"
 #include "core/project.h"
+#include "desktop/editor/documenteditor.h"
 #include "desktop/mainwindow/aicontrollertask.h"
 #include "desktop/mainwindow/aitaskinputs.h"
 #include "desktop/mainwindow/mainwindowprompts.h"
@@ -142,10 +143,12 @@ void AiController::applyAiCommand()
 void AiController::runRewrite(const QString& label, const QString& instruction,
                            const QString& title)
 {
-    QTextEdit* editor = textEditor();
+    DocumentEditor* editor = textEditor();
     const QTextCursor cursor = editor->textCursor();
     const core::ContentId documentAtStart = selection().document;
-    runAiRequest(label, app::buildRewritingRequest(cursor.selectedText(), instruction),
+    // Footnote references and embeds travel as their stored markers, so the reply can keep
+    // them where they belong.
+    runAiRequest(label, app::buildRewritingRequest(editor->markedText(cursor), instruction),
                  [this, title, documentAtStart, cursor](const QString& answer) {
                      replaceSelection(title, documentAtStart, cursor, answer);
                  },
@@ -163,7 +166,11 @@ void AiController::replaceSelection(const QString& title, core::ContentId docume
     }
     // The copy followed every edit made meanwhile, so it still spans the chosen text.
     QTextCursor target = cursor;
-    target.insertText(answer);
+    DocumentEditor* editor = textEditor();
+    if (editor && target.document() == editor->document())
+        editor->insertMarkedText(target, answer);
+    else
+        target.insertText(answer);
 }
 
 // ---- Batch and chain ----

@@ -7,6 +7,7 @@
 #include "desktop/mainwindow/editorcontroller.h"
 
 #include "desktop/editor/documenteditor.h"
+#include "desktop/editor/readaloud.h"
 #include "desktop/frame/icons.h"
 #include "desktop/mainwindow/actionregistry.h"
 #include "desktop/mainwindow/panels.h"
@@ -17,7 +18,10 @@
 #include <QComboBox>
 #include <QFontComboBox>
 #include <QMenu>
+#include <QFont>
 #include <QSignalBlocker>
+#include <QSize>
+#include <QTextDocument>
 #include <QTextCharFormat>
 #include <QToolBar>
 #include <QWidgetAction>
@@ -73,6 +77,9 @@ void EditorController::createEditorToolBar()
     // The buttons show their glyph; the text stays the action's name in menus, overflow
     // lists and accessibility. The drop-downs are buttons of their own and keep their text.
     formatToolBar_->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    // The glyphs read well at 20 pixels; at the style's 24 the bar is wider than an editor on
+    // a 1920-pixel screen.
+    formatToolBar_->setIconSize(QSize(20, 20));
 
     // The boxes are filed without a text, so the tool-bar preferences cannot hide them.
     const auto widget = [&](const QString& id, QWidget* content) {
@@ -83,6 +90,10 @@ void EditorController::createEditorToolBar()
     fontBox_ = new QFontComboBox;
     fontBox_->setEditable(false);
     fontBox_->setToolTip(tr("Font family"));
+    // As wide as the longest installed family would make it, the box alone could take a
+    // third of the bar and push the drop-downs out of sight.
+    fontBox_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    fontBox_->setMinimumContentsLength(10);
     connect(fontBox_, &QFontComboBox::currentFontChanged, this,
             [editor](const QFont& font) { editor->applyFontFamily(font.family()); });
     widget(u"format.fontFamily"_s, fontBox_);
@@ -220,6 +231,12 @@ void EditorController::createEditorToolBar()
     readMenu_ = actions.createMenuButton(u"format.read"_s, tr("Read ▾"));
     // Their tool tips say why they are disabled when no speech engine works.
     readMenu_->setToolTipsVisible(true);
+    // Whether the engine works (an audio device, for one) shows only once it exists: it is
+    // made as the menu opens, so a reading that could not be heard is never offered.
+    connect(readMenu_, &QMenu::aboutToShow, this, [this] {
+        readAloud_->checkEngine();
+        updateReadActions();
+    });
     addAction(u"read.aloud"_s, tr("Read Aloud"), {}, [this] { readAloud(); });
     addAction(u"read.stop"_s, tr("Stop Reading"), {}, [this] { stopReadingAloud(); });
     aiMenu_ = actions.createMenuButton(u"format.ai"_s, tr("AI ▾"));
@@ -227,6 +244,8 @@ void EditorController::createEditorToolBar()
     actions.fill(formatToolBar_, toolBarIds);
     connect(editor, &QTextEdit::currentCharFormatChanged, this, [this] { syncFormatToolbar(); });
     connect(editor, &QTextEdit::cursorPositionChanged, this, [this] { syncFormatToolbar(); });
+    // A document that opens may leave the cursor where it was, with a new text around it.
+    connect(editor, &DocumentEditor::documentShown, this, [this] { syncFormatToolbar(); });
     syncFormatToolbar();
     registerToolBar(context().toolbars, formatToolBar_, u"format"_s, tr("Format"));
 }
@@ -254,9 +273,12 @@ void EditorController::syncFormatToolbar()
         // Blocked, so that following the cursor never formats the text.
         const QSignalBlocker fontBlocker(fontBox_);
         const QSignalBlocker sizeBlocker(fontSizeBox_);
-        fontBox_->setCurrentFont(format.font());
-        if (format.fontPointSize() > 0)
-            fontSizeBox_->setCurrentText(QString::number(int(format.fontPointSize())));
+        // What the text is shown in: a format that sets no font of its own (text that just
+        // opened, a fresh line) takes the document's.
+        const QFont shown = format.font().resolve(editor->document()->defaultFont());
+        fontBox_->setCurrentFont(shown);
+        if (shown.pointSizeF() > 0)
+            fontSizeBox_->setCurrentText(QString::number(int(shown.pointSizeF())));
     }
     const Qt::Alignment alignment = editor->alignment();
     formatActions_[6]->setChecked(alignment & Qt::AlignLeft);

@@ -277,7 +277,8 @@ void MainWindow::closeEvent(QCloseEvent* event)
         event->ignore();
         return;
     }
-    layout_->saveWindowState();
+    if (!screenshotMode_)
+        layout_->saveWindowState();
     QMainWindow::closeEvent(event);
 }
 

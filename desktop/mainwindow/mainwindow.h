@@ -112,6 +112,9 @@ public:
     void maybeCheckForUpdates();
     // A second start handed over a path.
     void handleOpenRequest(const QString& path);
+    // The window only poses for a screenshot ("--capture"): closing it leaves the window
+    // layout the writer saved in an ordinary run as it is.
+    void enterScreenshotMode() { screenshotMode_ = true; }
 
     // The window-wide operations other parts of the program name.
     void openObject(const core::ContentId& id);
@@ -165,6 +168,7 @@ private:
     WindowContext context_;
     // A panel whose refresh waits until the keyboard focus leaves it; null when none.
     QPointer<QWidget> deferredPanel_;
+    bool screenshotMode_ = false;
 
     std::unique_ptr<NavigationController> navigation_;
     std::unique_ptr<CodexController> codex_;

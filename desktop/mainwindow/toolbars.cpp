@@ -3,11 +3,16 @@
 #include "app/frame/toolbarregistry.h"
 
 #include <QAction>
+#include <QComboBox>
+#include <QEvent>
+#include <QKeyEvent>
 #include <QMenu>
+#include <QPointer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <QWidget>
+#include <QWidgetAction>
 
 namespace ks::desktop {
 
@@ -45,7 +50,8 @@ QToolButton* makeDropDownButton(const QString& text)
     auto* button = new QToolButton;
     button->setText(text);
     button->setPopupMode(QToolButton::InstantPopup);
-    button->setMenu(new QMenu(button));
+    // The title names the menu where it is a submenu (a tool bar's overflow).
+    button->setMenu(new QMenu(text, button));
     return button;
 }
 
@@ -58,12 +64,95 @@ QMenu* addMenuButton(QToolBar* toolBar, const QString& text, QToolButton** butto
     return toolButton->menu();
 }
 
+namespace {
+
+// A box's items as a menu: choosing one chooses it in the box, with the signals a choice
+// made there sends.
+void addBoxAsMenu(QMenu* overflow, const QString& title, QComboBox* box)
+{
+    QMenu* menu = overflow->addMenu(title);
+    for (int i = 0; i < box->count(); ++i) {
+        QAction* item = menu->addAction(box->itemText(i));
+        item->setCheckable(true);
+        item->setChecked(i == box->currentIndex());
+        QObject::connect(item, &QAction::triggered, box, [box, i] {
+            box->setCurrentIndex(i);
+            Q_EMIT box->activated(i);
+            Q_EMIT box->textActivated(box->itemText(i));
+        });
+    }
+}
+
+void fillOverflow(QToolBar* toolBar, QMenu* overflow)
+{
+    overflow->clear();
+    for (QAction* action : toolBar->actions()) {
+        QWidget* shown = toolBar->widgetForAction(action);
+        if (!action->isVisible() || !shown || !shown->isHidden())
+            continue;
+        if (action->isSeparator()) {
+            overflow->addSeparator(); // QMenu collapses repeated and trailing separators
+            continue;
+        }
+        auto* widgetAction = qobject_cast<QWidgetAction*>(action);
+        if (!widgetAction) {
+            overflow->addAction(action);
+            continue;
+        }
+        QWidget* widget = widgetAction->defaultWidget();
+        if (auto* dropDown = qobject_cast<QToolButton*>(widget); dropDown && dropDown->menu())
+            overflow->addMenu(dropDown->menu());
+        else if (auto* box = qobject_cast<QComboBox*>(widget))
+            addBoxAsMenu(overflow, box->toolTip(), box);
+    }
+}
+
+// Fills the menu as its button is pressed: a menu that is still empty then (only widgets are
+// hidden) would not open at all.
+class OverflowFiller : public QObject
+{
+public:
+    OverflowFiller(QToolBar* toolBar, QToolButton* extension)
+        : QObject(toolBar), toolBar_(toolBar), extension_(extension)
+    {
+        extension->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        const bool opens =
+            event->type() == QEvent::MouseButtonPress
+            || (event->type() == QEvent::KeyPress
+                && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Space);
+        if (watched == extension_ && opens && toolBar_ && extension_->menu())
+            fillOverflow(toolBar_, extension_->menu());
+        return false;
+    }
+
+private:
+    QPointer<QToolBar> toolBar_;
+    QPointer<QToolButton> extension_;
+};
+
+} // namespace
+
+void listEveryHiddenEntryInOverflow(QToolBar* toolBar)
+{
+    // Qt's own button; its menu exists while the tool bar is outside a main window.
+    auto* extension = toolBar->findChild<QToolButton*>(QStringLiteral("qt_toolbar_ext_button"));
+    if (!extension || !extension->menu())
+        return;
+    extension->menu()->setSeparatorsCollapsible(true);
+    new OverflowFiller(toolBar, extension);
+}
+
 void registerToolBar(ToolbarRegistry* registry, QToolBar* toolBar, const QString& toolbarId,
                      const QString& label)
 {
     if (!registry || !toolBar)
         return;
     toolBar->setStyleSheet(QString::fromLatin1(panelToolbarStyle));
+    listEveryHiddenEntryInOverflow(toolBar);
     registerToolbarButtons(*registry, toolbarId, label, toolBar->actions());
 }
 

@@ -26,8 +26,14 @@ QToolButton* makeDropDownButton(const QString& text);
 // the tool-bar registry lists it). Returns the menu; the button, when asked for, through
 // button.
 QMenu* addMenuButton(QToolBar* toolBar, const QString& text, QToolButton** button = nullptr);
-// Gives the tool bar the panel tool-bar style and files its named buttons ("a0", "a1", ...)
-// under the tool bar's id, so the preferences can hide them. A null registry files nothing.
+// A tool bar outside a main window lists the entries that do not fit in the menu of its "»"
+// button, but leaves out every entry that is a widget. From now on that menu lists every
+// hidden entry in the bar's order: a button as its action, a drop-down as its own menu and a
+// box as a menu of its items.
+void listEveryHiddenEntryInOverflow(QToolBar* toolBar);
+// Gives the tool bar the panel tool-bar style and the complete overflow menu, and files its
+// named buttons ("a0", "a1", ...) under the tool bar's id, so the preferences can hide them.
+// A null registry files nothing.
 void registerToolBar(ToolbarRegistry* registry, QToolBar* toolBar, const QString& toolbarId,
                      const QString& label);
 

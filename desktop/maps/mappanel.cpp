@@ -336,6 +336,7 @@ void MapPanel::setBaseImage()
             return;
         }
     }
+    workspace_->adoptOwnFiles({QStringLiteral("assets/") + name});
     workspace_->undoStack().push(
         std::make_unique<core::SetMapImageCommand>(map, QStringLiteral("assets/") + name));
     showSelectedMap();

@@ -547,7 +547,7 @@
 
 Supervised asks you about each ambiguous file (a PDF, a map image) before deciding. Autonomous decides everything itself and reports what it did.
 
-Either way, one Undo takes the whole conversion back.</source>
+Autonomous: one Undo takes the whole conversion back. Supervised: each stage you accept is one Undo step.</source>
             <translation type="unfinished" />
         </message>
         <message>

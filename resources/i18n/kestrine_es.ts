@@ -550,12 +550,12 @@
 
 Supervised asks you about each ambiguous file (a PDF, a map image) before deciding. Autonomous decides everything itself and reports what it did.
 
-Either way, one Undo takes the whole conversion back.</source>
+Autonomous: one Undo takes the whole conversion back. Supervised: each stage you accept is one Undo step.</source>
             <translation>¿Cómo debe hacerse la conversión?
 
 El modo supervisado te pregunta por cada archivo ambiguo (un PDF, la imagen de un mapa) antes de decidir. El modo autónomo lo decide todo solo e informa de lo que hizo.
 
-En ambos casos, un solo Deshacer revierte toda la conversión.</translation>
+Autónomo: un solo Deshacer revierte toda la conversión. Supervisado: cada etapa que aceptes es un paso de Deshacer.</translation>
         </message>
         <message>
             <source>Ideas</source>

@@ -1,8 +1,10 @@
 #include "app/frame/qsettingsstore.h"
 
 #include "support/memorysettings.h"
+#include "support/settingsfile.h"
 
 #include <QSettings>
+#include <QStringList>
 
 #include <gtest/gtest.h>
 
@@ -61,6 +63,52 @@ TEST(QSettingsStore, RemovingAGroupRemovesEveryKeyBelowIt)
     store.remove(u"shortcuts");
     EXPECT_FALSE(store.contains(u"shortcuts/file.save"));
     EXPECT_EQ(store.value(u"toolbars/codex/a0"), u"0"_s);
+}
+
+// Two stores over one file, as two runs of the program: what the first wrote and synced is
+// what the second reads from the file. Qt's INI files write a group named "general" as
+// "[%General]" and read it back as "General", so this is where a key can silently go missing.
+TEST(QSettingsStore, EveryGroupSurvivesARestart)
+{
+    const QStringList keys{u"general/reopenLast"_s,      u"general/autoUpdateCheck"_s,
+                           u"general/lastUpdateCheck"_s, u"general/updateServer"_s,
+                           u"appearance/theme"_s,        u"recentProjects"_s};
+    {
+        QSettingsStore first;
+        for (const QString& key : keys)
+            first.setValue(key, key + u" value"_s);
+    }
+    ASSERT_TRUE(test::rereadSettingsFileAsANewRun());
+    {
+        QSettingsStore second;
+        for (const QString& key : keys) {
+            EXPECT_TRUE(second.contains(key)) << key.toStdString();
+            EXPECT_EQ(second.value(key), key + u" value"_s) << key.toStdString();
+        }
+        second.remove(u"general/autoUpdateCheck");
+        second.setValue(u"general/reopenLast", u"true"_s);
+    }
+    ASSERT_TRUE(test::rereadSettingsFileAsANewRun());
+    QSettingsStore third;
+    EXPECT_FALSE(third.contains(u"general/autoUpdateCheck"));
+    EXPECT_EQ(third.value(u"general/reopenLast"), u"true"_s);
+    third.remove(u"general");
+    EXPECT_FALSE(third.contains(u"general/reopenLast"));
+    EXPECT_EQ(third.value(u"appearance/theme"), u"appearance/theme value"_s);
+}
+
+// Where an earlier version wrote its general settings, the store still finds them.
+TEST(QSettingsStore, ReadsTheGeneralGroupAsEarlierVersionsWroteIt)
+{
+    {
+        QSettings earlier;
+        earlier.setValue(u"general/reopenLast"_s, u"false"_s);
+        earlier.setValue(u"general/autoUpdateCheck"_s, u"false"_s);
+    }
+    ASSERT_TRUE(test::rereadSettingsFileAsANewRun());
+    QSettingsStore store;
+    EXPECT_EQ(store.value(u"general/reopenLast"), u"false"_s);
+    EXPECT_FALSE(settingFlag(store, u"general/autoUpdateCheck", true));
 }
 
 TEST(SettingFlag, OnlyTheExactOppositeOfTheDefaultTurnsASettingOver)

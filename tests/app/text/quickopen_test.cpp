@@ -56,6 +56,15 @@ void addObject(core::Project& project, const Obj& o)
     }
 }
 
+// A body as the editor stores it.
+const QString richBody = QStringLiteral(
+    "<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.0//EN\">\n<html><head><meta "
+    "name=\"qrichtext\" content=\"1\" /><style type=\"text/css\">\np, li { white-space: "
+    "pre-wrap; }\n</style></head><body style=\" font-family:'Sans'; font-size:12pt;\">\n"
+    "<p style=\" margin-top:0px; margin-bottom:0px;\"><span style=\" "
+    "font-weight:700;\">Welcome</span> to the harbour wall.</p>\n<p style=\" "
+    "margin-top:12px;\">Salt &amp; tar.</p></body></html>");
+
 struct Hit
 {
     int number;
@@ -110,8 +119,13 @@ TEST(QuickOpenTest, RanksByTitleTextAndPrefix)
          {{1, 1}}},
         {"an entity by its alias", {{1, Kind::Entity, "Mara", "", {"Captain"}}}, "captain", 0,
          {{1, 1}}},
-        {"markup of a stored body", {{1, Kind::Document, "Doc", "<!DOCTYPE html><p>x</p>"}},
-         "doctype", 0, {{1, 1}}},
+        {"the markup of a rich-text body is not searched",
+         {{1, Kind::Document, "Doc", richBody}}, "margin-top", 0, {}},
+        {"nor the names in its head",
+         {{1, Kind::Document, "Doc", richBody}}, "doctype", 0, {}},
+        {"its text is", {{1, Kind::Document, "Doc", richBody}}, "harbour wall", 0, {{1, 2}}},
+        {"an entity in its text is decoded", {{1, Kind::Document, "Doc", richBody}},
+         "salt & tar", 0, {{1, 3}}},
         {"comments never match", {{2, Kind::Comment, "", "ann"}}, "ann", 0, {}},
     };
     for (const Case& c : cases) {
@@ -150,6 +164,8 @@ TEST(QuickOpenTest, SnippetAroundTheFirstWord)
         {"empty text: no snippet", {1, Kind::Document, "King"}, "king", ""},
         {"entity values then aliases", {1, Kind::Entity, "Mara", "sailor", {"Cap"}}, "cap",
          "sailor Cap"},
+        {"a rich-text body shows its text", {1, Kind::Document, "Doc", richBody}, "welcome",
+         "Welcome to the harbour wall. Salt & tar."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -106,6 +106,32 @@ TEST(ReadAloud, WithoutAWorkingEngineNothingIsSpokenAndNothingBreaks)
     reader.stop();
 }
 
+// Checking makes the engine, so that a fault it reports at once (no audio device) shows
+// before anything is read; it speaks nothing, and a missing engine is not made.
+TEST(ReadAloud, CheckingMakesTheEngineWithoutSpeaking)
+{
+    QObject window;
+    ReadAloud missing(&window, u"no-such-engine"_s);
+    EXPECT_FALSE(missing.checkEngine());
+    EXPECT_EQ(missing.engine(), nullptr);
+
+    ReadAloud platform(&window);
+    const bool works = platform.checkEngine();
+    if (QTextToSpeech::availableEngines().isEmpty()) {
+        EXPECT_FALSE(works);
+        EXPECT_EQ(platform.engine(), nullptr);
+        return;
+    }
+    ASSERT_NE(platform.engine(), nullptr);
+    QTextToSpeech* engine = platform.engine();
+    EXPECT_EQ(works, engine->state() != QTextToSpeech::Error
+                         && engine->errorReason() == QTextToSpeech::ErrorReason::NoError);
+    EXPECT_NE(engine->state(), QTextToSpeech::Speaking);
+    EXPECT_EQ(platform.unavailableReason().isEmpty(), works);
+    platform.checkEngine();
+    EXPECT_EQ(platform.engine(), engine) << "the engine is kept";
+}
+
 TEST(ReadAloud, WithoutAParentTheEngineBelongsToTheReader)
 {
     ReadAloud reader(nullptr, u"no-such-engine"_s);

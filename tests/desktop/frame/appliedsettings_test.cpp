@@ -8,10 +8,15 @@
 #include <QApplication>
 #include <QFont>
 #include <QPalette>
+#include <QImage>
+#include <QProxyStyle>
 #include <QSettings>
 #include <QStyle>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
 
 namespace ks::desktop {
 namespace {
@@ -69,7 +74,9 @@ TEST(AppliedSettings, ThemeSetsFusionAndPaletteAndSavedThemeFallsBackToLight)
 {
     const QPalette saved = QApplication::palette();
     applyTheme(app::darkTheme(), nullptr, QString());
-    EXPECT_EQ(QApplication::style()->name().toLower(), "fusion");
+    auto* style = qobject_cast<QProxyStyle*>(QApplication::style());
+    ASSERT_NE(style, nullptr);
+    EXPECT_EQ(style->baseStyle()->name().toLower(), "fusion");
     EXPECT_EQ(QApplication::palette().color(QPalette::Disabled, QPalette::Text),
               QColor(128, 128, 128));
     EXPECT_EQ(QApplication::palette().color(QPalette::Window), QColor(app::darkTheme().window));
@@ -79,6 +86,38 @@ TEST(AppliedSettings, ThemeSetsFusionAndPaletteAndSavedThemeFallsBackToLight)
     EXPECT_EQ(QApplication::palette().color(QPalette::Window), QColor(app::lightTheme().window));
     QSettings().setValue("appearance/theme", "Dark");
     EXPECT_EQ(savedThemeName(), "Dark");
+    QApplication::setPalette(saved);
+}
+
+// The overflow button of every tool bar is drawn in the palette's button text, so it stays
+// visible in a dark theme; Fusion's own picture is a fixed dark grey.
+TEST(AppliedSettings, TheToolBarOverflowFollowsTheTheme)
+{
+    const QPalette saved = QApplication::palette();
+    for (const app::Theme& theme : {app::lightTheme(), app::darkTheme()}) {
+        SCOPED_TRACE(theme.name.toStdString());
+        applyTheme(theme, nullptr, QString());
+        const QImage arrows =
+            QApplication::style()
+                ->standardIcon(QStyle::SP_ToolBarHorizontalExtensionButton)
+                .pixmap(16, 16)
+                .toImage();
+        const QColor text = QApplication::palette().color(QPalette::ButtonText);
+        const QColor button = QApplication::palette().color(QPalette::Button);
+        int strongest = 0;
+        bool drawn = false;
+        for (int y = 0; y < arrows.height(); ++y)
+            for (int x = 0; x < arrows.width(); ++x) {
+                const QColor pixel = arrows.pixelColor(x, y);
+                if (pixel.alpha() < 200)
+                    continue;
+                drawn = true;
+                strongest = std::max(strongest, std::abs(pixel.lightness() - button.lightness()));
+            }
+        ASSERT_TRUE(drawn);
+        EXPECT_GE(strongest, std::abs(text.lightness() - button.lightness()) - 10)
+            << "the arrows barely stand out from the button";
+    }
     QApplication::setPalette(saved);
 }
 

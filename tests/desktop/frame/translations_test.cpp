@@ -1,7 +1,10 @@
 // The compiled translation catalogues: they load, carry the contexts tr() asks for at run
 // time (the namespace-qualified class names) and the English plural forms.
 
+#include "app/frame/startup.h"
+
 #include <QCoreApplication>
+#include <QLocale>
 #include <QDir>
 #include <QString>
 #include <QTranslator>
@@ -73,6 +76,39 @@ TEST(Translations, PluralFormsFollowTheCount)
                   QString::fromUtf8(row.expected))
             << row.language << " " << row.count;
     }
+}
+
+// Without a catalogue for the interface language the program's English one is installed, so
+// plural texts read "2 pages", never "2 page(s)".
+TEST(Translations, ALocaleWithoutACatalogueUsesTheEnglishPluralForms)
+{
+    struct Row
+    {
+        const char* name;
+        QLocale locale;
+        const char* expected;
+    };
+    const Row rows[] = {
+        {"the C locale", QLocale::c(), "2 pages"},
+        {"POSIX", QLocale(u"POSIX"_s), "2 pages"},
+        {"a language without a catalogue", QLocale(u"sw"_s), "2 pages"},
+        {"another one with a country", QLocale(u"de_DE"_s), "2 pages"},
+        {"English", QLocale(u"en_GB"_s), "2 pages"},
+        {"Spanish keeps its own", QLocale(u"es_ES"_s), "2 páginas"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const ks::app::InterfaceTranslators translators =
+            ks::app::installInterfaceTranslators(row.locale, catalogueDir());
+        ASSERT_NE(translators.application, nullptr);
+        EXPECT_EQ(QCoreApplication::translate("ks::desktop::ScreenplayPanel", "%n page(s)",
+                                              nullptr, 2),
+                  QString::fromUtf8(row.expected));
+    }
+    EXPECT_EQ(QCoreApplication::translate("ks::desktop::ScreenplayPanel", "%n page(s)", nullptr,
+                                          2),
+              u"2 page(s)"_s)
+        << "the catalogues stay installed after the test";
 }
 
 TEST(Translations, SpanishEncounterLinesKeepTheirNumberedArguments)

@@ -8,6 +8,7 @@
 #include "support/qtprinters.h"
 #include "support/tempproject.h"
 
+#include <QFile>
 #include <QImage>
 
 #include <algorithm>
@@ -99,7 +100,7 @@ protected:
     FakeProgressView::Record progress;
 };
 
-TEST_F(AiConversionTest, AutonomousAppliesInOneStepBesideTheReport)
+TEST_F(AiConversionTest, AutonomousAppliesInOneStepWithTheReport)
 {
     actions_->finishFolderConversion(u"/somewhere/notes"_s, app::ConversionMode::Autonomous,
                                      proposalWithBeast());
@@ -118,8 +119,8 @@ TEST_F(AiConversionTest, AutonomousAppliesInOneStepBesideTheReport)
     EXPECT_EQ(report->title(), u"Conversion report — notes"_s);
     EXPECT_EQ(report->kind(), core::DocumentKind::Note);
     EXPECT_TRUE(report->body().startsWith(u"# Conversion report"_s));
-    EXPECT_EQ(undoLabels(),
-              (QStringList{u"Save conversion report"_s, u"Convert folder with AI"_s}));
+    // "One Undo takes it all back": the report note too.
+    EXPECT_EQ(undoLabels(), QStringList{u"Convert folder with AI"_s});
     EXPECT_TRUE(project().objects().empty());
 }
 
@@ -133,8 +134,34 @@ TEST_F(AiConversionTest, SupervisedAppliesEachCheckedStageOnItsOwn)
     EXPECT_EQ(window_.statusBar()->currentMessage(),
               u"Folder converted — each stage is its own Undo step."_s);
     ASSERT_EQ(reports.size(), 1u);
-    EXPECT_EQ(undoLabels(),
-              (QStringList{u"Save conversion report"_s, u"Convert folder: codex"_s}));
+    // The report note is part of the last stage's step, not a step of its own.
+    EXPECT_EQ(undoLabels(), QStringList{u"Convert folder: codex"_s});
+    EXPECT_TRUE(project().objects().empty());
+}
+
+// The pictures the conversion copies into the project's assets are the program's own writes,
+// not changes on disk for the external-changes check to report.
+TEST_F(AiConversionTest, ItsCopiesIntoAssetsAreNoExternalChange)
+{
+    TempDir projectFolder;
+    ASSERT_EQ(workspace().saveAsFolder(projectFolder.path()), std::nullopt);
+    TempDir notes;
+    QImage image(8, 8, QImage::Format_RGB32);
+    image.fill(Qt::blue);
+    ASSERT_TRUE(image.save(notes.filePath(u"harbour.png"_s)));
+    app::ConversionProposal proposal = proposalWithBeast();
+    proposal.assetFiles = {u"harbour.png"_s};
+    review = [](const app::ConversionProposal& p) { return p; };
+
+    for (const auto mode : {app::ConversionMode::Autonomous, app::ConversionMode::Supervised}) {
+        actions_->finishFolderConversion(notes.path(), mode, proposal);
+        EXPECT_EQ(workspace().externalBinaryChanges().changeCount(), 0);
+    }
+    EXPECT_TRUE(QFile::exists(projectFolder.filePath(u"assets/harbour.png"_s)));
+    EXPECT_TRUE(QFile::exists(projectFolder.filePath(u"assets/harbour-1.png"_s)));
+    // A file no conversion copied still counts.
+    ASSERT_TRUE(image.save(projectFolder.filePath(u"assets/dropped-in.png"_s)));
+    EXPECT_EQ(workspace().externalBinaryChanges().added, QStringList{u"assets/dropped-in.png"_s});
 }
 
 TEST_F(AiConversionTest, CancelledConversionOrReviewChangesNothing)

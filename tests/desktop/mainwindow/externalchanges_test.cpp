@@ -14,14 +14,20 @@
 #include "core/document.h"
 #include "core/project.h"
 #include "desktop/editor/documenteditor.h"
+#include "desktop/boards/mediagallerypanel.h"
 #include "desktop/editor/externalchangesdialog.h"
+#include "desktop/mainwindow/dockmanager.h"
 #include "support/memorysettings.h"
 #include "support/tempproject.h"
 
 #include <QComboBox>
 #include <QDir>
 #include <QDirIterator>
+#include <QDockWidget>
 #include <QFile>
+#include <QImage>
+#include <QTest>
+#include <QToolButton>
 #include <QStandardPaths>
 #include <QStatusBar>
 #include <QTableWidget>
@@ -300,6 +306,50 @@ TEST_F(ExternalChangesTest, AMergeThatCannotBePackedIntoTheProjectFileSaysSo)
     ASSERT_TRUE(window_->lifecycle().openProjectAt(makeProject(Kind::Folder, u"Loose"_s, {})));
     window_->externalChanges().writeBackProjectFile();
     EXPECT_EQ(warnings_.size(), 1u);
+}
+
+// The window's own copies into assets/ (an imported picture) are no outside change: the
+// watch that sees them raises no notice and the review finds nothing. A file another program
+// puts there still counts.
+TEST_F(ExternalChangesTest, TheProgramsOwnCopiesIntoAssetsAreNoExternalChange)
+{
+    const QString folder = makeProject(Kind::Folder, u"Gallery"_s, {u"Draft"_s});
+    ASSERT_TRUE(window_->lifecycle().openProjectAt(folder));
+    QImage picture(8, 8, QImage::Format_RGB32);
+    picture.fill(Qt::darkGreen);
+    const QString source = dir_.filePath(u"harbour.png"_s);
+    ASSERT_TRUE(picture.save(source));
+
+    ks::desktop::MediaGalleryPanel* gallery = window_->panels().gallery;
+    ks::desktop::MediaGalleryHooks hooks = ks::desktop::MediaGalleryHooks::interactive();
+    hooks.openFile = [&source](QWidget*, const QString&) { return source; };
+    hooks.warn = [](QWidget*, const QString& title, const QString& text) {
+        ADD_FAILURE() << title.toStdString() << ": " << text.toStdString();
+    };
+    gallery->setHooks(hooks);
+    window_->show();
+    window_->dockManager().raiseDock(u"Gallery"_s);
+    QToolButton* import = nullptr;
+    for (QToolButton* button : gallery->findChildren<QToolButton*>())
+        if (button->toolTip().startsWith(u"Import…"_s))
+            import = button;
+    ASSERT_NE(import, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window_.get()));
+    QTest::mouseClick(import, Qt::LeftButton);
+    ASSERT_TRUE(QFile::exists(folder + u"/assets/harbour.png"_s));
+    ASSERT_TRUE(window_->workspace().isModified());
+
+    // What the debounced watch runs.
+    window_->externalChanges().checkExternalChanges();
+    EXPECT_FALSE(window_->externalChanges().isNoticeShown());
+    window_->externalChanges().reviewExternalChanges();
+    ASSERT_EQ(informations_.size(), 1u);
+    EXPECT_TRUE(informations_[0].contains(u"No external changes"_s)) << informations_[0].toStdString();
+    EXPECT_TRUE(window_->workspace().isModified()) << "the import was thrown away";
+
+    ASSERT_TRUE(QFile::copy(source, folder + u"/assets/from-a-sync-client.png"_s));
+    window_->externalChanges().checkExternalChanges();
+    EXPECT_TRUE(window_->externalChanges().isNoticeShown());
 }
 
 } // namespace

@@ -3,6 +3,9 @@
 
 #include "desktop/mainwindow/mainwindow.h"
 
+#include "app/ai/aisettings.h"
+#include "app/ai/fakeaiserver.h"
+#include "app/ai/promptcommands.h"
 #include "app/storage/workspace.h"
 #include "core/document.h"
 #include "core/project.h"
@@ -11,6 +14,7 @@
 #include "desktop/assistant/aichatpanel.h"
 #include "desktop/boards/pdfviewerpanel.h"
 #include "desktop/boards/sourcespanel.h"
+#include "desktop/editor/documenteditor.h"
 #include "desktop/mainwindow/aicontroller.h"
 #include "desktop/mainwindow/boardscontroller.h"
 #include "desktop/mainwindow/lifecyclecontroller.h"
@@ -19,6 +23,10 @@
 #include "support/tempproject.h"
 
 #include <QAction>
+#include <QElapsedTimer>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QTest>
 #include <QMenu>
 #include <QMenuBar>
 #include <QSignalSpy>
@@ -209,6 +217,70 @@ TEST_F(MainWindowAiTest, ASourceFileOutsideTheProjectFolderIsNotOpened)
         EXPECT_EQ(window_->boards().pdfSource() == id, row.opens);
         EXPECT_EQ(warnings_.size(), row.opens ? 0u : 1u);
     }
+}
+
+// Apply AI Command on a selection holding a footnote reference and an embed: the service sees
+// them as the markers the document stores, and what comes back keeps them as objects, so the
+// footnote still points at its note instead of becoming an invisible character.
+TEST_F(MainWindowAiTest, ApplyAiCommandKeepsFootnotesAndEmbedsOfTheSelection)
+{
+    ks::test::FakeAiServer server;
+    ks::app::AiSettings ai;
+    ai.endpoint = server.url(u"/v1/chat/completions"_s);
+    ai.model = u"test-model"_s;
+    ks::app::saveAiSettings(window_->settings(), ai);
+    ks::app::savePromptCommands(window_->settings(), {{u"Tighten"_s, u"Cut words"_s}});
+    window_->prompts().item = [](const QString&, const QString&, const QStringList& items) {
+        return items.value(0);
+    };
+
+    ks::app::Workspace workspace;
+    auto chapter = std::make_unique<ks::core::Document>(
+        ContentId::generate(), ks::core::DocumentKind::Prose, u"Chapter One"_s);
+    const ContentId chapterId = chapter->id();
+    chapter->setBody(u"<p>Rain fell[^n1] on ![[Harbour]] all night.</p>"_s);
+    workspace.project()->addObject(std::move(chapter));
+    const QString folder = dir_.filePath(u"novel"_s);
+    ASSERT_EQ(workspace.saveAsFolder(folder), std::nullopt);
+    ASSERT_TRUE(window_->lifecycle().openProjectAt(folder));
+    window_->openObject(chapterId);
+
+    ks::desktop::DocumentEditor* editor = window_->panels().editor;
+    window_->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window_.get()));
+    editor->activateWindow();
+    editor->setFocus(Qt::MouseFocusReason);
+    QTest::mouseClick(editor->viewport(), Qt::LeftButton);
+    QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+    ASSERT_TRUE(editor->textCursor().hasSelection());
+    ASSERT_EQ(editor->toPlainText().count(QChar::ObjectReplacementCharacter), 2);
+
+    server.enqueue(ks::test::CannedReply::json(
+        ks::test::chatReply(u"Rain poured[^n1] on ![[Harbour]] all night."_s)));
+    window_->action(u"ai.applyCommand"_s)->trigger();
+    QElapsedTimer waited;
+    waited.start();
+    while (window_->ai().pendingRequests() > 0 && waited.elapsed() < 30000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    ASSERT_EQ(server.requestCount(), 1);
+
+    QString sent;
+    for (const QJsonValue& message :
+         server.requests()[0].json().value(u"messages"_s).toArray())
+        if (message[u"role"_s].toString() == u"user"_s)
+            sent = message[u"content"_s].toString();
+    EXPECT_TRUE(sent.contains(u"Rain fell[^n1] on ![[Harbour]] all night."_s)) << sent.toStdString();
+    EXPECT_FALSE(sent.contains(QChar::ObjectReplacementCharacter)) << sent.toStdString();
+
+    EXPECT_TRUE(editor->toPlainText().startsWith(u"Rain poured"_s)) << editor->toPlainText().toStdString();
+    EXPECT_EQ(editor->toPlainText().count(QChar::ObjectReplacementCharacter), 2)
+        << "the footnote and the embed are objects again";
+    EXPECT_EQ(editor->footnoteIdsInOrder(), QStringList{u"n1"_s});
+    const QString stored = editor->storedBody();
+    EXPECT_TRUE(stored.contains(u"Rain poured[^n1] on ![[Harbour]] all night."_s)) << stored.toStdString();
+    // One undo of the editor takes the reply back, markers and all.
+    editor->undo();
+    EXPECT_TRUE(editor->storedBody().contains(u"Rain fell[^n1] on ![[Harbour]] all night."_s));
 }
 
 } // namespace

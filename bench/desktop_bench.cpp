@@ -5,7 +5,8 @@
 //   the workspace's own open of the same folder, which it is judged by;
 // - keystroke: one letter typed into a scene in the editor, with everything the window does
 //   for it before the next turn of the event loop is idle (the editor, the word count, the
-//   analysis panels and any other view that follows the typing).
+//   analysis panels and any other view that follows the typing); once as the window opens,
+//   once with the statistics panel in front.
 // The settings are kept in memory and the data folders moved into a temporary folder, so a
 // run never touches the person's own.
 
@@ -15,6 +16,7 @@
 #include "core/document.h"
 #include "core/project.h"
 #include "desktop/editor/documenteditor.h"
+#include "desktop/mainwindow/dockmanager.h"
 #include "desktop/mainwindow/mainwindow.h"
 
 #include <QAbstractEventDispatcher>
@@ -56,14 +58,15 @@ private:
     std::map<QString, QString> values_;
 };
 
-// The application, made once, with every per-user folder inside a temporary one.
+// The application, made once, with every per-user folder inside a temporary one. It is never
+// destroyed: at exit Qt's own globals may already be gone.
 QApplication& application()
 {
     static QTemporaryDir home;
     static int argc = 1;
     static char name[] = "desktop_bench";
     static char* argv[] = {name, nullptr};
-    static std::unique_ptr<QApplication> app = [] {
+    static QApplication* app = [] {
         const QByteArray root = home.path().toLocal8Bit();
         ::setenv("HOME", root.constData(), 1);
         ::setenv("XDG_CONFIG_HOME", (root + "/config").constData(), 1);
@@ -71,7 +74,7 @@ QApplication& application()
         ::setenv("XDG_CACHE_HOME", (root + "/cache").constData(), 1);
         ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
         QStandardPaths::setTestModeEnabled(true);
-        auto made = std::make_unique<QApplication>(argc, argv);
+        auto* made = new QApplication(argc, argv);
         QCoreApplication::setOrganizationName(u"KestrineBench"_s);
         QCoreApplication::setApplicationName(u"KestrineBench"_s);
         return made;
@@ -151,7 +154,9 @@ void desktopOpen(benchmark::State& state)
     }
 }
 
-void keystroke(benchmark::State& state)
+// Typing, with the analysis panel given by name brought to the front first (none: the window
+// as it opens, with Style in front of the bottom area).
+void typeIntoAScene(benchmark::State& state, const char* frontDock)
 {
     const QString& folder = folderOrSkip(state);
     if (folder.isEmpty())
@@ -162,6 +167,10 @@ void keystroke(benchmark::State& state)
         return;
     }
     settle(*window);
+    if (frontDock) {
+        window->dockManager().raiseDock(QString::fromLatin1(frontDock));
+        settle(*window);
+    }
     // A scene in the middle of the manuscript.
     ks::core::ContentId scene;
     int seen = 0;
@@ -190,6 +199,16 @@ void keystroke(benchmark::State& state)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
+void keystroke(benchmark::State& state)
+{
+    typeIntoAScene(state, nullptr);
+}
+
+void keystrokeStatisticsShown(benchmark::State& state)
+{
+    typeIntoAScene(state, "Statistics");
+}
+
 } // namespace
 
 BENCHMARK(workspaceOpen)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)
@@ -198,3 +217,5 @@ BENCHMARK(desktopOpen)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMil
     ->Iterations(1);
 BENCHMARK(keystroke)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)
     ->Iterations(50);
+BENCHMARK(keystrokeStatisticsShown)->Arg(1000)->Arg(10000)->Arg(100000)
+    ->Unit(benchmark::kMillisecond)->Iterations(50);

@@ -4,75 +4,149 @@
 #include "core/document.h"
 #include "core/documentoutline.h"
 #include "core/project.h"
-#include "desktop/frame/layoutemptying.h"
-#include "desktop/frame/flowlayout.h"
 #include "desktop/boards/cardpainter.h"
 
+#include <QAbstractListModel>
 #include <QContextMenuEvent>
 #include <QFont>
 #include <QFontMetrics>
+#include <QListView>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QScrollArea>
+#include <QStyledItemDelegate>
 #include <QVBoxLayout>
+
+#include <vector>
 
 namespace ks::desktop {
 
 namespace {
 
-class SceneCard : public QWidget
+constexpr QSize cardSize(200, 150);
+// The height of the status line at the bottom of a card.
+constexpr int statusHeight = 16;
+
+struct SceneCard
+{
+    core::ContentId id;
+    QString title;
+    QString status;
+    QString synopsis;
+};
+
+// Paints one card: the frame, the title over the synopsis, and the status in a strip at the
+// bottom when there is one.
+class SceneCardDelegate : public QStyledItemDelegate
 {
 public:
-    SceneCard(QString title, QString status, QString synopsis)
-        : title_(std::move(title)), status_(std::move(status)), synopsis_(std::move(synopsis))
-    {
-    }
-    ~SceneCard() override = default;
+    using QStyledItemDelegate::QStyledItemDelegate;
 
-protected:
-    void paintEvent(QPaintEvent*) override
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override;
+    QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const override
     {
-        QPainter painter(this);
-        paintCardFrame(&painter, rect(), palette(), false);
-        const QRect content = cardContentRect(rect());
-        QRect textRect = content;
-        if (!status_.isEmpty())
-            textRect.setBottom(textRect.bottom() - 16);
-        paintCardText(&painter, textRect, palette(), title_, synopsis_);
-        if (!status_.isEmpty()) {
-            painter.save();
-            QFont font = painter.font();
-            font.setItalic(true);
-            painter.setFont(font);
-            painter.setPen(palette().color(QPalette::PlaceholderText));
-            const QRect strip(content.left(), content.bottom() - 16 + 1, content.width(), 16);
-            const QString elided =
-                QFontMetrics(font).elidedText(status_, Qt::ElideRight, strip.width());
-            painter.drawText(strip, Qt::AlignLeft | Qt::AlignVCenter, elided);
-            painter.restore();
-        }
+        return cardSize;
     }
-
-private:
-    QString title_;
-    QString status_;
-    QString synopsis_;
 };
 
 } // namespace
 
-CorkboardPanel::CorkboardPanel(QWidget* parent) : QWidget(parent)
+// The cards of one board, copied from their documents when the board is built; a card does
+// not follow later changes of its document until the next rebuild.
+class SceneCardModel : public QAbstractListModel
+{
+public:
+    using QAbstractListModel::QAbstractListModel;
+
+    void setCards(std::vector<SceneCard> cards)
+    {
+        beginResetModel();
+        cards_ = std::move(cards);
+        endResetModel();
+    }
+    const SceneCard* cardAt(const QModelIndex& index) const
+    {
+        return index.isValid() && index.row() < int(cards_.size())
+                   ? &cards_[std::size_t(index.row())]
+                   : nullptr;
+    }
+
+    int rowCount(const QModelIndex& parent = {}) const override
+    {
+        return parent.isValid() ? 0 : int(cards_.size());
+    }
+    QVariant data(const QModelIndex& index, int role) const override
+    {
+        const SceneCard* card = cardAt(index);
+        if (!card)
+            return {};
+        if (role == Qt::DisplayRole || role == Qt::AccessibleTextRole)
+            return card->title;
+        if (role == Qt::ToolTipRole)
+            return card->synopsis.isEmpty() ? QVariant() : QVariant(card->synopsis);
+        return {};
+    }
+
+private:
+    std::vector<SceneCard> cards_;
+};
+
+namespace {
+
+void SceneCardDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
+                              const QModelIndex& index) const
+{
+    const auto* model = static_cast<const SceneCardModel*>(index.model());
+    const SceneCard* card = model->cardAt(index);
+    if (!card)
+        return;
+    painter->save();
+    painter->setFont(option.font);
+    const QRect cardRect(option.rect.topLeft(), cardSize);
+    paintCardFrame(painter, cardRect, option.palette, false);
+    const QRect content = cardContentRect(cardRect);
+    QRect textRect = content;
+    if (!card->status.isEmpty())
+        textRect.setBottom(textRect.bottom() - statusHeight);
+    paintCardText(painter, textRect, option.palette, card->title, card->synopsis);
+    if (!card->status.isEmpty()) {
+        QFont font = painter->font();
+        font.setItalic(true);
+        painter->setFont(font);
+        painter->setPen(option.palette.color(QPalette::PlaceholderText));
+        const QRect strip(content.left(), content.bottom() - statusHeight + 1, content.width(),
+                          statusHeight);
+        const QString elided =
+            QFontMetrics(font).elidedText(card->status, Qt::ElideRight, strip.width());
+        painter->drawText(strip, Qt::AlignLeft | Qt::AlignVCenter, elided);
+    }
+    painter->restore();
+}
+
+} // namespace
+
+CorkboardPanel::CorkboardPanel(QWidget* parent)
+    : QWidget(parent), view_(new QListView(this)), cards_(new SceneCardModel(this))
 {
     setToolTip(tr("Index cards for the selected document's child scenes, showing each one's "
                   "title and synopsis; click a card to open it."));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    auto* scroll = new QScrollArea(this);
-    scroll->setWidgetResizable(true);
-    auto* host = new QWidget(scroll);
-    flow_ = new FlowLayout(host, 8);
-    scroll->setWidget(host);
-    layout->addWidget(scroll);
+    // Left to right, wrapping at the panel's width, 8 pixels between cards and around them.
+    view_->setViewMode(QListView::ListMode);
+    view_->setFlow(QListView::LeftToRight);
+    view_->setWrapping(true);
+    view_->setResizeMode(QListView::Adjust);
+    view_->setSpacing(8);
+    view_->setUniformItemSizes(true);
+    view_->setSelectionMode(QAbstractItemView::NoSelection);
+    view_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    view_->setMovement(QListView::Static);
+    view_->setItemDelegate(new SceneCardDelegate(view_));
+    view_->setModel(cards_);
+    view_->setContextMenuPolicy(Qt::DefaultContextMenu);
+    view_->viewport()->installEventFilter(this);
+    layout->addWidget(view_);
     rebuildCards();
 }
 
@@ -102,39 +176,44 @@ void CorkboardPanel::refresh()
 
 void CorkboardPanel::rebuildCards()
 {
-    cardIds_.clear();
-    emptyLayoutLater(flow_);
-    if (!workspace_ || !workspace_->project())
-        return;
-    for (const core::ContentId& id : core::childDocuments(*workspace_->project(), boardDocument_))
-        flow_->addWidget(buildCard(id));
+    std::vector<SceneCard> cards;
+    if (workspace_ && workspace_->project()) {
+        const core::Project& project = *workspace_->project();
+        const std::vector<core::ContentId> ids = core::childDocuments(project, boardDocument_);
+        cards.reserve(ids.size());
+        for (const core::ContentId& id : ids) {
+            const auto* document = project.findAs<core::Document>(id);
+            cards.push_back(document ? SceneCard{id, document->title(), document->status(),
+                                                 document->synopsis()}
+                                     : SceneCard{id, {}, {}, {}});
+        }
+    }
+    cards_->setCards(std::move(cards));
 }
 
-QWidget* CorkboardPanel::buildCard(core::ContentId documentId)
+core::ContentId CorkboardPanel::cardAt(const QPoint& position) const
 {
-    const auto* document = workspace_->project()->findAs<core::Document>(documentId);
-    auto* card = document ? new SceneCard(document->title(), document->status(),
-                                          document->synopsis())
-                          : new SceneCard({}, {}, {});
-    card->setFixedSize(200, 150);
-    card->installEventFilter(this);
-    cardIds_.insert(card, documentId);
-    return card;
+    const SceneCard* card = cards_->cardAt(view_->indexAt(position));
+    return card ? card->id : core::ContentId();
 }
 
 bool CorkboardPanel::eventFilter(QObject* watched, QEvent* event)
 {
-    const auto found = cardIds_.constFind(watched);
-    if (found != cardIds_.constEnd()) {
-        if (event->type() == QEvent::MouseButtonRelease
-            && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
-            Q_EMIT documentActivated(found.value());
-            return true;
-        }
-        if (event->type() == QEvent::ContextMenu) {
-            Q_EMIT contextMenuRequested(found.value(),
-                                        static_cast<QContextMenuEvent*>(event)->globalPos());
-            return true;
+    if (watched == view_->viewport()) {
+        if (event->type() == QEvent::MouseButtonRelease) {
+            const auto* mouse = static_cast<QMouseEvent*>(event);
+            const core::ContentId id = cardAt(mouse->position().toPoint());
+            if (mouse->button() == Qt::LeftButton && !id.isNull()) {
+                Q_EMIT documentActivated(id);
+                return true;
+            }
+        } else if (event->type() == QEvent::ContextMenu) {
+            const auto* menu = static_cast<QContextMenuEvent*>(event);
+            const core::ContentId id = cardAt(menu->pos());
+            if (!id.isNull()) {
+                Q_EMIT contextMenuRequested(id, menu->globalPos());
+                return true;
+            }
         }
     }
     return QWidget::eventFilter(watched, event);

@@ -1,14 +1,16 @@
 #pragma once
 // The scenes of the part of the manuscript the writer is in, as index cards: one card per
-// child document of the board document, flowing left to right. The panel changes nothing;
-// clicks and context-menu requests go to the main window through signals.
+// child document of the board document, flowing left to right. The cards are rows of a list
+// model painted by a delegate, so a board of fifty thousand scenes costs only the cards in
+// view. The panel changes nothing; clicks and context-menu requests go to the main window
+// through signals.
 
 #include "core/id.h"
 
-#include <QHash>
 #include <QPoint>
 #include <QWidget>
 
+class QListView;
 class QObject;
 
 namespace ks::app {
@@ -17,7 +19,7 @@ class Workspace;
 
 namespace ks::desktop {
 
-class FlowLayout;
+class SceneCardModel;
 
 class CorkboardPanel : public QWidget
 {
@@ -33,6 +35,9 @@ public:
     void setDocument(core::ContentId documentId);
     void refresh();
 
+    // The view that shows the cards, one row per card.
+    QListView* view() const { return view_; }
+
 Q_SIGNALS:
     // A card was clicked with the left button.
     void documentActivated(ks::core::ContentId documentId);
@@ -44,12 +49,13 @@ protected:
 
 private:
     void rebuildCards();
-    QWidget* buildCard(core::ContentId documentId);
+    // The document of the card under the point of the view's viewport; null when none.
+    core::ContentId cardAt(const QPoint& position) const;
 
     app::Workspace* workspace_ = nullptr;
     core::ContentId boardDocument_;
-    FlowLayout* flow_;
-    QHash<QObject*, core::ContentId> cardIds_;
+    QListView* view_;
+    SceneCardModel* cards_;
 };
 
 } // namespace ks::desktop

@@ -159,12 +159,22 @@ void GoalsPanel::refresh()
     if (goal.hasDeadline())
         deadline_->setDate(goal.deadline());
     updating_ = false;
+    manuscriptWords_ =
+        bound ? ks::app::computeManuscriptStats(*workspace_->project(), *figures_).words : 0;
+    showProgress();
+}
 
+void GoalsPanel::refreshWrittenToday()
+{
+    showProgress();
+}
+
+void GoalsPanel::showProgress()
+{
     ks::app::WritingGoalProgress progress;
-    if (bound) {
+    if (workspace_ != nullptr && workspace_->project() != nullptr) {
         const ks::core::Project& project = *workspace_->project();
-        progress = ks::app::writingGoalProgress(goal,
-                                                ks::app::computeManuscriptStats(project, *figures_).words,
+        progress = ks::app::writingGoalProgress(project.writingGoal(), manuscriptWords_,
                                                 project.writingLog(), QDate::currentDate());
     }
     showDailyProgress(progress);

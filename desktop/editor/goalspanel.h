@@ -35,6 +35,9 @@ public:
     void shareDocumentFigures(std::shared_ptr<ks::app::DocumentFigures> figures);
     // Reloads the goal and recomputes every figure with today's date.
     void refresh();
+    // Only the figures that follow the words written today, with the manuscript's word count
+    // of the last refresh: what the writer's typing changes.
+    void refreshWrittenToday();
     // Pushes the edited goal when it differs from the project's.
     void commitEdits();
     void commit() { commitEdits(); }
@@ -52,12 +55,15 @@ public:
     QLabel* deadlineStatusLabel() const { return deadlineStatus_; }
 
 private:
+    void showProgress();
     void showDailyProgress(const ks::app::WritingGoalProgress& progress);
     void showPace(const ks::app::WritingGoalProgress& progress);
     void showDeadlineStatus(const ks::app::WritingGoalProgress& progress);
 
     ks::app::Workspace* workspace_ = nullptr;
     std::shared_ptr<ks::app::DocumentFigures> figures_;
+    // The stored manuscript's words at the last refresh.
+    int manuscriptWords_ = 0;
     bool updating_ = false;
     QSpinBox* daily_ = nullptr;
     QSpinBox* manuscript_ = nullptr;

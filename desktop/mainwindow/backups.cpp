@@ -19,8 +19,12 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
+#include <QFutureWatcher>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
@@ -32,6 +36,20 @@ constexpr int keptBackups = 15;
 
 } // namespace
 
+QString LifecycleController::backupBaseName() const
+{
+    return workspace().hasProjectFile()
+               ? QFileInfo(workspace().projectFilePath()).completeBaseName()
+               : QFileInfo(workspace().folderPath()).fileName();
+}
+
+QString LifecycleController::backupsFolder(const QString& baseName)
+{
+    // One folder per project name, so one project's backups never push out another's.
+    return QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation))
+        .filePath(u"backups/"_s + baseName);
+}
+
 void LifecycleController::backupProject(bool quiet)
 {
     const QString folder = workspace().folderPath();
@@ -41,13 +59,8 @@ void LifecycleController::backupProject(bool quiet)
                                  tr("Save the project to a folder before backing it up."));
         return;
     }
-    const QString baseName = workspace().hasProjectFile()
-                                 ? QFileInfo(workspace().projectFilePath()).completeBaseName()
-                                 : QFileInfo(folder).fileName();
-    // One folder per project name, so one project's backups never push out another's.
-    const QString backups =
-        QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation))
-            .filePath(u"backups/"_s + baseName);
+    const QString baseName = backupBaseName();
+    const QString backups = backupsFolder(baseName);
     // The backup holds the project as it is open here, unsaved edits included: it is what a
     // merge, or taking over the version on disk, can be undone from.
     QTemporaryDir staged;
@@ -71,6 +84,44 @@ void LifecycleController::backupProject(bool quiet)
         return;
     }
     showStatus(tr("Backed up project to %1").arg(QDir::toNativeSeparators(result.path)));
+}
+
+void LifecycleController::backupOpenedProject()
+{
+    // A project just opened is all on disk, so the backup reads the files alone and leaves
+    // the project to the window. On a large project packing it takes seconds, which the
+    // window spends usable.
+    const QString folder = workspace().folderPath();
+    if (folder.isEmpty() || workspace().isModified()) {
+        backupProject(true);
+        return;
+    }
+    const QString baseName = backupBaseName();
+    const QString backups = backupsFolder(baseName);
+    const QString stamp = app::backupStamp(QDateTime::currentDateTime());
+    std::erase_if(runningBackups_,
+                  [](const QFuture<void>& backup) { return backup.isFinished(); });
+    auto* watcher = new QFutureWatcher<app::BackupResult>(this);
+    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher] {
+        const app::BackupResult result = watcher->result();
+        watcher->deleteLater();
+        if (!result.path.isEmpty())
+            showStatus(
+                tr("Backed up project to %1").arg(QDir::toNativeSeparators(result.path)));
+    });
+    const QFuture<app::BackupResult> backup =
+        QtConcurrent::run([folder, backups, baseName, stamp] {
+            return app::createBackup(folder, backups, baseName, stamp, keptBackups);
+        });
+    runningBackups_.push_back(QFuture<void>(backup));
+    watcher->setFuture(backup);
+}
+
+void LifecycleController::waitForBackups()
+{
+    for (QFuture<void>& backup : runningBackups_)
+        backup.waitForFinished();
+    runningBackups_.clear();
 }
 
 void LifecycleController::applyContentPack()

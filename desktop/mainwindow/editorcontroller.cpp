@@ -33,6 +33,7 @@
 #include "desktop/mainwindow/mainwindowprompts.h"
 #include "desktop/mainwindow/panels.h"
 #include "desktop/mainwindow/projectsession.h"
+#include "desktop/mainwindow/staleviews.h"
 #include "desktop/mainwindow/toolbars.h"
 
 #include <QAction>
@@ -78,7 +79,14 @@ EditorController::EditorController(WindowContext& windowContext, QString speechE
 
     DocumentEditor* editor = panels().editor;
     connect(editor, &QTextEdit::textChanged, this, [this] { onTextChanged(); });
-    connect(editor, &DocumentEditor::documentShown, this, [this] { resetWritingBaseline(); });
+    connect(editor, &DocumentEditor::documentShown, this, [this] {
+        resetWritingBaseline();
+        refreshCountingPanels();
+    });
+    // The editor's text reaches the stored document when another document is shown and
+    // before a save: then the panels that count the stored texts count again.
+    connect(windowContext.session, &ProjectSession::projectSaved, this,
+            [this] { refreshCountingPanels(); });
     connect(editor, &DocumentEditor::linkToEntityRequested, this,
             [this](const QString& text) { linkToEntity(text); });
     if (FootnotesPanel* footnotes = panels().footnotes)
@@ -231,6 +239,24 @@ void EditorController::onTextChanged()
     recordWritingProgress(words);
 }
 
+void EditorController::refreshCountingPanels()
+{
+    const Panels& p = panels();
+    StaleViews* stale = context().staleViews;
+    const auto refresh = [stale](auto* panel) {
+        if (!panel)
+            return;
+        if (stale)
+            stale->refresh(panel, [panel] { panel->refresh(); });
+        else
+            panel->refresh();
+    };
+    refresh(p.statistics);
+    refresh(p.goals);
+    refresh(p.pacing);
+    refresh(p.povBalance);
+}
+
 void EditorController::resetWritingBaseline()
 {
     baselineDocument_ = panels().editor->currentId();
@@ -254,15 +280,23 @@ void EditorController::recordWritingProgress(int words)
         project().writingLog().addWords(QDate::currentDate(), words - baselineWords_);
     }
     baselineWords_ = words;
+    // Typing changes the words written today and nothing else these panels show: the text
+    // reaches the stored document, which the manuscript figures, the pacing and the points
+    // of view count, only when the editor commits (refreshCountingPanels). So a keystroke
+    // costs the document typed in, not the manuscript. A panel that cannot be seen waits
+    // with a whole refresh until it comes into view.
     const Panels& p = panels();
-    if (p.statistics)
-        p.statistics->refresh();
-    if (p.goals)
-        p.goals->refresh();
-    if (p.pacing)
-        p.pacing->refresh();
-    if (p.povBalance)
-        p.povBalance->refresh();
+    StaleViews* stale = context().staleViews;
+    const auto follow = [stale](auto* panel) {
+        if (!panel)
+            return;
+        if (!stale || (StaleViews::canBeSeen(panel) && !stale->isWaiting(panel)))
+            panel->refreshWrittenToday();
+        else
+            stale->refresh(panel, [panel] { panel->refresh(); });
+    };
+    follow(p.statistics);
+    follow(p.goals);
 }
 
 void EditorController::readAloud()

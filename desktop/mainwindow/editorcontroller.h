@@ -132,6 +132,8 @@ private:
     // Enables the reading actions only while an engine can speak, and says why not.
     void updateReadActions();
     void resetWritingBaseline();
+    // The analysis panels that count the stored texts, once the editor's text was stored.
+    void refreshCountingPanels();
 
     QWidget* container_ = nullptr;
     QToolBar* formatToolBar_ = nullptr;

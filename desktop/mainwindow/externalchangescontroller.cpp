@@ -19,6 +19,7 @@
 #include <QDialog>
 #include <QFileInfo>
 #include <QFileSystemWatcher>
+#include <QSocketNotifier>
 #include <QTimer>
 #include <QToolButton>
 
@@ -88,11 +89,59 @@ ExternalChangesController::ExternalChangesController(WindowContext& windowContex
             [this] { refreshWatchedPaths(); });
 }
 
-ExternalChangesController::~ExternalChangesController() = default;
+ExternalChangesController::~ExternalChangesController()
+{
+    // Before the watch closes the descriptor it listens to.
+    stopWatchingFolder();
+}
 
 QStringList ExternalChangesController::watchedPaths() const
 {
-    return watcher_->directories() + watcher_->files();
+    QStringList paths = watcher_->directories() + watcher_->files();
+    if (folderWatch_.isActive())
+        paths.prepend(watchedFolder_);
+    return paths;
+}
+
+bool ExternalChangesController::watchFolder(const QString& folder)
+{
+    if (folderWatch_.isActive() && watchedFolder_ == folder)
+        return true;
+    stopWatchingFolder();
+    if (!folderWatch_.start(folder))
+        return false;
+    watchedFolder_ = folder;
+    folderNotifier_ =
+        new QSocketNotifier(folderWatch_.descriptor(), QSocketNotifier::Read, this);
+    connect(folderNotifier_, &QSocketNotifier::activated, this, [this] { onFolderEvents(); });
+    return true;
+}
+
+void ExternalChangesController::stopWatchingFolder()
+{
+    // Possibly from inside the notifier's own signal: disabled at once, deleted later.
+    if (folderNotifier_) {
+        folderNotifier_->setEnabled(false);
+        folderNotifier_->deleteLater();
+        folderNotifier_ = nullptr;
+    }
+    folderWatch_.stop();
+    watchedFolder_.clear();
+}
+
+void ExternalChangesController::onFolderEvents()
+{
+    const int before = folderWatch_.descriptor();
+    // Read now, or the descriptor stays readable; what changed is the check's to find.
+    folderWatch_.take();
+    if (folderWatch_.descriptor() != before) {
+        // Events were lost and the watch started afresh, on another descriptor (or none).
+        const QString folder = watchedFolder_;
+        stopWatchingFolder();
+        if (!watchFolder(folder))
+            refreshWatchedPaths();
+    }
+    timer_->start();
 }
 
 bool ExternalChangesController::isNoticeShown() const
@@ -102,9 +151,11 @@ bool ExternalChangesController::isNoticeShown() const
 
 void ExternalChangesController::refreshWatchedPaths()
 {
-    const QStringList watched = watchedPaths();
+    const QStringList watched = watcher_->directories() + watcher_->files();
     if (!watched.isEmpty())
         watcher_->removePaths(watched);
+    if (!workspace().hasSaveLocation() || workspace().hasProjectFile())
+        stopWatchingFolder();
     if (!workspace().hasSaveLocation())
         return;
     if (workspace().hasProjectFile()) {
@@ -114,6 +165,8 @@ void ExternalChangesController::refreshWatchedPaths()
             watcher_->addPath(file.absoluteFilePath());
         return;
     }
+    if (watchFolder(workspace().folderPath()))
+        return;
     const QStringList files = app::projectFilesToWatch(workspace().folderPath());
     if (!files.isEmpty())
         watcher_->addPaths(files);

@@ -6,6 +6,7 @@
 
 #include "desktop/mainwindow/windowcontroller.h"
 
+#include "app/storage/folderwatch.h"
 #include "app/storage/reconcile.h"
 
 #include <QMap>
@@ -17,6 +18,7 @@
 #include <vector>
 
 class QFileSystemWatcher;
+class QSocketNotifier;
 class QTimer;
 class QToolButton;
 
@@ -72,6 +74,18 @@ private:
     // would not load. True when the result was opened.
     bool applyToDisk(const MergePlan& plan);
 
+    // Watches a project folder as a whole; false, watching nothing, where the system cannot.
+    bool watchFolder(const QString& folder);
+    void stopWatchingFolder();
+    void onFolderEvents();
+
+    // One watch on every folder of a project folder tells of each file written below them.
+    // Watching each file instead (the fallback) costs a system call and a search of the
+    // watcher's list per file: on a project of a hundred thousand files, longer than opening
+    // it.
+    app::FolderWatch folderWatch_;
+    QString watchedFolder_;
+    QSocketNotifier* folderNotifier_ = nullptr;
     QFileSystemWatcher* watcher_ = nullptr;
     QTimer* timer_ = nullptr;
     QToolButton* noticeButton_ = nullptr;

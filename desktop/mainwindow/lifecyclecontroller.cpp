@@ -75,7 +75,10 @@ LifecycleController::LifecycleController(WindowContext& windowContext)
     });
 }
 
-LifecycleController::~LifecycleController() = default;
+LifecycleController::~LifecycleController()
+{
+    waitForBackups();
+}
 
 void LifecycleController::hookUpAutosave()
 {
@@ -167,7 +170,7 @@ bool LifecycleController::openProjectAt(const QString& given)
     }
     context().session->replace(std::move(*opened));
     addRecentProject(workspace().projectPath());
-    backupProject(true);
+    backupOpenedProject();
     showRecoveryNotice();
     return true;
 }

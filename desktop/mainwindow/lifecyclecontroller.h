@@ -8,8 +8,11 @@
 
 #include "desktop/mainwindow/windowcontroller.h"
 
+#include <QFuture>
 #include <QString>
 #include <QStringList>
+
+#include <vector>
 
 class QMenu;
 
@@ -56,6 +59,11 @@ public:
 
     // Backups, content packs and libraries (backups.cpp).
     void backupProject(bool quiet);
+    // The quiet backup of a project just opened, made beside the window when the project is
+    // all on disk; the status bar tells when it is written.
+    void backupOpenedProject();
+    // Returns once the backups made beside the window are written.
+    void waitForBackups();
     void applyContentPack();
     void manageMountedLibraries();
 
@@ -64,8 +72,11 @@ private:
     void hookUpAutosave();
     void showRecoveryNotice();
     bool askToKeepUnsavedEdits(const QString& text);
+    QString backupBaseName() const;
+    static QString backupsFolder(const QString& baseName);
 
     QMenu* recentMenu_ = nullptr;
+    std::vector<QFuture<void>> runningBackups_;
 };
 
 } // namespace ks::desktop

@@ -24,11 +24,13 @@
 #include "desktop/mainwindow/lifecyclecontroller.h"
 #include "desktop/mainwindow/navigationcontroller.h"
 #include "desktop/mainwindow/projectsession.h"
+#include "desktop/mainwindow/staleviews.h"
 #include "desktop/mainwindow/timelinecontroller.h"
 
 #include <QAction>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDockWidget>
 #include <QLabel>
 #include <QStatusBar>
 #include <QStringList>
@@ -98,12 +100,16 @@ MainWindow::MainWindow(std::unique_ptr<app::Settings> settings, QWidget* parent)
     context_.selection = &selection_;
     context_.shortcuts = shortcutRegistry_.get();
     context_.toolbars = toolbarRegistry_.get();
+    staleViews_ = new StaleViews(this);
+    context_.staleViews = staleViews_;
     context_.contributions = &contributions_;
     context_.plugins = &pluginHost_;
 
     createControllers();
     bindServices();
     buildDocks();
+    for (QDockWidget* dock : dockManager_->dockWidgetsMap())
+        staleViews_->watchDock(dock);
     layout_ = std::make_unique<LayoutController>(context_);
 
     // Every controller has filed its actions: the menus that list them can be built.

@@ -62,6 +62,7 @@ class LifecycleController;
 class NavigationController;
 class ProjectSession;
 class ShortcutRegistry;
+class StaleViews;
 class TimelineController;
 class ToolbarRegistry;
 
@@ -163,6 +164,8 @@ private:
     MainWindowPrompts prompts_;
     DockManager* dockManager_ = nullptr;
     std::unique_ptr<ProjectSession> session_;
+    // A child of the window: it follows the docks, which the window owns.
+    StaleViews* staleViews_ = nullptr;
     Selection selection_;
     Panels panels_;
     WindowContext context_;

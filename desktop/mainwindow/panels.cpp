@@ -41,6 +41,7 @@
 #include "desktop/maps/spreadsheetpanel.h"
 #include "desktop/maps/statisticspanel.h"
 #include "desktop/maps/tensioncurvepanel.h"
+#include "desktop/mainwindow/staleviews.h"
 #include "desktop/timeline/timelineconflictpanel.h"
 #include "desktop/timeline/timelinepanel.h"
 
@@ -114,7 +115,7 @@ Panels Panels::make(QObject* modelOwner, app::Settings* settings)
     return panels;
 }
 
-void Panels::bindSession(app::Workspace* workspace) const
+void Panels::bindSession(app::Workspace* workspace, StaleViews* staleViews) const
 {
     // The models first, so that the panels' refreshes triggered by model resets see the new
     // project.
@@ -144,19 +145,30 @@ void Panels::bindSession(app::Workspace* workspace) const
     bind(comments);
     bind(plotThreads);
     bind(beatSheet);
-    bind(relationships);
     bind(spreadsheet);
-    bind(statistics);
-    bind(goals);
-    bind(pacing);
-    bind(povBalance);
+    const auto bindWhenSeen = [workspace, staleViews](auto* panel) {
+        if (!panel)
+            return;
+        if (!staleViews) {
+            panel->setSession(workspace);
+            return;
+        }
+        if (!StaleViews::canBeSeen(panel))
+            panel->setSession(nullptr);
+        staleViews->bind(panel, [panel, workspace] { panel->setSession(workspace); });
+    };
+    bindWhenSeen(statistics);
+    bindWhenSeen(goals);
+    bindWhenSeen(pacing);
+    bindWhenSeen(povBalance);
+    bindWhenSeen(relationships);
     bind(genreTools);
     bind(randomTables);
     bind(charts);
     bind(statBlocks);
     bind(footnotes);
     bind(languages);
-    bind(tension);
+    bindWhenSeen(tension);
     bind(timeline);
     bind(conflicts);
 }

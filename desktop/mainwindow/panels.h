@@ -48,6 +48,7 @@ class ScriptConsolePanel;
 class SourcesPanel;
 class SpreadsheetPanel;
 class SprintPanel;
+class StaleViews;
 class StatBlocksPanel;
 class StatisticsPanel;
 class StylePanel;
@@ -113,8 +114,10 @@ struct Panels
     static Panels make(QObject* modelOwner, app::Settings* settings);
 
     // Hands the workspace to both models and to every panel that reads the project; each
-    // rebuilds itself.
-    void bindSession(app::Workspace* workspace) const;
+    // rebuilds itself. With stale views, the analysis panels that cannot be seen are left
+    // without a project (showing nothing, pointing at nothing) and bound once they come into
+    // view: each of them reads the whole manuscript.
+    void bindSession(app::Workspace* workspace, StaleViews* staleViews = nullptr) const;
     // The open editors and the field edits in progress write their pending text into the
     // model, before anything saves, closes, opens or searches the project. Panels that do
     // not exist are skipped.

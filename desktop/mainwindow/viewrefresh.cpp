@@ -43,6 +43,7 @@
 #include "desktop/mainwindow/codexcontroller.h"
 #include "desktop/mainwindow/editorcontroller.h"
 #include "desktop/mainwindow/projectsession.h"
+#include "desktop/mainwindow/staleviews.h"
 #include "desktop/timeline/timelineconflictpanel.h"
 #include "desktop/timeline/timelinepanel.h"
 
@@ -129,7 +130,7 @@ void MainWindow::onProjectReplaced()
 {
     selection_.clear();
     deferredPanel_ = nullptr;
-    panels_.bindSession(&workspace());
+    panels_.bindSession(&workspace(), staleViews_);
     refreshViews();
 }
 
@@ -189,7 +190,7 @@ void MainWindow::refreshPanels(bool includingFocused)
         }
         if (deferredPanel_ == panel)
             deferredPanel_ = nullptr;
-        run();
+        staleViews_->refresh(panel, run);
     };
 
     // The editor shows what is stored: anything but its own typing that changed the text of

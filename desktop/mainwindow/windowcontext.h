@@ -30,6 +30,7 @@ class ActionRegistry;
 class DockManager;
 class ProjectSession;
 class ShortcutRegistry;
+class StaleViews;
 class ToolbarRegistry;
 struct MainWindowPrompts;
 struct Panels;
@@ -95,6 +96,8 @@ struct WindowContext
     Selection* selection = nullptr;
     ShortcutRegistry* shortcuts = nullptr;
     ToolbarRegistry* toolbars = nullptr;
+    // Refreshes of the views the writer cannot see, kept until they come into view.
+    StaleViews* staleViews = nullptr;
     const app::ContributionRegistry* contributions = nullptr;
     const app::PluginHost* plugins = nullptr;
     WindowServices services;

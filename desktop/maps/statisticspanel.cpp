@@ -157,7 +157,12 @@ void StatisticsPanel::refresh()
     needingWork_->setText(QString::number(coverage.underdevelopedEntities));
     timelines_->setText(QString::number(coverage.timelines));
     events_->setText(QString::number(coverage.timelineEvents));
+    refreshWrittenToday();
+}
 
+void StatisticsPanel::refreshWrittenToday()
+{
+    const core::Project* project = workspace_ ? workspace_->project() : nullptr;
     const QDate today = QDate::currentDate();
     const int written = project ? project->writingLog().wordsOn(today) : 0;
     const int streak = project ? project->writingLog().streak(today) : 0;

@@ -35,6 +35,9 @@ public:
     void shareDocumentFigures(std::shared_ptr<app::DocumentFigures> figures);
     // Rows 1 to 17 and the heat map.
     void refresh();
+    // Only the words written today, the streak and the heat map: what the writer's typing
+    // changes (the texts the other figures count reach the project when the editor commits).
+    void refreshWrittenToday();
     // The three mention figures, which cost a scan of the prose.
     void refreshMentions();
 

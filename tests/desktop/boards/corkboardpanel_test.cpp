@@ -5,12 +5,15 @@
 #include "core/project.h"
 #include "desktop/boards/cardpainter.h"
 
+#include <QAbstractItemDelegate>
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QImage>
+#include <QListView>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QSignalSpy>
+#include <QStyleOptionViewItem>
 
 #include <gtest/gtest.h>
 
@@ -41,26 +44,31 @@ protected:
         return id;
     }
 
-    // Cards currently in the layout, in order.
-    std::vector<QWidget*> cards()
+    // Where each card is shown in the view, in order.
+    std::vector<QRect> cards()
     {
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        std::vector<QWidget*> result;
-        for (QWidget* widget : panel.findChildren<QWidget*>())
-            if (widget->size() == QSize(200, 150) && widget->minimumSize() == QSize(200, 150))
-                result.push_back(widget);
+        std::vector<QRect> result;
+        QListView* view = panel.view();
+        for (int row = 0; row < view->model()->rowCount(); ++row)
+            result.push_back(view->visualRect(view->model()->index(row, 0)));
         return result;
+    }
+
+    // A release of the button in the middle of the card, as the viewport receives it.
+    void release(const QRect& card, Qt::MouseButton button)
+    {
+        const QPointF at = card.center();
+        QMouseEvent event(QEvent::MouseButtonRelease, at, panel.view()->mapToGlobal(at),
+                          button, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(panel.view()->viewport(), &event);
     }
 
     std::vector<core::ContentId> activatedIds()
     {
         std::vector<core::ContentId> ids;
         QSignalSpy spy(&panel, &CorkboardPanel::documentActivated);
-        for (QWidget* card : cards()) {
-            QMouseEvent release(QEvent::MouseButtonRelease, QPointF(5, 5), QPointF(5, 5),
-                                Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
-            QApplication::sendEvent(card, &release);
-        }
+        for (const QRect& card : cards())
+            release(card, Qt::LeftButton);
         for (const auto& args : spy)
             ids.push_back(args.at(0).value<core::ContentId>());
         return ids;
@@ -68,6 +76,12 @@ protected:
 
     app::Workspace workspace;
     CorkboardPanel panel;
+    // Wide enough for a few cards a row, so that each has its own place.
+    bool visible = [this] {
+        panel.resize(700, 500);
+        panel.show();
+        return true;
+    }();
     core::ContentId chapter, sceneA, sceneB, loner;
 };
 
@@ -77,15 +91,37 @@ TEST_F(CorkboardPanelTest, ShowsTheRightDocuments)
     EXPECT_EQ(activatedIds(), (Ids{chapter, loner}));
     panel.setDocument(chapter);
     EXPECT_EQ(activatedIds(), (Ids{sceneA, sceneB}));
-    const std::vector<QWidget*> before = cards();
+    QSignalSpy reset(panel.view()->model(), &QAbstractItemModel::modelReset);
     panel.setDocument(sceneB);
-    EXPECT_EQ(cards(), before); // same board: no rebuild
+    EXPECT_EQ(reset.count(), 0) << "same board: no rebuild";
     panel.setDocument(loner);
     EXPECT_EQ(activatedIds(), (Ids{chapter, loner}));
 
+    // Released beside every card: nothing to open.
+    QSignalSpy activated(&panel, &CorkboardPanel::documentActivated);
+    release(QRect(QPoint(650, 450), QSize(4, 4)), Qt::LeftButton);
+    EXPECT_EQ(activated.count(), 0);
+
     CorkboardPanel lonely;
     lonely.setDocument(chapter);
-    EXPECT_TRUE(lonely.findChildren<QWidget*>().size() < 10);
+    EXPECT_EQ(lonely.view()->model()->rowCount(), 0);
+}
+
+// A manuscript of twenty thousand top-level scenes: the board shows them all, flowing left to
+// right, and builds no widget for any of them.
+TEST_F(CorkboardPanelTest, AHugeBoardBuildsNoWidgetPerCard)
+{
+    for (int i = 0; i < 20000; ++i)
+        addDocument(QStringLiteral("Scene %1").arg(i), {}, 2 + i);
+    const qsizetype widgetsBefore = panel.findChildren<QWidget*>().size();
+    panel.refresh();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(panel.view()->model()->rowCount(), 20002);
+    EXPECT_EQ(panel.findChildren<QWidget*>().size(), widgetsBefore);
+    const std::vector<QRect> shown = cards();
+    EXPECT_EQ(shown[1].top(), shown[0].top()) << "the second card beside the first";
+    EXPECT_GT(shown[1].left(), shown[0].right());
+    EXPECT_GT(shown.back().top(), shown[0].bottom()) << "the last on a later line";
 }
 
 TEST_F(CorkboardPanelTest, RightClickAsksMiddleClickIgnored)
@@ -93,12 +129,10 @@ TEST_F(CorkboardPanelTest, RightClickAsksMiddleClickIgnored)
     panel.setDocument(chapter);
     QSignalSpy menu(&panel, &CorkboardPanel::contextMenuRequested);
     QSignalSpy activated(&panel, &CorkboardPanel::documentActivated);
-    QWidget* card = cards().at(0);
-    QMouseEvent middle(QEvent::MouseButtonRelease, QPointF(5, 5), QPointF(5, 5),
-                       Qt::MiddleButton, Qt::NoButton, Qt::NoModifier);
-    QApplication::sendEvent(card, &middle);
-    QContextMenuEvent context(QContextMenuEvent::Mouse, QPoint(5, 5), QPoint(305, 405));
-    QApplication::sendEvent(card, &context);
+    const QRect card = cards().at(0);
+    release(card, Qt::MiddleButton);
+    QContextMenuEvent context(QContextMenuEvent::Mouse, card.center(), QPoint(305, 405));
+    QApplication::sendEvent(panel.view()->viewport(), &context);
     EXPECT_EQ(activated.count(), 0);
     ASSERT_EQ(menu.count(), 1);
     EXPECT_EQ(menu.at(0).at(0).value<core::ContentId>(), sceneA);
@@ -111,22 +145,28 @@ TEST_F(CorkboardPanelTest, CardsPaintWithAndWithoutStatus)
         QStringLiteral("A very long status text that cannot fit on one card line at all"));
     workspace.project()->findAs<core::Document>(sceneB)->setSynopsis(QStringLiteral("Syn"));
     panel.setDocument(chapter);
-    const std::vector<QWidget*> shown = cards();
-    ASSERT_EQ(shown.size(), 2u);
+    ASSERT_EQ(cards().size(), 2u);
 
     // Compared with the bare frame: the text area holds the title (and synopsis), and the
     // status strip at the bottom holds the status only on the card that has one.
-    const auto render = [](QWidget* card) {
-        QImage image(card->size(), QImage::Format_ARGB32);
+    QListView* view = panel.view();
+    const auto render = [view](int row) {
+        const QModelIndex index = view->model()->index(row, 0);
+        QStyleOptionViewItem option;
+        option.initFrom(view->viewport());
+        option.font = view->font();
+        option.rect = QRect(QPoint(0, 0), view->visualRect(index).size());
+        QImage image(option.rect.size(), QImage::Format_ARGB32);
         image.fill(Qt::transparent);
-        card->render(&image);
+        QPainter painter(&image);
+        view->itemDelegate()->paint(&painter, option, index);
         return image;
     };
-    QImage frame(shown[0]->size(), QImage::Format_ARGB32);
+    QImage frame(QSize(200, 150), QImage::Format_ARGB32);
     frame.fill(Qt::transparent);
     {
         QPainter painter(&frame);
-        paintCardFrame(&painter, frame.rect(), shown[0]->palette(), false);
+        paintCardFrame(&painter, frame.rect(), view->viewport()->palette(), false);
     }
     const QRect content = cardContentRect(frame.rect());
     const QRect strip(content.left(), content.bottom() - 15, content.width(), 16);
@@ -138,8 +178,9 @@ TEST_F(CorkboardPanelTest, CardsPaintWithAndWithoutStatus)
                 count += image.pixel(x, y) != frame.pixel(x, y);
         return count;
     };
-    const QImage withStatus = render(shown[0]);
-    const QImage withSynopsis = render(shown[1]);
+    const QImage withStatus = render(0);
+    const QImage withSynopsis = render(1);
+    ASSERT_EQ(withStatus.size(), frame.size());
     EXPECT_GT(differing(withStatus, text), 50) << "the title";
     EXPECT_GT(differing(withStatus, strip), 50) << "the status";
     EXPECT_GT(differing(withSynopsis, text), differing(withStatus, text) / 2)

@@ -27,6 +27,7 @@
 #include <QDir>
 #include <QDialog>
 #include <QDockWidget>
+#include <QFile>
 #include <QFont>
 #include <QLineEdit>
 #include <QLocalSocket>
@@ -509,6 +510,44 @@ TEST_F(MainWindowTest, TheFileWatcherLeadsToOneReloadAfterTheQuietPeriod)
         10000));
     EXPECT_FALSE(window_->workspace().isModified());
     EXPECT_FALSE(window_->externalChanges().watchedPaths().isEmpty());
+}
+
+// However many files the project holds, the watch is on its folders; a file another program
+// rewrites in place (no new file, no rename) is noticed all the same.
+TEST_F(MainWindowTest, TheWatchCoversAFileRewrittenInPlace)
+{
+    QStringList titles;
+    for (int i = 0; i < 300; ++i)
+        titles << u"Scene %1"_s.arg(i);
+    titles << u"Draft"_s;
+    const QString folder = makeFolderProject(u"Many"_s, titles);
+    ASSERT_TRUE(window_->lifecycle().openProjectAt(folder));
+    const QStringList watched = window_->externalChanges().watchedPaths();
+    ASSERT_FALSE(watched.isEmpty());
+    EXPECT_LT(watched.size(), 20) << "not one watch per file";
+
+    QString draftFile;
+    for (const QFileInfo& file : QDir(folder + u"/objects"_s).entryInfoList(QDir::Files)) {
+        QFile read(file.absoluteFilePath());
+        if (read.open(QIODevice::ReadOnly) && read.readAll().contains("\"Draft\""))
+            draftFile = file.absoluteFilePath();
+    }
+    ASSERT_FALSE(draftFile.isEmpty());
+    QFile inPlace(draftFile);
+    ASSERT_TRUE(inPlace.open(QIODevice::ReadWrite));
+    QByteArray text = inPlace.readAll();
+    text.replace("\"Draft\"", "\"Rewritten in place\"");
+    ASSERT_TRUE(inPlace.seek(0));
+    ASSERT_EQ(inPlace.write(text), text.size());
+    ASSERT_TRUE(inPlace.resize(text.size()));
+    inPlace.close();
+    EXPECT_TRUE(QTest::qWaitFor(
+        [this] {
+            return documentTitles(*window_->workspace().project())
+                .contains(u"Rewritten in place"_s);
+        },
+        10000));
+    EXPECT_FALSE(window_->workspace().isModified());
 }
 
 TEST_F(MainWindowTest, UnsavedEditsTurnAnExternalChangeIntoANoticeAndAMerge)

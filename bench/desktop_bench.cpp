@@ -1,0 +1,221 @@
+// The desktop program on the generated project of 1,000, 10,000 and 100,000 objects, driven
+// offscreen through its real window:
+// - open: from asking the window to open the project folder until the window is usable (the
+//   project is in every view, the posted work is done and the window has painted), beside
+//   the workspace's own open of the same folder, which it is judged by;
+// - keystroke: one letter typed into a scene in the editor, with everything the window does
+//   for it before the next turn of the event loop is idle (the editor, the word count, the
+//   analysis panels and any other view that follows the typing); once as the window opens,
+//   once with the statistics panel in front.
+// The settings are kept in memory and the data folders moved into a temporary folder, so a
+// run never touches the person's own.
+
+#include "app/storage/settings.h"
+#include "app/storage/workspace.h"
+#include "bench/benchproject.h"
+#include "core/document.h"
+#include "core/project.h"
+#include "desktop/editor/documenteditor.h"
+#include "desktop/mainwindow/dockmanager.h"
+#include "desktop/mainwindow/mainwindow.h"
+
+#include <QAbstractEventDispatcher>
+#include <QApplication>
+#include <QByteArray>
+#include <QCoreApplication>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <map>
+#include <memory>
+#include <optional>
+
+namespace {
+
+using namespace Qt::StringLiterals;
+using ks::bench::BenchFolder;
+
+class MemorySettings : public ks::app::Settings
+{
+public:
+    std::optional<QString> value(QStringView key) const override
+    {
+        const auto it = values_.find(key.toString());
+        return it == values_.end() ? std::nullopt : std::optional<QString>(it->second);
+    }
+    void setValue(QStringView key, const QString& value) override
+    {
+        values_[key.toString()] = value;
+    }
+    bool contains(QStringView key) const override { return values_.contains(key.toString()); }
+    void remove(QStringView key) override { values_.erase(key.toString()); }
+
+private:
+    std::map<QString, QString> values_;
+};
+
+// The application, made once, with every per-user folder inside a temporary one. It is never
+// destroyed: at exit Qt's own globals may already be gone.
+QApplication& application()
+{
+    static QTemporaryDir home;
+    static int argc = 1;
+    static char name[] = "desktop_bench";
+    static char* argv[] = {name, nullptr};
+    static QApplication* app = [] {
+        const QByteArray root = home.path().toLocal8Bit();
+        ::setenv("HOME", root.constData(), 1);
+        ::setenv("XDG_CONFIG_HOME", (root + "/config").constData(), 1);
+        ::setenv("XDG_DATA_HOME", (root + "/data").constData(), 1);
+        ::setenv("XDG_CACHE_HOME", (root + "/cache").constData(), 1);
+        ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+        QStandardPaths::setTestModeEnabled(true);
+        auto* made = new QApplication(argc, argv);
+        QCoreApplication::setOrganizationName(u"KestrineBench"_s);
+        QCoreApplication::setApplicationName(u"KestrineBench"_s);
+        return made;
+    }();
+    return *app;
+}
+
+std::unique_ptr<ks::desktop::MainWindow> makeWindow()
+{
+    application();
+    auto window = std::make_unique<ks::desktop::MainWindow>(std::make_unique<MemorySettings>());
+    window->prompts().question = [](const QString&, const QString&) { return true; };
+    window->prompts().warning = [](const QString&, const QString&) {};
+    window->prompts().information = [](const QString&, const QString&) {};
+    window->resize(1400, 900);
+    window->show();
+    return window;
+}
+
+// Until nothing is posted any more, and the window has painted what it shows.
+void settle(ks::desktop::MainWindow& window)
+{
+    for (int round = 0; round < 100; ++round) {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+        if (!QCoreApplication::instance()->eventDispatcher()->processEvents(
+                QEventLoop::AllEvents))
+            break;
+    }
+    benchmark::DoNotOptimize(window.grab());
+}
+
+const QString& folderOrSkip(benchmark::State& state)
+{
+    const QString& folder = BenchFolder::of(int(state.range(0))).folder;
+    if (folder.isEmpty())
+        state.SkipWithError("could not write the project");
+    return folder;
+}
+
+// The yardstick: the workspace alone opening the same folder.
+void workspaceOpen(benchmark::State& state)
+{
+    const QString& folder = folderOrSkip(state);
+    if (folder.isEmpty())
+        return;
+    for (auto _ : state) {
+        auto opened = ks::app::Workspace::open(folder);
+        if (!opened) {
+            state.SkipWithError(opened.error().toStdString().c_str());
+            return;
+        }
+        benchmark::DoNotOptimize(opened->get());
+    }
+}
+
+void desktopOpen(benchmark::State& state)
+{
+    const QString& folder = folderOrSkip(state);
+    if (folder.isEmpty())
+        return;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto window = makeWindow();
+        settle(*window);
+        state.ResumeTiming();
+        if (!window->openProjectFromPath(folder)) {
+            state.SkipWithError("the window did not open the project");
+            return;
+        }
+        settle(*window);
+        state.PauseTiming();
+        window.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        state.ResumeTiming();
+    }
+}
+
+// Typing, with the analysis panel given by name brought to the front first (none: the window
+// as it opens, with Style in front of the bottom area).
+void typeIntoAScene(benchmark::State& state, const char* frontDock)
+{
+    const QString& folder = folderOrSkip(state);
+    if (folder.isEmpty())
+        return;
+    auto window = makeWindow();
+    if (!window->openProjectFromPath(folder)) {
+        state.SkipWithError("the window did not open the project");
+        return;
+    }
+    settle(*window);
+    if (frontDock) {
+        window->dockManager().raiseDock(QString::fromLatin1(frontDock));
+        settle(*window);
+    }
+    // A scene in the middle of the manuscript.
+    ks::core::ContentId scene;
+    int seen = 0;
+    const ks::core::Project& project = *window->workspace().project();
+    for (const auto& [id, object] : project.objects()) {
+        if (object->kind() != ks::core::ObjectKind::Document)
+            continue;
+        if (seen++ == int(state.range(0)) / 4) {
+            scene = id;
+            break;
+        }
+    }
+    window->openObject(scene);
+    settle(*window);
+    ks::desktop::DocumentEditor* editor = window->panels().editor;
+    QApplication::setActiveWindow(window.get());
+    editor->setFocus();
+    editor->moveCursor(QTextCursor::End);
+    settle(*window);
+    for (auto _ : state) {
+        QTest::keyClick(editor, Qt::Key_X);
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+    }
+    window.reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+void keystroke(benchmark::State& state)
+{
+    typeIntoAScene(state, nullptr);
+}
+
+void keystrokeStatisticsShown(benchmark::State& state)
+{
+    typeIntoAScene(state, "Statistics");
+}
+
+} // namespace
+
+BENCHMARK(workspaceOpen)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+BENCHMARK(desktopOpen)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+BENCHMARK(keystroke)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)
+    ->Iterations(50);
+BENCHMARK(keystrokeStatisticsShown)->Arg(1000)->Arg(10000)->Arg(100000)
+    ->Unit(benchmark::kMillisecond)->Iterations(50);

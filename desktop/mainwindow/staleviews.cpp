@@ -1,0 +1,106 @@
+#include "desktop/mainwindow/staleviews.h"
+
+#include <QDockWidget>
+#include <QMetaObject>
+#include <QRect>
+
+#include <algorithm>
+#include <utility>
+
+namespace ks::desktop {
+
+StaleViews::StaleViews(QObject* parent) : QObject(parent) {}
+
+StaleViews::~StaleViews() = default;
+
+void StaleViews::watchDock(QDockWidget* dock)
+{
+    connect(dock, &QDockWidget::visibilityChanged, this, [this](bool visible) {
+        if (!visible || catchUpQueued_ || waiting_.empty())
+            return;
+        // Queued: the dock layout is still moving its docks, and a view's refresh may be
+        // long.
+        catchUpQueued_ = true;
+        QMetaObject::invokeMethod(this, [this] { catchUp(); }, Qt::QueuedConnection);
+    });
+}
+
+bool StaleViews::canBeSeen(const QWidget* view)
+{
+    for (const QWidget* widget = view; widget; widget = widget->parentWidget()) {
+        if (widget->isWindow()) {
+            // A floating dock is a window of its own, closed by hiding it.
+            return widget == view || !qobject_cast<const QDockWidget*>(widget)
+                   || !widget->isHidden();
+        }
+        if (widget->isHidden())
+            return false;
+        if (qobject_cast<const QDockWidget*>(widget)) {
+            const QRect area = widget->geometry();
+            if (area.right() < 0 || area.bottom() < 0)
+                return false;
+        }
+    }
+    return true;
+}
+
+StaleViews::Waiting* StaleViews::waitingFor(const QWidget* view)
+{
+    const auto found = std::find_if(waiting_.begin(), waiting_.end(),
+                                    [view](const Waiting& w) { return w.view == view; });
+    return found == waiting_.end() ? nullptr : &*found;
+}
+
+bool StaleViews::isWaiting(const QWidget* view) const
+{
+    return std::any_of(waiting_.begin(), waiting_.end(),
+                       [view](const Waiting& w) { return w.view == view; });
+}
+
+void StaleViews::refresh(QWidget* view, std::function<void()> run)
+{
+    if (!view)
+        return;
+    if (canBeSeen(view)) {
+        // A view that waited for a bind is bound first; the bind reads everything.
+        if (Waiting* waiting = waitingFor(view)) {
+            std::function<void()> bound = std::move(waiting->run);
+            std::erase_if(waiting_, [view](const Waiting& w) { return w.view == view; });
+            bound();
+            return;
+        }
+        run();
+        return;
+    }
+    if (!waitingFor(view))
+        waiting_.push_back({view, std::move(run)});
+}
+
+void StaleViews::bind(QWidget* view, std::function<void()> run)
+{
+    if (!view)
+        return;
+    std::erase_if(waiting_, [view](const Waiting& w) { return w.view == view; });
+    if (canBeSeen(view))
+        run();
+    else
+        waiting_.push_back({view, std::move(run)});
+}
+
+void StaleViews::catchUp()
+{
+    catchUpQueued_ = false;
+    std::erase_if(waiting_, [](const Waiting& w) { return w.view.isNull(); });
+    std::vector<std::function<void()>> due;
+    std::erase_if(waiting_, [&due](Waiting& w) {
+        if (!canBeSeen(w.view))
+            return false;
+        due.push_back(std::move(w.run));
+        return true;
+    });
+    // Each run may rebuild widgets or start another edit; the list is already up to date.
+    for (const std::function<void()>& run : due)
+        run();
+}
+
+} // namespace ks::desktop

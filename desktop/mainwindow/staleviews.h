@@ -1,0 +1,57 @@
+#pragma once
+// Views the writer cannot see wait with their refresh. A panel in a closed dock, or in a dock
+// whose tab lies behind another, is not re-read after every edit nor bound to a newly opened
+// project: it catches up once its dock comes into view. On a large project most analysis
+// panels sit behind a tab, and each of them reads the whole manuscript.
+
+#include <QObject>
+#include <QPointer>
+#include <QWidget>
+
+#include <functional>
+#include <vector>
+
+class QDockWidget;
+
+namespace ks::desktop {
+
+class StaleViews : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit StaleViews(QObject* parent = nullptr);
+    ~StaleViews() override;
+
+    // Follows the dock: once it comes into view, the views inside it that wait catch up.
+    void watchDock(QDockWidget* dock);
+
+    // Runs the refresh at once when the view can be seen; otherwise the view waits with it.
+    // A view that already waits keeps what it waits with: every wait ends in a full re-read.
+    void refresh(QWidget* view, std::function<void()> run);
+    // The same for binding the view to a project: what a view waits with is replaced, since
+    // a bind re-reads everything and the earlier project may be gone.
+    void bind(QWidget* view, std::function<void()> run);
+    bool isWaiting(const QWidget* view) const;
+
+    // Whether the writer sees the view once its window shows: neither it nor a parent is
+    // hidden, and no dock around it has its tab behind another's (such a dock is moved out
+    // of the window's sight rather than hidden).
+    static bool canBeSeen(const QWidget* view);
+
+private:
+    struct Waiting
+    {
+        QPointer<QWidget> view;
+        std::function<void()> run;
+    };
+
+    Waiting* waitingFor(const QWidget* view);
+    // Runs what the views that can now be seen wait with.
+    void catchUp();
+
+    std::vector<Waiting> waiting_;
+    bool catchUpQueued_ = false;
+};
+
+} // namespace ks::desktop

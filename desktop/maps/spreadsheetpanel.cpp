@@ -5,6 +5,7 @@
 #include "core/objectcommands.h"
 #include "core/project.h"
 #include "core/spreadsheetcommands.h"
+#include "desktop/frame/lookupagain.h"
 #include "desktop/maps/cellreference.h"
 #include "desktop/maps/spreadsheetitemdelegate.h"
 #include "desktop/frame/emptystatewidget.h"
@@ -424,19 +425,43 @@ void SpreadsheetPanel::createSpreadsheet()
     if (!workspace_)
         return;
     const auto title = prompts_.text(tr("New Spreadsheet"), tr("Spreadsheet title:"), {});
-    if (!title || title->isEmpty())
+    if (!title || title->isEmpty() || !workspace_)
         return;
     addSheet(std::make_unique<core::Spreadsheet>(core::ContentId::generate(), *title));
 }
 
+core::Spreadsheet* SpreadsheetPanel::sheetAfterDialog(const core::ContentId& id,
+                                                      const QString& title)
+{
+    core::Spreadsheet* sheet = findAgain<core::Spreadsheet>(workspace_, id);
+    if (!sheet)
+        Q_EMIT statusMessage(goneWhileAskingMessage(title));
+    return sheet;
+}
+
+core::Spreadsheet* SpreadsheetPanel::shownSheetAfterDialog(const core::ContentId& id,
+                                                           const QString& title)
+{
+    core::Spreadsheet* sheet = sheetAfterDialog(id, title);
+    if (sheet && currentId_ != id) {
+        Q_EMIT statusMessage(changedWhileAskingMessage(title));
+        return nullptr;
+    }
+    return sheet;
+}
+
 void SpreadsheetPanel::renameSpreadsheet()
 {
-    core::Spreadsheet* sheet = currentSpreadsheet();
-    if (!sheet)
+    const core::Spreadsheet* shown = currentSpreadsheet();
+    if (!shown)
         return;
-    const auto title =
-        prompts_.text(tr("Rename Spreadsheet"), tr("Spreadsheet title:"), sheet->title());
-    if (!title || title->isEmpty() || *title == sheet->title())
+    const core::ContentId id = shown->id();
+    const QString before = shown->title();
+    const auto title = prompts_.text(tr("Rename Spreadsheet"), tr("Spreadsheet title:"), before);
+    if (!title || title->isEmpty())
+        return;
+    core::Spreadsheet* sheet = sheetAfterDialog(id, before);
+    if (!sheet || *title == sheet->title())
         return;
     push(std::make_unique<core::SetSpreadsheetTitleCommand>(sheet, *title));
     reloadSheetList();
@@ -444,13 +469,17 @@ void SpreadsheetPanel::renameSpreadsheet()
 
 void SpreadsheetPanel::deleteSpreadsheet()
 {
-    core::Spreadsheet* sheet = currentSpreadsheet();
-    if (!sheet)
+    const core::Spreadsheet* shown = currentSpreadsheet();
+    if (!shown)
         return;
+    const core::ContentId id = shown->id();
+    const QString title = shown->title();
     if (!prompts_.confirm(tr("Delete Spreadsheet"),
-                          tr("Delete the spreadsheet \"%1\"?").arg(sheet->title())))
+                          tr("Delete the spreadsheet \"%1\"?").arg(title)))
         return;
-    push(std::make_unique<core::RemoveObjectCommand>(workspace_->project(), sheet->id()));
+    if (!sheetAfterDialog(id, title))
+        return;
+    push(std::make_unique<core::RemoveObjectCommand>(workspace_->project(), id));
     currentId_ = {};
     reloadSheetList();
     showCurrentSpreadsheet();

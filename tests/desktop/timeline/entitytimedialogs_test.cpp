@@ -1,12 +1,16 @@
 #include "desktop/timeline/entitylifespandialog.h"
 #include "desktop/timeline/entitystatetimelinedialog.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLineEdit>
 #include <QSpinBox>
 #include <QTableWidget>
 
 #include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
 
 namespace ks::desktop {
 namespace {
@@ -25,9 +29,14 @@ TEST(EntityLifespanDialog, LoadsAndReadsDaysAndUnknownSides)
     EXPECT_EQ(dialog.findChild<QSpinBox*>(QStringLiteral("bornYear"))->value(), 1200);
     EXPECT_EQ(dialog.findChild<QComboBox*>(QStringLiteral("bornMonth"))->currentIndex(), 2);
     EXPECT_EQ(dialog.findChild<QSpinBox*>(QStringLiteral("bornDay"))->value(), 14);
-    // The time of day is dropped: the caller sees a change and pushes it.
-    EXPECT_EQ(dialog.born(), calendar.toMinute({1200, 3, 14, 0, 0}));
+    // A day left as it was keeps its time of day, so OK without an edit changes nothing; a
+    // day the writer changed starts at midnight.
+    EXPECT_EQ(dialog.born(), birth);
     EXPECT_EQ(dialog.died(), std::nullopt);
+    dialog.findChild<QSpinBox*>(QStringLiteral("bornDay"))->setValue(15);
+    EXPECT_EQ(dialog.born(), calendar.toMinute({1200, 3, 15, 0, 0}));
+    dialog.findChild<QSpinBox*>(QStringLiteral("bornDay"))->setValue(14);
+    EXPECT_EQ(dialog.born(), birth);
 
     dialog.findChild<QCheckBox*>(QStringLiteral("diedKnown"))->setChecked(true);
     EXPECT_TRUE(diedYear->isEnabled());
@@ -38,6 +47,25 @@ TEST(EntityLifespanDialog, LoadsAndReadsDaysAndUnknownSides)
 
     dialog.findChild<QCheckBox*>(QStringLiteral("bornKnown"))->setChecked(false);
     EXPECT_EQ(dialog.born(), std::nullopt);
+}
+
+// The Field column is as wide as the field names it offers, so that "description" does not
+// read "d…n".
+TEST(EntityStateTimelineDialog, TheFieldColumnShowsWholeFieldNames)
+{
+    const core::Calendar calendar;
+    EntityStateTimelineDialog dialog(calendar, {u"description"_s, u"affiliation"_s});
+    dialog.setTimedValues({{u"description"_s, 0, u"A river pilot"_s},
+                           {u"affiliation"_s, 1440, u"Cartographers' Guild"_s}});
+    dialog.show();
+    QApplication::processEvents();
+    QTableWidget* table = dialog.table();
+    for (int row = 0; row < table->rowCount(); ++row) {
+        auto* field = qobject_cast<QComboBox*>(table->cellWidget(row, 0));
+        ASSERT_NE(field, nullptr);
+        const int needed = field->fontMetrics().horizontalAdvance(field->currentText());
+        EXPECT_GE(field->lineEdit()->width(), needed) << field->currentText().toStdString();
+    }
 }
 
 class EntityStateTimelineDialogTest : public ::testing::Test

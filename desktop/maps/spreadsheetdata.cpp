@@ -204,10 +204,12 @@ void SpreadsheetPanel::importDelimited(QChar separator)
         return;
     const QString path =
         prompts_.openFile(tr("Import Data"), tr("Data files (*.csv *.tsv *.txt);;All files (*)"));
-    if (path.isEmpty())
+    if (path.isEmpty() || !workspace_)
         return;
+    // Read as bytes: text mode drops every carriage return, which ends a record in a file
+    // with old Mac line endings and belongs to the cell when it stands inside quotes.
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+    if (!file.open(QIODevice::ReadOnly)) {
         prompts_.warn(tr("Import Data"), tr("Could not read the file."));
         return;
     }

@@ -302,6 +302,8 @@ void SpreadsheetPanel::commitFormulaBar()
     const int column = current.column();
     model_->setData(current, formulaBar_->text(), Qt::EditRole);
     table_->setCurrentIndex(model_->index(row, column));
+    // The grid takes the focus itself, not its proxy.
+    setGridPicking(false);
     table_->setFocus(Qt::OtherFocusReason);
 }
 
@@ -332,9 +334,18 @@ void SpreadsheetPanel::updatePickingFocus()
 {
     // Qt hands the focus to a clicked widget before any event filter sees the click, so
     // while a formula is being typed the grid must not take the focus on click, or the first
-    // click would end the pick it is meant to start.
+    // click would end the pick it is meant to start. Nor may anything around it: a widget
+    // that refuses the click hands it to its parents, up to the scroll area a dock wraps the
+    // panel in, which would take it. A grid whose focus proxy is the focused formula bar
+    // ends that search.
     const bool picking = formulaBar_->hasFocus() && formulaBar_->text().startsWith(u'=');
+    setGridPicking(picking);
+}
+
+void SpreadsheetPanel::setGridPicking(bool picking)
+{
     table_->setFocusPolicy(picking ? Qt::NoFocus : Qt::StrongFocus);
+    table_->setFocusProxy(picking ? formulaBar_ : nullptr);
 }
 
 bool SpreadsheetPanel::eventFilter(QObject* watched, QEvent* event)

@@ -174,6 +174,9 @@ private:
     void installShortcuts();
 
     void reloadSheetList();
+    // While a formula is typed, clicks on the grid pick references and leave the focus in
+    // the formula bar.
+    void setGridPicking(bool picking);
     // The sheet a dialog was about, looked up again when it closed; null, and the writer
     // told, when it is gone. An answer about cells (a selection, a format) also needs the
     // sheet still shown: a reload meanwhile drops the selection it was about.

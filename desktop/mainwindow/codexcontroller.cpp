@@ -35,6 +35,7 @@
 #include "desktop/mainwindow/panels.h"
 #include "desktop/mainwindow/projectsession.h"
 #include "desktop/mainwindow/toolbars.h"
+#include "desktop/mainwindow/treefolds.h"
 #include "desktop/timeline/calendartext.h"
 #include "desktop/timeline/entitylifespandialog.h"
 #include "desktop/timeline/entitystatetimelinedialog.h"
@@ -164,6 +165,15 @@ void CodexController::buildTree()
     QTreeView* tree = panels().codexTree;
     tree->setModel(panels().codexModel);
     tree->setHeaderHidden(true);
+    // Only categories have rows under them.
+    keepFoldsAcrossResets(
+        tree,
+        [model = panels().codexModel](const QModelIndex& index) {
+            return model->categoryIdAt(index);
+        },
+        [model = panels().codexModel](const core::ContentId& id) {
+            return model->indexForCategoryId(id);
+        });
     tree->setToolTip(tr("Your worldbuilding codex: categories and entities. Right-click for "
                         "actions; F2 renames, Del deletes."));
     tree->setContextMenuPolicy(Qt::CustomContextMenu);

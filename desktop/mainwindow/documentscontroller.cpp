@@ -25,6 +25,7 @@
 #include "desktop/mainwindow/mainwindowprompts.h"
 #include "desktop/mainwindow/panels.h"
 #include "desktop/mainwindow/toolbars.h"
+#include "desktop/mainwindow/treefolds.h"
 
 #include <QAction>
 #include <QDate>
@@ -34,10 +35,6 @@
 #include <QShortcut>
 #include <QToolBar>
 #include <QTreeView>
-
-#include <memory>
-#include <set>
-#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -165,28 +162,10 @@ void DocumentsController::buildTrees()
     connect(documents, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& at) { showDocumentTreeMenu(panels().documentsTree, at); });
     connect(p.documentModel, &QAbstractItemModel::modelReset, outline, &QTreeView::expandAll);
-    // The Documents tree keeps what the writer folded across every rebuild of its model (an
-    // edit, a reload from disk, another audience); every row it has not folded, a new
-    // document's or a newly opened project's included, is open. The folds are noted as they
-    // happen: when the model is rebuilt, the project it read may be gone already.
-    auto folded = std::make_shared<std::set<core::ContentId>>();
-    connect(documents, &QTreeView::collapsed, this,
-            [folded, model = p.documentModel](const QModelIndex& index) {
-                folded->insert(model->documentIdAt(index));
-            });
-    connect(documents, &QTreeView::expanded, this,
-            [folded, model = p.documentModel](const QModelIndex& index) {
-                folded->erase(model->documentIdAt(index));
-            });
-    connect(p.documentModel, &QAbstractItemModel::modelReset, documents,
-            [documents, model = p.documentModel, folded] {
-                const std::set<core::ContentId> kept = std::exchange(*folded, {});
-                documents->expandAll();
-                for (const core::ContentId& id : kept) {
-                    if (const QModelIndex index = model->indexForId(id); index.isValid())
-                        documents->collapse(index);
-                }
-            });
+    keepFoldsAcrossResets(
+        documents,
+        [model = p.documentModel](const QModelIndex& index) { return model->documentIdAt(index); },
+        [model = p.documentModel](const core::ContentId& id) { return model->indexForId(id); });
     connect(outline->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex& index) {
                 // The outline only ever moves the editor to a document, never away from one.

@@ -205,33 +205,40 @@ TEST_F(PanelDocksTest, VersionHistoryComparesTheVisibleText)
     EXPECT_FALSE(diff.contains(u"font-family"_s));
 }
 
-// The Documents tree keeps its rows open when its model is rebuilt: after a silent reload
-// and after a new document, as after any edit; a row the writer folded stays folded.
+// The Documents tree and the codex keep their rows open when their model is rebuilt: after a
+// silent reload and after a new document, as after any edit; a row the writer folded stays
+// folded.
 TEST_F(PanelDocksTest, TheDocumentsTreeStaysOpenAcrossReloadsAndNewDocuments)
 {
     QTreeView* tree = panels().documentsTree;
     const app::DocumentTreeModel* model = panels().documentModel;
-    const auto folds = [&] {
+    // Rows with rows under them: how many are open, of how many.
+    const auto foldsOf = [](const QTreeView* view) {
+        const QAbstractItemModel* shown = view->model();
         int open = 0;
         int parents = 0;
         std::vector<QModelIndex> pending{QModelIndex()};
         while (!pending.empty()) {
             const QModelIndex parent = pending.back();
             pending.pop_back();
-            for (int row = 0; row < model->rowCount(parent); ++row) {
-                const QModelIndex index = model->index(row, 0, parent);
-                if (model->rowCount(index) == 0)
+            for (int row = 0; row < shown->rowCount(parent); ++row) {
+                const QModelIndex index = shown->index(row, 0, parent);
+                if (shown->rowCount(index) == 0)
                     continue;
                 ++parents;
-                open += tree->isExpanded(index) ? 1 : 0;
+                open += view->isExpanded(index) ? 1 : 0;
                 pending.push_back(index);
             }
         }
         return std::pair{open, parents};
     };
+    const auto folds = [&] { return foldsOf(tree); };
     const auto [open, parents] = folds();
     ASSERT_GT(parents, 0);
     EXPECT_EQ(open, parents);
+    const auto codexParents = foldsOf(panels().codexTree).second;
+    ASSERT_GT(codexParents, 0);
+    EXPECT_EQ(foldsOf(panels().codexTree).first, codexParents);
 
     // Another program edits the project file; the window reloads it silently.
     auto other = app::Workspace::openWithLayout(
@@ -244,6 +251,8 @@ TEST_F(PanelDocksTest, TheDocumentsTreeStaysOpenAcrossReloadsAndNewDocuments)
     window().externalChanges().checkExternalChanges();
     ASSERT_EQ(window().statusBar()->currentMessage(), u"Updated with external changes."_s);
     EXPECT_EQ(folds(), std::pair(parents, parents)) << "after a silent reload";
+    EXPECT_EQ(foldsOf(panels().codexTree), std::pair(codexParents, codexParents))
+        << "the codex after a silent reload";
 
     openDocument(u"Chapter One"_s);
     answerText(u"Interlude"_s);

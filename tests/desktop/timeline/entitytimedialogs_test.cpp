@@ -5,8 +5,10 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QSpinBox>
 #include <QTableWidget>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -55,16 +57,25 @@ TEST(EntityStateTimelineDialog, TheFieldColumnShowsWholeFieldNames)
 {
     const core::Calendar calendar;
     EntityStateTimelineDialog dialog(calendar, {u"description"_s, u"affiliation"_s});
-    dialog.setTimedValues({{u"description"_s, 0, u"A river pilot"_s},
-                           {u"affiliation"_s, 1440, u"Cartographers' Guild"_s}});
     dialog.show();
-    QApplication::processEvents();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    // Rows added while the dialog is open, the first included.
+    for (int i = 0; i < 2; ++i) {
+        for (QPushButton* button : dialog.findChildren<QPushButton*>()) {
+            if (button->text() == u"Add Change"_s)
+                QTest::mouseClick(button, Qt::LeftButton);
+        }
+        QApplication::processEvents();
+    }
     QTableWidget* table = dialog.table();
+    ASSERT_EQ(table->rowCount(), 2);
     for (int row = 0; row < table->rowCount(); ++row) {
         auto* field = qobject_cast<QComboBox*>(table->cellWidget(row, 0));
         ASSERT_NE(field, nullptr);
-        const int needed = field->fontMetrics().horizontalAdvance(field->currentText());
-        EXPECT_GE(field->lineEdit()->width(), needed) << field->currentText().toStdString();
+        field->setCurrentText(u"affiliation"_s);
+        const int needed = field->fontMetrics().horizontalAdvance(u"affiliation"_s);
+        EXPECT_GE(field->lineEdit()->width(), needed) << row;
+        EXPECT_GE(table->columnWidth(0), field->sizeHint().width()) << row;
     }
 }
 

@@ -83,12 +83,17 @@ std::int64_t Calendar::toMinute(const CalendarDate& date) const
 
 QString Calendar::formatMinute(std::int64_t minute) const
 {
+    return formatMinute(minute, QStringLiteral("%1 %2, Year %3"));
+}
+
+QString Calendar::formatMinute(std::int64_t minute, const QString& datePattern) const
+{
     const CalendarDate date = toDate(minute);
     const QString monthText = date.month >= 1 && date.month <= static_cast<int>(months_.size())
                                   ? months_[static_cast<std::size_t>(date.month - 1)].name
                                   : QString::number(date.month);
-    QString text = QStringLiteral("%1 %2, Year %3")
-                       .arg(QString::number(date.day), monthText, QString::number(date.year));
+    QString text =
+        datePattern.arg(QString::number(date.day), monthText, QString::number(date.year));
     if (!eraName_.isEmpty())
         text += QLatin1Char(' ') + eraName_;
     if (date.hour != 0 || date.minute != 0)
@@ -101,6 +106,11 @@ QString Calendar::formatMinute(std::int64_t minute) const
 QString Reckoning::formatMinute(std::int64_t projectMinute) const
 {
     return calendar.formatMinute(saturatingSub(projectMinute, epochOffsetMinutes));
+}
+
+QString Reckoning::formatMinute(std::int64_t projectMinute, const QString& datePattern) const
+{
+    return calendar.formatMinute(saturatingSub(projectMinute, epochOffsetMinutes), datePattern);
 }
 
 SetCalendarCommand::SetCalendarCommand(Project* project, Calendar calendar)

@@ -55,6 +55,9 @@ public:
     std::int64_t toMinute(const CalendarDate& date) const;
     // "1 January, Year 1 CE, 01:30"; midnight shows no time.
     QString formatMinute(std::int64_t minute) const;
+    // The same with another pattern for the date (%1 the day, %2 the month's name, %3 the
+    // year), so that a program can show it in the reader's language.
+    QString formatMinute(std::int64_t minute, const QString& datePattern) const;
 
     friend bool operator==(const Calendar&, const Calendar&) = default;
 
@@ -73,6 +76,7 @@ struct Reckoning
     std::int64_t epochOffsetMinutes = 0;
 
     QString formatMinute(std::int64_t projectMinute) const;
+    QString formatMinute(std::int64_t projectMinute, const QString& datePattern) const;
 
     friend bool operator==(const Reckoning&, const Reckoning&) = default;
 };

@@ -123,7 +123,7 @@ void AgendaPanel::editSelectedTask()
     const core::ContentId id = selectedTaskId();
     if (!workspace_ || id.isNull())
         return;
-    if (!hooks_.editTask(this, workspace_, id))
+    if (!editTaskThroughHooks(hooks_, this, workspace_, id, reportGone()))
         return;
     refresh();
     Q_EMIT tasksChanged();
@@ -132,7 +132,8 @@ void AgendaPanel::editSelectedTask()
 void AgendaPanel::deleteSelectedTask()
 {
     if (!removeTaskIfConfirmed(hooks_, this, workspace_, selectedTaskId(), tr("Delete Task"),
-                               tr("Delete this task? This cannot be redone across a reload.")))
+                               tr("Delete this task? This cannot be redone across a reload."),
+                               reportGone()))
         return;
     refresh();
     Q_EMIT tasksChanged();

@@ -37,8 +37,16 @@ Q_SIGNALS:
     void tasksChanged();
     // Asks the main window to open the object a task is about.
     void navigateRequested(ks::core::ContentId id);
+    // A result for the status bar: an answer that was not applied because its task was
+    // deleted while the dialog was open.
+    void statusMessage(const QString& text);
 
 private:
+    // Hands the shared task steps a way to tell of a task deleted under a dialog.
+    TaskGoneReport reportGone()
+    {
+        return [this](const QString& message) { Q_EMIT statusMessage(message); };
+    }
     core::ContentId selectedTaskId() const;
     void editSelectedTask();
     void deleteSelectedTask();

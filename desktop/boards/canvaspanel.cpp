@@ -11,6 +11,7 @@
 #include "desktop/boards/modalprompts.h"
 #include "desktop/frame/dialoglayout.h"
 #include "desktop/frame/icons.h"
+#include "desktop/frame/lookupagain.h"
 #include "desktop/frame/toolbutton.h"
 
 #include <QComboBox>
@@ -343,14 +344,32 @@ void CanvasPanel::cardMoved(core::ContentId objectId, QPointF position)
         canvas, objectId, position.x(), position.y()));
 }
 
+core::Canvas* CanvasPanel::canvasAfterDialog(const core::ContentId& id, const QString& title)
+{
+    core::Canvas* canvas = findAgain<core::Canvas>(workspace_, id);
+    if (!canvas) {
+        Q_EMIT statusMessage(goneWhileAskingMessage(title));
+        return nullptr;
+    }
+    // A reload while the dialog was open shows the first canvas again.
+    if (currentCanvasId_ != id) {
+        currentCanvasId_ = id;
+        reloadCanvases();
+        rebuild();
+    }
+    return canvas;
+}
+
 void CanvasPanel::addCard()
 {
-    core::Canvas* canvas = currentCanvas();
-    if (!canvas) {
+    const core::Canvas* shown = currentCanvas();
+    if (!shown) {
         hooks_.inform(this, tr("Add Card"), tr("Create or select a canvas first."));
         return;
     }
-    core::Project& project = *workspace_->project();
+    const core::ContentId canvasId = shown->id();
+    const QString canvasTitle = shown->title();
+    const core::Project& project = *workspace_->project();
     QDialog dialog(this);
     dialog.setWindowTitle(tr("Add Card"));
     dialog.resize(420, 460);
@@ -382,7 +401,7 @@ void CanvasPanel::addCard()
     existingLayout->addWidget(filter);
     existingLayout->addWidget(list, 1);
     for (const core::ContentId& id : project.ids()) {
-        if (id == canvas->id() || canvas->hasCard(id))
+        if (id == canvasId || shown->hasCard(id))
             continue;
         auto* item = new QListWidgetItem(app::objectTitle(project.find(id)), list);
         item->setData(Qt::UserRole, id.toString());
@@ -410,8 +429,9 @@ void CanvasPanel::addCard()
 
     if (!hooks_.runDialog(dialog))
         return;
-    // The canvas may have gone while the dialog was open.
-    canvas = currentCanvas();
+    // The project may have been reloaded, the canvas or the chosen item deleted, while the
+    // dialog was open.
+    core::Canvas* canvas = canvasAfterDialog(canvasId, canvasTitle);
     if (!canvas)
         return;
     const double offset = 32 + 22 * double(canvas->cards().size() % 8);
@@ -423,6 +443,10 @@ void CanvasPanel::addCard()
         addedId = idFromText(current->data(Qt::UserRole).toString());
         if (addedId.isNull())
             return;
+        if (!workspace_->project()->find(addedId)) {
+            Q_EMIT statusMessage(goneWhileAskingMessage(current->text()));
+            return;
+        }
         workspace_->undoStack().push(
             std::make_unique<core::SetCanvasCardCommand>(canvas, addedId, offset, offset));
     } else {
@@ -434,7 +458,8 @@ void CanvasPanel::addCard()
         document->setBody(summaryEdit->toPlainText());
         addedId = document->id();
         auto command = std::make_unique<core::CompositeCommand>(tr("Add Card"));
-        command->add(std::make_unique<core::AddObjectCommand>(&project, std::move(document)));
+        command->add(std::make_unique<core::AddObjectCommand>(workspace_->project(),
+                                                              std::move(document)));
         command->add(
             std::make_unique<core::SetCanvasCardCommand>(canvas, addedId, offset, offset));
         workspace_->undoStack().push(std::move(command));
@@ -499,7 +524,7 @@ void CanvasPanel::newCanvas()
     if (!workspace_ || !workspace_->project())
         return;
     const auto title = hooks_.askText(this, tr("New Canvas"), tr("Canvas title:"), QString());
-    if (!title || title->isEmpty())
+    if (!title || title->isEmpty() || !workspace_)
         return;
     auto canvas = std::make_unique<core::Canvas>(core::ContentId(QUuid::createUuid()), *title);
     const core::ContentId id = canvas->id();
@@ -512,14 +537,18 @@ void CanvasPanel::newCanvas()
 
 void CanvasPanel::renameCanvas()
 {
-    core::Canvas* canvas = currentCanvas();
-    if (!canvas) {
+    const core::Canvas* shown = currentCanvas();
+    if (!shown) {
         hooks_.inform(this, tr("Rename Canvas"), tr("Create or select a canvas first."));
         return;
     }
-    const auto title =
-        hooks_.askText(this, tr("Rename Canvas"), tr("Canvas title:"), canvas->title());
-    if (!title || title->isEmpty() || *title == canvas->title())
+    const core::ContentId id = shown->id();
+    const QString before = shown->title();
+    const auto title = hooks_.askText(this, tr("Rename Canvas"), tr("Canvas title:"), before);
+    if (!title || title->isEmpty())
+        return;
+    core::Canvas* canvas = canvasAfterDialog(id, before);
+    if (!canvas || *title == canvas->title())
         return;
     workspace_->undoStack().push(std::make_unique<core::SetCanvasTitleCommand>(canvas, *title));
     reloadCanvases();
@@ -527,16 +556,21 @@ void CanvasPanel::renameCanvas()
 
 void CanvasPanel::deleteCanvas()
 {
-    core::Canvas* canvas = currentCanvas();
-    if (!canvas) {
+    const core::Canvas* shown = currentCanvas();
+    if (!shown) {
         hooks_.inform(this, tr("Delete Canvas"), tr("Create or select a canvas first."));
         return;
     }
-    if (!hooks_.confirm(this, tr("Delete Canvas"),
-                        tr("Delete the canvas \"%1\"?").arg(canvas->title())))
+    const core::ContentId id = shown->id();
+    const QString title = shown->title();
+    if (!hooks_.confirm(this, tr("Delete Canvas"), tr("Delete the canvas \"%1\"?").arg(title)))
         return;
+    if (!findAgain<core::Canvas>(workspace_, id)) {
+        Q_EMIT statusMessage(goneWhileAskingMessage(title));
+        return;
+    }
     workspace_->undoStack().push(
-        std::make_unique<core::RemoveObjectCommand>(workspace_->project(), canvas->id()));
+        std::make_unique<core::RemoveObjectCommand>(workspace_->project(), id));
     currentCanvasId_ = {};
     reloadCanvases();
     rebuild();
@@ -546,13 +580,18 @@ void CanvasPanel::renameCard(core::ContentId objectId)
 {
     if (!workspace_ || !workspace_->project())
         return;
-    core::Document* document = workspace_->project()->findAs<core::Document>(objectId);
-    if (!document)
+    const core::Document* shown = workspace_->project()->findAs<core::Document>(objectId);
+    if (!shown)
         return;
-    const auto title =
-        hooks_.askText(this, tr("Rename Card"), tr("New title:"), document->title());
+    const QString before = shown->title();
+    const auto title = hooks_.askText(this, tr("Rename Card"), tr("New title:"), before);
     if (!title || title->isEmpty())
         return;
+    core::Document* document = findAgain<core::Document>(workspace_, objectId);
+    if (!document) {
+        Q_EMIT statusMessage(goneWhileAskingMessage(before));
+        return;
+    }
     workspace_->undoStack().push(
         std::make_unique<core::SetDocumentTitleCommand>(document, *title));
     rebuild();

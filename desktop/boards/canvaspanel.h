@@ -114,8 +114,14 @@ public:
 Q_SIGNALS:
     // The user asked to open the object of a card.
     void objectActivated(ks::core::ContentId id);
+    // A result for the status bar: an answer that was not applied because its canvas or
+    // card was deleted while the dialog was open.
+    void statusMessage(const QString& text);
 
 private:
+    // The canvas a dialog was about, looked up again when it closed and shown; null, and
+    // the writer told, when it is gone.
+    core::Canvas* canvasAfterDialog(const core::ContentId& id, const QString& title);
     void reloadCanvases();
     void rebuild();
     void updateLinks();

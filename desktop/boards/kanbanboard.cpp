@@ -296,10 +296,9 @@ void KanbanBoard::deleteTask(core::ContentId id)
         return;
     const core::Task* task = workspace_->project()->findAs<core::Task>(id);
     const QString title = task ? task->title() : QString();
-    if (!hooks_.confirm(this, tr("Delete Task"), tr("Delete the task \"%1\"?").arg(title)))
+    if (!removeTaskIfConfirmed(hooks_, this, workspace_, id, tr("Delete Task"),
+                               tr("Delete the task \"%1\"?").arg(title), reportGone()))
         return;
-    workspace_->undoStack().push(
-        std::make_unique<core::RemoveObjectCommand>(workspace_->project(), id));
     afterChange();
 }
 
@@ -307,7 +306,7 @@ void KanbanBoard::editTask(core::ContentId id)
 {
     if (!workspace_ || !workspace_->project() || id.isNull())
         return;
-    if (hooks_.editTask(this, workspace_, id))
+    if (editTaskThroughHooks(hooks_, this, workspace_, id, reportGone()))
         afterChange();
 }
 

@@ -42,8 +42,16 @@ Q_SIGNALS:
     // After every change the board made to the project (add, delete, accepted edit, move);
     // the receiver refreshes the other task views.
     void tasksChanged();
+    // A result for the status bar: an answer that was not applied because its task was
+    // deleted while the dialog was open.
+    void statusMessage(const QString& text);
 
 private:
+    // Hands the shared task steps a way to tell of a task deleted under a dialog.
+    TaskGoneReport reportGone()
+    {
+        return [this](const QString& message) { Q_EMIT statusMessage(message); };
+    }
     void addCard(const QString& status, const QString& text);
     QWidget* buildColumn(const QString& status);
     void deleteTask(core::ContentId id);

@@ -8,6 +8,7 @@
 #include "desktop/boards/modalprompts.h"
 #include "desktop/frame/emptystatewidget.h"
 #include "desktop/frame/icons.h"
+#include "desktop/frame/lookupagain.h"
 #include "desktop/frame/toolbutton.h"
 
 #include <QComboBox>
@@ -165,14 +166,15 @@ void MediaGalleryPanel::importMedia()
 {
     if (!workspace_ || !workspace_->project())
         return;
-    const QString folder = workspace_->folderPath();
-    if (folder.isEmpty()) {
+    if (workspace_->folderPath().isEmpty()) {
         hooks_.warn(this, tr("Import Media"),
                     tr("Save the project first so media can be stored in its assets folder."));
         return;
     }
     const QString chosen = hooks_.openFile(this, tr("Import Media"));
-    if (chosen.isEmpty())
+    // Into the project open now: another may have been opened while the dialog was open.
+    const QString folder = workspace_ ? workspace_->folderPath() : QString();
+    if (chosen.isEmpty() || folder.isEmpty())
         return;
     const auto assetPath = app::importAsset(*workspace_, chosen);
     if (!assetPath) {
@@ -192,12 +194,20 @@ void MediaGalleryPanel::renameMedia()
 {
     if (!workspace_ || !workspace_->project())
         return;
-    core::Media* media = workspace_->project()->findAs<core::Media>(currentId());
-    if (!media)
+    const core::ContentId id = currentId();
+    const core::Media* shown = workspace_->project()->findAs<core::Media>(id);
+    if (!shown)
         return;
-    const auto caption =
-        hooks_.askText(this, tr("Rename Media"), tr("Caption:"), media->caption());
-    if (!caption || *caption == media->caption())
+    const QString before = shown->caption();
+    const auto caption = hooks_.askText(this, tr("Rename Media"), tr("Caption:"), before);
+    if (!caption)
+        return;
+    core::Media* media = findAgain<core::Media>(workspace_, id);
+    if (!media) {
+        Q_EMIT statusMessage(goneWhileAskingMessage(before));
+        return;
+    }
+    if (*caption == media->caption())
         return;
     workspace_->undoStack().push(std::make_unique<core::SetMediaCaptionCommand>(media, *caption));
     refresh();

@@ -55,6 +55,9 @@ public:
 Q_SIGNALS:
     // A media item was double-clicked; the main window shows it in the media viewer.
     void mediaActivated(ks::core::ContentId id);
+    // A result for the status bar: a caption that was not applied because its media was
+    // deleted while the question was open.
+    void statusMessage(const QString& text);
 
 private:
     void importMedia();

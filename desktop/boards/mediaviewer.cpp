@@ -5,6 +5,7 @@
 #include "core/project.h"
 #include "desktop/boards/annotationview.h"
 #include "desktop/boards/modalprompts.h"
+#include "desktop/frame/lookupagain.h"
 
 #include <QAudioOutput>
 #include <QButtonGroup>
@@ -276,13 +277,22 @@ void MediaViewer::addShapeAnnotation(core::AnnotationType type, double x1, doubl
 
 void MediaViewer::addTextAnnotation(double x, double y)
 {
-    if (!currentMedia())
+    const core::Media* shown = currentMedia();
+    if (!shown)
         return;
+    const core::ContentId id = shown->id();
+    const QString caption = shown->caption();
     const auto text = hooks_.askText(this, tr("Text Annotation"), tr("Text:"));
-    // The media may have gone while the question was open.
-    core::Media* media = currentMedia();
-    if (!media || !text || text->isEmpty())
+    if (!text || text->isEmpty())
         return;
+    // The project may have been reloaded, or the media deleted, while the question was open.
+    core::Media* media = findAgain<core::Media>(workspace_, id);
+    if (!media) {
+        Q_EMIT statusMessage(goneWhileAskingMessage(caption));
+        return;
+    }
+    if (currentId_ != id)
+        showMedia(id);
     core::MediaAnnotation annotation;
     annotation.type = core::AnnotationType::Text;
     annotation.x1 = x;

@@ -68,6 +68,11 @@ public:
     // minutes without an hours field.
     static QString timeText(qint64 positionMs, qint64 durationMs);
 
+Q_SIGNALS:
+    // A result for the status bar: an annotation that was not added because its media was
+    // deleted while the question was open.
+    void statusMessage(const QString& text);
+
 private:
     core::Media* currentMedia() const;
     void showMessage(const QString& text, bool canOpen);

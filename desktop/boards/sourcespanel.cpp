@@ -11,6 +11,7 @@
 #include "desktop/boards/sourcedialog.h"
 #include "desktop/frame/emptystatewidget.h"
 #include "desktop/frame/icons.h"
+#include "desktop/frame/lookupagain.h"
 #include "desktop/frame/toolbutton.h"
 
 #include <QClipboard>
@@ -203,11 +204,17 @@ void SourcesPanel::editSource(core::ContentId id)
     core::Source* source = workspace_->project()->findAs<core::Source>(id);
     if (!source)
         return;
+    const QString title = source->title();
     SourceDialog dialog(this);
     dialog.setSource(source->sourceType(), source->title(), source->citationKey(),
                      source->fields());
     if (!hooks_.runSourceDialog(dialog))
         return;
+    source = findAgain<core::Source>(workspace_, id);
+    if (!source) {
+        Q_EMIT statusMessage(goneWhileAskingMessage(title));
+        return;
+    }
     if (dialog.sourceType() == source->sourceType() && dialog.title() == source->title()
         && dialog.citationKey() == source->citationKey() && dialog.fields() == source->fields())
         return;
@@ -237,9 +244,15 @@ void SourcesPanel::deleteSource(core::ContentId id)
 {
     if (!workspace_ || !workspace_->project() || id.isNull())
         return;
+    const core::Source* source = workspace_->project()->findAs<core::Source>(id);
+    const QString title = source ? source->title() : QString();
     if (!hooks_.confirm(this, tr("Delete Source"),
                         tr("Delete this source? This cannot be redone across a reload.")))
         return;
+    if (!findAgain<core::Source>(workspace_, id)) {
+        Q_EMIT statusMessage(goneWhileAskingMessage(title));
+        return;
+    }
     workspace_->undoStack().push(
         std::make_unique<core::RemoveObjectCommand>(workspace_->project(), id));
     Q_EMIT sourcesChanged();
@@ -258,9 +271,16 @@ void SourcesPanel::attachPdf(core::ContentId id)
                       tr("Save the project to a folder before attaching a PDF."), true);
         return;
     }
+    const QString title = source->title();
     const QString chosen = hooks_.openFile(this, tr("Attach PDF"), tr("PDF documents (*.pdf)"));
     if (chosen.isEmpty())
         return;
+    // Looked up before anything is copied: a source deleted meanwhile gets no file.
+    source = findAgain<core::Source>(workspace_, id);
+    if (!source) {
+        Q_EMIT statusMessage(goneWhileAskingMessage(title));
+        return;
+    }
     QDir assets(QDir(workspace_->folderPath()).filePath(QStringLiteral("assets")));
     const QString name = freeName(assets, QFileInfo(chosen));
     if (!assets.mkpath(QStringLiteral(".")) || !QFile::copy(chosen, assets.filePath(name))) {

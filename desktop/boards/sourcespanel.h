@@ -61,6 +61,9 @@ Q_SIGNALS:
     void sourcesChanged();
     // Asks the main window to show the PDF attached to the source.
     void openSourcePdf(ks::core::ContentId sourceId);
+    // A result for the status bar: an answer that was not applied because its source was
+    // deleted while the dialog was open.
+    void statusMessage(const QString& text);
 
 private:
     void addSource();

@@ -161,7 +161,7 @@ void SubmissionsPanel::editSelectedSubmission()
     const core::ContentId id = selectedTaskId();
     if (!workspace_ || id.isNull())
         return;
-    if (!hooks_.editTask(this, workspace_, id))
+    if (!editTaskThroughHooks(hooks_, this, workspace_, id, reportGone()))
         return;
     refresh();
     Q_EMIT tasksChanged();
@@ -171,7 +171,8 @@ void SubmissionsPanel::deleteSelectedSubmission()
 {
     if (!removeTaskIfConfirmed(
             hooks_, this, workspace_, selectedTaskId(), tr("Delete Submission"),
-            tr("Delete this submission? This cannot be redone across a reload.")))
+            tr("Delete this submission? This cannot be redone across a reload."),
+            reportGone()))
         return;
     refresh();
     Q_EMIT tasksChanged();

@@ -35,8 +35,16 @@ public:
 Q_SIGNALS:
     // After the panel added, edited or deleted a submission.
     void tasksChanged();
+    // A result for the status bar: an answer that was not applied because its task was
+    // deleted while the dialog was open.
+    void statusMessage(const QString& text);
 
 private:
+    // Hands the shared task steps a way to tell of a task deleted under a dialog.
+    TaskGoneReport reportGone()
+    {
+        return [this](const QString& message) { Q_EMIT statusMessage(message); };
+    }
     void addSubmission();
     core::ContentId selectedTaskId() const;
     void editSelectedSubmission();

@@ -102,7 +102,7 @@ void TaskListPanel::editCurrentTask()
     const core::ContentId id = model_->taskIdAt(list_->currentIndex());
     if (!workspace_ || id.isNull())
         return;
-    if (!hooks_.editTask(this, workspace_, id))
+    if (!editTaskThroughHooks(hooks_, this, workspace_, id, reportGone()))
         return;
     model_->refresh();
     Q_EMIT tasksChanged();
@@ -112,7 +112,8 @@ void TaskListPanel::deleteCurrentTask()
 {
     if (!removeTaskIfConfirmed(hooks_, this, workspace_, model_->taskIdAt(list_->currentIndex()),
                                tr("Delete Task"),
-                               tr("Delete this task? This cannot be redone across a reload.")))
+                               tr("Delete this task? This cannot be redone across a reload."),
+                               reportGone()))
         return;
     model_->refresh();
     Q_EMIT tasksChanged();

@@ -3,8 +3,10 @@
 #include "app/storage/workspace.h"
 #include "core/objectcommands.h"
 #include "core/project.h"
+#include "core/task.h"
 #include "desktop/boards/modalprompts.h"
 #include "desktop/boards/taskeditordialog.h"
+#include "desktop/frame/lookupagain.h"
 
 #include <QDialog>
 
@@ -27,16 +29,49 @@ TaskViewHooks TaskViewHooks::interactive()
     return hooks;
 }
 
+namespace {
+
+QString taskTitle(app::Workspace* workspace, core::ContentId taskId)
+{
+    const core::Task* task = findAgain<core::Task>(workspace, taskId);
+    return task ? task->title() : QString();
+}
+
+} // namespace
+
 bool removeTaskIfConfirmed(const TaskViewHooks& hooks, QWidget* parent,
                            app::Workspace* workspace, core::ContentId taskId,
-                           const QString& title, const QString& question)
+                           const QString& title, const QString& question,
+                           const TaskGoneReport& gone)
 {
     if (!workspace || !workspace->project() || taskId.isNull())
         return false;
+    const QString name = taskTitle(workspace, taskId);
     if (!hooks.confirm(parent, title, question))
         return false;
+    if (!findAgain<core::Task>(workspace, taskId)) {
+        gone(goneWhileAskingMessage(name));
+        return false;
+    }
     workspace->undoStack().push(
         std::make_unique<core::RemoveObjectCommand>(workspace->project(), taskId));
+    return true;
+}
+
+bool editTaskThroughHooks(const TaskViewHooks& hooks, QWidget* parent,
+                          app::Workspace* workspace, core::ContentId taskId,
+                          const TaskGoneReport& gone)
+{
+    if (!workspace || !workspace->project() || taskId.isNull())
+        return false;
+    const QString name = taskTitle(workspace, taskId);
+    // The editor looks the task up again itself when it applies the changes.
+    if (!hooks.editTask(parent, workspace, taskId))
+        return false;
+    if (!findAgain<core::Task>(workspace, taskId)) {
+        gone(goneWhileAskingMessage(name));
+        return false;
+    }
     return true;
 }
 

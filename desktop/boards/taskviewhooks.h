@@ -39,10 +39,21 @@ struct TaskViewHooks
     static TaskViewHooks interactive();
 };
 
+// Where a task view tells the writer that the task went away while its dialog was open.
+using TaskGoneReport = std::function<void(const QString& message)>;
+
 // Asks the question through the hooks and on Yes removes the task in one undo step. False,
-// doing nothing, without an open project, without a task, or on No.
+// doing nothing, without an open project, without a task, on No, or when the task was
+// deleted while the question was open (then reported).
 bool removeTaskIfConfirmed(const TaskViewHooks& hooks, QWidget* parent,
                            app::Workspace* workspace, core::ContentId taskId,
-                           const QString& title, const QString& question);
+                           const QString& title, const QString& question,
+                           const TaskGoneReport& gone);
+
+// Runs the task editor through the hooks. True when the user confirmed it and the task is
+// still there; a task deleted while the editor was open is reported and nothing changes.
+bool editTaskThroughHooks(const TaskViewHooks& hooks, QWidget* parent,
+                          app::Workspace* workspace, core::ContentId taskId,
+                          const TaskGoneReport& gone);
 
 } // namespace ks::desktop

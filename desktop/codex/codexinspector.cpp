@@ -59,7 +59,9 @@ QString joinAliases(const std::set<QString>& aliases)
 CodexInspector::CodexInspector(QWidget* parent) : QWidget(parent)
 {
     form_ = new QFormLayout(this);
-    form_->setRowWrapPolicy(QFormLayout::DontWrapRows);
+    // A field wider than the dock leaves room beside it goes under its label instead of
+    // running past the dock's right edge.
+    form_->setRowWrapPolicy(QFormLayout::WrapLongRows);
     form_->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
     form_->setLabelAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     refresh();

@@ -10,6 +10,7 @@
 #include "core/objectcommands.h"
 #include "core/project.h"
 #include "core/taxonomy.h"
+#include "desktop/frame/lookupagain.h"
 
 #include <QComboBox>
 #include <QFormLayout>
@@ -357,11 +358,18 @@ void GenreToolsPanel::saveNameAsEntity()
     if (!chosen)
         return;
     const qsizetype index = labels.indexOf(*chosen);
-    if (index < 0)
+    if (index < 0 || !workspace_)
         return;
+    // The category may have gone, or the project been reloaded, while the question was open.
+    const core::ContentId categoryId = ids[static_cast<std::size_t>(index)];
+    project = workspace_->project();
+    if (!project->taxonomy().find(categoryId)) {
+        Q_EMIT statusMessage(goneWhileAskingMessage(*chosen));
+        return;
+    }
     workspace_->undoStack().push(std::make_unique<core::AddObjectCommand>(
         project, std::make_unique<core::Entity>(core::ContentId(QUuid::createUuid()),
-                                                ids[static_cast<std::size_t>(index)], name)));
+                                                categoryId, name)));
     Q_EMIT codexChanged();
 }
 

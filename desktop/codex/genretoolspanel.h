@@ -63,6 +63,9 @@ public:
 Q_SIGNALS:
     // After a generated name was added to the codex.
     void codexChanged();
+    // A result for the status bar: a name that was not saved because its category was
+    // deleted while the question was open.
+    void statusMessage(const QString& text);
 
 private:
     QWidget* buildDiceGroup();

@@ -5,6 +5,7 @@
 #include "core/project.h"
 #include "desktop/codex/languagedialog.h"
 #include "desktop/frame/emptystatewidget.h"
+#include "desktop/frame/lookupagain.h"
 
 #include <QHBoxLayout>
 #include <QKeySequence>
@@ -119,7 +120,7 @@ void LanguagesPanel::newLanguage()
     if (!workspace_ || !runEditor_)
         return;
     std::optional<core::LanguageDefinition> definition = runEditor_(nullptr);
-    if (!definition)
+    if (!definition || !workspace_)
         return;
     if (definition->name.isEmpty())
         definition->name = tr("New Language");
@@ -135,12 +136,20 @@ void LanguagesPanel::editLanguage(const core::ContentId& id)
 {
     if (!workspace_ || id.isNull() || !runEditor_)
         return;
-    auto* language = workspace_->project()->findAs<core::Language>(id);
-    if (!language)
+    const auto* shown = workspace_->project()->findAs<core::Language>(id);
+    if (!shown)
         return;
-    const core::LanguageDefinition current = language->definition();
+    const QString name = shown->name();
+    const core::LanguageDefinition current = shown->definition();
     std::optional<core::LanguageDefinition> edited = runEditor_(&current);
-    if (!edited || *edited == language->definition())
+    if (!edited)
+        return;
+    auto* language = findAgain<core::Language>(workspace_, id);
+    if (!language) {
+        Q_EMIT statusMessage(goneWhileAskingMessage(name));
+        return;
+    }
+    if (*edited == language->definition())
         return;
     workspace_->undoStack().push(
         std::make_unique<core::SetLanguageCommand>(language, std::move(*edited)));
@@ -149,12 +158,19 @@ void LanguagesPanel::editLanguage(const core::ContentId& id)
 
 void LanguagesPanel::deleteLanguage(const core::ContentId& id)
 {
-    if (!workspace_ || id.isNull() || !confirm_
-        || !workspace_->project()->findAs<core::Language>(id))
+    if (!workspace_ || id.isNull() || !confirm_)
         return;
+    const auto* shown = workspace_->project()->findAs<core::Language>(id);
+    if (!shown)
+        return;
+    const QString name = shown->name();
     if (!confirm_(tr("Delete Language"),
                   tr("Delete this language? This cannot be redone across a reload.")))
         return;
+    if (!findAgain<core::Language>(workspace_, id)) {
+        Q_EMIT statusMessage(goneWhileAskingMessage(name));
+        return;
+    }
     workspace_->undoStack().push(
         std::make_unique<core::RemoveObjectCommand>(workspace_->project(), id));
     Q_EMIT languagesChanged();

@@ -55,6 +55,9 @@ public:
 Q_SIGNALS:
     // After the panel pushed a command that adds, changes or removes a language.
     void languagesChanged();
+    // A result for the status bar: an answer that was not applied because its language was
+    // deleted while the dialog was open.
+    void statusMessage(const QString& text);
 
 private:
     void showContextMenu(const QPoint& position);

@@ -9,6 +9,7 @@
 #include "core/planning.h"
 #include "core/project.h"
 #include "desktop/frame/emptystatewidget.h"
+#include "desktop/frame/lookupagain.h"
 
 #include <QColorDialog>
 #include <QHBoxLayout>
@@ -71,6 +72,17 @@ QString threadName(const core::PlotThread& thread)
 QString documentTitle(const core::Document& document)
 {
     return document.title().isEmpty() ? PlotThreadsPanel::tr("(untitled)") : document.title();
+}
+
+// The thread's name; nothing when the list has no such thread.
+std::optional<QString> threadName(const std::vector<core::PlotThread>& threads,
+                                  const QString& threadId)
+{
+    for (const core::PlotThread& thread : threads) {
+        if (thread.id == threadId)
+            return thread.name;
+    }
+    return std::nullopt;
 }
 
 } // namespace
@@ -246,15 +258,40 @@ void PlotThreadsPanel::newThread()
     commitThreads(std::move(threads));
 }
 
+void PlotThreadsPanel::changeThread(const QString& threadId, const QString& name,
+                                    const std::function<void(core::PlotThread&)>& change)
+{
+    if (!workspace_)
+        return;
+    std::vector<core::PlotThread> threads = workspace_->project()->plotThreads();
+    auto found = std::find_if(threads.begin(), threads.end(),
+                              [&](const core::PlotThread& t) { return t.id == threadId; });
+    if (found == threads.end()) {
+        Q_EMIT statusMessage(goneWhileAskingMessage(name));
+        return;
+    }
+    change(*found);
+    commitThreads(std::move(threads));
+}
+
 void PlotThreadsPanel::deleteThread(const QString& threadId)
 {
     if (!workspace_ || threadId.isEmpty() || !prompts_.confirm)
         return;
+    const QString name =
+        threadName(workspace_->project()->plotThreads(), threadId).value_or(QString());
     if (!prompts_.confirm(tr("Delete Thread"),
                           tr("Delete this plot thread? It is removed from every scene tagged "
                              "with it. This cannot be redone across a reload.")))
         return;
+    if (!workspace_)
+        return;
     core::Project* project = workspace_->project();
+    std::vector<core::PlotThread> threads = project->plotThreads();
+    if (std::erase_if(threads, [&](const core::PlotThread& t) { return t.id == threadId; }) == 0) {
+        Q_EMIT statusMessage(goneWhileAskingMessage(name));
+        return;
+    }
     auto step = std::make_unique<core::CompositeCommand>(tr("Delete plot thread"));
     for (const core::Document* tagged : app::documentsWithPlotThread(*project, threadId)) {
         auto* document = project->findAs<core::Document>(tagged->id());
@@ -262,8 +299,6 @@ void PlotThreadsPanel::deleteThread(const QString& threadId)
         std::erase(ids, threadId);
         step->add(std::make_unique<core::SetDocumentPlotThreadsCommand>(document, std::move(ids)));
     }
-    std::vector<core::PlotThread> threads = project->plotThreads();
-    std::erase_if(threads, [&](const core::PlotThread& t) { return t.id == threadId; });
     step->add(std::make_unique<core::SetPlotThreadsCommand>(project, std::move(threads)));
     workspace_->undoStack().push(std::move(step));
     Q_EMIT plotThreadsChanged();
@@ -274,34 +309,34 @@ void PlotThreadsPanel::renameThread(const QString& threadId)
 {
     if (!workspace_ || threadId.isEmpty() || !prompts_.text)
         return;
-    std::vector<core::PlotThread> threads = workspace_->project()->plotThreads();
-    auto found = std::find_if(threads.begin(), threads.end(),
-                              [&](const core::PlotThread& t) { return t.id == threadId; });
-    if (found == threads.end())
+    const std::optional<QString> before =
+        threadName(workspace_->project()->plotThreads(), threadId);
+    if (!before)
         return;
     const std::optional<QString> answer =
-        prompts_.text(tr("Rename Thread"), tr("Thread name:"), found->name);
+        prompts_.text(tr("Rename Thread"), tr("Thread name:"), *before);
     const QString name = answer ? answer->trimmed() : QString();
     if (name.isEmpty())
         return;
-    found->name = name;
-    commitThreads(std::move(threads));
+    changeThread(threadId, *before, [&name](core::PlotThread& thread) { thread.name = name; });
 }
 
 void PlotThreadsPanel::chooseThreadColour(const QString& threadId)
 {
     if (!workspace_ || threadId.isEmpty() || !prompts_.colour)
         return;
-    std::vector<core::PlotThread> threads = workspace_->project()->plotThreads();
+    const std::vector<core::PlotThread>& threads = workspace_->project()->plotThreads();
     auto found = std::find_if(threads.begin(), threads.end(),
                               [&](const core::PlotThread& t) { return t.id == threadId; });
     if (found == threads.end())
         return;
+    const QString name = found->name;
     const QColor chosen = prompts_.colour(QColor::fromString(found->color), tr("Thread Colour"));
     if (!chosen.isValid())
         return;
-    found->color = chosen.name(QColor::HexRgb);
-    commitThreads(std::move(threads));
+    changeThread(threadId, name, [&chosen](core::PlotThread& thread) {
+        thread.color = chosen.name(QColor::HexRgb);
+    });
 }
 
 void PlotThreadsPanel::chooseCharacterArc(const QString& threadId)
@@ -309,11 +344,12 @@ void PlotThreadsPanel::chooseCharacterArc(const QString& threadId)
     if (!workspace_ || threadId.isEmpty() || !prompts_.item)
         return;
     const core::Project& project = *workspace_->project();
-    std::vector<core::PlotThread> threads = project.plotThreads();
+    const std::vector<core::PlotThread>& threads = project.plotThreads();
     auto found = std::find_if(threads.begin(), threads.end(),
                               [&](const core::PlotThread& t) { return t.id == threadId; });
     if (found == threads.end())
         return;
+    const QString name = found->name;
     QStringList labels{tr("(none — plain plot line)")};
     std::vector<core::ContentId> ids{core::ContentId()};
     int current = 0;
@@ -329,11 +365,17 @@ void PlotThreadsPanel::chooseCharacterArc(const QString& threadId)
     labels = app::disambiguateLabels(labels);
     const std::optional<QString> answer =
         prompts_.item(tr("Character Arc"), tr("Belongs to character:"), labels, current);
-    if (!answer)
+    if (!answer || !workspace_)
         return;
     const qsizetype index = labels.indexOf(*answer);
-    found->characterId = index >= 0 ? ids[static_cast<std::size_t>(index)] : core::ContentId();
-    commitThreads(std::move(threads));
+    const core::ContentId characterId =
+        index >= 0 ? ids[static_cast<std::size_t>(index)] : core::ContentId();
+    if (!characterId.isNull() && !findAgain<core::Entity>(workspace_, characterId)) {
+        Q_EMIT statusMessage(goneWhileAskingMessage(*answer));
+        return;
+    }
+    changeThread(threadId, name,
+                 [&characterId](core::PlotThread& thread) { thread.characterId = characterId; });
 }
 
 void PlotThreadsPanel::setSceneThread(const QString& threadId, bool on)

@@ -83,9 +83,16 @@ Q_SIGNALS:
     void plotThreadsChanged();
     // Asks the main window to open a scene.
     void objectActivated(ks::core::ContentId id);
+    // A result for the status bar: an answer that was not applied because its thread was
+    // deleted while the dialog was open.
+    void statusMessage(const QString& text);
 
 private:
     void commitThreads(std::vector<core::PlotThread> threads);
+    // Applies an answer to the thread as the project holds it now (a reload while the dialog
+    // was open may have changed the other threads); tells of a thread that is gone.
+    void changeThread(const QString& threadId, const QString& name,
+                      const std::function<void(core::PlotThread&)>& change);
     void showContextMenu(const QPoint& position);
     void deleteCurrentRow();
 

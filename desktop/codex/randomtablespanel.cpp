@@ -7,6 +7,7 @@
 #include "core/project.h"
 #include "core/randomtable.h"
 #include "desktop/codex/titledobjectlist.h"
+#include "desktop/frame/lookupagain.h"
 #include "desktop/frame/toolbutton.h"
 #include "desktop/frame/emptystatewidget.h"
 
@@ -207,7 +208,7 @@ void RandomTablesPanel::newTable()
     const std::optional<QString> answer =
         prompts_.text(tr("New Random Table"), tr("Table name:"), QString());
     const QString name = answer ? answer->trimmed() : QString();
-    if (name.isEmpty())
+    if (name.isEmpty() || !workspace_)
         return;
     const core::ContentId id(QUuid::createUuid());
     workspace_->undoStack().push(std::make_unique<core::AddObjectCommand>(
@@ -219,14 +220,21 @@ void RandomTablesPanel::newTable()
 
 void RandomTablesPanel::renameTable()
 {
-    core::RandomTable* table = currentTable();
-    if (!table || !prompts_.text)
+    const core::RandomTable* shown = currentTable();
+    if (!shown || !prompts_.text)
         return;
+    const core::ContentId id = shown->id();
+    const QString before = shown->title();
     const std::optional<QString> answer =
-        prompts_.text(tr("Rename Table"), tr("Table name:"), table->title());
+        prompts_.text(tr("Rename Table"), tr("Table name:"), before);
     const QString name = answer ? answer->trimmed() : QString();
     if (name.isEmpty())
         return;
+    core::RandomTable* table = findAgain<core::RandomTable>(workspace_, id);
+    if (!table) {
+        Q_EMIT statusMessage(goneWhileAskingMessage(before));
+        return;
+    }
     workspace_->undoStack().push(
         std::make_unique<core::SetRandomTableCommand>(table, name, table->entries()));
     refresh();
@@ -252,13 +260,19 @@ void RandomTablesPanel::duplicateTable()
 
 void RandomTablesPanel::deleteTable()
 {
-    const core::RandomTable* table = currentTable();
-    if (!table || !prompts_.confirm)
+    const core::RandomTable* shown = currentTable();
+    if (!shown || !prompts_.confirm)
         return;
-    if (!prompts_.confirm(tr("Delete Table"), tr("Delete the table \"%1\"?").arg(table->title())))
+    const core::ContentId id = shown->id();
+    const QString title = shown->title();
+    if (!prompts_.confirm(tr("Delete Table"), tr("Delete the table \"%1\"?").arg(title)))
         return;
+    if (!findAgain<core::RandomTable>(workspace_, id)) {
+        Q_EMIT statusMessage(goneWhileAskingMessage(title));
+        return;
+    }
     workspace_->undoStack().push(
-        std::make_unique<core::RemoveObjectCommand>(workspace_->project(), table->id()));
+        std::make_unique<core::RemoveObjectCommand>(workspace_->project(), id));
     refresh();
 }
 

@@ -66,6 +66,11 @@ public:
     void removeOutcome();
     void roll();
 
+Q_SIGNALS:
+    // A result for the status bar: an answer that was not applied because its object was
+    // deleted while the dialog was open.
+    void statusMessage(const QString& text);
+
 private:
     void rebuildList();
     void rebuildEditor();

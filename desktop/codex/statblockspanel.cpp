@@ -7,6 +7,7 @@
 #include "core/project.h"
 #include "core/statblock.h"
 #include "desktop/codex/titledobjectlist.h"
+#include "desktop/frame/lookupagain.h"
 #include "desktop/frame/toolbutton.h"
 
 #include <QComboBox>
@@ -329,7 +330,7 @@ void StatBlocksPanel::addStatBlock()
     if (!answer)
         return;
     const QString name = answer->first.trimmed();
-    if (name.isEmpty())
+    if (name.isEmpty() || !workspace_)
         return;
     const core::ContentId id(QUuid::createUuid());
     auto block = std::make_unique<core::StatBlock>(id, name);
@@ -342,13 +343,20 @@ void StatBlocksPanel::addStatBlock()
 
 void StatBlocksPanel::renameStatBlock()
 {
-    core::StatBlock* block = currentStatBlock();
-    if (!block || !prompts_.rename)
+    const core::StatBlock* shown = currentStatBlock();
+    if (!shown || !prompts_.rename)
         return;
-    const std::optional<QString> answer = prompts_.rename(block->title());
+    const core::ContentId id = shown->id();
+    const QString before = shown->title();
+    const std::optional<QString> answer = prompts_.rename(before);
     const QString title = answer ? answer->trimmed() : QString();
     if (title.isEmpty())
         return;
+    core::StatBlock* block = findAgain<core::StatBlock>(workspace_, id);
+    if (!block) {
+        Q_EMIT statusMessage(goneWhileAskingMessage(before));
+        return;
+    }
     workspace_->undoStack().push(std::make_unique<core::SetStatBlockCommand>(
         block, title, block->system(), block->stats(), block->actions(), block->notes()));
     refresh();
@@ -372,14 +380,19 @@ void StatBlocksPanel::duplicateStatBlock()
 
 void StatBlocksPanel::deleteStatBlock()
 {
-    const core::StatBlock* block = currentStatBlock();
-    if (!block || !prompts_.confirm)
+    const core::StatBlock* shown = currentStatBlock();
+    if (!shown || !prompts_.confirm)
         return;
-    if (!prompts_.confirm(tr("Delete Stat Block"),
-                          tr("Delete the stat block \"%1\"?").arg(block->title())))
+    const core::ContentId id = shown->id();
+    const QString title = shown->title();
+    if (!prompts_.confirm(tr("Delete Stat Block"), tr("Delete the stat block \"%1\"?").arg(title)))
         return;
+    if (!findAgain<core::StatBlock>(workspace_, id)) {
+        Q_EMIT statusMessage(goneWhileAskingMessage(title));
+        return;
+    }
     workspace_->undoStack().push(
-        std::make_unique<core::RemoveObjectCommand>(workspace_->project(), block->id()));
+        std::make_unique<core::RemoveObjectCommand>(workspace_->project(), id));
     refresh();
 }
 

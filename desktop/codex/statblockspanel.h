@@ -70,6 +70,11 @@ public:
     void removeActionRow();
     void commitEdits();
 
+Q_SIGNALS:
+    // A result for the status bar: an answer that was not applied because its object was
+    // deleted while the dialog was open.
+    void statusMessage(const QString& text);
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 

@@ -12,6 +12,7 @@
 #include "core/project.h"
 #include "desktop/frame/emptystatewidget.h"
 #include "desktop/frame/icons.h"
+#include "desktop/frame/lookupagain.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -276,10 +277,19 @@ void CommentsPanel::replyTo(const ks::core::ContentId& commentId,
     if (workspace_ == nullptr || workspace_->project() == nullptr || target.isNull())
         return;
     const bool reply = !commentId.isNull();
+    const QString about = reply ? tr("Comment") : targetLabel(target);
     const auto text = reply ? prompts_.askText(this, tr("Reply"), tr("Reply:"), QString())
                             : prompts_.askText(this, tr("Add Comment"), tr("Comment:"), QString());
-    if (!text || text->trimmed().isEmpty())
+    if (!text || text->trimmed().isEmpty() || workspace_ == nullptr)
         return;
+    // What the comment is about may have been deleted while the question was open.
+    const bool targetThere = std::as_const(workspace_->libraries())
+                                 .findObject(*workspace_->project(), target)
+                             != nullptr;
+    if (!targetThere || (reply && projectComment(commentId) == nullptr)) {
+        Q_EMIT statusMessage(goneWhileAskingMessage(about));
+        return;
+    }
     auto comment = std::make_unique<ks::core::Comment>(ks::core::ContentId::generate(), target,
                                                        commentAuthorName(), *text,
                                                        QDateTime::currentDateTimeUtc());
@@ -292,11 +302,18 @@ void CommentsPanel::replyTo(const ks::core::ContentId& commentId,
 
 void CommentsPanel::editComment(const ks::core::ContentId& id)
 {
-    ks::core::Comment* comment = projectComment(id);
-    if (comment == nullptr)
+    const ks::core::Comment* shown = projectComment(id);
+    if (shown == nullptr)
         return;
-    const auto text = prompts_.askText(this, tr("Edit Comment"), tr("Comment:"), comment->body());
-    if (!text || *text == comment->body())
+    const auto text = prompts_.askText(this, tr("Edit Comment"), tr("Comment:"), shown->body());
+    if (!text)
+        return;
+    ks::core::Comment* comment = projectComment(id);
+    if (comment == nullptr) {
+        Q_EMIT statusMessage(goneWhileAskingMessage(tr("Comment")));
+        return;
+    }
+    if (*text == comment->body())
         return;
     workspace_->undoStack().push(std::make_unique<ks::core::SetCommentCommand>(
         comment, *text, comment->anchor(), comment->isResolved(),
@@ -323,6 +340,10 @@ void CommentsPanel::deleteComment(const ks::core::ContentId& id)
                           tr("Delete this comment and its replies? This cannot be redone "
                              "across a reload.")))
         return;
+    if (projectComment(id) == nullptr) {
+        Q_EMIT statusMessage(goneWhileAskingMessage(tr("Comment")));
+        return;
+    }
     ks::core::Project* project = workspace_->project();
     std::vector<std::unique_ptr<ks::core::Command>> removals;
     for (const ks::core::ContentId& remove : commentSubtreeIds(*project, id))

@@ -65,6 +65,9 @@ Q_SIGNALS:
     void commentsChanged();
     // Asks the owner to open the object in the panel for its kind.
     void objectActivated(ks::core::ContentId id);
+    // A result for the status bar: an answer that was not applied because what it was about
+    // was deleted while the question was open.
+    void statusMessage(const QString& text);
 
 private:
     ks::core::Comment* projectComment(const ks::core::ContentId& id) const;

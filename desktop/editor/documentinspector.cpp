@@ -27,7 +27,9 @@ namespace ks::desktop {
 DocumentInspector::DocumentInspector(QWidget* parent) : QWidget(parent)
 {
     auto* form = new QFormLayout(this);
-    form->setRowWrapPolicy(QFormLayout::DontWrapRows);
+    // A field wider than the dock leaves room beside it goes under its label instead of
+    // running past the dock's right edge.
+    form->setRowWrapPolicy(QFormLayout::WrapLongRows);
     form->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
     form->setLabelAlignment(Qt::AlignLeft | Qt::AlignVCenter);
 

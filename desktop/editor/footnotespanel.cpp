@@ -6,6 +6,7 @@
 #include "core/documentcommands.h"
 #include "core/project.h"
 #include "desktop/editor/documenteditor.h"
+#include "desktop/frame/lookupagain.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -239,13 +240,22 @@ void FootnotesPanel::addFootnote()
 
 void FootnotesPanel::deleteFootnote()
 {
-    ks::core::Document* document = currentDocument();
+    const ks::core::Document* shown = currentDocument();
     const QString id = selectedNoteId();
-    if (document == nullptr || id.isEmpty())
+    if (shown == nullptr || id.isEmpty())
         return;
+    const ks::core::ContentId documentId = shown->id();
+    const QString title = shown->title();
     if (!prompts_.confirm(this, tr("Delete Footnote"),
                           tr("Delete this note and remove its references from the text?")))
         return;
+    // The document may have been reloaded or deleted while the question was open.
+    ks::core::Document* document = findAgain<ks::core::Document>(workspace_, documentId);
+    if (document == nullptr || currentId_ != documentId) {
+        Q_EMIT statusMessage(document == nullptr ? goneWhileAskingMessage(title)
+                                                 : changedWhileAskingMessage(title));
+        return;
+    }
     if (editor_ != nullptr)
         editor_->removeFootnoteReferences(id);
     std::vector<ks::core::Footnote> notes = document->footnotes();

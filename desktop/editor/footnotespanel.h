@@ -58,6 +58,11 @@ public:
     QPlainTextEdit* noteText() const { return text_; }
     QCheckBox* endnoteBox() const { return endnote_; }
 
+Q_SIGNALS:
+    // A result for the status bar: a deletion that was not made because the document was
+    // deleted or replaced while the question was open.
+    void statusMessage(const QString& text);
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 

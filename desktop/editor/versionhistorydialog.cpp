@@ -6,11 +6,13 @@
 #include "core/document.h"
 #include "core/documentcommands.h"
 #include "desktop/editor/externalchangesdialog.h"
+#include "desktop/frame/lookupagain.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTextDocument>
 #include <QTextBrowser>
 #include <QVBoxLayout>
 
@@ -22,11 +24,26 @@ namespace {
 
 const QString kStampFormat = QStringLiteral("yyyy-MM-dd hh:mm");
 
+// What the writer reads of a stored body, one paragraph a line: the rich-text editor stores
+// a whole HTML document, whose markup would otherwise fill the comparison with style lines
+// that no edit of the text touched. Plain and Markdown bodies are what the writer typed.
+QString visibleText(const QString& body)
+{
+    if (body.isEmpty() || !Qt::mightBeRichText(body))
+        return body;
+    QTextDocument scratch;
+    scratch.setHtml(body);
+    QString text = scratch.toPlainText();
+    text.replace(QChar::LineSeparator, u'\n');
+    return text;
+}
+
 } // namespace
 
 VersionHistoryDialog::VersionHistoryDialog(ks::core::Document* document,
                                            ks::app::Workspace* workspace, QWidget* parent)
-    : QDialog(parent), document_(document), workspace_(workspace),
+    : QDialog(parent), documentId_(document != nullptr ? document->id() : ks::core::ContentId()),
+      documentTitle_(document != nullptr ? document->title() : QString()), workspace_(workspace),
       prompts_(PanelPrompts::dialogs())
 {
     setWindowTitle(tr("Version History"));
@@ -81,6 +98,18 @@ void VersionHistoryDialog::setPrompts(PanelPrompts prompts)
     prompts_ = std::move(prompts);
 }
 
+ks::core::Document* VersionHistoryDialog::document()
+{
+    ks::core::Document* document = findAgain<ks::core::Document>(workspace_, documentId_);
+    if (document == nullptr) {
+        summary_->setText(goneWhileAskingMessage(documentTitle_));
+        diff_->clear();
+        restore_->setEnabled(false);
+        delete_->setEnabled(false);
+    }
+    return document;
+}
+
 int VersionHistoryDialog::selectedIndex() const
 {
     const QListWidgetItem* item = list_->currentItem();
@@ -90,7 +119,10 @@ int VersionHistoryDialog::selectedIndex() const
 void VersionHistoryDialog::fillList()
 {
     list_->clear();
-    const auto& versions = document_->versions();
+    const ks::core::Document* shown = document();
+    if (shown == nullptr)
+        return;
+    const auto& versions = shown->versions();
     for (int i = int(versions.size()) - 1; i >= 0; --i) {
         const ks::core::DocumentVersion& version = versions[std::size_t(i)];
         auto* item = new QListWidgetItem(
@@ -111,15 +143,18 @@ void VersionHistoryDialog::fillList()
 
 void VersionHistoryDialog::updateDiff()
 {
+    const ks::core::Document* shown = document();
+    if (shown == nullptr)
+        return;
     const int index = selectedIndex();
-    const auto& versions = document_->versions();
+    const auto& versions = shown->versions();
     if (index < 0 || index >= int(versions.size())) {
         diff_->clear();
         summary_->setText(tr("Select a snapshot to compare it with the current draft."));
         return;
     }
-    const auto lines =
-        ks::app::diffLines(versions[std::size_t(index)].text, document_->body());
+    const auto lines = ks::app::diffLines(visibleText(versions[std::size_t(index)].text),
+                                          visibleText(shown->body()));
     diff_->setHtml(diffToHtml(lines));
     const ks::app::DiffStats stats = ks::app::diffStats(lines);
     summary_->setText(tr("%1 line(s) added, %2 removed since this snapshot.")
@@ -129,38 +164,48 @@ void VersionHistoryDialog::updateDiff()
 
 void VersionHistoryDialog::snapshotCurrent()
 {
+    if (document() == nullptr)
+        return;
     const QString proposed =
         tr("Snapshot %1").arg(QDateTime::currentDateTime().toString(kStampFormat));
     const auto name = prompts_.askLine(this, tr("Snapshot Current Draft"),
                                        tr("Name this snapshot:"), proposed);
     if (!name)
         return;
-    std::vector<ks::core::DocumentVersion> versions = document_->versions();
-    versions.push_back({name->isEmpty() ? proposed : *name, document_->body(),
+    // The draft as it is now: a reload while the question was open may have changed it.
+    ks::core::Document* current = document();
+    if (current == nullptr)
+        return;
+    std::vector<ks::core::DocumentVersion> versions = current->versions();
+    versions.push_back({name->isEmpty() ? proposed : *name, current->body(),
                         QDateTime::currentDateTimeUtc()});
     workspace_->undoStack().push(
-        std::make_unique<ks::core::SetDocumentVersionsCommand>(document_, std::move(versions)));
+        std::make_unique<ks::core::SetDocumentVersionsCommand>(current, std::move(versions)));
     fillList();
 }
 
 void VersionHistoryDialog::restoreSelected()
 {
+    const ks::core::Document* shown = document();
     const int index = selectedIndex();
-    if (index < 0 || index >= int(document_->versions().size()))
+    if (shown == nullptr || index < 0 || index >= int(shown->versions().size()))
         return;
-    const ks::core::DocumentVersion chosen = document_->versions()[std::size_t(index)];
+    const ks::core::DocumentVersion chosen = shown->versions()[std::size_t(index)];
     if (!prompts_.confirm(this, tr("Restore Snapshot"),
                           tr("Restore \"%1\"? The current draft is snapshotted first, then "
                              "replaced.")
                               .arg(chosen.label)))
         return;
-    std::vector<ks::core::DocumentVersion> versions = document_->versions();
-    versions.push_back({tr("Before restoring \"%1\"").arg(chosen.label), document_->body(),
+    ks::core::Document* current = document();
+    if (current == nullptr)
+        return;
+    std::vector<ks::core::DocumentVersion> versions = current->versions();
+    versions.push_back({tr("Before restoring \"%1\"").arg(chosen.label), current->body(),
                         QDateTime::currentDateTimeUtc()});
     std::vector<std::unique_ptr<ks::core::Command>> steps;
     steps.push_back(
-        std::make_unique<ks::core::SetDocumentVersionsCommand>(document_, std::move(versions)));
-    steps.push_back(std::make_unique<ks::core::SetDocumentBodyCommand>(document_, chosen.text));
+        std::make_unique<ks::core::SetDocumentVersionsCommand>(current, std::move(versions)));
+    steps.push_back(std::make_unique<ks::core::SetDocumentBodyCommand>(current, chosen.text));
     workspace_->undoStack().push(
         std::make_unique<ks::core::CompositeCommand>(tr("Restore version"), std::move(steps)));
     restored_ = true;
@@ -169,16 +214,28 @@ void VersionHistoryDialog::restoreSelected()
 
 void VersionHistoryDialog::deleteSelected()
 {
+    const ks::core::Document* shown = document();
     const int index = selectedIndex();
-    if (index < 0 || index >= int(document_->versions().size()))
+    if (shown == nullptr || index < 0 || index >= int(shown->versions().size()))
         return;
+    const ks::core::DocumentVersion chosen = shown->versions()[std::size_t(index)];
     if (!prompts_.confirm(this, tr("Delete Snapshot"),
                           tr("Delete this snapshot? This cannot be redone across a reload.")))
         return;
-    std::vector<ks::core::DocumentVersion> versions = document_->versions();
+    ks::core::Document* current = document();
+    if (current == nullptr)
+        return;
+    // The snapshot the writer chose, wherever a reload meanwhile has put it.
+    std::vector<ks::core::DocumentVersion> versions = current->versions();
+    const bool same = index < int(versions.size()) && versions[std::size_t(index)] == chosen;
+    if (!same) {
+        fillList();
+        summary_->setText(changedWhileAskingMessage(chosen.label));
+        return;
+    }
     versions.erase(versions.begin() + index);
     workspace_->undoStack().push(
-        std::make_unique<ks::core::SetDocumentVersionsCommand>(document_, std::move(versions)));
+        std::make_unique<ks::core::SetDocumentVersionsCommand>(current, std::move(versions)));
     fillList();
 }
 

@@ -1,8 +1,10 @@
 #pragma once
 // Manages the saved versions of one document: compare, snapshot, restore and delete.
+#include "core/id.h"
 #include "desktop/editor/panelprompts.h"
 
 #include <QDialog>
+#include <QString>
 
 class QLabel;
 class QListWidget;
@@ -20,7 +22,8 @@ class Document;
 namespace ks::desktop {
 
 // Every change is one command on the workspace's undo stack; the dialog keeps no copy of
-// the versions.
+// the versions. It holds the document by id and looks it up at every step: its own questions
+// run nested event loops, during which the project may be reloaded or the document deleted.
 class VersionHistoryDialog : public QDialog
 {
     Q_OBJECT
@@ -43,11 +46,15 @@ public:
     QLabel* summaryLabel() const { return summary_; }
 
 private:
+    // The document as the project holds it now; null, with the dialog saying so and its
+    // buttons off, when it is gone.
+    ks::core::Document* document();
     int selectedIndex() const;
     void fillList();
     void updateDiff();
 
-    ks::core::Document* document_;
+    ks::core::ContentId documentId_;
+    QString documentTitle_;
     ks::app::Workspace* workspace_;
     QListWidget* list_ = nullptr;
     QTextBrowser* diff_ = nullptr;

@@ -35,6 +35,8 @@
 #include "desktop/mainwindow/panels.h"
 #include "desktop/mainwindow/projectsession.h"
 #include "desktop/mainwindow/toolbars.h"
+#include "desktop/mainwindow/treefolds.h"
+#include "desktop/timeline/calendartext.h"
 #include "desktop/timeline/entitylifespandialog.h"
 #include "desktop/timeline/entitystatetimelinedialog.h"
 #include "desktop/timeline/timelineconflictpanel.h"
@@ -163,6 +165,15 @@ void CodexController::buildTree()
     QTreeView* tree = panels().codexTree;
     tree->setModel(panels().codexModel);
     tree->setHeaderHidden(true);
+    // Only categories have rows under them.
+    keepFoldsAcrossResets(
+        tree,
+        [model = panels().codexModel](const QModelIndex& index) {
+            return model->categoryIdAt(index);
+        },
+        [model = panels().codexModel](const core::ContentId& id) {
+            return model->indexForCategoryId(id);
+        });
     tree->setToolTip(tr("Your worldbuilding codex: categories and entities. Right-click for "
                         "actions; F2 renames, Del deletes."));
     tree->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -286,19 +297,26 @@ void CodexController::fillCodexTreeMenu(QMenu* menu, bool onRow)
     entry(tr("Delete Entity"), u"codex.deleteEntity"_s);
 }
 
+bool CodexController::categoryStillThere(const core::ContentId& id, const QString& name) const
+{
+    if (project().taxonomy().find(id))
+        return true;
+    showStatus(goneWhileAskingMessage(name));
+    return false;
+}
+
 void CodexController::saveEntityAsTemplate()
 {
     const core::ContentId id = selection().entity;
     const auto* entity = project().findAs<core::Entity>(id);
     if (!entity)
         return;
-    app::Workspace* before = &workspace();
+    const QString shownName = entity->name();
     const auto answer =
-        prompts().askText(tr("Save as Template"), tr("Template name:"), entity->name());
-    // The dialog is modal, but the project may still have been replaced behind it.
-    if (!answer || answer->trimmed().isEmpty() || &workspace() != before)
+        prompts().askText(tr("Save as Template"), tr("Template name:"), shownName);
+    if (!answer || answer->trimmed().isEmpty())
         return;
-    entity = project().findAs<core::Entity>(id);
+    entity = findAfterQuestion<core::Entity>(id, shownName);
     if (!entity)
         return;
     const QString name = answer->trimmed();
@@ -408,7 +426,8 @@ void CodexController::newEntity()
 void CodexController::newEntityFromTemplate()
 {
     const QString title = tr("New Entity from Template");
-    const auto& templates = project().entityTemplates();
+    // A copy: the questions below may let the project be reloaded, and its list with it.
+    const std::vector<core::EntityTemplate> templates = project().entityTemplates();
     if (templates.empty()) {
         prompts().information(title, tr("There are no entity templates yet. Select an entity "
                                        "and choose \"Save Entity as Template…\" to create "
@@ -429,8 +448,9 @@ void CodexController::newEntityFromTemplate()
     const QString name = answer.value_or(QString()).trimmed();
     if (name.isEmpty())
         return;
-    // Copied before the push: the template list belongs to the project.
-    const core::EntityTemplate chosen = templates[std::size_t(position)];
+    const core::EntityTemplate& chosen = templates[std::size_t(position)];
+    if (!categoryStillThere(chosen.categoryId, names[position]))
+        return;
     auto entity =
         std::make_unique<core::Entity>(core::ContentId::generate(), chosen.categoryId, name);
     for (const auto& [key, value] : chosen.fieldValues)
@@ -443,8 +463,11 @@ void CodexController::newEntityFromTemplate()
 
 void CodexController::newField()
 {
-    if (selection().category.isNull())
+    const core::ContentId categoryId = selection().category;
+    const core::Category* shown = project().taxonomy().find(categoryId);
+    if (!shown)
         return;
+    const QString categoryName = shown->name();
     const auto label = nonEmpty(prompts().askText(tr("New Field"), tr("Field label:"), {}));
     if (!label)
         return;
@@ -453,10 +476,11 @@ void CodexController::newField()
         return;
     const core::FieldType type =
         core::fieldTypeFromString(*typeName).value_or(core::FieldType::Text);
+    if (!categoryStillThere(categoryId, categoryName))
+        return;
     // The label as typed is also the key, spaces and capitals included.
     undoStack().push(std::make_unique<core::AddFieldCommand>(
-        &project().taxonomy(), selection().category,
-        core::FieldDefinition(*label, *label, type)));
+        &project().taxonomy(), categoryId, core::FieldDefinition(*label, *label, type)));
     panels().codexInspector->refresh();
 }
 
@@ -480,7 +504,7 @@ void CodexController::createEntityFromText(const QString& text)
     if (!choice)
         return;
     const qsizetype position = labels.indexOf(*choice);
-    if (position < 0)
+    if (position < 0 || !categoryStillThere(ids[std::size_t(position)], names[position]))
         return;
     undoStack().push(std::make_unique<core::AddObjectCommand>(
         &project(), std::make_unique<core::Entity>(core::ContentId::generate(),
@@ -489,9 +513,10 @@ void CodexController::createEntityFromText(const QString& text)
 
 void CodexController::deleteCategory()
 {
-    if (selection().category.isNull())
+    const core::ContentId id = selection().category;
+    if (id.isNull())
         return;
-    const core::Category* category = project().taxonomy().find(selection().category);
+    const core::Category* category = project().taxonomy().find(id);
     const QString name = category && !category->name().isEmpty() ? category->name()
                                                                   : tr("this category");
     if (!prompts().question(tr("Delete Category"),
@@ -499,23 +524,26 @@ void CodexController::deleteCategory()
                               "will restore it.")
                                .arg(name)))
         return;
-    undoStack().push(std::make_unique<core::RemoveCategoryCommand>(
-        &project().taxonomy(), selection().category));
+    if (!categoryStillThere(id, name))
+        return;
+    undoStack().push(std::make_unique<core::RemoveCategoryCommand>(&project().taxonomy(), id));
     selection().category = {};
 }
 
 void CodexController::deleteEntity()
 {
-    if (selection().entity.isNull())
+    const core::ContentId id = selection().entity;
+    if (id.isNull())
         return;
-    const auto* entity = project().findAs<core::Entity>(selection().entity);
+    const auto* entity = project().findAs<core::Entity>(id);
     const QString name =
         entity && !entity->name().isEmpty() ? entity->name() : tr("this entity");
     if (!prompts().question(tr("Delete Entity"),
                            tr("Delete “%1”? Edit › Undo will restore it.").arg(name)))
         return;
-    undoStack().push(
-        std::make_unique<core::RemoveObjectCommand>(&project(), selection().entity));
+    if (!findAfterQuestion<core::Entity>(id, name))
+        return;
+    undoStack().push(std::make_unique<core::RemoveObjectCommand>(&project(), id));
     selection().entity = {};
     selectCodexItem({}, selection().category);
     panels().codexInspector->setEntity({});
@@ -553,11 +581,16 @@ void CodexController::mergeEntity()
 
 void CodexController::renameEntity()
 {
-    auto* entity = project().findAs<core::Entity>(selection().entity);
-    if (!entity)
+    const auto* shown = project().findAs<core::Entity>(selection().entity);
+    if (!shown)
         return;
-    const auto answer = prompts().askText(tr("Rename Entity"), tr("Entity name:"), entity->name());
-    if (!answer || answer->isEmpty() || *answer == entity->name())
+    const core::ContentId id = shown->id();
+    const QString before = shown->name();
+    const auto answer = prompts().askText(tr("Rename Entity"), tr("Entity name:"), before);
+    if (!answer || answer->isEmpty())
+        return;
+    auto* entity = findAfterQuestion<core::Entity>(id, before);
+    if (!entity || *answer == entity->name())
         return;
     undoStack().push(std::make_unique<core::SetEntityNameCommand>(entity, *answer));
     selectCodexItem(entity->id(), {});
@@ -565,16 +598,19 @@ void CodexController::renameEntity()
 
 void CodexController::renameCategory()
 {
-    const core::Category* category = project().taxonomy().find(selection().category);
+    const core::ContentId id = selection().category;
+    const core::Category* category = project().taxonomy().find(id);
     if (!category)
         return;
-    const auto answer =
-        prompts().askText(tr("Rename Category"), tr("Category name:"), category->name());
-    if (!answer || answer->isEmpty() || *answer == category->name())
+    const QString before = category->name();
+    const auto answer = prompts().askText(tr("Rename Category"), tr("Category name:"), before);
+    if (!answer || answer->isEmpty() || !categoryStillThere(id, before))
         return;
-    undoStack().push(std::make_unique<core::RenameCategoryCommand>(
-        &project().taxonomy(), selection().category, *answer));
-    selectCodexItem({}, selection().category);
+    if (*answer == project().taxonomy().find(id)->name())
+        return;
+    undoStack().push(
+        std::make_unique<core::RenameCategoryCommand>(&project().taxonomy(), id, *answer));
+    selectCodexItem({}, id);
 }
 
 void CodexController::toggleEntityPin()
@@ -592,7 +628,8 @@ void CodexController::enterTimedValue(const core::ContentId& entityId, const QSt
     auto* entity = project().findAs<core::Entity>(entityId);
     if (!entity || key.isEmpty())
         return;
-    const QString when = project().calendar().formatMinute(instant);
+    const QString when = calendarDateText(project().calendar(), instant);
+    const QString name = entity->name();
     const auto answer = prompts().askText(
         tr("Record Value"), tr("Value for \"%1\" at %2:").arg(key, when), {});
     if (!answer)
@@ -603,6 +640,9 @@ void CodexController::enterTimedValue(const core::ContentId& entityId, const QSt
                          tr("\"%1\" is not a number.").arg(answer->trimmed()));
         return;
     }
+    entity = findAfterQuestion<core::Entity>(entityId, name);
+    if (!entity)
+        return;
     undoStack().push(std::make_unique<core::SetEntityTimedValuesCommand>(
         entity, app::withTimedValue(entity->timedValues(), key, instant, *number)));
     panels().codexInspector->refresh();
@@ -644,13 +684,13 @@ void CodexController::editEntityLifespan()
     if (!entity)
         return;
     const core::ContentId id = entity->id();
-    app::Workspace* before = &workspace();
+    const QString name = entity->name();
     EntityLifespanDialog dialog(project().calendar(), window());
     dialog.setLifespan(entity->birthInstant(), entity->deathInstant());
     if (runDialog(dialog) != QDialog::Accepted)
         return;
-    // The dialog is modal, but the project may still have been replaced or edited behind it.
-    entity = &workspace() == before ? project().findAs<core::Entity>(id) : nullptr;
+    // The dialog is modal, but the project may still have been reloaded or edited behind it.
+    entity = findAfterQuestion<core::Entity>(id, name);
     if (entity && (dialog.born() != entity->birthInstant()
                    || dialog.died() != entity->deathInstant())) {
         undoStack().push(std::make_unique<core::SetEntityLifespanCommand>(entity, dialog.born(),
@@ -673,12 +713,12 @@ void CodexController::editEntityStateOverTime()
     for (const core::FieldDefinition& field :
          project().taxonomy().effectiveFields(entity->categoryId()))
         keys << field.key();
-    app::Workspace* before = &workspace();
+    const QString name = entity->name();
     EntityStateTimelineDialog dialog(project().calendar(), keys, window());
     dialog.setTimedValues(entity->timedValues());
     if (runDialog(dialog) != QDialog::Accepted)
         return;
-    entity = &workspace() == before ? project().findAs<core::Entity>(id) : nullptr;
+    entity = findAfterQuestion<core::Entity>(id, name);
     if (!entity)
         return;
     std::vector<core::TimedValue> values = dialog.timedValues();

@@ -79,6 +79,9 @@ public:
     void fillCodexTreeMenu(QMenu* menu, bool onRow);
 
 private:
+    // Whether the category a question was about is still there once it is answered; tells
+    // the writer when it is gone.
+    bool categoryStillThere(const core::ContentId& id, const QString& name) const;
     void buildTree();
     void buildToolBar();
     void onCodexSelected(const QModelIndex& index);

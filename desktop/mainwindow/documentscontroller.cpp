@@ -25,6 +25,7 @@
 #include "desktop/mainwindow/mainwindowprompts.h"
 #include "desktop/mainwindow/panels.h"
 #include "desktop/mainwindow/toolbars.h"
+#include "desktop/mainwindow/treefolds.h"
 
 #include <QAction>
 #include <QDate>
@@ -161,6 +162,10 @@ void DocumentsController::buildTrees()
     connect(documents, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& at) { showDocumentTreeMenu(panels().documentsTree, at); });
     connect(p.documentModel, &QAbstractItemModel::modelReset, outline, &QTreeView::expandAll);
+    keepFoldsAcrossResets(
+        documents,
+        [model = p.documentModel](const QModelIndex& index) { return model->documentIdAt(index); },
+        [model = p.documentModel](const core::ContentId& id) { return model->indexForId(id); });
     connect(outline->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex& index) {
                 // The outline only ever moves the editor to a document, never away from one.
@@ -294,6 +299,11 @@ core::ContentId DocumentsController::createDocument(const core::ContentId& paren
 
 void DocumentsController::newDocument()
 {
+    // The new document goes under the one shown when the writer asked for it.
+    const core::ContentId parent = selection().document;
+    const core::Document* shownParent = currentDocumentObject();
+    const bool underParent = shownParent != nullptr;
+    const QString parentTitle = underParent ? shownParent->title() : QString();
     const auto title = prompts().askText(tr("New Document"), tr("Document title:"), {});
     if (!title || title->isEmpty())
         return;
@@ -301,17 +311,24 @@ void DocumentsController::newDocument()
     const auto kind = prompts().choose(tr("New Document"), tr("Kind:"), labels, 0);
     if (!kind)
         return;
+    if (underParent && !findAfterQuestion<core::Document>(parent, parentTitle))
+        return;
     const qsizetype chosen = labels.indexOf(*kind);
-    createDocument(selection().document,
-                   chosen < 0 ? core::DocumentKind::Prose : pickerKinds[chosen], *title);
+    createDocument(parent, chosen < 0 ? core::DocumentKind::Prose : pickerKinds[chosen], *title);
 }
 
 void DocumentsController::newNote()
 {
+    const core::ContentId parent = selection().document;
+    const core::Document* shownParent = currentDocumentObject();
+    const bool underParent = shownParent != nullptr;
+    const QString parentTitle = underParent ? shownParent->title() : QString();
     const auto title = prompts().askText(tr("New Note"), tr("Note title:"), {});
     if (!title || title->isEmpty())
         return;
-    services().openObject(createDocument(selection().document, core::DocumentKind::Note, *title));
+    if (underParent && !findAfterQuestion<core::Document>(parent, parentTitle))
+        return;
+    services().openObject(createDocument(parent, core::DocumentKind::Note, *title));
 }
 
 void DocumentsController::openTodaysNote()
@@ -341,6 +358,8 @@ void DocumentsController::deleteDocument()
     // The editor and the document panels let go of the document before it leaves the
     // project.
     const core::ContentId id = selection().document;
+    if (!findAfterQuestion<core::Document>(id, name))
+        return;
     showDocument({});
     undoStack().push(std::make_unique<core::RemoveObjectCommand>(&project(), id));
 }
@@ -365,26 +384,36 @@ void DocumentsController::duplicateDocument()
 
 void DocumentsController::renameDocument()
 {
-    core::Document* document = currentDocumentObject();
-    if (!document)
+    const core::Document* shown = currentDocumentObject();
+    if (!shown)
         return;
-    const auto title = prompts().askText(tr("Rename Document"), tr("Title:"), document->title());
-    if (!title || title->isEmpty() || *title == document->title())
+    const core::ContentId id = shown->id();
+    const QString before = shown->title();
+    const auto title = prompts().askText(tr("Rename Document"), tr("Title:"), before);
+    if (!title || title->isEmpty())
+        return;
+    core::Document* document = findAfterQuestion<core::Document>(id, before);
+    if (!document || *title == document->title())
         return;
     undoStack().push(std::make_unique<core::SetDocumentTitleCommand>(document, *title));
 }
 
 void DocumentsController::changeDocumentKind()
 {
-    core::Document* document = currentDocumentObject();
-    if (!document)
+    const core::Document* shown = currentDocumentObject();
+    if (!shown)
         return;
-    const auto found = std::find(std::begin(pickerKinds), std::end(pickerKinds), document->kind());
+    const core::ContentId id = shown->id();
+    const QString name = shown->title();
+    const auto found = std::find(std::begin(pickerKinds), std::end(pickerKinds), shown->kind());
     const int present =
         found == std::end(pickerKinds) ? 0 : int(found - std::begin(pickerKinds));
     const QStringList labels = kindLabels();
     const auto choice = prompts().choose(tr("Change Kind"), tr("Kind:"), labels, present);
     if (!choice)
+        return;
+    core::Document* document = findAfterQuestion<core::Document>(id, name);
+    if (!document)
         return;
     const qsizetype chosen = labels.indexOf(*choice);
     // Pushed even when unchanged, so the user sees the step in the history.
@@ -396,11 +425,16 @@ void DocumentsController::changeDocumentKind()
 
 void DocumentsController::editDocumentStatus()
 {
-    core::Document* document = currentDocumentObject();
-    if (!document)
+    const core::Document* shown = currentDocumentObject();
+    if (!shown)
         return;
-    const auto status = prompts().askText(tr("Edit Status"), tr("Status:"), document->status());
+    const core::ContentId id = shown->id();
+    const QString name = shown->title();
+    const auto status = prompts().askText(tr("Edit Status"), tr("Status:"), shown->status());
     if (!status)
+        return;
+    core::Document* document = findAfterQuestion<core::Document>(id, name);
+    if (!document)
         return;
     undoStack().push(
         std::make_unique<core::SetDocumentStatusCommand>(document, *status));
@@ -408,12 +442,17 @@ void DocumentsController::editDocumentStatus()
 
 void DocumentsController::editDocumentSynopsis()
 {
-    core::Document* document = currentDocumentObject();
-    if (!document)
+    const core::Document* shown = currentDocumentObject();
+    if (!shown)
         return;
+    const core::ContentId id = shown->id();
+    const QString name = shown->title();
     const auto synopsis =
-        prompts().askMultiLineText(tr("Edit Synopsis"), tr("Synopsis:"), document->synopsis());
+        prompts().askMultiLineText(tr("Edit Synopsis"), tr("Synopsis:"), shown->synopsis());
     if (!synopsis)
+        return;
+    core::Document* document = findAfterQuestion<core::Document>(id, name);
+    if (!document)
         return;
     undoStack().push(
         std::make_unique<core::SetDocumentSynopsisCommand>(document, *synopsis));
@@ -430,13 +469,18 @@ void DocumentsController::applyVariantState(core::Document* document,
 
 void DocumentsController::newDocumentVariant()
 {
-    core::Document* document = committedCurrentDocument();
-    if (!document)
+    const core::Document* shown = committedCurrentDocument();
+    if (!shown)
         return;
+    const core::ContentId id = shown->id();
+    const QString title = shown->title();
     const auto answer =
         prompts().askText(tr("New Variant"), tr("Name for the new variant:"), {});
     const QString name = answer.value_or(QString()).trimmed();
     if (name.isEmpty())
+        return;
+    core::Document* document = findAfterQuestion<core::Document>(id, title);
+    if (!document)
         return;
     app::DocumentVariantState state =
         app::addDocumentVariant(document->variants(), document->activeVariant(),
@@ -447,11 +491,14 @@ void DocumentsController::newDocumentVariant()
 
 void DocumentsController::deleteDocumentVariant()
 {
-    core::Document* document = currentDocumentObject();
-    if (!document || document->variants().empty())
+    const core::Document* shown = currentDocumentObject();
+    if (!shown || shown->variants().empty())
         return;
+    const core::ContentId id = shown->id();
+    const QString title = shown->title();
+    const std::vector<core::DocumentVariant> shownVariants = shown->variants();
     QStringList names;
-    for (const core::DocumentVariant& variant : document->variants())
+    for (const core::DocumentVariant& variant : shownVariants)
         names << variant.name;
     const QStringList labels = app::disambiguateLabels(names);
     const auto choice =
@@ -467,8 +514,17 @@ void DocumentsController::deleteDocumentVariant()
                                .arg(names[position])))
         return;
     panels().editor->commitToDocument();
+    core::Document* document = findAfterQuestion<core::Document>(id, title);
+    if (!document)
+        return;
+    // The variant chosen, wherever a reload meanwhile has put it.
     std::vector<core::DocumentVariant> variants = document->variants();
-    variants.erase(variants.begin() + position);
+    const auto chosen = std::find(variants.begin(), variants.end(), shownVariants[position]);
+    if (chosen == variants.end()) {
+        showStatus(changedWhileAskingMessage(names[position]));
+        return;
+    }
+    variants.erase(chosen);
     applyVariantState(document, std::move(variants), document->activeVariant(),
                       document->body());
 }
@@ -518,14 +574,19 @@ void DocumentsController::fillVariantsMenu(QMenu* menu)
 
 void DocumentsController::renameActiveVariant()
 {
-    core::Document* document = committedCurrentDocument();
-    if (!document)
+    const core::Document* shown = committedCurrentDocument();
+    if (!shown)
         return;
+    const core::ContentId id = shown->id();
+    const QString title = shown->title();
     const auto answer = prompts().askText(tr("Rename Variant"),
                                           tr("New name for the active variant:"),
-                                          document->activeVariant());
+                                          shown->activeVariant());
     const QString name = answer.value_or(QString()).trimmed();
     if (name.isEmpty())
+        return;
+    core::Document* document = findAfterQuestion<core::Document>(id, title);
+    if (!document)
         return;
     // One undo step, like every other change of the variants.
     applyVariantState(document, document->variants(), name, document->body());

@@ -274,9 +274,14 @@ void TimelineController::manageReckonings()
     app::Workspace* before = currentWorkspace();
     if (!before)
         return;
-    core::Project* project = before->project();
-    ManageReckoningsDialog dialog(project->calendar(), project->reckonings(), window_);
+    ManageReckoningsDialog dialog(before->project()->calendar(), before->project()->reckonings(),
+                                  window_);
     if (runDialog(dialog) != QDialog::Accepted || currentWorkspace() != before)
+        return;
+    // The project as it is now: a reload while the dialog was open replaced it. An answer
+    // that changes nothing is no step.
+    core::Project* project = before->project();
+    if (dialog.reckonings() == project->reckonings())
         return;
     undoStack().push(std::make_unique<core::SetReckoningsCommand>(project, dialog.reckonings()));
     refreshTimeline();
@@ -287,10 +292,11 @@ void TimelineController::manageTimelineBookmarks()
     app::Workspace* before = currentWorkspace();
     if (!before)
         return;
-    core::Project* project = before->project();
-    ManageBookmarksDialog dialog(project->timelineBookmarks(), window_);
+    ManageBookmarksDialog dialog(before->project()->timelineBookmarks(), window_);
     if (runDialog(dialog) != QDialog::Accepted || currentWorkspace() != before)
         return;
+    // The project as it is now: a reload while the dialog was open replaced it.
+    core::Project* project = before->project();
     if (dialog.bookmarks() == project->timelineBookmarks())
         return;
     undoStack().push(

@@ -44,6 +44,7 @@
 #include "desktop/mainwindow/editorcontroller.h"
 #include "desktop/mainwindow/projectsession.h"
 #include "desktop/mainwindow/staleviews.h"
+#include "desktop/mainwindow/windowcontroller.h"
 #include "desktop/timeline/timelineconflictpanel.h"
 #include "desktop/timeline/timelinepanel.h"
 
@@ -55,6 +56,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QSignalBlocker>
+#include <QStatusBar>
 #include <QTextEdit>
 #include <QTreeView>
 
@@ -122,6 +124,29 @@ void MainWindow::followProjectSession()
     connect(panels_.languages, &LanguagesPanel::languagesChanged, this, edited);
     connect(panels_.scriptConsole, &ScriptConsolePanel::worldMutated, this, edited);
     connect(panels_.documentInspector, &DocumentInspector::documentChanged, this, edited);
+    // Answers a panel could not apply, because their object went away while a dialog about
+    // it was open.
+    const auto status = [this](const QString& text) {
+        statusBar()->showMessage(text, WindowController::statusTimeoutMs);
+    };
+    connect(panels_.maps, &MapPanel::statusMessage, this, status);
+    connect(panels_.spreadsheet, &SpreadsheetPanel::statusMessage, this, status);
+    connect(panels_.charts, &ChartsPanel::statusMessage, this, status);
+    connect(panels_.canvas, &CanvasPanel::statusMessage, this, status);
+    connect(panels_.sources, &SourcesPanel::statusMessage, this, status);
+    connect(panels_.taskList, &TaskListPanel::statusMessage, this, status);
+    connect(panels_.kanban, &KanbanBoard::statusMessage, this, status);
+    connect(panels_.submissions, &SubmissionsPanel::statusMessage, this, status);
+    connect(panels_.agenda, &AgendaPanel::statusMessage, this, status);
+    connect(panels_.gallery, &MediaGalleryPanel::statusMessage, this, status);
+    connect(panels_.mediaViewer, &MediaViewer::statusMessage, this, status);
+    connect(panels_.plotThreads, &PlotThreadsPanel::statusMessage, this, status);
+    connect(panels_.languages, &LanguagesPanel::statusMessage, this, status);
+    connect(panels_.randomTables, &RandomTablesPanel::statusMessage, this, status);
+    connect(panels_.statBlocks, &StatBlocksPanel::statusMessage, this, status);
+    connect(panels_.genreTools, &GenreToolsPanel::statusMessage, this, status);
+    connect(panels_.comments, &CommentsPanel::statusMessage, this, status);
+    connect(panels_.footnotes, &FootnotesPanel::statusMessage, this, status);
     // A view that waited while the user typed in it catches up when the focus leaves it.
     connect(qApp, &QApplication::focusChanged, this, [this] { refreshDeferredPanel(); });
 }

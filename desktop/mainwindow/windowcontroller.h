@@ -6,6 +6,7 @@
 // the tool bars, context menus and dialogs that belong to it. It never refreshes views of
 // other areas: every view follows the project session's signals.
 
+#include "desktop/frame/lookupagain.h"
 #include "desktop/mainwindow/windowcontext.h"
 
 #include <QObject>
@@ -55,6 +56,18 @@ protected:
     void showStatus(const QString& text, int timeoutMs = statusTimeoutMs) const;
     // Runs a modal dialog through the prompts, so tests answer without one.
     int runDialog(QDialog& dialog) const;
+    // The object a question or dialog was about, looked up again once it is answered: the
+    // project may have been reloaded, or the object deleted, while it was open. Null, and
+    // the writer told in the status bar, when it is gone; the name is the one the question
+    // showed.
+    template <typename T>
+    T* findAfterQuestion(const core::ContentId& id, const QString& name) const
+    {
+        T* found = findAgain<T>(&workspace(), id);
+        if (!found)
+            showStatus(goneWhileAskingMessage(name));
+        return found;
+    }
 
     // A new action filed under the id, running the operation (when there is one) when
     // triggered.

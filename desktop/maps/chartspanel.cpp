@@ -3,6 +3,7 @@
 #include "app/storage/workspace.h"
 #include "core/objectcommands.h"
 #include "core/project.h"
+#include "desktop/frame/lookupagain.h"
 #include "desktop/maps/charteditordialog.h"
 #include "desktop/frame/emptystatewidget.h"
 #include "desktop/frame/icons.h"
@@ -274,7 +275,7 @@ void ChartsPanel::newChart()
     if (!workspace_)
         return;
     const auto answer = prompts_.text(tr("New Chart"), tr("Chart name:"));
-    if (!answer)
+    if (!answer || !workspace_)
         return;
     const QString name = answer->trimmed();
     if (name.isEmpty())
@@ -290,28 +291,44 @@ void ChartsPanel::newChart()
 
 void ChartsPanel::editChart()
 {
-    core::Chart* chart = chartForItem(list_->currentItem());
-    if (!chart)
+    const core::Chart* shown = chartForItem(list_->currentItem());
+    if (!shown)
         return;
-    const auto edit = prompts_.edit(chart);
+    const core::ContentId id = shown->id();
+    const QString before = shown->title();
+    const auto edit = prompts_.edit(shown);
     if (!edit)
         return;
+    core::Chart* chart = findAgain<core::Chart>(workspace_, id);
+    if (!chart) {
+        Q_EMIT statusMessage(goneWhileAskingMessage(before));
+        refresh();
+        return;
+    }
     const QString title = edit->title.isEmpty() ? chart->title() : edit->title;
     workspace_->undoStack().push(std::make_unique<core::SetChartCommand>(
         chart, title, edit->kind, edit->categories, edit->series, edit->valueAxisTitle,
         edit->categoryAxisTitle));
     refresh();
+    selectChart(id);
 }
 
 void ChartsPanel::deleteChart()
 {
-    const core::Chart* chart = chartForItem(list_->currentItem());
-    if (!chart)
+    const core::Chart* shown = chartForItem(list_->currentItem());
+    if (!shown)
         return;
-    if (!prompts_.confirm(tr("Delete Chart"), tr("Delete the chart \"%1\"?").arg(chart->title())))
+    const core::ContentId id = shown->id();
+    const QString title = shown->title();
+    if (!prompts_.confirm(tr("Delete Chart"), tr("Delete the chart \"%1\"?").arg(title)))
         return;
+    if (!findAgain<core::Chart>(workspace_, id)) {
+        Q_EMIT statusMessage(goneWhileAskingMessage(title));
+        refresh();
+        return;
+    }
     workspace_->undoStack().push(
-        std::make_unique<core::RemoveObjectCommand>(workspace_->project(), chart->id()));
+        std::make_unique<core::RemoveObjectCommand>(workspace_->project(), id));
     refresh();
 }
 

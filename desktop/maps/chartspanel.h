@@ -75,6 +75,11 @@ public:
     // The view shown, or null.
     QChartView* chartView() const { return chartView_; }
 
+Q_SIGNALS:
+    // A result for the status bar: an edit that was not applied because its chart was
+    // deleted while the dialog was open.
+    void statusMessage(const QString& text);
+
 private:
     void showCurrentChart();
     void showContextMenu(const QPoint& position);

@@ -261,53 +261,68 @@ void MapPanel::afterEdit()
     showSelectedMap();
 }
 
+void MapPanel::showEdited(const core::ContentId& mapId)
+{
+    currentId_ = mapId;
+    afterEdit();
+}
+
 void MapPanel::createMap()
 {
     if (!workspace_)
         return;
     const auto title = prompts_.text(tr("New Map"), tr("Title:"), tr("World"));
-    if (!title || title->isEmpty())
+    if (!title || title->isEmpty() || !workspace_)
         return;
     auto map = std::make_unique<core::Map>(core::ContentId::generate(), *title);
     const core::ContentId id = map->id();
     workspace_->undoStack().push(
         std::make_unique<core::AddObjectCommand>(workspace_->project(), std::move(map)));
-    currentId_ = id;
-    afterEdit();
+    showEdited(id);
 }
 
 void MapPanel::renameMap()
 {
-    core::Map* map = currentMap();
-    if (!map)
+    const core::Map* shown = currentMap();
+    if (!shown)
         return;
-    const auto title = prompts_.text(tr("Rename Map"), tr("Title:"), map->title());
-    if (!title || title->isEmpty() || *title == map->title())
+    const core::ContentId mapId = shown->id();
+    const QString before = shown->title();
+    const auto title = prompts_.text(tr("Rename Map"), tr("Title:"), before);
+    if (!title || title->isEmpty())
+        return;
+    core::Map* map = mapAfterDialog(mapId, before);
+    if (!map || *title == map->title())
         return;
     workspace_->undoStack().push(std::make_unique<core::SetMapTitleCommand>(map, *title));
-    afterEdit();
+    showEdited(mapId);
 }
 
 void MapPanel::deleteMap()
 {
-    const core::Map* map = currentMap();
-    if (!map)
+    const core::Map* shown = currentMap();
+    if (!shown)
         return;
-    if (!prompts_.confirm(tr("Delete Map"), tr("Delete the map \"%1\"?").arg(map->title())))
+    const core::ContentId mapId = shown->id();
+    const QString title = shown->title();
+    if (!prompts_.confirm(tr("Delete Map"), tr("Delete the map \"%1\"?").arg(title)))
+        return;
+    if (!mapAfterDialog(mapId, title))
         return;
     workspace_->undoStack().push(
-        std::make_unique<core::RemoveObjectCommand>(workspace_->project(), map->id()));
+        std::make_unique<core::RemoveObjectCommand>(workspace_->project(), mapId));
     currentId_ = {};
     afterEdit();
 }
 
 void MapPanel::setBaseImage()
 {
-    core::Map* map = currentMap();
-    if (!map)
+    const core::Map* shown = currentMap();
+    if (!shown)
         return;
-    const QString folder = workspace_->folderPath();
-    if (folder.isEmpty()) {
+    const core::ContentId mapId = shown->id();
+    const QString title = shown->title();
+    if (workspace_->folderPath().isEmpty()) {
         prompts_.warn(tr("Set Image"),
                       tr("Save the project first so the base image can be stored in its assets "
                          "folder."));
@@ -316,6 +331,11 @@ void MapPanel::setBaseImage()
     const QString chosen = prompts_.openImage();
     if (chosen.isEmpty())
         return;
+    // Looked up before anything is copied: a map deleted meanwhile gets no picture.
+    core::Map* map = mapAfterDialog(mapId, title);
+    if (!map)
+        return;
+    const QString folder = workspace_->folderPath();
     const QString assets = folder + QStringLiteral("/assets");
     if (!QDir().mkpath(assets)) {
         prompts_.warn(tr("Set Image"), tr("Could not create the assets folder."));
@@ -337,32 +357,50 @@ void MapPanel::setBaseImage()
         }
     }
     workspace_->adoptOwnFiles({QStringLiteral("assets/") + name});
+    // The warnings above are dialogs too.
+    map = mapAfterDialog(mapId, title);
+    if (!map)
+        return;
     workspace_->undoStack().push(
         std::make_unique<core::SetMapImageCommand>(map, QStringLiteral("assets/") + name));
+    currentId_ = mapId;
+    reloadMaps();
     showSelectedMap();
 }
 
 void MapPanel::editGrid()
 {
-    core::Map* map = currentMap();
-    if (!map)
+    const core::Map* shown = currentMap();
+    if (!shown)
         return;
-    const auto answer = prompts_.grid(map->gridKind(), int(map->gridColumns()));
+    const core::ContentId mapId = shown->id();
+    const QString title = shown->title();
+    const auto answer = prompts_.grid(shown->gridKind(), int(shown->gridColumns()));
     if (!answer)
+        return;
+    core::Map* map = mapAfterDialog(mapId, title);
+    if (!map)
         return;
     if (answer->first != map->gridKind() || answer->second != map->gridColumns())
         workspace_->undoStack().push(
             std::make_unique<core::SetMapGridCommand>(map, answer->first, answer->second));
-    afterEdit();
+    showEdited(mapId);
 }
 
 void MapPanel::editTravel()
 {
-    core::Map* map = currentMap();
-    if (!map)
+    const core::Map* shown = currentMap();
+    if (!shown)
         return;
-    const auto answer = prompts_.travel(*map);
+    const core::ContentId mapId = shown->id();
+    const QString title = shown->title();
+    const auto answer = prompts_.travel(*shown);
     if (!answer)
+        return;
+    // The answer is compared with the map as it is now: a reload while the dialog was open
+    // may have brought other values, and the writer's choice is what counts.
+    core::Map* map = mapAfterDialog(mapId, title);
+    if (!map)
         return;
     // NaN never equals itself, so a stored NaN counts as a change and is replaced.
     if (!(answer->speedPerHour == map->travelSpeedPerHour()) || answer->unit != map->distanceUnit()
@@ -372,7 +410,7 @@ void MapPanel::editTravel()
     if (answer->routes != map->routes())
         workspace_->undoStack().push(
             std::make_unique<core::SetMapRoutesCommand>(map, answer->routes));
-    afterEdit();
+    showEdited(mapId);
 }
 
 void MapPanel::setTimeWindow(const std::vector<core::ContentId>& locationIds)

@@ -122,19 +122,34 @@ Q_SIGNALS:
     void objectActivated(ks::core::ContentId id);
     // The entity of the region now selected; null for none.
     void regionSelected(ks::core::ContentId locationId);
+    // A result for the status bar: an answer that was not applied because its map, pin,
+    // region or token was deleted or changed while the dialog was open.
+    void statusMessage(const QString& text);
 
 private:
     void reloadMaps();
     void showSelectedMap();
     void afterEdit();
+    // Shows the map just edited (a reload while a dialog was open may have shown another).
+    void showEdited(const core::ContentId& mapId);
+    // The map a dialog was about, looked up again when it closed; null, and the writer told,
+    // when it is gone.
+    core::Map* mapAfterDialog(const core::ContentId& id, const QString& title);
+    // Whether the list still holds, at that index, the item the dialog showed; else tells.
+    template <typename Item>
+    bool stillThere(const std::vector<Item>& items, int index, const Item& shown,
+                    const QString& name);
+    static QString pinName(const core::MapPin& pin);
+    static QString regionName(const core::MapRegion& region);
+    static QString tokenName(const core::MapToken& token);
     bool promptTokenDetails(core::MapToken& token);
     void showLayersMenu();
     void showPinMenu(int index, const QPoint& globalPos);
     void showRegionMenu(int index, const QPoint& globalPos);
     void showTokenMenu(int index, const QPoint& globalPos);
-    void pushPins(std::vector<core::MapPin> pins);
-    void pushRegions(std::vector<core::MapRegion> regions);
-    void pushTokens(std::vector<core::MapToken> tokens);
+    void pushPins(core::Map* map, std::vector<core::MapPin> pins);
+    void pushRegions(core::Map* map, std::vector<core::MapRegion> regions);
+    void pushTokens(core::Map* map, std::vector<core::MapToken> tokens);
 
     app::Workspace* workspace_ = nullptr;
     QComboBox* chooser_ = nullptr;

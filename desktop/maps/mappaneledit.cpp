@@ -1,6 +1,7 @@
 // The map panel's edits of pins, regions and tokens, its context menus, the token form and
 // the layer menu. Each edit copies one list from the map, changes the copy and pushes it.
 
+#include "desktop/frame/lookupagain.h"
 #include "desktop/maps/mappanel.h"
 
 #include "app/storage/workspace.h"
@@ -35,71 +36,112 @@ bool validIndex(const List& list, int index)
 
 } // namespace
 
-void MapPanel::pushPins(std::vector<core::MapPin> pins)
+void MapPanel::pushPins(core::Map* map, std::vector<core::MapPin> pins)
 {
-    workspace_->undoStack().push(
-        std::make_unique<core::SetMapPinsCommand>(currentMap(), std::move(pins)));
-    afterEdit();
+    workspace_->undoStack().push(std::make_unique<core::SetMapPinsCommand>(map, std::move(pins)));
+    showEdited(map->id());
 }
 
-void MapPanel::pushRegions(std::vector<core::MapRegion> regions)
+void MapPanel::pushRegions(core::Map* map, std::vector<core::MapRegion> regions)
 {
     workspace_->undoStack().push(
-        std::make_unique<core::SetMapRegionsCommand>(currentMap(), std::move(regions)));
-    afterEdit();
+        std::make_unique<core::SetMapRegionsCommand>(map, std::move(regions)));
+    showEdited(map->id());
 }
 
-void MapPanel::pushTokens(std::vector<core::MapToken> tokens)
+void MapPanel::pushTokens(core::Map* map, std::vector<core::MapToken> tokens)
 {
     workspace_->undoStack().push(
-        std::make_unique<core::SetMapTokensCommand>(currentMap(), std::move(tokens)));
-    afterEdit();
+        std::make_unique<core::SetMapTokensCommand>(map, std::move(tokens)));
+    showEdited(map->id());
+}
+
+core::Map* MapPanel::mapAfterDialog(const core::ContentId& id, const QString& title)
+{
+    core::Map* map = findAgain<core::Map>(workspace_, id);
+    if (!map)
+        Q_EMIT statusMessage(goneWhileAskingMessage(title));
+    return map;
+}
+
+template <typename Item>
+bool MapPanel::stillThere(const std::vector<Item>& items, int index, const Item& shown,
+                          const QString& name)
+{
+    if (validIndex(items, index) && items[std::size_t(index)] == shown)
+        return true;
+    Q_EMIT statusMessage(changedWhileAskingMessage(name));
+    return false;
 }
 
 void MapPanel::onPinPlaced(core::MapPoint position)
 {
-    const core::Map* map = currentMap();
-    if (!map)
+    const core::Map* shown = currentMap();
+    if (!shown)
         return;
+    const core::ContentId mapId = shown->id();
+    const QString title = shown->title();
     const auto answer = prompts_.pin({}, {}, false);
     if (!answer)
         return;
+    core::Map* map = mapAfterDialog(mapId, title);
+    if (!map)
+        return;
     auto pins = map->pins();
     pins.push_back({position, answer->label, answer->note});
-    pushPins(std::move(pins));
+    pushPins(map, std::move(pins));
 }
 
 void MapPanel::onPinActivated(int index)
 {
-    const core::Map* map = currentMap();
-    if (!map || !validIndex(map->pins(), index))
+    const core::Map* shown = currentMap();
+    if (!shown || !validIndex(shown->pins(), index))
         return;
-    auto pins = map->pins();
-    auto& pin = pins[std::size_t(index)];
+    const core::ContentId mapId = shown->id();
+    const QString title = shown->title();
+    const core::MapPin pin = shown->pins()[std::size_t(index)];
     const auto answer = prompts_.pin(pin.label, pin.note, true);
     if (!answer)
         return;
+    core::Map* map = mapAfterDialog(mapId, title);
+    if (!map || !stillThere(map->pins(), index, pin, pinName(pin)))
+        return;
+    auto pins = map->pins();
     if (answer->deleteRequested) {
         pins.erase(pins.begin() + index);
     } else {
-        pin.label = answer->label;
-        pin.note = answer->note;
+        pins[std::size_t(index)].label = answer->label;
+        pins[std::size_t(index)].note = answer->note;
     }
-    pushPins(std::move(pins));
+    pushPins(map, std::move(pins));
+}
+
+QString MapPanel::pinName(const core::MapPin& pin)
+{
+    return pin.label.isEmpty() ? tr("(unlabelled)") : pin.label;
+}
+
+QString MapPanel::regionName(const core::MapRegion& region)
+{
+    return region.label.isEmpty() ? tr("(unnamed)") : region.label;
 }
 
 void MapPanel::deletePin(int index)
 {
-    const core::Map* map = currentMap();
-    if (!map || !validIndex(map->pins(), index))
+    const core::Map* shown = currentMap();
+    if (!shown || !validIndex(shown->pins(), index))
         return;
-    const QString& label = map->pins()[std::size_t(index)].label;
-    if (!prompts_.confirm(tr("Delete Pin"), tr("Delete the pin \"%1\"?")
-                                                .arg(label.isEmpty() ? tr("(unlabelled)") : label)))
+    const core::ContentId mapId = shown->id();
+    const QString title = shown->title();
+    const core::MapPin pin = shown->pins()[std::size_t(index)];
+    if (!prompts_.confirm(tr("Delete Pin"), tr("Delete the pin \"%1\"?").arg(pinName(pin))))
+        return;
+    core::Map* map = mapAfterDialog(mapId, title);
+    if (!map || !stillThere(map->pins(), index, pin, pinName(pin)))
         return;
     auto pins = map->pins();
     pins.erase(pins.begin() + index);
-    pushPins(std::move(pins));
+    pushPins(map, std::move(pins));
 }
 
 void MapPanel::showPinMenu(int index, const QPoint& globalPos)
@@ -114,11 +156,16 @@ void MapPanel::showPinMenu(int index, const QPoint& globalPos)
 
 void MapPanel::onRegionDrawn(const std::vector<core::MapPoint>& points)
 {
-    const core::Map* map = currentMap();
-    if (!map || points.size() < 3)
+    const core::Map* shown = currentMap();
+    if (!shown || points.size() < 3)
         return;
+    const core::ContentId mapId = shown->id();
+    const QString title = shown->title();
     const auto answer = prompts_.region({});
     if (!answer)
+        return;
+    core::Map* map = mapAfterDialog(mapId, title);
+    if (!map)
         return;
     auto regions = map->regions();
     core::MapRegion region;
@@ -129,41 +176,52 @@ void MapPanel::onRegionDrawn(const std::vector<core::MapPoint>& points)
     region.layer = answer->layer;
     region.revealed = true;
     regions.push_back(std::move(region));
-    pushRegions(std::move(regions));
+    pushRegions(map, std::move(regions));
 }
 
 void MapPanel::editRegion()
 {
-    const core::Map* map = currentMap();
+    const core::Map* shown = currentMap();
     const int index = view_->selectedRegion();
-    if (!map || !validIndex(map->regions(), index))
+    if (!shown || !validIndex(shown->regions(), index))
         return;
-    auto regions = map->regions();
-    core::MapRegion& region = regions[std::size_t(index)];
+    const core::ContentId mapId = shown->id();
+    const QString title = shown->title();
+    const core::MapRegion region = shown->regions()[std::size_t(index)];
     const auto answer = prompts_.region(
         {region.label, region.linkedEntityId, region.linkedMapId, region.layer});
     if (!answer)
         return;
-    region.label = answer->label;
-    region.linkedEntityId = answer->locationId;
-    region.linkedMapId = answer->subMapId;
-    region.layer = answer->layer;
-    pushRegions(std::move(regions));
+    core::Map* map = mapAfterDialog(mapId, title);
+    if (!map || !stillThere(map->regions(), index, region, regionName(region)))
+        return;
+    auto regions = map->regions();
+    core::MapRegion& edited = regions[std::size_t(index)];
+    edited.label = answer->label;
+    edited.linkedEntityId = answer->locationId;
+    edited.linkedMapId = answer->subMapId;
+    edited.layer = answer->layer;
+    pushRegions(map, std::move(regions));
 }
 
 void MapPanel::deleteRegion()
 {
-    const core::Map* map = currentMap();
+    const core::Map* shown = currentMap();
     const int index = view_->selectedRegion();
-    if (!map || !validIndex(map->regions(), index))
+    if (!shown || !validIndex(shown->regions(), index))
         return;
-    const QString& label = map->regions()[std::size_t(index)].label;
-    if (!prompts_.confirm(tr("Delete Region"), tr("Delete the region \"%1\"?")
-                                                   .arg(label.isEmpty() ? tr("(unnamed)") : label)))
+    const core::ContentId mapId = shown->id();
+    const QString title = shown->title();
+    const core::MapRegion region = shown->regions()[std::size_t(index)];
+    if (!prompts_.confirm(tr("Delete Region"),
+                          tr("Delete the region \"%1\"?").arg(regionName(region))))
+        return;
+    core::Map* map = mapAfterDialog(mapId, title);
+    if (!map || !stillThere(map->regions(), index, region, regionName(region)))
         return;
     auto regions = map->regions();
     regions.erase(regions.begin() + index);
-    pushRegions(std::move(regions));
+    pushRegions(map, std::move(regions));
 }
 
 void MapPanel::onRegionActivated(int index)
@@ -195,12 +253,12 @@ void MapPanel::onSelectionChanged(int index)
 
 void MapPanel::setRegionRevealed(int index, bool revealed)
 {
-    const core::Map* map = currentMap();
+    core::Map* map = currentMap();
     if (!map || !validIndex(map->regions(), index))
         return;
     auto regions = map->regions();
     regions[std::size_t(index)].revealed = revealed;
-    pushRegions(std::move(regions));
+    pushRegions(map, std::move(regions));
 }
 
 void MapPanel::showRegionMenu(int index, const QPoint& globalPos)
@@ -267,51 +325,73 @@ bool MapPanel::promptTokenDetails(core::MapToken& token)
 
 void MapPanel::onTokenPlaced(core::MapPoint position)
 {
-    const core::Map* map = currentMap();
-    if (!map)
+    const core::Map* shown = currentMap();
+    if (!shown)
         return;
+    const core::ContentId mapId = shown->id();
+    const QString title = shown->title();
     core::MapToken token;
     token.position = position;
     if (!prompts_.token(token))
         return;
+    core::Map* map = mapAfterDialog(mapId, title);
+    if (!map)
+        return;
     auto tokens = map->tokens();
     tokens.push_back(std::move(token));
-    pushTokens(std::move(tokens));
+    pushTokens(map, std::move(tokens));
 }
 
 void MapPanel::onTokenActivated(int index)
 {
-    const core::Map* map = currentMap();
-    if (!map || !validIndex(map->tokens(), index))
+    const core::Map* shown = currentMap();
+    if (!shown || !validIndex(shown->tokens(), index))
         return;
-    auto tokens = map->tokens();
-    core::MapToken token = tokens[std::size_t(index)];
+    const core::ContentId mapId = shown->id();
+    const QString title = shown->title();
+    const core::MapToken before = shown->tokens()[std::size_t(index)];
+    core::MapToken token = before;
     if (!prompts_.token(token))
         return;
+    core::Map* map = mapAfterDialog(mapId, title);
+    if (!map || !stillThere(map->tokens(), index, before, tokenName(before)))
+        return;
+    auto tokens = map->tokens();
     tokens[std::size_t(index)] = std::move(token);
-    pushTokens(std::move(tokens));
+    pushTokens(map, std::move(tokens));
+}
+
+QString MapPanel::tokenName(const core::MapToken& token)
+{
+    return token.label.isEmpty() ? tr("Token") : token.label;
 }
 
 void MapPanel::onTokenMoved(int index, core::MapPoint position)
 {
-    const core::Map* map = currentMap();
+    core::Map* map = currentMap();
     if (!map || !validIndex(map->tokens(), index))
         return;
     auto tokens = map->tokens();
     tokens[std::size_t(index)].position = position;
-    pushTokens(std::move(tokens));
+    pushTokens(map, std::move(tokens));
 }
 
 void MapPanel::deleteToken(int index)
 {
-    const core::Map* map = currentMap();
-    if (!map || !validIndex(map->tokens(), index))
+    const core::Map* shown = currentMap();
+    if (!shown || !validIndex(shown->tokens(), index))
         return;
+    const core::ContentId mapId = shown->id();
+    const QString title = shown->title();
+    const core::MapToken token = shown->tokens()[std::size_t(index)];
     if (!prompts_.confirm(tr("Delete Token"), tr("Delete this token?")))
+        return;
+    core::Map* map = mapAfterDialog(mapId, title);
+    if (!map || !stillThere(map->tokens(), index, token, tokenName(token)))
         return;
     auto tokens = map->tokens();
     tokens.erase(tokens.begin() + index);
-    pushTokens(std::move(tokens));
+    pushTokens(map, std::move(tokens));
 }
 
 void MapPanel::showTokenMenu(int index, const QPoint& globalPos)

@@ -1,5 +1,6 @@
 // The spreadsheet panel's CSV/TSV import and export and its codex binding.
 
+#include "desktop/frame/lookupagain.h"
 #include "desktop/maps/spreadsheetpanel.h"
 
 #include "app/storage/assets.h"
@@ -84,7 +85,12 @@ core::ContentId SpreadsheetPanel::pickCategory(const QString& title, const QStri
     const auto chosen = prompts_.item(title, label, app::disambiguateLabels(names));
     if (!chosen || *chosen < 0 || std::size_t(*chosen) >= ids.size())
         return {};
-    return ids[std::size_t(*chosen)];
+    const core::ContentId id = ids[std::size_t(*chosen)];
+    if (!workspace_ || !workspace_->project()->taxonomy().find(id)) {
+        Q_EMIT statusMessage(goneWhileAskingMessage(names.at(*chosen)));
+        return {};
+    }
+    return id;
 }
 
 void SpreadsheetPanel::createTableFromCategory()
@@ -118,12 +124,17 @@ void SpreadsheetPanel::createTableFromCategory()
 
 void SpreadsheetPanel::bindToCategory()
 {
-    core::Spreadsheet* sheet = currentSpreadsheet();
-    if (!sheet)
+    const core::Spreadsheet* shown = currentSpreadsheet();
+    if (!shown)
         return;
+    const core::ContentId id = shown->id();
+    const QString title = shown->title();
     const core::ContentId categoryId =
         pickCategory(tr("Bind to Category"), tr("Make this a data table for:"));
     if (categoryId.isNull())
+        return;
+    core::Spreadsheet* sheet = sheetAfterDialog(id, title);
+    if (!sheet)
         return;
     push(std::make_unique<core::SetSpreadsheetLinkedCategoryCommand>(sheet, categoryId.uuid()));
 }
@@ -165,9 +176,16 @@ void SpreadsheetPanel::saveRowsToCodex(const std::vector<int>& rows)
         return;
     core::ContentId categoryId(sheet->linkedCategoryId());
     if (categoryId.isNull()) {
+        const core::ContentId id = sheet->id();
+        const QString title = sheet->title();
         categoryId =
             pickCategory(tr("Save to Codex"), tr("Create or update entities in category:"));
         if (categoryId.isNull())
+            return;
+        // The rows were chosen on the sheet as it was shown; a reload meanwhile dropped that
+        // selection.
+        sheet = rows.empty() ? sheetAfterDialog(id, title) : shownSheetAfterDialog(id, title);
+        if (!sheet)
             return;
     }
     std::unique_ptr<core::Command> command = app::saveRowsToEntities(
@@ -186,10 +204,12 @@ void SpreadsheetPanel::importDelimited(QChar separator)
         return;
     const QString path =
         prompts_.openFile(tr("Import Data"), tr("Data files (*.csv *.tsv *.txt);;All files (*)"));
-    if (path.isEmpty())
+    if (path.isEmpty() || !workspace_)
         return;
+    // Read as bytes: text mode drops every carriage return, which ends a record in a file
+    // with old Mac line endings and belongs to the cell when it stands inside quotes.
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+    if (!file.open(QIODevice::ReadOnly)) {
         prompts_.warn(tr("Import Data"), tr("Could not read the file."));
         return;
     }
@@ -205,14 +225,20 @@ void SpreadsheetPanel::importDelimited(QChar separator)
 
 void SpreadsheetPanel::exportDelimited(QChar separator)
 {
-    const core::Spreadsheet* sheet = currentSpreadsheet();
-    if (!sheet)
+    const core::Spreadsheet* shown = currentSpreadsheet();
+    if (!shown)
         return;
+    const core::ContentId id = shown->id();
+    const QString title = shown->title();
     const QString suggested =
-        sheet->title() + (separator == u'\t' ? QStringLiteral(".tsv") : QStringLiteral(".csv"));
+        title + (separator == u'\t' ? QStringLiteral(".tsv") : QStringLiteral(".csv"));
     const QString path = prompts_.saveFile(tr("Export Data"), suggested,
                                            tr("Data files (*.csv *.tsv);;All files (*)"));
     if (path.isEmpty())
+        return;
+    // Written as the sheet is now, when it is still there.
+    const core::Spreadsheet* sheet = sheetAfterDialog(id, title);
+    if (!sheet)
         return;
     const auto text = app::writeDelimitedText(*sheet, separator);
     if (!text) {

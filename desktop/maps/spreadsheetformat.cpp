@@ -236,14 +236,17 @@ void SpreadsheetPanel::setFontPointSize()
 
 void SpreadsheetPanel::chooseColor(bool fill)
 {
-    if (!currentSpreadsheet())
+    const core::Spreadsheet* shown = currentSpreadsheet();
+    if (!shown)
         return;
+    const core::ContentId id = shown->id();
+    const QString title = shown->title();
     const core::CellFormat format = currentCellFormat();
     const QString stored = fill ? format.backgroundColor : format.textColor;
     const QColor initial = stored.isEmpty() ? QColor(fill ? Qt::yellow : Qt::black)
                                             : QColor(stored);
     const QColor color = prompts_.color(fill ? tr("Fill Colour") : tr("Text Colour"), initial);
-    if (!color.isValid())
+    if (!color.isValid() || !shownSheetAfterDialog(id, title))
         return;
     const QString name = color.name();
     if (fill)

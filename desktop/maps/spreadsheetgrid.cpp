@@ -311,33 +311,55 @@ void SpreadsheetPanel::applyStoredSizes()
     applyingSizes_ = false;
 }
 
-void SpreadsheetPanel::sortRows()
+namespace {
+
+// The last row and column that hold a cell; -1 for none.
+std::pair<int, int> lastFilledCell(const core::Spreadsheet& sheet)
 {
-    core::Spreadsheet* sheet = currentSpreadsheet();
-    if (!sheet)
-        return;
     int lastRow = -1;
     int lastColumn = -1;
-    for (const core::SpreadsheetCell& cell : sheet->cells()) {
+    for (const core::SpreadsheetCell& cell : sheet.cells()) {
         lastRow = std::max(lastRow, cell.row);
         lastColumn = std::max(lastColumn, cell.column);
     }
+    return {lastRow, lastColumn};
+}
+
+} // namespace
+
+void SpreadsheetPanel::sortRows()
+{
+    const core::Spreadsheet* shown = currentSpreadsheet();
+    if (!shown)
+        return;
+    const core::ContentId id = shown->id();
+    const QString title = shown->title();
+    const auto [lastRow, lastColumn] = lastFilledCell(*shown);
     if (lastRow < 1) {
         prompts_.inform(tr("Sort Rows"), tr("The sheet needs at least two rows to sort."));
         return;
     }
     QStringList columns;
     for (int column = 0; column <= lastColumn; ++column) {
-        const QString header = sheet->cellText(0, column);
+        const QString header = shown->cellText(0, column);
         columns.append(header.isEmpty() ? columnLetters(column)
                                         : columnLetters(column) + QStringLiteral(" — ") + header);
     }
-    const bool bound = !sheet->linkedCategoryId().isNull();
+    const bool bound = !shown->linkedCategoryId().isNull();
     const auto choice =
         prompts_.sort ? prompts_.sort(columns, bound) : askSort(this, columns, bound);
     if (!choice)
         return;
-    pushGrid(sheet, core::gridWithRowsSorted(*sheet, choice->headerKept ? 1 : 0, lastRow,
+    // Sorted as the sheet is now: a reload meanwhile may have brought other rows.
+    core::Spreadsheet* sheet = sheetAfterDialog(id, title);
+    if (!sheet)
+        return;
+    const int rowsNow = lastFilledCell(*sheet).first;
+    if (rowsNow < 1)
+        return;
+    currentId_ = id;
+    reloadSheetList();
+    pushGrid(sheet, core::gridWithRowsSorted(*sheet, choice->headerKept ? 1 : 0, rowsNow,
                                              choice->column, choice->ascending));
 }
 

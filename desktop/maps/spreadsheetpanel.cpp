@@ -5,6 +5,7 @@
 #include "core/objectcommands.h"
 #include "core/project.h"
 #include "core/spreadsheetcommands.h"
+#include "desktop/frame/lookupagain.h"
 #include "desktop/maps/cellreference.h"
 #include "desktop/maps/spreadsheetitemdelegate.h"
 #include "desktop/frame/emptystatewidget.h"
@@ -301,6 +302,8 @@ void SpreadsheetPanel::commitFormulaBar()
     const int column = current.column();
     model_->setData(current, formulaBar_->text(), Qt::EditRole);
     table_->setCurrentIndex(model_->index(row, column));
+    // The grid takes the focus itself, not its proxy.
+    setGridPicking(false);
     table_->setFocus(Qt::OtherFocusReason);
 }
 
@@ -331,9 +334,18 @@ void SpreadsheetPanel::updatePickingFocus()
 {
     // Qt hands the focus to a clicked widget before any event filter sees the click, so
     // while a formula is being typed the grid must not take the focus on click, or the first
-    // click would end the pick it is meant to start.
+    // click would end the pick it is meant to start. Nor may anything around it: a widget
+    // that refuses the click hands it to its parents, up to the scroll area a dock wraps the
+    // panel in, which would take it. A grid whose focus proxy is the focused formula bar
+    // ends that search.
     const bool picking = formulaBar_->hasFocus() && formulaBar_->text().startsWith(u'=');
+    setGridPicking(picking);
+}
+
+void SpreadsheetPanel::setGridPicking(bool picking)
+{
     table_->setFocusPolicy(picking ? Qt::NoFocus : Qt::StrongFocus);
+    table_->setFocusProxy(picking ? formulaBar_ : nullptr);
 }
 
 bool SpreadsheetPanel::eventFilter(QObject* watched, QEvent* event)
@@ -424,19 +436,43 @@ void SpreadsheetPanel::createSpreadsheet()
     if (!workspace_)
         return;
     const auto title = prompts_.text(tr("New Spreadsheet"), tr("Spreadsheet title:"), {});
-    if (!title || title->isEmpty())
+    if (!title || title->isEmpty() || !workspace_)
         return;
     addSheet(std::make_unique<core::Spreadsheet>(core::ContentId::generate(), *title));
 }
 
+core::Spreadsheet* SpreadsheetPanel::sheetAfterDialog(const core::ContentId& id,
+                                                      const QString& title)
+{
+    core::Spreadsheet* sheet = findAgain<core::Spreadsheet>(workspace_, id);
+    if (!sheet)
+        Q_EMIT statusMessage(goneWhileAskingMessage(title));
+    return sheet;
+}
+
+core::Spreadsheet* SpreadsheetPanel::shownSheetAfterDialog(const core::ContentId& id,
+                                                           const QString& title)
+{
+    core::Spreadsheet* sheet = sheetAfterDialog(id, title);
+    if (sheet && currentId_ != id) {
+        Q_EMIT statusMessage(changedWhileAskingMessage(title));
+        return nullptr;
+    }
+    return sheet;
+}
+
 void SpreadsheetPanel::renameSpreadsheet()
 {
-    core::Spreadsheet* sheet = currentSpreadsheet();
-    if (!sheet)
+    const core::Spreadsheet* shown = currentSpreadsheet();
+    if (!shown)
         return;
-    const auto title =
-        prompts_.text(tr("Rename Spreadsheet"), tr("Spreadsheet title:"), sheet->title());
-    if (!title || title->isEmpty() || *title == sheet->title())
+    const core::ContentId id = shown->id();
+    const QString before = shown->title();
+    const auto title = prompts_.text(tr("Rename Spreadsheet"), tr("Spreadsheet title:"), before);
+    if (!title || title->isEmpty())
+        return;
+    core::Spreadsheet* sheet = sheetAfterDialog(id, before);
+    if (!sheet || *title == sheet->title())
         return;
     push(std::make_unique<core::SetSpreadsheetTitleCommand>(sheet, *title));
     reloadSheetList();
@@ -444,13 +480,17 @@ void SpreadsheetPanel::renameSpreadsheet()
 
 void SpreadsheetPanel::deleteSpreadsheet()
 {
-    core::Spreadsheet* sheet = currentSpreadsheet();
-    if (!sheet)
+    const core::Spreadsheet* shown = currentSpreadsheet();
+    if (!shown)
         return;
+    const core::ContentId id = shown->id();
+    const QString title = shown->title();
     if (!prompts_.confirm(tr("Delete Spreadsheet"),
-                          tr("Delete the spreadsheet \"%1\"?").arg(sheet->title())))
+                          tr("Delete the spreadsheet \"%1\"?").arg(title)))
         return;
-    push(std::make_unique<core::RemoveObjectCommand>(workspace_->project(), sheet->id()));
+    if (!sheetAfterDialog(id, title))
+        return;
+    push(std::make_unique<core::RemoveObjectCommand>(workspace_->project(), id));
     currentId_ = {};
     reloadSheetList();
     showCurrentSpreadsheet();

@@ -160,6 +160,9 @@ public:
 Q_SIGNALS:
     // Rows were written into entities: the codex views should refresh.
     void codexChanged();
+    // A result for the status bar: an answer that was not applied because its sheet or
+    // category was deleted while the dialog was open.
+    void statusMessage(const QString& text);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -171,6 +174,14 @@ private:
     void installShortcuts();
 
     void reloadSheetList();
+    // While a formula is typed, clicks on the grid pick references and leave the focus in
+    // the formula bar.
+    void setGridPicking(bool picking);
+    // The sheet a dialog was about, looked up again when it closed; null, and the writer
+    // told, when it is gone. An answer about cells (a selection, a format) also needs the
+    // sheet still shown: a reload meanwhile drops the selection it was about.
+    core::Spreadsheet* sheetAfterDialog(const core::ContentId& id, const QString& title);
+    core::Spreadsheet* shownSheetAfterDialog(const core::ContentId& id, const QString& title);
     void showCurrentSpreadsheet();
     void syncCellEditors();
     void commitFormulaBar();

@@ -33,8 +33,10 @@ StatisticsPanel::StatisticsPanel(QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(new QLabel(tr("Writing activity"), this));
     heatmap_ = new WritingHeatmap(this);
-    heatmap_->setToolTip(tr("Words written per day over the past year; darker cells are busier "
-                            "days."));
+    // The cells' colours are the same in both themes: an empty day is dark grey, busier days
+    // are a brighter green, so the legend names the green, not lightness.
+    heatmap_->setToolTip(tr("Words written per day over the past year; the brighter the green, "
+                            "the busier the day."));
     layout->addWidget(heatmap_);
     form_ = new QFormLayout;
     layout->addLayout(form_);

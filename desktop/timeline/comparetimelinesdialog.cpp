@@ -5,6 +5,7 @@
 #include "core/timeline.h"
 #include "core/timelineevent.h"
 #include "desktop/frame/dialoglayout.h"
+#include "desktop/timeline/calendartext.h"
 
 #include <QBrush>
 #include <QColor>
@@ -110,8 +111,10 @@ void CompareTimelinesDialog::rebuild()
          app::compareTimelines(eventsOf(*project_, first), eventsOf(*project_, second))) {
         auto* item = new QTreeWidgetItem(tree_);
         item->setText(0, row.title);
-        item->setText(1, row.firstId.isNull() ? none : calendar.formatMinute(row.firstStart));
-        item->setText(2, row.secondId.isNull() ? none : calendar.formatMinute(row.secondStart));
+        item->setText(1,
+                      row.firstId.isNull() ? none : calendarDateText(calendar, row.firstStart));
+        item->setText(2,
+                      row.secondId.isNull() ? none : calendarDateText(calendar, row.secondStart));
         item->setData(0, Qt::UserRole,
                       (row.firstId.isNull() ? row.secondId : row.firstId).toString());
         QString change;

@@ -91,6 +91,7 @@ std::optional<std::int64_t> EntityLifespanDialog::died() const
 
 void EntityLifespanDialog::load(DateEditor& editor, std::optional<std::int64_t> minute)
 {
+    editor.loaded = minute;
     editor.known->setChecked(minute.has_value());
     for (QWidget* field : {static_cast<QWidget*>(editor.year),
                            static_cast<QWidget*>(editor.month),
@@ -114,6 +115,11 @@ std::optional<std::int64_t> EntityLifespanDialog::read(const DateEditor& editor)
     date.year = editor.year->value();
     date.month = editor.month->currentIndex() + 1;
     date.day = editor.day->value();
+    if (editor.loaded) {
+        const core::CalendarDate loaded = calendar_.toDate(*editor.loaded);
+        if (loaded.year == date.year && loaded.month == date.month && loaded.day == date.day)
+            return editor.loaded;
+    }
     return calendar_.toMinute(date);
 }
 

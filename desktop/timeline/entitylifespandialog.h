@@ -25,7 +25,8 @@ public:
     ~EntityLifespanDialog() override;
 
     void setLifespan(std::optional<std::int64_t> born, std::optional<std::int64_t> died);
-    // The first minute of the chosen day, or no value when "Known" is not ticked.
+    // The first minute of the chosen day, or no value when "Known" is not ticked; the instant
+    // given to setLifespan, time of day included, while its day is still the one chosen.
     std::optional<std::int64_t> born() const;
     std::optional<std::int64_t> died() const;
 
@@ -36,6 +37,8 @@ private:
         QSpinBox* year = nullptr;
         QComboBox* month = nullptr;
         QSpinBox* day = nullptr;
+        // What setLifespan gave, so that a date left as it was keeps its time of day.
+        std::optional<std::int64_t> loaded;
     };
 
     DateEditor makeEditor(const QString& name);

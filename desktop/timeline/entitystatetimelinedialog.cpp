@@ -106,6 +106,9 @@ void EntityStateTimelineDialog::addRow(const core::TimedValue& value)
     field->addItems(fieldKeys_);
     field->setCurrentText(value.fieldKey);
     table_->setCellWidget(row, FieldColumn, field);
+    // The table lays its columns out again for a new row's items, not for its field box: a
+    // row added while the dialog is open would leave the column as narrow as its header.
+    table_->resizeColumnToContents(FieldColumn);
 
     const core::CalendarDate date = calendar_.toDate(value.instant);
     table_->setItem(row, YearColumn, new QTableWidgetItem(QString::number(date.year)));

@@ -2,6 +2,7 @@
 
 #include "app/world/worlddate.h"
 #include "desktop/frame/dialoglayout.h"
+#include "desktop/timeline/calendartext.h"
 
 #include <QDialogButtonBox>
 #include <QFont>
@@ -73,7 +74,7 @@ void GoToDateDialog::updatePreview()
     }
     if (const auto date = app::parseWorldDate(calendar_, text)) {
         instant_ = calendar_.toMinute(*date);
-        preview_->setText(tr("Go to %1").arg(calendar_.formatMinute(instant_)));
+        preview_->setText(tr("Go to %1").arg(calendarDateText(calendar_, instant_)));
         okButton_->setEnabled(true);
         return;
     }

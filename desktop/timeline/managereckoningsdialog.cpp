@@ -94,9 +94,13 @@ void ManageReckoningsDialog::commitEditors()
     core::Reckoning& reckoning = reckonings_[static_cast<std::size_t>(current_)];
     reckoning.name = nameEdit_->text();
     reckoning.calendar.setEraName(eraEdit_->text());
-    core::CalendarDate epoch;
-    epoch.year = epochYear_->value();
-    reckoning.epochOffsetMinutes = primary_.toMinute(epoch);
+    // The epoch moves only when its year was changed: one stored within a year (by the
+    // server, or in a file) keeps its minute through an edit of the name.
+    if (epochYear_->value() != primary_.toDate(reckoning.epochOffsetMinutes).year) {
+        core::CalendarDate epoch;
+        epoch.year = epochYear_->value();
+        reckoning.epochOffsetMinutes = primary_.toMinute(epoch);
+    }
     if (QListWidgetItem* item = list_->item(current_))
         item->setText(itemText(reckoning));
 }

@@ -82,8 +82,12 @@ QSpinBox* spinBox(QWidget* parent, int minimum, int maximum, const QString& suff
 } // namespace
 
 TimelineEventDialog::TimelineEventDialog(const core::Project* project, QWidget* parent)
-    : QDialog(parent), calendar_(project->calendar()), project_(project)
+    : QDialog(parent), calendar_(project->calendar())
 {
+    for (const core::ContentId& id : project->ids()) {
+        if (const auto* event = project->findAs<core::TimelineEvent>(id))
+            events_.push_back({id, event->timelineId(), event->title()});
+    }
     setWindowTitle(tr("Timeline Event"));
 
     title_ = new QLineEdit(this);
@@ -91,8 +95,8 @@ TimelineEventDialog::TimelineEventDialog(const core::Project* project, QWidget* 
 
     timeline_ = new QComboBox(this);
     timeline_->setObjectName(QStringLiteral("timeline"));
-    for (const core::ContentId& id : project_->ids()) {
-        if (const auto* timeline = project_->findAs<core::Timeline>(id))
+    for (const core::ContentId& id : project->ids()) {
+        if (const auto* timeline = project->findAs<core::Timeline>(id))
             timeline_->addItem(timeline->title(), id.toString());
     }
 
@@ -147,8 +151,8 @@ TimelineEventDialog::TimelineEventDialog(const core::Project* project, QWidget* 
     participants_ = new QListWidget(this);
     participants_->setObjectName(QStringLiteral("participants"));
     participants_->setMaximumHeight(120);
-    for (const core::ContentId& id : project_->ids()) {
-        if (const auto* entity = project_->findAs<core::Entity>(id)) {
+    for (const core::ContentId& id : project->ids()) {
+        if (const auto* entity = project->findAs<core::Entity>(id)) {
             location_->addItem(entity->name(), id.toString());
             addCheckableRow(participants_, entity->name(), id);
         }
@@ -157,7 +161,7 @@ TimelineEventDialog::TimelineEventDialog(const core::Project* project, QWidget* 
     scenes_ = new QListWidget(this);
     scenes_->setObjectName(QStringLiteral("scenes"));
     scenes_->setMaximumHeight(120);
-    for (const app::SceneMetric& scene : app::manuscriptScenes(*project_))
+    for (const app::SceneMetric& scene : app::manuscriptScenes(*project))
         addCheckableRow(scenes_, scene.title, scene.id);
 
     description_ = new QPlainTextEdit(this);
@@ -168,8 +172,8 @@ TimelineEventDialog::TimelineEventDialog(const core::Project* project, QWidget* 
     layer_->setObjectName(QStringLiteral("layer"));
     layer_->setEditable(true);
     std::set<QString> layers;
-    for (const core::ContentId& id : project_->ids()) {
-        const auto* event = project_->findAs<core::TimelineEvent>(id);
+    for (const core::ContentId& id : project->ids()) {
+        const auto* event = project->findAs<core::TimelineEvent>(id);
         if (event && !event->layer().isEmpty())
             layers.insert(event->layer());
     }
@@ -355,34 +359,28 @@ void TimelineEventDialog::removeCurrentConstraint()
 
 void TimelineEventDialog::refreshParentChoices()
 {
-    if (!project_)
-        return;
     const QString remembered = parentEvent_->currentData().toString();
     const core::ContentId timelineId = selectedTimeline();
     parentEvent_->clear();
     parentEvent_->addItem(tr("(none)"), QString());
-    for (const core::ContentId& id : project_->ids()) {
-        const auto* event = project_->findAs<core::TimelineEvent>(id);
-        if (!event || event->timelineId() != timelineId || id == editedEventId_
-            || excludedParents_.contains(id))
+    for (const EventChoice& event : events_) {
+        if (event.timelineId != timelineId || event.id == editedEventId_
+            || excludedParents_.contains(event.id))
             continue;
-        parentEvent_->addItem(eventLabel(id), id.toString());
+        parentEvent_->addItem(eventLabel(event.id), event.id.toString());
     }
     selectData(parentEvent_, remembered, 0);
 }
 
 void TimelineEventDialog::refreshConstraintTargets()
 {
-    if (!project_)
-        return;
     const QString remembered = target_->currentData().toString();
     const core::ContentId timelineId = selectedTimeline();
     target_->clear();
-    for (const core::ContentId& id : project_->ids()) {
-        const auto* event = project_->findAs<core::TimelineEvent>(id);
-        if (!event || event->timelineId() != timelineId || id == editedEventId_)
+    for (const EventChoice& event : events_) {
+        if (event.timelineId != timelineId || event.id == editedEventId_)
             continue;
-        target_->addItem(eventLabel(id), id.toString());
+        target_->addItem(eventLabel(event.id), event.id.toString());
     }
     const int index = target_->findData(remembered);
     if (index >= 0)
@@ -396,10 +394,11 @@ void TimelineEventDialog::fitDays()
 
 QString TimelineEventDialog::eventLabel(const core::ContentId& id) const
 {
-    const auto* event = project_->findAs<core::TimelineEvent>(id);
-    if (!event || event->title().isEmpty())
+    const auto found = std::find_if(events_.begin(), events_.end(),
+                                    [&id](const EventChoice& event) { return event.id == id; });
+    if (found == events_.end() || found->title.isEmpty())
         return tr("(untitled event)");
-    return event->title();
+    return found->title;
 }
 
 core::ContentId TimelineEventDialog::selectedTimeline() const

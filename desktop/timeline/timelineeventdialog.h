@@ -10,6 +10,7 @@
 #include <QDialog>
 
 #include <set>
+#include <vector>
 
 class QComboBox;
 class QLineEdit;
@@ -29,8 +30,9 @@ class TimelineEventDialog : public QDialog
     Q_OBJECT
 
 public:
-    // The project must outlive the dialog. The choices are filled once, from the project as
-    // it is now; the first timeline starts selected.
+    // The choices are filled once, from the project as it is now; the first timeline starts
+    // selected. The dialog reads the project only while it is built: the project may be
+    // reloaded from disk, and the old one freed, while the dialog is open.
     explicit TimelineEventDialog(const core::Project* project, QWidget* parent = nullptr);
     ~TimelineEventDialog() override;
 
@@ -55,8 +57,17 @@ private:
     QString eventLabel(const core::ContentId& id) const;
     core::ContentId selectedTimeline() const;
 
+    // An event that may become the parent or a constraint's target.
+    struct EventChoice
+    {
+        core::ContentId id;
+        core::ContentId timelineId;
+        QString title;
+    };
+
     core::Calendar calendar_;
-    const core::Project* project_;
+    // In project id order.
+    std::vector<EventChoice> events_;
     core::ContentId editedEventId_;
     std::set<core::ContentId> excludedParents_;
 

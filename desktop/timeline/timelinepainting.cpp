@@ -2,6 +2,7 @@
 // "nothing to show" notice, lane titles, series headers, era bands and labels, markers, the
 // colour legend, the focus frame, the rubber band and the date tip shown while dragging.
 
+#include "desktop/timeline/calendartext.h"
 #include "desktop/timeline/timelinepanel.h"
 
 #include "app/storage/workspace.h"
@@ -294,7 +295,7 @@ void TimelinePanel::paintDragTip(QPainter& painter)
     } else {
         return;
     }
-    const QString text = currentReckoning().formatMinute(minute);
+    const QString text = calendarDateText(currentReckoning(), minute);
     const QFontMetrics metrics(painter.font());
     const int w = metrics.horizontalAdvance(text) + 14;
     const int h = metrics.height() + 4;

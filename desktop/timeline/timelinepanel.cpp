@@ -2,6 +2,7 @@
 // lifespan lane, value series, colours, accessible items), the reckonings, the selection,
 // the filters and the read accessors the main window builds its menus from.
 
+#include "desktop/timeline/calendartext.h"
 #include "desktop/timeline/timelinepanel.h"
 
 #include "app/storage/mountedlibraries.h"
@@ -371,7 +372,8 @@ TimelinePanel::EventBox TimelinePanel::makeEventBox(const core::Project& project
     case core::DatePrecision::During: prefix = tr("during "); break;
     default: break;
     }
-    box.label = datedLabel(prefix, reckoning.formatMinute(event.startMinute()), event.title());
+    box.label =
+        datedLabel(prefix, calendarDateText(reckoning, event.startMinute()), event.title());
 
     const QString description = event.description().simplified();
     if (!description.isEmpty())
@@ -428,7 +430,8 @@ void TimelinePanel::buildLifespanLane()
         box.startMinute = bar.startMinute;
         box.endMinute = bar.open ? std::max(qint64(bar.startMinute), openEnd) : bar.endMinute;
         box.hasWrittenScene = true;
-        box.label = datedLabel(QString(), reckoning.formatMinute(bar.startMinute), bar.name);
+        box.label =
+            datedLabel(QString(), calendarDateText(reckoning, bar.startMinute), bar.name);
         if (!bar.open && bar.endMinute > bar.startMinute)
             box.label += QStringLiteral(" (%1)").arg(durationText(bar.endMinute - bar.startMinute));
         if (hasData_) {
@@ -574,9 +577,9 @@ void TimelinePanel::rebuildAccessibleItems()
             continue;
         for (const EventBox& box : lane.boxes) {
             const QString start = ordinalMode_ ? QString()
-                                               : reckoning.formatMinute(box.startMinute);
+                                               : calendarDateText(reckoning, box.startMinute);
             const QString end = (!ordinalMode_ && box.endMinute != box.startMinute)
-                                    ? reckoning.formatMinute(box.endMinute)
+                                    ? calendarDateText(reckoning, box.endMinute)
                                     : QString();
             accessibleItems_.emplace_back(
                 box.id, app::formatEventDateRange(box.title, start, end, untitled));

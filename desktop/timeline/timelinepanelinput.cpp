@@ -3,6 +3,7 @@
 // fold toggles and elided gaps, then the keyboard, the wheel, double clicks, tooltips and
 // the context-menu request. Every change to the project leaves as a signal.
 
+#include "desktop/timeline/calendartext.h"
 #include "desktop/timeline/timelinepanel.h"
 
 #include "app/storage/workspace.h"
@@ -576,7 +577,7 @@ bool TimelinePanel::event(QEvent* event)
     const QString title = box->title.isEmpty() ? tr("Untitled event") : box->title;
     QToolTip::showText(help->globalPos(),
                        QStringLiteral("%1\n%2").arg(
-                           title, currentReckoning().formatMinute(box->startMinute)),
+                           title, calendarDateText(currentReckoning(), box->startMinute)),
                        this, QRect());
     return true;
 }

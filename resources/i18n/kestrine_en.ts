@@ -1228,6 +1228,13 @@ Reset the counter?</source>
         </message>
     </context>
     <context>
+        <name>ks::desktop::CalendarText</name>
+        <message>
+            <source>%1 %2, Year %3</source>
+            <translation type="unfinished" />
+        </message>
+    </context>
+    <context>
         <name>ks::desktop::CanvasPanel</name>
         <message>
             <source>(missing object)</source>
@@ -2015,6 +2022,10 @@ Reset the counter?</source>
         </message>
         <message>
             <source>Add Comment… — add a comment on the selected object</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Comment</source>
             <translation type="unfinished" />
         </message>
         <message>
@@ -5272,6 +5283,21 @@ Ctrl+click to open</source>
         </message>
         <message>
             <source>Unsaved Changes</source>
+            <translation type="unfinished" />
+        </message>
+    </context>
+    <context>
+        <name>ks::desktop::LookUpAgain</name>
+        <message>
+            <source>(untitled)</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>“%1” was changed or deleted while the dialog was open; nothing was changed.</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>“%1” was deleted while the dialog was open; nothing was changed.</source>
             <translation type="unfinished" />
         </message>
     </context>
@@ -8560,7 +8586,7 @@ Use “Set Image…”.</source>
             <translation type="unfinished" />
         </message>
         <message>
-            <source>Words written per day over the past year; darker cells are busier days.</source>
+            <source>Words written per day over the past year; the brighter the green, the busier the day.</source>
             <translation type="unfinished" />
         </message>
         <message>

@@ -1243,6 +1243,13 @@ Total: %3
         </message>
     </context>
     <context>
+        <name>ks::desktop::CalendarText</name>
+        <message>
+            <source>%1 %2, Year %3</source>
+            <translation>%1 %2, año %3</translation>
+        </message>
+    </context>
+    <context>
         <name>ks::desktop::CanvasPanel</name>
         <message>
             <source>(missing object)</source>
@@ -2031,6 +2038,10 @@ Total: %3
         <message>
             <source>Add Comment… — add a comment on the selected object</source>
             <translation>Añadir comentario…: añade un comentario al objeto seleccionado</translation>
+        </message>
+        <message>
+            <source>Comment</source>
+            <translation>Comentario</translation>
         </message>
         <message>
             <source>Comment on:</source>
@@ -5289,6 +5300,21 @@ Ctrl+clic para abrir</translation>
         <message>
             <source>Unsaved Changes</source>
             <translation>Cambios sin guardar</translation>
+        </message>
+    </context>
+    <context>
+        <name>ks::desktop::LookUpAgain</name>
+        <message>
+            <source>(untitled)</source>
+            <translation>(sin título)</translation>
+        </message>
+        <message>
+            <source>“%1” was changed or deleted while the dialog was open; nothing was changed.</source>
+            <translation>«%1» se modificó o se eliminó mientras el diálogo estaba abierto; no se ha cambiado nada.</translation>
+        </message>
+        <message>
+            <source>“%1” was deleted while the dialog was open; nothing was changed.</source>
+            <translation>«%1» se eliminó mientras el diálogo estaba abierto; no se ha cambiado nada.</translation>
         </message>
     </context>
     <context>
@@ -8580,8 +8606,8 @@ Usa «Elegir imagen…».</translation>
             <translation>Palabras de hoy</translation>
         </message>
         <message>
-            <source>Words written per day over the past year; darker cells are busier days.</source>
-            <translation>Palabras escritas al día durante el último año; las casillas más oscuras son los días más activos.</translation>
+            <source>Words written per day over the past year; the brighter the green, the busier the day.</source>
+            <translation>Palabras escritas al día durante el último año; cuanto más brillante el verde, más activo el día.</translation>
         </message>
         <message>
             <source>Writing activity</source>

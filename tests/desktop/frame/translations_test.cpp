@@ -38,6 +38,8 @@ TEST(Translations, SpanishCatalogueTranslatesMenusUnderTheRunTimeContexts)
         {"ks::desktop::MainWindow", "&Help", "Ay&uda"},
         {"ks::desktop::WelcomeDialog", "Welcome to Kestrine", "Te damos la bienvenida a Kestrine"},
         {"ks::desktop::NewProjectDialog", "New Project", "Nuevo proyecto"},
+        // In-world dates on the timeline and in its dialogs.
+        {"ks::desktop::CalendarText", "%1 %2, Year %3", "%1 %2, año %3"},
     };
     for (const Row& row : rows)
         EXPECT_EQ(spanish.translate(row.context, row.source), QString::fromUtf8(row.expected))

@@ -306,10 +306,17 @@ TEST_F(TimelineMenusTest, ManagementDialogsPushOnlyWhatTheirRulesSay)
     actions_->manageTimelineBookmarks();
     EXPECT_EQ(stack().count(), 0);
 
-    // Reckonings: one step even when unchanged.
+    // Reckonings: nothing when accepted unchanged either, one step for a change.
+    actions_->manageReckonings();
+    EXPECT_EQ(stack().count(), 0);
+    onDialog_ = [](QDialog& dialog) {
+        dynamic_cast<ks::desktop::ManageReckoningsDialog&>(dialog).addReckoning();
+        return int(QDialog::Accepted);
+    };
     actions_->manageReckonings();
     EXPECT_EQ(stack().count(), 1);
     EXPECT_EQ(stack().undoText(), u"Set reckonings"_s);
+    EXPECT_EQ(project().reckonings().size(), 1u);
 
     onDialog_ = [](QDialog& dialog) {
         dynamic_cast<ks::desktop::ManageBookmarksDialog&>(dialog).bookmarks()[0].endMinute = 50;
@@ -325,7 +332,7 @@ TEST_F(TimelineMenusTest, ManagementDialogsPushOnlyWhatTheirRulesSay)
     };
     actions_->manageTimelineBookmarks();
     EXPECT_EQ(project().timelineBookmarks().size(), 1u);
-    EXPECT_EQ(dialogsRun_, 5);
+    EXPECT_EQ(dialogsRun_, 6);
 }
 
 TEST_F(TimelineMenusTest, RegionSelectionFiltersTheTimelineByLocation)

@@ -1,5 +1,6 @@
 #include "desktop/maps/statisticspanel.h"
 
+#include "app/frame/theme.h"
 #include "app/storage/workspace.h"
 #include "core/document.h"
 #include "core/entity.h"
@@ -7,7 +8,9 @@
 #include "desktop/maps/writingheatmap.h"
 #include "support/qtprinters.h"
 
+#include <QColor>
 #include <QDate>
+#include <QImage>
 #include <QLabel>
 #include <QLocale>
 
@@ -84,6 +87,45 @@ TEST(StatisticsPanel, ReadingEaseLabelsUseTheUnroundedScore)
         EXPECT_EQ(StatisticsPanel::readingEaseLabel(score), QString::fromUtf8(label)) << score;
 }
 
+// The legend is read against what the cells show: in the light theme an empty day was the
+// darkest cell of all, so a legend about darkness told the writer the opposite of the truth.
+TEST(StatisticsPanel, TheHeatmapLegendHoldsInEveryTheme)
+{
+    app::Workspace workspace;
+    const QDate today = QDate::currentDate();
+    workspace.project()->writingLog().addWords(today, 800);
+    workspace.project()->writingLog().addWords(today.addDays(-7), 100);
+    StatisticsPanel panel;
+    panel.setSession(&workspace);
+    auto* heatmap = panel.findChild<WritingHeatmap*>();
+    ASSERT_NE(heatmap, nullptr);
+    ASSERT_TRUE(heatmap->toolTip().contains(u"the brighter the green, the busier the day"_s));
+    heatmap->resize(454, 130);
+    const QDate first = heatmap->firstDayShown(today);
+    const auto cell = [&](const QImage& image, const QDate& day) {
+        const int offset = int(first.daysTo(day));
+        return QColor(image.pixel(32 + 16 * (offset / 7) + 6, 18 + 16 * (offset % 7) + 6));
+    };
+    const auto greenness = [](const QColor& colour) {
+        return colour.green() - std::max(colour.red(), colour.blue());
+    };
+    for (const app::Theme& theme : {app::lightTheme(), app::darkTheme(), app::sepiaTheme(),
+                                    app::highContrastTheme()}) {
+        heatmap->setPalette(app::themePalette(theme));
+        const QImage image = heatmap->grab().toImage();
+        const QColor empty = cell(image, today.addDays(-3));
+        const QColor quiet = cell(image, today.addDays(-7));
+        const QColor busy = cell(image, today);
+        SCOPED_TRACE(theme.name.toStdString());
+        // Busier days are greener and brighter than quieter ones, and every written day is
+        // greener and brighter than an empty one.
+        EXPECT_GT(greenness(busy), greenness(quiet));
+        EXPECT_GT(greenness(quiet), greenness(empty));
+        EXPECT_GT(busy.value(), quiet.value());
+        EXPECT_GT(quiet.value(), empty.value());
+    }
+}
+
 TEST(StatisticsPanel, ShowsTheWritingHeatmapOfTheOpenProject)
 {
     app::Workspace workspace;
@@ -92,7 +134,7 @@ TEST(StatisticsPanel, ShowsTheWritingHeatmapOfTheOpenProject)
     const auto* heatmap = panel.findChild<WritingHeatmap*>();
     ASSERT_NE(heatmap, nullptr);
     EXPECT_EQ(heatmap->toolTip(), QStringLiteral("Words written per day over the past year; "
-                                                 "darker cells are busier days."));
+                                                 "the brighter the green, the busier the day."));
     const QString today = QLocale().toString(QDate::currentDate(), u"ddd d MMM yyyy"_s);
     EXPECT_EQ(heatmap->dayText(QDate::currentDate()), u"0 words on "_s + today);
 

@@ -1,12 +1,18 @@
 #include "desktop/timeline/entitylifespandialog.h"
 #include "desktop/timeline/entitystatetimelinedialog.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QSpinBox>
 #include <QTableWidget>
+#include <QTest>
 
 #include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
 
 namespace ks::desktop {
 namespace {
@@ -25,9 +31,14 @@ TEST(EntityLifespanDialog, LoadsAndReadsDaysAndUnknownSides)
     EXPECT_EQ(dialog.findChild<QSpinBox*>(QStringLiteral("bornYear"))->value(), 1200);
     EXPECT_EQ(dialog.findChild<QComboBox*>(QStringLiteral("bornMonth"))->currentIndex(), 2);
     EXPECT_EQ(dialog.findChild<QSpinBox*>(QStringLiteral("bornDay"))->value(), 14);
-    // The time of day is dropped: the caller sees a change and pushes it.
-    EXPECT_EQ(dialog.born(), calendar.toMinute({1200, 3, 14, 0, 0}));
+    // A day left as it was keeps its time of day, so OK without an edit changes nothing; a
+    // day the writer changed starts at midnight.
+    EXPECT_EQ(dialog.born(), birth);
     EXPECT_EQ(dialog.died(), std::nullopt);
+    dialog.findChild<QSpinBox*>(QStringLiteral("bornDay"))->setValue(15);
+    EXPECT_EQ(dialog.born(), calendar.toMinute({1200, 3, 15, 0, 0}));
+    dialog.findChild<QSpinBox*>(QStringLiteral("bornDay"))->setValue(14);
+    EXPECT_EQ(dialog.born(), birth);
 
     dialog.findChild<QCheckBox*>(QStringLiteral("diedKnown"))->setChecked(true);
     EXPECT_TRUE(diedYear->isEnabled());
@@ -38,6 +49,34 @@ TEST(EntityLifespanDialog, LoadsAndReadsDaysAndUnknownSides)
 
     dialog.findChild<QCheckBox*>(QStringLiteral("bornKnown"))->setChecked(false);
     EXPECT_EQ(dialog.born(), std::nullopt);
+}
+
+// The Field column is as wide as the field names it offers, so that "description" does not
+// read "d…n".
+TEST(EntityStateTimelineDialog, TheFieldColumnShowsWholeFieldNames)
+{
+    const core::Calendar calendar;
+    EntityStateTimelineDialog dialog(calendar, {u"description"_s, u"affiliation"_s});
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    // Rows added while the dialog is open, the first included.
+    for (int i = 0; i < 2; ++i) {
+        for (QPushButton* button : dialog.findChildren<QPushButton*>()) {
+            if (button->text() == u"Add Change"_s)
+                QTest::mouseClick(button, Qt::LeftButton);
+        }
+        QApplication::processEvents();
+    }
+    QTableWidget* table = dialog.table();
+    ASSERT_EQ(table->rowCount(), 2);
+    for (int row = 0; row < table->rowCount(); ++row) {
+        auto* field = qobject_cast<QComboBox*>(table->cellWidget(row, 0));
+        ASSERT_NE(field, nullptr);
+        field->setCurrentText(u"affiliation"_s);
+        const int needed = field->fontMetrics().horizontalAdvance(u"affiliation"_s);
+        EXPECT_GE(field->lineEdit()->width(), needed) << row;
+        EXPECT_GE(table->columnWidth(0), field->sizeHint().width()) << row;
+    }
 }
 
 class EntityStateTimelineDialogTest : public ::testing::Test

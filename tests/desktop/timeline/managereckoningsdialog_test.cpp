@@ -48,6 +48,21 @@ TEST(ManageReckoningsDialog, EditorsWriteIntoTheSelectedReckoning)
     EXPECT_EQ(dialog.reckonings()[1].epochOffsetMinutes, 0);
 }
 
+// An epoch within a year (the server stores any minute) stays where it is when the writer
+// only renames the reckoning; changing its year moves it to that year's first minute.
+TEST(ManageReckoningsDialog, AnEpochMovesOnlyWithItsYear)
+{
+    const core::Calendar primary;
+    const std::int64_t withinYear3 = 2 * 365 * 1440 + 4000;
+    ManageReckoningsDialog dialog(primary, {reckoning("Republic", withinYear3)});
+    EXPECT_EQ(dialog.epochYear()->value(), 3);
+    QTest::keyClicks(dialog.nameEdit(), " of Evermere");
+    EXPECT_EQ(dialog.reckonings()[0].name, QStringLiteral("Republic of Evermere"));
+    EXPECT_EQ(dialog.reckonings()[0].epochOffsetMinutes, withinYear3);
+    dialog.epochYear()->setValue(4);
+    EXPECT_EQ(dialog.reckonings()[0].epochOffsetMinutes, 3LL * 365 * 1440);
+}
+
 TEST(ManageReckoningsDialog, AddAndRemove)
 {
     core::Calendar primary;

@@ -40,24 +40,40 @@ protected:
     const core::Calendar& calendar = project.calendar();
 };
 
-TEST_F(TimelineDecorationDialogsTest, ErasOkWithoutEditsPushesOnlyWhenSomethingWasInsideAYear)
+// OK without an edit changes nothing, also for instants within a year (set by the server or
+// another view); a year the writer changed moves to that year's first minute.
+TEST_F(TimelineDecorationDialogsTest, ErasOkWithoutEditsPushesNothing)
 {
-    project.setTimelineEras({{"Third Age", yearStart(calendar, 100), yearStart(calendar, 300),
-                              "#112233"}});
-    ManageTimelineErasDialog unchanged(&workspace);
-    EXPECT_EQ(unchanged.windowTitle(), QStringLiteral("Manage Eras"));
-    unchanged.apply();
-    EXPECT_EQ(unchanged.result(), QDialog::Accepted);
-    EXPECT_EQ(workspace.undoStack().count(), 0);
+    struct Case
+    {
+        const char* name;
+        core::TimelineEra era;
+    };
+    const Case cases[] = {
+        {"whole years", {"Third Age", yearStart(calendar, 100), yearStart(calendar, 300),
+                         "#112233"}},
+        {"within years", {"Occupation", yearStart(calendar, 100) + 5000, -7, ""}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        project.setTimelineEras({c.era});
+        ManageTimelineErasDialog unchanged(&workspace);
+        EXPECT_EQ(unchanged.windowTitle(), QStringLiteral("Manage Eras"));
+        unchanged.apply();
+        EXPECT_EQ(unchanged.result(), QDialog::Accepted);
+        EXPECT_EQ(workspace.undoStack().count(), 0);
+        EXPECT_EQ(project.timelineEras(), std::vector<core::TimelineEra>{c.era});
+    }
 
-    project.setTimelineEras({{"Occupation", yearStart(calendar, 100) + 5000, -7, ""}});
     ManageTimelineErasDialog moved(&workspace);
     EXPECT_EQ(spinAt(moved.table(), 0, 2)->value(), 0);
+    spinAt(moved.table(), 0, 2)->setValue(1);
     moved.apply();
     ASSERT_EQ(workspace.undoStack().count(), 1);
     EXPECT_EQ(workspace.undoStack().undoText(), QStringLiteral("Set timeline eras"));
+    // The start's year was left alone and keeps its minute; the end moved to its new year.
     EXPECT_EQ(project.timelineEras(), std::vector<core::TimelineEra>({{"Occupation",
-        yearStart(calendar, 100), yearStart(calendar, 0), ""}}));
+        yearStart(calendar, 100) + 5000, yearStart(calendar, 1), ""}}));
 }
 
 TEST_F(TimelineDecorationDialogsTest, ErasKeepOrderDropNamelessRowsAndStoreAsEntered)
@@ -88,6 +104,13 @@ TEST_F(TimelineDecorationDialogsTest, MarkersReadNameYearAndNow)
     EXPECT_EQ(same.windowTitle(), QStringLiteral("Manage Markers"));
     same.apply();
     EXPECT_EQ(workspace.undoStack().count(), 0);
+    // A marker within its year stays where it is.
+    project.setTimelineMarkers({{"Now", yearStart(calendar, 10) + 90, true},
+                                {"Deadline", yearStart(calendar, 12), false}});
+    ManageTimelineMarkersDialog within(&workspace);
+    within.apply();
+    EXPECT_EQ(workspace.undoStack().count(), 0);
+    EXPECT_EQ(project.timelineMarkers().front().instant, yearStart(calendar, 10) + 90);
 
     ManageTimelineMarkersDialog dialog(&workspace);
     QTableWidget* table = dialog.table();

@@ -8,8 +8,14 @@
 #include "timelinepanelprobe.h"
 
 #include <QAccessible>
+#include <QByteArrayView>
+#include <QCoreApplication>
 #include <QImage>
 #include <QPainter>
+#include <QTranslator>
+#include <QtGui/private/qguiapplication_p.h>
+#include <qpa/qplatformaccessibility.h>
+#include <qpa/qplatformintegration.h>
 
 #include <gtest/gtest.h>
 
@@ -143,6 +149,36 @@ TEST_F(TimelineAccessibilityTest, StaleItemsReportNothingOnceThePanelIsGone)
     EXPECT_EQ(QAccessible::accessibleInterface(id), nullptr); // deleted with the panel's
 }
 
+// Stands for the Spanish catalogue: only the calendar's date pattern is translated.
+class CalendarWordsInSpanish : public QTranslator
+{
+public:
+    bool isEmpty() const override { return false; }
+    QString translate(const char* context, const char* source, const char*, int) const override
+    {
+        if (QByteArrayView(context) == "ks::desktop::CalendarText"
+            && QByteArrayView(source) == "%1 %2, Year %3")
+            return QStringLiteral("%1 %2, año %3");
+        return {};
+    }
+};
+
+// The dates the timeline shows and reads out are in the reader's language.
+TEST_F(TimelineAccessibilityTest, DatesSpeakTheReadersLanguage)
+{
+    QAccessibleInterface* iface = panelInterface();
+    ASSERT_NE(iface, nullptr);
+    const int widgets = iface->childCount() - 2;
+    EXPECT_TRUE(iface->child(widgets)->text(QAccessible::Name).contains(QStringLiteral("Year 1")));
+    CalendarWordsInSpanish spanish;
+    QCoreApplication::installTranslator(&spanish);
+    panel->refresh();
+    const QString name = iface->child(widgets)->text(QAccessible::Name);
+    QCoreApplication::removeTranslator(&spanish);
+    EXPECT_TRUE(name.contains(QStringLiteral("año 1"))) << name.toStdString();
+    EXPECT_FALSE(name.contains(QStringLiteral("Year")));
+}
+
 QAccessible::Event lastType = QAccessible::InvalidEvent;
 int lastChild = -2;
 
@@ -157,15 +193,34 @@ TEST_F(TimelineAccessibilityTest, SelectingAnEventPostsFocusForItsItem)
     QAccessibleInterface* iface = panelInterface();
     ASSERT_NE(iface, nullptr);
     const int widgets = iface->childCount() - 2;
-    QAccessible::setActive(true);
-    if (!QAccessible::isActive())
-        GTEST_SKIP() << "this platform offers no accessibility to activate";
+    // An assistive technology switches accessibility on through the platform; the off-screen
+    // platform the tests run on has only Qt's own, which the test switches on in its place.
+    // The handler then receives what the assistive technology would.
+    QPlatformAccessibility* platform =
+        QGuiApplicationPrivate::platformIntegration()->accessibility();
+    ASSERT_NE(platform, nullptr);
+    platform->setActive(true);
+    ASSERT_TRUE(QAccessible::isActive());
     QAccessible::installUpdateHandler(&recordUpdate);
+    lastType = QAccessible::InvalidEvent;
+    lastChild = -2;
     panel->selectEvent(idFrom(21));
-    QAccessible::setActive(false);
+    const QAccessible::Event storm = lastType;
+    const int stormChild = lastChild;
+    lastType = QAccessible::InvalidEvent;
+    panel->selectEvent(idFrom(20));
+    const QAccessible::Event landing = lastType;
+    const int landingChild = lastChild;
+    // Clearing the selection names no item.
+    lastType = QAccessible::InvalidEvent;
+    panel->selectEvent({});
     QAccessible::installUpdateHandler(nullptr);
-    EXPECT_EQ(lastType, QAccessible::Focus);
-    EXPECT_EQ(lastChild, widgets + 1);
+    platform->setActive(false);
+    EXPECT_EQ(storm, QAccessible::Focus);
+    EXPECT_EQ(stormChild, widgets + 1);
+    EXPECT_EQ(landing, QAccessible::Focus);
+    EXPECT_EQ(landingChild, widgets);
+    EXPECT_EQ(lastType, QAccessible::InvalidEvent);
 }
 
 } // namespace

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 namespace ks::desktop {
 namespace {
 
@@ -66,6 +68,26 @@ TEST_F(TimelineEventDialogTest, FillsChoicesFromTheProject)
     core::TimelineEventData expected;
     expected.timelineId = idFrom(1);
     EXPECT_EQ(dialog.eventData(), expected);
+}
+
+// The dialog reads the project only while it is built: the window may reload the project,
+// and free the one the dialog was built from, while the writer is still choosing.
+TEST_F(TimelineEventDialogTest, ChoicesOutliveTheProjectTheyCameFrom)
+{
+    auto reloaded = std::make_unique<core::Project>();
+    test::addTimeline(*reloaded, 1, "Main");
+    test::addTimeline(*reloaded, 2, "Side");
+    test::addEvent(*reloaded, 10, 1, "Battle");
+    test::addEvent(*reloaded, 13, 2, "Voyage");
+    TimelineEventDialog dialog(reloaded.get());
+    reloaded.reset();
+    auto* timeline = child<QComboBox>(dialog, "timeline");
+    timeline->setCurrentIndex(1);
+    EXPECT_EQ(comboTexts(child<QComboBox>(dialog, "parentEvent")),
+              QStringList({"(none)", "Voyage"}));
+    timeline->setCurrentIndex(0);
+    EXPECT_EQ(comboTexts(child<QComboBox>(dialog, "parentEvent")),
+              QStringList({"(none)", "Battle"}));
 }
 
 TEST_F(TimelineEventDialogTest, RecordRoundTripsThroughTheWidgets)

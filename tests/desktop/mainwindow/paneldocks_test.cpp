@@ -1,0 +1,320 @@
+// Panels where the writer meets them: inside the real window, in their docks, at the window
+// sizes writers use, driven with clicks and keys. A panel that passes alone can still fail in
+// its dock (the scroll area around it takes focus, the dock is narrower than the panel).
+
+#include "windowscenario.h"
+
+#include "app/storage/workspace.h"
+#include "app/world/documenttreemodel.h"
+#include "core/document.h"
+#include "core/project.h"
+#include "core/spreadsheet.h"
+#include "desktop/codex/codexinspector.h"
+#include "desktop/editor/documenteditor.h"
+#include "desktop/editor/documentinspector.h"
+#include "desktop/editor/versionhistorydialog.h"
+#include "desktop/mainwindow/externalchangescontroller.h"
+#include "desktop/mainwindow/panels.h"
+#include "desktop/maps/spreadsheetpanel.h"
+#include "support/qtprinters.h"
+
+#include <QAbstractItemModel>
+#include <QAction>
+#include <QApplication>
+#include <QDateTime>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStatusBar>
+#include <QTableView>
+#include <QTextBrowser>
+#include <QTextCursor>
+#include <QTest>
+#include <QTextDocument>
+#include <QTimer>
+#include <QTreeView>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <utility>
+#include <vector>
+
+using namespace Qt::StringLiterals;
+
+namespace ks::desktop {
+namespace {
+
+QPushButton* buttonWithToolTip(QWidget* parent, const QString& toolTip)
+{
+    for (QPushButton* child : parent->findChildren<QPushButton*>()) {
+        if (child->toolTip() == toolTip)
+            return child;
+    }
+    ADD_FAILURE() << "no button with the tool tip " << toolTip.toStdString();
+    return nullptr;
+}
+
+// Chooses an entry of the next pop-up menu once it shows, as the writer's click would.
+void chooseInNextMenu(const QString& text)
+{
+    auto* timer = new QTimer;
+    timer->setInterval(10);
+    QObject::connect(timer, &QTimer::timeout, [timer, text] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu)
+            return;
+        timer->stop();
+        timer->deleteLater();
+        for (QAction* action : menu->actions()) {
+            if (action->text() == text) {
+                menu->setActiveAction(action);
+                QTest::keyClick(menu, Qt::Key_Return);
+                return;
+            }
+        }
+        ADD_FAILURE() << "no menu entry " << text.toStdString();
+        menu->close();
+    });
+    timer->start();
+}
+
+class PanelDocksTest : public test::WindowScenario
+{
+protected:
+    const Panels& panels() const { return window().panels(); }
+};
+
+// Typing a formula and clicking cells writes their references, in the dock: the scroll area
+// the dock wraps the panel in took the click's focus before, which ended the pick, moved the
+// current cell and threw the formula away.
+TEST_F(PanelDocksTest, ClickingCellsWhileTypingAFormulaPicksReferences)
+{
+    SpreadsheetPanel* sheets = panels().spreadsheet;
+    raiseDock(u"Spreadsheet"_s);
+    QTableView* table = sheets->tableView();
+    const auto cell = [table](int row, int column) {
+        return table->visualRect(table->model()->index(row, column)).center();
+    };
+    const int row = 4;
+    click(table->viewport(), cell(row, 0));
+    ASSERT_EQ(table->currentIndex().row(), row);
+    QLineEdit* bar = sheets->formulaBar();
+    click(bar);
+    ASSERT_TRUE(bar->hasFocus());
+    bar->selectAll();
+    type(u"=A1+"_s);
+    click(table->viewport(), cell(0, 2));
+    EXPECT_EQ(bar->text(), u"=A1+C1"_s);
+    EXPECT_TRUE(bar->hasFocus());
+    EXPECT_EQ(table->currentIndex().row(), row);
+    EXPECT_EQ(table->currentIndex().column(), 0);
+
+    // A drag from the anchor makes a range.
+    type(u"+"_s);
+    QTest::mousePress(table->viewport(), Qt::LeftButton, {}, cell(1, 1));
+    QMouseEvent move(QEvent::MouseMove, QPointF(cell(2, 2)),
+                     table->viewport()->mapToGlobal(QPointF(cell(2, 2))), Qt::NoButton,
+                     Qt::LeftButton, {});
+    QApplication::sendEvent(table->viewport(), &move);
+    QTest::mouseRelease(table->viewport(), Qt::LeftButton, {}, cell(2, 2));
+    EXPECT_EQ(bar->text(), u"=A1+C1+B2:C3"_s);
+    EXPECT_TRUE(bar->hasFocus());
+
+    pressEnter();
+    const auto* sheet = project().findAs<core::Spreadsheet>(sheets->currentSpreadsheetId());
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_EQ(sheet->cellText(row, 0), u"=A1+C1+B2:C3"_s);
+    // Enter hands the focus back to the grid itself, and clicks select cells again.
+    EXPECT_TRUE(table->hasFocus());
+    click(table->viewport(), cell(3, 3));
+    EXPECT_EQ(table->currentIndex().row(), 3);
+    EXPECT_EQ(bar->text(), sheet->cellText(3, 3));
+}
+
+// Spreadsheet ▸ Data ▸ Import reads the file's bytes as they are: carriage returns end
+// records and stay inside quoted cells, as in every other reader of delimited text.
+TEST_F(PanelDocksTest, ImportedDelimitedTextKeepsItsCarriageReturns)
+{
+    SpreadsheetPanel* sheets = panels().spreadsheet;
+    raiseDock(u"Spreadsheet"_s);
+    struct Case
+    {
+        const char* name;
+        QByteArray bytes;
+        QString menuEntry;
+        std::vector<core::SpreadsheetCell> cells;
+    };
+    const Case cases[] = {
+        {"old Mac line endings", "Name,Town\r\"Ada\",Evermere\rBram,\"Low\rQuay\"\r",
+         SpreadsheetPanel::tr("Import CSV…"),
+         {{0, 0, u"Name"_s}, {0, 1, u"Town"_s}, {1, 0, u"Ada"_s}, {1, 1, u"Evermere"_s},
+          {2, 0, u"Bram"_s}, {2, 1, u"Low\rQuay"_s}}},
+        {"Windows line endings", "Name\tNote\r\nAda\t\"one\r\ntwo\"\r\n",
+         SpreadsheetPanel::tr("Import TSV…"),
+         {{0, 0, u"Name"_s}, {0, 1, u"Note"_s}, {1, 0, u"Ada"_s}, {1, 1, u"one\r\ntwo"_s}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString name = QString::fromUtf8(c.name);
+        ASSERT_TRUE(folder().write(name + u".txt"_s, c.bytes));
+        SpreadsheetPanel::Prompts prompts;
+        prompts.openFile = [&](const QString&, const QString&) {
+            return folder().filePath(name + u".txt"_s);
+        };
+        sheets->setPrompts(prompts);
+        chooseInNextMenu(c.menuEntry);
+        click(buttonWithToolTip(sheets, SpreadsheetPanel::tr("Import or export CSV / TSV files")));
+        const auto* sheet = project().findAs<core::Spreadsheet>(sheets->currentSpreadsheetId());
+        ASSERT_NE(sheet, nullptr);
+        EXPECT_EQ(sheet->title(), name);
+        EXPECT_EQ(sheet->cells(), c.cells);
+    }
+}
+
+// The comparison shows what the writer reads: a paragraph added in the editor is one line
+// added, with none of the markup of the stored rich text.
+TEST_F(PanelDocksTest, VersionHistoryComparesTheVisibleText)
+{
+    openDocument(u"Chapter One"_s);
+    core::Document* chapter = documentTitled(u"Chapter One"_s);
+    ASSERT_NE(chapter, nullptr);
+    // A snapshot of the body as the editor stores it.
+    editor().commitToDocument();
+    chapter->setVersions({{u"First draft"_s, chapter->body(), QDateTime::currentDateTimeUtc()}});
+    typeIntoEditor({});
+    pressEnter();
+    type(u"The river kept its secret."_s);
+
+    QString summary;
+    QString diff;
+    answerDialog([&](QDialog& dialog) {
+        auto& history = dynamic_cast<VersionHistoryDialog&>(dialog);
+        summary = history.summaryLabel()->text();
+        diff = history.diffPane()->toPlainText();
+        return int(QDialog::Accepted);
+    });
+    trigger(u"doc.versionHistory"_s);
+    EXPECT_EQ(summary, u"1 line(s) added, 0 removed since this snapshot."_s) << diff.toStdString();
+    EXPECT_TRUE(diff.contains(u"+ The river kept its secret."_s)) << diff.toStdString();
+    EXPECT_FALSE(diff.contains(u"DOCTYPE"_s));
+    EXPECT_FALSE(diff.contains(u"font-family"_s));
+}
+
+// The Documents tree and the codex keep their rows open when their model is rebuilt: after a
+// silent reload and after a new document, as after any edit; a row the writer folded stays
+// folded.
+TEST_F(PanelDocksTest, TheDocumentsTreeStaysOpenAcrossReloadsAndNewDocuments)
+{
+    QTreeView* tree = panels().documentsTree;
+    const app::DocumentTreeModel* model = panels().documentModel;
+    // Rows with rows under them: how many are open, of how many.
+    const auto foldsOf = [](const QTreeView* view) {
+        const QAbstractItemModel* shown = view->model();
+        int open = 0;
+        int parents = 0;
+        std::vector<QModelIndex> pending{QModelIndex()};
+        while (!pending.empty()) {
+            const QModelIndex parent = pending.back();
+            pending.pop_back();
+            for (int row = 0; row < shown->rowCount(parent); ++row) {
+                const QModelIndex index = shown->index(row, 0, parent);
+                if (shown->rowCount(index) == 0)
+                    continue;
+                ++parents;
+                open += view->isExpanded(index) ? 1 : 0;
+                pending.push_back(index);
+            }
+        }
+        return std::pair{open, parents};
+    };
+    const auto folds = [&] { return foldsOf(tree); };
+    const auto [open, parents] = folds();
+    ASSERT_GT(parents, 0);
+    EXPECT_EQ(open, parents);
+    const auto codexParents = foldsOf(panels().codexTree).second;
+    ASSERT_GT(codexParents, 0);
+    EXPECT_EQ(foldsOf(panels().codexTree).first, codexParents);
+
+    // Another program edits the project file; the window reloads it silently.
+    auto other = app::Workspace::openWithLayout(
+        projectFile(), {folder().filePath(u"other/copies"_s),
+                        folder().filePath(u"other/backups"_s), u"20260101-000000000"_s});
+    ASSERT_TRUE(other.has_value());
+    (*other)->project()->calendar().setEraName(u"of the Guild"_s);
+    (*other)->markModified();
+    ASSERT_EQ((*other)->save(), std::nullopt);
+    window().externalChanges().checkExternalChanges();
+    ASSERT_EQ(window().statusBar()->currentMessage(), u"Updated with external changes."_s);
+    EXPECT_EQ(folds(), std::pair(parents, parents)) << "after a silent reload";
+    EXPECT_EQ(foldsOf(panels().codexTree), std::pair(codexParents, codexParents))
+        << "the codex after a silent reload";
+
+    openDocument(u"Chapter One"_s);
+    answerText(u"Interlude"_s);
+    trigger(u"doc.newNote"_s);
+    settle();
+    const auto afterNew = folds();
+    EXPECT_EQ(afterNew.first, afterNew.second) << "after a new document";
+
+    // A row the writer folds, away from the document shown (whose row is always revealed),
+    // stays folded through the next rebuild.
+    openDocument(u"Chapter Two"_s);
+    const core::ContentId shown = window().selection().document;
+    QModelIndex fold;
+    std::vector<QModelIndex> pending{QModelIndex()};
+    while (!pending.empty() && !fold.isValid()) {
+        const QModelIndex parent = pending.back();
+        pending.pop_back();
+        for (int row = 0; row < model->rowCount(parent) && !fold.isValid(); ++row) {
+            const QModelIndex index = model->index(row, 0, parent);
+            if (model->rowCount(index) == 0)
+                continue;
+            bool holdsShown = false;
+            for (QModelIndex up = model->indexForId(shown); up.isValid(); up = up.parent())
+                holdsShown = holdsShown || up == index;
+            if (!holdsShown)
+                fold = index;
+            pending.push_back(index);
+        }
+    }
+    ASSERT_TRUE(fold.isValid());
+    const core::ContentId folded = model->documentIdAt(fold);
+    tree->collapse(fold);
+    trigger(u"doc.togglePin"_s);
+    settle();
+    EXPECT_FALSE(tree->isExpanded(model->indexForId(folded))) << "a folded row";
+    EXPECT_EQ(folds().first, folds().second - 1);
+}
+
+// At the window sizes writers use, the Inspector and Document Info fit the width of their
+// docks: nothing is cut off at the right edge behind a sideways scroll bar.
+TEST_F(PanelDocksTest, TheInspectorAndDocumentInfoFitTheirDocks)
+{
+    openDocument(u"Chapter One"_s);
+    openEntity(u"Wren the Charter"_s);
+    const auto sideways = [this](const QString& dockName, QWidget* panel) {
+        raiseDock(dockName);
+        auto* scroll = qobject_cast<QScrollArea*>(panel->parentWidget()->parentWidget());
+        if (!scroll) {
+            ADD_FAILURE() << dockName.toStdString() << " is not in a scroll area";
+            return -1;
+        }
+        settle();
+        return scroll->horizontalScrollBar()->maximum();
+    };
+    for (const QSize size : {QSize(1280, 800), QSize(1920, 1080)}) {
+        SCOPED_TRACE(size.width());
+        window().resize(size);
+        settle();
+        EXPECT_EQ(sideways(u"Document Info"_s, panels().documentInspector), 0);
+        EXPECT_EQ(sideways(u"Inspector"_s, panels().codexInspector), 0);
+    }
+}
+
+} // namespace
+} // namespace ks::desktop

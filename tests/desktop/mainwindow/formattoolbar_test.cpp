@@ -176,8 +176,9 @@ TEST_F(FormatToolBarTest, EveryEntryIsReachableAtTheUsualWindowSizes)
                     << entryName(action).toStdString() << " lies outside the bar";
         }
         // An editor as wide as a 1920-pixel screen leaves it holds the whole bar.
-        if (size.width() >= 1920)
+        if (size.width() >= 1920) {
             EXPECT_EQ(hidden, QStringList());
+        }
         if (hidden.isEmpty())
             continue;
         QToolButton* overflow = overflowButton(bar);

@@ -6,8 +6,8 @@
 //
 // The suite runs one short walk with a fixed seed. Longer walks with other seeds are run by
 // hand (also in the sanitizer build):
-//   KS_RANDOM_WALK_SEED=7 KS_RANDOM_WALK_STEPS=2000 \
-//     ks_desktop_mainwindow_tests --gtest_filter='RandomWalk.*'
+//   KS_RANDOM_WALK_SEED=7 KS_RANDOM_WALK_STEPS=2000 ks_desktop_mainwindow_tests
+//     --gtest_filter='RandomWalk.*'
 
 #include "windowscenario.h"
 

@@ -1,5 +1,6 @@
 #include "app/storage/singlefile.h"
 
+#include "app/storage/checkedreplace.h"
 #include "app/storage/foldersnapshot.h"
 #include "app/storage/mappedfile.h"
 #include "app/storage/zipreader.h"
@@ -215,6 +216,44 @@ std::expected<void, QString> writeProjectFile(const QString& folder, const QStri
     if (!file.commit())
         return std::unexpected(writeFailure);
     return {};
+}
+
+std::expected<void, QString> writeProjectFileOver(const QString& folder,
+                                                  const QString& filePath,
+                                                  const QString& expectedSha256,
+                                                  bool* changedOutside)
+{
+    if (changedOutside)
+        *changedOutside = false;
+    const auto paths = filesToPack(folder);
+    if (!paths)
+        return std::unexpected(paths.error());
+    const QString writeFailure =
+        QStringLiteral("Could not write the project file: %1").arg(native(filePath));
+    std::optional<QString> packFailure;
+    const auto writer = [&](QIODevice& device) {
+        auto packed = packInto(folder, *paths, device, writeFailure);
+        if (!packed)
+            packFailure = packed.error();
+        return packed.has_value();
+    };
+    const auto stillExpected = [&expectedSha256](const QString& onDisk) {
+        return fileSha256Hex(onDisk) == expectedSha256;
+    };
+    switch (replaceFileChecked(filePath, writer, stillExpected)) {
+    case ReplaceOutcome::Replaced:
+        return {};
+    case ReplaceOutcome::ChangedOutside:
+        if (changedOutside)
+            *changedOutside = true;
+        return std::unexpected(
+            QStringLiteral("The project file was changed by another program while it was being "
+                           "saved, so it was left as that program wrote it: %1")
+                .arg(native(filePath)));
+    case ReplaceOutcome::Failed:
+        break;
+    }
+    return std::unexpected(packFailure.value_or(writeFailure));
 }
 
 std::expected<void, QString> extractProjectFile(const QString& filePath,

@@ -234,9 +234,17 @@ std::expected<OpenedWorkingCopy, QString> openProjectFile(const QString& project
 }
 
 std::expected<QString, QString> saveProjectFileWithHash(const QString& workingFolder,
-                                                        const QString& projectFilePath)
+                                                        const QString& projectFilePath,
+                                                        const QString& expectedSha256,
+                                                        bool* changedOutside)
 {
-    if (auto written = writeProjectFile(workingFolder, projectFilePath); !written)
+    if (changedOutside)
+        *changedOutside = false;
+    auto written = expectedSha256.isEmpty()
+                       ? writeProjectFile(workingFolder, projectFilePath)
+                       : writeProjectFileOver(workingFolder, projectFilePath, expectedSha256,
+                                              changedOutside);
+    if (!written)
         return std::unexpected(written.error());
     const auto sha = fileSha256Hex(projectFilePath);
     if (!sha)

@@ -73,6 +73,10 @@ void racingSaves(benchmark::State& state, bool file)
     state.counters["lost_saves"] = figures.lostSaves;
     state.counters["agent_calls"] = figures.serverCalls;
     state.counters["agent_calls_not_saved"] = figures.serverFailed;
+    if (!figures.firstLoss.isEmpty() || !figures.firstFailure.isEmpty())
+        state.SetLabel((u"first loss: "_s + figures.firstLoss + u"; first answer not saved: "_s
+                        + figures.firstFailure.left(200))
+                           .toStdString());
 }
 
 void racingDeletes(benchmark::State& state, bool file)

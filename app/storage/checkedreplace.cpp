@@ -91,7 +91,7 @@ mode_t creationMode()
 bool writeTemporary(const QByteArray& temporary, const QByteArray& target,
                     const std::function<bool(QIODevice&)>& writer, struct stat& written)
 {
-    const int fd = ::open(temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    const int fd = ::open(temporary.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (fd < 0)
         return false;
     struct stat existing;
@@ -100,7 +100,7 @@ bool writeTemporary(const QByteArray& temporary, const QByteArray& target,
     bool ok = ::fchmod(fd, mode) == 0;
     if (ok) {
         QFile file;
-        ok = file.open(fd, QIODevice::WriteOnly, QFileDevice::DontCloseHandle) && writer(file)
+        ok = file.open(fd, QIODevice::ReadWrite, QFileDevice::DontCloseHandle) && writer(file)
              && file.flush();
         file.close();
     }

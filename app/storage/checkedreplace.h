@@ -32,7 +32,8 @@ enum class ReplaceOutcome {
 using ExpectedFile = std::function<bool(const QString& path)>;
 
 // Writes the new content through the writer into a temporary file beside the target, syncs
-// it and puts it in place. With an empty expectation the target must not exist; otherwise it
+// it and puts it in place. Where the device handed to the writer is readable, the writer may
+// read back what it wrote. With an empty expectation the target must not exist; otherwise it
 // must exist and hold what the expectation accepts. A symbolic link is followed: the file it
 // names is replaced (the caller makes sure it lies where it may be written).
 ReplaceOutcome replaceFileChecked(const QString& path,

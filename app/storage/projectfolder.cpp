@@ -532,8 +532,12 @@ std::optional<QString> saveProjectChanges(const core::Project& project, const QS
                 }
             }
             wroteAny = true;
+            // A file gone already was deleted by another program right after it was written:
+            // it stays recorded, under a stamp no file has, so that the next look sees the
+            // delete instead of taking the file for one never written, to be created anew.
             record.remember(write.relative, write.bytes,
-                            ProjectFileRecord::stampOf(write.path));
+                            ProjectFileRecord::stampOf(write.path)
+                                .value_or(ProjectFileRecord::Stamp{}));
         }
         for (const PendingRemoval& removal : part.removals) {
             if (fresh) {

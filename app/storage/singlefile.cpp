@@ -221,7 +221,7 @@ std::expected<void, QString> writeProjectFile(const QString& folder, const QStri
 std::expected<void, QString> writeProjectFileOver(const QString& folder,
                                                   const QString& filePath,
                                                   const QString& expectedSha256,
-                                                  bool* changedOutside)
+                                                  bool* changedOutside, QString* writtenSha256)
 {
     if (changedOutside)
         *changedOutside = false;
@@ -231,17 +231,27 @@ std::expected<void, QString> writeProjectFileOver(const QString& folder,
     const QString writeFailure =
         QStringLiteral("Could not write the project file: %1").arg(native(filePath));
     std::optional<QString> packFailure;
+    // Of the bytes written, read back from the new file before it is put in place (the
+    // archive writer goes back to fill in sizes, so they are only known once it is done):
+    // once in place, another program may replace it again at any moment.
+    QCryptographicHash written(QCryptographicHash::Sha256);
+    bool hashed = false;
     const auto writer = [&](QIODevice& device) {
         auto packed = packInto(folder, *paths, device, writeFailure);
-        if (!packed)
+        if (!packed) {
             packFailure = packed.error();
-        return packed.has_value();
+            return false;
+        }
+        hashed = device.isReadable() && device.seek(0) && written.addData(&device);
+        return true;
     };
     const auto stillExpected = [&expectedSha256](const QString& onDisk) {
         return fileSha256Hex(onDisk) == expectedSha256;
     };
     switch (replaceFileChecked(filePath, writer, stillExpected)) {
     case ReplaceOutcome::Replaced:
+        if (writtenSha256 && hashed)
+            *writtenSha256 = QString::fromLatin1(written.result().toHex());
         return {};
     case ReplaceOutcome::ChangedOutside:
         if (changedOutside)

@@ -240,12 +240,18 @@ std::expected<QString, QString> saveProjectFileWithHash(const QString& workingFo
 {
     if (changedOutside)
         *changedOutside = false;
+    QString writtenSha;
     auto written = expectedSha256.isEmpty()
                        ? writeProjectFile(workingFolder, projectFilePath)
                        : writeProjectFileOver(workingFolder, projectFilePath, expectedSha256,
-                                              changedOutside);
+                                              changedOutside, &writtenSha);
     if (!written)
         return std::unexpected(written.error());
+    if (!writtenSha.isEmpty()) {
+        writeWorkingCopyMarker(workingFolder,
+                               {QFileInfo(projectFilePath).absoluteFilePath(), writtenSha});
+        return writtenSha;
+    }
     const auto sha = fileSha256Hex(projectFilePath);
     if (!sha)
         return QString();

@@ -682,6 +682,10 @@ std::optional<QString> Workspace::saveTo(const QString& givenFolder,
     fileSha256_ = fileSha;
     adoptedFileBase_.reset();
     recordFileStamp();
+    // Another program may have replaced the file right after it was written: the stamp just
+    // taken would then be of its file, and its change would go unseen.
+    if (hasProjectFile() && !fileSha.isEmpty() && fileSha256Hex(projectFilePath_) != fileSha)
+        fileStamp_.reset();
     if (moved) {
         record_ = std::move(elsewhere);
         record_.recordOtherTextFiles();
@@ -858,6 +862,10 @@ Workspace::DiskMerge Workspace::mergeWithDisk()
     reloadLibraries();
     core::ChangeSet& changes = undoStack_.changes();
     for (const QString& path : std::as_const(touched)) {
+        // The disk as just read is the base of the next merge, should the disk move on again
+        // before the merged files are saved.
+        if (const auto remote = sides->remote.constFind(path); remote != sides->remote.cend())
+            record_.keepBase(path, remote->toUtf8());
         if (path.startsWith(u"taxonomy/"_s))
             changes.touchCategories();
         else if (path.startsWith(u"objects/"_s))

@@ -160,6 +160,8 @@ struct RaceFigures
     int lostSaves = 0;    // of those, found written over before its next save
     int serverCalls = 0;  // editing calls of the agent
     int serverFailed = 0; // of those, answered as not saved
+    QString firstFailure; // the first such answer
+    QString firstLoss;    // what the editor found instead of its save, the first time
 };
 
 // The racing editor sets the synopsis of one document to "outside N" every 2 to 20 ms; before
@@ -181,8 +183,13 @@ inline RaceFigures raceSaves(const QString& binary, const QString& projectPath,
             std::this_thread::sleep_for(std::chrono::milliseconds(random.bounded(2, 21)));
             const QString previous = QStringLiteral("outside %1").arg(n - 1);
             bool ok = outside.change(objectFile, [&](QJsonObject object) {
-                if (n > 1 && object.value("synopsis").toString() != previous)
+                if (n > 1 && object.value("synopsis").toString() != previous) {
                     ++figures.lostSaves;
+                    if (figures.firstLoss.isEmpty())
+                        figures.firstLoss = QStringLiteral("before save %1: \"%2\"")
+                                                .arg(n)
+                                                .arg(object.value("synopsis").toString());
+                }
                 object.insert("synopsis", QStringLiteral("outside %1").arg(n));
                 return std::optional<QJsonObject>(object);
             });
@@ -200,18 +207,25 @@ inline RaceFigures raceSaves(const QString& binary, const QString& projectPath,
     });
     while (!done) {
         bool failed = false;
-        server.callTool(QStringLiteral("append_to_document"),
-                        {{"title", documentTitle},
-                         {"text", QStringLiteral("Agent paragraph %1.").arg(figures.serverCalls)}},
-                        &failed);
+        const QString reply = server.callTool(
+            QStringLiteral("append_to_document"),
+            {{"title", documentTitle},
+             {"text", QStringLiteral("Agent paragraph %1.").arg(figures.serverCalls)}},
+            &failed);
         ++figures.serverCalls;
+        if (failed && figures.firstFailure.isEmpty())
+            figures.firstFailure = reply;
         figures.serverFailed += failed ? 1 : 0;
     }
     racer.join();
     // The last save must stand as well.
     const auto last = outside.readObject(objectFile);
-    if (!last || last->value("synopsis").toString() != QStringLiteral("outside %1").arg(saves))
+    if (!last || last->value("synopsis").toString() != QStringLiteral("outside %1").arg(saves)) {
         ++figures.lostSaves;
+        if (figures.firstLoss.isEmpty())
+            figures.firstLoss = QStringLiteral("at the end: \"%1\"")
+                                    .arg(last ? last->value("synopsis").toString() : QString());
+    }
     return figures;
 }
 
@@ -222,8 +236,8 @@ struct DeleteFigures
 };
 
 // One trial: the agent appends to a document call after call, the other program deletes the
-// document's file 2 to 20 ms after the agent starts, the agent goes on a few calls more; the
-// file must stay deleted.
+// document's file 2 to 20 ms into the calls (so that it often lands while a save is under
+// way), the agent goes on a few calls more; the file must stay deleted.
 inline bool deleteStaysDeleted(const QString& binary, const QString& projectPath,
                                const QString& documentTitle, const QString& objectFile,
                                quint32 seed)
@@ -232,6 +246,13 @@ inline bool deleteStaysDeleted(const QString& binary, const QString& projectPath
     if (!server.started())
         return false;
     const OutsideProgram outside(projectPath);
+    const auto append = [&](int call) {
+        server.callTool(QStringLiteral("append_to_document"),
+                        {{"title", documentTitle},
+                         {"text", QStringLiteral("Agent paragraph %1.").arg(call)}});
+    };
+    // The server is up and has read the project before the clock starts.
+    append(0);
     std::atomic<bool> deleted = false;
     std::thread racer([&] {
         QRandomGenerator random(seed);
@@ -241,10 +262,8 @@ inline bool deleteStaysDeleted(const QString& binary, const QString& projectPath
                 return std::optional<QJsonObject>();
             });
     });
-    for (int call = 0, after = 0; after < 4 && call < 400; ++call) {
-        server.callTool(QStringLiteral("append_to_document"),
-                        {{"title", documentTitle},
-                         {"text", QStringLiteral("Agent paragraph %1.").arg(call)}});
+    for (int call = 1, after = 0; after < 4 && call < 400; ++call) {
+        append(call);
         if (deleted)
             ++after;
     }

@@ -44,12 +44,25 @@ public:
     {
         firstTouch_ = std::move(listener);
     }
+    // Said right before an edit changes an object that nothing touched yet (the object in
+    // memory still holds what was last loaded or saved): the workspace keeps its text as the
+    // merge base when the file on disk no longer does.
+    void aboutToTouchObject(const ContentId& id)
+    {
+        if (!everything_ && beforeFirstTouch_ && !objects_.contains(id))
+            beforeFirstTouch_(id);
+    }
+    void setBeforeFirstTouchListener(std::function<void(const ContentId&)> listener)
+    {
+        beforeFirstTouch_ = std::move(listener);
+    }
 
 private:
     std::set<ContentId> objects_;
     bool categories_ = false;
     bool everything_ = false;
     std::function<void(const ContentId&)> firstTouch_;
+    std::function<void(const ContentId&)> beforeFirstTouch_;
 };
 
 } // namespace ks::core

@@ -20,6 +20,7 @@ void UndoStack::push(std::unique_ptr<Command> command)
     const int length = count();
     if (cleanIndex_ > 0 && cleanIndex_ > length)
         cleanIndex_ = -1;
+    announce(*command);
     command->apply();
     command->collectChanges(changes_);
     if (openMacro_)
@@ -33,12 +34,27 @@ void UndoStack::push(std::unique_ptr<Command> command)
         notifyChanged();
 }
 
+void UndoStack::announce(const Command& command)
+{
+    if (changes_.everything())
+        return;
+    // What the command reports it changed names the objects it is about to change; one that
+    // cannot say marks everything, and is announced as nothing.
+    ChangeSet upcoming;
+    command.collectChanges(upcoming);
+    if (upcoming.everything())
+        return;
+    for (const ContentId& id : upcoming.objects())
+        changes_.aboutToTouchObject(id);
+}
+
 void UndoStack::undo()
 {
     if (done_.empty() || isInMacro())
         return;
     auto command = std::move(done_.back());
     done_.pop_back();
+    announce(*command);
     command->revert();
     command->collectChanges(changes_);
     undone_.push_back(std::move(command));
@@ -51,6 +67,7 @@ void UndoStack::redo()
         return;
     auto command = std::move(undone_.back());
     undone_.pop_back();
+    announce(*command);
     command->apply();
     command->collectChanges(changes_);
     done_.push_back(std::move(command));

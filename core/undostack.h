@@ -72,6 +72,8 @@ private:
     std::function<void()> observer_;
 
     void notifyChanged() const;
+    // Tells the change set which objects the command is about to change.
+    void announce(const Command& command);
 };
 
 } // namespace ks::core

@@ -38,7 +38,8 @@ auto searchedDocuments(ProjectType& project, core::ContentId scope)
 QString searchedText(const core::Document& document)
 {
     const QString body = document.body();
-    return isRichTextBody(body) ? htmlToPlainText(body) : body;
+    // Paragraph by paragraph, so that each match is shown with its own line.
+    return isRichTextBody(body) ? htmlToReadableText(body) : body;
 }
 
 QString shownLine(const QString& line)
@@ -146,7 +147,7 @@ McpReplacePlan planReplacements(core::Project& project, const McpFindRequest& re
         if (isRichTextBody(body)) {
             // Offsets in the plain text say nothing about where to cut the HTML.
             bool complete = true;
-            const auto matches = findMatches(htmlToPlainText(body), request.pattern, &complete);
+            const auto matches = findMatches(htmlToReadableText(body), request.pattern, &complete);
             if (!complete)
                 plan.unfinishedDocuments.append(quotedTitle(*document));
             if (matches.empty())

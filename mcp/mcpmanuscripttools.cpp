@@ -35,7 +35,7 @@ QString bodyBlock(const QString& body)
     if (isRichTextBody(body))
         return QStringLiteral("_This body was written in the rich-text editor; shown as plain "
                               "text (inline formatting not preserved)._\n\n")
-               + htmlToPlainText(body);
+               + htmlToReadableText(body);
     return body;
 }
 

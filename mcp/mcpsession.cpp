@@ -3,6 +3,8 @@
 #include "app/storage/workspace.h"
 #include "core/undostack.h"
 
+#include <QStringList>
+
 #include <cstdio>
 
 #if defined(__GLIBC__)
@@ -19,6 +21,73 @@ QString unadoptedChangeRefusal(const McpChangeLog& log)
                           "was changed; try again once the project on disk can be read.")
         .arg(log.unadoptedChangeError);
 }
+
+namespace {
+
+// How often a save that met another program's change is merged and tried again before the
+// change is given up: each round adopts what the other program wrote, so only a disk that
+// keeps changing faster than a merge and a save take ends the attempts.
+constexpr int mergeAttempts = 8;
+
+QString conflictHeadings(const std::vector<MergeConflict>& conflicts)
+{
+    QStringList headings;
+    for (const MergeConflict& conflict : conflicts)
+        if (!headings.contains(conflict.heading()))
+            headings.append(conflict.heading());
+    return headings.join(QStringLiteral("; "));
+}
+
+// The save found the project changed on disk by another program (the writer's desktop
+// program, a sync client): the change is merged with what is on disk and saved, as the reply
+// says; only when the two changes overlap, or the disk cannot be merged with, is it given up,
+// and the reply says so too. Either way the open project then holds what is on disk.
+McpToolResult keepMergedWithDisk(Workspace& workspace, McpChangeLog& log,
+                                 const McpToolResult& result)
+{
+    QString reason;
+    for (int attempt = 0; attempt < mergeAttempts; ++attempt) {
+        const Workspace::DiskMerge merge = workspace.mergeWithDisk();
+        if (!merge.conflicts.empty()) {
+            workspace.reload();
+            return {false,
+                    QStringLiteral("%1 But the change was not saved: another program changed "
+                                   "the same part of the project on disk meanwhile (%2). The "
+                                   "change was dropped and the project now holds what is on "
+                                   "disk; read it again and make the change anew.")
+                        .arg(result.text, conflictHeadings(merge.conflicts))};
+        }
+        if (!merge.merged) {
+            reason = merge.error;
+            continue;
+        }
+        const auto error = workspace.save();
+        if (!error) {
+            const QString text =
+                QStringLiteral("%1 (Another program changed the project on disk meanwhile; "
+                               "this change was merged with those changes and saved. The "
+                               "merge cleared the undo history, so undo_last cannot undo it.)")
+                    .arg(result.text);
+            log.entries.append(text);
+            return {true, text};
+        }
+        reason = *error;
+        if (!workspace.lastSaveMetOutsideChange())
+            return {false, QStringLiteral("%1 Another program changed the project on disk "
+                                          "meanwhile; the change was merged with those "
+                                          "changes and stays in the open project, but saving "
+                                          "failed: %2")
+                               .arg(result.text, reason)};
+    }
+    workspace.reload();
+    return {false, QStringLiteral("%1 But the change was not saved: the project kept changing "
+                                  "on disk and could not be merged with (%2). The change was "
+                                  "dropped and the project now holds what is on disk; make the "
+                                  "change anew.")
+                       .arg(result.text, reason)};
+}
+
+} // namespace
 
 McpToolResult runMutation(Workspace& workspace, McpChangeLog& log, const QString& label,
                           const McpMutationBody& body)
@@ -38,9 +107,11 @@ McpToolResult runMutation(Workspace& workspace, McpChangeLog& log, const QString
         return result;
     }
     if (const auto error = workspace.save()) {
-        return {false, QStringLiteral("%1 The change is applied in the open project and can be "
-                                      "undone, but saving failed: %2")
-                           .arg(result.text, *error)};
+        if (!workspace.lastSaveMetOutsideChange())
+            return {false, QStringLiteral("%1 The change is applied in the open project and can "
+                                          "be undone, but saving failed: %2")
+                               .arg(result.text, *error)};
+        return keepMergedWithDisk(workspace, log, result);
     }
     log.entries.append(result.text);
     return result;

@@ -350,6 +350,13 @@ bool ProjectFileRecord::holds(const QString& relativePath, const QByteArray& byt
     return !digest.carriageReturns && digest.sameText(it->digest);
 }
 
+bool ProjectFileRecord::hasRecordedText(const QString& relativePath,
+                                        const QByteArray& bytes) const
+{
+    const auto it = entries_.constFind(QFile::encodeName(relativePath));
+    return it != entries_.cend() && digestOf(bytes).sameText(it->digest);
+}
+
 std::optional<QByteArray> ProjectFileRecord::recordedBytes(const QString& relativePath,
                                                            const QByteArray* onDisk) const
 {
@@ -365,16 +372,30 @@ std::optional<QByteArray> ProjectFileRecord::recordedBytes(const QString& relati
     return bytes;
 }
 
-void ProjectFileRecord::holdBase(const QString& relativePath)
+bool ProjectFileRecord::holdBase(const QString& relativePath)
+{
+    const QByteArray key = QFile::encodeName(relativePath);
+    const auto it = entries_.find(key);
+    if (it == entries_.end())
+        return false;
+    if (!it->kept.isNull())
+        return true;
+    auto bytes = recordedBytes(relativePath);
+    if (!bytes)
+        return false;
+    it->kept = std::move(*bytes);
+    held_.insert(key);
+    return true;
+}
+
+void ProjectFileRecord::keepBase(const QString& relativePath, const QByteArray& bytes)
 {
     const QByteArray key = QFile::encodeName(relativePath);
     const auto it = entries_.find(key);
     if (it == entries_.end() || !it->kept.isNull())
         return;
-    if (auto bytes = recordedBytes(relativePath)) {
-        it->kept = std::move(*bytes);
-        held_.insert(key);
-    }
+    it->kept = bytes.isNull() ? QByteArray("") : bytes;
+    held_.insert(key);
 }
 
 void ProjectFileRecord::releaseBases()

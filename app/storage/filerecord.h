@@ -65,14 +65,20 @@ public:
     bool contains(const QString& relativePath) const;
     // Whether the bytes are exactly those recorded for the path.
     bool holds(const QString& relativePath, const QByteArray& bytes) const;
+    // Whether the bytes have the recorded text ("\r\n" read as "\n"): nothing another
+    // program wrote would be lost by replacing them.
+    bool hasRecordedText(const QString& relativePath, const QByteArray& bytes) const;
     // The recorded bytes: the copy kept, else the file's bytes while it still holds them
     // (onDisk: those bytes, already read); nothing when the path is not recorded or its text
     // is gone from disk.
     std::optional<QByteArray> recordedBytes(const QString& relativePath,
                                             const QByteArray* onDisk = nullptr) const;
-    // Keeps a copy of the recorded bytes while the file still holds them; nothing when it
-    // no longer does (the merge then has no base for it).
-    void holdBase(const QString& relativePath);
+    // Keeps a copy of the recorded bytes while the file still holds them; false when it no
+    // longer does (the merge then has no base for it unless keepBase gives one).
+    bool holdBase(const QString& relativePath);
+    // Keeps the given bytes as the base of a recorded path that keeps none yet: what the
+    // open project still holds of a file another program changed since it was recorded.
+    void keepBase(const QString& relativePath, const QByteArray& bytes);
     // Lets go of the copies holdBase kept: what is on disk is the record again.
     void releaseBases();
     QStringList paths() const;

@@ -1,6 +1,7 @@
 #include "app/storage/projectfolder.h"
 
 #include "app/storage/categoryfile.h"
+#include "app/storage/checkedreplace.h"
 #include "app/storage/objectfiles.h"
 #include "app/storage/projectsettingsfile.h"
 #include "core/changeset.h"
@@ -40,8 +41,10 @@ const QString projectJsonName = u"project.json"_s;
 // name filter and QDir::Files: hidden entries left out, the suffix in any letter case, a link
 // counted when it leads to a regular file. The listing's entry types spare a stat for every
 // plain file, and no QFileInfo is built per file.
-QStringList jsonFilesIn(const QString& folder)
+QStringList jsonFilesIn(const QString& folder, bool* readable = nullptr)
 {
+    if (readable)
+        *readable = false;
 #if defined(Q_OS_LINUX)
     QStringList names;
     const int fd = ::open(QFile::encodeName(folder).constData(),
@@ -53,6 +56,8 @@ QStringList jsonFilesIn(const QString& folder)
         ::close(fd);
         return names;
     }
+    if (readable)
+        *readable = true;
     while (const dirent* entry = readdir(dir)) {
         if (entry->d_name[0] == '.')
             continue;
@@ -72,8 +77,27 @@ QStringList jsonFilesIn(const QString& folder)
     std::sort(names.begin(), names.end());
     return names;
 #else
-    return QDir(folder).entryList({u"*.json"_s}, QDir::Files, QDir::Name);
+    const QDir dir(folder);
+    if (readable)
+        *readable = dir.isReadable();
+    return dir.entryList({u"*.json"_s}, QDir::Files, QDir::Name);
 #endif
+}
+
+// The ".json" files of a data folder (objects/ or taxonomy/), nothing when it does not exist,
+// or the message when it cannot be listed: a data folder replaced by a plain file (as a
+// half-finished checkout can leave it) or one that cannot be read is no empty folder, and
+// loading it as one would make a project without the objects it holds.
+std::expected<QStringList, QString> dataFolderFiles(const QString& folder)
+{
+    const QFileInfo info(folder);
+    if (!info.exists() && !info.isSymLink())
+        return QStringList();
+    bool readable = false;
+    QStringList names = info.isDir() ? jsonFilesIn(folder, &readable) : QStringList();
+    if (!readable)
+        return std::unexpected(u"Cannot read folder: %1"_s.arg(folder));
+    return names;
 }
 
 QByteArray serialise(const QJsonObject& object)
@@ -235,11 +259,11 @@ std::optional<QString> loadObjects(core::Project& project, const QString& folder
                                    ProjectFileRecord& record, bool& misnamed)
 {
     const QString objectsPath = objectsFolderPath(folder);
-    if (!QFileInfo(objectsPath).isDir())
-        return std::nullopt;
+    const auto names = dataFolderFiles(objectsPath);
+    if (!names)
+        return names.error();
     const QDir dir(objectsPath);
-    const QStringList names = jsonFilesIn(objectsPath);
-    record.reserveMore(names.size());
+    record.reserveMore(names->size());
     // Reading and parsing the files is most of an open, and each file stands alone: a few
     // threads do it a batch at a time, touching nothing but their own results. The objects
     // join the project here, in name order, so the first bad file in that order is the one
@@ -247,14 +271,16 @@ std::optional<QString> loadObjects(core::Project& project, const QString& folder
     constexpr qsizetype batchSize = 256;
     std::vector<QString> paths;
     std::vector<ObjectRead> reads;
-    for (qsizetype start = 0; start < names.size(); start += batchSize) {
-        const qsizetype count = std::min(batchSize, names.size() - start);
+    for (qsizetype start = 0; start < names->size(); start += batchSize) {
+        const qsizetype count = std::min(batchSize, names->size() - start);
         paths.clear();
         for (qsizetype i = 0; i < count; ++i)
-            paths.push_back(dir.filePath(names[start + i]));
+            paths.push_back(dir.filePath((*names)[start + i]));
         reads.clear();
         reads.resize(std::size_t(count));
-        inParallel(count, [&](qsizetype i) { reads[std::size_t(i)] = readObjectFile(paths[std::size_t(i)]); });
+        inParallel(count, [&](qsizetype i) {
+            reads[std::size_t(i)] = readObjectFile(paths[std::size_t(i)]);
+        });
         for (qsizetype i = 0; i < count; ++i) {
             ObjectRead& read = reads[std::size_t(i)];
             if (!read.error.isEmpty())
@@ -262,7 +288,7 @@ std::optional<QString> loadObjects(core::Project& project, const QString& folder
             const core::ContentId id = read.object->id();
             if (!project.addObject(std::move(read.object)))
                 return u"Duplicate object id %1 in %2"_s.arg(id.toString(), paths[std::size_t(i)]);
-            const QString& name = names[start + i];
+            const QString& name = (*names)[start + i];
             misnamed = misnamed || name != fileNameOf(id);
             record.remember(objectsName + u'/' + name, read.bytes, read.stamp);
         }
@@ -274,10 +300,11 @@ std::optional<QString> loadTaxonomy(core::Project& project, const QString& folde
                                     ProjectFileRecord& record, bool& misnamed)
 {
     const QString taxonomyPath = taxonomyFolderPath(folder);
-    if (!QFileInfo(taxonomyPath).isDir())
-        return std::nullopt;
+    const auto names = dataFolderFiles(taxonomyPath);
+    if (!names)
+        return names.error();
     const QDir dir(taxonomyPath);
-    for (const QString& name : jsonFilesIn(taxonomyPath)) {
+    for (const QString& name : *names) {
         const QString path = dir.filePath(name);
         // Stamped before reading: a change made meanwhile shows as a different stamp.
         std::optional<ProjectFileRecord::Stamp> stamp;
@@ -526,27 +553,71 @@ std::optional<QString> saveProjectChanges(const core::Project& project, const QS
                 return error;
     }
 
+    // Each file is put in place only while it still holds what the record says, checked
+    // after the new version is synced and swapped in, so that another program's save or
+    // delete landing in the last moments before the replacement is never lost.
+    const auto holdsRecorded = [&](const QString& relative) {
+        return [&record, relative](const QString& onDisk) {
+            QFile file(onDisk);
+            return file.open(QIODevice::ReadOnly) && record.hasRecordedText(relative, file.readAll());
+        };
+    };
+    const auto stopped = [&](const QString& relative, const QString& path) {
+        if (conflict)
+            *conflict = {relative, wroteAny};
+        return u"Changed on disk by another program since it was last read or written: %1"_s.arg(
+            path);
+    };
     const auto apply = [&](const FolderPlan& part) -> std::optional<QString> {
         for (const PendingWrite& write : part.writes) {
-            // Again right before the replacement: the other program may have written since.
-            if (auto error = changedOnDisk(write.relative, write.path))
-                return error;
-            if (auto error = target.write(write.path, write.bytes)) {
-                record.forget(write.relative);
-                return error;
+            if (fresh) {
+                if (auto error = target.write(write.path, write.bytes)) {
+                    record.forget(write.relative);
+                    return error;
+                }
+            } else {
+                if (auto error = target.checkFile(QFileInfo(write.path)))
+                    return error;
+                const ExpectedFile expected = record.contains(write.relative)
+                                                  ? ExpectedFile(holdsRecorded(write.relative))
+                                                  : ExpectedFile();
+                switch (replaceFileChecked(write.path, write.bytes, expected)) {
+                case ReplaceOutcome::Replaced:
+                    break;
+                case ReplaceOutcome::ChangedOutside:
+                    return stopped(write.relative, write.path);
+                case ReplaceOutcome::Failed:
+                    record.forget(write.relative);
+                    return u"Failed to write file: %1"_s.arg(write.path);
+                }
             }
             wroteAny = true;
+            // A file gone already was deleted by another program right after it was written:
+            // it stays recorded, under a stamp no file has, so that the next look sees the
+            // delete instead of taking the file for one never written, to be created anew.
             record.remember(write.relative, write.bytes,
-                            ProjectFileRecord::stampOf(write.path));
+                            ProjectFileRecord::stampOf(write.path)
+                                .value_or(ProjectFileRecord::Stamp{}));
         }
         for (const PendingRemoval& removal : part.removals) {
-            if (auto error = changedOnDisk(removal.relative, removal.path))
-                return error;
-            // QFile::remove unlinks a symbolic link itself and never its target. A failure is
-            // left for the next save.
-            if (QFile::remove(removal.path)) {
+            if (fresh) {
+                // QFile::remove unlinks a symbolic link itself and never its target. A
+                // failure is left for the next save.
+                if (QFile::remove(removal.path)) {
+                    wroteAny = true;
+                    record.forget(removal.relative);
+                }
+                continue;
+            }
+            switch (removeFileChecked(removal.path, holdsRecorded(removal.relative))) {
+            case ReplaceOutcome::Replaced:
                 wroteAny = true;
                 record.forget(removal.relative);
+                break;
+            case ReplaceOutcome::ChangedOutside:
+                return stopped(removal.relative, removal.path);
+            case ReplaceOutcome::Failed:
+                break; // left for the next save
             }
         }
         return std::nullopt;

@@ -2,7 +2,7 @@
 
 #include "app/storage/foldersnapshot.h"
 #include "app/storage/projectfolder.h"
-#include "app/storage/threewaymerge.h"
+#include "core/project.h"
 
 #include <QDir>
 #include <QFile>
@@ -21,63 +21,75 @@ namespace {
 using namespace Qt::StringLiterals;
 using Status = ReconcileStatus;
 
-const QString localLabel = u"local"_s;
-const QString remoteLabel = u"remote"_s;
-
-// A file that both sides changed differently: merged line by line against the base.
+// A file that both sides changed differently: merged against the base.
 ReconcileEntry mergeEntry(const QString& path, const QString& base, const QString& local,
-                          const QString& remote, Status conflictStatus)
+                          const QString& remote, Status conflictStatus,
+                          const CodexFieldLabels& labels)
 {
-    const std::vector<MergeHunk> merge = mergeThreeWay(base, local, remote);
-    ReconcileEntry entry{path, Status::Merged, {}, {}, {}, {}};
-    const QString marked = renderMergeWithMarkers(merge, localLabel, remoteLabel);
-    if (!mergeHasConflicts(merge)) {
-        entry.resolvedText = marked;
+    FileMerge merge = mergeFileTexts(path, base, local, remote, {}, labels);
+    ReconcileEntry entry{path, Status::Merged, merge.text};
+    if (merge.conflicts.empty())
         return entry;
-    }
     entry.status = conflictStatus;
-    entry.markedText = marked;
-    entry.resolvedText = resolveMerge(merge, true);
+    entry.markedText =
+        mergeFileTexts(path, base, local, remote,
+                       std::vector<ConflictChoice>(merge.conflicts.size(), ConflictChoice::Both))
+            .text;
     entry.localText = local;
     entry.remoteText = remote;
+    entry.baseText = base;
+    entry.conflicts = std::move(merge.conflicts);
     return entry;
 }
 
 // A path present in all three snapshots.
 ReconcileEntry reconcileFile(const QString& path, const QString& base, const QString& local,
-                             const QString& remote)
+                             const QString& remote, const CodexFieldLabels& labels)
 {
+    // Compared as texts, so that a file another program only laid out differently still
+    // counts as changed there: it differs from what a save checks against, and must be
+    // adopted. The merge itself compares meanings, so such a change never conflicts.
     if (local == remote)
-        return {path, Status::Same, local, {}, {}, {}};
+        return {path, Status::Same, local};
     if (local == base)
-        return {path, Status::RemoteChanged, remote, {}, {}, {}};
+        return {path, Status::RemoteChanged, remote};
     if (remote == base)
-        return {path, Status::LocalChanged, local, {}, {}, {}};
-    return mergeEntry(path, base, local, remote, Status::Conflict);
+        return {path, Status::LocalChanged, local};
+    return mergeEntry(path, base, local, remote, Status::Conflict, labels);
 }
 
 // A path missing from at least one snapshot but present locally or remotely.
 ReconcileEntry reconcilePartial(const QString& path, bool inBase, bool inLocal, bool inRemote,
                                 const QString& base, const QString& local,
-                                const QString& remote)
+                                const QString& remote, const CodexFieldLabels& labels)
 {
     if (!inBase) {
         if (!inRemote)
-            return {path, Status::AddedLocally, local, {}, {}, {}};
+            return {path, Status::AddedLocally, local};
         if (!inLocal)
-            return {path, Status::AddedRemotely, remote, {}, {}, {}};
-        if (local == remote)
-            return {path, Status::Merged, local, {}, {}, {}};
-        return mergeEntry(path, QString(), local, remote, Status::AddConflict);
+            return {path, Status::AddedRemotely, remote};
+        if (sameFileContent(path, local, remote))
+            return {path, Status::Merged, local};
+        return mergeEntry(path, QString(), local, remote, Status::AddConflict, labels);
     }
     if (!inLocal) {
         if (remote == base)
-            return {path, Status::DeletedLocally, {}, {}, {}, {}};
-        return {path, Status::DeleteConflict, remote, {}, {}, remote};
+            return {path, Status::DeletedLocally, {}};
+        return {path, Status::DeleteConflict, remote, {}, {}, remote, base,
+                {deletionConflict(path, base, remote, true)}};
     }
     if (local == base)
-        return {path, Status::DeletedRemotely, {}, {}, {}, {}};
-    return {path, Status::DeleteConflict, local, {}, local, {}};
+        return {path, Status::DeletedRemotely, {}};
+    return {path, Status::DeleteConflict, local, {}, local, {}, base,
+            {deletionConflict(path, base, local, false)}};
+}
+
+// Whether a path present everywhere is changed on both sides, so that its merge needs labels.
+bool needsMerge(const QString& path, const QString& base, const QString& local,
+                const QString& remote)
+{
+    return local != remote && local != base && remote != base
+        && path.startsWith(u"objects/"_s);
 }
 
 bool writesText(Status status)
@@ -136,6 +148,19 @@ std::vector<ReconcileEntry> reconcileTexts(const QMap<QString, QString>& base,
     QStringList paths(pathSet.cbegin(), pathSet.cend());
     std::sort(paths.begin(), paths.end());
 
+    // Built on the first merge: the labels of codex fields, for conflicts in entities.
+    std::optional<CodexFieldLabels> labels;
+    const auto fieldLabels = [&]() -> const CodexFieldLabels& {
+        if (!labels) {
+            QHash<QString, QString> categories;
+            for (const auto* snapshot : {&remote, &local})
+                for (auto it = snapshot->cbegin(); it != snapshot->cend(); ++it)
+                    if (it.key().startsWith(u"taxonomy/"_s))
+                        categories.insert(it.key(), it.value());
+            labels = codexFieldLabels(categories);
+        }
+        return *labels;
+    };
     std::vector<ReconcileEntry> entries;
     for (const QString& path : paths) {
         const bool inBase = base.contains(path);
@@ -147,10 +172,15 @@ std::vector<ReconcileEntry> reconcileTexts(const QMap<QString, QString>& base,
         const QString localText = local.value(path);
         const QString remoteText = remote.value(path);
         if (inBase && inLocal && inRemote)
-            entries.push_back(reconcileFile(path, baseText, localText, remoteText));
+            entries.push_back(reconcileFile(path, baseText, localText, remoteText,
+                                            needsMerge(path, baseText, localText, remoteText)
+                                                ? fieldLabels()
+                                                : CodexFieldLabels()));
         else
             entries.push_back(reconcilePartial(path, inBase, inLocal, inRemote, baseText,
-                                               localText, remoteText));
+                                               localText, remoteText,
+                                               inLocal && inRemote ? fieldLabels()
+                                                                   : CodexFieldLabels()));
     }
     return entries;
 }
@@ -195,6 +225,30 @@ ReconcileApplyResult applyReconcile(const std::vector<ReconcileEntry>& entries)
     return result;
 }
 
+std::optional<QString> resolveConflicts(const ReconcileEntry& entry,
+                                        const std::vector<ConflictChoice>& choices)
+{
+    switch (entry.status) {
+    case Status::Conflict:
+    case Status::AddConflict:
+        return mergeFileTexts(entry.path, entry.baseText, entry.localText, entry.remoteText,
+                              choices)
+            .text;
+    case Status::DeleteConflict: {
+        const bool theirs = !choices.empty() && choices.front() == ConflictChoice::Theirs;
+        const QString& kept = theirs ? entry.remoteText : entry.localText;
+        if (kept.isEmpty())
+            return std::nullopt;
+        return kept;
+    }
+    case Status::DeletedLocally:
+    case Status::DeletedRemotely:
+        return std::nullopt;
+    default:
+        return entry.resolvedText;
+    }
+}
+
 int reconcileConflictCount(const std::vector<ReconcileEntry>& entries)
 {
     return int(std::count_if(entries.begin(), entries.end(), isReconcileConflict));
@@ -215,21 +269,31 @@ bool mergedTextIsValid(const QString& path, const QString& text)
     return error.error == QJsonParseError::NoError;
 }
 
-std::optional<QString> applyChangesToProjectFolder(const QString& folder,
-                                                   const QMap<QString, QString>& writes,
-                                                   const std::vector<QString>& deletions)
+std::expected<std::unique_ptr<core::Project>, QString>
+loadMergedProject(const QString& folder, const QMap<QString, QString>& writes,
+                  const std::vector<QString>& deletions)
 {
     QTemporaryDir trial;
     if (!trial.isValid() || !copyProjectData(folder, trial.path())
         || !removeFilesFromFolder(trial.path(), deletions)
         || !writeFilesIntoFolder(trial.path(), writes))
-        return u"could not prepare a copy of the project to check the changes"_s;
-    if (auto loaded = loadProject(trial.path()); !loaded) {
+        return std::unexpected(u"could not prepare a copy of the project to check the changes"_s);
+    auto loaded = loadProject(trial.path());
+    if (!loaded) {
         // The loader names the trial copy; the user knows the project folder.
         QString message = loaded.error();
         message.replace(trial.path(), QDir(folder).path());
-        return u"the merged project would not load: %1"_s.arg(message);
+        return std::unexpected(u"the merged project would not load: %1"_s.arg(message));
     }
+    return std::move(*loaded);
+}
+
+std::optional<QString> applyChangesToProjectFolder(const QString& folder,
+                                                   const QMap<QString, QString>& writes,
+                                                   const std::vector<QString>& deletions)
+{
+    if (auto merged = loadMergedProject(folder, writes, deletions); !merged)
+        return merged.error();
     if (!removeFilesFromFolder(folder, deletions) || !writeFilesIntoFolder(folder, writes))
         return u"could not write the changes into the project folder: %1"_s.arg(
             QDir::toNativeSeparators(folder));

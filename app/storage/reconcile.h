@@ -4,12 +4,20 @@
 // disk (remote), brought together file by file. Each file gets a status and the text it
 // should get; the change set for the disk copy is derived from the entries.
 
+#include "app/storage/objectmerge.h"
+
 #include <QMap>
 #include <QString>
 
 #include <cstdint>
+#include <expected>
+#include <memory>
 #include <optional>
 #include <vector>
+
+namespace ks::core {
+class Project;
+}
 
 namespace ks::app {
 
@@ -28,18 +36,38 @@ enum class ReconcileStatus : std::int32_t {
 };
 
 // One file of a reconcile. resolvedText is what the file should become (empty for the
-// deletions); a conflict also carries the merge with "local"/"remote" markers (markedText,
-// for Conflict and AddConflict) and the texts of the sides involved, so that the user can
-// pick one. For Conflict and AddConflict resolvedText is the merge settled in favour of local;
-// for DeleteConflict it is the text of the side that kept and changed the file.
+// deletions). A conflict also carries the texts of the sides involved and of the base, and the
+// conflicts themselves in a writer's words (see MergeConflict), to be settled one by one with
+// resolveConflicts. For Conflict and AddConflict resolvedText is the merge with every conflict
+// settled in favour of local, and markedText the merge with both versions kept under marker
+// lines; for DeleteConflict resolvedText is the text of the side that kept and changed the
+// file.
+//
+// Files that both sides changed are merged by meaning (objectmerge.h): another program's
+// layout of the JSON is no conflict, and both sides' edits to different fields or paragraphs
+// merge.
 struct ReconcileEntry
 {
+    // Every field may be left out from the end, as the entries without conflicts do.
+    ReconcileEntry(QString path = {}, ReconcileStatus status = ReconcileStatus::Same,
+                   QString resolvedText = {}, QString markedText = {}, QString localText = {},
+                   QString remoteText = {}, QString baseText = {},
+                   std::vector<MergeConflict> conflicts = {})
+        : path(std::move(path)), status(status), resolvedText(std::move(resolvedText)),
+          markedText(std::move(markedText)), localText(std::move(localText)),
+          remoteText(std::move(remoteText)), baseText(std::move(baseText)),
+          conflicts(std::move(conflicts))
+    {
+    }
+
     QString path;
     ReconcileStatus status = ReconcileStatus::Same;
     QString resolvedText;
     QString markedText;
     QString localText;
     QString remoteText;
+    QString baseText; // for the conflicts only
+    std::vector<MergeConflict> conflicts;
 
     friend bool operator==(const ReconcileEntry&, const ReconcileEntry&) = default;
 };
@@ -76,6 +104,13 @@ ReconcileChangeSet reconcileChangeSet(const std::vector<ReconcileEntry>& entries
 // would not be valid").
 ReconcileApplyResult applyReconcile(const std::vector<ReconcileEntry>& entries);
 
+// The text the file of a conflicting entry gets once each of its conflicts is settled by the
+// choice at the same index (Mine where none is given); nothing when the file is to be deleted
+// (a DeleteConflict settled for the side that deleted it). Any other entry gives its
+// resolvedText.
+std::optional<QString> resolveConflicts(const ReconcileEntry& entry,
+                                        const std::vector<ConflictChoice>& choices);
+
 int reconcileConflictCount(const std::vector<ReconcileEntry>& entries);
 bool isReconcileConflict(const ReconcileEntry& entry);
 
@@ -89,6 +124,12 @@ bool mergedTextIsValid(const QString& path, const QString& text);
 // must never reach the disk copy. Nothing, or one of the messages "could not prepare a copy
 // of the project to check the changes", "the merged project would not load: %1" (the
 // loader's message) and "could not write the changes into the project folder: %1".
+// The project the folder's project data would load as with the change set applied, loaded
+// from a copy; the folder is not touched. Fails with the first two messages above.
+std::expected<std::unique_ptr<core::Project>, QString>
+loadMergedProject(const QString& folder, const QMap<QString, QString>& writes,
+                  const std::vector<QString>& deletions);
+
 std::optional<QString> applyChangesToProjectFolder(const QString& folder,
                                                    const QMap<QString, QString>& writes,
                                                    const std::vector<QString>& deletions);

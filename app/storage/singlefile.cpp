@@ -1,5 +1,6 @@
 #include "app/storage/singlefile.h"
 
+#include "app/storage/checkedreplace.h"
 #include "app/storage/foldersnapshot.h"
 #include "app/storage/mappedfile.h"
 #include "app/storage/zipreader.h"
@@ -215,6 +216,54 @@ std::expected<void, QString> writeProjectFile(const QString& folder, const QStri
     if (!file.commit())
         return std::unexpected(writeFailure);
     return {};
+}
+
+std::expected<void, QString> writeProjectFileOver(const QString& folder,
+                                                  const QString& filePath,
+                                                  const QString& expectedSha256,
+                                                  bool* changedOutside, QString* writtenSha256)
+{
+    if (changedOutside)
+        *changedOutside = false;
+    const auto paths = filesToPack(folder);
+    if (!paths)
+        return std::unexpected(paths.error());
+    const QString writeFailure =
+        QStringLiteral("Could not write the project file: %1").arg(native(filePath));
+    std::optional<QString> packFailure;
+    // Of the bytes written, read back from the new file before it is put in place (the
+    // archive writer goes back to fill in sizes, so they are only known once it is done):
+    // once in place, another program may replace it again at any moment.
+    QCryptographicHash written(QCryptographicHash::Sha256);
+    bool hashed = false;
+    const auto writer = [&](QIODevice& device) {
+        auto packed = packInto(folder, *paths, device, writeFailure);
+        if (!packed) {
+            packFailure = packed.error();
+            return false;
+        }
+        hashed = device.isReadable() && device.seek(0) && written.addData(&device);
+        return true;
+    };
+    const auto stillExpected = [&expectedSha256](const QString& onDisk) {
+        return fileSha256Hex(onDisk) == expectedSha256;
+    };
+    switch (replaceFileChecked(filePath, writer, stillExpected)) {
+    case ReplaceOutcome::Replaced:
+        if (writtenSha256 && hashed)
+            *writtenSha256 = QString::fromLatin1(written.result().toHex());
+        return {};
+    case ReplaceOutcome::ChangedOutside:
+        if (changedOutside)
+            *changedOutside = true;
+        return std::unexpected(
+            QStringLiteral("The project file was changed by another program while it was being "
+                           "saved, so it was left as that program wrote it: %1")
+                .arg(native(filePath)));
+    case ReplaceOutcome::Failed:
+        break;
+    }
+    return std::unexpected(packFailure.value_or(writeFailure));
 }
 
 std::expected<void, QString> extractProjectFile(const QString& filePath,

@@ -41,6 +41,15 @@ std::expected<QByteArray, QString> packProjectFolder(const QString& folder);
 // Packs the folder straight into the file through QSaveFile, so the previous file survives
 // any failure and the project is never held in memory whole.
 std::expected<void, QString> writeProjectFile(const QString& folder, const QString& filePath);
+// The same over a file that must still be the version whose SHA-256 is given, checked as the
+// packed file is put in place (checkedreplace.h): a file another program wrote or deleted
+// meanwhile is left as it is, with changedOutside set. writtenSha256 receives the SHA-256 of
+// the bytes written.
+std::expected<void, QString> writeProjectFileOver(const QString& folder,
+                                                  const QString& filePath,
+                                                  const QString& expectedSha256,
+                                                  bool* changedOutside,
+                                                  QString* writtenSha256 = nullptr);
 
 // Unpacks the file into the target folder, which must be empty apart from hidden entries.
 // Every member name and every member's data is checked before anything is written: an

@@ -240,10 +240,24 @@ std::expected<OpenedWorkingCopy, QString> openProjectFile(const QString& project
 }
 
 std::expected<QString, QString> saveProjectFileWithHash(const QString& workingFolder,
-                                                        const QString& projectFilePath)
+                                                        const QString& projectFilePath,
+                                                        const QString& expectedSha256,
+                                                        bool* changedOutside)
 {
-    if (auto written = writeProjectFile(workingFolder, projectFilePath); !written)
+    if (changedOutside)
+        *changedOutside = false;
+    QString writtenSha;
+    auto written = expectedSha256.isEmpty()
+                       ? writeProjectFile(workingFolder, projectFilePath)
+                       : writeProjectFileOver(workingFolder, projectFilePath, expectedSha256,
+                                              changedOutside, &writtenSha);
+    if (!written)
         return std::unexpected(written.error());
+    if (!writtenSha.isEmpty()) {
+        writeWorkingCopyMarker(workingFolder,
+                               {QFileInfo(projectFilePath).absoluteFilePath(), writtenSha});
+        return writtenSha;
+    }
     const auto sha = fileSha256Hex(projectFilePath);
     if (!sha)
         return QString();

@@ -76,7 +76,12 @@ std::optional<QString> saveProjectFile(const QString& workingFolder,
                                        const QString& projectFilePath);
 // The same, handing back the SHA-256 of the file as written (empty when it could not be read
 // back, in which case the marker is left alone).
+// With an expected SHA-256, the file must still be that version as it is replaced; one that
+// another program changed meanwhile is left as it is, changedOutside is set and the marker
+// is left alone.
 std::expected<QString, QString> saveProjectFileWithHash(const QString& workingFolder,
-                                                        const QString& projectFilePath);
+                                                        const QString& projectFilePath,
+                                                        const QString& expectedSha256 = {},
+                                                        bool* changedOutside = nullptr);
 
 } // namespace ks::app

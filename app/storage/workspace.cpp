@@ -16,6 +16,7 @@
 #include <QJsonDocument>
 #include <QStandardPaths>
 
+#include <algorithm>
 #include <chrono>
 
 
@@ -156,6 +157,10 @@ Workspace::Workspace(std::unique_ptr<core::Project> project, Location location,
         if (hasSaveLocation())
             record_.holdBase(objectFilePath(id));
     });
+    // Before the first edit of an object, the object in memory is exactly what was last
+    // loaded or saved: when another program changed its file meanwhile, it is the base.
+    undoStack_.changes().setBeforeFirstTouchListener(
+        [this](const core::ContentId& id) { keepBaseOf(id); });
 }
 
 Workspace::~Workspace() = default;
@@ -258,7 +263,20 @@ void Workspace::markModified()
 void Workspace::markModified(const core::ContentId& changedObject)
 {
     undoStack_.markNeverClean();
+    // The edit is still outside the model: the object is as it was loaded or saved.
+    undoStack_.changes().aboutToTouchObject(changedObject);
     undoStack_.changes().touchObject(changedObject);
+}
+
+void Workspace::keepBaseOf(const core::ContentId& id)
+{
+    if (!hasSaveLocation())
+        return;
+    const QString path = objectFilePath(id);
+    if (!record_.contains(path) || record_.holdBase(path))
+        return;
+    if (const core::ContentObject* object = project_->find(id))
+        record_.keepBase(path, QJsonDocument(objectToJson(*object)).toJson(QJsonDocument::Indented));
 }
 
 // ---- The record of the disk ----
@@ -424,8 +442,16 @@ bool Workspace::hasExternalChange() const
 
 std::vector<ReconcileEntry> Workspace::reconcileWithDisk() const
 {
-    if (!hasSaveLocation())
+    const auto sides = compareWithDisk();
+    if (!sides)
         return {};
+    return reconcileTexts(sides->base, sides->local, sides->remote);
+}
+
+std::optional<Workspace::Sides> Workspace::compareWithDisk() const
+{
+    if (!hasSaveLocation())
+        return std::nullopt;
     const QDir folder(folderPath_);
     QStringList recordedPaths = record_.paths();
     recordedPaths.removeIf([](const QString& path) { return !isProjectDataPath(path); });
@@ -437,7 +463,7 @@ std::vector<ReconcileEntry> Workspace::reconcileWithDisk() const
     if (hasProjectFile()) {
         auto content = readProjectFile(projectFilePath_);
         if (!content)
-            return {};
+            return std::nullopt;
         remote = projectDataOnly(content->text);
         if (adoptedFileBase_)
             base = projectDataOnly(*adoptedFileBase_);
@@ -509,7 +535,7 @@ std::vector<ReconcileEntry> Workspace::reconcileWithDisk() const
                          textOf(categoryToJson(*taxonomy.find(id))));
     }
     local.insert(u"project.json"_s, textOf(projectJsonObject(*project_)));
-    return reconcileTexts(base, local, remote);
+    return Sides{std::move(base), std::move(local), std::move(remote)};
 }
 
 FolderDiff Workspace::externalBinaryChanges() const
@@ -535,29 +561,99 @@ bool Workspace::writesCurrentLocation(const QString& folder, const QString& proj
     return projectFile.isEmpty() && folder == folderPath_;
 }
 
+QString Workspace::describeFile(const QString& relativePath) const
+{
+    if (relativePath == u"project.json"_s)
+        return u"The project settings"_s;
+    const QString name = QFileInfo(relativePath).completeBaseName();
+    const auto id = core::ContentId::fromString(name);
+    if (relativePath.startsWith(u"taxonomy/"_s)) {
+        if (const core::Category* category = project_->taxonomy().find(id))
+            return u"The category \u201c%1\u201d"_s.arg(category->name());
+        return u"A codex category"_s;
+    }
+    const core::ContentObject* object = project_->find(id);
+    if (!object)
+        return u"An object the open project no longer has"_s;
+    const QJsonObject json = objectToJson(*object);
+    QString title = json.value(u"title"_s).toString();
+    if (title.isEmpty())
+        title = json.value(u"name"_s).toString();
+    const QString kind = json.value(u"type"_s).toString().replace(u'_', u' ');
+    if (title.isEmpty())
+        return u"A %1"_s.arg(kind);
+    return u"The %1 \u201c%2\u201d"_s.arg(kind, title);
+}
+
+QStringList Workspace::filesChangedOnDisk() const
+{
+    QStringList described;
+    const auto sides = compareWithDisk();
+    if (!sides)
+        return described;
+    QStringList paths = sides->remote.keys() + sides->base.keys();
+    paths.removeDuplicates();
+    std::sort(paths.begin(), paths.end());
+    for (const QString& path : std::as_const(paths)) {
+        const auto remote = sides->remote.constFind(path);
+        const auto base = sides->base.constFind(path);
+        if (remote == sides->remote.cend() || base == sides->base.cend() || *remote != *base)
+            described.append(describeFile(path));
+    }
+    return described;
+}
+
 std::optional<QString> Workspace::refusalOverProjectFileChange()
 {
-    if (!projectFileChanged() || !QFileInfo::exists(projectFilePath_))
+    if (!projectFileChanged())
+        return std::nullopt;
+    // A file deleted or moved away by another program is not brought back.
+    if (!QFileInfo::exists(projectFilePath_) && !fileSha256_.isEmpty())
+        return u"The project file was deleted or moved by another program since it was last "
+               u"loaded or saved, so nothing was saved. Use Save As to keep the open project: "
+               u"%1"_s.arg(native(projectPath()));
+    if (!QFileInfo::exists(projectFilePath_))
         return std::nullopt;
     // Only the bytes tell whether there is anything a save would overwrite.
     if (!fileSha256_.isEmpty() && fileSha256Hex(projectFilePath_) == fileSha256_) {
         recordFileStamp();
         return std::nullopt;
     }
+    return outsideChangeMessage(filesChangedOnDisk(), false);
+}
+
+QString Workspace::outsideChangeMessage(const QStringList& changed, bool partial) const
+{
+    QString what = changed.isEmpty() ? QString() : changed.mid(0, 5).join(u"; "_s);
+    if (changed.size() > 5)
+        what += u"; and %1 more"_s.arg(changed.size() - 5);
+    if (partial)
+        return u"The project was changed on disk by another program while it was being "
+               u"saved (%1); the changed file was left as it is and the save stopped there. "
+               u"Reload it or merge the changes, then save again: %2"_s.arg(what,
+                                                                           native(projectPath()));
+    if (what.isEmpty())
+        return u"The project was changed on disk by another program since it was last "
+               u"loaded or saved, so nothing was saved. Reload it or merge the changes first: "
+               u"%1"_s.arg(native(projectPath()));
     return u"The project was changed on disk by another program since it was last loaded or "
-           u"saved, so nothing was saved. Reload it or merge the changes first: %1"_s.arg(
-               native(projectPath()));
+           u"saved (%1), so nothing was saved. Reload it or merge the changes first: %2"_s.arg(
+               what, native(projectPath()));
 }
 
 std::optional<QString> Workspace::saveTo(const QString& givenFolder,
                                          const QString& givenProjectFile)
 {
+    lastSaveMetOutsideChange_ = false;
     const QString folder = cleanAbsolute(givenFolder);
     const QString projectFile = cleanAbsolute(givenProjectFile);
     const bool inPlace = writesCurrentLocation(folder, projectFile);
-    if (inPlace && hasProjectFile())
-        if (auto refusal = refusalOverProjectFileChange())
+    if (inPlace && hasProjectFile()) {
+        if (auto refusal = refusalOverProjectFileChange()) {
+            lastSaveMetOutsideChange_ = true;
             return refusal;
+        }
+    }
 
     // A project that moves takes every file it holds along (map images, media), not only the
     // data written below.
@@ -568,6 +664,12 @@ std::optional<QString> Workspace::saveTo(const QString& givenFolder,
     // Another location starts from nothing: every file is written there.
     ProjectFileRecord elsewhere;
     ProjectFileRecord& record = inPlace ? record_ : elsewhere;
+    // A project file's working folder is written before the file: should the file turn out
+    // to have been changed by another program meanwhile, the record goes back to the version
+    // the file still is, with the bases it kept.
+    std::optional<ProjectFileRecord> before;
+    if (inPlace && !projectFile.isEmpty())
+        before = record_;
     core::ChangeSet everything;
     everything.touchEverything();
     SaveConflict conflict;
@@ -576,20 +678,23 @@ std::optional<QString> Workspace::saveTo(const QString& givenFolder,
                                         &conflict)) {
         if (conflict.path.isEmpty())
             return error;
-        const QString shown = native(QDir(folder).filePath(conflict.path));
-        if (!conflict.partial)
-            return u"The project was changed on disk by another program since it was last "
-                   u"loaded or saved, so nothing was saved. Reload it or merge the changes "
-                   u"first: %1"_s.arg(shown);
-        return u"The project was changed on disk by another program while it was being "
-               u"saved; the changed file was left as it is and the save stopped there. "
-               u"Reload it or merge the changes, then save again: %1"_s.arg(shown);
+        lastSaveMetOutsideChange_ = true;
+        return outsideChangeMessage({describeFile(conflict.path)}, conflict.partial);
     }
     QString fileSha;
     if (!projectFile.isEmpty()) {
-        auto packed = saveProjectFileWithHash(folder, projectFile);
-        if (!packed)
-            return packed.error();
+        bool changedOutside = false;
+        auto packed = saveProjectFileWithHash(folder, projectFile,
+                                              inPlace ? fileSha256_ : QString(),
+                                              &changedOutside);
+        if (!packed) {
+            if (!changedOutside)
+                return packed.error();
+            lastSaveMetOutsideChange_ = true;
+            if (before)
+                record_ = std::move(*before);
+            return outsideChangeMessage(filesChangedOnDisk(), false);
+        }
         fileSha = *packed;
     }
 
@@ -599,6 +704,10 @@ std::optional<QString> Workspace::saveTo(const QString& givenFolder,
     fileSha256_ = fileSha;
     adoptedFileBase_.reset();
     recordFileStamp();
+    // Another program may have replaced the file right after it was written: the stamp just
+    // taken would then be of its file, and its change would go unseen.
+    if (hasProjectFile() && !fileSha.isEmpty() && fileSha256Hex(projectFilePath_) != fileSha)
+        fileStamp_.reset();
     if (moved) {
         record_ = std::move(elsewhere);
         record_.recordOtherTextFiles();
@@ -713,6 +822,80 @@ std::optional<QString> Workspace::reload()
         holdEveryBase(record_);
     }
     return std::nullopt;
+}
+
+// ---- Merging what another program changed ----
+
+Workspace::DiskMerge Workspace::mergeWithDisk()
+{
+    DiskMerge result;
+    const auto sides = compareWithDisk();
+    if (!sides) {
+        result.error = u"The project on disk cannot be read right now; try again."_s;
+        return result;
+    }
+    const std::vector<ReconcileEntry> entries =
+        reconcileTexts(sides->base, sides->local, sides->remote);
+    for (const ReconcileEntry& entry : entries)
+        if (isReconcileConflict(entry))
+            result.conflicts.insert(result.conflicts.end(), entry.conflicts.begin(),
+                                    entry.conflicts.end());
+    if (!result.conflicts.empty())
+        return result;
+    const ReconcileApplyResult plan = applyReconcile(entries);
+    if (!plan.ok) {
+        result.error = plan.error;
+        return result;
+    }
+
+    // The disk's project and record, then the merge on top of the disk's files.
+    if (auto error = reload()) {
+        result.error = *error;
+        return result;
+    }
+    QStringList touched;
+    for (auto it = plan.writes.cbegin(); it != plan.writes.cend(); ++it) {
+        const auto remote = sides->remote.constFind(it.key());
+        if (remote == sides->remote.cend() || *remote != it.value())
+            touched.append(it.key());
+    }
+    for (const QString& path : plan.deletions)
+        if (sides->remote.contains(path))
+            touched.append(path);
+    // The merge was made against the disk as it was read then; a file changed again since
+    // would have its newer text replaced by a merge that never saw it.
+    for (const QString& path : std::as_const(touched)) {
+        const auto remote = sides->remote.constFind(path);
+        const bool same = remote == sides->remote.cend()
+                              ? !record_.contains(path)
+                              : record_.hasRecordedText(path, remote->toUtf8());
+        if (!same) {
+            result.error = u"The project changed on disk again while merging."_s;
+            return result;
+        }
+    }
+    auto merged = loadMergedProject(folderPath_, plan.writes, plan.deletions);
+    if (!merged) {
+        result.error = merged.error();
+        return result;
+    }
+    undoStack_.reset();
+    project_ = std::move(*merged);
+    reloadLibraries();
+    core::ChangeSet& changes = undoStack_.changes();
+    for (const QString& path : std::as_const(touched)) {
+        // The disk as just read is the base of the next merge, should the disk move on again
+        // before the merged files are saved.
+        if (const auto remote = sides->remote.constFind(path); remote != sides->remote.cend())
+            record_.keepBase(path, remote->toUtf8());
+        if (path.startsWith(u"taxonomy/"_s))
+            changes.touchCategories();
+        else if (path.startsWith(u"objects/"_s))
+            changes.touchObject(core::ContentId::fromString(QFileInfo(path).completeBaseName()));
+    }
+    undoStack_.markNeverClean();
+    result.merged = true;
+    return result;
 }
 
 } // namespace ks::app

@@ -18,6 +18,7 @@
 #include <QMap>
 #include <QSet>
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 #include <expected>
@@ -109,8 +110,27 @@ public:
     std::optional<QString> saveAsWithLayout(const QString& projectFilePath,
                                             const WorkingCopyLayout& layout);
 
+    // Whether the last save stopped because another program had changed the project on disk
+    // (its message names what changed, by title); mergeWithDisk can then bring both together.
+    bool lastSaveMetOutsideChange() const { return lastSaveMetOutsideChange_; }
+
     // Reads the project from disk again, discarding unsaved edits and the undo history.
     std::optional<QString> reload();
+
+    // Takes in what another program changed on disk, merged with the open project's unsaved
+    // changes (objectmerge.h), for a program that cannot ask anyone (the MCP server): the open
+    // project becomes the merged project, still modified, with the disk as its base and an
+    // empty undo history, so that the next save writes the merged files. The merged project
+    // must load, as any merge written to disk must. Changes that overlap are not merged: then
+    // nothing changes and the conflicts are returned. Nothing changes on any other failure
+    // either (error set), in particular when the disk changed again while merging.
+    struct DiskMerge
+    {
+        bool merged = false;
+        std::vector<MergeConflict> conflicts;
+        QString error;
+    };
+    DiskMerge mergeWithDisk();
     // After the mount list changed.
     void reloadLibraries();
 
@@ -149,7 +169,24 @@ private:
     Workspace(std::unique_ptr<core::Project> project, Location location,
               ProjectFileRecord record);
 
+    // The project data as last loaded or saved, as the open project would save it now, and
+    // as it is on disk; nothing when there is nothing to compare.
+    struct Sides
+    {
+        QMap<QString, QString> base;
+        QMap<QString, QString> local;
+        QMap<QString, QString> remote;
+    };
+    std::optional<Sides> compareWithDisk() const;
+    // "The document “Chapter One”" for a relative path of the project data.
+    QString describeFile(const QString& relativePath) const;
+    // The project data files another program changed since the last load or save, described.
+    QStringList filesChangedOnDisk() const;
+    QString outsideChangeMessage(const QStringList& changed, bool partial) const;
+
     QString libraryBasePath() const;
+    // Keeps the merge base of an object about to be changed for the first time.
+    void keepBaseOf(const core::ContentId& id);
     void recordFileStamp();
     void watchFolder();
     // The tracked text files of a folder project that differ from the record now.
@@ -170,6 +207,7 @@ private:
     // (and the objects they hold), then the project.
     std::unique_ptr<core::Project> project_;
     core::UndoStack undoStack_;
+    bool lastSaveMetOutsideChange_ = false;
     QString folderPath_;
     QString projectFilePath_;
     WorkingCopyOutcome openOutcome_ = WorkingCopyOutcome::Extracted;

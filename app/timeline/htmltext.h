@@ -1,5 +1,6 @@
 #pragma once
-// The words of a stored document body without its markup, for every word count.
+// The text of a stored document body without its markup: flattened for every word count, or
+// with its paragraphs kept for a reader.
 
 #include <QString>
 
@@ -10,5 +11,12 @@ namespace ks::app {
 // entities are decoded and the white space is simplified into one line. Any other body is
 // returned unchanged.
 QString htmlToPlainText(const QString& body);
+
+// The text of a stored body as a reader sees it, for showing and editing rather than counting:
+// a whole HTML document comes out one block a paragraph with a blank line between paragraphs,
+// headings marked "# " to "###### " and list items "- ", each on a line of its own (items of
+// one list without blank lines between them), and a line break inside a paragraph kept. Any
+// other body is returned unchanged.
+QString htmlToReadableText(const QString& body);
 
 } // namespace ks::app

@@ -97,13 +97,13 @@ TEST(McpGetDocument, ShowsMetadataThenBody)
         {"a blank body",
          [](core::Document& d) { d.setBody("   \n"); },
          "# Scene\n\n- Kind: prose\n- Words: 0\n\n## Body\n\n_The body is empty._"},
-        {"a rich-text body as one line of plain text",
+        {"a rich-text body as its paragraphs, words counted as before",
          [](core::Document& d) {
              d.setBody("<!DOCTYPE html><html><body><p>First  &amp; <i>second</i></p>\n"
                        "<p>Third</p></body></html>");
          },
          "# Scene\n\n- Kind: prose\n- Words: 4\n\n## Body\n\n" + richNotice
-             + "First & second Third"},
+             + "First & second\n\nThird"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

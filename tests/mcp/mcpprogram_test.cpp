@@ -3,6 +3,7 @@
 #include "app/storage/workspace.h"
 #include "core/document.h"
 #include "core/project.h"
+#include "support/outsiderace.h"
 #include "support/tempproject.h"
 
 #include <gtest/gtest.h>
@@ -97,48 +98,14 @@ TEST_F(McpProgramTest, UsageAndOpenFailures)
     EXPECT_FALSE(QFile::exists(dir.filePath("plain/project.json")));
 }
 
-// A server kept running between calls, so that the disk can change in between, started in a
-// working folder of the test's choosing.
-class LiveServer
+// A server kept running between calls, started in a working folder of the test's choosing.
+class LiveServer : public ks::test::McpServerProcess
 {
 public:
     LiveServer(const QString& workingFolder, const QString& project)
+        : McpServerProcess(QStringLiteral(KS_MCP_BINARY), workingFolder, project)
     {
-        process_.setWorkingDirectory(workingFolder);
-        process_.start(QStringLiteral(KS_MCP_BINARY), {project});
-        started_ = process_.waitForStarted();
     }
-    ~LiveServer()
-    {
-        process_.closeWriteChannel();
-        process_.waitForFinished(30000);
-    }
-    bool started() const { return started_; }
-    QByteArray errors() { return process_.readAllStandardError(); }
-
-    // The text of a tools/call, or of an error.
-    QString callTool(const QString& name, const QJsonObject& arguments)
-    {
-        const QJsonObject request{
-            {"jsonrpc", "2.0"},
-            {"id", ++id_},
-            {"method", "tools/call"},
-            {"params", QJsonObject{{"name", name}, {"arguments", arguments}}}};
-        process_.write(QJsonDocument(request).toJson(QJsonDocument::Compact) + '\n');
-        while (!process_.canReadLine())
-            if (!process_.waitForReadyRead(30000))
-                return QStringLiteral("no reply");
-        const QJsonObject reply = QJsonDocument::fromJson(process_.readLine()).object();
-        QString text;
-        for (const QJsonValue part : reply.value("result").toObject().value("content").toArray())
-            text += part.toObject().value("text").toString();
-        return text.isEmpty() ? QString::fromUtf8(QJsonDocument(reply).toJson()) : text;
-    }
-
-private:
-    QProcess process_;
-    bool started_ = false;
-    int id_ = 0;
 };
 
 // Started with a relative path, or one through "..", the server still sees what other

@@ -152,6 +152,74 @@ TEST_F(McpSessionTest, UnreadableChangeOnDiskBlocksEditing)
     EXPECT_TRUE(runMutation(*workspace, log, "MCP: y", rename("Fresh")).ok);
 }
 
+// objects/ replaced by a plain file, as a half-finished checkout can leave it, is no empty
+// project: the reload fails, and editing stops until the folder is back.
+TEST_F(McpSessionTest, AnUnreadableDataFolderBlocksEditing)
+{
+    auto hook = mcpExternalChangeHook(*workspace, log);
+    ASSERT_TRUE(QDir(dir.filePath("objects")).removeRecursively());
+    ASSERT_TRUE(dir.write("objects", "not a folder"));
+    hook("update_document");
+    EXPECT_EQ(log.unadoptedChangeError, "Cannot read folder: " + dir.filePath("objects"));
+    EXPECT_NE(document(), nullptr) << "the open project stays";
+    EXPECT_FALSE(runMutation(*workspace, log, "MCP: x", rename("Stale")).ok);
+}
+
+// Another program saves between the check before the call and the call's own save. The
+// reply says what really happened: merged and saved, or (the same field) dropped, with the
+// open project then holding what is on disk either way.
+TEST_F(McpSessionTest, ASaveThatMeetsAnOutsideChangeIsMergedOrTrulyReported)
+{
+    struct Case
+    {
+        const char* name;
+        const char* theirField;
+        bool saved;
+        QString titleOnDisk;
+        QString synopsisOnDisk;
+    };
+    for (const Case& c : std::vector<Case>{
+             {"another field", "synopsis", true, "Mine", "Theirs"},
+             {"the same field", "title", false, "Theirs", ""}}) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        log = {};
+        auto hook = mcpExternalChangeHook(*workspace, log);
+        hook("update_document");
+        const auto body = [&] {
+            // The other program's save lands while the call runs.
+            auto other = Workspace::open(dir.path());
+            auto* theirs = (*other)->project()->findAs<core::Document>(documentId);
+            if (QByteArray(c.theirField) == "title")
+                (*other)->undoStack().push(
+                    std::make_unique<core::SetDocumentTitleCommand>(theirs, "Theirs"));
+            else
+                (*other)->undoStack().push(
+                    std::make_unique<core::SetDocumentSynopsisCommand>(theirs, "Theirs"));
+            EXPECT_FALSE((*other)->save().has_value());
+            return rename("Mine")();
+        };
+        const McpToolResult result = runMutation(*workspace, log, "MCP: rename", body);
+        EXPECT_EQ(result.ok, c.saved) << result.text.toStdString();
+        if (c.saved) {
+            EXPECT_TRUE(result.text.contains("merged with those changes and saved"))
+                << result.text.toStdString();
+        } else {
+            EXPECT_TRUE(result.text.contains("was not saved")) << result.text.toStdString();
+            EXPECT_TRUE(result.text.contains("Chapter One — title") || result.text.contains("Mine — title"))
+                << result.text.toStdString();
+            EXPECT_FALSE(result.text.contains("can be undone")) << result.text.toStdString();
+        }
+        EXPECT_EQ(titleOnDisk(), c.titleOnDisk);
+        auto loaded = Workspace::open(dir.path());
+        EXPECT_EQ((*loaded)->project()->findAs<core::Document>(documentId)->synopsis(),
+                  c.synopsisOnDisk);
+        // What the open project holds is what is on disk.
+        EXPECT_EQ(document()->title(), c.titleOnDisk);
+        EXPECT_EQ(document()->synopsis(), c.synopsisOnDisk);
+    }
+}
+
 TEST_F(McpSessionTest, UntrackedFileChangesDoNotReload)
 {
     auto hook = mcpExternalChangeHook(*workspace, log);

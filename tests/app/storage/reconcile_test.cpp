@@ -24,7 +24,13 @@ void PrintTo(const ReconcileEntry& e, std::ostream* out)
     *out << "{" << e.path.toStdString() << " " << int(e.status) << " resolved \""
          << e.resolvedText.toStdString() << "\" marked \"" << e.markedText.toStdString()
          << "\" local \"" << e.localText.toStdString() << "\" remote \""
-         << e.remoteText.toStdString() << "\"}";
+         << e.remoteText.toStdString() << "\"";
+    for (const MergeConflict& c : e.conflicts)
+        *out << " conflict [" << c.kind.toStdString() << "|" << c.title.toStdString() << "|"
+             << c.field.toStdString() << "|" << c.fieldLabel.toStdString() << "|"
+             << c.baseText.toStdString() << "|" << c.mineText.toStdString() << "|"
+             << c.theirsText.toStdString() << "|" << c.canKeepBoth << "]";
+    *out << "}";
 }
 
 namespace {
@@ -59,9 +65,13 @@ std::vector<FileCase> everyStatus()
                         {}, {}, {}}},
         {"deleted/both.md", "x", std::nullopt, std::nullopt, std::nullopt},
         {"deleted/conflict-local.md", "x", "y", std::nullopt,
-         ReconcileEntry{"deleted/conflict-local.md", S::DeleteConflict, "y", {}, "y", {}}},
+         ReconcileEntry{"deleted/conflict-local.md", S::DeleteConflict, "y", {}, "y", {}, "x",
+                        {{"file", "deleted/conflict-local.md", {}, "whole file", "x", "y", {},
+                          false}}}},
         {"deleted/conflict-remote.md", "x", std::nullopt, "z",
-         ReconcileEntry{"deleted/conflict-remote.md", S::DeleteConflict, "z", {}, {}, "z"}},
+         ReconcileEntry{"deleted/conflict-remote.md", S::DeleteConflict, "z", {}, {}, "z", "x",
+                        {{"file", "deleted/conflict-remote.md", {}, "whole file", "x", {}, "z",
+                          false}}}},
         {"deleted/locally.md", "x", std::nullopt, "x",
          ReconcileEntry{"deleted/locally.md", S::DeletedLocally, {}, {}, {}, {}}},
         {"deleted/remotely.md", "x", "x", std::nullopt,
@@ -72,18 +82,20 @@ std::vector<FileCase> everyStatus()
         {"new/alike.json", std::nullopt, "{}", "{}",
          ReconcileEntry{"new/alike.json", S::Merged, "{}", {}, {}, {}}},
         {"new/differ.json", std::nullopt, "{\n\"a\": 1\n}\n", "{\n\"a\": 2\n}\n",
-         ReconcileEntry{"new/differ.json", S::AddConflict, "{\n\"a\": 1\n}\n",
-                        "<<<<<<< local\n{\n\"a\": 1\n}\n=======\n{\n\"a\": 2\n}\n>>>>>>> remote\n",
-                        "{\n\"a\": 1\n}\n", "{\n\"a\": 2\n}\n"}},
+         // Merged by meaning: the conflict is the one key, and a number cannot stand beside
+         // another, so the marked text keeps mine.
+         ReconcileEntry{"new/differ.json", S::AddConflict, "{\n    \"a\": 1\n}\n",
+                        "{\n    \"a\": 1\n}\n", "{\n\"a\": 1\n}\n", "{\n\"a\": 2\n}\n", {},
+                        {{"file", "new/differ.json", "a", "a", {}, "1", "2", false}}}},
         {"new/local.json", std::nullopt, "[1]", std::nullopt,
          ReconcileEntry{"new/local.json", S::AddedLocally, "[1]", {}, {}, {}}},
         {"new/remote.json", std::nullopt, std::nullopt, "[2]",
          ReconcileEntry{"new/remote.json", S::AddedRemotely, "[2]", {}, {}, {}}},
         {"objects/conflict.json", objectBase, objectLocal, objectRemote,
          ReconcileEntry{"objects/conflict.json", S::Conflict, objectLocal,
-                        "{\n    \"id\": \"1\",\n<<<<<<< local\n    \"title\": \"Local\"\n"
-                        "=======\n    \"title\": \"Remote\"\n>>>>>>> remote\n}\n",
-                        objectLocal, objectRemote}},
+                        "{\n    \"id\": \"1\",\n    \"title\": \"Local / Remote\"\n}\n",
+                        objectLocal, objectRemote, objectBase,
+                        {{"file", "Local", "title", "title", "Old", "Local", "Remote", true}}}},
         {"remote.md", "one\n", "one\n", "three\n",
          ReconcileEntry{"remote.md", S::RemoteChanged, "three\n", {}, {}, {}}},
     };

@@ -508,6 +508,96 @@ TEST_P(WorkspaceKindTest, ASaveNeverOverwritesChangesMadeOnDisk)
     EXPECT_EQ(titlesOnDisk(path), (std::map<int, QString>{{1, u"after reload"_s}}));
 }
 
+// Another program's changes: written with its own layout of the JSON, into one object the
+// open project never touched before and another it changed; one more object of its own.
+TEST_P(WorkspaceKindTest, ChangesMadeBeforeTheFirstTouchMergeAgainstTheObjectInMemory)
+{
+    const QString path = writeProject(GetParam());
+    auto workspace = open(path);
+    auto theirs = projectWith({{1, u"one"_s}, {2, u"two"_s}});
+    theirs->findAs<core::Document>(idNumber(1))->setSynopsis(u"their synopsis"_s);
+    theirs->findAs<core::Document>(idNumber(2))->setSynopsis(u"theirs as well"_s);
+    saveElsewhere(path, *theirs);
+    // First touched only now, after the other program wrote.
+    rename(*workspace, 1, u"mine"_s);
+    rename(*workspace, 2, u"mine too"_s);
+
+    const std::vector<ReconcileEntry> entries = workspace->reconcileWithDisk();
+    for (int n : {1, 2}) {
+        SCOPED_TRACE(n);
+        const auto entry = std::find_if(entries.begin(), entries.end(), [n](const auto& e) {
+            return e.path == objectFileName(n);
+        });
+        ASSERT_NE(entry, entries.end());
+        EXPECT_EQ(entry->status, ReconcileStatus::Merged);
+        EXPECT_TRUE(entry->resolvedText.contains(u"mine"_s));
+        EXPECT_TRUE(entry->resolvedText.contains(u"their"_s));
+    }
+}
+
+// What a program that cannot ask anyone does when its save meets another program's change:
+// merge and save again; overlapping changes are handed back in the writer's words.
+TEST_P(WorkspaceKindTest, ASaveThatMetAnOutsideChangeIsMergedWithIt)
+{
+    const QString path = writeProject(GetParam());
+    auto workspace = open(path);
+    rename(*workspace, 1, u"mine"_s);
+    auto theirs = projectWith({{1, u"one"_s}, {2, u"two"_s}, {3, u"new"_s}});
+    theirs->findAs<core::Document>(idNumber(1))->setSynopsis(u"their synopsis"_s);
+    saveElsewhere(path, *theirs);
+
+    const auto refused = workspace->save();
+    ASSERT_TRUE(refused.has_value());
+    EXPECT_TRUE(workspace->lastSaveMetOutsideChange());
+    // Named by title, not by file.
+    EXPECT_TRUE(refused->contains(u"The document \u201cmine\u201d"_s)
+                || refused->contains(u"The document \u201cone\u201d"_s))
+        << refused->toStdString();
+    EXPECT_FALSE(refused->contains(u"objects/"_s)) << refused->toStdString();
+
+    const Workspace::DiskMerge merge = workspace->mergeWithDisk();
+    ASSERT_TRUE(merge.merged) << merge.error.toStdString();
+    EXPECT_TRUE(workspace->isModified());
+    ASSERT_EQ(workspace->save(), std::nullopt);
+    EXPECT_EQ(titlesOnDisk(path),
+              (std::map<int, QString>{{1, u"mine"_s}, {2, u"two"_s}, {3, u"new"_s}}));
+    auto reopened = Workspace::openWithLayout(
+        path, {dir_.filePath(u"check"_s), dir_.filePath(u"check-backups"_s), u"x"_s});
+    ASSERT_TRUE(reopened.has_value());
+    EXPECT_EQ((*reopened)->project()->findAs<core::Document>(idNumber(1))->synopsis(),
+              u"their synopsis"_s);
+
+    // The same field on both sides: nothing is merged, and the conflict says where.
+    rename(*workspace, 2, u"mine too"_s);
+    saveElsewhere(path, *projectWith({{1, u"mine"_s}, {2, u"theirs"_s}, {3, u"new"_s}}));
+    ASSERT_TRUE(workspace->save().has_value());
+    const Workspace::DiskMerge conflicting = workspace->mergeWithDisk();
+    EXPECT_FALSE(conflicting.merged);
+    ASSERT_EQ(conflicting.conflicts.size(), 1u);
+    EXPECT_EQ(conflicting.conflicts.front().heading(), u"mine too — title"_s);
+    EXPECT_EQ(conflicting.conflicts.front().mineText, u"mine too"_s);
+    EXPECT_EQ(conflicting.conflicts.front().theirsText, u"theirs"_s);
+    EXPECT_EQ(titles(*workspace->project())[2], u"mine too"_s);
+}
+
+// A data folder replaced by a plain file (as a half-finished checkout can leave it) is not an
+// empty folder: reading it fails, and the open project stays.
+TEST_F(WorkspaceTest, AnUnreadableDataFolderFailsTheReload)
+{
+    for (const QString& data : {u"objects"_s, u"taxonomy"_s}) {
+        SCOPED_TRACE(data.toStdString());
+        const QString folder = writeFolderProject(u"unreadable-"_s + data,
+                                                  *projectWith({{1, u"one"_s}}));
+        auto workspace = open(folder);
+        ASSERT_TRUE(QDir().mkpath(QDir(folder).filePath(u"taxonomy"_s)));
+        ASSERT_TRUE(QDir(QDir(folder).filePath(data)).removeRecursively());
+        writeAsAnotherProgram(QDir(folder).filePath(data), "not a folder");
+        EXPECT_EQ(workspace->reload(),
+                  u"Cannot read folder: %1"_s.arg(QDir(folder).filePath(data)));
+        EXPECT_EQ(titles(*workspace->project()), (std::map<int, QString>{{1, u"one"_s}}));
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(BothKinds, WorkspaceKindTest, testing::Values(Kind::Folder, Kind::File),
                          [](const testing::TestParamInfo<Kind>& info) {
                              return info.param == Kind::Folder ? "Folder" : "File";
@@ -602,18 +692,22 @@ TEST_F(WorkspaceTest, WhatCountsAsAChangeOfAProjectFile)
     rewrite.close();
     EXPECT_TRUE(workspace->projectFileChanged());
 
-    // Gone: a save has nothing to overwrite and writes the project back.
+    // Gone: another program deleted or moved it, and a save does not bring it back.
     ASSERT_TRUE(QFile::remove(file));
     EXPECT_TRUE(workspace->projectFileChanged());
-    ASSERT_EQ(workspace->save(), std::nullopt);
-    EXPECT_EQ(titlesOnDisk(file)[1], u"mine"_s);
+    const auto refused = workspace->save();
+    ASSERT_TRUE(refused.has_value());
+    EXPECT_TRUE(refused->startsWith(u"The project file was deleted or moved by another program"_s))
+        << refused->toStdString();
+    EXPECT_FALSE(QFileInfo::exists(file));
 }
 
 TEST_F(WorkspaceTest, AFailingWritableLibraryLeavesTheProjectModified)
 {
-    // A library that loads but cannot be written: its "objects" is a file.
+    // A library that loads but cannot be written: its "objects" leads outside it.
     ASSERT_TRUE(dir_.write(u"Library/project.json"_s, "{}\n"));
-    ASSERT_TRUE(dir_.write(u"Library/objects"_s, "not a folder"));
+    ASSERT_TRUE(QDir().mkpath(dir_.filePath(u"Elsewhere"_s)));
+    ASSERT_TRUE(QFile::link(dir_.filePath(u"Elsewhere"_s), dir_.filePath(u"Library/objects"_s)));
     auto project = projectWith({{1, u"one"_s}});
     project->setLibraryMounts({{u"../Library"_s, u"Lib"_s, true}});
     const QString folder = writeFolderProject(u"Novel"_s, *project);
@@ -638,7 +732,8 @@ TEST_F(WorkspaceTest, AFailingWritableLibraryLeavesTheProjectModified)
         rename(*workspace, 1, QString::fromUtf8(c.name));
         const auto error = c.save(*workspace);
         ASSERT_TRUE(error.has_value());
-        EXPECT_TRUE(error->startsWith(u"Cannot create project folder: "_s)) << error->toStdString();
+        EXPECT_TRUE(error->startsWith(u"Refusing to write outside the project folder: "_s))
+            << error->toStdString();
         EXPECT_TRUE(workspace->isModified());
         EXPECT_EQ(workspace->projectPath(), c.expectedPath);
         EXPECT_EQ(titlesOnDisk(c.expectedPath)[1], QString::fromUtf8(c.name));
@@ -646,7 +741,7 @@ TEST_F(WorkspaceTest, AFailingWritableLibraryLeavesTheProjectModified)
         EXPECT_FALSE(workspace->hasExternalChange());
         const auto again = workspace->save();
         ASSERT_TRUE(again.has_value());
-        EXPECT_TRUE(again->startsWith(u"Cannot create project folder: "_s));
+        EXPECT_TRUE(again->startsWith(u"Refusing to write outside the project folder: "_s));
     }
 }
 

@@ -107,7 +107,8 @@ assert.equal(await ok('append_to_document', { title: 'Chapter 1', text: twoSente
 assert.equal(onDisk('Chapter 1').body, `It began.\n\n${twoSentences}`);
 const letters = await ok('get_document', { title: 'Letters' });
 assert.match(letters, /\n## Body\n\n_This body was written in the rich-text editor;.*\n\n/);
-assert.ok(letters.endsWith('\n\nDear friend, She ran. The door < slammed.'), letters);
+// Paragraph by paragraph, as the writer sees them.
+assert.ok(letters.endsWith('\n\nDear friend,\n\nShe ran.\n\nThe door < slammed.'), letters);
 
 // Snapshot and list the versions.
 assert.equal(await ok('snapshot_document_version', { title: 'Chapter 1', label: ' First pass ' }),

@@ -1,0 +1,254 @@
+#include "app/storage/checkedreplace.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+#include <QSaveFile>
+
+#if defined(Q_OS_LINUX)
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
+namespace ks::app {
+
+namespace {
+
+// The file a path names, following a symbolic link as a save through it would.
+QString fileBehind(const QString& path)
+{
+    const QFileInfo info(path);
+    if (!info.isSymLink())
+        return path;
+    const QString canonical = info.canonicalFilePath();
+    return canonical.isEmpty() ? info.symLinkTarget() : canonical;
+}
+
+// A name beside the target, in the form QSaveFile's temporaries take ("<name>.XXXXXX"), so
+// that whatever a crash leaves behind is cleared the same way.
+QString temporaryBeside(const QString& path)
+{
+    static const char letters[] =
+        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    QString name = path + u'.';
+    for (int i = 0; i < 6; ++i)
+        name += QLatin1Char(letters[QRandomGenerator::global()->bounded(62)]);
+    return name;
+}
+
+#if defined(Q_OS_LINUX)
+
+int exchangeOrPlace(const QByteArray& from, const QByteArray& to, unsigned int flags)
+{
+    return ::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), flags);
+}
+
+// The same file with the same content: the same inode, size and modification time. (A rename
+// moves the change time on, so that says nothing once the file has been swapped out.)
+bool sameFile(const struct stat& a, const struct stat& b)
+{
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino && a.st_size == b.st_size
+        && a.st_mtim.tv_sec == b.st_mtim.tv_sec && a.st_mtim.tv_nsec == b.st_mtim.tv_nsec;
+}
+
+// Untouched where it stands: the same file, and no change to it at all.
+bool untouched(const struct stat& a, const struct stat& b)
+{
+    return sameFile(a, b) && a.st_ctim.tv_sec == b.st_ctim.tv_sec
+        && a.st_ctim.tv_nsec == b.st_ctim.tv_nsec;
+}
+
+bool unsupported(int error)
+{
+    return error == EINVAL || error == ENOSYS || error == EOPNOTSUPP;
+}
+
+mode_t creationMode()
+{
+    // The process's file creation mask, as any other file this program creates gets it; read
+    // without setting it, which would race with other threads creating files.
+    static const mode_t mode = [] {
+        QFile status(QStringLiteral("/proc/self/status"));
+        if (status.open(QIODevice::ReadOnly)) {
+            for (const QByteArray& line : status.readAll().split('\n')) {
+                if (!line.startsWith("Umask:"))
+                    continue;
+                bool ok = false;
+                const uint mask = line.mid(6).trimmed().toUInt(&ok, 8);
+                if (ok)
+                    return mode_t(0666 & ~mask);
+            }
+        }
+        return mode_t(0644);
+    }();
+    return mode;
+}
+
+// The new content, written and synced under a temporary name; its inode in written.
+bool writeTemporary(const QByteArray& temporary, const QByteArray& target,
+                    const std::function<bool(QIODevice&)>& writer, struct stat& written)
+{
+    const int fd = ::open(temporary.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return false;
+    struct stat existing;
+    const mode_t mode = ::stat(target.constData(), &existing) == 0 ? (existing.st_mode & 07777)
+                                                                    : creationMode();
+    bool ok = ::fchmod(fd, mode) == 0;
+    if (ok) {
+        QFile file;
+        ok = file.open(fd, QIODevice::ReadWrite, QFileDevice::DontCloseHandle) && writer(file)
+             && file.flush();
+        file.close();
+    }
+    ok = ok && ::fsync(fd) == 0 && ::fstat(fd, &written) == 0;
+    ok = ::close(fd) == 0 && ok;
+    if (!ok)
+        ::unlink(temporary.constData());
+    return ok;
+}
+
+ReplaceOutcome replaceOnLinux(const QString& targetPath,
+                              const std::function<bool(QIODevice&)>& writer,
+                              const ExpectedFile& expected)
+{
+    const QString temporaryPath = temporaryBeside(targetPath);
+    const QByteArray target = QFile::encodeName(targetPath);
+    const QByteArray temporary = QFile::encodeName(temporaryPath);
+    struct stat written;
+    if (!writeTemporary(temporary, target, writer, written))
+        return ReplaceOutcome::Failed;
+    const auto discard = [&](ReplaceOutcome outcome) {
+        ::unlink(temporary.constData());
+        return outcome;
+    };
+
+    if (!expected) {
+        // A file that should not exist is only created: one that appeared came from someone
+        // else.
+        if (exchangeOrPlace(temporary, target, RENAME_NOREPLACE) == 0)
+            return ReplaceOutcome::Replaced;
+        if (errno == EEXIST)
+            return discard(ReplaceOutcome::ChangedOutside);
+        if (!unsupported(errno))
+            return discard(ReplaceOutcome::Failed);
+        if (QFileInfo::exists(targetPath))
+            return discard(ReplaceOutcome::ChangedOutside);
+        return ::rename(temporary.constData(), target.constData()) == 0
+                   ? ReplaceOutcome::Replaced
+                   : discard(ReplaceOutcome::Failed);
+    }
+
+    // The file is checked where it stands, and the exchange then confirms that the very file
+    // checked, unchanged, is the one taken out of place: no other program ever sees a version
+    // of ours that has not been checked against theirs.
+    struct stat checked;
+    if (::stat(target.constData(), &checked) != 0)
+        return discard(errno == ENOENT ? ReplaceOutcome::ChangedOutside : ReplaceOutcome::Failed);
+    if (!expected(targetPath))
+        return discard(ReplaceOutcome::ChangedOutside);
+    struct stat now;
+    if (::stat(target.constData(), &now) != 0 || !untouched(now, checked))
+        return discard(ReplaceOutcome::ChangedOutside);
+    if (exchangeOrPlace(temporary, target, RENAME_EXCHANGE) == 0) {
+        // The temporary name now holds what was in place.
+        if (::lstat(temporary.constData(), &now) == 0 && sameFile(now, checked))
+            return discard(ReplaceOutcome::Replaced);
+        // Another program saved between the check and the exchange: its file goes back,
+        // unless it has replaced the file once more since, in which case its newest version
+        // is in place already.
+        if (::stat(target.constData(), &now) == 0 && now.st_ino == written.st_ino
+            && now.st_dev == written.st_dev)
+            exchangeOrPlace(temporary, target, RENAME_EXCHANGE);
+        return discard(ReplaceOutcome::ChangedOutside);
+    }
+    // Gone: another program deleted it, and a delete is a change like any other.
+    if (errno == ENOENT)
+        return discard(ReplaceOutcome::ChangedOutside);
+    if (!unsupported(errno))
+        return discard(ReplaceOutcome::Failed);
+    // No exchange on this file system: the check came after the sync, right before the
+    // rename.
+    return ::rename(temporary.constData(), target.constData()) == 0
+               ? ReplaceOutcome::Replaced
+               : discard(ReplaceOutcome::Failed);
+}
+
+#endif
+
+} // namespace
+
+ReplaceOutcome replaceFileChecked(const QString& path,
+                                  const std::function<bool(QIODevice&)>& writer,
+                                  const ExpectedFile& expected)
+{
+    const QString target = fileBehind(path);
+#if defined(Q_OS_LINUX)
+    return replaceOnLinux(target, writer, expected);
+#else
+    QSaveFile file(target);
+    if (!file.open(QIODevice::WriteOnly) || !writer(file) || !file.flush()) {
+        file.cancelWriting();
+        return ReplaceOutcome::Failed;
+    }
+    // The new content is written; only the rename remains once the target is checked.
+    const bool exists = QFileInfo::exists(target);
+    if (expected ? !exists || !expected(target) : exists) {
+        file.cancelWriting();
+        return ReplaceOutcome::ChangedOutside;
+    }
+    return file.commit() ? ReplaceOutcome::Replaced : ReplaceOutcome::Failed;
+#endif
+}
+
+ReplaceOutcome replaceFileChecked(const QString& path, const QByteArray& bytes,
+                                  const ExpectedFile& expected)
+{
+    return replaceFileChecked(
+        path,
+        [&bytes](QIODevice& device) { return device.write(bytes) == bytes.size(); },
+        expected);
+}
+
+ReplaceOutcome removeFileChecked(const QString& path, const ExpectedFile& expected)
+{
+    const QFileInfo info(path);
+    if (!info.exists() && !info.isSymLink())
+        return ReplaceOutcome::Replaced;
+#if defined(Q_OS_LINUX)
+    const QString asidePath = temporaryBeside(path);
+    const QByteArray target = QFile::encodeName(path);
+    const QByteArray aside = QFile::encodeName(asidePath);
+    struct stat checked;
+    struct stat now;
+    if (::lstat(target.constData(), &checked) != 0)
+        return errno == ENOENT ? ReplaceOutcome::Replaced : ReplaceOutcome::Failed;
+    if (!S_ISLNK(checked.st_mode)
+        && (!expected(path) || ::lstat(target.constData(), &now) != 0
+            || !untouched(now, checked)))
+        return ReplaceOutcome::ChangedOutside;
+    if (exchangeOrPlace(target, aside, RENAME_NOREPLACE) != 0) {
+        if (errno == ENOENT)
+            return ReplaceOutcome::Replaced;
+        if (!unsupported(errno))
+            return ReplaceOutcome::Failed;
+        return QFile::remove(path) ? ReplaceOutcome::Replaced : ReplaceOutcome::Failed;
+    }
+    if (::lstat(aside.constData(), &now) == 0 && sameFile(now, checked))
+        return ::unlink(aside.constData()) == 0 ? ReplaceOutcome::Replaced
+                                                : ReplaceOutcome::Failed;
+    // Back where it was; should another file have taken the name meanwhile, it stays aside
+    // rather than overwrite that one.
+    exchangeOrPlace(aside, target, RENAME_NOREPLACE);
+    return ReplaceOutcome::ChangedOutside;
+#else
+    if (!info.isSymLink() && !expected(path))
+        return ReplaceOutcome::ChangedOutside;
+    return QFile::remove(path) ? ReplaceOutcome::Replaced : ReplaceOutcome::Failed;
+#endif
+}
+
+} // namespace ks::app

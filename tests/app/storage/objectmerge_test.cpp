@@ -1,0 +1,292 @@
+#include "app/storage/objectmerge.h"
+
+#include "app/timeline/htmltext.h"
+#include "support/qtprinters.h"
+
+#include <gtest/gtest.h>
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QStringList>
+
+namespace ks::app {
+namespace {
+
+using namespace Qt::StringLiterals;
+
+// Qt's rich-text editor writes a whole HTML document, one paragraph a line, the last one on the
+// line of </body>.
+QString richBody(const QStringList& paragraphs)
+{
+    QString html = u"<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.0//EN\" "
+                   u"\"http://www.w3.org/TR/REC-html40/strict.dtd\">\n"
+                   u"<html><head><meta name=\"qrichtext\" content=\"1\" /><meta charset=\"utf-8\" "
+                   u"/><style type=\"text/css\">\np, li { white-space: pre-wrap; }\n</style></head>"
+                   u"<body style=\" font-family:'Sans'; font-size:9pt;\">"_s;
+    for (const QString& paragraph : paragraphs)
+        html += u"\n<p style=\" margin-top:0px; margin-bottom:0px;\">"_s + paragraph + u"</p>"_s;
+    return html + u"</body></html>"_s;
+}
+
+// What append_to_document does to a rich-text body.
+QString appended(const QString& body, const QString& paragraph)
+{
+    QString result = body;
+    result.insert(result.lastIndexOf(u"</body>"_s), u"<p>"_s + paragraph + u"</p>\n"_s);
+    return result;
+}
+
+QStringList paragraphs(int count)
+{
+    QStringList list;
+    for (int i = 1; i <= count; ++i)
+        list.append(u"Paragraph %1 of the chapter."_s.arg(i));
+    return list;
+}
+
+QString document(const QString& title, const QString& body, const QString& synopsis = {},
+                 const QString& status = {})
+{
+    return QString::fromUtf8(QJsonDocument(QJsonObject{{"id", "7c2b1e80-0000-4000-8000-000000000001"},
+                                                       {"type", "document"},
+                                                       {"kind", "prose"},
+                                                       {"title", title},
+                                                       {"body", body},
+                                                       {"synopsis", synopsis},
+                                                       {"status", status}})
+                                 .toJson(QJsonDocument::Indented));
+}
+
+QJsonObject parsed(const QString& text)
+{
+    return QJsonDocument::fromJson(text.toUtf8()).object();
+}
+
+QStringList withEdit(QStringList list, int index, const QString& text)
+{
+    list[index] = text;
+    return list;
+}
+
+struct MergeCase
+{
+    const char* name;
+    QString base;
+    QString local;
+    QString remote;
+    // What the merge must keep, per key of the merged object.
+    std::vector<std::pair<QString, QStringList>> mustContain;
+    int conflicts;
+};
+
+std::vector<MergeCase> mergeCases()
+{
+    const QString rich = richBody(paragraphs(9));
+    const QString markdown = paragraphs(6).join(u"\n\n"_s);
+    const QString compactRemote =
+        QString::fromUtf8(QJsonDocument(parsed(document(u"Chapter One"_s, markdown)))
+                              .toJson(QJsonDocument::Compact));
+    QJsonObject reformatted = parsed(document(u"Chapter One"_s, markdown));
+    reformatted.insert("status", "Revised");
+    return {
+        {"writer types in paragraph 3 while the agent appends",
+         document(u"Chapter One"_s, rich),
+         document(u"Chapter One"_s,
+                  richBody(withEdit(paragraphs(9), 2, u"Paragraph 3, rewritten by the writer."_s))),
+         document(u"Chapter One"_s, appended(rich, u"Paragraph 10, added by the agent."_s)),
+         {{"body", {"Paragraph 3, rewritten by the writer.", "Paragraph 10, added by the agent.",
+                    "Paragraph 9 of the chapter."}}},
+         0},
+        {"writer edits the last paragraph while the agent appends",
+         document(u"Chapter One"_s, rich),
+         document(u"Chapter One"_s,
+                  richBody(withEdit(paragraphs(9), 8, u"The last paragraph, rewritten."_s))),
+         document(u"Chapter One"_s, appended(rich, u"Paragraph 10, added by the agent."_s)),
+         {{"body", {"The last paragraph, rewritten.", "Paragraph 10, added by the agent."}}},
+         0},
+        {"edits in different Markdown paragraphs",
+         document(u"Chapter One"_s, markdown),
+         document(u"Chapter One"_s, withEdit(paragraphs(6), 1, u"Second, mine."_s).join(u"\n\n"_s)),
+         document(u"Chapter One"_s, withEdit(paragraphs(6), 4, u"Fifth, theirs."_s).join(u"\n\n"_s)),
+         {{"body", {"Second, mine.", "Fifth, theirs."}}},
+         0},
+        {"agent changes the synopsis while the writer edits the body",
+         document(u"Chapter One"_s, markdown, u"Old synopsis."_s),
+         document(u"Chapter One"_s, withEdit(paragraphs(6), 0, u"First, mine."_s).join(u"\n\n"_s),
+                  u"Old synopsis."_s),
+         document(u"Chapter One"_s, markdown, u"The agent's synopsis."_s),
+         {{"body", {"First, mine."}}, {"synopsis", {"The agent's synopsis."}}},
+         0},
+        {"outside tool rewrites the file compactly with one changed field",
+         document(u"Chapter One"_s, markdown),
+         document(u"Chapter One"_s, withEdit(paragraphs(6), 0, u"First, mine."_s).join(u"\n\n"_s)),
+         QString::fromUtf8(QJsonDocument(reformatted).toJson(QJsonDocument::Compact)),
+         {{"body", {"First, mine."}}, {"status", {"Revised"}}},
+         0},
+        {"layout alone changed on the other side", document(u"Chapter One"_s, markdown),
+         document(u"Chapter Two"_s, markdown), compactRemote, {{"title", {"Chapter Two"}}}, 0},
+        {"same field set alike on both sides", document(u"Chapter One"_s, markdown),
+         document(u"Chapter One"_s, markdown, {}, u"Final"_s),
+         document(u"Chapter One"_s, markdown, {}, u"Final"_s), {{"status", {"Final"}}}, 0},
+        {"same paragraph on both sides", document(u"Chapter One"_s, rich),
+         document(u"Chapter One"_s,
+                  richBody(withEdit(paragraphs(9), 4, u"Paragraph 5, the writer's way."_s))),
+         document(u"Chapter One"_s,
+                  richBody(withEdit(paragraphs(9), 4, u"Paragraph 5, the agent's way."_s))),
+         {{"body", {"Paragraph 5, the writer's way.", "Paragraph 4 of the chapter."}}},
+         1},
+        {"a short field changed differently", document(u"Chapter One"_s, markdown),
+         document(u"Chapter One"_s, markdown, {}, u"Draft"_s),
+         document(u"Chapter One"_s, markdown, {}, u"Revised"_s), {{"status", {"Draft"}}}, 1},
+    };
+}
+
+class ObjectMergeTest : public ::testing::TestWithParam<MergeCase>
+{
+};
+
+TEST_P(ObjectMergeTest, KeepsWhatDoesNotOverlap)
+{
+    const MergeCase& c = GetParam();
+    const FileMerge merge = mergeFileTexts(u"objects/7c2b1e80-0000-4000-8000-000000000001.json"_s,
+                                           c.base, c.local, c.remote);
+    EXPECT_EQ(int(merge.conflicts.size()), c.conflicts);
+    const QJsonObject merged = parsed(merge.text);
+    ASSERT_FALSE(merged.isEmpty()) << merge.text.toStdString();
+    // Written as this program writes it.
+    EXPECT_EQ(merge.text, QString::fromUtf8(QJsonDocument(merged).toJson(QJsonDocument::Indented)));
+    for (const auto& [key, texts] : c.mustContain)
+        for (const QString& text : texts)
+            EXPECT_TRUE(merged.value(key).toString().contains(text))
+                << key.toStdString() << " lacks " << text.toStdString() << " in "
+                << merged.value(key).toString().toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ObjectMergeTest, ::testing::ValuesIn(mergeCases()),
+                         [](const auto& info) {
+                             std::string name = info.param.name;
+                             for (char& c : name)
+                                 if (!std::isalnum(static_cast<unsigned char>(c)))
+                                     c = '_';
+                             return name;
+                         });
+
+// One conflict for one paragraph edited on both sides, named by the chapter's title, its
+// texts readable, and each choice settling it without losing the rest of the merge.
+TEST(ObjectMergeConflictTest, SameParagraphIsOneConflictInTheWritersWords)
+{
+    const QString base = richBody(paragraphs(9));
+    const QString mine = richBody(withEdit(paragraphs(9), 4, u"Paragraph 5, the writer's way."_s));
+    const QString theirs = appended(
+        richBody(withEdit(paragraphs(9), 4, u"Paragraph 5, the agent's way."_s)), u"Coda."_s);
+    const QString path = u"objects/7c2b1e80-0000-4000-8000-000000000001.json"_s;
+    const auto merge = [&](std::vector<ConflictChoice> choices) {
+        return mergeFileTexts(path, document(u"Chapter One"_s, base),
+                              document(u"Chapter One"_s, mine),
+                              document(u"Chapter One"_s, theirs), choices);
+    };
+    const FileMerge merged = merge({});
+    ASSERT_EQ(merged.conflicts.size(), 1u);
+    const MergeConflict& conflict = merged.conflicts.front();
+    EXPECT_EQ(conflict.heading(), u"Chapter One — body"_s);
+    EXPECT_EQ(conflict.kind, u"document"_s);
+    EXPECT_EQ(conflict.field, u"body"_s);
+    EXPECT_EQ(conflict.baseText, u"Paragraph 5 of the chapter."_s);
+    EXPECT_EQ(conflict.mineText, u"Paragraph 5, the writer's way."_s);
+    EXPECT_EQ(conflict.theirsText, u"Paragraph 5, the agent's way."_s);
+    EXPECT_TRUE(conflict.canKeepBoth);
+
+    struct Choice
+    {
+        ConflictChoice choice;
+        QStringList present;
+        QStringList absent;
+    };
+    for (const Choice& c : std::vector<Choice>{
+             {ConflictChoice::Mine, {"the writer's way", "Coda."}, {"the agent's way"}},
+             {ConflictChoice::Theirs, {"the agent's way", "Coda."}, {"the writer's way"}},
+             {ConflictChoice::Both,
+              {"the writer's way", "the agent's way", "Coda.", "[mine]", "[theirs]"},
+              {}}}) {
+        SCOPED_TRACE(int(c.choice));
+        const QString body = parsed(merge({c.choice}).text).value("body").toString();
+        for (const QString& text : c.present)
+            EXPECT_TRUE(body.contains(text)) << text.toStdString();
+        for (const QString& text : c.absent)
+            EXPECT_FALSE(body.contains(text)) << text.toStdString();
+    }
+    // Both texts stay recoverable: "both" drops neither, in order, marked.
+    const QString both =
+        htmlToReadableText(parsed(merge({ConflictChoice::Both}).text).value("body").toString());
+    EXPECT_LT(both.indexOf(u"[mine]"_s), both.indexOf(u"the writer's way"_s));
+    EXPECT_LT(both.indexOf(u"the writer's way"_s), both.indexOf(u"[theirs]"_s));
+    EXPECT_LT(both.indexOf(u"[theirs]"_s), both.indexOf(u"the agent's way"_s));
+}
+
+// A codex field is named by its label in the entity's category, inherited ones included, and
+// edits to different fields of one entity merge.
+TEST(ObjectMergeConflictTest, CodexFieldsAreNamedByTheirLabels)
+{
+    const QString parent = u"0a000000-0000-4000-8000-00000000000a"_s;
+    const QString child = u"0b000000-0000-4000-8000-00000000000b"_s;
+    const auto category = [](const QString& id, const QString& parentId, const QString& key,
+                             const QString& label) {
+        return QString::fromUtf8(
+            QJsonDocument(QJsonObject{{"id", id},
+                                      {"name", "Category"},
+                                      {"parentId", parentId},
+                                      {"fields", QJsonArray{QJsonObject{{"key", key},
+                                                                        {"label", label},
+                                                                        {"type", "text"}}}}})
+                .toJson());
+    };
+    const CodexFieldLabels labels = codexFieldLabels(
+        {{u"taxonomy/a.json"_s, category(parent, {}, u"description"_s, u"Description"_s)},
+         {u"taxonomy/b.json"_s, category(child, parent, u"role"_s, u"Role"_s)}});
+    const auto entity = [&](const QString& description, const QString& role) {
+        return QString::fromUtf8(
+            QJsonDocument(QJsonObject{{"id", "0c000000-0000-4000-8000-00000000000c"},
+                                      {"type", "entity"},
+                                      {"name", "Aria Sunwell"},
+                                      {"categoryId", child},
+                                      {"values", QJsonObject{{"description", description},
+                                                             {"role", role}}}})
+                .toJson());
+    };
+    const QString path = u"objects/0c000000-0000-4000-8000-00000000000c.json"_s;
+
+    const FileMerge different = mergeFileTexts(path, entity(u"A ranger."_s, u"Scout"_s),
+                                               entity(u"A ranger."_s, u"Captain"_s),
+                                               entity(u"A ranger of the north."_s, u"Scout"_s),
+                                               {}, labels);
+    EXPECT_TRUE(different.conflicts.empty());
+    const QJsonObject values = parsed(different.text).value("values").toObject();
+    EXPECT_EQ(values.value("role").toString(), u"Captain"_s);
+    EXPECT_EQ(values.value("description").toString(), u"A ranger of the north."_s);
+
+    const FileMerge same = mergeFileTexts(path, entity(u"A ranger."_s, u"Scout"_s),
+                                          entity(u"A healer."_s, u"Scout"_s),
+                                          entity(u"A thief."_s, u"Scout"_s), {}, labels);
+    ASSERT_EQ(same.conflicts.size(), 1u);
+    EXPECT_EQ(same.conflicts.front().heading(), u"Aria Sunwell — Description"_s);
+    EXPECT_EQ(same.conflicts.front().kind, u"entity"_s);
+    EXPECT_EQ(same.conflicts.front().mineText, u"A healer."_s);
+    EXPECT_EQ(same.conflicts.front().theirsText, u"A thief."_s);
+}
+
+TEST(ObjectMergeConflictTest, DeletionIsOneConflictOverTheWholeObject)
+{
+    const QString path = u"objects/7c2b1e80-0000-4000-8000-000000000001.json"_s;
+    const MergeConflict conflict =
+        deletionConflict(path, document(u"Chapter One"_s, u"Old."_s),
+                         document(u"Chapter One"_s, u"Kept and changed."_s), true);
+    EXPECT_EQ(conflict.heading(), u"Chapter One — whole object"_s);
+    EXPECT_EQ(conflict.mineText, QString());
+    EXPECT_EQ(conflict.theirsText, u"Kept and changed."_s);
+    EXPECT_EQ(conflict.baseText, u"Old."_s);
+    EXPECT_FALSE(conflict.canKeepBoth);
+}
+
+} // namespace
+} // namespace ks::app

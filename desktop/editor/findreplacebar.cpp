@@ -3,7 +3,7 @@
 #include "app/text/findreplace.h"
 
 #include <QCheckBox>
-#include <QHBoxLayout>
+#include <QGridLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -43,19 +43,26 @@ FindReplaceBar::FindReplaceBar(QTextEdit* editor, QWidget* parent)
     close->setText(QString(QChar(0x2715)));
     close->setToolTip(tr("Close (Esc)"));
 
-    auto* layout = new QHBoxLayout(this);
+    // Two rows, find above replace, so that both fields keep a usable width in an editor
+    // dock of ordinary size; in one row they were squeezed to a few characters at 1280 wide.
+    const int fieldWidth = find_->fontMetrics().averageCharWidth() * 16;
+    find_->setMinimumWidth(fieldWidth);
+    replace_->setMinimumWidth(fieldWidth);
+    auto* layout = new QGridLayout(this);
     layout->setContentsMargins(4, 2, 4, 2);
-    layout->addWidget(find_, 2);
-    layout->addWidget(previous);
-    layout->addWidget(next);
-    layout->addWidget(replace_, 2);
-    layout->addWidget(replaceOne);
-    layout->addWidget(replaceEvery);
-    layout->addWidget(matchCase_);
-    layout->addWidget(wholeWord_);
-    layout->addWidget(regex_);
-    layout->addWidget(status_, 1);
-    layout->addWidget(close);
+    layout->setVerticalSpacing(2);
+    layout->addWidget(find_, 0, 0);
+    layout->addWidget(previous, 0, 1);
+    layout->addWidget(next, 0, 2);
+    layout->addWidget(matchCase_, 0, 3);
+    layout->addWidget(wholeWord_, 0, 4);
+    layout->addWidget(regex_, 0, 5);
+    layout->addWidget(close, 0, 6, Qt::AlignRight);
+    layout->addWidget(replace_, 1, 0);
+    layout->addWidget(replaceOne, 1, 1);
+    layout->addWidget(replaceEvery, 1, 2);
+    layout->addWidget(status_, 1, 3, 1, 4);
+    layout->setColumnStretch(0, 1);
 
     connect(previous, &QPushButton::clicked, this, [this] { findPrevious(); });
     connect(next, &QPushButton::clicked, this, [this] { findNext(); });

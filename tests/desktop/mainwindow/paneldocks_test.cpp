@@ -12,6 +12,7 @@
 #include "desktop/codex/codexinspector.h"
 #include "desktop/editor/documenteditor.h"
 #include "desktop/editor/documentinspector.h"
+#include "desktop/editor/findreplacebar.h"
 #include "desktop/editor/versionhistorydialog.h"
 #include "desktop/mainwindow/externalchangescontroller.h"
 #include "desktop/mainwindow/panels.h"
@@ -313,6 +314,35 @@ TEST_F(PanelDocksTest, TheInspectorAndDocumentInfoFitTheirDocks)
         settle();
         EXPECT_EQ(sideways(u"Document Info"_s, panels().documentInspector), 0);
         EXPECT_EQ(sideways(u"Inspector"_s, panels().codexInspector), 0);
+    }
+}
+
+// The editor's find bar opened with Ctrl+F keeps both of its fields wide enough to read a
+// search at the window sizes writers use, and the editor dock does not scroll sideways: in
+// one row the fields were squeezed to two characters at 1280 wide.
+TEST_F(PanelDocksTest, TheFindBarFieldsKeepTheirWidthInTheEditorDock)
+{
+    openDocument(u"Chapter One"_s);
+    for (const QSize size : {QSize(1280, 800), QSize(1920, 1080)}) {
+        SCOPED_TRACE(size.width());
+        window().resize(size);
+        settle();
+        panels().editor->setFocus(Qt::MouseFocusReason);
+        QTest::keyClick(panels().editor, Qt::Key_F, Qt::ControlModifier);
+        settle();
+        ASSERT_TRUE(panels().findBar->isVisible());
+        const QList<QLineEdit*> fields = panels().findBar->findChildren<QLineEdit*>();
+        ASSERT_EQ(fields.size(), 2);
+        for (const QLineEdit* field : fields) {
+            const int chars = field->width() / field->fontMetrics().averageCharWidth();
+            EXPECT_GE(chars, 15) << field->placeholderText().toStdString();
+        }
+        auto* scroll = qobject_cast<QScrollArea*>(
+            panels().findBar->parentWidget()->parentWidget()->parentWidget());
+        if (scroll)
+            EXPECT_EQ(scroll->horizontalScrollBar()->maximum(), 0);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        settle();
     }
 }
 

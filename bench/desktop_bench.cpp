@@ -6,7 +6,8 @@
 // - keystroke: one letter typed into a scene in the editor, with everything the window does
 //   for it before the next turn of the event loop is idle (the editor, the word count, the
 //   analysis panels and any other view that follows the typing); once as the window opens,
-//   once with the statistics panel in front.
+//   once with the statistics panel in front;
+// - the statistics panel brought to the front for the first time after the project opened.
 // The settings are kept in memory and the data folders moved into a temporary folder, so a
 // run never touches the person's own.
 
@@ -209,6 +210,31 @@ void keystrokeStatisticsShown(benchmark::State& state)
     typeIntoAScene(state, "Statistics");
 }
 
+// The first time the statistics panel comes to the front after the project opened: until
+// it shows the project's figures and the window has painted.
+void statisticsFirstShown(benchmark::State& state)
+{
+    const QString& folder = folderOrSkip(state);
+    if (folder.isEmpty())
+        return;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto window = makeWindow();
+        if (!window->openProjectFromPath(folder)) {
+            state.SkipWithError("the window did not open the project");
+            return;
+        }
+        settle(*window);
+        state.ResumeTiming();
+        window->dockManager().raiseDock(u"Statistics"_s);
+        settle(*window);
+        state.PauseTiming();
+        window.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        state.ResumeTiming();
+    }
+}
+
 } // namespace
 
 BENCHMARK(workspaceOpen)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)
@@ -217,5 +243,7 @@ BENCHMARK(desktopOpen)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMil
     ->Iterations(1);
 BENCHMARK(keystroke)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)
     ->Iterations(50);
+BENCHMARK(statisticsFirstShown)->Arg(1000)->Arg(10000)->Arg(100000)
+    ->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(keystrokeStatisticsShown)->Arg(1000)->Arg(10000)->Arg(100000)
     ->Unit(benchmark::kMillisecond)->Iterations(50);

@@ -54,13 +54,16 @@ QString backupStamp(const QDateTime& localTime)
 }
 
 BackupResult createBackup(const QString& projectFolder, const QString& backupsFolder,
-                          const QString& baseName, const QString& stamp, int keep)
+                          const QString& baseName, const QString& stamp, int keep,
+                          const std::function<void()>& filesRead)
 {
     BackupResult result;
-    if (!QFileInfo(projectFolder).isDir())
-        return result;
     const QString backupsPath = QFileInfo(backupsFolder).absoluteFilePath();
-    const std::vector<ZipEntry> entries = collectBackupFiles(projectFolder, backupsPath);
+    const std::vector<ZipEntry> entries = QFileInfo(projectFolder).isDir()
+                                              ? collectBackupFiles(projectFolder, backupsPath)
+                                              : std::vector<ZipEntry>{};
+    if (filesRead)
+        filesRead();
     if (entries.empty())
         return result;
     if (!QDir().mkpath(backupsPath))

@@ -7,6 +7,7 @@
 #include <QDateTime>
 #include <QString>
 
+#include <functional>
 #include <vector>
 
 namespace ks::app {
@@ -25,9 +26,12 @@ QString backupStamp(const QDateTime& localTime);
 // left out when it lies inside the project) as backupsFolder/baseName-stamp.ksbackup, written
 // atomically, then prunes that base name's backups down to keep. Never fails loudly: the
 // path stays empty when the folder is missing, holds nothing to archive, or the archive
-// cannot be written, and no partial archive is left behind.
+// cannot be written, and no partial archive is left behind. filesRead, when given, is called
+// exactly once, as soon as the project's files are no longer read (whatever the outcome):
+// from then on the folder may be written again without changing what the archive holds.
 BackupResult createBackup(const QString& projectFolder, const QString& backupsFolder,
-                          const QString& baseName, const QString& stamp, int keep);
+                          const QString& baseName, const QString& stamp, int keep,
+                          const std::function<void()>& filesRead = {});
 
 // The files below the folder as archive members sorted by path (UTF-16, case-sensitive):
 // hidden files, anything with a part of the path starting with ".", files that cannot be

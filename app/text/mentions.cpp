@@ -5,9 +5,11 @@
 #include "core/entity.h"
 #include "core/project.h"
 
+#include <QCollator>
 #include <QStringList>
 
 #include <algorithm>
+#include <utility>
 
 namespace ks::app {
 
@@ -142,11 +144,22 @@ std::vector<QString> entityCompletionNames(const core::Project* project)
             if (!alias.isEmpty())
                 names.push_back(alias);
     }
-    std::ranges::sort(names, [](const QString& a, const QString& b) {
-        const int order = QString::localeAwareCompare(a, b);
-        return order != 0 ? order < 0 : a < b;
+    // The locale's order, by one sort key per name: comparing names through the collator
+    // inside the sort costs seconds on tens of thousands of them.
+    const QCollator collator;
+    std::vector<std::pair<QCollatorSortKey, QString>> keyed;
+    keyed.reserve(names.size());
+    for (QString& name : names)
+        keyed.emplace_back(collator.sortKey(name), std::move(name));
+    std::ranges::sort(keyed, [](const auto& a, const auto& b) {
+        const int order = a.first.compare(b.first);
+        return order != 0 ? order < 0 : a.second < b.second;
     });
-    names.erase(std::unique(names.begin(), names.end()), names.end());
+    names.clear();
+    for (auto& [key, name] : keyed) {
+        if (names.empty() || names.back() != name)
+            names.push_back(std::move(name));
+    }
     return names;
 }
 

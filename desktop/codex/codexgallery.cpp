@@ -290,10 +290,9 @@ void CodexInspector::linkGalleryImage(const core::ContentId& mediaId)
 
 void CodexInspector::addMentionedIn()
 {
-    if (!mentionIndex_)
-        return;
-    mentionIndex_->rebuild();
-    const std::vector<app::MentionRef> mentions = mentionIndex_->mentionsOf(entityId_);
+    app::MentionIndex& index = mentionIndex();
+    index.rebuild();
+    const std::vector<app::MentionRef> mentions = index.mentionsOf(entityId_);
     if (mentions.empty())
         return;
     auto* list = new QListWidget;
@@ -318,11 +317,11 @@ void CodexInspector::addMentionedIn()
 
 void CodexInspector::addMentionsRow(const QString& text)
 {
-    if (!mentionMatcher_ || text.isEmpty())
+    if (text.isEmpty())
         return;
     QStringList anchors;
     std::set<core::ContentId> taken;
-    for (const app::EntityMention& mention : mentionMatcher_->findMentions(text)) {
+    for (const app::EntityMention& mention : mentionMatcher().findMentions(text)) {
         if (mention.entityId == entityId_ || taken.contains(mention.entityId))
             continue;
         taken.insert(mention.entityId);

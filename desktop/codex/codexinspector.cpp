@@ -78,13 +78,23 @@ void CodexInspector::setSession(app::Workspace* workspace)
     workspace_ = workspace;
     mentionMatcher_.reset();
     mentionIndex_.reset();
-    if (workspace_) {
+    refresh();
+}
+
+app::MentionIndex& CodexInspector::mentionIndex()
+{
+    if (!mentionIndex_)
         mentionIndex_ = std::make_unique<app::MentionIndex>(workspace_->project(),
                                                             &workspace_->libraries());
+    return *mentionIndex_;
+}
+
+app::EntityMentionMatcher& CodexInspector::mentionMatcher()
+{
+    if (!mentionMatcher_)
         mentionMatcher_ = std::make_unique<app::EntityMentionMatcher>(
             workspace_->project(), &workspace_->libraries());
-    }
-    refresh();
+    return *mentionMatcher_;
 }
 
 void CodexInspector::setEntity(const core::ContentId& id)
@@ -144,13 +154,12 @@ void CodexInspector::rebuild()
 {
     if (!workspace_)
         return;
-    if (mentionMatcher_)
-        mentionMatcher_->rebuild();
     core::Entity* entity = shownEntity();
     if (!entity) {
         addSpanningLabel(tr("No entity selected."));
         return;
     }
+    mentionMatcher().rebuild();
     core::Project* holder =
         workspace_->libraries().projectContaining(*workspace_->project(), entityId_);
     if (!holder)

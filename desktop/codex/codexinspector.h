@@ -97,6 +97,10 @@ private:
     void showGalleryMenu(QListWidget* list, const QPoint& position);
     void addMentionedIn();
     void addMentionsRow(const QString& text);
+    // Made when an entity is first shown, not with the project: reading every document for
+    // mentions takes seconds on a large project, which the window would spend opening.
+    app::MentionIndex& mentionIndex();
+    app::EntityMentionMatcher& mentionMatcher();
     QString galleryBaseFolder(const core::ContentId& mediaId) const;
 
     app::Workspace* workspace_ = nullptr;

@@ -114,6 +114,11 @@ ScreenplayPanel::~ScreenplayPanel() = default;
 
 void ScreenplayPanel::showMessage()
 {
+    // Every keystroke in prose asks again; laying the same page out anew each time is
+    // wasted.
+    if (showingMessage_)
+        return;
+    showingMessage_ = true;
     preview_->setHtml(grayParagraph(
         tr("Open a screenplay — a document whose kind is Screenplay — to see it formatted "
            "here, with scene and character reports.")));
@@ -121,6 +126,7 @@ void ScreenplayPanel::showMessage()
 
 void ScreenplayPanel::refresh(const QString& text, const QString& revisionBaseline)
 {
+    showingMessage_ = false;
     preview_->setHtml(previewHtml(text, revisionBaseline));
 }
 

@@ -30,6 +30,7 @@ public:
 
 private:
     QTextBrowser* preview_ = nullptr;
+    bool showingMessage_ = false;
 };
 
 } // namespace ks::desktop

@@ -24,6 +24,8 @@
 #include <QTemporaryDir>
 #include <QtConcurrent/QtConcurrentRun>
 
+#include <future>
+#include <memory>
 #include <vector>
 
 using namespace Qt::StringLiterals;
@@ -59,6 +61,9 @@ void LifecycleController::backupProject(bool quiet)
                                  tr("Save the project to a folder before backing it up."));
         return;
     }
+    // A save of the staged copy below leaves the folder alone, but a merge writes into it as
+    // soon as this backup is made.
+    waitForBackupReads();
     const QString baseName = backupBaseName();
     const QString backups = backupsFolder(baseName);
     // The backup holds the project as it is open here, unsaved edits included: it is what a
@@ -90,7 +95,7 @@ void LifecycleController::backupOpenedProject()
 {
     // A project just opened is all on disk, so the backup reads the files alone and leaves
     // the project to the window. On a large project packing it takes seconds, which the
-    // window spends usable.
+    // window spends usable; only a write into the folder waits for the reading to end.
     const QString folder = workspace().folderPath();
     if (folder.isEmpty() || workspace().isModified()) {
         backupProject(true);
@@ -100,7 +105,9 @@ void LifecycleController::backupOpenedProject()
     const QString backups = backupsFolder(baseName);
     const QString stamp = app::backupStamp(QDateTime::currentDateTime());
     std::erase_if(runningBackups_,
-                  [](const QFuture<void>& backup) { return backup.isFinished(); });
+                  [](const RunningBackup& backup) { return backup.written.isFinished(); });
+    auto filesRead = std::make_shared<std::promise<void>>();
+    std::shared_future<void> read = filesRead->get_future().share();
     auto* watcher = new QFutureWatcher<app::BackupResult>(this);
     connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher] {
         const app::BackupResult result = watcher->result();
@@ -110,18 +117,25 @@ void LifecycleController::backupOpenedProject()
                 tr("Backed up project to %1").arg(QDir::toNativeSeparators(result.path)));
     });
     const QFuture<app::BackupResult> backup =
-        QtConcurrent::run([folder, backups, baseName, stamp] {
-            return app::createBackup(folder, backups, baseName, stamp, keptBackups);
+        QtConcurrent::run([folder, backups, baseName, stamp, filesRead] {
+            return app::createBackup(folder, backups, baseName, stamp, keptBackups,
+                                     [&filesRead] { filesRead->set_value(); });
         });
-    runningBackups_.push_back(QFuture<void>(backup));
+    runningBackups_.push_back({QFuture<void>(backup), std::move(read)});
     watcher->setFuture(backup);
 }
 
 void LifecycleController::waitForBackups()
 {
-    for (QFuture<void>& backup : runningBackups_)
-        backup.waitForFinished();
+    for (RunningBackup& backup : runningBackups_)
+        backup.written.waitForFinished();
     runningBackups_.clear();
+}
+
+void LifecycleController::waitForBackupReads()
+{
+    for (const RunningBackup& backup : runningBackups_)
+        backup.filesRead.wait();
 }
 
 void LifecycleController::applyContentPack()

@@ -69,6 +69,9 @@ LifecycleController::LifecycleController(WindowContext& windowContext)
               [this] { manageMountedLibraries(); });
 
     hookUpAutosave();
+    // The project going away may take its working folder with it.
+    connect(windowContext.session, &ProjectSession::aboutToReplaceProject, this,
+            [this] { waitForBackupReads(); });
     connect(windowContext.session, &ProjectSession::projectReplaced, this, [this] {
         hookUpAutosave();
         updateWindowTitle();
@@ -83,8 +86,10 @@ LifecycleController::~LifecycleController()
 void LifecycleController::hookUpAutosave()
 {
     app::AutosaveController* autosave = context().session->autosave();
-    connect(autosave, &app::AutosaveController::aboutToSave, this,
-            [this] { panels().commitOpenEditors(); });
+    connect(autosave, &app::AutosaveController::aboutToSave, this, [this] {
+        panels().commitOpenEditors();
+        waitForBackupReads();
+    });
     connect(autosave, &app::AutosaveController::saved, this, [this] {
         context().session->noteSaved();
         showStatus(tr("Autosaved."), 3000);
@@ -235,6 +240,7 @@ void LifecycleController::saveCurrentProject()
         saveProjectAs();
         return;
     }
+    waitForBackupReads();
     if (const auto error = workspace().save()) {
         prompts().warning(tr("Save Failed"), *error);
         return;
@@ -259,6 +265,7 @@ void LifecycleController::saveProjectAs()
     // Without the extension the path would be saved as a folder project instead.
     if (!path.endsWith(u".kestrine"_s, Qt::CaseInsensitive))
         path += u".kestrine"_s;
+    waitForBackupReads();
     if (const auto error = workspace().saveAs(path)) {
         prompts().warning(tr("Save Failed"), *error);
         return;
@@ -274,6 +281,7 @@ void LifecycleController::saveProjectAsFolder()
     const QString folder = prompts().folder(tr("Save Project as Folder"));
     if (folder.isEmpty())
         return;
+    waitForBackupReads();
     if (const auto error = workspace().saveAsFolder(folder)) {
         prompts().warning(tr("Save Failed"), *error);
         return;

@@ -12,6 +12,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <future>
 #include <vector>
 
 class QMenu;
@@ -64,6 +65,10 @@ public:
     void backupOpenedProject();
     // Returns once the backups made beside the window are written.
     void waitForBackups();
+    // Returns once no backup made beside the window reads the project's files any more:
+    // whatever writes into the project folder (or removes it) calls this first, so that a
+    // backup holds the project as it was opened, never a mix of old and new files.
+    void waitForBackupReads();
     void applyContentPack();
     void manageMountedLibraries();
 
@@ -76,7 +81,12 @@ private:
     static QString backupsFolder(const QString& baseName);
 
     QMenu* recentMenu_ = nullptr;
-    std::vector<QFuture<void>> runningBackups_;
+    struct RunningBackup
+    {
+        QFuture<void> written;
+        std::shared_future<void> filesRead;
+    };
+    std::vector<RunningBackup> runningBackups_;
 };
 
 } // namespace ks::desktop

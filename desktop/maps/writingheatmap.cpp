@@ -37,8 +37,28 @@ WritingHeatmap::~WritingHeatmap() = default;
 
 void WritingHeatmap::setWordHistory(const ks::core::WritingLog* log)
 {
+    const bool sameLog = log == log_;
     log_ = log;
+    const QDate today = QDate::currentDate();
+    const QDate first = firstDayShown(today);
+    std::vector<int> levels = levelsShown(first, today);
+    if (sameLog && first == shownFirst_ && today == shownToday_ && levels == shownLevels_)
+        return;
+    shownFirst_ = first;
+    shownToday_ = today;
+    shownLevels_ = std::move(levels);
     update();
+}
+
+std::vector<int> WritingHeatmap::levelsShown(QDate first, QDate today) const
+{
+    int maximum = 0;
+    for (QDate day = first; day <= today; day = day.addDays(1))
+        maximum = std::max(maximum, wordsOn(day));
+    std::vector<int> levels;
+    for (QDate day = first; day <= today; day = day.addDays(1))
+        levels.push_back(ks::app::heatmapLevel(wordsOn(day), maximum));
+    return levels;
 }
 
 QSize WritingHeatmap::sizeHint() const
@@ -120,18 +140,15 @@ void WritingHeatmap::paintEvent(QPaintEvent* /*event*/)
     const QDate today = QDate::currentDate();
     const int weeks = weeksShown();
     const QDate first = firstDayShown(today);
-
-    int maximum = 0;
-    for (QDate day = first; day <= today; day = day.addDays(1))
-        maximum = std::max(maximum, wordsOn(day));
+    const std::vector<int> levels = levelsShown(first, today);
 
     painter.setPen(Qt::NoPen);
     for (int column = 0; column < weeks; ++column) {
         for (int row = 0; row < 7; ++row) {
-            const QDate day = first.addDays(7 * column + row);
-            if (day > today)
+            const std::size_t day = std::size_t(7 * column + row);
+            if (day >= levels.size())
                 continue;
-            painter.setBrush(levelColor(ks::app::heatmapLevel(wordsOn(day), maximum)));
+            painter.setBrush(levelColor(levels[day]));
             painter.drawRoundedRect(cellRect(column, row), 2, 2);
         }
     }

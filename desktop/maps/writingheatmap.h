@@ -4,6 +4,7 @@
 #include <QWidget>
 
 #include <optional>
+#include <vector>
 
 namespace ks::core {
 class WritingLog;
@@ -19,7 +20,9 @@ public:
     explicit WritingHeatmap(QWidget* parent = nullptr);
     ~WritingHeatmap() override;
 
-    // Not owned; null shows every day as empty.
+    // Not owned; null shows every day as empty. Called again with the same log after it
+    // changed: the calendar is painted again only when a square's shade changed, since
+    // typing adds words to today many times before its shade moves.
     void setWordHistory(const ks::core::WritingLog* log);
 
     QSize sizeHint() const override;
@@ -40,8 +43,14 @@ protected:
 
 private:
     int wordsOn(QDate day) const;
+    // The shade of each day shown up to today, in painting order.
+    std::vector<int> levelsShown(QDate first, QDate today) const;
 
     const ks::core::WritingLog* log_ = nullptr;
+    // What the last setWordHistory found shown.
+    QDate shownFirst_;
+    QDate shownToday_;
+    std::vector<int> shownLevels_;
 };
 
 } // namespace ks::desktop

@@ -145,9 +145,12 @@ TEST(BackupTest, MakesNoBackupWhenThereIsNothingToWrite)
         ASSERT_TRUE(dir.write("blocker", "a file where a folder is needed"));
         for (const char* path : c.files)
             ASSERT_TRUE(dir.write(u"project/"_s + QLatin1String(path), "x"));
+        // A window holding its saves until the files are read must hear of it even here.
+        int filesRead = 0;
         const BackupResult result = createBackup(dir.filePath(c.projectFolder),
                                                  dir.filePath(c.backupsFolder), "p",
-                                                 stampNumber(1), 15);
+                                                 stampNumber(1), 15, [&] { ++filesRead; });
+        EXPECT_EQ(filesRead, 1);
         EXPECT_EQ(result.path, QString());
         EXPECT_EQ(result.pruned, 0);
         EXPECT_FALSE(QFileInfo::exists(

@@ -4,8 +4,11 @@
 
 #include "projectbuilder.h"
 
+#include <QStringList>
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <ostream>
 #include <vector>
 
@@ -204,6 +207,19 @@ TEST(EntityCompletionNamesTest, DistinctNamesAndAliasesSorted)
         addDocument(project, 50, "Not an entity");
         EXPECT_EQ(entityCompletionNames(&project), c.expected);
     }
+}
+
+TEST(EntityCompletionNamesTest, SortedInTheLocalesOrder)
+{
+    core::Project project;
+    int number = 1;
+    for (const char* name : {"Bob", "alice", "Carol", "\u00e9mile", "Zo\u00eb", "zed", "Emma"})
+        addEntity(project, number++, QString::fromUtf8(name));
+    const std::vector<QString> names = entityCompletionNames(&project);
+    EXPECT_EQ(names.size(), 7u);
+    EXPECT_TRUE(std::ranges::is_sorted(names, [](const QString& a, const QString& b) {
+        return QString::localeAwareCompare(a, b) < 0;
+    })) << QStringList(names.begin(), names.end()).join(u", ").toStdString();
 }
 
 } // namespace

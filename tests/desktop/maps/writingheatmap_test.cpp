@@ -3,7 +3,10 @@
 #include "core/planning.h"
 #include "support/qtprinters.h"
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <QImage>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -65,6 +68,66 @@ TEST(WritingHeatmap, TooltipTextAndColours)
     const int column = map.weeksShown() - 1;
     const int row = QDate::currentDate().dayOfWeek() - 1;
     EXPECT_EQ(QColor(image.pixel(32 + 16 * column + 6, 18 + 16 * row + 6)), QColor(57, 211, 83));
+}
+
+// Counts the paint events a widget receives.
+class PaintCounter : public QObject
+{
+public:
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return false;
+    }
+};
+
+TEST(WritingHeatmap, PaintsAgainOnlyWhenAShadeChanges)
+{
+    const QDate today = QDate::currentDate();
+    core::WritingLog log;
+    log.addWords(today.addDays(-1), 100);
+    log.addWords(today, 100);
+    desktop::WritingHeatmap map;
+    map.resize(454, 130);
+    map.setWordHistory(&log);
+    map.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&map));
+    PaintCounter counter;
+    map.installEventFilter(&counter);
+    QCoreApplication::processEvents();
+    counter.paints = 0;
+
+    struct Case
+    {
+        const char* name;
+        int wordsToday; // added to today before the history is set again
+        bool paints;
+    };
+    // Yesterday is at the top shade while today stays below 1.33 times it.
+    const std::vector<Case> cases{
+        {"today's count moves, no shade does", 10, false},
+        {"the same history again", 0, false},
+        {"today outgrows yesterday's shade", 100, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        log.addWords(today, c.wordsToday);
+        map.setWordHistory(&log);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(counter.paints > 0, c.paints);
+        counter.paints = 0;
+    }
+    // Yesterday's square went down a shade with it.
+    const QImage image = map.grab().toImage();
+    const qint64 index = map.firstDayShown(today).daysTo(today.addDays(-1));
+    const int column = int(index / 7);
+    const int row = int(index % 7);
+    EXPECT_EQ(QColor(image.pixel(32 + 16 * column + 6, 18 + 16 * row + 6)),
+              desktop::WritingHeatmap::levelColor(2));
 }
 
 } // namespace

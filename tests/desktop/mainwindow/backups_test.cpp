@@ -1,0 +1,213 @@
+// The backup made when a project opens is packed beside the window; it must still hold the
+// project exactly as it was opened when the writer saves before the packing has read it.
+
+#include "desktop/mainwindow/lifecyclecontroller.h"
+
+#include "app/storage/autosave.h"
+#include "app/storage/backups.h"
+#include "app/storage/projectfolder.h"
+#include "app/storage/workspace.h"
+#include "app/storage/zipreader.h"
+#include "core/document.h"
+#include "core/project.h"
+#include "desktop/editor/documenteditor.h"
+#include "desktop/mainwindow/mainwindow.h"
+#include "desktop/mainwindow/panels.h"
+#include "desktop/mainwindow/projectsession.h"
+#include "support/memorysettings.h"
+#include "support/qtprinters.h"
+#include "support/tempproject.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QStandardPaths>
+#include <QTest>
+#include <QTextCursor>
+#include <QStringList>
+#include <QThreadPool>
+
+#include <chrono>
+#include <functional>
+#include <future>
+#include <latch>
+#include <map>
+#include <thread>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+using ks::core::ContentId;
+using ks::desktop::MainWindow;
+
+// Keeps every thread of the shared pool busy until release(), so that work handed to the pool
+// meanwhile (the opening's backup) starts only then.
+class BusyPool
+{
+public:
+    BusyPool()
+    {
+        QThreadPool* pool = QThreadPool::globalInstance();
+        const int threads = pool->maxThreadCount();
+        std::latch started(threads);
+        std::shared_future<void> gate = gate_.get_future().share();
+        for (int i = 0; i < threads; ++i)
+            pool->start([&started, gate] {
+                started.count_down();
+                gate.wait();
+            });
+        started.wait();
+    }
+    ~BusyPool() { release(); }
+
+    void release()
+    {
+        if (!released_)
+            gate_.set_value();
+        released_ = true;
+    }
+
+private:
+    std::promise<void> gate_;
+    bool released_ = false;
+};
+
+std::map<QString, QByteArray> filesOf(const QString& folder)
+{
+    std::map<QString, QByteArray> files;
+    for (ks::app::ZipEntry& entry : ks::app::collectBackupFiles(folder, {}))
+        files.emplace(entry.name, std::move(entry.data));
+    return files;
+}
+
+// The members of the one backup made of the project so far.
+std::map<QString, QByteArray> backedUpFiles(const QString& baseName)
+{
+    const QString folder = QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation))
+                               .filePath(u"backups/"_s + baseName);
+    QDirIterator it(folder, {u"*.ksbackup"_s}, QDir::Files);
+    if (!it.hasNext())
+        return {};
+    QFile file(it.next());
+    EXPECT_FALSE(it.hasNext()) << "more than one backup";
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const ks::app::ZipReader archive(file.readAll());
+    std::map<QString, QByteArray> files;
+    for (const QString& name : archive.names())
+        files.emplace(name, archive.fileData(name).value_or("(unreadable)"));
+    return files;
+}
+
+// The members that one of the two lacks or holds otherwise.
+QStringList differences(const std::map<QString, QByteArray>& a,
+                        const std::map<QString, QByteArray>& b)
+{
+    QStringList names;
+    for (const auto& [name, data] : a)
+        if (!b.contains(name) || b.at(name) != data)
+            names.append(name);
+    for (const auto& [name, data] : b)
+        if (!a.contains(name))
+            names.append(name);
+    return names;
+}
+
+class BackupsTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        window_ = std::make_unique<MainWindow>(std::make_unique<ks::test::MemorySettings>());
+        window_->prompts().question = [](const QString&, const QString&) { return true; };
+        window_->resize(1280, 800);
+        window_->show();
+        QApplication::setActiveWindow(window_.get());
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window_.get()));
+    }
+
+    // Twenty scenes saved in a folder of that name.
+    QString makeProject(const QString& name)
+    {
+        ks::core::Project project;
+        for (int i = 0; i < 20; ++i) {
+            auto scene = std::make_unique<ks::core::Document>(
+                ContentId::generate(), ks::core::DocumentKind::Prose, u"Scene %1"_s.arg(i));
+            scene->setBody(u"rain on stone "_s.repeated(50));
+            scene->setSortIndex(i);
+            if (i == 0)
+                firstScene_ = scene->id();
+            project.addObject(std::move(scene));
+        }
+        const QString folder = dir_.filePath(name);
+        EXPECT_FALSE(ks::app::saveProject(project, folder).has_value());
+        return folder;
+    }
+
+    void settle()
+    {
+        for (int i = 0; i < 5; ++i)
+            QCoreApplication::processEvents();
+    }
+
+    ks::test::TempDir dir_;
+    std::unique_ptr<MainWindow> window_;
+    ContentId firstScene_;
+};
+
+TEST_F(BackupsTest, ASaveWhileTheOpeningsBackupIsPendingLeavesTheBackupAsOpened)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void(MainWindow&)> save;
+    };
+    const std::vector<Case> cases{
+        {"Save", [](MainWindow& window) { window.action(u"file.save"_s)->trigger(); }},
+        {"Autosave", [](MainWindow& window) { window.session().autosave()->saveNow(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString name = u"Racing"_s + QString::fromUtf8(c.name);
+        const QString folder = makeProject(name);
+        const std::map<QString, QByteArray> opened = filesOf(folder);
+
+        BusyPool pool;
+        ASSERT_TRUE(window_->openProjectFromPath(folder));
+        settle();
+        window_->openObject(firstScene_);
+        settle();
+        ks::desktop::DocumentEditor* editor = window_->panels().editor;
+        ASSERT_EQ(editor->currentId(), firstScene_);
+        QTest::mouseClick(editor->viewport(), Qt::LeftButton, {}, QPoint(5, 5));
+        if (QApplication::focusWidget() != editor)
+            GTEST_SKIP() << "the platform gives no keyboard focus";
+        editor->moveCursor(QTextCursor::End);
+        QTest::keyClicks(editor, u" and the queen rode north"_s);
+
+        // The pool frees up only while the save is under way, so the backup reads the folder
+        // after the save began unless the save waits for it.
+        std::thread releaser([&pool] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            pool.release();
+        });
+        c.save(*window_);
+        releaser.join();
+        window_->lifecycle().waitForBackups();
+        settle();
+
+        EXPECT_FALSE(window_->workspace().isModified());
+        const std::map<QString, QByteArray> saved = filesOf(folder);
+        EXPECT_FALSE(differences(saved, opened).isEmpty()) << "the save wrote nothing";
+        const std::map<QString, QByteArray> backedUp = backedUpFiles(name);
+        EXPECT_FALSE(backedUp.empty());
+        EXPECT_EQ(differences(backedUp, opened), QStringList{});
+    }
+}
+
+} // namespace

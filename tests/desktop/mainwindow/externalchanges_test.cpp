@@ -193,11 +193,11 @@ TEST_F(ExternalChangesTest, TextTypedInTheEditorIsMergedAndBackedUpFirst)
         window_->externalChanges().checkExternalChanges();
         EXPECT_TRUE(window_->externalChanges().isNoticeShown());
         window_->externalChanges().reviewExternalChanges();
-        ASSERT_EQ(questions_.size(), 1u);
-        questions_.clear();
+        // Nothing overlaps: nothing to ask.
+        EXPECT_TRUE(questions_.empty());
         EXPECT_TRUE(warnings_.empty()) << warnings_.front().toStdString();
         EXPECT_EQ(window_->statusBar()->currentMessage(),
-                  u"Merged external changes into the project."_s);
+                  u"Merged external changes into the project: “Their draft”."_s);
 
         auto* merged = window_->workspace().project()->findAs<ks::core::Document>(notesId);
         ASSERT_NE(merged, nullptr);
@@ -257,7 +257,7 @@ TEST_F(ExternalChangesTest, ConflictsAreChosenFileByFileAndEverythingElseIsMerge
         dialogsShown_ = 0;
         answerDialog_ = [&each](ExternalChangesDialog& dialog) {
             // Only the file both sides changed is offered, with its line diff.
-            EXPECT_EQ(dialog.fileTable()->rowCount(), 1);
+            EXPECT_EQ(dialog.conflictTable()->rowCount(), 1);
             EXPECT_TRUE(dialog.diffPane()->toPlainText().contains(u"Theirs"_s));
             if (each.choice < 0)
                 return int(QDialog::Rejected);
@@ -271,8 +271,9 @@ TEST_F(ExternalChangesTest, ConflictsAreChosenFileByFileAndEverythingElseIsMerge
         EXPECT_EQ(titlesOnDisk(path), each.onDisk);
         EXPECT_EQ(window_->workspace().isModified(), each.choice < 0);
         if (each.choice >= 0) {
-            EXPECT_EQ(window_->statusBar()->currentMessage(),
-                      u"Resolved external changes and reloaded the project."_s);
+            EXPECT_TRUE(window_->statusBar()->currentMessage().startsWith(
+                u"Resolved external changes and reloaded the project."_s))
+                << window_->statusBar()->currentMessage().toStdString();
         }
         window_->workspace().undoStack().setClean();
     }

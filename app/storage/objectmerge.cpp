@@ -143,10 +143,13 @@ public:
                       const QString& field, const QString& label)
     {
         const bool rich = isRichText(local) && isRichText(remote);
-        if (isRichText(local) != isRichText(remote)) {
-            // One side turned the text into another form: nothing lines up, and the two
-            // forms cannot stand one after the other.
-            return settleWhole(field, label, base, local, remote, false).toString();
+        if (!rich && (isRichText(local) || isRichText(remote) || isRichText(base))) {
+            // One side replaced the rich text with plain text (an agent writes Markdown over a
+            // chapter): no HTML line lines up with a Markdown one, so the sides are compared by
+            // the text a writer sees, a paragraph to a line, and the merge keeps the plain
+            // form the replacement chose.
+            return mergeText(htmlToReadableText(base), htmlToReadableText(local),
+                             htmlToReadableText(remote), field, label);
         }
         const auto lines = [rich](const QString& text) {
             return rich ? oneBlockPerLine(text) : text;

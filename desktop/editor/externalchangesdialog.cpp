@@ -1,9 +1,14 @@
 #include "desktop/editor/externalchangesdialog.h"
 
+#include "app/storage/objectfiles.h"
+
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLabel>
 #include <QPushButton>
 #include <QSplitter>
@@ -11,7 +16,109 @@
 #include <QTextBrowser>
 #include <QVBoxLayout>
 
+#include <optional>
+
+using namespace Qt::StringLiterals;
+
 namespace ks::desktop {
+
+namespace {
+
+using app::ConflictChoice;
+
+// Combo box indexes.
+constexpr int keepMine = 0;
+constexpr int keepTheirs = 1;
+constexpr int keepBoth = 2;
+
+std::optional<QJsonObject> jsonObject(const QString& text)
+{
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(text.toUtf8(), &error);
+    if (error.error != QJsonParseError::NoError || !document.isObject())
+        return std::nullopt;
+    return document.object();
+}
+
+bool isDocumentFile(const app::ReconcileEntry& entry)
+{
+    for (const QString* text : {&entry.localText, &entry.remoteText, &entry.baseText})
+        if (const auto object = jsonObject(*text))
+            return object->value(u"type"_s).toString() == u"document"_s;
+    return false;
+}
+
+QString bodyOf(const QString& documentText)
+{
+    const auto object = jsonObject(documentText);
+    return object ? object->value(u"body"_s).toString() : QString();
+}
+
+// The document file's text with one more version, holding a body that was not kept.
+QString withVersion(const QString& documentText, const QString& label, const QString& body,
+                    const QDateTime& at)
+{
+    auto object = jsonObject(documentText);
+    if (!object)
+        return documentText;
+    QJsonArray versions = object->value(u"versions"_s).toArray();
+    versions.append(QJsonObject{{u"label"_s, label},
+                                {u"body"_s, body},
+                                {u"createdAt"_s, app::dateTimeToJson(at)}});
+    object->insert(u"versions"_s, versions);
+    return QString::fromUtf8(QJsonDocument(*object).toJson(QJsonDocument::Indented));
+}
+
+QString kindInWords(const QString& kind)
+{
+    if (kind == u"document"_s)
+        return ExternalChangesDialog::tr("Document");
+    if (kind == u"entity"_s)
+        return ExternalChangesDialog::tr("Codex entry");
+    if (kind == u"category"_s)
+        return ExternalChangesDialog::tr("Codex category");
+    if (kind == u"project"_s)
+        return ExternalChangesDialog::tr("Project");
+    if (kind == u"file"_s)
+        return ExternalChangesDialog::tr("File");
+    if (kind == u"source"_s)
+        return ExternalChangesDialog::tr("Source");
+    if (kind == u"timeline"_s)
+        return ExternalChangesDialog::tr("Timeline");
+    if (kind == u"timeline_event"_s)
+        return ExternalChangesDialog::tr("Timeline event");
+    if (kind == u"map"_s)
+        return ExternalChangesDialog::tr("Map");
+    QString words = kind;
+    words.replace(u'_', u' ');
+    if (!words.isEmpty())
+        words[0] = words[0].toUpper();
+    return words;
+}
+
+QString fieldInWords(const QString& label)
+{
+    if (label == u"body"_s)
+        return ExternalChangesDialog::tr("body");
+    if (label == u"synopsis"_s)
+        return ExternalChangesDialog::tr("synopsis");
+    if (label == u"title"_s)
+        return ExternalChangesDialog::tr("title");
+    if (label == u"notes"_s)
+        return ExternalChangesDialog::tr("notes");
+    if (label == u"whole object"_s || label == u"whole file"_s)
+        return ExternalChangesDialog::tr("whole object");
+    return label;
+}
+
+QString headingInWords(const app::MergeConflict& conflict)
+{
+    return conflict.fieldLabel.isEmpty()
+               ? conflict.title
+               : conflict.title + u" — "_s + fieldInWords(conflict.fieldLabel);
+}
+
+} // namespace
 
 QString diffToHtml(const std::vector<ks::app::DiffLine>& lines)
 {
@@ -41,23 +148,41 @@ QString diffToHtml(const std::vector<ks::app::DiffLine>& lines)
     return html;
 }
 
+QString setAsideVersionLabel(bool fromDisk, const QDateTime& at)
+{
+    const QString when = at.toString(u"yyyy-MM-dd HH:mm"_s);
+    return fromDisk ? ExternalChangesDialog::tr("Before merge — on disk, %1").arg(when)
+                    : ExternalChangesDialog::tr("Before merge — your unsaved text, %1").arg(when);
+}
+
 ExternalChangesDialog::ExternalChangesDialog(const std::vector<ks::app::ReconcileEntry>& entries,
-                                             QWidget* parent)
-    : QDialog(parent)
+                                             QWidget* parent, const QDateTime& at)
+    : QDialog(parent), entries_(entries), at_(at)
 {
     setWindowTitle(tr("Resolve External Changes"));
-    setModal(true);
     automaticWrites_ = ks::app::reconcileChangeSet(entries).writes;
-    for (const ks::app::ReconcileEntry& entry : entries) {
-        if (ks::app::isReconcileConflict(entry))
-            rows_.push_back({entry, nullptr});
+    for (std::size_t i = 0; i < entries_.size(); ++i) {
+        const ks::app::ReconcileEntry& entry = entries_[i];
+        if (!ks::app::isReconcileConflict(entry))
+            continue;
+        if (entry.conflicts.empty()) {
+            // A file that is no object: the whole text on each side.
+            ks::app::MergeConflict whole;
+            whole.kind = u"file"_s;
+            whole.title = entry.path;
+            whole.mineText = entry.localText;
+            whole.theirsText = entry.remoteText;
+            rows_.push_back({i, 0, whole, nullptr});
+            continue;
+        }
+        for (std::size_t c = 0; c < entry.conflicts.size(); ++c)
+            rows_.push_back({i, c, entry.conflicts[c], nullptr});
     }
 
     summary_ = new QLabel(this);
     summary_->setWordWrap(true);
-    QString text = tr("%n file(s) changed both on disk and in this window over the same lines "
-                      "and can't be merged automatically. Choose which version to keep for "
-                      "each.",
+    QString text = tr("%n change(s) made both here and on disk overlap. Choose for each what to "
+                      "keep.",
                       nullptr, int(rows_.size()));
     if (!automaticWrites_.isEmpty()) {
         text += QLatin1Char('\n')
@@ -66,42 +191,53 @@ ExternalChangesDialog::ExternalChangesDialog(const std::vector<ks::app::Reconcil
     }
     summary_->setText(text);
 
-    table_ = new QTableWidget(int(rows_.size()), 2, this);
-    table_->setHorizontalHeaderLabels({tr("File"), tr("Resolution")});
+    table_ = new QTableWidget(int(rows_.size()), 3, this);
+    table_->setHorizontalHeaderLabels({tr("Kind"), tr("Changed in both"), tr("Keep")});
     table_->verticalHeader()->hide();
     table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     table_->setSelectionMode(QAbstractItemView::SingleSelection);
     table_->setSelectionBehavior(QAbstractItemView::SelectRows);
-    table_->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
-    table_->horizontalHeader()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
+    table_->horizontalHeader()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+    table_->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
+    table_->horizontalHeader()->setSectionResizeMode(2, QHeaderView::ResizeToContents);
     for (int row = 0; row < int(rows_.size()); ++row) {
         ConflictRow& conflict = rows_[std::size_t(row)];
-        auto* path = new QTableWidgetItem(conflict.entry.path);
-        path->setToolTip(conflict.entry.path);
-        table_->setItem(row, 0, path);
+        const ks::app::MergeConflict& described = conflict.description;
+        table_->setItem(row, 0, new QTableWidgetItem(kindInWords(described.kind)));
+        auto* heading = new QTableWidgetItem(headingInWords(described));
+        heading->setToolTip(entries_[conflict.entry].path);
+        table_->setItem(row, 1, heading);
         auto* choice = new QComboBox(table_);
-        choice->addItem(conflict.entry.localText.isEmpty()
-                            ? tr("Keep my version (delete the file)")
-                            : tr("Keep my version"));
-        choice->addItem(conflict.entry.remoteText.isEmpty()
-                            ? tr("Take on-disk version (delete the file)")
-                            : tr("Take on-disk version"));
-        choice->setCurrentIndex(0);
-        table_->setCellWidget(row, 1, choice);
+        const bool deletedHere = entries_[conflict.entry].status
+                                     == ks::app::ReconcileStatus::DeleteConflict
+                                 && entries_[conflict.entry].localText.isEmpty();
+        const bool deletedOnDisk = entries_[conflict.entry].status
+                                       == ks::app::ReconcileStatus::DeleteConflict
+                                   && entries_[conflict.entry].remoteText.isEmpty();
+        choice->addItem(deletedHere ? tr("Mine (deleted)") : tr("Mine"));
+        choice->addItem(deletedOnDisk ? tr("On disk (deleted)") : tr("On disk"));
+        if (described.canKeepBoth)
+            choice->addItem(tr("Both, mine first"));
+        choice->setCurrentIndex(keepMine);
+        connect(choice, &QComboBox::currentIndexChanged, this, [this] { showSelected(); });
+        table_->setCellWidget(row, 2, choice);
         conflict.choice = choice;
     }
 
     auto* lower = new QWidget(this);
     auto* lowerLayout = new QVBoxLayout(lower);
     lowerLayout->setContentsMargins(0, 0, 0, 0);
-    auto* caption = new QLabel(tr("Differences for the selected file — your version in red (−), "
-                                  "the on-disk version in green (+):"),
+    auto* caption = new QLabel(tr("The text as you see it — your version in red (−), the "
+                                  "version on disk in green (+):"),
                                lower);
     caption->setWordWrap(true);
     diff_ = new QTextBrowser(lower);
     diff_->setReadOnly(true);
+    setAside_ = new QLabel(lower);
+    setAside_->setWordWrap(true);
     lowerLayout->addWidget(caption);
     lowerLayout->addWidget(diff_);
+    lowerLayout->addWidget(setAside_);
 
     auto* splitter = new QSplitter(Qt::Vertical, this);
     splitter->addWidget(table_);
@@ -129,8 +265,8 @@ ExternalChangesDialog::ExternalChangesDialog(const std::vector<ks::app::Reconcil
     layout->addLayout(bulk);
     layout->addWidget(buttons);
 
-    connect(table_, &QTableWidget::itemSelectionChanged, this, [this] { showSelectedDiff(); });
-    resize(640, 560);
+    connect(table_, &QTableWidget::itemSelectionChanged, this, [this] { showSelected(); });
+    resize(720, 560);
     if (!rows_.empty())
         table_->selectRow(0);
 }
@@ -145,50 +281,149 @@ QComboBox* ExternalChangesDialog::choiceBox(int row) const
 void ExternalChangesDialog::keepAllMine()
 {
     for (const ConflictRow& row : rows_)
-        row.choice->setCurrentIndex(0);
+        row.choice->setCurrentIndex(keepMine);
 }
 
 void ExternalChangesDialog::takeAllOnDisk()
 {
     for (const ConflictRow& row : rows_)
-        row.choice->setCurrentIndex(1);
+        row.choice->setCurrentIndex(keepTheirs);
 }
 
-void ExternalChangesDialog::showSelectedDiff()
+ConflictChoice ExternalChangesDialog::choiceOf(const ConflictRow& row) const
+{
+    switch (row.choice->currentIndex()) {
+    case keepTheirs:
+        return ConflictChoice::Theirs;
+    case keepBoth:
+        return ConflictChoice::Both;
+    default:
+        return ConflictChoice::Mine;
+    }
+}
+
+void ExternalChangesDialog::showSelected()
 {
     const int row = table_->currentRow();
     if (row < 0 || row >= int(rows_.size())) {
         diff_->clear();
+        setAside_->clear();
         return;
     }
-    const ks::app::ReconcileEntry& entry = rows_[std::size_t(row)].entry;
-    diff_->setHtml(diffToHtml(ks::app::diffLines(entry.localText, entry.remoteText)));
+    const ConflictRow& conflict = rows_[std::size_t(row)];
+    const ks::app::MergeConflict& described = conflict.description;
+    diff_->setHtml(
+        diffToHtml(ks::app::diffLines(described.mineText, described.theirsText)));
+    const bool documentText = described.field == u"body"_s
+                              && isDocumentFile(entries_[conflict.entry]);
+    if (choiceOf(conflict) == ConflictChoice::Both)
+        setAside_->setText(tr("Both texts stay in the document, each under a marker line."));
+    else if (documentText)
+        setAside_->setText(
+            tr("The text you do not keep is saved in “%1” as a version (Version History): "
+               "“%2” if you keep yours, “%3” if you take the one on disk.")
+                .arg(described.title, setAsideVersionLabel(true, at_),
+                     setAsideVersionLabel(false, at_)));
+    else
+        setAside_->setText(tr("The value you do not keep stays in the backup taken before the "
+                              "merge."));
 }
 
-const QString& ExternalChangesDialog::chosenText(const ConflictRow& row) const
+std::vector<ExternalChangesDialog::Settled> ExternalChangesDialog::settle() const
 {
-    return row.choice->currentIndex() == 1 ? row.entry.remoteText : row.entry.localText;
+    std::vector<Settled> settled;
+    std::size_t row = 0;
+    for (std::size_t i = 0; i < entries_.size(); ++i) {
+        const ks::app::ReconcileEntry& entry = entries_[i];
+        if (!ks::app::isReconcileConflict(entry))
+            continue;
+        Settled file{entry.path, {}, {}, false, false};
+        std::vector<ConflictChoice> choices;
+        bool bodyOfMineDropped = false;
+        bool bodyOnDiskDropped = false;
+        const bool document = isDocumentFile(entry);
+        for (; row < rows_.size() && rows_[row].entry == i; ++row) {
+            const ConflictRow& conflict = rows_[row];
+            ConflictChoice choice = choiceOf(conflict);
+            if (choice == ConflictChoice::Both && !conflict.description.canKeepBoth)
+                choice = ConflictChoice::Mine;
+            choices.push_back(choice);
+            if (choice == ConflictChoice::Both)
+                continue;
+            // Nothing is dropped from a side that deleted the file.
+            const bool dropsMine = choice == ConflictChoice::Theirs && !entry.localText.isEmpty();
+            const bool dropsTheirs =
+                choice == ConflictChoice::Mine && !entry.remoteText.isEmpty();
+            const bool body = document && conflict.description.field == u"body"_s;
+            (body ? bodyOfMineDropped : file.dropsMine) |= dropsMine;
+            (body ? bodyOnDiskDropped : file.dropsTheirs) |= dropsTheirs;
+        }
+        file.text = ks::app::resolveConflicts(entry, choices);
+        if (file.text) {
+            const QString title = jsonObject(*file.text)
+                                      .value_or(QJsonObject())
+                                      .value(u"title"_s)
+                                      .toString();
+            if (bodyOnDiskDropped) {
+                const QString label = setAsideVersionLabel(true, at_);
+                file.text = withVersion(*file.text, label, bodyOf(entry.remoteText), at_);
+                file.versions.push_back({title, label});
+            }
+            if (bodyOfMineDropped) {
+                const QString label = setAsideVersionLabel(false, at_);
+                file.text = withVersion(*file.text, label, bodyOf(entry.localText), at_);
+                file.versions.push_back({title, label});
+            }
+        } else {
+            // The document went with its file: the backups hold it.
+            file.dropsMine |= bodyOfMineDropped;
+            file.dropsTheirs |= bodyOnDiskDropped;
+        }
+        settled.push_back(std::move(file));
+    }
+    return settled;
 }
 
 QMap<QString, QString> ExternalChangesDialog::filesToWrite() const
 {
     QMap<QString, QString> writes = automaticWrites_;
-    for (const ConflictRow& row : rows_) {
-        const QString& text = chosenText(row);
-        if (!text.isEmpty())
-            writes.insert(row.entry.path, text);
-    }
+    for (const Settled& file : settle())
+        if (file.text)
+            writes.insert(file.path, *file.text);
     return writes;
 }
 
 QStringList ExternalChangesDialog::filesToDelete() const
 {
     QStringList paths;
-    for (const ConflictRow& row : rows_) {
-        if (chosenText(row).isEmpty())
-            paths.append(row.entry.path);
-    }
+    for (const Settled& file : settle())
+        if (!file.text)
+            paths.append(file.path);
     return paths;
+}
+
+std::vector<ExternalChangesDialog::KeptVersion> ExternalChangesDialog::keptVersions() const
+{
+    std::vector<KeptVersion> versions;
+    for (const Settled& file : settle())
+        versions.insert(versions.end(), file.versions.begin(), file.versions.end());
+    return versions;
+}
+
+bool ExternalChangesDialog::dropsOtherValuesOfMine() const
+{
+    for (const Settled& file : settle())
+        if (file.dropsMine)
+            return true;
+    return false;
+}
+
+bool ExternalChangesDialog::dropsOtherValuesOnDisk() const
+{
+    for (const Settled& file : settle())
+        if (file.dropsTheirs)
+            return true;
+    return false;
 }
 
 } // namespace ks::desktop

@@ -1,9 +1,14 @@
 #pragma once
-// Resolves the files that changed both on disk and in this window: per file, the user keeps
-// their own version or takes the one on disk, with a line diff of the two beside the list.
+// Resolves what another program and this window both changed in the same place: one row per
+// conflict, named by the object's kind, title and field ("Chapter One — body"), with the
+// visible text of both sides beside the list, and per conflict the choice to keep mine, the
+// version on disk, or both one after the other. Everything that does not overlap is merged
+// without asking. A document's text that is not kept becomes a version of that document, so
+// nothing the writer or the other program wrote is lost for good.
 #include "app/storage/linediff.h"
 #include "app/storage/reconcile.h"
 
+#include <QDateTime>
 #include <QDialog>
 #include <QMap>
 #include <QString>
@@ -12,15 +17,19 @@
 #include <vector>
 
 class QComboBox;
+class QLabel;
 class QTableWidget;
 class QTextBrowser;
-class QLabel;
 
 namespace ks::desktop {
 
 // A line diff as coloured HTML, one div per line: unchanged grey, added green "+", removed
 // red "-". Line texts are escaped.
 QString diffToHtml(const std::vector<ks::app::DiffLine>& lines);
+
+// The label of the version that keeps a document's text a merge did not keep:
+// "Before merge — on disk, 2026-12-15 14:02" or "Before merge — your unsaved text, …".
+QString setAsideVersionLabel(bool fromDisk, const QDateTime& at);
 
 // Reads nothing of the project and changes nothing: the caller applies filesToWrite and
 // filesToDelete after the dialog was accepted.
@@ -29,18 +38,36 @@ class ExternalChangesDialog : public QDialog
     Q_OBJECT
 
 public:
+    // A document text kept as a version: the document's title and the version's label.
+    struct KeptVersion
+    {
+        QString title;
+        QString label;
+    };
+
+    // `at` dates the versions made of the texts that are not kept.
     ExternalChangesDialog(const std::vector<ks::app::ReconcileEntry>& entries,
-                          QWidget* parent = nullptr);
+                          QWidget* parent = nullptr,
+                          const QDateTime& at = QDateTime::currentDateTime());
     ~ExternalChangesDialog() override;
 
-    // Every file the resolution writes: the automatic merges and the chosen versions.
+    // Every file the resolution writes: the automatic merges and the settled files, with a
+    // version added to each document whose text on one side was not kept.
     QMap<QString, QString> filesToWrite() const;
-    // The conflicting files whose chosen version is no file at all.
+    // The conflicting files whose settled version is no file at all.
     QStringList filesToDelete() const;
+    // The versions filesToWrite adds.
+    std::vector<KeptVersion> keptVersions() const;
+    // Whether a value that is no document text is dropped from my side or from the disk's:
+    // only a backup then holds it.
+    bool dropsOtherValuesOfMine() const;
+    bool dropsOtherValuesOnDisk() const;
 
-    QTableWidget* fileTable() const { return table_; }
+    QTableWidget* conflictTable() const { return table_; }
     QTextBrowser* diffPane() const { return diff_; }
     QLabel* summaryLabel() const { return summary_; }
+    // Where the text not kept of the selected conflict goes.
+    QLabel* setAsideLabel() const { return setAside_; }
     QComboBox* choiceBox(int row) const;
     void keepAllMine();
     void takeAllOnDisk();
@@ -48,18 +75,33 @@ public:
 private:
     struct ConflictRow
     {
-        ks::app::ReconcileEntry entry;
+        std::size_t entry = 0;    // index into entries_
+        std::size_t conflict = 0; // index into that entry's conflicts
+        ks::app::MergeConflict description;
         QComboBox* choice = nullptr;
     };
+    // What each conflicting file becomes under the current choices (nothing: deleted).
+    struct Settled
+    {
+        QString path;
+        std::optional<QString> text;
+        std::vector<KeptVersion> versions;
+        bool dropsMine = false;
+        bool dropsTheirs = false;
+    };
 
-    const QString& chosenText(const ConflictRow& row) const;
-    void showSelectedDiff();
+    ks::app::ConflictChoice choiceOf(const ConflictRow& row) const;
+    std::vector<Settled> settle() const;
+    void showSelected();
 
+    std::vector<ks::app::ReconcileEntry> entries_;
+    QDateTime at_;
     QMap<QString, QString> automaticWrites_;
     std::vector<ConflictRow> rows_;
     QTableWidget* table_ = nullptr;
     QTextBrowser* diff_ = nullptr;
     QLabel* summary_ = nullptr;
+    QLabel* setAside_ = nullptr;
 };
 
 } // namespace ks::desktop

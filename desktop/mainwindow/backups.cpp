@@ -7,6 +7,7 @@
 #include "app/storage/backups.h"
 #include "app/storage/projectfilecopy.h"
 #include "app/storage/projectfolder.h"
+#include "app/storage/singlefile.h"
 #include "app/storage/workspace.h"
 #include "app/world/contentpacks.h"
 #include "core/command.h"
@@ -52,14 +53,14 @@ QString LifecycleController::backupsFolder(const QString& baseName)
         .filePath(u"backups/"_s + baseName);
 }
 
-void LifecycleController::backupProject(bool quiet)
+QString LifecycleController::backupProject(bool quiet)
 {
     const QString folder = workspace().folderPath();
     if (folder.isEmpty()) {
         if (!quiet)
             prompts().information(tr("Back Up Project"),
                                  tr("Save the project to a folder before backing it up."));
-        return;
+        return {};
     }
     // A save of the staged copy below leaves the folder alone, but a merge writes into it as
     // soon as this backup is made.
@@ -86,9 +87,31 @@ void LifecycleController::backupProject(bool quiet)
         if (!quiet)
             prompts().warning(tr("Back Up Project"),
                               tr("Could not create a backup of the project."));
-        return;
+        return {};
     }
     showStatus(tr("Backed up project to %1").arg(QDir::toNativeSeparators(result.path)));
+    return result.path;
+}
+
+QString LifecycleController::backupDiskVersion()
+{
+    if (!workspace().hasSaveLocation())
+        return {};
+    // A folder holds what is on disk; a project file is unpacked, since its working folder
+    // holds what was last read or written here.
+    QTemporaryDir unpacked;
+    QString source = workspace().folderPath();
+    if (workspace().hasProjectFile()) {
+        if (!unpacked.isValid()
+            || !app::extractProjectFile(workspace().projectFilePath(), unpacked.path()))
+            return {};
+        source = unpacked.path();
+    }
+    const QString baseName = backupBaseName();
+    const app::BackupResult result = app::createBackup(
+        source, backupsFolder(baseName), baseName,
+        app::backupStamp(QDateTime::currentDateTime()) + u"-on-disk"_s, keptBackups);
+    return result.path;
 }
 
 void LifecycleController::backupOpenedProject()

@@ -11,17 +11,28 @@
 #include "app/storage/workingcopy.h"
 #include "app/storage/workspace.h"
 #include "core/project.h"
+#include "core/documentcommands.h"
+#include "core/undostack.h"
+#include "desktop/editor/documenteditor.h"
 #include "desktop/editor/externalchangesdialog.h"
 #include "desktop/mainwindow/mainwindowprompts.h"
 #include "desktop/mainwindow/panels.h"
 #include "desktop/mainwindow/projectsession.h"
 
+#include <QDateTime>
 #include <QDialog>
+#include <QDir>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTextCursor>
 #include <QFileInfo>
 #include <QFileSystemWatcher>
 #include <QSocketNotifier>
 #include <QTimer>
 #include <QToolButton>
+
+#include <algorithm>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -52,6 +63,57 @@ int externalTextChanges(const std::vector<app::ReconcileEntry>& entries)
         }
     }
     return count;
+}
+
+// The titles of what another program changed: “Chapter One”, “Aria Sunwell” and 2 more.
+QString changedOnDisk(const std::vector<app::ReconcileEntry>& entries)
+{
+    QStringList titles;
+    int more = 0;
+    for (const app::ReconcileEntry& entry : entries) {
+        switch (entry.status) {
+        case ReconcileStatus::RemoteChanged:
+        case ReconcileStatus::Merged:
+        case ReconcileStatus::AddedRemotely:
+        case ReconcileStatus::DeletedRemotely:
+            break;
+        default:
+            continue;
+        }
+        QString title;
+        if (entry.path == u"project.json"_s) {
+            title = ExternalChangesController::tr("the project settings");
+        } else {
+            const QString text = entry.resolvedText.isEmpty() ? entry.remoteText
+                                                              : entry.resolvedText;
+            const QJsonObject object = QJsonDocument::fromJson(text.toUtf8()).object();
+            title = object.value(u"title"_s).toString();
+            if (title.isEmpty())
+                title = object.value(u"name"_s).toString();
+            title = title.isEmpty() ? QFileInfo(entry.path).fileName() : u"“%1”"_s.arg(title);
+        }
+        if (titles.contains(title))
+            continue;
+        if (titles.size() < 3)
+            titles.append(title);
+        else
+            ++more;
+    }
+    QString text = titles.join(u", "_s);
+    if (more > 0)
+        text += u' ' + ExternalChangesController::tr("and %n more", nullptr, more);
+    return text;
+}
+
+// “Chapter One — body”, “Aria Sunwell — Description”.
+QString conflictHeadings(const std::vector<app::ReconcileEntry>& entries)
+{
+    QStringList headings;
+    for (const app::ReconcileEntry& entry : entries)
+        for (const app::MergeConflict& conflict : entry.conflicts)
+            if (headings.size() < 3)
+                headings.append(u"“%1”"_s.arg(conflict.heading()));
+    return headings.join(u", "_s);
 }
 
 } // namespace
@@ -251,7 +313,9 @@ void ExternalChangesController::reviewExternalChanges()
     } else if (conflicts == 0) {
         const app::ReconcileChangeSet changes = app::reconcileChangeSet(entries);
         if (changes.allValid && !changes.writes.isEmpty()) {
-            mergeExternalChanges(texts);
+            if (mergeExternalChanges())
+                showStatus(tr("Merged external changes into the project: %1.")
+                               .arg(changedOnDisk(entries)));
         } else {
             prompts().warning(
                 title, tr("%n project file(s) changed outside Kestrine since you opened it.",
@@ -266,58 +330,113 @@ void ExternalChangesController::reviewExternalChanges()
     }
 }
 
-void ExternalChangesController::mergeExternalChanges(int changedFiles)
+bool ExternalChangesController::saveMergingOutsideChanges(bool ask)
 {
-    if (!prompts().question(tr("External Changes"),
-                            tr("%n file(s) changed outside Kestrine and can be merged with "
-                               "your unsaved edits here. Merge and reload now? Your current "
-                               "project is backed up first.",
-                               nullptr, changedFiles)))
-        return;
+    panels().commitOpenEditors();
+    const std::vector<app::ReconcileEntry> entries = workspace().reconcileWithDisk();
+    if (entries.empty()) {
+        if (ask)
+            prompts().warning(tr("Save Failed"),
+                              tr("The project changed on disk and cannot be read right now, "
+                                 "so nothing was saved. Try again in a moment."));
+        return false;
+    }
+    const app::ReconcileChangeSet changes = app::reconcileChangeSet(entries);
+    if (app::reconcileConflictCount(entries) == 0 && changes.allValid) {
+        if (!mergeExternalChanges())
+            return false;
+        showStatus(tr("Saved, together with what changed outside Kestrine: %1.")
+                       .arg(changedOnDisk(entries)));
+        return true;
+    }
+    if (!ask) {
+        // Nobody asked for this save: the choice waits for the writer.
+        noticeButton_->show();
+        showStatus(tr("Not saved: %1 changed on disk where you changed it too. Choose what to "
+                      "keep under “External changes — Review…”.")
+                       .arg(conflictHeadings(entries)),
+                   0);
+        return false;
+    }
+    if (!resolveExternalConflicts(entries))
+        return false;
+    // Keeping this window's version of everything leaves it to be saved, as asked.
+    if (workspace().isModified() && !workspace().hasExternalChange()) {
+        if (const auto error = workspace().save()) {
+            prompts().warning(tr("Save Failed"), *error);
+            return false;
+        }
+        context().session->noteSaved();
+    }
+    return !workspace().isModified();
+}
+
+bool ExternalChangesController::mergeExternalChanges()
+{
+    // Nothing overlaps, so there is nothing to ask: the backup holds the project as it was
+    // open here, should the merge be unwelcome.
     services().backupProject(true);
-    // The disk may have moved on while the question was open: merge against what it holds
-    // now.
-    const bool merged = applyToDisk(
+    // The disk may have moved on since the comparison: merge against what it holds now.
+    return applyToDisk(
         [](const std::vector<app::ReconcileEntry>& now) -> std::expected<MergedFiles, QString> {
             app::ReconcileApplyResult merge = app::applyReconcile(now);
             if (!merge.ok)
                 return std::unexpected(merge.error);
             return MergedFiles{std::move(merge.writes), std::move(merge.deletions)};
         });
-    if (merged)
-        showStatus(tr("Merged external changes into the project."));
 }
 
-void ExternalChangesController::resolveExternalConflicts(
+bool ExternalChangesController::resolveExternalConflicts(
     const std::vector<app::ReconcileEntry>& entries)
 {
     const app::ReconcileChangeSet changes = app::reconcileChangeSet(entries);
-    if (changes.allValid) {
-        // Everything that does not conflict is merged from both sides; the user chooses a
-        // version only for the files both sides changed over the same lines.
-        ExternalChangesDialog dialog(entries, window());
-        if (runDialog(dialog) != QDialog::Accepted)
-            return;
-        services().backupProject(true);
-        MergedFiles resolved{dialog.filesToWrite(), changes.deletions};
-        for (const QString& path : dialog.filesToDelete())
-            resolved.deletions.push_back(path);
-        // The choices were made over what the dialog showed; a disk that moved on since
-        // would have them written over changes nobody has seen.
-        const bool applied = applyToDisk(
-            [&](const std::vector<app::ReconcileEntry>& now)
-                -> std::expected<MergedFiles, QString> {
-                if (now != entries)
-                    return std::unexpected(
-                        tr("the project changed on disk again while you were choosing"));
-                return resolved;
-            });
-        if (applied)
-            showStatus(tr("Resolved external changes and reloaded the project."));
-        return;
-    }
+    if (!changes.allValid)
+        return resolveWholeProject(entries);
 
-    // A merged file that would not parse cannot be offered file by file.
+    // Everything that does not overlap is merged from both sides; the writer chooses only
+    // where both changed the same text.
+    ExternalChangesDialog dialog(entries, window());
+    if (runDialog(dialog) != QDialog::Accepted)
+        return false;
+    const QString backup = services().backupProject(true);
+    const QString diskBackup =
+        dialog.dropsOtherValuesOnDisk() ? services().backupDiskVersion() : QString();
+    MergedFiles resolved{dialog.filesToWrite(), changes.deletions};
+    for (const QString& path : dialog.filesToDelete())
+        resolved.deletions.push_back(path);
+    // The choices were made over what the dialog showed; a disk that moved on since
+    // would have them written over changes nobody has seen.
+    const bool applied = applyToDisk(
+        [&](const std::vector<app::ReconcileEntry>& now) -> std::expected<MergedFiles, QString> {
+            if (now != entries)
+                return std::unexpected(
+                    tr("the project changed on disk again while you were choosing"));
+            return resolved;
+        });
+    if (!applied)
+        return false;
+    QStringList kept;
+    for (const ExternalChangesDialog::KeptVersion& version : dialog.keptVersions())
+        kept.append(tr("“%1” has the version “%2”").arg(version.title, version.label));
+    QString status = tr("Resolved external changes and reloaded the project.");
+    if (!kept.isEmpty())
+        status += u' ' + tr("What you did not keep: %1.").arg(kept.join(u"; "_s));
+    if (dialog.dropsOtherValuesOfMine() && !backup.isEmpty())
+        status += u' '
+                  + tr("Your other values are in the backup %1.")
+                        .arg(QDir::toNativeSeparators(backup));
+    if (!diskBackup.isEmpty())
+        status += u' '
+                  + tr("The other values on disk are in the backup %1.")
+                        .arg(QDir::toNativeSeparators(diskBackup));
+    showStatus(status, 0);
+    return true;
+}
+
+bool ExternalChangesController::resolveWholeProject(
+    const std::vector<app::ReconcileEntry>& entries)
+{
+    // A merged file that would not parse cannot be offered conflict by conflict.
     const int conflicts = app::reconcileConflictCount(entries);
     const ConflictChoice choice = prompts().conflicts(
         tr("The project changed outside Kestrine since you opened it."),
@@ -325,16 +444,61 @@ void ExternalChangesController::resolveExternalConflicts(
            "the on-disk version (discarding your unsaved edits), or keep yours (your next save "
            "overwrites the on-disk changes)?",
            nullptr, conflicts));
-    if (choice == ConflictChoice::TakeDisk) {
-        services().backupProject(true);
-        if (services().openProjectAt(workspace().projectPath()))
-            showStatus(tr("Loaded the on-disk version of the project."));
-    } else if (choice == ConflictChoice::KeepMine) {
-        // The user chose to overwrite what is on disk now; later changes still count.
-        workspace().adoptDiskAsBase();
-        showStatus(tr("Keeping your version — your next save will overwrite the on-disk "
-                      "changes."));
+    if (choice == ConflictChoice::Cancel)
+        return false;
+    const bool takeDisk = choice == ConflictChoice::TakeDisk;
+    // The texts of the documents both sides changed, from the side that is not kept: each
+    // becomes a version of its document.
+    const QDateTime at = QDateTime::currentDateTime();
+    const QString label = setAsideVersionLabel(!takeDisk, at);
+    std::vector<std::pair<core::ContentId, QString>> setAside;
+    for (const app::ReconcileEntry& entry : entries) {
+        if (!app::isReconcileConflict(entry) || !entry.path.startsWith(u"objects/"_s))
+            continue;
+        const QJsonObject local = QJsonDocument::fromJson(entry.localText.toUtf8()).object();
+        const QJsonObject remote = QJsonDocument::fromJson(entry.remoteText.toUtf8()).object();
+        const QJsonObject& dropped = takeDisk ? local : remote;
+        const QJsonObject& kept = takeDisk ? remote : local;
+        if (dropped.value(u"type"_s).toString() != u"document"_s
+            || kept.value(u"type"_s).toString() != u"document"_s
+            || dropped.value(u"body"_s) == kept.value(u"body"_s))
+            continue;
+        setAside.emplace_back(
+            core::ContentId::fromString(QFileInfo(entry.path).completeBaseName()),
+            dropped.value(u"body"_s).toString());
     }
+    if (takeDisk) {
+        services().backupProject(true);
+        if (!services().openProjectAt(workspace().projectPath()))
+            return false;
+    } else {
+        // The writer chose to overwrite what is on disk now; later changes still count.
+        workspace().adoptDiskAsBase();
+    }
+    QStringList titles;
+    for (const auto& [id, body] : setAside) {
+        auto* document = project().findAs<core::Document>(id);
+        if (!document)
+            continue;
+        std::vector<core::DocumentVersion> versions = document->versions();
+        versions.push_back({label, body, at});
+        undoStack().push(
+            std::make_unique<core::SetDocumentVersionsCommand>(document, std::move(versions)));
+        titles.append(u"“%1”"_s.arg(document->title()));
+    }
+    QString status = takeDisk ? tr("Loaded the on-disk version of the project.")
+                              : tr("Keeping your version — your next save will overwrite the "
+                                   "on-disk changes.");
+    if (!titles.isEmpty()) {
+        status += u' '
+                  + tr("The text you did not keep is the version “%1” of %2.")
+                        .arg(label, titles.join(u", "_s));
+        // Taken over from disk, the project holds nothing else to save.
+        if (takeDisk && !workspace().save())
+            context().session->noteSaved();
+    }
+    showStatus(status, 0);
+    return takeDisk && !workspace().isModified();
 }
 
 bool ExternalChangesController::applyToDisk(const MergePlan& plan)
@@ -378,10 +542,33 @@ bool ExternalChangesController::applyToDisk(const MergePlan& plan)
     }
     fromFile.reset();
     writeBackProjectFile();
-    // The writer goes on where they were: the document open before the merge opens again.
+    return reopenWhereTheWriterWas();
+}
+
+bool ExternalChangesController::reopenWhereTheWriterWas()
+{
     const core::ContentId document = selection().document;
-    if (services().openProjectAt(path) && !document.isNull() && project().find(document))
-        services().openObject(document);
+    DocumentEditor* editor = panels().editor;
+    const bool typing = editor && editor->hasFocus();
+    const int cursor = editor ? editor->textCursor().position() : 0;
+    // The backup was taken before the merge; opening takes no second one, so the status bar
+    // keeps saying what the merge did.
+    auto opened = app::Workspace::open(workspace().projectPath());
+    if (!opened) {
+        prompts().warning(tr("Open Failed"), opened.error());
+        return false;
+    }
+    context().session->replace(std::move(*opened));
+    if (document.isNull() || !project().find(document))
+        return true;
+    services().openObject(document);
+    if (editor && editor->currentId() == document) {
+        QTextCursor place(editor->document());
+        place.setPosition(std::clamp(cursor, 0, editor->document()->characterCount() - 1));
+        editor->setTextCursor(place);
+        if (typing)
+            editor->setFocus(Qt::OtherFocusReason);
+    }
     return true;
 }
 

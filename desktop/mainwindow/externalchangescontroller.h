@@ -1,8 +1,9 @@
 #pragma once
 // Changes another program makes to the open project on disk (the MCP server, a sync client,
 // version control): a debounced watch of the project's files, a silent reload when nothing
-// here is unsaved, the status bar's notice, and the review that merges the disk's changes
-// with unsaved edits.
+// here is unsaved, the status bar's notice, the review that merges the disk's changes with
+// unsaved edits, and the save that meets such changes. What does not overlap is merged without
+// a question; only edits both sides made in the same place are put to the writer.
 
 #include "desktop/mainwindow/windowcontroller.h"
 
@@ -50,6 +51,12 @@ public:
     void reloadFromDisk();
     // File ▸ "Check for External Changes…" and the notice: merge, reload or explain.
     void reviewExternalChanges();
+    // A save where the project lives (Ctrl+S, autosave, before closing or opening another
+    // project) that found the project changed on disk: merges the disk's changes with the
+    // open project and saves the result. Overlapping edits open the resolve dialog when the
+    // writer may be asked (`ask`); otherwise they are left for the notice. True when the
+    // project was saved.
+    bool saveMergingOutsideChanges(bool ask);
 
     // After a merge was written into a project file's working folder: packs it into the
     // file, or warns that the file's own version will be loaded. Nothing for a folder.
@@ -67,12 +74,20 @@ private:
     using MergePlan = std::function<std::expected<MergedFiles, QString>(
         const std::vector<app::ReconcileEntry>&)>;
 
-    void mergeExternalChanges(int changedFiles);
-    void resolveExternalConflicts(const std::vector<app::ReconcileEntry>& entries);
+    // Merges everything (nothing overlaps) without a question; true when merged.
+    bool mergeExternalChanges();
+    // True when the project was resolved and saved.
+    bool resolveExternalConflicts(const std::vector<app::ReconcileEntry>& entries);
+    // "Keep My Version" / "Take On-Disk Version" for the whole project, where the merge
+    // cannot be offered conflict by conflict.
+    bool resolveWholeProject(const std::vector<app::ReconcileEntry>& entries);
     // Applies the plan to the project on disk (a project file through a working folder
     // unpacked from it) and opens the result; nothing is adopted when the merged project
     // would not load. True when the result was opened.
     bool applyToDisk(const MergePlan& plan);
+    // Opens the project from disk again, where the writer was: the document in the editor
+    // and the place of its cursor.
+    bool reopenWhereTheWriterWas();
 
     // Watches a project folder as a whole; false, watching nothing, where the system cannot.
     bool watchFolder(const QString& folder);

@@ -19,6 +19,7 @@
 #include <QKeySequence>
 #include <QMainWindow>
 #include <QMenu>
+#include <QMetaObject>
 #include <QProcess>
 #include <QStandardPaths>
 
@@ -96,7 +97,19 @@ void LifecycleController::hookUpAutosave()
     });
     connect(autosave, &app::AutosaveController::saveFailed, this,
             [this](const QString& message) {
-                showStatus(tr("Autosave failed: %1").arg(message), statusTimeoutMs);
+                if (!workspace().lastSaveMetOutsideChange()) {
+                    showStatus(tr("Autosave failed: %1").arg(message), statusTimeoutMs);
+                    return;
+                }
+                // Later, not from inside the signal: a merge replaces the workspace and,
+                // with it, the autosave timer sending this.
+                QMetaObject::invokeMethod(
+                    this,
+                    [this] {
+                        if (workspace().isModified() && workspace().hasExternalChange())
+                            services().saveMergingOutsideChanges(false);
+                    },
+                    Qt::QueuedConnection);
             });
 }
 
@@ -242,7 +255,12 @@ void LifecycleController::saveCurrentProject()
     }
     waitForBackupReads();
     if (const auto error = workspace().save()) {
-        prompts().warning(tr("Save Failed"), *error);
+        // Another program changed the project meanwhile: what does not overlap is merged
+        // and saved; the rest is the writer's to choose.
+        if (workspace().lastSaveMetOutsideChange())
+            services().saveMergingOutsideChanges(true);
+        else
+            prompts().warning(tr("Save Failed"), *error);
         return;
     }
     context().session->noteSaved();

@@ -59,7 +59,11 @@ public:
     void updateWindowTitle();
 
     // Backups, content packs and libraries (backups.cpp).
-    void backupProject(bool quiet);
+    // The archive's path; empty when no backup was written.
+    QString backupProject(bool quiet);
+    // A quiet backup of the project as it is on disk now, another program's changes
+    // included, before a merge writes over them; the archive's path, empty when none.
+    QString backupDiskVersion();
     // The quiet backup of a project just opened, made beside the window when the project is
     // all on disk; the status bar tells when it is written.
     void backupOpenedProject();

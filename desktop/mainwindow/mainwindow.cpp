@@ -179,7 +179,11 @@ void MainWindow::bindServices()
         return lifecycle_->openProjectAt(path);
     };
     services.openProjectDialog = [this] { lifecycle_->openProjectDialog(); };
-    services.backupProject = [this](bool quiet) { lifecycle_->backupProject(quiet); };
+    services.backupProject = [this](bool quiet) { return lifecycle_->backupProject(quiet); };
+    services.backupDiskVersion = [this] { return lifecycle_->backupDiskVersion(); };
+    services.saveMergingOutsideChanges = [this](bool ask) {
+        return externalChanges_->saveMergingOutsideChanges(ask);
+    };
     services.insertImageData = [this](const QByteArray& png, const core::ContentId& document) {
         editor_->insertImageData(png, document);
     };

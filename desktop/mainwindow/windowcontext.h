@@ -74,8 +74,14 @@ struct WindowServices
     };
     // The File ▸ Open dialog (Lifecycle).
     std::function<void()> openProjectDialog = [] {};
-    // A backup of the open project; quiet reports nothing but success (Lifecycle).
-    std::function<void(bool quiet)> backupProject = [](bool) {};
+    // A backup of the open project; quiet reports nothing but success. The archive's path,
+    // empty when none was written (Lifecycle).
+    std::function<QString(bool quiet)> backupProject = [](bool) { return QString(); };
+    // A quiet backup of the project as it is on disk; the archive's path (Lifecycle).
+    std::function<QString()> backupDiskVersion = [] { return QString(); };
+    // A save that met another program's changes on disk: merges and saves; true when saved
+    // (External changes).
+    std::function<bool(bool ask)> saveMergingOutsideChanges = [](bool) { return false; };
     // A generated picture into the document shown when the request started (Editor).
     std::function<void(const QByteArray& png, const core::ContentId& documentAtStart)>
         insertImageData = [](const QByteArray&, const core::ContentId&) {};

@@ -3472,13 +3472,6 @@ Ctrl+click to open</source>
     <context>
         <name>ks::desktop::ExternalChangesController</name>
         <message numerus="yes">
-            <source>%n file(s) changed outside Kestrine and can be merged with your unsaved edits here. Merge and reload now? Your current project is backed up first.</source>
-            <translation>
-                <numerusform>%n file changed outside Kestrine and can be merged with your unsaved edits here. Merge and reload now? Your current project is backed up first.</numerusform>
-                <numerusform>%n files changed outside Kestrine and can be merged with your unsaved edits here. Merge and reload now? Your current project is backed up first.</numerusform>
-            </translation>
-        </message>
-        <message numerus="yes">
             <source>%n media file(s) in the project changed on disk (added, replaced, or removed by a co-author or sync client). Reload the project to use them?</source>
             <translation>
                 <numerusform>%n media file in the project changed on disk (added, replaced, or removed by a co-author or sync client). Reload the project to use it?</numerusform>
@@ -3534,11 +3527,19 @@ Ctrl+click to open</source>
             <translation type="unfinished" />
         </message>
         <message>
-            <source>Merged external changes into the project.</source>
+            <source>Merged external changes into the project: %1.</source>
             <translation type="unfinished" />
         </message>
         <message>
             <source>No external changes — the project on disk matches what you have open.</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Not saved: %1 changed on disk where you changed it too. Choose what to keep under “External changes — Review…”.</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Open Failed</source>
             <translation type="unfinished" />
         </message>
         <message>
@@ -3554,7 +3555,15 @@ Ctrl+click to open</source>
             <translation type="unfinished" />
         </message>
         <message>
+            <source>Save Failed</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
             <source>Save the project first, then Kestrine can check whether anything on disk changed outside the app.</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Saved, together with what changed outside Kestrine: %1.</source>
             <translation type="unfinished" />
         </message>
         <message>
@@ -3570,6 +3579,14 @@ Ctrl+click to open</source>
             <translation type="unfinished" />
         </message>
         <message>
+            <source>The other values on disk are in the backup %1.</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>The project changed on disk and cannot be read right now, so nothing was saved. Try again in a moment.</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
             <source>The project changed on disk outside Kestrine. Click to review and resolve.</source>
             <translation type="unfinished" />
         </message>
@@ -3578,8 +3595,27 @@ Ctrl+click to open</source>
             <translation type="unfinished" />
         </message>
         <message>
+            <source>The text you did not keep is the version “%1” of %2.</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
             <source>Updated with external changes.</source>
             <translation type="unfinished" />
+        </message>
+        <message>
+            <source>What you did not keep: %1.</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Your other values are in the backup %1.</source>
+            <translation type="unfinished" />
+        </message>
+        <message numerus="yes">
+            <source>and %n more</source>
+            <translation type="unfinished">
+                <numerusform />
+                <numerusform />
+            </translation>
         </message>
         <message>
             <source>the project changed on disk again while you were choosing</source>
@@ -3589,14 +3625,22 @@ Ctrl+click to open</source>
             <source>the project file changed again while merging</source>
             <translation type="unfinished" />
         </message>
+        <message>
+            <source>the project settings</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>“%1” has the version “%2”</source>
+            <translation type="unfinished" />
+        </message>
     </context>
     <context>
         <name>ks::desktop::ExternalChangesDialog</name>
         <message numerus="yes">
-            <source>%n file(s) changed both on disk and in this window over the same lines and can't be merged automatically. Choose which version to keep for each.</source>
-            <translation>
-                <numerusform>%n file changed both on disk and in this window over the same lines and can't be merged automatically. Choose which version to keep.</numerusform>
-                <numerusform>%n files changed both on disk and in this window over the same lines and can't be merged automatically. Choose which version to keep for each.</numerusform>
+            <source>%n change(s) made both here and on disk overlap. Choose for each what to keep.</source>
+            <translation type="unfinished">
+                <numerusform />
+                <numerusform />
             </translation>
         </message>
         <message numerus="yes">
@@ -3611,7 +3655,35 @@ Ctrl+click to open</source>
             <translation type="unfinished" />
         </message>
         <message>
-            <source>Differences for the selected file — your version in red (−), the on-disk version in green (+):</source>
+            <source>Before merge — on disk, %1</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Before merge — your unsaved text, %1</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Both texts stay in the document, each under a marker line.</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Both, mine first</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Changed in both</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Codex category</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Codex entry</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Document</source>
             <translation type="unfinished" />
         </message>
         <message>
@@ -3619,19 +3691,39 @@ Ctrl+click to open</source>
             <translation type="unfinished" />
         </message>
         <message>
+            <source>Keep</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
             <source>Keep All Mine</source>
             <translation type="unfinished" />
         </message>
         <message>
-            <source>Keep my version</source>
+            <source>Kind</source>
             <translation type="unfinished" />
         </message>
         <message>
-            <source>Keep my version (delete the file)</source>
+            <source>Map</source>
             <translation type="unfinished" />
         </message>
         <message>
-            <source>Resolution</source>
+            <source>Mine</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Mine (deleted)</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>On disk</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>On disk (deleted)</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Project</source>
             <translation type="unfinished" />
         </message>
         <message>
@@ -3639,15 +3731,51 @@ Ctrl+click to open</source>
             <translation type="unfinished" />
         </message>
         <message>
+            <source>Source</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
             <source>Take All On-Disk</source>
             <translation type="unfinished" />
         </message>
         <message>
-            <source>Take on-disk version</source>
+            <source>The text as you see it — your version in red (−), the version on disk in green (+):</source>
             <translation type="unfinished" />
         </message>
         <message>
-            <source>Take on-disk version (delete the file)</source>
+            <source>The text you do not keep is saved in “%1” as a version (Version History): “%2” if you keep yours, “%3” if you take the one on disk.</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>The value you do not keep stays in the backup taken before the merge.</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Timeline</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Timeline event</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>body</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>notes</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>synopsis</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>title</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>whole object</source>
             <translation type="unfinished" />
         </message>
     </context>

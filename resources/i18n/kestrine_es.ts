@@ -3488,13 +3488,6 @@ Ctrl+clic para abrir</translation>
     <context>
         <name>ks::desktop::ExternalChangesController</name>
         <message numerus="yes">
-            <source>%n file(s) changed outside Kestrine and can be merged with your unsaved edits here. Merge and reload now? Your current project is backed up first.</source>
-            <translation>
-                <numerusform>%n archivo cambió fuera de Kestrine y se puede combinar con tus cambios sin guardar. ¿Combinar y recargar ahora? Antes se hará una copia de seguridad del proyecto actual.</numerusform>
-                <numerusform>%n archivos cambiaron fuera de Kestrine y se pueden combinar con tus cambios sin guardar. ¿Combinar y recargar ahora? Antes se hará una copia de seguridad del proyecto actual.</numerusform>
-            </translation>
-        </message>
-        <message numerus="yes">
             <source>%n media file(s) in the project changed on disk (added, replaced, or removed by a co-author or sync client). Reload the project to use them?</source>
             <translation>
                 <numerusform>%n archivo multimedia del proyecto cambió en el disco (añadido, sustituido o eliminado por un coautor o un cliente de sincronización). ¿Recargar el proyecto para usarlo?</numerusform>
@@ -3550,12 +3543,20 @@ Ctrl+clic para abrir</translation>
             <translation>Se cargó la versión del proyecto que hay en el disco.</translation>
         </message>
         <message>
-            <source>Merged external changes into the project.</source>
-            <translation>Se combinaron los cambios externos en el proyecto.</translation>
+            <source>Merged external changes into the project: %1.</source>
+            <translation>Se combinaron en el proyecto los cambios externos: %1.</translation>
         </message>
         <message>
             <source>No external changes — the project on disk matches what you have open.</source>
             <translation>No hay cambios externos: el proyecto del disco coincide con lo que tienes abierto.</translation>
+        </message>
+        <message>
+            <source>Not saved: %1 changed on disk where you changed it too. Choose what to keep under “External changes — Review…”.</source>
+            <translation>No se guardó: %1 cambió en el disco donde tú también lo cambiaste. Elige qué conservar en «Cambios externos: revisar…».</translation>
+        </message>
+        <message>
+            <source>Open Failed</source>
+            <translation>No se pudo abrir</translation>
         </message>
         <message>
             <source>Reloaded the project with the updated media files.</source>
@@ -3570,8 +3571,16 @@ Ctrl+clic para abrir</translation>
             <translation>Se resolvieron los cambios externos y se recargó el proyecto.</translation>
         </message>
         <message>
+            <source>Save Failed</source>
+            <translation>No se pudo guardar</translation>
+        </message>
+        <message>
             <source>Save the project first, then Kestrine can check whether anything on disk changed outside the app.</source>
             <translation>Guarda primero el proyecto; así Kestrine podrá comprobar si algo cambió en el disco fuera de la aplicación.</translation>
+        </message>
+        <message>
+            <source>Saved, together with what changed outside Kestrine: %1.</source>
+            <translation>Guardado, junto con lo que cambió fuera de Kestrine: %1.</translation>
         </message>
         <message>
             <source>See whether a sync client, a co-author, or version control changed the project on disk since you opened it</source>
@@ -3586,6 +3595,14 @@ Ctrl+clic para abrir</translation>
             <translation>No se pudo escribir el resultado combinado en el archivo del proyecto, así que se cargará la versión del propio archivo. Antes se hizo una copia de seguridad del proyecto.</translation>
         </message>
         <message>
+            <source>The other values on disk are in the backup %1.</source>
+            <translation>Los demás valores del disco están en la copia de seguridad %1.</translation>
+        </message>
+        <message>
+            <source>The project changed on disk and cannot be read right now, so nothing was saved. Try again in a moment.</source>
+            <translation>El proyecto cambió en el disco y ahora no se puede leer, así que no se guardó nada. Inténtalo de nuevo dentro de un momento.</translation>
+        </message>
+        <message>
             <source>The project changed on disk outside Kestrine. Click to review and resolve.</source>
             <translation>El proyecto cambió en el disco fuera de Kestrine. Haz clic para revisarlo y resolverlo.</translation>
         </message>
@@ -3594,8 +3611,27 @@ Ctrl+clic para abrir</translation>
             <translation>El proyecto cambió fuera de Kestrine desde que lo abriste.</translation>
         </message>
         <message>
+            <source>The text you did not keep is the version “%1” of %2.</source>
+            <translation>El texto que no conservaste es la versión «%1» de %2.</translation>
+        </message>
+        <message>
             <source>Updated with external changes.</source>
             <translation>Actualizado con los cambios externos.</translation>
+        </message>
+        <message>
+            <source>What you did not keep: %1.</source>
+            <translation>Lo que no conservaste: %1.</translation>
+        </message>
+        <message>
+            <source>Your other values are in the backup %1.</source>
+            <translation>Tus demás valores están en la copia de seguridad %1.</translation>
+        </message>
+        <message numerus="yes">
+            <source>and %n more</source>
+            <translation>
+                <numerusform>y %n más</numerusform>
+                <numerusform>y %n más</numerusform>
+            </translation>
         </message>
         <message>
             <source>the project changed on disk again while you were choosing</source>
@@ -3605,14 +3641,22 @@ Ctrl+clic para abrir</translation>
             <source>the project file changed again while merging</source>
             <translation>el archivo del proyecto volvió a cambiar durante la combinación</translation>
         </message>
+        <message>
+            <source>the project settings</source>
+            <translation>la configuración del proyecto</translation>
+        </message>
+        <message>
+            <source>“%1” has the version “%2”</source>
+            <translation>«%1» tiene la versión «%2»</translation>
+        </message>
     </context>
     <context>
         <name>ks::desktop::ExternalChangesDialog</name>
         <message numerus="yes">
-            <source>%n file(s) changed both on disk and in this window over the same lines and can't be merged automatically. Choose which version to keep for each.</source>
+            <source>%n change(s) made both here and on disk overlap. Choose for each what to keep.</source>
             <translation>
-                <numerusform>%n archivo cambió en las mismas líneas tanto en el disco como en esta ventana y no se puede combinar automáticamente. Elige qué versión conservar.</numerusform>
-                <numerusform>%n archivos cambiaron en las mismas líneas tanto en el disco como en esta ventana y no se pueden combinar automáticamente. Elige qué versión conservar en cada uno.</numerusform>
+                <numerusform>%n cambio hecho aquí y en el disco se solapa. Elige qué conservar.</numerusform>
+                <numerusform>%n cambios hechos aquí y en el disco se solapan. Elige qué conservar en cada uno.</numerusform>
             </translation>
         </message>
         <message numerus="yes">
@@ -3627,44 +3671,128 @@ Ctrl+clic para abrir</translation>
             <translation>Aplicar resolución</translation>
         </message>
         <message>
-            <source>Differences for the selected file — your version in red (−), the on-disk version in green (+):</source>
-            <translation>Diferencias del archivo seleccionado: tu versión en rojo (−), la versión del disco en verde (+):</translation>
+            <source>Before merge — on disk, %1</source>
+            <translation>Antes de combinar — en el disco, %1</translation>
+        </message>
+        <message>
+            <source>Before merge — your unsaved text, %1</source>
+            <translation>Antes de combinar — tu texto sin guardar, %1</translation>
+        </message>
+        <message>
+            <source>Both texts stay in the document, each under a marker line.</source>
+            <translation>Los dos textos quedan en el documento, cada uno bajo una línea de marca.</translation>
+        </message>
+        <message>
+            <source>Both, mine first</source>
+            <translation>Ambos, el mío primero</translation>
+        </message>
+        <message>
+            <source>Changed in both</source>
+            <translation>Cambiado en ambos</translation>
+        </message>
+        <message>
+            <source>Codex category</source>
+            <translation>Categoría del códice</translation>
+        </message>
+        <message>
+            <source>Codex entry</source>
+            <translation>Entrada del códice</translation>
+        </message>
+        <message>
+            <source>Document</source>
+            <translation>Documento</translation>
         </message>
         <message>
             <source>File</source>
             <translation>Archivo</translation>
         </message>
         <message>
+            <source>Keep</source>
+            <translation>Conservar</translation>
+        </message>
+        <message>
             <source>Keep All Mine</source>
             <translation>Conservar todas las mías</translation>
         </message>
         <message>
-            <source>Keep my version</source>
-            <translation>Conservar mi versión</translation>
+            <source>Kind</source>
+            <translation>Tipo</translation>
         </message>
         <message>
-            <source>Keep my version (delete the file)</source>
-            <translation>Conservar mi versión (eliminar el archivo)</translation>
+            <source>Map</source>
+            <translation>Mapa</translation>
         </message>
         <message>
-            <source>Resolution</source>
-            <translation>Resolución</translation>
+            <source>Mine</source>
+            <translation>El mío</translation>
+        </message>
+        <message>
+            <source>Mine (deleted)</source>
+            <translation>El mío (eliminado)</translation>
+        </message>
+        <message>
+            <source>On disk</source>
+            <translation>El del disco</translation>
+        </message>
+        <message>
+            <source>On disk (deleted)</source>
+            <translation>El del disco (eliminado)</translation>
+        </message>
+        <message>
+            <source>Project</source>
+            <translation>Proyecto</translation>
         </message>
         <message>
             <source>Resolve External Changes</source>
             <translation>Resolver cambios externos</translation>
         </message>
         <message>
+            <source>Source</source>
+            <translation>Fuente</translation>
+        </message>
+        <message>
             <source>Take All On-Disk</source>
             <translation>Tomar todas las del disco</translation>
         </message>
         <message>
-            <source>Take on-disk version</source>
-            <translation>Tomar la versión del disco</translation>
+            <source>The text as you see it — your version in red (−), the version on disk in green (+):</source>
+            <translation>El texto tal como lo ves: tu versión en rojo (−), la del disco en verde (+):</translation>
         </message>
         <message>
-            <source>Take on-disk version (delete the file)</source>
-            <translation>Tomar la versión del disco (eliminar el archivo)</translation>
+            <source>The text you do not keep is saved in “%1” as a version (Version History): “%2” if you keep yours, “%3” if you take the one on disk.</source>
+            <translation>El texto que no conserves se guarda en «%1» como versión (Historial de versiones): «%2» si conservas el tuyo, «%3» si tomas el del disco.</translation>
+        </message>
+        <message>
+            <source>The value you do not keep stays in the backup taken before the merge.</source>
+            <translation>El valor que no conserves queda en la copia de seguridad hecha antes de combinar.</translation>
+        </message>
+        <message>
+            <source>Timeline</source>
+            <translation>Cronología</translation>
+        </message>
+        <message>
+            <source>Timeline event</source>
+            <translation>Suceso de la cronología</translation>
+        </message>
+        <message>
+            <source>body</source>
+            <translation>cuerpo</translation>
+        </message>
+        <message>
+            <source>notes</source>
+            <translation>notas</translation>
+        </message>
+        <message>
+            <source>synopsis</source>
+            <translation>sinopsis</translation>
+        </message>
+        <message>
+            <source>title</source>
+            <translation>título</translation>
+        </message>
+        <message>
+            <source>whole object</source>
+            <translation>objeto entero</translation>
         </message>
     </context>
     <context>

@@ -1,6 +1,12 @@
 #include "desktop/editor/externalchangesdialog.h"
 
+#include "app/storage/objectmerge.h"
 #include "support/qtprinters.h"
+
+#include <QDateTime>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 
 #include <QComboBox>
 #include <QLabel>
@@ -11,6 +17,8 @@
 
 namespace ks::test {
 namespace {
+
+using namespace Qt::StringLiterals;
 
 app::ReconcileEntry entry(const QString& path, app::ReconcileStatus status, const QString& local,
                           const QString& remote)
@@ -49,11 +57,10 @@ TEST(ExternalChangesDialog, ChoicesDecideWhatIsWrittenAndDeleted)
         entry("assets/d.txt", app::ReconcileStatus::Merged, "old\n", "new\n"),
     };
     desktop::ExternalChangesDialog dialog(entries);
-    EXPECT_EQ(dialog.fileTable()->rowCount(), 3);
+    EXPECT_EQ(dialog.conflictTable()->rowCount(), 3);
     EXPECT_TRUE(dialog.summaryLabel()->text().contains(QLatin1Char('\n')));
-    EXPECT_EQ(dialog.choiceBox(1)->itemText(0), QStringLiteral("Keep my version (delete the file)"));
-    EXPECT_EQ(dialog.choiceBox(2)->itemText(1),
-              QStringLiteral("Take on-disk version (delete the file)"));
+    EXPECT_EQ(dialog.choiceBox(1)->itemText(0), QStringLiteral("Mine (deleted)"));
+    EXPECT_EQ(dialog.choiceBox(2)->itemText(1), QStringLiteral("On disk (deleted)"));
     EXPECT_TRUE(dialog.diffPane()->toPlainText().contains(QStringLiteral("mine")));
 
     EXPECT_EQ(dialog.filesToDelete(), QStringList{"objects/b.json"});
@@ -76,10 +83,89 @@ TEST(ExternalChangesDialog, ChoicesDecideWhatIsWrittenAndDeleted)
 TEST(ExternalChangesDialog, NothingToResolve)
 {
     desktop::ExternalChangesDialog dialog({});
-    EXPECT_EQ(dialog.fileTable()->rowCount(), 0);
+    EXPECT_EQ(dialog.conflictTable()->rowCount(), 0);
     EXPECT_FALSE(dialog.summaryLabel()->text().contains(QLatin1Char('\n')));
     EXPECT_TRUE(dialog.diffPane()->toPlainText().isEmpty());
     EXPECT_TRUE(dialog.filesToWrite().isEmpty());
+}
+
+QString chapterFile(const QString& body, const QString& status)
+{
+    return QString::fromUtf8(
+        QJsonDocument(QJsonObject{{"id", "7c2b1e80-0000-4000-8000-000000000001"},
+                                  {"type", "document"},
+                                  {"kind", "prose"},
+                                  {"title", "Chapter One"},
+                                  {"body", body},
+                                  {"status", status}})
+            .toJson(QJsonDocument::Indented));
+}
+
+// One paragraph of the body and the status changed on both sides: each conflict is named in
+// the writer's words, and the side of the body not kept becomes a version of the chapter,
+// labelled by where it came from; a short value not kept is left to the backups.
+TEST(ExternalChangesDialog, TheTextNotKeptBecomesAVersionOfTheDocument)
+{
+    const QString path = u"objects/7c2b1e80-0000-4000-8000-000000000001.json"_s;
+    const QString base = chapterFile(u"One.\n\nTwo.\n\nThree."_s, u"Draft"_s);
+    const QString mine = chapterFile(u"One.\n\nTwo, mine.\n\nThree."_s, u"Revised"_s);
+    const QString theirs = chapterFile(u"One.\n\nTwo, theirs.\n\nThree."_s, u"Final"_s);
+    app::ReconcileEntry conflict(path, app::ReconcileStatus::Conflict, mine, {}, mine, theirs,
+                                 base, app::mergeFileTexts(path, base, mine, theirs).conflicts);
+    const QDateTime at(QDate(2026, 12, 15), QTime(14, 2));
+
+    struct Case
+    {
+        const char* name;
+        int body;   // combo index: 0 mine, 1 on disk, 2 both
+        int status; // 0 mine, 1 on disk
+        QString bodyHas;
+        QString versionLabel; // empty: no version
+        QString versionHas;
+        bool dropsMine;
+        bool dropsTheirs;
+    };
+    const std::vector<Case> cases{
+        {"mine", 0, 0, u"Two, mine."_s, u"Before merge — on disk, 2026-12-15 14:02"_s,
+         u"Two, theirs."_s, false, true},
+        {"theirs", 1, 1, u"Two, theirs."_s,
+         u"Before merge — your unsaved text, 2026-12-15 14:02"_s, u"Two, mine."_s, true, false},
+        {"both", 2, 1, u"Two, mine."_s, {}, {}, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        desktop::ExternalChangesDialog dialog({conflict}, nullptr, at);
+        ASSERT_EQ(dialog.conflictTable()->rowCount(), 2);
+        EXPECT_EQ(dialog.conflictTable()->item(0, 1)->text(), u"Chapter One — body"_s);
+        EXPECT_EQ(dialog.conflictTable()->item(1, 1)->text(), u"Chapter One — status"_s);
+        dialog.conflictTable()->selectRow(0);
+        const QString shown = dialog.diffPane()->toPlainText();
+        EXPECT_TRUE(shown.contains(u"Two, mine."_s)) << shown.toStdString();
+        EXPECT_TRUE(shown.contains(u"Two, theirs."_s)) << shown.toStdString();
+        EXPECT_FALSE(shown.contains(u"\"body\""_s)) << "JSON shown: " << shown.toStdString();
+
+        dialog.choiceBox(0)->setCurrentIndex(c.body);
+        dialog.choiceBox(1)->setCurrentIndex(c.status);
+        const QJsonObject written =
+            QJsonDocument::fromJson(dialog.filesToWrite().value(path).toUtf8()).object();
+        EXPECT_TRUE(written.value("body").toString().contains(c.bodyHas));
+        const QJsonArray versions = written.value("versions").toArray();
+        if (c.versionLabel.isEmpty()) {
+            EXPECT_TRUE(versions.isEmpty());
+            EXPECT_TRUE(dialog.keptVersions().empty());
+            EXPECT_TRUE(written.value("body").toString().contains(u"Two, theirs."_s));
+        } else {
+            ASSERT_EQ(versions.size(), 1);
+            EXPECT_EQ(versions[0].toObject().value("label").toString(), c.versionLabel);
+            EXPECT_TRUE(versions[0].toObject().value("body").toString().contains(c.versionHas));
+            ASSERT_EQ(dialog.keptVersions().size(), 1u);
+            EXPECT_EQ(dialog.keptVersions()[0].title, u"Chapter One"_s);
+            EXPECT_EQ(dialog.keptVersions()[0].label, c.versionLabel);
+        }
+        EXPECT_EQ(dialog.dropsOtherValuesOfMine(), c.dropsMine);
+        EXPECT_EQ(dialog.dropsOtherValuesOnDisk(), c.dropsTheirs);
+        EXPECT_TRUE(dialog.filesToDelete().isEmpty());
+    }
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 #include "app/storage/singlefile.h"
 #include "app/storage/workspace.h"
 #include "core/document.h"
+#include "core/documentcommands.h"
 #include "core/project.h"
 #include "desktop/editor/documenteditor.h"
 #include "desktop/boards/mediagallerypanel.h"
@@ -193,11 +194,11 @@ TEST_F(ExternalChangesTest, TextTypedInTheEditorIsMergedAndBackedUpFirst)
         window_->externalChanges().checkExternalChanges();
         EXPECT_TRUE(window_->externalChanges().isNoticeShown());
         window_->externalChanges().reviewExternalChanges();
-        ASSERT_EQ(questions_.size(), 1u);
-        questions_.clear();
+        // Nothing overlaps: nothing to ask.
+        EXPECT_TRUE(questions_.empty());
         EXPECT_TRUE(warnings_.empty()) << warnings_.front().toStdString();
         EXPECT_EQ(window_->statusBar()->currentMessage(),
-                  u"Merged external changes into the project."_s);
+                  u"Merged external changes into the project: “Their draft”."_s);
 
         auto* merged = window_->workspace().project()->findAs<ks::core::Document>(notesId);
         ASSERT_NE(merged, nullptr);
@@ -257,7 +258,7 @@ TEST_F(ExternalChangesTest, ConflictsAreChosenFileByFileAndEverythingElseIsMerge
         dialogsShown_ = 0;
         answerDialog_ = [&each](ExternalChangesDialog& dialog) {
             // Only the file both sides changed is offered, with its line diff.
-            EXPECT_EQ(dialog.fileTable()->rowCount(), 1);
+            EXPECT_EQ(dialog.conflictTable()->rowCount(), 1);
             EXPECT_TRUE(dialog.diffPane()->toPlainText().contains(u"Theirs"_s));
             if (each.choice < 0)
                 return int(QDialog::Rejected);
@@ -271,8 +272,9 @@ TEST_F(ExternalChangesTest, ConflictsAreChosenFileByFileAndEverythingElseIsMerge
         EXPECT_EQ(titlesOnDisk(path), each.onDisk);
         EXPECT_EQ(window_->workspace().isModified(), each.choice < 0);
         if (each.choice >= 0) {
-            EXPECT_EQ(window_->statusBar()->currentMessage(),
-                      u"Resolved external changes and reloaded the project."_s);
+            EXPECT_TRUE(window_->statusBar()->currentMessage().startsWith(
+                u"Resolved external changes and reloaded the project."_s))
+                << window_->statusBar()->currentMessage().toStdString();
         }
         window_->workspace().undoStack().setClean();
     }
@@ -350,6 +352,47 @@ TEST_F(ExternalChangesTest, TheProgramsOwnCopiesIntoAssetsAreNoExternalChange)
     ASSERT_TRUE(QFile::copy(source, folder + u"/assets/from-a-sync-client.png"_s));
     window_->externalChanges().checkExternalChanges();
     EXPECT_TRUE(window_->externalChanges().isNoticeShown());
+}
+
+// Where the conflicts cannot be offered one by one (another program left a file that does not
+// read), the project-wide question is asked; the body of each document on the side not kept
+// becomes a version of that document, and the status bar names it.
+TEST_F(ExternalChangesTest, TheProjectWideChoiceKeepsTheOtherBodyAsAVersion)
+{
+    const QString folder = makeProject(Kind::Folder, u"Unreadable"_s, {u"Draft"_s});
+    ASSERT_TRUE(window_->lifecycle().openProjectAt(folder));
+    ks::core::Document* draft = documentTitled(*window_->workspace().project(), u"Draft"_s);
+    ASSERT_NE(draft, nullptr);
+    const ks::core::ContentId id = draft->id();
+    window_->workspace().undoStack().push(
+        std::make_unique<ks::core::SetDocumentBodyCommand>(draft, u"My text."_s));
+    {
+        auto other = ks::app::Workspace::openWithLayout(folder, layout(u"other"_s));
+        ASSERT_TRUE(other.has_value());
+        documentTitled(*(*other)->project(), u"Draft"_s)->setBody(u"Their text."_s);
+        (*other)->markModified();
+        ASSERT_EQ((*other)->save(), std::nullopt);
+    }
+    ASSERT_TRUE(dir_.write(u"Unreadable/objects/half-written.json"_s, "{\"type\": \"docu"));
+
+    int asked = 0;
+    window_->prompts().conflicts = [&asked](const QString&, const QString&) {
+        ++asked;
+        return ks::desktop::ConflictChoice::KeepMine;
+    };
+    window_->lifecycle().saveCurrentProject();
+    EXPECT_EQ(asked, 1);
+    auto* kept = window_->workspace().project()->findAs<ks::core::Document>(id);
+    ASSERT_NE(kept, nullptr);
+    EXPECT_EQ(kept->body(), u"My text."_s);
+    ASSERT_FALSE(kept->versions().empty());
+    const ks::core::DocumentVersion& version = kept->versions().back();
+    EXPECT_TRUE(version.label.startsWith(u"Before merge — on disk, "_s))
+        << version.label.toStdString();
+    EXPECT_EQ(version.text, u"Their text."_s);
+    const QString status = window_->statusBar()->currentMessage();
+    EXPECT_TRUE(status.contains(version.label)) << status.toStdString();
+    EXPECT_TRUE(status.contains(u"“Draft”"_s)) << status.toStdString();
 }
 
 } // namespace

@@ -567,9 +567,9 @@ TEST_F(MainWindowTest, UnsavedEditsTurnAnExternalChangeIntoANoticeAndAMerge)
     EXPECT_TRUE(questions_.empty());
     EXPECT_EQ(documentTitles(*window_->workspace().project()), (QStringList{u"Draft"_s, u"My notes"_s}));
 
-    answerYes_ = true;
+    // Nothing overlaps: the review merges without a question.
     window_->externalChanges().reviewExternalChanges();
-    ASSERT_EQ(questions_.size(), 1u);
+    EXPECT_TRUE(questions_.empty());
     EXPECT_TRUE(warnings_.empty()) << warnings_.front().toStdString();
     const QStringList merged{u"My notes"_s, u"Their draft"_s};
     EXPECT_EQ(documentTitles(*window_->workspace().project()), merged);
@@ -577,7 +577,7 @@ TEST_F(MainWindowTest, UnsavedEditsTurnAnExternalChangeIntoANoticeAndAMerge)
     ASSERT_TRUE(reread.has_value());
     EXPECT_EQ(documentTitles(*(*reread)->project()), merged);
     EXPECT_EQ(window_->statusBar()->currentMessage(),
-              u"Merged external changes into the project."_s);
+              u"Merged external changes into the project: “Their draft”."_s);
 }
 
 TEST_F(MainWindowTest, AProjectFileIsMergedFromTheFilesOwnVersion)

@@ -132,7 +132,8 @@ int runServer(int argc, char** argv)
     auto server = std::make_unique<McpServer>(QStringLiteral("kestrine"),
                                               core::applicationVersion(), instructionsText());
     registerMcpToolGroups(*server, *workspace, log);
-    const McpIndexes indexes(*workspace);
+    // The indexes watch the workspace's undo stack: they go before the workspace does.
+    auto indexes = std::make_unique<const McpIndexes>(*workspace);
     server->setBeforeToolCall(mcpExternalChangeHook(*workspace, log));
     writeError(QStringLiteral("kestrine-mcp serving ") + workspace->projectPath()
                + QLatin1Char('\n'));
@@ -147,6 +148,7 @@ int runServer(int argc, char** argv)
         std::cout << reply->toUtf8().toStdString() << '\n' << std::flush;
     }
     server.reset();
+    indexes.reset();
     workspace.reset();
     return 0;
 }

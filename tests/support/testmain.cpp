@@ -30,26 +30,46 @@ class OrganisationPerTest : public testing::EmptyTestEventListener
 } // namespace
 
 // In the sanitizer build (-DKS_SANITIZE=ON) every finding fails the test program, with a
-// stack trace; the leak report leaves out what the system libraries under Qt keep for the
-// life of the process.
+// stack trace. The leak report leaves out what the libraries under Qt keep for the life of the
+// process; lsan-suppressions.txt lists each with its reason. The same options go into the
+// environment, so that the servers the tests start report the same way.
 #if defined(__SANITIZE_ADDRESS__)
+#define KS_ASAN_OPTIONS "detect_leaks=1:abort_on_error=0:detect_stack_use_after_return=1"
+#define KS_LSAN_OPTIONS "suppressions=" KS_SOURCE_DIR "/tests/support/lsan-suppressions.txt"
+#define KS_UBSAN_OPTIONS "print_stacktrace=1:halt_on_error=1"
+
 extern "C" const char* __asan_default_options()
 {
-    return "detect_leaks=1:abort_on_error=0:detect_stack_use_after_return=1";
+    return KS_ASAN_OPTIONS;
 }
 
-extern "C" const char* __lsan_default_suppressions()
+extern "C" const char* __lsan_default_options()
 {
-    return "leak:libfontconfig.so\n"
-           "leak:libdbus-1.so\n"
-           "leak:libglib-2.0.so\n"
-           "leak:libgobject-2.0.so\n";
+    return KS_LSAN_OPTIONS;
 }
 
 extern "C" const char* __ubsan_default_options()
 {
-    return "print_stacktrace=1:halt_on_error=1";
+    return KS_UBSAN_OPTIONS;
 }
+
+namespace {
+
+void passSanitizerOptionsOn()
+{
+    // Set by hand, they win over the defaults in both this program and its children.
+    ::setenv("ASAN_OPTIONS", KS_ASAN_OPTIONS, 0);
+    ::setenv("LSAN_OPTIONS", KS_LSAN_OPTIONS, 0);
+    ::setenv("UBSAN_OPTIONS", KS_UBSAN_OPTIONS, 0);
+}
+
+} // namespace
+#else
+namespace {
+
+void passSanitizerOptionsOn() {}
+
+} // namespace
 #endif
 
 #ifdef KS_TEST_WIDGETS
@@ -61,6 +81,7 @@ using TestApplication = QGuiApplication;
 
 int main(int argc, char** argv)
 {
+    passSanitizerOptionsOn();
     QTemporaryDir home;
     if (!home.isValid())
         return 1;

@@ -463,6 +463,7 @@ TEST(ProjectFolderTest, ProjectRelativePathsStayInside)
 TEST(ProjectFolderTest, SymbolicLinksNeverLeadASaveOutside)
 {
     auto project = load(fixtureFolder());
+    ASSERT_FALSE(project->ids().empty()) << "the fixture project did not load";
     const QString someId = project->ids().front().toString();
     struct Case
     {

@@ -441,19 +441,37 @@ void WindowScenario::chooseInCombo(QComboBox* combo, const QString& text)
     // Guarded: the choice may rebuild the form the combo box lives in.
     const QPointer<QAbstractItemView> list = combo->view();
     ASSERT_TRUE(list && list->isVisible()) << "the pop-up did not open";
-    // The pop-up takes no click that could still be the one that opened it.
-    QTest::qWait(QApplication::doubleClickInterval() + 20);
-    const QModelIndex item = list->model()->index(index, column, root);
-    list->scrollTo(item);
-    settle();
-    // Over the item first, as a hand moves there, then the click.
-    const QPoint at = list->visualRect(item).center();
-    QTest::mouseMove(list->viewport(), at);
-    settle();
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
-    settle();
-    EXPECT_TRUE(!list || !list->isVisible()) << "the pop-up did not take the click on "
-                                             << text.toStdString();
+    // The pop-up ignores a release for one double-click interval after it opened, so that
+    // the click that opened it chooses nothing. On a loaded machine that interval can pass
+    // between the press and its release: the release then chooses the current item and
+    // closes the pop-up, and the pop-up may also still refuse a click meant for the item.
+    // So open it again when it closed by itself, and click again while it stays open, as a
+    // writer whose click did nothing would.
+    bool clicked = false;
+    for (int attempt = 0; attempt < 20 && list; ++attempt) {
+        if (!list->isVisible()) {
+            if (clicked)
+                break;
+            click(combo);
+            continue;
+        }
+        clicked = false;
+        QTest::qWait(QApplication::doubleClickInterval() + 20);
+        if (!list || !list->isVisible())
+            continue;
+        const QModelIndex item = list->model()->index(index, column, root);
+        list->scrollTo(item);
+        settle();
+        // Over the item first, as a hand moves there, then the click.
+        const QPoint at = list->visualRect(item).center();
+        QTest::mouseMove(list->viewport(), at);
+        settle();
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
+        settle();
+        clicked = true;
+    }
+    EXPECT_TRUE(clicked && (!list || !list->isVisible()))
+        << "the pop-up did not take the click on " << text.toStdString();
 }
 
 void WindowScenario::clickRow(QAbstractItemView* view, const QModelIndex& index)

@@ -23,6 +23,7 @@
 #include <memory>
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -88,17 +89,21 @@ public:
         return call(QJsonDocument(request).toJson(QJsonDocument::Compact));
     }
 
-    // The server's resident set in bytes, from /proc.
-    qint64 residentBytes() const
+    // The server's resident set in bytes, from /proc: now ("VmRSS:") or at its peak so far
+    // ("VmHWM:").
+    qint64 residentBytes(const char* key = "VmRSS:") const
     {
         QFile status(u"/proc/%1/status"_s.arg(pid_));
         if (!status.open(QIODevice::ReadOnly))
             return 0;
+        const qsizetype length = qsizetype(std::strlen(key));
         for (const QByteArray& line : status.readAll().split('\n'))
-            if (line.startsWith("VmRSS:"))
-                return line.mid(6).trimmed().split(' ').value(0).toLongLong() * 1024;
+            if (line.startsWith(key))
+                return line.mid(length).trimmed().split(' ').value(0).toLongLong() * 1024;
         return 0;
     }
+    qint64 peakResidentBytes() const { return residentBytes("VmHWM:"); }
+    const QString& folder() const { return bench_.folder; }
 
 private:
     void start()
@@ -281,6 +286,79 @@ void mcpGetManuscriptTree(benchmark::State& state)
               [&](int id) { return server.callTool(id, u"get_manuscript_tree"_s, {}); });
 }
 
+// Another program rewrites one document's file (a new body, replaced by rename as editors
+// save), then the agent reads that document: the call pays for taking the change in. The
+// rewrite is outside the timing. peak_MiB is the server's peak resident set at the end,
+// peak_before_MiB the same before the first rewrite.
+void mcpFirstCallAfterOutsideChange(benchmark::State& state)
+{
+    ServerSession server(int(state.range(0)));
+    if (!server.ok()) {
+        state.SkipWithError("the server did not start");
+        return;
+    }
+    // A few documents to take turns; their files as the generator wrote them.
+    struct Target
+    {
+        QString path;
+        QString title;
+        QJsonObject json;
+    };
+    std::vector<Target> targets;
+    QDirIterator it(QDir(server.folder()).filePath(u"objects"_s), {u"*.json"_s}, QDir::Files);
+    while (it.hasNext() && targets.size() < 16) {
+        QFile file(it.next());
+        if (!file.open(QIODevice::ReadOnly))
+            continue;
+        const QJsonObject json = QJsonDocument::fromJson(file.readAll()).object();
+        if (json.value(u"type"_s).toString() == u"document"_s)
+            targets.push_back({file.fileName(), json.value(u"title"_s).toString(), json});
+    }
+    if (targets.empty()) {
+        state.SkipWithError("no document files");
+        return;
+    }
+    // The server's indexes built before the changes, as in a session under way.
+    server.callTool(1, u"get_manuscript_tree"_s, {});
+    server.callTool(1, u"search"_s, {{u"query"_s, u"Scene"_s}});
+    const double peakBefore = double(server.peakResidentBytes());
+    const QString body = ks::bench::benchText(7, 700);
+    std::vector<double> millis;
+    int id = 1;
+    for (auto _ : state) {
+        ++id;
+        Target& target = targets[std::size_t(id) % targets.size()];
+        target.json.insert(u"body"_s, u"<p>Rewritten outside, round %1.</p>"_s.arg(id) + body);
+        {
+            QFile file(target.path + u".tmp"_s);
+            if (!file.open(QIODevice::WriteOnly)
+                || file.write(QJsonDocument(target.json).toJson()) < 0) {
+                state.SkipWithError("could not write the document file");
+                break;
+            }
+        }
+        if (std::rename(QFile::encodeName(target.path + u".tmp"_s).constData(),
+                        QFile::encodeName(target.path).constData())
+            != 0) {
+            state.SkipWithError("could not replace the document file");
+            break;
+        }
+        const auto start = std::chrono::steady_clock::now();
+        const QByteArray reply =
+            server.callTool(id, u"get_document"_s, {{u"title"_s, target.title}});
+        const auto stop = std::chrono::steady_clock::now();
+        if (!reply.contains("\"result\"") || reply.contains("\"isError\":true")
+            || !reply.contains(u"round %1."_s.arg(id).toUtf8())) {
+            state.SkipWithError(reply.left(300).toStdString().c_str());
+            break;
+        }
+        millis.push_back(std::chrono::duration<double, std::milli>(stop - start).count());
+    }
+    report(state, millis, server);
+    state.counters["peak_before_MiB"] = peakBefore / (1024 * 1024);
+    state.counters["peak_MiB"] = double(server.peakResidentBytes()) / (1024 * 1024);
+}
+
 // Spawn to the first reply (the server opens the project before it reads a line), against
 // reading and parsing every JSON file of the project here with QJsonDocument.
 void mcpOpen(benchmark::State& state)
@@ -340,5 +418,6 @@ KS_SERVER_ROWS(mcpGetEntity, 100, 20);
 KS_SERVER_ROWS(mcpSearchCommonTitleWord, 100, 20);
 KS_SERVER_ROWS(mcpSearchRareTitleWord, 100, 20);
 KS_SERVER_ROWS(mcpGetManuscriptTree, 60, 15);
+KS_SERVER_ROWS(mcpFirstCallAfterOutsideChange, 40, 20);
 
 } // namespace

@@ -73,6 +73,11 @@ public:
     bool aiExcluded() const { return aiExcluded_; }
     void setAiExcluded(bool excluded) { aiExcluded_ = excluded; }
 
+protected:
+    // Lets Project::refillObject hand a stored object the content of another of its kind.
+    ContentObject& operator=(ContentObject&&) = default;
+    friend class Project;
+
 private:
     ContentId id_;
     ObjectKind kind_;

@@ -1,5 +1,21 @@
 #include "core/project.h"
 
+#include "core/canvas.h"
+#include "core/chart.h"
+#include "core/comment.h"
+#include "core/document.h"
+#include "core/entity.h"
+#include "core/language.h"
+#include "core/map.h"
+#include "core/media.h"
+#include "core/randomtable.h"
+#include "core/source.h"
+#include "core/spreadsheet.h"
+#include "core/statblock.h"
+#include "core/task.h"
+#include "core/timeline.h"
+#include "core/timelineevent.h"
+
 namespace ks::core {
 
 Project::Project() = default;
@@ -26,6 +42,49 @@ std::unique_ptr<ContentObject> Project::takeObject(const ContentId& id)
     auto object = std::move(it->second);
     objects_.erase(it);
     return object;
+}
+
+namespace {
+
+template <typename T>
+void moveContent(ContentObject& into, ContentObject& from)
+{
+    static_cast<T&>(into) = std::move(static_cast<T&>(from));
+}
+
+} // namespace
+
+bool Project::refillObject(std::unique_ptr<ContentObject> object)
+{
+    if (!object)
+        return false;
+    ContentObject* stored = find(object->id());
+    if (!stored)
+        return addObject(std::move(object)) != nullptr;
+    if (stored->kind() != object->kind())
+        return false;
+    switch (stored->kind()) {
+    case ObjectKind::Document: moveContent<Document>(*stored, *object); break;
+    case ObjectKind::Entity: moveContent<Entity>(*stored, *object); break;
+    case ObjectKind::Spreadsheet: moveContent<Spreadsheet>(*stored, *object); break;
+    case ObjectKind::Chart: moveContent<Chart>(*stored, *object); break;
+    case ObjectKind::Map: moveContent<Map>(*stored, *object); break;
+    case ObjectKind::Timeline: moveContent<Timeline>(*stored, *object); break;
+    case ObjectKind::TimelineEvent: moveContent<TimelineEvent>(*stored, *object); break;
+    case ObjectKind::Media: moveContent<Media>(*stored, *object); break;
+    case ObjectKind::Source: moveContent<Source>(*stored, *object); break;
+    case ObjectKind::Task: moveContent<Task>(*stored, *object); break;
+    case ObjectKind::Canvas: moveContent<Canvas>(*stored, *object); break;
+    case ObjectKind::Comment: moveContent<Comment>(*stored, *object); break;
+    case ObjectKind::Language: moveContent<Language>(*stored, *object); break;
+    case ObjectKind::RandomTable: moveContent<RandomTable>(*stored, *object); break;
+    case ObjectKind::StatBlock: moveContent<StatBlock>(*stored, *object); break;
+    default:
+        // A plain ContentObject carries only the common fields.
+        static_cast<ContentObject&>(*stored) = std::move(*object);
+        break;
+    }
+    return true;
 }
 
 ContentObject* Project::find(const ContentId& id)

@@ -29,6 +29,11 @@ public:
     ContentObject* addObject(std::unique_ptr<ContentObject> object);
     // Removes the object and hands it over; null when absent. Pins are left alone.
     std::unique_ptr<ContentObject> takeObject(const ContentId& id);
+    // Gives the stored object of the same id the content of the one handed in, keeping the
+    // stored instance: whatever points at it sees the new content, as after an edit. An
+    // object of a new id is stored. False, and nothing changes, when the stored object is
+    // of another kind (or the argument is null).
+    bool refillObject(std::unique_ptr<ContentObject> object);
     ContentObject* find(const ContentId& id);
     const ContentObject* find(const ContentId& id) const;
     bool contains(const ContentId& id) const { return objects_.contains(id); }

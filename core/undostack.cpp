@@ -1,5 +1,7 @@
 #include "core/undostack.h"
 
+#include <cstddef>
+
 namespace ks::core {
 
 UndoStack::~UndoStack()
@@ -110,6 +112,65 @@ void UndoStack::reset()
     cleanIndex_ = 0;
     changes_.clear();
     notifyChanged();
+}
+
+namespace {
+
+bool touches(const Command& command, const ChangeSet& outside)
+{
+    ChangeSet touched;
+    command.collectChanges(touched);
+    if (touched.everything() || outside.everything())
+        return true;
+    if (touched.categories() && outside.categories())
+        return true;
+    const std::set<ContentId>& mine = touched.objects();
+    const std::set<ContentId>& theirs = outside.objects();
+    auto a = mine.begin();
+    auto b = theirs.begin();
+    while (a != mine.end() && b != theirs.end()) {
+        if (*a < *b)
+            ++a;
+        else if (*b < *a)
+            ++b;
+        else
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+int UndoStack::dropStepsTouching(const ChangeSet& outside)
+{
+    if (isInMacro() || outside.isEmpty())
+        return 0;
+    std::size_t kept = done_.size();
+    for (std::size_t i = done_.size(); i > 0; --i) {
+        if (touches(*done_[i - 1], outside)) {
+            kept = done_.size() - i;
+            break;
+        }
+    }
+    const std::size_t dropped = done_.size() - kept;
+    bool redoTouched = false;
+    for (const auto& command : undone_)
+        redoTouched = redoTouched || touches(*command, outside);
+    if (cleanIndex_ >= 0) {
+        const bool cleanKept =
+            std::size_t(cleanIndex_) >= dropped
+            && (std::size_t(cleanIndex_) <= done_.size() || !redoTouched);
+        cleanIndex_ = cleanKept ? cleanIndex_ - int(dropped) : -1;
+    }
+    const std::size_t redoDropped = redoTouched ? undone_.size() : 0;
+    if (redoTouched)
+        while (!undone_.empty())
+            undone_.pop_back();
+    // Newest first among the dropped, as everywhere else here.
+    for (std::size_t i = dropped; i > 0; --i)
+        done_[i - 1].reset();
+    done_.erase(done_.begin(), done_.begin() + std::ptrdiff_t(dropped));
+    return int(dropped + redoDropped);
 }
 
 void UndoStack::notifyChanged() const

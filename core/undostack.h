@@ -47,6 +47,18 @@ public:
     // changes.
     void reset();
 
+    // Before the project takes in a change made beside the stack (another program's files):
+    // drops every step that touches what that change touches, since undoing or redoing it
+    // would put back what the other program replaced. A step leads up to the steps after it,
+    // so the newest such step goes with every older one; the redo list goes whole when one
+    // of its steps touches it. The clean index follows the steps kept, and is lost when the
+    // saved state went with the steps dropped. Returns how many steps were dropped. Not while
+    // a macro is open.
+    int dropStepsTouching(const ChangeSet& outside);
+    // After the project took in such a change: tells the observer. The change is no edit
+    // to save and stays out of changes().
+    void noteOutsideChange() { notifyChanged(); }
+
     // Called after every change of the list of steps: a push outside a macro, undo, redo,
     // the close of an outermost macro that holds a step, and reset. Pushes inside an open
     // macro are reported once, when it closes. One observer at most; empty removes it.

@@ -20,16 +20,7 @@ int walkOnly = 0;
 McpIndexes::McpIndexes(Workspace& workspace) : workspace_(&workspace)
 {
     liveIndexes = this;
-    workspace.undoStack().setChangeObserver([this] {
-        const core::UndoStack& stack = workspace_->undoStack();
-        // A reload empties the stack before it replaces the project.
-        if (stack.count() == 0 && stack.redoCount() == 0) {
-            indexes_.clear();
-            project_ = nullptr;
-            return;
-        }
-        refresh();
-    });
+    workspace.undoStack().setChangeObserver([this] { refresh(); });
 }
 
 McpIndexes::~McpIndexes()
@@ -42,17 +33,33 @@ McpIndexes::~McpIndexes()
 void McpIndexes::refresh()
 {
     const core::ChangeSet& changes = workspace_->undoStack().changes();
-    if (changes.everything() || project_ != workspace_->project()) {
+    if (changes.everything() || project_ != workspace_->project()
+        || generation_ != workspace_->projectGeneration()) {
         indexes_.clear();
         // While the change set cannot say what changed, nothing is indexed: the lookups
         // walk the project until the next save starts a new record.
         project_ = changes.everything() ? nullptr : workspace_->project();
+        generation_ = workspace_->projectGeneration();
         return;
     }
     if (changes.objects().empty())
         return;
     for (auto& [type, index] : indexes_)
         index->update(*workspace_, changes.objects());
+}
+
+void McpIndexes::objectsChangedBeside(const Workspace& workspace,
+                                      const std::vector<core::ContentId>& objects)
+{
+    McpIndexes* live = liveIndexes;
+    if (!live || live->workspace_ != &workspace || objects.empty())
+        return;
+    live->refresh();
+    if (!live->project_)
+        return;
+    const std::set<core::ContentId> changed(objects.begin(), objects.end());
+    for (auto& [type, index] : live->indexes_)
+        index->update(workspace, changed);
 }
 
 McpLiveIndex* McpIndexes::findIndex(const core::Project& project, std::type_index type,

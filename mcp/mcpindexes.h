@@ -6,16 +6,19 @@
 // An index is built the first time a call asks for it (opening a project stays as fast as
 // reading it), then kept in step from the undo stack's change set: the objects a step
 // touched are indexed again before the next question and whenever a step ends, since the
-// save that follows empties the set. A reload, or an edit that could not say what it
-// touched, drops every index; the next question builds it again. Indexes hold ids, never
-// pointers into the project.
+// save that follows empties the set; objects another program changed on disk and the
+// workspace took in file by file are indexed again as they come. A reload, or an edit that
+// could not say what it touched, drops every index; the next question builds it again.
+// Indexes hold ids, never pointers into the project.
 
 #include "core/id.h"
 
+#include <cstdint>
 #include <memory>
 #include <set>
 #include <typeindex>
 #include <unordered_map>
+#include <vector>
 
 namespace ks::core {
 class Project;
@@ -61,6 +64,12 @@ public:
         }));
     }
 
+    // Brings the indexes of the workspace's project up to date for objects that changed
+    // beside the undo stack (Workspace::adoptExternalChanges); nothing when no indexes serve
+    // it.
+    static void objectsChangedBeside(const Workspace& workspace,
+                                     const std::vector<core::ContentId>& objects);
+
     // While one lives, find() answers null, so the lookups walk the project as they do with
     // no index; the indexes meanwhile go on following the edits. For comparing the two.
     class WalkOnly
@@ -81,7 +90,10 @@ private:
     void refresh();
 
     Workspace* workspace_;
-    const core::Project* project_ = nullptr; // what the built indexes describe
+    // What the built indexes describe: the project, and which of the workspace's projects it
+    // is (another may come to stand where a replaced one stood).
+    const core::Project* project_ = nullptr;
+    std::uint64_t generation_ = 0;
     std::unordered_map<std::type_index, std::unique_ptr<McpLiveIndex>> indexes_;
 };
 

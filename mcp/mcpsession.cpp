@@ -2,6 +2,7 @@
 
 #include "app/storage/workspace.h"
 #include "core/undostack.h"
+#include "mcp/mcpindexes.h"
 
 #include <QStringList>
 
@@ -117,6 +118,18 @@ McpToolResult runMutation(Workspace& workspace, McpChangeLog& log, const QString
     return result;
 }
 
+namespace {
+
+void reportUnadopted(McpChangeLog& log, const QString& error)
+{
+    log.unadoptedChangeError = error;
+    std::fprintf(stderr, "kestrine-mcp: could not adopt external change: %s\n",
+                 error.toUtf8().constData());
+    std::fflush(stderr);
+}
+
+} // namespace
+
 void releaseFreedMemory()
 {
 #if defined(__GLIBC__)
@@ -128,15 +141,31 @@ std::function<void(const QString&)> mcpExternalChangeHook(Workspace& workspace,
                                                           McpChangeLog& log)
 {
     return [&workspace, &log](const QString&) {
-        if (!workspace.hasExternalChange()) {
+        // What changed is taken in file by file; only what that cannot take in is read anew
+        // whole: project.json and category files, a project file, files that overlap with
+        // edits the server could not save.
+        const Workspace::Adoption adoption = workspace.adoptExternalChanges();
+        switch (adoption.outcome) {
+        case Workspace::AdoptOutcome::Current:
             log.unadoptedChangeError.clear();
             return;
+        case Workspace::AdoptOutcome::Adopted:
+            McpIndexes::objectsChangedBeside(workspace, adoption.objects);
+            log.unadoptedChangeError.clear();
+            return;
+        case Workspace::AdoptOutcome::Refused:
+            // A file a load would refuse is refused here too; the project stays as it is and
+            // editing waits. Overlapping changes are settled for the disk, as a reload does.
+            if (adoption.conflicts.empty()) {
+                reportUnadopted(log, adoption.error);
+                return;
+            }
+            break;
+        case Workspace::AdoptOutcome::NeedsReload:
+            break;
         }
         if (const auto error = workspace.reload()) {
-            log.unadoptedChangeError = *error;
-            std::fprintf(stderr, "kestrine-mcp: could not adopt external change: %s\n",
-                         error->toUtf8().constData());
-            std::fflush(stderr);
+            reportUnadopted(log, *error);
             return;
         }
         releaseFreedMemory();

@@ -43,8 +43,9 @@ QString unadoptedChangeRefusal(const McpChangeLog& log);
 // and reload.
 void releaseFreedMemory();
 
-// Reloads the workspace when the project changed on disk; a failed reload is reported on
-// standard error and remembered in the log.
+// Takes in what changed on disk before a tool runs (Workspace::adoptExternalChanges), with
+// the indexes following, and reloads only what cannot be taken in file by file; a change
+// that cannot be taken in is reported on standard error and remembered in the log.
 std::function<void(const QString&)> mcpExternalChangeHook(Workspace& workspace,
                                                           McpChangeLog& log);
 

@@ -30,15 +30,6 @@ bool staysInside(const QFileInfo& info, const QString& canonicalFolder)
     return !info.isSymLink() || isInside(canonicalFolder, info.canonicalFilePath());
 }
 
-// Both snapshots turn "\r\n" into "\n" and leave a lone "\r" alone, exactly as the snapshots
-// of a project file do, so the same file gives the same text from either side.
-QString normalisedText(const QByteArray& bytes)
-{
-    QString text = QString::fromUtf8(bytes);
-    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    return text;
-}
-
 // Relative paths may use either separator; ".." in any part leaves the folder.
 bool hasParentPart(const QString& path)
 {
@@ -83,6 +74,15 @@ QStringList projectFolderFiles(const QString& folder)
     return paths;
 }
 
+// A lone "\r" stays, exactly as in the snapshots of a project file, so the same file gives
+// the same text from either side.
+QString trackedText(const QByteArray& bytes)
+{
+    QString text = QString::fromUtf8(bytes);
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    return text;
+}
+
 QMap<QString, QString> textSnapshot(const QString& folder)
 {
     QMap<QString, QString> snapshot;
@@ -93,7 +93,7 @@ QMap<QString, QString> textSnapshot(const QString& folder)
         QFile file(dir.filePath(path));
         if (!file.open(QIODevice::ReadOnly))
             continue;
-        snapshot.insert(path, normalisedText(file.readAll()));
+        snapshot.insert(path, trackedText(file.readAll()));
     }
     return snapshot;
 }

@@ -38,6 +38,10 @@ bool isTrackedTextPath(const QString& path);
 // file counts only when its target lies inside the folder.
 QStringList projectFolderFiles(const QString& folder);
 
+// A tracked text file's bytes as the snapshots and the merges see them: UTF-8, with "\r\n"
+// read as "\n".
+QString trackedText(const QByteArray& bytes);
+
 // Snapshots of a folder; a missing folder or an unreadable file only makes them smaller.
 QMap<QString, QString> textSnapshot(const QString& folder);
 QMap<QString, QString> hashSnapshot(const QString& folder);

@@ -26,6 +26,7 @@
 #include "core/timelineevent.h"
 
 #include <QJsonArray>
+#include <QJsonDocument>
 
 #include <set>
 
@@ -143,6 +144,11 @@ void readCommonObjectKeys(core::ContentObject& object, const QJsonObject& json)
     object.setVisibleTo(stringSet(json.value(QLatin1String("visibleTo"))));
     object.setTags(stringSet(json.value(QLatin1String("tags"))));
     object.setAiExcluded(json.value(QLatin1String("aiExcluded")).toBool(false));
+}
+
+QString objectFileText(const core::ContentObject& object)
+{
+    return QString::fromUtf8(QJsonDocument(objectToJson(object)).toJson(QJsonDocument::Indented));
 }
 
 QJsonObject objectToJson(const core::ContentObject& object)

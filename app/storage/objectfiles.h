@@ -20,6 +20,8 @@ namespace ks::app {
 // The object's full JSON form: "id", "type", the common keys that differ from their
 // defaults, then the keys of its kind. An object of no known class keeps the common keys.
 QJsonObject objectToJson(const core::ContentObject& object);
+// The object's file as a save writes it (indented JSON), as text.
+QString objectFileText(const core::ContentObject& object);
 
 // A new object of the kind, read by that kind's reader, with the common keys applied
 // afterwards. A kind without a reader (or outside the table) gives a plain ContentObject of

@@ -207,38 +207,6 @@ QString fileNameOf(const core::ContentId& id)
     return id.toString() + u".json"_s;
 }
 
-// One object file as read and parsed: the object with the bytes and stamp the record keeps,
-// or the message that stops the load.
-struct ObjectRead
-{
-    std::unique_ptr<core::ContentObject> object;
-    QByteArray bytes;
-    std::optional<ProjectFileRecord::Stamp> stamp;
-    QString error;
-};
-
-ObjectRead readObjectFile(const QString& path)
-{
-    ObjectRead result;
-    // Stamped before reading: a change made meanwhile shows as a different stamp.
-    auto read = readJsonFile(path, &result.stamp);
-    if (auto* error = std::get_if<QString>(&read)) {
-        result.error = *error;
-        return result;
-    }
-    JsonFile& file = std::get<JsonFile>(read);
-    const core::ContentId id = idFromJson(file.object.value(u"id"_s));
-    const auto kind = core::objectKindFromString(file.object.value(u"type"_s).toString());
-    if (!id.isNull() && kind)
-        result.object = objectFromJson(id, *kind, file.object);
-    if (!result.object) {
-        result.error = u"Malformed object file: %1"_s.arg(path);
-        return result;
-    }
-    result.bytes = std::move(file.bytes);
-    return result;
-}
-
 // Runs work(i) for every i below count on a few threads, this one among them.
 template <typename Work>
 void inParallel(qsizetype count, Work work)
@@ -270,7 +238,7 @@ std::optional<QString> loadObjects(core::Project& project, const QString& folder
     // reported, as it would be one file after another.
     constexpr qsizetype batchSize = 256;
     std::vector<QString> paths;
-    std::vector<ObjectRead> reads;
+    std::vector<ObjectFileRead> reads;
     for (qsizetype start = 0; start < names->size(); start += batchSize) {
         const qsizetype count = std::min(batchSize, names->size() - start);
         paths.clear();
@@ -282,7 +250,7 @@ std::optional<QString> loadObjects(core::Project& project, const QString& folder
             reads[std::size_t(i)] = readObjectFile(paths[std::size_t(i)]);
         });
         for (qsizetype i = 0; i < count; ++i) {
-            ObjectRead& read = reads[std::size_t(i)];
+            ObjectFileRead& read = reads[std::size_t(i)];
             if (!read.error.isEmpty())
                 return read.error;
             const core::ContentId id = read.object->id();
@@ -366,6 +334,28 @@ std::variant<QJsonObject, QString> readJsonObject(const QString& path)
     if (auto* error = std::get_if<QString>(&read))
         return *error;
     return std::get<JsonFile>(std::move(read)).object;
+}
+
+ObjectFileRead readObjectFile(const QString& path)
+{
+    ObjectFileRead result;
+    // Stamped before reading: a change made meanwhile shows as a different stamp.
+    auto read = readJsonFile(path, &result.stamp);
+    if (auto* error = std::get_if<QString>(&read)) {
+        result.error = *error;
+        return result;
+    }
+    JsonFile& file = std::get<JsonFile>(read);
+    const core::ContentId id = idFromJson(file.object.value(u"id"_s));
+    const auto kind = core::objectKindFromString(file.object.value(u"type"_s).toString());
+    if (!id.isNull() && kind)
+        result.object = objectFromJson(id, *kind, file.object);
+    if (!result.object) {
+        result.error = u"Malformed object file: %1"_s.arg(path);
+        return result;
+    }
+    result.bytes = std::move(file.bytes);
+    return result;
 }
 
 std::optional<QString> writeJsonFile(const QString& path, const QJsonObject& object)

@@ -31,6 +31,18 @@ QString projectJsonPath(const QString& folder);
 
 // The file's top-level JSON object, or "Cannot read file: %1" / "Invalid JSON in file: %1".
 std::variant<QJsonObject, QString> readJsonObject(const QString& path);
+// One object file as the loader reads it: the object, with the file's bytes and the stamp
+// the file had before it was read; or the message that would stop a load ("Cannot read
+// file: %1", "Invalid JSON in file: %1", "Malformed object file: %1").
+struct ObjectFileRead
+{
+    std::unique_ptr<core::ContentObject> object;
+    QByteArray bytes;
+    std::optional<ProjectFileRecord::Stamp> stamp;
+    QString error;
+};
+ObjectFileRead readObjectFile(const QString& path);
+
 // Writes the object as indented JSON through QSaveFile; nothing, or the failure's message.
 std::optional<QString> writeJsonFile(const QString& path, const QJsonObject& object);
 // Deletes every "*.json" file directly in the folder whose name is not kept (exact

@@ -77,13 +77,6 @@ QString objectFilePath(const core::ContentId& id)
     return u"objects/"_s + id.toString() + u".json"_s;
 }
 
-QString normalisedText(const QByteArray& bytes)
-{
-    QString text = QString::fromUtf8(bytes);
-    text.replace(u"\r\n"_s, u"\n"_s);
-    return text;
-}
-
 std::optional<QByteArray> readBytes(const QString& path)
 {
     QFile file(path);
@@ -470,7 +463,7 @@ std::optional<Workspace::Sides> Workspace::compareWithDisk() const
         else
             for (const QString& path : std::as_const(recordedPaths))
                 if (const auto bytes = record_.recordedBytes(path))
-                    base.insert(path, normalisedText(*bytes));
+                    base.insert(path, trackedText(*bytes));
     } else {
         QStringList paths = recordedPaths;
         for (const QString& path : changedTextFiles())
@@ -479,7 +472,7 @@ std::optional<Workspace::Sides> Workspace::compareWithDisk() const
         for (const QString& path : std::as_const(paths)) {
             const auto disk = readBytes(folder.filePath(path));
             if (disk)
-                remote.insert(path, normalisedText(*disk));
+                remote.insert(path, trackedText(*disk));
             const auto bytes = record_.recordedBytes(path, disk ? &*disk : nullptr);
             if (!bytes)
                 continue;
@@ -487,7 +480,7 @@ std::optional<Workspace::Sides> Workspace::compareWithDisk() const
             if (disk && bytes->constData() == disk->constData())
                 base.insert(path, remote.value(path));
             else
-                base.insert(path, normalisedText(*bytes));
+                base.insert(path, trackedText(*bytes));
         }
     }
 
@@ -508,7 +501,7 @@ std::optional<Workspace::Sides> Workspace::compareWithDisk() const
         if (changes.objects().contains(id))
             continue;
         if (const core::ContentObject* object = project_->find(id)) {
-            const QString text = textOf(objectToJson(*object));
+            const QString text = objectFileText(*object);
             local.insert(path, text);
             base.insert(path, text);
         }
@@ -517,11 +510,11 @@ std::optional<Workspace::Sides> Workspace::compareWithDisk() const
         for (auto it = local.begin(); it != local.end();)
             it = it.key().startsWith(u"objects/"_s) ? local.erase(it) : std::next(it);
         for (const auto& [id, object] : project_->objects())
-            local.insert(objectFilePath(id), textOf(objectToJson(*object)));
+            local.insert(objectFilePath(id), objectFileText(*object));
     } else {
         for (const core::ContentId& id : changes.objects()) {
             if (const core::ContentObject* object = project_->find(id))
-                local.insert(objectFilePath(id), textOf(objectToJson(*object)));
+                local.insert(objectFilePath(id), objectFileText(*object));
             else
                 local.remove(objectFilePath(id));
         }
@@ -806,6 +799,7 @@ std::optional<QString> Workspace::reload()
     // Commands point into the old project: they go before it does.
     undoStack_.reset();
     project_ = std::move(*loaded);
+    ++generation_;
     reloadLibraries();
     fileStamp_ = stampBefore;
     fileStampTakenAt_ = takenAt;
@@ -881,6 +875,7 @@ Workspace::DiskMerge Workspace::mergeWithDisk()
     }
     undoStack_.reset();
     project_ = std::move(*merged);
+    ++generation_;
     reloadLibraries();
     core::ChangeSet& changes = undoStack_.changes();
     for (const QString& path : std::as_const(touched)) {

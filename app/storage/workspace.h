@@ -131,6 +131,36 @@ public:
         QString error;
     };
     DiskMerge mergeWithDisk();
+
+    // Takes in what another program changed on disk file by file, as a change the open
+    // project follows like an edit: only the object files that changed are read, each is
+    // merged with what the open project changed in it since the last load or save (the
+    // merge of objectmerge.h), and an object that stays keeps its instance, so whatever
+    // points at it sees the new content. Steps of the undo history that touch an adopted
+    // object go, with every older step (UndoStack::dropStepsTouching); the others stay.
+    // Changes to project.json or a category file, an object file named other than its
+    // object's id, an object whose kind changed, and a project file (whose archive is
+    // replaced whole) are left to a reload: NeedsReload. A file a load would refuse (a
+    // malformed one) or changes that overlap with the open project's are not taken in, and
+    // nothing changes: Refused. Not while a macro is open.
+    enum class AdoptOutcome { Current, Adopted, NeedsReload, Refused };
+    struct Adoption
+    {
+        AdoptOutcome outcome = AdoptOutcome::Current;
+        // Refused: the load's message for the file, or why the files cannot be read now.
+        QString error;
+        // Refused: the changes that overlap, in a writer's words.
+        std::vector<MergeConflict> conflicts;
+        // Adopted: the objects changed, added or removed, in id order.
+        std::vector<core::ContentId> objects;
+        // Adopted: the steps that went from the undo and redo lists.
+        int droppedSteps = 0;
+    };
+    Adoption adoptExternalChanges();
+    // Changes whenever the open project is replaced by another one (a reload, a merge), never
+    // for edits or adopted files.
+    std::uint64_t projectGeneration() const { return generation_; }
+
     // After the mount list changed.
     void reloadLibraries();
 
@@ -206,6 +236,7 @@ private:
     // Destroyed in reverse: the record, the libraries, the undo stack with every command
     // (and the objects they hold), then the project.
     std::unique_ptr<core::Project> project_;
+    std::uint64_t generation_ = 0;
     core::UndoStack undoStack_;
     bool lastSaveMetOutsideChange_ = false;
     QString folderPath_;

@@ -242,6 +242,25 @@ void ExternalChangesController::checkExternalChanges()
         refreshWatchedPaths();
         return;
     }
+    // With nothing unsaved here, what changed is taken in file by file, at the cost of those
+    // files; the views re-read as after an edit. Whatever that cannot take in (project
+    // settings, categories, media, a malformed file) goes the way below.
+    if (!workspace().isModified()) {
+        const app::Workspace::Adoption adoption = workspace().adoptExternalChanges();
+        const bool current = adoption.outcome == app::Workspace::AdoptOutcome::Current
+                          || adoption.outcome == app::Workspace::AdoptOutcome::Adopted;
+        if (current && !workspace().externalBinaryChanges().hasChanges()) {
+            noticeButton_->hide();
+            refreshWatchedPaths();
+            if (adoption.outcome == app::Workspace::AdoptOutcome::Adopted) {
+                // The view being typed in re-reads too: it holds no unsaved text, and it
+                // must not go on from the text the other program replaced.
+                context().session->flushEdits(true);
+                showStatus(tr("Updated with external changes."));
+            }
+            return;
+        }
+    }
     const int texts = externalTextChanges(workspace().reconcileWithDisk());
     const auto media = workspace().externalBinaryChanges().changeCount();
     if (texts == 0 && media == 0) {

@@ -1,4 +1,5 @@
 #include "core/document.h"
+#include "core/entity.h"
 #include "core/documentcommands.h"
 #include "core/objectcommands.h"
 #include "core/project.h"
@@ -296,6 +297,140 @@ TEST(UndoStackChanges, CollectWhatCommandsTouched)
     EXPECT_TRUE(stack.changes().everything());
     stack.reset();
     EXPECT_TRUE(stack.changes().isEmpty());
+}
+
+// A step that says which objects it touches: 0 touches the categories, a negative number
+// cannot say (everything).
+class TouchingCommand : public Command
+{
+public:
+    TouchingCommand(std::string label, std::vector<int> touched)
+        : label_(std::move(label)), touched_(std::move(touched))
+    {
+    }
+    void apply() override {}
+    void revert() override {}
+    QString description() const override { return QString::fromStdString(label_); }
+    void collectChanges(ChangeSet& changes) const override
+    {
+        for (const int n : touched_) {
+            if (n < 0)
+                changes.touchEverything();
+            else if (n == 0)
+                changes.touchCategories();
+            else
+                changes.touchObject(numbered(n));
+        }
+    }
+
+private:
+    std::string label_;
+    std::vector<int> touched_;
+};
+
+// Another program changed some objects: the steps that touch them go with every older one,
+// the redo list goes whole when one of its steps touches them, and the saved state stays
+// where the steps kept still lead to it.
+TEST(UndoStackOutsideChange, DropsWhatTouchesItAndKeepsTheRest)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<std::vector<int>> steps; // pushed in order, labelled A, B, C, ...
+        int undone;                          // steps undone afterwards (the redo list)
+        int savedAt;                         // the clean index; -1: never clean
+        std::vector<int> outside;            // objects changed outside (0: categories)
+        std::string keptUndo;                // labels left to undo, oldest first
+        std::string keptRedo;                // labels left to redo, next first
+        bool modified;
+    };
+    const std::vector<Case> cases = {
+        {"nominal: nothing touches it", {{1}, {2}}, 0, 2, {9}, "AB", "", false},
+        {"nominal: the newest step touches it", {{1}, {2}}, 0, 2, {2}, "", "", false},
+        {"nominal: an older step goes with all before it", {{1}, {2}, {3}, {4}}, 0, 4, {2},
+         "CD", "", false},
+        {"the saved state goes with the dropped steps", {{1}, {2}, {3}}, 0, 1, {2}, "C", "",
+         true},
+        {"the saved state right after the dropped step is the new start", {{1}, {2}, {3}}, 0, 2,
+         {2}, "C", "", true},
+        {"saved at the newest step stays saved", {{1}, {2}, {3}}, 0, 3, {1}, "BC", "", false},
+        {"a step of several objects", {{1, 5}, {2}}, 0, 2, {5}, "B", "", false},
+        {"a step that cannot say what it touched", {{-1}, {2}}, 0, 2, {7}, "B", "", false},
+        {"categories against categories", {{0}, {2}}, 0, 2, {0}, "B", "", false},
+        {"a redo step touching it drops the redo list", {{1}, {2}, {3}}, 2, 1, {3}, "A", "",
+         false},
+        {"a redo list that does not touch it stays", {{1}, {2}, {3}}, 2, 3, {1}, "", "BC",
+         true},
+        {"saved inside a redo list that goes", {{1}, {2}, {3}}, 1, 3, {3}, "AB", "", true},
+        {"never clean stays so", {{1}, {2}}, 0, -1, {9}, "AB", "", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        UndoStack stack;
+        for (std::size_t i = 0; i < c.steps.size(); ++i)
+            stack.push(std::make_unique<TouchingCommand>(std::string(1, char('A' + i)),
+                                                         c.steps[i]));
+        if (c.savedAt < 0) {
+            stack.markNeverClean();
+        } else {
+            for (std::size_t i = c.steps.size(); i > std::size_t(c.savedAt); --i)
+                stack.undo();
+            stack.setClean();
+            for (std::size_t i = std::size_t(c.savedAt); i < c.steps.size(); ++i)
+                stack.redo();
+        }
+        for (int i = 0; i < c.undone; ++i)
+            stack.undo();
+        ChangeSet outside;
+        for (const int n : c.outside) {
+            if (n == 0)
+                outside.touchCategories();
+            else
+                outside.touchObject(numbered(n));
+        }
+        const int before = stack.count() + stack.redoCount();
+        const int dropped = stack.dropStepsTouching(outside);
+        EXPECT_EQ(dropped, before - stack.count() - stack.redoCount());
+        std::string undo;
+        std::string redo;
+        while (stack.canUndo()) {
+            undo.insert(undo.begin(), stack.undoText().toStdString().front());
+            stack.undo();
+        }
+        for (int i = 0; i < int(c.keptUndo.size()); ++i)
+            stack.redo();
+        EXPECT_EQ(undo, c.keptUndo);
+        EXPECT_EQ(stack.isModified(), c.modified);
+        while (stack.canRedo()) {
+            redo += stack.redoText().toStdString();
+            stack.redo();
+        }
+        EXPECT_EQ(redo, c.keptRedo);
+    }
+}
+
+TEST(ProjectRefill, KeepsTheStoredInstanceOfTheSameKind)
+{
+    Project project;
+    Document* stored =
+        static_cast<Document*>(project.addObject(std::make_unique<Document>(
+            numbered(1), DocumentKind::Prose, u"before"_qs)));
+    auto replacement = std::make_unique<Document>(numbered(1), DocumentKind::Note, u"after"_qs);
+    replacement->setBody(u"new body"_qs);
+    replacement->setTags({u"kept"_qs});
+    EXPECT_TRUE(project.refillObject(std::move(replacement)));
+    EXPECT_EQ(project.find(numbered(1)), stored);
+    EXPECT_EQ(stored->title(), u"after"_qs);
+    EXPECT_EQ(stored->body(), u"new body"_qs);
+    EXPECT_EQ(stored->tags(), std::set<QString>{u"kept"_qs});
+    EXPECT_EQ(stored->id(), numbered(1));
+
+    // Another kind under the same id is refused; a new id is stored.
+    EXPECT_FALSE(project.refillObject(std::make_unique<Entity>(numbered(1), ContentId(), u"E"_qs)));
+    EXPECT_EQ(project.find(numbered(1)), stored);
+    EXPECT_TRUE(project.refillObject(std::make_unique<Entity>(numbered(2), ContentId(), u"E"_qs)));
+    EXPECT_NE(project.find(numbered(2)), nullptr);
+    EXPECT_FALSE(project.refillObject(nullptr));
 }
 
 } // namespace

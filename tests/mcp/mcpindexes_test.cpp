@@ -1,5 +1,8 @@
 #include "mcp/mcpindexes.h"
 
+#include "app/storage/categoryfile.h"
+#include "app/storage/objectfiles.h"
+#include "app/storage/projectsettingsfile.h"
 #include "core/document.h"
 #include "core/entity.h"
 #include "core/taxonomy.h"
@@ -18,8 +21,11 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QMap>
 
+#include <cctype>
 #include <functional>
+#include <string>
 #include <memory>
 #include <vector>
 
@@ -256,6 +262,182 @@ TEST_F(McpIndexesTest, AnswerAsAWalkDoesAfterEveryKindOfChange)
             return;
     }
 }
+
+// The project's data as text, file by file, as a save would write it.
+QMap<QString, QString> projectFiles(const core::Project& project)
+{
+    QMap<QString, QString> files;
+    for (const auto& [id, object] : project.objects())
+        files.insert("objects/" + id.toString(), objectFileText(*object));
+    for (const core::ContentId& id : project.taxonomy().ids())
+        files.insert("taxonomy/" + id.toString(),
+                     QJsonDocument(categoryToJson(*project.taxonomy().find(id))).toJson());
+    files.insert("project.json", QJsonDocument(projectJsonObject(project)).toJson());
+    return files;
+}
+
+// Another program changes the served folder between two calls; the server takes it in before
+// its next call, file by file where it can. Every read then answers as a walk does, the
+// project equals a fresh load of the folder, and the agent's last step can still be undone
+// unless the change touched what it would undo (or took the whole-reload road).
+struct OutsideChange
+{
+    const char* name;
+    std::function<void(const QDir&)> change;
+    bool undoKept;
+    bool refused = false; // a file a load refuses: nothing is taken in
+};
+
+const std::vector<OutsideChange>& outsideChanges()
+{
+    const auto objectFile = [](const QDir& folder, int number) {
+        return folder.filePath("objects/" + mcpId(number).toString() + ".json");
+    };
+    const auto rewrite = [&](const QDir& folder, int number,
+                             const std::function<void(QJsonObject&)>& change) {
+        QFile file(objectFile(folder, number));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        QJsonObject object = QJsonDocument::fromJson(file.readAll()).object();
+        file.close();
+        change(object);
+        // Laid out as another program might: compact, on one line.
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(QJsonDocument(object).toJson(QJsonDocument::Compact));
+    };
+    const auto writeText = [](const QString& path, const QByteArray& bytes) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(bytes);
+    };
+    static const std::vector<OutsideChange> rows = {
+        {"one document's title and body",
+         [&](const QDir& folder) {
+             rewrite(folder, 11, [](QJsonObject& o) {
+                 o.insert("title", "Homecoming");
+                 o.insert("body", "Veyl and zed and Bo met the grey one.");
+             });
+         },
+         true},
+        {"several files: a body and an entity renamed",
+         [&](const QDir& folder) {
+             rewrite(folder, 12, [](QJsonObject& o) { o.insert("body", "Marra waved."); });
+             rewrite(folder, 2, [](QJsonObject& o) { o.insert("name", "Marra"); });
+         },
+         true},
+        {"a document added under a part",
+         [&](const QDir& folder) {
+             core::Document added(mcpId(16), core::DocumentKind::Prose, "Interlude");
+             added.setParentId(mcpId(10));
+             added.setSortIndex(3);
+             added.setBody("Aldric and Bo, the grey road.");
+             writeText(objectFile(folder, 16), QJsonDocument(objectToJson(added)).toJson());
+         },
+         true},
+        {"an entity deleted", [&](const QDir& folder) { QFile::remove(objectFile(folder, 2)); },
+         true},
+        {"the document the last step edited",
+         [&](const QDir& folder) {
+             rewrite(folder, 14, [](QJsonObject& o) { o.insert("body", "Rewritten outside."); });
+         },
+         false},
+        {"a file renamed to a name that is not its id",
+         [&](const QDir& folder) {
+             ASSERT_TRUE(QFile::rename(objectFile(folder, 12),
+                                       folder.filePath("objects/departure.json")));
+         },
+         false},
+        {"a malformed file",
+         [&](const QDir& folder) { writeText(objectFile(folder, 11), "{ \"id\": "); }, true,
+         true},
+        {"project.json",
+         [&](const QDir& folder) {
+             QFile file(folder.filePath("project.json"));
+             ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+             QJsonObject object = QJsonDocument::fromJson(file.readAll()).object();
+             file.close();
+             object.insert("audiences", QJsonArray{"Players"});
+             writeText(folder.filePath("project.json"), QJsonDocument(object).toJson());
+         },
+         false},
+        {"a category file",
+         [&](const QDir& folder) {
+             const QString path = folder.filePath("taxonomy/" + mcpId(900).toString() + ".json");
+             QFile file(path);
+             ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+             QJsonObject object = QJsonDocument::fromJson(file.readAll()).object();
+             file.close();
+             object.insert("name", "Folk");
+             writeText(path, QJsonDocument(object).toJson());
+         },
+         false},
+    };
+    return rows;
+}
+
+class McpOutsideChangeTest : public McpIndexesTest, public testing::WithParamInterface<int>
+{
+};
+
+TEST_P(McpOutsideChangeTest, IsTakenInAsAFreshLoadWouldWithUndoKeptWhereItCan)
+{
+    const OutsideChange& row = outsideChanges()[std::size_t(GetParam())];
+    {
+        // The indexes in use, and one step of the agent's to undo.
+        expectIndexesAgreeWithAWalk();
+        call("update_document", {{"title", "Epilogue"}, {"body", "The road ends with Mara."}});
+        const QMap<QString, QString> before = projectFiles(*harness.workspace->project());
+        const core::Document* kept = harness.document(11);
+
+        row.change(QDir(harness.dir.path()));
+        if (HasFatalFailure())
+            return;
+        expectIndexesAgreeWithAWalk();
+        if (row.refused) {
+            EXPECT_EQ(projectFiles(*harness.workspace->project()), before);
+            EXPECT_FALSE(harness.call("create_document", {{"title", "Blocked"}}).ok);
+            EXPECT_TRUE(harness.log.unadoptedChangeError.startsWith("Invalid JSON in file: "));
+        } else {
+            const auto fresh = harness.reopened();
+            ASSERT_TRUE(fresh);
+            EXPECT_EQ(projectFiles(*harness.workspace->project()),
+                      projectFiles(*fresh->project()));
+        }
+        // Objects the change did not replace keep their instances across file-by-file takes.
+        if (row.undoKept && harness.document(11)) {
+            EXPECT_EQ(harness.document(11), kept);
+        }
+
+        const test::McpCallResult undo = harness.call("undo_last");
+        if (row.refused) {
+            EXPECT_FALSE(undo.ok);
+            return;
+        }
+        EXPECT_EQ(undo.ok, row.undoKept) << undo.text.toStdString();
+        if (row.undoKept) {
+            EXPECT_EQ(harness.document(14)->body(),
+                      "<!DOCTYPE html><html><body><p>The <b>grey</b> road, and Mara.</p></body>"
+                      "</html>");
+            const auto fresh = harness.reopened();
+            ASSERT_TRUE(fresh);
+            EXPECT_EQ(projectFiles(*harness.workspace->project()),
+                      projectFiles(*fresh->project()));
+        }
+        // A load that met a misnamed file writes the whole project at its next save and
+        // indexes nothing until then; the save an agent makes next brings the indexes back.
+        ASSERT_TRUE(harness.call("save_project").ok);
+        expectIndexesAgreeWithAWalk();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, McpOutsideChangeTest,
+                         testing::Range(0, int(outsideChanges().size())),
+                         [](const testing::TestParamInfo<int>& info) {
+                             std::string name = outsideChanges()[std::size_t(info.param)].name;
+                             for (char& c : name)
+                                 if (!std::isalnum(static_cast<unsigned char>(c)))
+                                     c = '_';
+                             return name;
+                         });
 
 // A signature never rules out a text that a case-insensitive search finds in it, whatever
 // the letters: folded ones, letters outside the basic plane, markup, a query across words.

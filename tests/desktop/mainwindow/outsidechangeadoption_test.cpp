@@ -1,0 +1,114 @@
+// Another program (the server, a sync tool) rewrites single document files of a folder
+// project that is open here with nothing unsaved: the window takes in those files without
+// a reload, and the editor shows what the other program wrote even while the writer's
+// cursor is in it.
+
+#include "windowscenario.h"
+
+#include "app/storage/workspace.h"
+#include "core/document.h"
+#include "core/undostack.h"
+#include "desktop/editor/documenteditor.h"
+#include "desktop/mainwindow/externalchangescontroller.h"
+#include "desktop/mainwindow/lifecyclecontroller.h"
+#include "desktop/mainwindow/mainwindow.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QStatusBar>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+class OutsideChangeAdoptionTest : public ks::test::WindowScenario
+{
+protected:
+    // The sample project as a folder, open in the window.
+    void openAsFolder()
+    {
+        auto sample = ks::app::Workspace::open(projectFile());
+        ASSERT_TRUE(sample.has_value());
+        folder_ = folder().filePath(u"Sample folder"_s);
+        ASSERT_EQ((*sample)->saveAsFolder(folder_), std::nullopt);
+        ASSERT_TRUE(window().lifecycle().openProjectAt(folder_));
+        settle();
+        ASSERT_FALSE(window().workspace().hasProjectFile());
+    }
+
+    // Another program writes a new body into the document's file.
+    void rewriteOnDisk(const QString& title, const QString& body)
+    {
+        auto other = ks::app::Workspace::open(folder_);
+        ASSERT_TRUE(other.has_value());
+        ks::core::Document* document = nullptr;
+        for (const auto& [id, object] : (*other)->project()->objects())
+            if (auto* candidate = (*other)->project()->findAs<ks::core::Document>(id);
+                candidate && candidate->title() == title)
+                document = candidate;
+        ASSERT_NE(document, nullptr);
+        document->setBody(body);
+        (*other)->markModified();
+        ASSERT_EQ((*other)->save(), std::nullopt);
+    }
+
+    QString folder_;
+};
+
+TEST_F(OutsideChangeAdoptionTest, TakesInChangedFilesAndTheEditorFollows)
+{
+    openAsFolder();
+    if (HasFatalFailure())
+        return;
+    openDocument(u"Chapter One"_s);
+    typeIntoEditor(u" The lamps went out."_s);
+    save();
+    const ks::core::ContentId chapterOne = documentTitled(u"Chapter One"_s)->id();
+    const ks::core::Document* chapterTwo = documentTitled(u"Chapter Two"_s);
+    ASSERT_NE(chapterTwo, nullptr);
+    const ks::core::ContentId chapterTwoId = chapterTwo->id();
+
+    // A document other than the open one.
+    rewriteOnDisk(u"Chapter Two"_s, u"<p>Rewritten by the agent.</p>"_s);
+    window().externalChanges().checkExternalChanges();
+    settle();
+    EXPECT_EQ(window().statusBar()->currentMessage(), u"Updated with external changes."_s);
+    EXPECT_FALSE(window().externalChanges().isNoticeShown());
+    EXPECT_FALSE(window().workspace().isModified());
+    EXPECT_TRUE(documentTitled(u"Chapter Two"_s)->body().contains(u"Rewritten by the agent."_s));
+    EXPECT_EQ(editor().currentId(), chapterOne);
+    EXPECT_TRUE(editor().toPlainText().contains(u"The lamps went out."_s));
+    EXPECT_TRUE(messages().isEmpty()) << messages().join(u'\n').toStdString();
+
+    // The open document, with the cursor in it: the editor shows the other program's text.
+    QWidget* focus = QApplication::focusWidget();
+    ASSERT_TRUE(focus && (focus == &editor() || editor().isAncestorOf(focus)));
+    rewriteOnDisk(u"Chapter One"_s, u"<p>The agent's opening.</p>"_s);
+    window().externalChanges().checkExternalChanges();
+    settle();
+    EXPECT_EQ(editor().currentId(), chapterOne);
+    EXPECT_TRUE(editor().toPlainText().contains(u"The agent's opening."_s));
+    EXPECT_FALSE(editor().toPlainText().contains(u"The lamps went out."_s));
+    expectEditorShowsModel(u"after the open document changed outside"_s);
+    EXPECT_FALSE(window().workspace().isModified());
+
+    // Typing goes on from the other program's text, and a save keeps both.
+    typeIntoEditor(u" Then the rain."_s);
+    save();
+    const auto* saved = window().workspace().project()->findAs<ks::core::Document>(chapterOne);
+    ASSERT_NE(saved, nullptr);
+    EXPECT_TRUE(saved->body().contains(u"The agent's opening."_s));
+    EXPECT_TRUE(saved->body().contains(u"Then the rain."_s));
+    auto reread = ks::app::Workspace::open(folder_);
+    ASSERT_TRUE(reread.has_value());
+    const auto* onDisk = (*reread)->project()->findAs<ks::core::Document>(chapterOne);
+    ASSERT_NE(onDisk, nullptr);
+    EXPECT_TRUE(onDisk->body().contains(u"Then the rain."_s));
+    const auto* twoOnDisk = (*reread)->project()->findAs<ks::core::Document>(chapterTwoId);
+    ASSERT_NE(twoOnDisk, nullptr);
+    EXPECT_TRUE(twoOnDisk->body().contains(u"Rewritten by the agent."_s));
+}
+
+} // namespace

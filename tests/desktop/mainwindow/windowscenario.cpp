@@ -274,6 +274,7 @@ void WindowScenario::installPrompts()
                 settle();
                 const int result = coin() ? QDialog::Accepted : QDialog::Rejected;
                 dialog.hide();
+                giveBackActivation();
                 return result;
             }
             unexpected(u"dialog "_s + QString::fromLatin1(dialog.metaObject()->className()));
@@ -285,8 +286,20 @@ void WindowScenario::installPrompts()
         settle();
         const int result = answer(dialog);
         dialog.hide();
+        giveBackActivation();
         return result;
     };
+}
+
+void WindowScenario::giveBackActivation()
+{
+    // As a window manager does when a dialog closes: its window is active again, so the
+    // next click gives the focus to what it lands on.
+    if (QApplication::activeWindow() == nullptr && window_->isVisible()) {
+        window_->activateWindow();
+        QApplication::setActiveWindow(window_.get());
+        settle();
+    }
 }
 
 bool WindowScenario::coin()

@@ -247,7 +247,9 @@ protected:
             if (combo->toolTip() == KanbanBoard::tr("Choose which task board to show"))
                 chooser = combo;
         ASSERT_NE(chooser, nullptr);
-        chooseInCombo(chooser, board);
+        // Typed: a closed combo box jumps to the item its name starts with.
+        QTest::keyClicks(chooser, board);
+        settle();
         ASSERT_EQ(chooser->currentText(), board);
     }
     // Shows the gallery's picture in the media viewer and clicks the middle of the picture

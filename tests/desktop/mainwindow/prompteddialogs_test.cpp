@@ -26,6 +26,7 @@
 
 #include <QColor>
 #include <QColorDialog>
+#include <QComboBox>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QElapsedTimer>
@@ -156,7 +157,12 @@ TEST_F(PromptedDialogs, BatchRunsTheChosenCommandOverTheCheckedDocuments)
         EXPECT_NE(batch, nullptr);
         if (!batch)
             return int(QDialog::Rejected);
-        chooseInCombo(batch->commandBox(), u"Brighten"_s);
+        // Chosen from the keyboard: the arrow keys step through the commands.
+        QComboBox* command = batch->commandBox();
+        for (int step = 0; step < command->count() && command->currentText() != u"Brighten"_s;
+             ++step)
+            QTest::keyClick(command, Qt::Key_Down);
+        EXPECT_EQ(command->currentText(), u"Brighten"_s);
         documents = batch->documentList()->count();
         for (int i = 0; i < documents; ++i)
             server_.enqueue(CannedReply::json(chatReply(u"Brighter."_s)));

@@ -439,6 +439,9 @@ void WindowScenario::click(QWidget* widget, std::optional<QPoint> at)
         ADD_FAILURE() << "click on a hidden " << widget->metaObject()->className();
         return;
     }
+    // On a loaded machine the window can lose its activation to a closed pop-up or dialog;
+    // a click then moves no focus, which a real window manager never lets happen.
+    giveBackActivation();
     QTest::mouseClick(widget, Qt::LeftButton, {}, at.value_or(widget->rect().center()));
     settle();
 }

@@ -147,11 +147,9 @@ ImportOutcome runImport(ImportKind kind, const QFileInfo& source)
     switch (kind) {
     case ImportKind::PlainText:
         if (const auto text = readText()) {
-            outcome.objects = importPlainText(*text, source.completeBaseName()).documents;
-            // The file's document alone and empty: the text held nothing but white space
-            // and separators.
-            if (outcome.objects.size() == 1 && outcome.objects.front()->body().isEmpty())
-                outcome.objects.clear();
+            ImportedManuscript imported = importPlainText(*text, source.completeBaseName());
+            if (!importedNothing(imported))
+                outcome.objects = std::move(imported.documents);
         }
         break;
     case ImportKind::Obsidian:

@@ -135,4 +135,9 @@ ImportedManuscript importPlainText(const QString& text, const QString& title)
     return result;
 }
 
+bool importedNothing(const ImportedManuscript& imported)
+{
+    return imported.documents.size() == 1 && imported.documents.front()->body().isEmpty();
+}
+
 } // namespace ks::app

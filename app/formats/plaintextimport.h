@@ -15,6 +15,10 @@ namespace ks::app {
 // Never fails: any text yields at least the file's document.
 ImportedManuscript importPlainText(const QString& text, const QString& title);
 
+// True when a plain-text import found nothing to bring in: the text held only white space
+// and separator lines, so the import is the file's document alone, and empty.
+bool importedNothing(const ImportedManuscript& imported);
+
 // The non-empty, trimmed scene texts of a text whose line ends are line feeds, in order. A
 // separator line is one whose non-space characters are all among "*-_=~#.·•—" and number at
 // least three; it cuts the text and belongs to no scene, except a row of "=", "-" or "_" that

@@ -52,37 +52,37 @@ private:
 
 } // namespace
 
-void addAssistantDialogs(AiDialogs& dialogs, QWidget* parent)
+void addAssistantDialogs(AiDialogs& dialogs, QWidget* parent, const DialogRunner& run)
 {
     dialogs.editAiSettings =
-        [parent](const app::AiSettings& settings) -> std::optional<app::AiSettings> {
+        [parent, run](const app::AiSettings& settings) -> std::optional<app::AiSettings> {
         AiSettingsDialog dialog(parent);
         dialog.setSettings(settings);
-        if (dialog.exec() != QDialog::Accepted)
+        if (run(dialog) != QDialog::Accepted)
             return std::nullopt;
         return dialog.settings();
     };
-    dialogs.editPersonas = [parent](const std::vector<app::AiPersona>& personas)
+    dialogs.editPersonas = [parent, run](const std::vector<app::AiPersona>& personas)
         -> std::optional<std::vector<app::AiPersona>> {
         PersonasDialog dialog(personas, parent);
-        if (dialog.exec() != QDialog::Accepted)
+        if (run(dialog) != QDialog::Accepted)
             return std::nullopt;
         return dialog.personas();
     };
-    dialogs.editPromptCommands = [parent](const std::vector<app::PromptCommand>& commands)
+    dialogs.editPromptCommands = [parent, run](const std::vector<app::PromptCommand>& commands)
         -> std::optional<std::vector<app::PromptCommand>> {
         PromptCommandsDialog dialog(commands, parent);
-        if (dialog.exec() != QDialog::Accepted)
+        if (run(dialog) != QDialog::Accepted)
             return std::nullopt;
         return dialog.commands();
     };
     dialogs.conversionProgress = [parent] {
         return std::unique_ptr<ConversionProgressView>(new ProgressDialogView(parent));
     };
-    dialogs.reviewConversion = [parent](const app::ConversionProposal& proposal)
+    dialogs.reviewConversion = [parent, run](const app::ConversionProposal& proposal)
         -> std::optional<app::ConversionProposal> {
         ConversionReviewDialog dialog(proposal, parent);
-        if (dialog.exec() != QDialog::Accepted)
+        if (run(dialog) != QDialog::Accepted)
             return std::nullopt;
         return dialog.checkedProposal();
     };

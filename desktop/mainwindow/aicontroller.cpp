@@ -23,6 +23,7 @@
 #include <QAction>
 #include <QMenu>
 #include <QMessageBox>
+#include <QTextCursor>
 #include <QTextDocument>
 #include <QTextEdit>
 
@@ -34,7 +35,8 @@ AiController::AiController(WindowContext& windowContext)
     : WindowController(windowContext), window_(windowContext.window),
       settings_(*windowContext.settings),
       contributions_(windowContext.contributions), prompts_(*windowContext.prompts),
-      dialogs_(AiDialogs::interactive(windowContext.window))
+      dialogs_(AiDialogs::interactive(windowContext.window,
+                                      [this](QDialog& dialog) { return runDialog(dialog); }))
 {
     const auto add = [this](const QString& id, const QString& text, const QString& toolTip,
                             void (AiController::*operation)()) {
@@ -276,6 +278,17 @@ QString AiController::editorPlainText() const
 {
     QTextEdit* editor = textEditor();
     return editor ? editor->toPlainText() : QString();
+}
+
+QString AiController::editorMarkedText(bool selectionFirst) const
+{
+    DocumentEditor* editor = textEditor();
+    if (!editor)
+        return {};
+    QTextCursor cursor = editor->textCursor();
+    if (!selectionFirst || !cursor.hasSelection())
+        cursor.select(QTextCursor::Document);
+    return editor->markedText(cursor);
 }
 
 QString AiController::selectionOrAllForSending() const

@@ -171,6 +171,10 @@ private:
     app::AiSettings loadSettings() const;
     std::vector<app::PromptCommand> promptCommands() const;
     QString editorPlainText() const;
+    // The editor's text as its document stores it (footnote references and embeds as their
+    // markers, paragraph ends as line feeds): the selection when there is one and it is
+    // wanted, else the whole text. What goes to the model when only a reply comes back.
+    QString editorMarkedText(bool selectionFirst) const;
     // The selection with paragraph ends as line feeds, else the whole plain text.
     QString selectionOrAllForSending() const;
     void pushCommand(std::unique_ptr<core::Command> command);

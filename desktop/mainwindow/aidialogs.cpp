@@ -141,7 +141,8 @@ EntityMatchesDialog::EntityMatchesDialog(const QString& title, const QString& he
     layout->addWidget(closeBox(this));
 }
 
-void showAiResultDialog(QWidget* parent, const QString& title, const QString& text)
+void showAiResultDialog(QWidget* parent, const DialogRunner& run, const QString& title,
+                        const QString& text)
 {
     QDialog dialog(parent);
     dialog.setWindowTitle(title);
@@ -153,10 +154,11 @@ void showAiResultDialog(QWidget* parent, const QString& title, const QString& te
     layout->addWidget(view);
     layout->addWidget(closeBox(&dialog));
     dialog.resize(520, 420);
-    dialog.exec();
+    run(dialog);
 }
 
-void showConversionReportDialog(QWidget* parent, const app::ConversionLog& log)
+void showConversionReportDialog(QWidget* parent, const DialogRunner& run,
+                                const app::ConversionLog& log)
 {
     QDialog dialog(parent);
     dialog.setWindowTitle(QCoreApplication::translate("ks::desktop::AiController",
@@ -170,53 +172,55 @@ void showConversionReportDialog(QWidget* parent, const app::ConversionLog& log)
     layout->addWidget(view);
     layout->addWidget(closeBox(&dialog));
     dialog.resize(640, 520);
-    dialog.exec();
+    run(dialog);
 }
 
-AiDialogs AiDialogs::interactive(QWidget* parent)
+AiDialogs AiDialogs::interactive(QWidget* parent, DialogRunner run)
 {
     const auto tr = [](const char* text) {
         return QCoreApplication::translate("ks::desktop::AiController", text);
     };
     AiDialogs dialogs;
-    dialogs.multiLineText = [parent](const QString& title, const QString& label) {
-        bool ok = false;
-        const QString text = QInputDialog::getMultiLineText(parent, title, label, {}, &ok);
-        return ok ? text : QString();
+    dialogs.multiLineText = [parent, run](const QString& title, const QString& label) {
+        QInputDialog dialog(parent);
+        dialog.setWindowTitle(title);
+        dialog.setLabelText(label);
+        dialog.setOption(QInputDialog::UsePlainTextEditForTextInput);
+        return run(dialog) == QDialog::Accepted ? dialog.textValue() : QString();
     };
-    dialogs.chooseChain = [parent](const std::vector<app::PromptCommand>& commands) {
+    dialogs.chooseChain = [parent, run](const std::vector<app::PromptCommand>& commands) {
         CommandChainDialog dialog(commands, parent);
-        if (dialog.exec() != QDialog::Accepted)
+        if (run(dialog) != QDialog::Accepted)
             return std::vector<app::PromptCommand>();
         return dialog.chosenCommands();
     };
-    dialogs.chooseBatch = [parent](const std::vector<app::PromptCommand>& commands,
-                                   const std::vector<app::BatchDocument>& documents)
+    dialogs.chooseBatch = [parent, run](const std::vector<app::PromptCommand>& commands,
+                                        const std::vector<app::BatchDocument>& documents)
         -> std::optional<std::pair<int, std::vector<int>>> {
         BatchCommandDialog dialog(commands, documents, parent);
-        if (dialog.exec() != QDialog::Accepted)
+        if (run(dialog) != QDialog::Accepted)
             return std::nullopt;
         return std::pair(dialog.commandIndex(), dialog.checkedDocuments());
     };
-    dialogs.reviewChecklist = [parent](const QString& title, const QString& label,
-                                       const QStringList& lines, const QString& okText)
+    dialogs.reviewChecklist = [parent, run](const QString& title, const QString& label,
+                                            const QStringList& lines, const QString& okText)
         -> std::optional<std::vector<int>> {
         AiChecklistDialog dialog(title, label, lines, okText, parent);
-        if (dialog.exec() != QDialog::Accepted)
+        if (run(dialog) != QDialog::Accepted)
             return std::nullopt;
         return dialog.checkedRows();
     };
-    dialogs.showResult = [parent](const QString& title, const QString& text) {
-        showAiResultDialog(parent, title, text);
+    dialogs.showResult = [parent, run](const QString& title, const QString& text) {
+        showAiResultDialog(parent, run, title, text);
     };
-    dialogs.showMatches = [parent](const QString& title, const QString& heading,
-                                   const std::vector<EntityMatch>& matches,
-                                   const std::function<void(core::ContentId)>& open) {
+    dialogs.showMatches = [parent, run](const QString& title, const QString& heading,
+                                        const std::vector<EntityMatch>& matches,
+                                        const std::function<void(core::ContentId)>& open) {
         EntityMatchesDialog dialog(title, heading, matches, parent);
         QObject::connect(&dialog, &EntityMatchesDialog::entityActivated, &dialog, open);
-        dialog.exec();
+        run(dialog);
     };
-    dialogs.conversionMode = [parent, tr]() -> std::optional<app::ConversionMode> {
+    dialogs.conversionMode = [parent, run, tr]() -> std::optional<app::ConversionMode> {
         QMessageBox box(QMessageBox::Question, tr("Convert a Folder with AI"),
                         tr("How should the conversion run?\n\nSupervised asks you about each "
                            "ambiguous file (a PDF, a map image) before deciding. Autonomous "
@@ -228,17 +232,17 @@ AiDialogs AiDialogs::interactive(QWidget* parent)
         auto* autonomous = box.addButton(tr("Autonomous (don't ask)"), QMessageBox::ActionRole);
         box.addButton(QMessageBox::Cancel);
         box.setDefaultButton(supervised);
-        box.exec();
+        run(box);
         if (box.clickedButton() == supervised)
             return app::ConversionMode::Supervised;
         if (box.clickedButton() == autonomous)
             return app::ConversionMode::Autonomous;
         return std::nullopt;
     };
-    dialogs.showConversionReport = [parent](const app::ConversionLog& log) {
-        showConversionReportDialog(parent, log);
+    dialogs.showConversionReport = [parent, run](const app::ConversionLog& log) {
+        showConversionReportDialog(parent, run, log);
     };
-    addAssistantDialogs(dialogs, parent);
+    addAssistantDialogs(dialogs, parent, run);
     return dialogs;
 }
 

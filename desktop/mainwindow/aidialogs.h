@@ -51,6 +51,10 @@ struct EntityMatch
     QString line;
 };
 
+// Runs a modal dialog and returns its result code: the window's own runner, which tests
+// answer in place of the writer.
+using DialogRunner = std::function<int(QDialog& dialog)>;
+
 struct AiDialogs
 {
     // The edited record; none when cancelled.
@@ -90,13 +94,13 @@ struct AiDialogs
         reviewConversion;
     std::function<void(const app::ConversionLog&)> showConversionReport;
 
-    // Modal dialogs parented to the window.
-    static AiDialogs interactive(QWidget* parent);
+    // Modal dialogs parented to the window, each run through the runner.
+    static AiDialogs interactive(QWidget* parent, DialogRunner run);
 };
 
 // The assistant's own dialogs (settings, personas, commands, conversion progress and
-// review), filled into an interactive set.
-void addAssistantDialogs(AiDialogs& dialogs, QWidget* parent);
+// review), filled into an interactive set; the modal ones run through the runner.
+void addAssistantDialogs(AiDialogs& dialogs, QWidget* parent, const DialogRunner& run);
 
 // "Batch AI Command": a command combo and the candidate documents, all checked.
 class BatchCommandDialog : public QDialog
@@ -151,8 +155,10 @@ private:
 };
 
 // The read-only text of an AI reply under a title, Close only, 520 by 420.
-void showAiResultDialog(QWidget* parent, const QString& title, const QString& text);
+void showAiResultDialog(QWidget* parent, const DialogRunner& run, const QString& title,
+                        const QString& text);
 // "Conversion Report": the log as Markdown, links not followed, 640 by 520.
-void showConversionReportDialog(QWidget* parent, const app::ConversionLog& log);
+void showConversionReportDialog(QWidget* parent, const DialogRunner& run,
+                                const app::ConversionLog& log);
 
 } // namespace ks::desktop

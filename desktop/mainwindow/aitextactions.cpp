@@ -36,7 +36,7 @@ void AiController::aiBrainstorm()
 void AiController::aiCheckConsistency()
 {
     app::Workspace* workspace = currentWorkspace();
-    const QString text = editorPlainText();
+    const QString text = editorMarkedText(false);
     if (!workspace || text.trimmed().isEmpty())
         return;
     const auto* document =
@@ -53,7 +53,7 @@ void AiController::aiCheckConsistency()
 void AiController::aiCheckVoice()
 {
     app::Workspace* workspace = currentWorkspace();
-    const QString text = editorPlainText();
+    const QString text = editorMarkedText(false);
     if (!workspace || text.trimmed().isEmpty())
         return;
     const QString reference =
@@ -106,11 +106,9 @@ void AiController::aiRewrite()
 
 void AiController::aiSummarize()
 {
-    QTextEdit* editor = textEditor();
-    if (!editor)
-        return;
-    const QTextCursor cursor = editor->textCursor();
-    const QString text = cursor.hasSelection() ? cursor.selectedText() : editor->toPlainText();
+    // Footnote references and embeds travel as their stored markers, not as the object
+    // character that stands for them in the editor.
+    const QString text = editorMarkedText(true);
     if (text.trimmed().isEmpty())
         return;
     runAiRequest(tr("Summarizing"), app::buildSummarizeRequest(text),

@@ -14,7 +14,6 @@
 #include "desktop/mainwindow/toolbars.h"
 
 #include <QAction>
-#include <QColorDialog>
 #include <QComboBox>
 #include <QFontComboBox>
 #include <QMenu>
@@ -151,14 +150,12 @@ void EditorController::createEditorToolBar()
     button(u"format.textColour"_s, ui::TextColour, tr("Text Colour"), tr("Set text colour"), {},
            [this, editor] {
                // Cancel gives an invalid colour, which the editor ignores.
-               editor->applyTextColor(
-                   QColorDialog::getColor(Qt::black, window(), tr("Text Colour")));
+               editor->applyTextColor(askColour(Qt::black, tr("Text Colour")));
            });
     button(u"format.highlight"_s, ui::Highlight, tr("Highlight"), tr("Set highlight colour"),
            {}, [this, editor] {
                // Cancel gives an invalid colour, which removes the highlight.
-               editor->applyHighlightColor(
-                   QColorDialog::getColor(Qt::yellow, window(), tr("Highlight Colour")));
+               editor->applyHighlightColor(askColour(Qt::yellow, tr("Highlight Colour")));
            });
     button(u"format.bullets"_s, ui::BulletList, tr("Bullets"), tr("Bulleted list"), {},
            [editor] { editor->insertBulletList(); });

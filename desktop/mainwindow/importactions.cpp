@@ -20,6 +20,7 @@
 #include "core/undostack.h"
 #include "desktop/mainwindow/mainwindowprompts.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -157,9 +158,15 @@ void ImportExportController::importPlainText()
         prompts().warning(tr("Import Plain Text"), tr("Could not open the selected file."));
         return;
     }
-    const int count =
-        pushImport(app::importPlainText(*text, QFileInfo(path).completeBaseName()).documents,
-                   tr("Import plain text"));
+    app::ImportedManuscript imported =
+        app::importPlainText(*text, QFileInfo(path).completeBaseName());
+    if (app::importedNothing(imported)) {
+        prompts().information(tr("Import Plain Text"),
+                              tr("Nothing could be imported from '%1'.")
+                                  .arg(QDir::toNativeSeparators(path)));
+        return;
+    }
+    const int count = pushImport(std::move(imported.documents), tr("Import plain text"));
     if (count < 0)
         return;
     showStatus(count < 1 ? tr("Imported a document.")

@@ -26,7 +26,6 @@
 #include "desktop/timeline/timelinepanel.h"
 
 #include <QColor>
-#include <QColorDialog>
 #include <QDialog>
 #include <QMainWindow>
 
@@ -68,7 +67,7 @@ TimelineController::TimelineController(WindowContext& windowContext)
       maps_(windowContext.panels->maps)
 {
     pickColour = [this](const QColor& initial) {
-        return QColorDialog::getColor(initial, window_, tr("Event Colour"));
+        return askColour(initial, tr("Event Colour"));
     };
 
     connect(timeline_, &TimelinePanel::eventActivated, this,
@@ -102,6 +101,19 @@ TimelineController::TimelineController(WindowContext& windowContext)
     if (maps_) {
         connect(maps_, &MapPanel::regionSelected, this,
                 [this](core::ContentId id) { filterTimelineByRegion(id); });
+        // The map panel's plain questions (a title, a yes or no, a warning) are the window's.
+        MapPanel::Prompts mapPrompts = maps_->prompts();
+        mapPrompts.text = [this](const QString& title, const QString& label,
+                                 const QString& text) {
+            return prompts_.askText(title, label, text);
+        };
+        mapPrompts.confirm = [this](const QString& title, const QString& text) {
+            return prompts_.question(title, text);
+        };
+        mapPrompts.warn = [this](const QString& title, const QString& text) {
+            prompts_.warning(title, text);
+        };
+        maps_->setPrompts(std::move(mapPrompts));
     }
     createTimelineContainer();
     // Comparison windows read the project they were opened on: they go before it does.

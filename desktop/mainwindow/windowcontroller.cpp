@@ -7,6 +7,7 @@
 #include "desktop/mainwindow/projectsession.h"
 
 #include <QAction>
+#include <QColorDialog>
 #include <QDialog>
 #include <QKeySequence>
 #include <QMainWindow>
@@ -43,6 +44,15 @@ int WindowController::runDialog(QDialog& dialog) const
 {
     return context_.prompts && context_.prompts->runDialog ? context_.prompts->runDialog(dialog)
                                                            : dialog.exec();
+}
+
+QColor WindowController::askColour(const QColor& initial, const QString& title) const
+{
+    QColorDialog dialog(initial, window());
+    dialog.setWindowTitle(title);
+    if (runDialog(dialog) != QDialog::Accepted)
+        return {};
+    return dialog.selectedColor();
 }
 
 QAction* WindowController::addAction(const QString& id, const QString& text,

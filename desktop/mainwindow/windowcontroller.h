@@ -9,6 +9,7 @@
 #include "desktop/frame/lookupagain.h"
 #include "desktop/mainwindow/windowcontext.h"
 
+#include <QColor>
 #include <QObject>
 #include <QString>
 
@@ -56,6 +57,8 @@ protected:
     void showStatus(const QString& text, int timeoutMs = statusTimeoutMs) const;
     // Runs a modal dialog through the prompts, so tests answer without one.
     int runDialog(QDialog& dialog) const;
+    // A colour chosen in the colour dialog, run through the prompts; invalid when cancelled.
+    QColor askColour(const QColor& initial, const QString& title) const;
     // The object a question or dialog was about, looked up again once it is answered: the
     // project may have been reloaded, or the object deleted, while it was open. Null, and
     // the writer told in the status bar, when it is gone; the name is the one the question

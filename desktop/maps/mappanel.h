@@ -78,6 +78,7 @@ public:
     explicit MapPanel(QWidget* parent = nullptr);
 
     void setPrompts(Prompts prompts);
+    const Prompts& prompts() const { return prompts_; }
     void setSession(app::Workspace* workspace);
     void refresh();
     void selectMap(const core::ContentId& id);

@@ -4836,6 +4836,10 @@ Ctrl+click to open</source>
             <translation type="unfinished" />
         </message>
         <message>
+            <source>Nothing could be imported from '%1'.</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
             <source>PDF Document (*.pdf);;Fountain (*.fountain);;Final Draft (*.fdx)</source>
             <translation type="unfinished" />
         </message>

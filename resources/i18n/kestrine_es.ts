@@ -4852,6 +4852,10 @@ Ctrl+clic para abrir</translation>
             <translation>No se encontró un archivador de Scrivener (.scrivx) en esa carpeta, o estaba vacío.</translation>
         </message>
         <message>
+            <source>Nothing could be imported from '%1'.</source>
+            <translation>No se pudo importar nada de «%1».</translation>
+        </message>
+        <message>
             <source>PDF Document (*.pdf);;Fountain (*.fountain);;Final Draft (*.fdx)</source>
             <translation>Documento PDF (*.pdf);;Fountain (*.fountain);;Final Draft (*.fdx)</translation>
         </message>

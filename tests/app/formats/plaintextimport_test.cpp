@@ -101,6 +101,11 @@ TEST(PlainTextImportTest, SingleOrNoSceneStaysInTheFileDocument)
     ASSERT_EQ(none.documents.size(), 1u);
     EXPECT_EQ(none.documents[0]->title(), "Empty");
     EXPECT_EQ(none.documents[0]->body(), "");
+    // What the importers' callers take for "nothing could be imported".
+    EXPECT_TRUE(importedNothing(none));
+    EXPECT_TRUE(importedNothing(importPlainText(" \n\t\r\n ", "Blank")));
+    EXPECT_FALSE(importedNothing(one));
+    EXPECT_FALSE(importedNothing(importPlainText("Once.\n\n***\n\nTwice.", "Two")));
 }
 
 TEST(PlainTextImportTest, CarriageReturnsSplitLikeLineFeeds)

@@ -11,16 +11,37 @@
 #include "app/storage/workspace.h"
 #include "core/canvas.h"
 #include "core/chart.h"
+#include "core/comment.h"
 #include "core/document.h"
 #include "core/entity.h"
+#include "core/language.h"
 #include "core/map.h"
+#include "core/media.h"
+#include "core/planning.h"
 #include "core/project.h"
 #include "core/randomtable.h"
+#include "core/source.h"
 #include "core/spreadsheet.h"
 #include "core/statblock.h"
+#include "core/task.h"
+#include "desktop/boards/agendapanel.h"
+#include "desktop/boards/annotationview.h"
 #include "desktop/boards/canvaspanel.h"
+#include "desktop/boards/kanbanboard.h"
+#include "desktop/boards/mediagallerypanel.h"
+#include "desktop/boards/mediaviewer.h"
+#include "desktop/boards/sourcedialog.h"
+#include "desktop/boards/sourcespanel.h"
+#include "desktop/boards/submissionspanel.h"
+#include "desktop/boards/tasklistpanel.h"
+#include "desktop/boards/taskviewhooks.h"
+#include "desktop/codex/languagespanel.h"
+#include "desktop/codex/plotthreadspanel.h"
 #include "desktop/codex/randomtablespanel.h"
 #include "desktop/codex/statblockspanel.h"
+#include "desktop/editor/commentspanel.h"
+#include "desktop/editor/footnotespanel.h"
+#include "desktop/editor/panelprompts.h"
 #include "desktop/frame/lookupagain.h"
 #include "desktop/mainwindow/externalchangescontroller.h"
 #include "desktop/mainwindow/mainwindowprompts.h"
@@ -31,8 +52,10 @@
 #include "desktop/maps/spreadsheetpanel.h"
 #include "support/qtprinters.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
+#include <QColor>
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QListWidget>
@@ -87,6 +110,37 @@ void chooseInNextMenu(const QString& text)
         menu->close();
     });
     timer->start();
+}
+
+// The first row of the view, at any depth and in any column, whose text holds the given one.
+QModelIndex rowHolding(const QAbstractItemView* view, const QString& text)
+{
+    const QAbstractItemModel* model = view->model();
+    const std::function<QModelIndex(const QModelIndex&)> search =
+        [&](const QModelIndex& parent) -> QModelIndex {
+        for (int row = 0; row < model->rowCount(parent); ++row) {
+            for (int column = 0; column < model->columnCount(parent); ++column) {
+                const QModelIndex index = model->index(row, column, parent);
+                if (index.data().toString().contains(text))
+                    return index;
+            }
+            if (const QModelIndex below = search(model->index(row, 0, parent)); below.isValid())
+                return below;
+        }
+        return {};
+    };
+    return search(view->rootIndex());
+}
+
+// The visible list, table or tree inside the panel that shows a row holding the text.
+QAbstractItemView* viewShowing(const QWidget* panel, const QString& text)
+{
+    for (QAbstractItemView* view : panel->findChildren<QAbstractItemView*>()) {
+        if (view->isVisible() && view->model() && rowHolding(view, text).isValid())
+            return view;
+    }
+    ADD_FAILURE() << "no view shows " << text.toStdString();
+    return nullptr;
 }
 
 // Right-clicks the row, which opens the list's context menu.
@@ -151,6 +205,68 @@ protected:
     }
 
     QString status() const { return window().statusBar()->currentMessage(); }
+
+    // ---- Steps on a row of a panel, as the writer's mouse and keyboard take them ----------
+    // Clicks the row showing the text; the view has the focus and the row is current.
+    QAbstractItemView* clickRowHolding(const QWidget* panel, const QString& text)
+    {
+        QAbstractItemView* view = viewShowing(panel, text);
+        if (view)
+            clickRow(view, rowHolding(view, text));
+        return view;
+    }
+    void doubleClickRowHolding(const QWidget* panel, const QString& text)
+    {
+        QAbstractItemView* view = clickRowHolding(panel, text);
+        ASSERT_NE(view, nullptr);
+        QTest::mouseDClick(view->viewport(), Qt::LeftButton, {},
+                           view->visualRect(rowHolding(view, text)).center());
+        settle();
+    }
+    void pressOnRowHolding(const QWidget* panel, const QString& text, Qt::Key key)
+    {
+        ASSERT_NE(clickRowHolding(panel, text), nullptr);
+        pressKey(key);
+    }
+    // Right-clicks the row and chooses the entry of the context menu that opens.
+    void chooseOnRowHolding(const QWidget* panel, const QString& text, const QString& entry)
+    {
+        QAbstractItemView* view = clickRowHolding(panel, text);
+        ASSERT_NE(view, nullptr);
+        const QPoint at = view->visualRect(rowHolding(view, text)).center();
+        chooseInNextMenu(entry);
+        QContextMenuEvent event(QContextMenuEvent::Mouse, at, view->viewport()->mapToGlobal(at));
+        QApplication::sendEvent(view->viewport(), &event);
+        settle();
+    }
+    // Chooses the task board the Board dock shows.
+    void showBoard(const QString& board)
+    {
+        QComboBox* chooser = nullptr;
+        for (QComboBox* combo : panels().kanban->findChildren<QComboBox*>())
+            if (combo->toolTip() == KanbanBoard::tr("Choose which task board to show"))
+                chooser = combo;
+        ASSERT_NE(chooser, nullptr);
+        // Typed: a closed combo box jumps to the item its name starts with.
+        QTest::keyClicks(chooser, board);
+        settle();
+        ASSERT_EQ(chooser->currentText(), board);
+    }
+    // Shows the gallery's picture in the media viewer and clicks the middle of the picture
+    // with the text tool.
+    void annotateThePicture(const QString& caption = u"Evermere and the lower river"_s)
+    {
+        raiseDock(u"Gallery"_s);
+        doubleClickRowHolding(panels().gallery, caption);
+        raiseDock(u"Media"_s);
+        MediaViewer* viewer = panels().mediaViewer;
+        for (QToolButton* button : viewer->findChildren<QToolButton*>())
+            if (button->text() == MediaViewer::tr("Text"))
+                click(button);
+        auto* picture = viewer->findChild<AnnotationView*>();
+        ASSERT_NE(picture, nullptr);
+        click(picture->viewport());
+    }
 
     // Nothing was changed: no step to undo, nothing unsaved.
     void expectUnchanged()
@@ -369,18 +485,92 @@ TEST_F(PanelDialogsTest, SpreadsheetAnswersFollowTheSheetAsItIsNow)
 // while the writer answers the question about it.
 TEST_F(PanelDialogsTest, ObjectsDeletedWhileTheirQuestionIsOpenAreLeftAlone)
 {
+    using Meanwhile = std::function<void()>;
     struct Case
     {
         const char* name;
         QString dock;
         QString title;
         // Hands the question its answer, which runs `meanwhile` first.
-        std::function<void(const std::function<void()>& meanwhile)> answer;
+        std::function<void(const Meanwhile& meanwhile)> answer;
         std::function<void()> act;
+        // The object, when it is not found by its title.
+        std::function<core::ContentId()> object = {};
+        // The name the status bar gives it, when it is not the title.
+        QString shown = {};
     };
-    const auto askedText = [](const std::function<void()>& meanwhile, const QString& text) {
+    const auto askedText = [](const Meanwhile& meanwhile, const QString& text) {
         meanwhile();
         return std::optional<QString>(text);
+    };
+    const auto askedYes = [](const Meanwhile& meanwhile) {
+        return [meanwhile](auto&&...) {
+            meanwhile();
+            return true;
+        };
+    };
+    const auto mediaCaptioned = [this](const QString& caption) {
+        return [this, caption] {
+            for (const auto& [id, object] : project().objects())
+                if (const auto* media = dynamic_cast<const core::Media*>(object.get()))
+                    if (media->caption() == caption)
+                        return id;
+            return core::ContentId();
+        };
+    };
+    const auto commentBy = [this](const QString& author) {
+        return [this, author] {
+            for (const auto& [id, object] : project().objects())
+                if (const auto* comment = dynamic_cast<const core::Comment*>(object.get()))
+                    if (comment->author() == author)
+                        return id;
+            return core::ContentId();
+        };
+    };
+    const QString atlas = u"The Evermere Atlas"_s;
+    const QString pdf = folder().filePath(u"atlas.pdf"_s);
+    folder().write(u"atlas.pdf"_s, "%PDF-1.4\n%%EOF\n");
+    const QString vault = u"Finish the vault scene"_s;
+    const QString submission = u"Chapter One \u2014 Riverlight Quarterly"_s;
+    const QString picture = u"Evermere and the lower river"_s;
+    const QString stair = u"The stair moving"_s;
+    // A task view's editor and its question before a deletion, both answered through its
+    // hooks.
+    const auto taskHooks = [&askedYes](auto* view) {
+        return [view, &askedYes](const Meanwhile& meanwhile) {
+            TaskViewHooks hooks = TaskViewHooks::interactive();
+            hooks.editTask = [meanwhile](QWidget*, app::Workspace*, core::ContentId) {
+                meanwhile();
+                return true;
+            };
+            hooks.confirm = askedYes(meanwhile);
+            view->setHooks(hooks);
+        };
+    };
+    const auto sourceHooks = [this, &askedYes, pdf](const Meanwhile& meanwhile) {
+        SourcesPanelHooks hooks = SourcesPanelHooks::interactive();
+        hooks.runSourceDialog = [meanwhile](SourceDialog& dialog) {
+            dialog.setSource(dialog.sourceType(), u"The Atlas"_s, dialog.citationKey(),
+                             dialog.fields());
+            meanwhile();
+            return true;
+        };
+        hooks.confirm = askedYes(meanwhile);
+        hooks.openFile = [meanwhile, pdf](QWidget*, const QString&, const QString&) {
+            meanwhile();
+            return pdf;
+        };
+        panels().sources->setHooks(hooks);
+    };
+    const auto commentPrompts = [this, &askedYes](const Meanwhile& meanwhile) {
+        PanelPrompts prompts = PanelPrompts::dialogs();
+        prompts.askText = [meanwhile](QWidget*, const QString&, const QString&,
+                                      const QString&) {
+            meanwhile();
+            return std::optional<QString>(u"Keep it."_s);
+        };
+        prompts.confirm = askedYes(meanwhile);
+        panels().comments->setPrompts(prompts);
     };
     const auto clickChart = [this](const QString& toolTip) {
         QListWidget* list = panels().charts->list();
@@ -476,14 +666,113 @@ TEST_F(PanelDialogsTest, ObjectsDeletedWhileTheirQuestionIsOpenAreLeftAlone)
              openEntity(u"Wren the Charter"_s);
              trigger(u"codex.renameEntity"_s);
          }},
+        {"editing a source", u"Sources"_s, atlas, sourceHooks,
+         [&] { doubleClickRowHolding(panels().sources, atlas); }},
+        {"deleting a source", u"Sources"_s, atlas, sourceHooks,
+         [&] { pressOnRowHolding(panels().sources, atlas, Qt::Key_Delete); }},
+        {"attaching a PDF to a source", u"Sources"_s, atlas, sourceHooks,
+         [&] { chooseOnRowHolding(panels().sources, atlas, SourcesPanel::tr("Attach PDF…")); }},
+        {"editing a task in the task list", u"Tasks"_s, vault, taskHooks(panels().taskList),
+         [&] { doubleClickRowHolding(panels().taskList, vault); }},
+        {"deleting a task in the task list", u"Tasks"_s, vault, taskHooks(panels().taskList),
+         [&] { pressOnRowHolding(panels().taskList, vault, Qt::Key_Delete); }},
+        {"editing a card on the board", u"Board"_s, vault, taskHooks(panels().kanban),
+         [&] {
+             showBoard(u"Writing"_s);
+             doubleClickRowHolding(panels().kanban, vault);
+         }},
+        {"deleting a card on the board", u"Board"_s, vault, taskHooks(panels().kanban),
+         [&] {
+             showBoard(u"Writing"_s);
+             pressOnRowHolding(panels().kanban, vault, Qt::Key_Delete);
+         }},
+        {"editing a task in the agenda", u"Agenda"_s, vault, taskHooks(panels().agenda),
+         [&] { doubleClickRowHolding(panels().agenda, vault); }},
+        {"deleting a task in the agenda", u"Agenda"_s, vault, taskHooks(panels().agenda),
+         [&] { pressOnRowHolding(panels().agenda, vault, Qt::Key_Delete); }},
+        {"editing a submission", u"Submissions"_s, submission,
+         taskHooks(panels().submissions),
+         [&] { doubleClickRowHolding(panels().submissions, u"Riverlight Quarterly"_s); }},
+        {"deleting a submission", u"Submissions"_s, submission,
+         taskHooks(panels().submissions),
+         [&] {
+             pressOnRowHolding(panels().submissions, u"Riverlight Quarterly"_s, Qt::Key_Delete);
+         }},
+        {"renaming a picture in the gallery", u"Gallery"_s, picture,
+         [&, this](const Meanwhile& meanwhile) {
+             MediaGalleryHooks hooks = MediaGalleryHooks::interactive();
+             hooks.askText = [&, meanwhile](QWidget*, const QString&, const QString&,
+                                            const QString&) {
+                 return askedText(meanwhile, u"The lower river"_s);
+             };
+             panels().gallery->setHooks(hooks);
+         },
+         [&] { pressOnRowHolding(panels().gallery, picture, Qt::Key_F2); },
+         mediaCaptioned(picture)},
+        {"annotating a picture in the viewer", u"Media"_s, picture,
+         [&, this](const Meanwhile& meanwhile) {
+             MediaViewerHooks hooks = MediaViewerHooks::interactive();
+             hooks.askText = [&, meanwhile](QWidget*, const QString&, const QString&) {
+                 return askedText(meanwhile, u"Ford"_s);
+             };
+             panels().mediaViewer->setHooks(hooks);
+         },
+         [this] { annotateThePicture(); }, mediaCaptioned(picture)},
+        {"editing a language", u"Languages"_s, u"Chart-cant"_s,
+         [this](const Meanwhile& meanwhile) {
+             panels().languages->setEditorRunner(
+                 [meanwhile](const core::LanguageDefinition* current) {
+                     core::LanguageDefinition edited = current ? *current
+                                                               : core::LanguageDefinition();
+                     edited.name = u"Cant"_s;
+                     meanwhile();
+                     return std::optional<core::LanguageDefinition>(edited);
+                 });
+         },
+         [this] { doubleClickRowHolding(panels().languages, u"Chart-cant"_s); }},
+        {"deleting a language", u"Languages"_s, u"Chart-cant"_s,
+         [&, this](const Meanwhile& meanwhile) {
+             panels().languages->setConfirmation(askedYes(meanwhile));
+         },
+         [this] { pressOnRowHolding(panels().languages, u"Chart-cant"_s, Qt::Key_Delete); }},
+        {"editing a comment", u"Comments"_s, {}, commentPrompts,
+         [&] { chooseOnRowHolding(panels().comments, stair, CommentsPanel::tr("Edit…")); },
+         commentBy(u"Editor"_s), CommentsPanel::tr("Comment")},
+        {"replying to a comment", u"Comments"_s, {}, commentPrompts,
+         [&] { chooseOnRowHolding(panels().comments, stair, CommentsPanel::tr("Reply…")); },
+         commentBy(u"Editor"_s), CommentsPanel::tr("Comment")},
+        {"deleting a comment", u"Comments"_s, {}, commentPrompts,
+         [&] { pressOnRowHolding(panels().comments, stair, Qt::Key_Delete); },
+         commentBy(u"Editor"_s), CommentsPanel::tr("Comment")},
+        {"deleting a footnote", u"Footnotes"_s, u"Chapter One"_s,
+         [&, this](const Meanwhile& meanwhile) {
+             PanelPrompts prompts = PanelPrompts::dialogs();
+             prompts.confirm = askedYes(meanwhile);
+             panels().footnotes->setPrompts(prompts);
+         },
+         [this] {
+             openDocument(u"Chapter One"_s);
+             raiseDock(u"Footnotes"_s);
+             FootnotesPanel* footnotes = panels().footnotes;
+             ASSERT_GT(footnotes->noteList()->count(), 0);
+             clickRow(footnotes->noteList(),
+                      footnotes->noteList()->model()->index(0, 0));
+             for (QPushButton* button : footnotes->findChildren<QPushButton*>())
+                 if (button->text() == FootnotesPanel::tr("Delete"))
+                     click(button);
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         core::ContentId id;
-        for (const core::ContentId& each : project().ids()) {
-            const core::ContentObject* object = project().find(each);
-            if (app::objectTitle(object) == c.title)
-                id = each;
+        if (c.object) {
+            id = c.object();
+        } else {
+            for (const core::ContentId& each : project().ids()) {
+                const core::ContentObject* object = project().find(each);
+                if (app::objectTitle(object) == c.title)
+                    id = each;
+            }
         }
         ASSERT_FALSE(id.isNull());
         raiseDock(c.dock);
@@ -494,10 +783,247 @@ TEST_F(PanelDialogsTest, ObjectsDeletedWhileTheirQuestionIsOpenAreLeftAlone)
         });
         c.act();
         EXPECT_EQ(asked, 1);
-        EXPECT_EQ(status(), goneWhileAskingMessage(c.title));
+        EXPECT_EQ(status(), goneWhileAskingMessage(c.shown.isEmpty() ? c.title : c.shown));
         EXPECT_EQ(project().find(id), nullptr);
         expectUnchanged();
         putBackOnDisk();
+    }
+}
+
+// Plot threads live in the project's list, not as objects: the server takes the thread out of
+// that list while the writer answers the question about it.
+TEST_F(PanelDialogsTest, PlotThreadsDeletedWhileTheirQuestionIsOpenAreLeftAlone)
+{
+    const QString thread = u"The Drowned Quarter"_s;
+    const std::vector<core::PlotThread> threads = project().plotThreads();
+    int asked = 0;
+    const auto meanwhile = [&] {
+        ++asked;
+        changeOnDisk([&](core::Project& other) {
+            std::vector<core::PlotThread> left = other.plotThreads();
+            std::erase_if(left, [&](const core::PlotThread& t) { return t.name == thread; });
+            other.setPlotThreads(std::move(left));
+        });
+    };
+    PlotThreadPrompts prompts;
+    prompts.text = [&](const QString&, const QString&, const QString&) {
+        meanwhile();
+        return std::optional<QString>(u"Drowned"_s);
+    };
+    prompts.colour = [&](const QColor&, const QString&) {
+        meanwhile();
+        return QColor(u"#123456"_s);
+    };
+    prompts.item = [&](const QString&, const QString&, const QStringList& items, int) {
+        meanwhile();
+        return std::optional<QString>(items.value(0));
+    };
+    prompts.confirm = [&](const QString&, const QString&) {
+        meanwhile();
+        return true;
+    };
+    PlotThreadsPanel* panel = panels().plotThreads;
+    panel->setPrompts(prompts);
+
+    struct Case
+    {
+        const char* name;
+        std::function<void()> act;
+    };
+    const std::vector<Case> cases{
+        {"renaming", [&] { chooseOnRowHolding(panel, thread, PlotThreadsPanel::tr("Rename…")); }},
+        {"choosing its colour",
+         [&] { chooseOnRowHolding(panel, thread, PlotThreadsPanel::tr("Set Colour…")); }},
+        {"choosing its character",
+         [&] { chooseOnRowHolding(panel, thread, PlotThreadsPanel::tr("Character Arc…")); }},
+        {"deleting", [&] { pressOnRowHolding(panel, thread, Qt::Key_Delete); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        raiseDock(u"Plot Threads"_s);
+        asked = 0;
+        c.act();
+        EXPECT_EQ(asked, 1);
+        EXPECT_EQ(status(), goneWhileAskingMessage(thread));
+        EXPECT_EQ(project().plotThreads().size(), threads.size() - 1);
+        expectUnchanged();
+        changeOnDisk([&](core::Project& other) { other.setPlotThreads(threads); });
+    }
+}
+
+// The project is read again from disk while the writer answers: the answer goes to the object
+// as the project holds it then, and reaches the disk at the next save. Applied to the copy
+// from before the reload, it was lost (or written into freed memory).
+TEST_F(PanelDialogsTest, AnswersGivenDuringAReloadReachTheObjectAsItIsNow)
+{
+    const auto firstOf = [](const core::Project& project, const auto& matches)
+        -> const core::ContentObject* {
+        for (const auto& [id, object] : project.objects())
+            if (matches(object.get()))
+                return object.get();
+        return nullptr;
+    };
+    const auto picture = [&](const core::Project& project) {
+        return dynamic_cast<const core::Media*>(firstOf(project, [](const auto* object) {
+            return object->kind() == core::ObjectKind::Media;
+        }));
+    };
+    // An unrelated outside edit, another each time.
+    QString era;
+    const auto meanwhile = [&, this] {
+        era = u"of the Guild, "_s + QString::number(era.size());
+        changeOnDisk([&](core::Project& other) { other.calendar().setEraName(era); });
+    };
+    struct Case
+    {
+        const char* name;
+        QString dock;
+        std::function<void()> answer;
+        std::function<void()> act;
+        // The answer as the project holds it.
+        std::function<bool(const core::Project&)> applied;
+    };
+    const std::vector<Case> cases{
+        {"editing a source", u"Sources"_s,
+         [&, this] {
+             SourcesPanelHooks hooks = SourcesPanelHooks::interactive();
+             hooks.runSourceDialog = [&](SourceDialog& dialog) {
+                 dialog.setSource(dialog.sourceType(), u"The Atlas"_s, dialog.citationKey(),
+                                  dialog.fields());
+                 meanwhile();
+                 return true;
+             };
+             panels().sources->setHooks(hooks);
+         },
+         [this] { doubleClickRowHolding(panels().sources, u"The Evermere Atlas"_s); },
+         [&](const core::Project& project) {
+             return firstOf(project, [](const core::ContentObject* object) {
+                        return app::objectTitle(object) == u"The Atlas"_s;
+                    }) != nullptr;
+         }},
+        {"renaming a picture in the gallery", u"Gallery"_s,
+         [&, this] {
+             MediaGalleryHooks hooks = MediaGalleryHooks::interactive();
+             hooks.askText = [&](QWidget*, const QString&, const QString&, const QString&) {
+                 meanwhile();
+                 return std::optional<QString>(u"The lower river"_s);
+             };
+             panels().gallery->setHooks(hooks);
+         },
+         [this] {
+             pressOnRowHolding(panels().gallery, u"Evermere and the lower river"_s, Qt::Key_F2);
+         },
+         [&](const core::Project& project) {
+             return picture(project)->caption() == u"The lower river"_s;
+         }},
+        {"annotating a picture in the viewer", u"Media"_s,
+         [&, this] {
+             MediaViewerHooks hooks = MediaViewerHooks::interactive();
+             hooks.askText = [&](QWidget*, const QString&, const QString&) {
+                 meanwhile();
+                 return std::optional<QString>(u"Ford"_s);
+             };
+             panels().mediaViewer->setHooks(hooks);
+         },
+         // The row before renamed it.
+         [this] { annotateThePicture(u"The lower river"_s); },
+         [&](const core::Project& project) {
+             const auto& notes = picture(project)->annotations();
+             return std::any_of(notes.begin(), notes.end(),
+                                [](const auto& note) { return note.text == u"Ford"_s; });
+         }},
+        {"editing a language", u"Languages"_s,
+         [&, this] {
+             panels().languages->setEditorRunner(
+                 [&](const core::LanguageDefinition* current) {
+                     core::LanguageDefinition edited = *current;
+                     edited.grammarNotes = u"Head-final."_s;
+                     meanwhile();
+                     return std::optional<core::LanguageDefinition>(edited);
+                 });
+         },
+         [this] { doubleClickRowHolding(panels().languages, u"Chart-cant"_s); },
+         [&](const core::Project& project) {
+             const auto* language = dynamic_cast<const core::Language*>(
+                 firstOf(project, [](const core::ContentObject* object) {
+                     return object->kind() == core::ObjectKind::Language;
+                 }));
+             return language->definition().grammarNotes == u"Head-final."_s;
+         }},
+        {"editing a comment", u"Comments"_s,
+         [&, this] {
+             PanelPrompts prompts = PanelPrompts::dialogs();
+             prompts.askText = [&](QWidget*, const QString&, const QString&, const QString&) {
+                 meanwhile();
+                 return std::optional<QString>(u"Keep it."_s);
+             };
+             panels().comments->setPrompts(prompts);
+         },
+         [this] {
+             chooseOnRowHolding(panels().comments, u"The stair moving"_s,
+                                CommentsPanel::tr("Edit…"));
+         },
+         [&](const core::Project& project) {
+             return firstOf(project, [](const core::ContentObject* object) {
+                        const auto* comment = dynamic_cast<const core::Comment*>(object);
+                        return comment && comment->body() == u"Keep it."_s;
+                    }) != nullptr;
+         }},
+        {"renaming a plot thread", u"Plot Threads"_s,
+         [&, this] {
+             PlotThreadPrompts prompts;
+             prompts.text = [&](const QString&, const QString&, const QString&) {
+                 meanwhile();
+                 return std::optional<QString>(u"Drowned"_s);
+             };
+             panels().plotThreads->setPrompts(prompts);
+         },
+         [this] {
+             chooseOnRowHolding(panels().plotThreads, u"The Drowned Quarter"_s,
+                                PlotThreadsPanel::tr("Rename…"));
+         },
+         [&](const core::Project& project) {
+             const auto& threads = project.plotThreads();
+             return std::any_of(threads.begin(), threads.end(),
+                                [](const auto& thread) { return thread.name == u"Drowned"_s; });
+         }},
+        {"deleting a footnote", u"Footnotes"_s,
+         [&, this] {
+             PanelPrompts prompts = PanelPrompts::dialogs();
+             prompts.confirm = [&](QWidget*, const QString&, const QString&) {
+                 meanwhile();
+                 return true;
+             };
+             panels().footnotes->setPrompts(prompts);
+         },
+         [this] {
+             openDocument(u"Chapter One"_s);
+             raiseDock(u"Footnotes"_s);
+             FootnotesPanel* footnotes = panels().footnotes;
+             ASSERT_GT(footnotes->noteList()->count(), 0);
+             clickRow(footnotes->noteList(), footnotes->noteList()->model()->index(0, 0));
+             for (QPushButton* button : footnotes->findChildren<QPushButton*>())
+                 if (button->text() == FootnotesPanel::tr("Delete"))
+                     click(button);
+         },
+         [&](const core::Project& project) {
+             const auto* chapter = dynamic_cast<const core::Document*>(
+                 firstOf(project, [](const core::ContentObject* object) {
+                     return app::objectTitle(object) == u"Chapter One"_s;
+                 }));
+             return chapter->footnotes().empty();
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        raiseDock(c.dock);
+        c.answer();
+        c.act();
+        EXPECT_TRUE(c.applied(project())) << "the answer did not reach the reloaded project";
+        const auto reread = savedAndReread();
+        ASSERT_NE(reread, nullptr);
+        EXPECT_TRUE(c.applied(*reread->project())) << "the answer did not reach the disk";
+        EXPECT_EQ(reread->project()->calendar().eraName(), era);
     }
 }
 

@@ -274,6 +274,7 @@ void WindowScenario::installPrompts()
                 settle();
                 const int result = coin() ? QDialog::Accepted : QDialog::Rejected;
                 dialog.hide();
+                giveBackActivation();
                 return result;
             }
             unexpected(u"dialog "_s + QString::fromLatin1(dialog.metaObject()->className()));
@@ -285,8 +286,20 @@ void WindowScenario::installPrompts()
         settle();
         const int result = answer(dialog);
         dialog.hide();
+        giveBackActivation();
         return result;
     };
+}
+
+void WindowScenario::giveBackActivation()
+{
+    // As a window manager does when a dialog closes: its window is active again, so the
+    // next click gives the focus to what it lands on.
+    if (QApplication::activeWindow() == nullptr && window_->isVisible()) {
+        window_->activateWindow();
+        QApplication::setActiveWindow(window_.get());
+        settle();
+    }
 }
 
 bool WindowScenario::coin()
@@ -426,6 +439,9 @@ void WindowScenario::click(QWidget* widget, std::optional<QPoint> at)
         ADD_FAILURE() << "click on a hidden " << widget->metaObject()->className();
         return;
     }
+    // On a loaded machine the window can lose its activation to a closed pop-up or dialog;
+    // a click then moves no focus, which a real window manager never lets happen.
+    giveBackActivation();
     QTest::mouseClick(widget, Qt::LeftButton, {}, at.value_or(widget->rect().center()));
     settle();
 }

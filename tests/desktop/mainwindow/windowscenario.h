@@ -162,6 +162,7 @@ protected:
 private:
     void installPrompts();
     void closeStrayModal();
+    void giveBackActivation();
     bool unexpected(const QString& what);
     bool coin();
 

@@ -46,39 +46,61 @@ QString conflictHeadings(const std::vector<MergeConflict>& conflicts)
 McpToolResult keepMergedWithDisk(Workspace& workspace, McpChangeLog& log,
                                  const McpToolResult& result)
 {
+    const auto overlapping = [&](const std::vector<MergeConflict>& conflicts) {
+        workspace.reload();
+        return McpToolResult{
+            false, QStringLiteral("%1 But the change was not saved: another program changed "
+                                  "the same part of the project on disk meanwhile (%2). The "
+                                  "change was dropped and the project now holds what is on "
+                                  "disk; read it again and make the change anew.")
+                       .arg(result.text, conflictHeadings(conflicts))};
+    };
+    const auto saved = [&](const QString& text) {
+        log.entries.append(text);
+        return McpToolResult{true, text};
+    };
+    const auto notSaved = [&](const QString& reason) {
+        return McpToolResult{false, QStringLiteral("%1 Another program changed the project on "
+                                                   "disk meanwhile; the change was merged with "
+                                                   "those changes and stays in the open "
+                                                   "project, but saving failed: %2")
+                                        .arg(result.text, reason)};
+    };
+    const QString clearedHistory =
+        QStringLiteral("%1 (Another program changed the project on disk meanwhile; this "
+                       "change was merged with those changes and saved. The merge cleared the "
+                       "undo history, so undo_last cannot undo it.)")
+            .arg(result.text);
+
     QString reason;
     for (int attempt = 0; attempt < mergeAttempts; ++attempt) {
-        const Workspace::DiskMerge merge = workspace.mergeWithDisk();
-        if (!merge.conflicts.empty()) {
-            workspace.reload();
-            return {false,
-                    QStringLiteral("%1 But the change was not saved: another program changed "
-                                   "the same part of the project on disk meanwhile (%2). The "
-                                   "change was dropped and the project now holds what is on "
-                                   "disk; read it again and make the change anew.")
-                        .arg(result.text, conflictHeadings(merge.conflicts))};
-        }
-        if (!merge.merged) {
-            reason = merge.error;
-            continue;
+        // First file by file: only the files the other program changed are read and merged
+        // with this change, at the cost of those files. A large project would otherwise be
+        // read and merged whole for every collision with one outside write.
+        const Workspace::Adoption adoption = workspace.adoptExternalChanges();
+        if (adoption.outcome == Workspace::AdoptOutcome::Refused && !adoption.conflicts.empty())
+            return overlapping(adoption.conflicts);
+        if (adoption.outcome == Workspace::AdoptOutcome::Adopted)
+            McpIndexes::objectsChangedBeside(workspace, adoption.objects);
+        // The save wrote only what this change touched, so what it met is in those objects:
+        // adopting them dropped this step, with the older ones. What cannot be taken in file
+        // by file (project.json, a category, a project file), or what the watch has not
+        // reported yet, is merged whole.
+        if (adoption.outcome != Workspace::AdoptOutcome::Adopted) {
+            const Workspace::DiskMerge merge = workspace.mergeWithDisk();
+            if (!merge.conflicts.empty())
+                return overlapping(merge.conflicts);
+            if (!merge.merged) {
+                reason = merge.error;
+                continue;
+            }
         }
         const auto error = workspace.save();
-        if (!error) {
-            const QString text =
-                QStringLiteral("%1 (Another program changed the project on disk meanwhile; "
-                               "this change was merged with those changes and saved. The "
-                               "merge cleared the undo history, so undo_last cannot undo it.)")
-                    .arg(result.text);
-            log.entries.append(text);
-            return {true, text};
-        }
+        if (!error)
+            return saved(clearedHistory);
         reason = *error;
         if (!workspace.lastSaveMetOutsideChange())
-            return {false, QStringLiteral("%1 Another program changed the project on disk "
-                                          "meanwhile; the change was merged with those "
-                                          "changes and stays in the open project, but saving "
-                                          "failed: %2")
-                               .arg(result.text, reason)};
+            return notSaved(reason);
     }
     workspace.reload();
     return {false, QStringLiteral("%1 But the change was not saved: the project kept changing "

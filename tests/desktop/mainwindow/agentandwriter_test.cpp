@@ -23,7 +23,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
-#include <QProcess>
 #include <QStatusBar>
 #include <QTableWidget>
 #include <QTest>
@@ -84,21 +83,11 @@ public:
         return QJsonDocument::fromJson(file.readAll()).object();
     }
 
-    // One call of a tool through the real server, run on the project file.
-    void callServer(const QString& tool, const QJsonObject& arguments)
+    // One call of a tool through the real server; it must succeed.
+    void callServerOk(const QString& tool, const QJsonObject& arguments)
     {
-        QProcess server;
-        server.start(QStringLiteral(KS_MCP_BINARY), {projectFile()});
-        ASSERT_TRUE(server.waitForStarted());
-        const QJsonObject request{
-            {u"jsonrpc"_s, u"2.0"_s},
-            {u"id"_s, 1},
-            {u"method"_s, u"tools/call"_s},
-            {u"params"_s, QJsonObject{{u"name"_s, tool}, {u"arguments"_s, arguments}}}};
-        server.write(QJsonDocument(request).toJson(QJsonDocument::Compact) + '\n');
-        server.closeWriteChannel();
-        ASSERT_TRUE(server.waitForFinished(30000));
-        const QByteArray reply = server.readAllStandardOutput();
+        const QByteArray reply = callServer(tool, arguments);
+        ASSERT_FALSE(reply.isEmpty());
         ASSERT_FALSE(reply.contains("\"isError\":true")) << reply.toStdString();
     }
 
@@ -106,11 +95,11 @@ public:
     {
         switch (edit) {
         case AgentEdit::Append:
-            callServer(u"append_to_document"_s,
+            callServerOk(u"append_to_document"_s,
                        {{u"title"_s, u"Chapter One"_s}, {u"text"_s, agentWords}});
             break;
         case AgentEdit::Synopsis:
-            callServer(u"update_document"_s,
+            callServerOk(u"update_document"_s,
                        {{u"title"_s, u"Chapter One"_s}, {u"synopsis"_s, agentSynopsis}});
             break;
         case AgentEdit::SameParagraph: {
@@ -121,7 +110,7 @@ public:
                     .split(u"\n\n"_s);
             ASSERT_GE(paragraphs.size(), 3);
             paragraphs[2] = agentParagraph;
-            callServer(u"update_document"_s, {{u"title"_s, u"Chapter One"_s},
+            callServerOk(u"update_document"_s, {{u"title"_s, u"Chapter One"_s},
                                               {u"body"_s, paragraphs.join(u"\n\n"_s)}});
             break;
         }

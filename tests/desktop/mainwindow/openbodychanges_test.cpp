@@ -30,7 +30,6 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
-#include <QProcess>
 #include <QPushButton>
 #include <QTest>
 #include <QTreeView>
@@ -186,21 +185,9 @@ public:
     // unsaved edits and takes the change in when it notices it.
     void serverEdit()
     {
-        QProcess server;
-        server.start(QStringLiteral(KS_MCP_BINARY), {projectFile()});
-        ASSERT_TRUE(server.waitForStarted());
-        const QJsonObject request{
-            {u"jsonrpc"_s, u"2.0"_s},
-            {u"id"_s, 1},
-            {u"method"_s, u"tools/call"_s},
-            {u"params"_s,
-             QJsonObject{{u"name"_s, u"append_to_document"_s},
-                         {u"arguments"_s, QJsonObject{{u"title"_s, u"Chapter One"_s},
-                                                      {u"text"_s, u"The server's line."_s}}}}}};
-        server.write(QJsonDocument(request).toJson(QJsonDocument::Compact) + '\n');
-        server.closeWriteChannel();
-        ASSERT_TRUE(server.waitForFinished(30000));
-        const QByteArray reply = server.readAllStandardOutput();
+        const QByteArray reply =
+            callServer(u"append_to_document"_s, {{u"title"_s, u"Chapter One"_s},
+                                                 {u"text"_s, u"The server's line."_s}});
         ASSERT_TRUE(reply.contains("Appended")) << reply.toStdString();
         window().externalChanges().checkExternalChanges();
         settle();

@@ -76,41 +76,8 @@ using namespace Qt::StringLiterals;
 namespace ks::desktop {
 namespace {
 
-// The first child of that kind whose tool tip is the given one.
-template <typename Widget>
-Widget* childWithToolTip(QWidget* parent, const QString& toolTip)
-{
-    for (Widget* child : parent->findChildren<Widget*>()) {
-        if (child->toolTip() == toolTip)
-            return child;
-    }
-    ADD_FAILURE() << "no widget with the tool tip " << toolTip.toStdString();
-    return nullptr;
-}
-
-// Chooses an entry of the next pop-up menu once it shows, as the writer's click would.
-void chooseInNextMenu(const QString& text)
-{
-    auto* timer = new QTimer;
-    timer->setInterval(10);
-    QObject::connect(timer, &QTimer::timeout, [timer, text] {
-        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-        if (!menu)
-            return;
-        timer->stop();
-        timer->deleteLater();
-        for (QAction* action : menu->actions()) {
-            if (action->text() == text) {
-                menu->setActiveAction(action);
-                QTest::keyClick(menu, Qt::Key_Return);
-                return;
-            }
-        }
-        ADD_FAILURE() << "no menu entry " << text.toStdString();
-        menu->close();
-    });
-    timer->start();
-}
+using test::childWithToolTip;
+using test::chooseInNextMenu;
 
 // The first row of the view, at any depth and in any column, whose text holds the given one.
 QModelIndex rowHolding(const QAbstractItemView* view, const QString& text)

@@ -50,39 +50,8 @@ using namespace Qt::StringLiterals;
 namespace ks::desktop {
 namespace {
 
-QPushButton* buttonWithToolTip(QWidget* parent, const QString& toolTip)
-{
-    for (QPushButton* child : parent->findChildren<QPushButton*>()) {
-        if (child->toolTip() == toolTip)
-            return child;
-    }
-    ADD_FAILURE() << "no button with the tool tip " << toolTip.toStdString();
-    return nullptr;
-}
-
-// Chooses an entry of the next pop-up menu once it shows, as the writer's click would.
-void chooseInNextMenu(const QString& text)
-{
-    auto* timer = new QTimer;
-    timer->setInterval(10);
-    QObject::connect(timer, &QTimer::timeout, [timer, text] {
-        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-        if (!menu)
-            return;
-        timer->stop();
-        timer->deleteLater();
-        for (QAction* action : menu->actions()) {
-            if (action->text() == text) {
-                menu->setActiveAction(action);
-                QTest::keyClick(menu, Qt::Key_Return);
-                return;
-            }
-        }
-        ADD_FAILURE() << "no menu entry " << text.toStdString();
-        menu->close();
-    });
-    timer->start();
-}
+using test::childWithToolTip;
+using test::chooseInNextMenu;
 
 class PanelDocksTest : public test::WindowScenario
 {
@@ -169,7 +138,7 @@ TEST_F(PanelDocksTest, ImportedDelimitedTextKeepsItsCarriageReturns)
         };
         sheets->setPrompts(prompts);
         chooseInNextMenu(c.menuEntry);
-        click(buttonWithToolTip(sheets, SpreadsheetPanel::tr("Import or export CSV / TSV files")));
+        click(childWithToolTip<QPushButton>(sheets, SpreadsheetPanel::tr("Import or export CSV / TSV files")));
         const auto* sheet = project().findAs<core::Spreadsheet>(sheets->currentSpreadsheetId());
         ASSERT_NE(sheet, nullptr);
         EXPECT_EQ(sheet->title(), name);

@@ -30,6 +30,7 @@
 #include <QJsonObject>
 #include <QLabel>
 #include <QMenu>
+#include <QProcess>
 #include <QTest>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -444,6 +445,52 @@ void WindowScenario::click(QWidget* widget, std::optional<QPoint> at)
     giveBackActivation();
     QTest::mouseClick(widget, Qt::LeftButton, {}, at.value_or(widget->rect().center()));
     settle();
+}
+
+void chooseInNextMenu(const QString& text)
+{
+    auto* timer = new QTimer;
+    timer->setInterval(10);
+    QObject::connect(timer, &QTimer::timeout, [timer, text] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu)
+            return;
+        timer->stop();
+        timer->deleteLater();
+        for (QAction* action : menu->actions()) {
+            if (action->text() == text) {
+                menu->setActiveAction(action);
+                QTest::keyClick(menu, Qt::Key_Return);
+                return;
+            }
+        }
+        ADD_FAILURE() << "no menu entry " << text.toStdString();
+        menu->close();
+    });
+    timer->start();
+}
+
+QByteArray WindowScenario::callServer(const QString& tool, const QJsonObject& arguments) const
+{
+    QProcess server;
+    server.start(QStringLiteral(KS_MCP_BINARY), {projectFile()});
+    if (!server.waitForStarted()) {
+        ADD_FAILURE() << "the server did not start";
+        return {};
+    }
+    const QJsonObject request{
+        {QStringLiteral("jsonrpc"), QStringLiteral("2.0")},
+        {QStringLiteral("id"), 1},
+        {QStringLiteral("method"), QStringLiteral("tools/call")},
+        {QStringLiteral("params"),
+         QJsonObject{{QStringLiteral("name"), tool}, {QStringLiteral("arguments"), arguments}}}};
+    server.write(QJsonDocument(request).toJson(QJsonDocument::Compact) + '\n');
+    server.closeWriteChannel();
+    if (!server.waitForFinished(30000)) {
+        ADD_FAILURE() << "the server did not finish " << tool.toStdString();
+        return {};
+    }
+    return server.readAllStandardOutput();
 }
 
 void WindowScenario::chooseInCombo(QComboBox* combo, const QString& text)

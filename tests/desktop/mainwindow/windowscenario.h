@@ -19,6 +19,7 @@
 #include "core/id.h"
 
 #include <QDockWidget>
+#include <QJsonObject>
 #include <QPointer>
 #include <QString>
 #include <QStringList>
@@ -49,6 +50,21 @@ class DocumentEditor;
 
 namespace ks::test {
 
+// The first child of that kind whose tool tip is the given one (a failure when none).
+template <typename Widget>
+Widget* childWithToolTip(QWidget* parent, const QString& toolTip)
+{
+    for (Widget* child : parent->template findChildren<Widget*>()) {
+        if (child->toolTip() == toolTip)
+            return child;
+    }
+    ADD_FAILURE() << "no widget with the tool tip " << toolTip.toStdString();
+    return nullptr;
+}
+
+// Chooses an entry of the next pop-up menu once it shows, as the writer's click would.
+void chooseInNextMenu(const QString& text);
+
 class WindowScenario : public testing::Test
 {
 protected:
@@ -64,6 +80,10 @@ protected:
     desktop::DocumentEditor& editor() const;
     // Where the sample project was saved.
     QString projectFile() const { return projectFile_; }
+    // One call of a tool through the real server, run on the project file as another
+    // program beside the window; the server's reply, or empty (and a failure) when it did not
+    // run to its end.
+    QByteArray callServer(const QString& tool, const QJsonObject& arguments) const;
     const TempDir& folder() const { return dir_; }
 
     // ---- Answers ---------------------------------------------------------------------------

@@ -124,14 +124,18 @@ public:
             event->type() == QEvent::MouseButtonPress
             || (event->type() == QEvent::KeyPress
                 && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Space);
-        if (watched == extension_ && opens && toolBar_ && extension_->menu())
-            fillOverflow(toolBar_, extension_->menu());
+        // The button also sees events while it is being destroyed, when it is no longer a
+        // QToolButton: compare it as an object and cast only what opens the menu.
+        if (!opens || watched != extension_ || !toolBar_)
+            return false;
+        if (auto* button = qobject_cast<QToolButton*>(watched); button && button->menu())
+            fillOverflow(toolBar_, button->menu());
         return false;
     }
 
 private:
     QPointer<QToolBar> toolBar_;
-    QPointer<QToolButton> extension_;
+    QPointer<QObject> extension_;
 };
 
 } // namespace

@@ -354,6 +354,10 @@ void CodexController::applyAudienceFilter()
 {
     Panels& p = panels();
     const QString audience = audienceCombo_->currentData().toString();
+    // Each project the window opens comes here with the choice it already has: rebuilding and
+    // unfolding the trees again would cost seconds on a large project, and undo the folds.
+    if (p.codexModel->audience() == audience && p.documentModel->audience() == audience)
+        return;
     p.codexModel->setAudience(audience);
     p.documentModel->setAudience(audience);
     p.codexTree->expandAll();
@@ -362,11 +366,13 @@ void CodexController::applyAudienceFilter()
 }
 
 void CodexController::selectCodexItem(const core::ContentId& entityId,
-                                      const core::ContentId& categoryId, bool announce)
+                                      const core::ContentId& categoryId, bool announce,
+                                      bool rebuild)
 {
     app::CodexTreeModel* model = panels().codexModel;
     QTreeView* tree = panels().codexTree;
-    model->refresh();
+    if (rebuild)
+        model->refresh();
     const QModelIndex index = !entityId.isNull()     ? model->indexForId(entityId)
                               : !categoryId.isNull() ? model->indexForCategoryId(categoryId)
                                                      : QModelIndex();
@@ -377,7 +383,8 @@ void CodexController::selectCodexItem(const core::ContentId& entityId,
         tree->setCurrentIndex(index);
         tree->scrollTo(index);
     }
-    panels().editor->refreshEntityNames();
+    if (rebuild)
+        panels().editor->refreshEntityNames();
 }
 
 void CodexController::newCategory()

@@ -65,9 +65,11 @@ public:
     // Rebuilds the tree and makes the entity, else the category, its current row with the
     // row's ancestors expanded; the editor re-reads the entity names either way. With
     // announce the tree's selection handler shows the row in the inspector; without it the
-    // panels keep what they show (the views' refresh).
+    // panels keep what they show (the views' refresh). Without rebuild the tree and the
+    // editor's names are taken as current: they were just built for a project the window
+    // moved to.
     void selectCodexItem(const core::ContentId& entityId, const core::ContentId& categoryId,
-                         bool announce = true);
+                         bool announce = true, bool rebuild = true);
 
     // The audience filter: the choices follow the project's audiences, the models follow the
     // choice.

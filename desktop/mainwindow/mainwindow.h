@@ -148,7 +148,7 @@ private:
     void buildStatusBar();
     void followProjectSession();
     void onProjectReplaced();
-    void refreshPanels(bool includingFocused);
+    void refreshPanels(bool includingFocused, bool modelsCurrent = false);
     void refreshDeferredPanel();
 
     // Destroyed in reverse order: the controllers first (while every panel and the

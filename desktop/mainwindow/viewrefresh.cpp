@@ -156,7 +156,8 @@ void MainWindow::onProjectReplaced()
     selection_.clear();
     deferredPanel_ = nullptr;
     panels_.bindSession(&workspace(), staleViews_);
-    refreshViews();
+    // Binding built the trees and the editor's names for this project already.
+    refreshPanels(true, true);
 }
 
 void MainWindow::refreshViews()
@@ -170,7 +171,7 @@ void MainWindow::refreshCodexSelection(const core::ContentId& entityId,
     codex_->selectCodexItem(entityId, categoryId, false);
 }
 
-void MainWindow::refreshPanels(bool includingFocused)
+void MainWindow::refreshPanels(bool includingFocused, bool modelsCurrent)
 {
     const Panels& p = panels_;
     // Every view that shows project data, in the order they are refreshed.
@@ -222,9 +223,13 @@ void MainWindow::refreshPanels(bool includingFocused)
     // its document (undo, redo, replace, a variant, a restore, an assistant's edit) is read
     // again here, before its next commit could write the old text back.
     p.editor->followStoredText();
-    refreshCodexSelection(selection_.entity, selection_.category);
+    if (modelsCurrent)
+        codex_->selectCodexItem(selection_.entity, selection_.category, false, false);
+    else
+        refreshCodexSelection(selection_.entity, selection_.category);
     refresh(p.codexInspector, [&p] { p.codexInspector->refresh(); });
-    p.documentModel->refresh();
+    if (!modelsCurrent)
+        p.documentModel->refresh();
     reselect(p.documentsTree, p.documentModel->indexForId(selection_.document));
     for (const auto& [panel, run] : views)
         refresh(panel, run);

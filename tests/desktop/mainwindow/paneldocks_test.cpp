@@ -5,6 +5,7 @@
 #include "windowscenario.h"
 
 #include "app/storage/workspace.h"
+#include "app/world/codextreemodel.h"
 #include "app/world/documenttreemodel.h"
 #include "core/document.h"
 #include "core/project.h"
@@ -259,6 +260,53 @@ TEST_F(PanelDocksTest, TheDocumentsTreeStaysOpenAcrossReloadsAndNewDocuments)
     settle();
     EXPECT_FALSE(tree->isExpanded(model->indexForId(folded))) << "a folded row";
     EXPECT_EQ(folds().first, folds().second - 1);
+}
+
+// Opening or reloading a project unfolds the codex, but a category the writer folded stays
+// folded when the project is read again.
+TEST_F(PanelDocksTest, TheCodexKeepsAFoldAcrossAReload)
+{
+    QTreeView* tree = panels().codexTree;
+    const app::CodexTreeModel* model = panels().codexModel;
+    std::vector<core::ContentId> parents;
+    std::vector<QModelIndex> pending{QModelIndex()};
+    while (!pending.empty()) {
+        const QModelIndex parent = pending.back();
+        pending.pop_back();
+        for (int row = 0; row < model->rowCount(parent); ++row) {
+            const QModelIndex index = model->index(row, 0, parent);
+            if (model->rowCount(index) == 0)
+                continue;
+            EXPECT_TRUE(tree->isExpanded(index)) << "opened folded";
+            parents.push_back(model->categoryIdAt(index));
+            pending.push_back(index);
+        }
+    }
+    ASSERT_GE(parents.size(), 2U);
+
+    // The writer folds the first category with the keyboard.
+    const core::ContentId folded = parents.front();
+    const QRect row = tree->visualRect(model->indexForCategoryId(folded));
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, row.center());
+    QTest::keyClick(tree, Qt::Key_Left);
+    ASSERT_FALSE(tree->isExpanded(model->indexForCategoryId(folded)));
+
+    auto other = app::Workspace::openWithLayout(
+        projectFile(), {folder().filePath(u"other/copies"_s),
+                        folder().filePath(u"other/backups"_s), u"20260101-000000000"_s});
+    ASSERT_TRUE(other.has_value());
+    (*other)->project()->calendar().setEraName(u"of the Guild"_s);
+    (*other)->markModified();
+    ASSERT_EQ((*other)->save(), std::nullopt);
+    window().externalChanges().checkExternalChanges();
+    ASSERT_EQ(window().statusBar()->currentMessage(), u"Updated with external changes."_s);
+    settle();
+
+    for (const core::ContentId& id : parents) {
+        const QModelIndex index = model->indexForCategoryId(id);
+        ASSERT_TRUE(index.isValid());
+        EXPECT_EQ(tree->isExpanded(index), id != folded) << "after a silent reload";
+    }
 }
 
 // At the window sizes writers use, the Inspector and Document Info fit the width of their

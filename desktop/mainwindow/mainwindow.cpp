@@ -139,7 +139,12 @@ MainWindow::MainWindow(std::unique_ptr<app::Settings> settings, QWidget* parent)
 }
 
 // Members go in reverse order of declaration; see the header.
-MainWindow::~MainWindow() = default;
+MainWindow::~MainWindow()
+{
+    // Destroying the docks moves the application's focus, and by then this is no longer a
+    // whole MainWindow: no focus change may reach it any more.
+    disconnect(qApp, &QApplication::focusChanged, this, nullptr);
+}
 
 void MainWindow::createControllers()
 {

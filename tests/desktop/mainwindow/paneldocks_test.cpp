@@ -58,6 +58,20 @@ class PanelDocksTest : public test::WindowScenario
 {
 protected:
     const Panels& panels() const { return window().panels(); }
+
+    // Another program edits the project file; the window reloads it silently.
+    void anotherProgramSavesTheProject()
+    {
+        auto other = app::Workspace::openWithLayout(
+            projectFile(), {folder().filePath(u"other/copies"_s),
+                            folder().filePath(u"other/backups"_s), u"20260101-000000000"_s});
+        ASSERT_TRUE(other.has_value());
+        (*other)->project()->calendar().setEraName(u"of the Guild"_s);
+        (*other)->markModified();
+        ASSERT_EQ((*other)->save(), std::nullopt);
+        window().externalChanges().checkExternalChanges();
+        ASSERT_EQ(window().statusBar()->currentMessage(), u"Updated with external changes."_s);
+    }
 };
 
 // Typing a formula and clicking cells writes their references, in the dock: the scroll area
@@ -211,16 +225,8 @@ TEST_F(PanelDocksTest, TheDocumentsTreeStaysOpenAcrossReloadsAndNewDocuments)
     ASSERT_GT(codexParents, 0);
     EXPECT_EQ(foldsOf(panels().codexTree).first, codexParents);
 
-    // Another program edits the project file; the window reloads it silently.
-    auto other = app::Workspace::openWithLayout(
-        projectFile(), {folder().filePath(u"other/copies"_s),
-                        folder().filePath(u"other/backups"_s), u"20260101-000000000"_s});
-    ASSERT_TRUE(other.has_value());
-    (*other)->project()->calendar().setEraName(u"of the Guild"_s);
-    (*other)->markModified();
-    ASSERT_EQ((*other)->save(), std::nullopt);
-    window().externalChanges().checkExternalChanges();
-    ASSERT_EQ(window().statusBar()->currentMessage(), u"Updated with external changes."_s);
+    anotherProgramSavesTheProject();
+    ASSERT_FALSE(HasFatalFailure());
     EXPECT_EQ(folds(), std::pair(parents, parents)) << "after a silent reload";
     EXPECT_EQ(foldsOf(panels().codexTree), std::pair(codexParents, codexParents))
         << "the codex after a silent reload";
@@ -291,15 +297,8 @@ TEST_F(PanelDocksTest, TheCodexKeepsAFoldAcrossAReload)
     QTest::keyClick(tree, Qt::Key_Left);
     ASSERT_FALSE(tree->isExpanded(model->indexForCategoryId(folded)));
 
-    auto other = app::Workspace::openWithLayout(
-        projectFile(), {folder().filePath(u"other/copies"_s),
-                        folder().filePath(u"other/backups"_s), u"20260101-000000000"_s});
-    ASSERT_TRUE(other.has_value());
-    (*other)->project()->calendar().setEraName(u"of the Guild"_s);
-    (*other)->markModified();
-    ASSERT_EQ((*other)->save(), std::nullopt);
-    window().externalChanges().checkExternalChanges();
-    ASSERT_EQ(window().statusBar()->currentMessage(), u"Updated with external changes."_s);
+    anotherProgramSavesTheProject();
+    ASSERT_FALSE(HasFatalFailure());
     settle();
 
     for (const core::ContentId& id : parents) {

@@ -28,6 +28,7 @@
 #include "desktop/mainwindow/timelinecontroller.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDockWidget>

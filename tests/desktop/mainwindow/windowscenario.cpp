@@ -423,6 +423,9 @@ QWidget* WindowScenario::focusWidget() const
 
 void WindowScenario::pressKey(Qt::Key key, Qt::KeyboardModifiers modifiers)
 {
+    // As for clicks: a key reaches the focus and the window's shortcuts only in the active
+    // window, which a closed pop-up or dialog can leave without activation on a loaded machine.
+    giveBackActivation();
     QWidget* target = QApplication::focusWidget();
     if (!target)
         target = window_.get();

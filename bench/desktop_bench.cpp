@@ -16,6 +16,7 @@
 #include "bench/benchproject.h"
 #include "core/document.h"
 #include "core/project.h"
+#include "tests/support/memorysettings.h"
 #include "desktop/editor/documenteditor.h"
 #include "desktop/mainwindow/dockmanager.h"
 #include "desktop/mainwindow/mainwindow.h"
@@ -39,25 +40,6 @@ namespace {
 
 using namespace Qt::StringLiterals;
 using ks::bench::BenchFolder;
-
-class MemorySettings : public ks::app::Settings
-{
-public:
-    std::optional<QString> value(QStringView key) const override
-    {
-        const auto it = values_.find(key.toString());
-        return it == values_.end() ? std::nullopt : std::optional<QString>(it->second);
-    }
-    void setValue(QStringView key, const QString& value) override
-    {
-        values_[key.toString()] = value;
-    }
-    bool contains(QStringView key) const override { return values_.contains(key.toString()); }
-    void remove(QStringView key) override { values_.erase(key.toString()); }
-
-private:
-    std::map<QString, QString> values_;
-};
 
 // The application, made once, with every per-user folder inside a temporary one. It is never
 // destroyed: at exit Qt's own globals may already be gone.
@@ -86,7 +68,7 @@ QApplication& application()
 std::unique_ptr<ks::desktop::MainWindow> makeWindow()
 {
     application();
-    auto window = std::make_unique<ks::desktop::MainWindow>(std::make_unique<MemorySettings>());
+    auto window = std::make_unique<ks::desktop::MainWindow>(std::make_unique<ks::test::MemorySettings>());
     window->prompts().question = [](const QString&, const QString&) { return true; };
     window->prompts().warning = [](const QString&, const QString&) {};
     window->prompts().information = [](const QString&, const QString&) {};

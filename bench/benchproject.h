@@ -19,12 +19,34 @@
 #include <QTemporaryDir>
 
 #include <cstdint>
+#include <cstdlib>
 #include <map>
 #include <memory>
 
 #include <unistd.h>
 
 namespace ks::bench {
+
+// Points every per-user folder of this process, and of the programs it starts from now on,
+// below root: working copies, backups, settings and caches never reach the user's own.
+inline void useScratchHome(const QString& root)
+{
+    const QByteArray home = QFile::encodeName(root);
+    ::setenv("HOME", home.constData(), 1);
+    ::setenv("XDG_CONFIG_HOME", (home + "/config").constData(), 1);
+    ::setenv("XDG_DATA_HOME", (home + "/data").constData(), 1);
+    ::setenv("XDG_CACHE_HOME", (home + "/cache").constData(), 1);
+}
+
+#ifdef KS_MCP_BINARY
+// The server binary to measure: this build's, or the one KS_MCP_SERVER in the environment
+// names (an older build, say).
+inline QByteArray mcpServerBinary()
+{
+    const char* server = std::getenv("KS_MCP_SERVER");
+    return QByteArray(server && *server ? server : KS_MCP_BINARY);
+}
+#endif
 
 inline QString benchText(std::uint32_t seed, int words)
 {

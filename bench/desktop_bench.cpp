@@ -50,11 +50,7 @@ QApplication& application()
     static char name[] = "desktop_bench";
     static char* argv[] = {name, nullptr};
     static QApplication* app = [] {
-        const QByteArray root = home.path().toLocal8Bit();
-        ::setenv("HOME", root.constData(), 1);
-        ::setenv("XDG_CONFIG_HOME", (root + "/config").constData(), 1);
-        ::setenv("XDG_DATA_HOME", (root + "/data").constData(), 1);
-        ::setenv("XDG_CACHE_HOME", (root + "/cache").constData(), 1);
+        ks::bench::useScratchHome(home.path());
         ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
         QStandardPaths::setTestModeEnabled(true);
         auto* made = new QApplication(argc, argv);

@@ -7,6 +7,7 @@
 // binary to measure.
 
 #include "bench/benchproject.h"
+#include "tests/support/outsiderace.h"
 
 #include <QByteArray>
 #include <QDir>
@@ -81,12 +82,7 @@ public:
 
     QByteArray callTool(int id, const QString& name, const QJsonObject& arguments)
     {
-        const QJsonObject request{
-            {u"jsonrpc"_s, u"2.0"_s},
-            {u"id"_s, id},
-            {u"method"_s, u"tools/call"_s},
-            {u"params"_s, QJsonObject{{u"name"_s, name}, {u"arguments"_s, arguments}}}};
-        return call(QJsonDocument(request).toJson(QJsonDocument::Compact));
+        return call(ks::test::toolCallRequest(id, name, arguments));
     }
 
     // The server's resident set in bytes, from /proc: now ("VmRSS:") or at its peak so far
@@ -110,7 +106,8 @@ private:
     {
         if (bench_.folder.isEmpty())
             return;
-        const QByteArray home = QFile::encodeName(bench_.dir.filePath(u"home"_s));
+        const QString home = bench_.dir.filePath(u"home"_s);
+        const QByteArray server = ks::bench::mcpServerBinary();
         int toServer[2];
         int fromServer[2];
         if (pipe(toServer) != 0 || pipe(fromServer) != 0)
@@ -122,15 +119,9 @@ private:
             close(toServer[1]);
             close(fromServer[0]);
             // Working copies and backups go below the scratch folder, never the user's.
-            setenv("HOME", home.constData(), 1);
-            setenv("XDG_DATA_HOME", (home + "/data").constData(), 1);
-            setenv("XDG_CONFIG_HOME", (home + "/config").constData(), 1);
+            ks::bench::useScratchHome(home);
             const QByteArray project = QFile::encodeName(bench_.folder);
-            // KS_MCP_SERVER measures another build of the server (an older one, say).
-            const char* server = std::getenv("KS_MCP_SERVER");
-            if (!server || !*server)
-                server = KS_MCP_BINARY;
-            execl(server, server, project.constData(), nullptr);
+            execl(server.constData(), server.constData(), project.constData(), nullptr);
             _exit(127);
         }
         close(toServer[0]);
@@ -329,17 +320,7 @@ void mcpFirstCallAfterOutsideChange(benchmark::State& state)
         ++id;
         Target& target = targets[std::size_t(id) % targets.size()];
         target.json.insert(u"body"_s, u"<p>Rewritten outside, round %1.</p>"_s.arg(id) + body);
-        {
-            QFile file(target.path + u".tmp"_s);
-            if (!file.open(QIODevice::WriteOnly)
-                || file.write(QJsonDocument(target.json).toJson()) < 0) {
-                state.SkipWithError("could not write the document file");
-                break;
-            }
-        }
-        if (std::rename(QFile::encodeName(target.path + u".tmp"_s).constData(),
-                        QFile::encodeName(target.path).constData())
-            != 0) {
+        if (!ks::test::saveAsAnEditor(target.path, QJsonDocument(target.json).toJson())) {
             state.SkipWithError("could not replace the document file");
             break;
         }

@@ -8,6 +8,7 @@
 
 #include "app/storage/singlefile.h"
 #include "app/storage/workspace.h"
+#include "bench/benchproject.h"
 #include "core/document.h"
 #include "core/project.h"
 #include "tests/support/outsiderace.h"
@@ -46,17 +47,13 @@ QString makeProject(const QTemporaryDir& dir, const QString& name, bool file)
 
 QString serverBinary()
 {
-    const char* server = std::getenv("KS_MCP_SERVER");
-    return QString::fromLocal8Bit(server && *server ? server : KS_MCP_BINARY);
+    return QFile::decodeName(ks::bench::mcpServerBinary());
 }
 
 // Working copies and backups go below the scratch folder, never the user's.
 void isolate(const QTemporaryDir& dir)
 {
-    const QByteArray home = QFile::encodeName(dir.filePath(u"home"_s));
-    setenv("HOME", home.constData(), 1);
-    setenv("XDG_DATA_HOME", (home + "/data").constData(), 1);
-    setenv("XDG_CONFIG_HOME", (home + "/config").constData(), 1);
+    ks::bench::useScratchHome(dir.filePath(u"home"_s));
 }
 
 void racingSaves(benchmark::State& state, bool file)

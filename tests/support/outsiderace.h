@@ -27,7 +27,18 @@
 
 namespace ks::test {
 
-// A server kept running between calls, so that the disk can change in between.
+// One tools/call request, compact, without the line's end.
+inline QByteArray toolCallRequest(int id, const QString& name, const QJsonObject& arguments)
+{
+    const QJsonObject request{{"jsonrpc", "2.0"},
+                              {"id", id},
+                              {"method", "tools/call"},
+                              {"params", QJsonObject{{"name", name}, {"arguments", arguments}}}};
+    return QJsonDocument(request).toJson(QJsonDocument::Compact);
+}
+
+// A server kept running between calls, so that the disk can change in between. The server
+// ends when this does: its input is closed, and it is waited for.
 class McpServerProcess
 {
 public:
@@ -49,22 +60,26 @@ public:
     bool started() const { return started_; }
     QByteArray errors() { return process_.readAllStandardError(); }
 
+    // The reply line to a tools/call, as the server wrote it; empty when none came.
+    QByteArray callToolReply(const QString& name, const QJsonObject& arguments)
+    {
+        process_.write(toolCallRequest(++id_, name, arguments) + '\n');
+        while (!process_.canReadLine())
+            if (!process_.waitForReadyRead(30000))
+                return {};
+        return process_.readLine();
+    }
+
     // The text of a tools/call; isError tells whether the tool failed.
     QString callTool(const QString& name, const QJsonObject& arguments, bool* isError = nullptr)
     {
-        const QJsonObject request{
-            {"jsonrpc", "2.0"},
-            {"id", ++id_},
-            {"method", "tools/call"},
-            {"params", QJsonObject{{"name", name}, {"arguments", arguments}}}};
-        process_.write(QJsonDocument(request).toJson(QJsonDocument::Compact) + '\n');
-        while (!process_.canReadLine())
-            if (!process_.waitForReadyRead(30000)) {
-                if (isError)
-                    *isError = true;
-                return QStringLiteral("no reply");
-            }
-        const QJsonObject reply = QJsonDocument::fromJson(process_.readLine()).object();
+        const QByteArray line = callToolReply(name, arguments);
+        if (line.isEmpty()) {
+            if (isError)
+                *isError = true;
+            return QStringLiteral("no reply");
+        }
+        const QJsonObject reply = QJsonDocument::fromJson(line).object();
         const QJsonObject result = reply.value("result").toObject();
         if (isError)
             *isError = !reply.contains("result") || result.value("isError").toBool();
@@ -121,8 +136,8 @@ public:
     bool change(const QString& relative,
                 const std::function<std::optional<QJsonObject>(QJsonObject)>& edit) const
     {
-        if (!isProjectFile()) {
-            const QString path = QDir(path_).filePath(relative);
+        const auto changeIn = [&](const QString& folder) {
+            const QString path = QDir(folder).filePath(relative);
             const QByteArray bytes = readWhole(path);
             if (bytes.isEmpty())
                 return false;
@@ -130,16 +145,12 @@ public:
             if (!edited)
                 return QFile::remove(path);
             return saveAsAnEditor(path, QJsonDocument(*edited).toJson());
-        }
+        };
+        if (!isProjectFile())
+            return changeIn(path_);
         QTemporaryDir unpacked;
-        if (!unpacked.isValid() || !app::extractProjectFile(path_, unpacked.path()))
-            return false;
-        const QString path = QDir(unpacked.path()).filePath(relative);
-        const QByteArray bytes = readWhole(path);
-        if (bytes.isEmpty())
-            return false;
-        const auto edited = edit(QJsonDocument::fromJson(bytes).object());
-        if (edited ? !saveAsAnEditor(path, QJsonDocument(*edited).toJson()) : !QFile::remove(path))
+        if (!unpacked.isValid() || !app::extractProjectFile(path_, unpacked.path())
+            || !changeIn(unpacked.path()))
             return false;
         const auto packed = app::packProjectFolder(unpacked.path());
         return packed && saveAsAnEditor(path_, *packed);

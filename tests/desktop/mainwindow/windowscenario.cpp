@@ -14,6 +14,7 @@
 #include "desktop/mainwindow/panels.h"
 #include "app/world/codextreemodel.h"
 #include "app/world/documenttreemodel.h"
+#include "support/outsiderace.h"
 
 #include <QAbstractItemView>
 #include <QAction>
@@ -25,12 +26,12 @@
 #include <QDirIterator>
 #include <QDockWidget>
 #include <QFile>
+#include <QFileInfo>
 #include <QFormLayout>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
 #include <QMenu>
-#include <QProcess>
 #include <QTest>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -475,25 +476,20 @@ void chooseInNextMenu(const QString& text)
 
 QByteArray WindowScenario::callServer(const QString& tool, const QJsonObject& arguments) const
 {
-    QProcess server;
-    server.start(QStringLiteral(KS_MCP_BINARY), {projectFile()});
-    if (!server.waitForStarted()) {
-        ADD_FAILURE() << "the server did not start";
-        return {};
+    // Ended, its input closed, before the reply is handed back: the server has saved and gone.
+    QByteArray reply;
+    {
+        ks::test::McpServerProcess server(QStringLiteral(KS_MCP_BINARY),
+                                          QFileInfo(projectFile()).absolutePath(), projectFile());
+        if (!server.started()) {
+            ADD_FAILURE() << "the server did not start";
+            return {};
+        }
+        reply = server.callToolReply(tool, arguments);
     }
-    const QJsonObject request{
-        {QStringLiteral("jsonrpc"), QStringLiteral("2.0")},
-        {QStringLiteral("id"), 1},
-        {QStringLiteral("method"), QStringLiteral("tools/call")},
-        {QStringLiteral("params"),
-         QJsonObject{{QStringLiteral("name"), tool}, {QStringLiteral("arguments"), arguments}}}};
-    server.write(QJsonDocument(request).toJson(QJsonDocument::Compact) + '\n');
-    server.closeWriteChannel();
-    if (!server.waitForFinished(30000)) {
-        ADD_FAILURE() << "the server did not finish " << tool.toStdString();
-        return {};
-    }
-    return server.readAllStandardOutput();
+    if (reply.isEmpty())
+        ADD_FAILURE() << "the server did not answer " << tool.toStdString();
+    return reply;
 }
 
 void WindowScenario::chooseInCombo(QComboBox* combo, const QString& text)

@@ -415,8 +415,13 @@ QStringList ProjectFileRecord::paths() const
     return paths;
 }
 
-void ProjectFileRecord::setEntry(const QByteArray& key, Entry entry)
+void ProjectFileRecord::setEntry(const QByteArray& given, Entry entry)
 {
+    // A key made by QFile::encodeName has room for three bytes a character, and the record
+    // keeps one key per file of the project for as long as it is open: it keeps them at
+    // their length.
+    QByteArray key = given;
+    key.squeeze();
     if (entry.stamp.modified + granularityOf(entry.stamp) > entry.recordedAt)
         racy_.insert(key);
     else

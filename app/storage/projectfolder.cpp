@@ -14,9 +14,12 @@
 #include <QJsonDocument>
 #include <QJsonParseError>
 #include <QSaveFile>
+#include <QScopeGuard>
 
 #include <algorithm>
-#include <atomic>
+#include <condition_variable>
+#include <mutex>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -207,20 +210,69 @@ QString fileNameOf(const core::ContentId& id)
     return id.toString() + u".json"_s;
 }
 
-// Runs work(i) for every i below count on a few threads, this one among them.
-template <typename Work>
-void inParallel(qsizetype count, Work work)
+// Runs read(i) for every i below count on a few threads and hands each result to take(i,
+// result) on this thread in index order, as soon as it and every one before it are read.
+// The readers never wait for each other, only for the taker when they are `ahead` results in
+// front of it, so that a slow or descheduled reader holds up nothing but its own result and
+// a large folder is never held twice. When take returns false the readers stop and the
+// result is false.
+template <typename Result, typename Read, typename Take>
+bool readInOrder(qsizetype count, Read read, Take take)
 {
-    const unsigned threads = std::clamp(std::thread::hardware_concurrency(), 1u, 4u);
-    std::atomic<qsizetype> next = 0;
+    constexpr qsizetype ahead = 1024;
+    const unsigned readers = std::clamp(std::thread::hardware_concurrency(), 1u, 4u);
+    const qsizetype ring = std::max<qsizetype>(1, std::min(count, ahead));
+    std::vector<std::optional<Result>> slots(static_cast<std::size_t>(ring));
+    std::mutex mutex;
+    std::condition_variable stored;   // a reader stored a result
+    std::condition_variable moved;    // the taker took one, or stopped
+    qsizetype next = 0;               // the next index to read
+    qsizetype taken = 0;              // results handed to take so far
+    bool stop = false;
     const auto run = [&] {
-        for (qsizetype i = next++; i < count; i = next++)
-            work(i);
+        for (;;) {
+            qsizetype i = 0;
+            {
+                std::unique_lock lock(mutex);
+                moved.wait(lock, [&] { return stop || next >= count || next < taken + ring; });
+                if (stop || next >= count)
+                    return;
+                i = next++;
+            }
+            Result result = read(i);
+            {
+                const std::lock_guard lock(mutex);
+                slots[std::size_t(i % ring)] = std::move(result);
+            }
+            stored.notify_one();
+        }
     };
-    std::vector<std::jthread> helpers;
-    for (unsigned t = 1; t < threads && qsizetype(t) < count; ++t)
-        helpers.emplace_back(run);
-    run();
+    std::vector<std::jthread> threads;
+    // However this returns, the readers stop before they are joined.
+    const auto stopReaders = qScopeGuard([&] {
+        {
+            const std::lock_guard lock(mutex);
+            stop = true;
+        }
+        moved.notify_all();
+    });
+    for (unsigned t = 0; t < readers && qsizetype(t) < count; ++t)
+        threads.emplace_back(run);
+    for (qsizetype i = 0; i < count; ++i) {
+        std::optional<Result> result;
+        {
+            std::unique_lock lock(mutex);
+            auto& slot = slots[std::size_t(i % ring)];
+            stored.wait(lock, [&] { return slot.has_value(); });
+            result = std::move(slot);
+            slot.reset();
+            ++taken;
+        }
+        moved.notify_all();
+        if (!take(i, std::move(*result)))
+            return false;
+    }
+    return true;
 }
 
 std::optional<QString> loadObjects(core::Project& project, const QString& folder,
@@ -233,35 +285,29 @@ std::optional<QString> loadObjects(core::Project& project, const QString& folder
     const QDir dir(objectsPath);
     record.reserveMore(names->size());
     // Reading and parsing the files is most of an open, and each file stands alone: a few
-    // threads do it a batch at a time, touching nothing but their own results. The objects
-    // join the project here, in name order, so the first bad file in that order is the one
-    // reported, as it would be one file after another.
-    constexpr qsizetype batchSize = 256;
-    std::vector<QString> paths;
-    std::vector<ObjectFileRead> reads;
-    for (qsizetype start = 0; start < names->size(); start += batchSize) {
-        const qsizetype count = std::min(batchSize, names->size() - start);
-        paths.clear();
-        for (qsizetype i = 0; i < count; ++i)
-            paths.push_back(dir.filePath((*names)[start + i]));
-        reads.clear();
-        reads.resize(std::size_t(count));
-        inParallel(count, [&](qsizetype i) {
-            reads[std::size_t(i)] = readObjectFile(paths[std::size_t(i)]);
-        });
-        for (qsizetype i = 0; i < count; ++i) {
-            ObjectFileRead& read = reads[std::size_t(i)];
-            if (!read.error.isEmpty())
-                return read.error;
+    // threads do it, touching nothing but their own results. The objects join the project
+    // here, in name order, so the first bad file in that order is the one reported, as it
+    // would be one file after another.
+    std::optional<QString> error;
+    readInOrder<ObjectFileRead>(
+        names->size(), [&](qsizetype i) { return readObjectFile(dir.filePath((*names)[i])); },
+        [&](qsizetype i, ObjectFileRead read) {
+            if (!read.error.isEmpty()) {
+                error = read.error;
+                return false;
+            }
             const core::ContentId id = read.object->id();
-            if (!project.addObject(std::move(read.object)))
-                return u"Duplicate object id %1 in %2"_s.arg(id.toString(), paths[std::size_t(i)]);
-            const QString& name = (*names)[start + i];
+            if (!project.addObject(std::move(read.object))) {
+                error = u"Duplicate object id %1 in %2"_s.arg(id.toString(),
+                                                              dir.filePath((*names)[i]));
+                return false;
+            }
+            const QString& name = (*names)[i];
             misnamed = misnamed || name != fileNameOf(id);
             record.remember(objectsName + u'/' + name, read.bytes, read.stamp);
-        }
-    }
-    return std::nullopt;
+            return true;
+        });
+    return error;
 }
 
 std::optional<QString> loadTaxonomy(core::Project& project, const QString& folder,

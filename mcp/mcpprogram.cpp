@@ -143,9 +143,9 @@ int runServer(int argc, char** argv)
     while (std::getline(std::cin, line)) {
         const auto reply =
             server->handleLine(QString::fromUtf8(line.data(), static_cast<qsizetype>(line.size())));
-        if (!reply)
-            continue;
-        std::cout << reply->toUtf8().toStdString() << '\n' << std::flush;
+        if (reply)
+            std::cout << reply->toUtf8().toStdString() << '\n' << std::flush;
+        releasePendingMemory();
     }
     server.reset();
     indexes.reset();

@@ -7,6 +7,7 @@
 #include <QStringList>
 
 #include <cstdio>
+#include <utility>
 
 #if defined(__GLIBC__)
 #include <malloc.h>
@@ -150,10 +151,20 @@ void reportUnadopted(McpChangeLog& log, const QString& error)
     std::fflush(stderr);
 }
 
+// Set by releaseFreedMemory, cleared by releasePendingMemory.
+bool memoryToRelease = false;
+
 } // namespace
 
 void releaseFreedMemory()
 {
+    memoryToRelease = true;
+}
+
+void releasePendingMemory()
+{
+    if (!std::exchange(memoryToRelease, false))
+        return;
 #if defined(__GLIBC__)
     malloc_trim(0);
 #endif

@@ -38,10 +38,14 @@ McpToolResult runMutation(Workspace& workspace, McpChangeLog& log, const QString
 // editing may go on.
 QString unadoptedChangeRefusal(const McpChangeLog& log);
 
-// Hands the pages that loading a project freed back to the system: the server lives long and
-// should hold what the project needs, not what reading it needed. Called after every open
-// and reload.
+// Hands the pages that loading a project or building an index freed back to the system: the
+// server lives long and should hold what the project needs, not what reading it needed.
+// Called after every open, reload and index build. The work waits until the reply at hand
+// has gone out (releasePendingMemory), so that no client waits for it.
 void releaseFreedMemory();
+// Does what releaseFreedMemory asked for since the last time; the line loop calls it after
+// each line it has answered.
+void releasePendingMemory();
 
 // Takes in what changed on disk before a tool runs (Workspace::adoptExternalChanges), with
 // the indexes following, and reloads only what cannot be taken in file by file; a change

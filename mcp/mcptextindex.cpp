@@ -154,7 +154,10 @@ void McpTextIndex::build(const Workspace& workspace)
     mentionsOf_.clear();
     const core::Project& project = *workspace.project();
     const MountedLibraries& libraries = workspace.libraries();
-    for (const core::ContentId& id : libraries.allObjectIds(project))
+    const std::vector<core::ContentId> ids = libraries.allObjectIds(project);
+    // Nearly every object has a row: room for all at once, none for growth.
+    rows_.reserve(ids.size());
+    for (const core::ContentId& id : ids)
         if (auto row = rowOf(id, libraries.findObject(project, id)))
             rows_.push_back(std::move(*row));
 }

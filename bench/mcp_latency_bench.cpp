@@ -28,6 +28,7 @@
 #include <string>
 #include <vector>
 
+#include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -110,7 +111,8 @@ private:
         const QByteArray server = ks::bench::mcpServerBinary();
         int toServer[2];
         int fromServer[2];
-        if (pipe(toServer) != 0 || pipe(fromServer) != 0)
+        // Closed on exec: a server started later must not hold this one's input open.
+        if (pipe2(toServer, O_CLOEXEC) != 0 || pipe2(fromServer, O_CLOEXEC) != 0)
             return;
         pid_ = fork();
         if (pid_ == 0) {
@@ -156,6 +158,14 @@ private:
     QByteArray buffer_;
 };
 
+// The server's resident set once it has done what the calls so far left to do: a ping is
+// answered only after that.
+qint64 settledResidentBytes(ServerSession& server)
+{
+    server.call(R"({"jsonrpc":"2.0","id":"settle","method":"ping"})");
+    return server.residentBytes();
+}
+
 double percentile(std::vector<double> values, double fraction)
 {
     if (values.empty())
@@ -168,7 +178,7 @@ void report(benchmark::State& state, const std::vector<double>& millis, ServerSe
 {
     state.counters["p50_ms"] = percentile(millis, 0.5);
     state.counters["p90_ms"] = percentile(millis, 0.9);
-    const double rss = double(server.residentBytes());
+    const double rss = double(settledResidentBytes(server));
     state.counters["rss_MiB"] = rss / (1024 * 1024);
     state.counters["project_MiB"] = double(server.projectBytes()) / (1024 * 1024);
     state.counters["rss_per_project_byte"] = rss / double(std::max<qint64>(1, server.projectBytes()));
@@ -341,27 +351,47 @@ void mcpFirstCallAfterOutsideChange(benchmark::State& state)
 }
 
 // Spawn to the first reply (the server opens the project before it reads a line), against
-// reading and parsing every JSON file of the project here with QJsonDocument.
+// reading and parsing every JSON file of the project here with QJsonDocument. spawn_floor_ms
+// is the same open of a project without objects: what starting the program costs whatever
+// the project. The memory is the server's resident set once the open has settled, and once
+// get_entity has built the index of entity mentions, each also per byte of the project.
 void mcpOpen(benchmark::State& state)
 {
-    const auto& folder = ks::bench::BenchFolder::of(int(state.range(0)));
-    if (folder.folder.isEmpty()) {
+    const int objects = int(state.range(0));
+    const auto& folder = ks::bench::BenchFolder::of(objects);
+    const auto& empty = ks::bench::BenchFolder::of(0);
+    if (folder.folder.isEmpty() || empty.folder.isEmpty()) {
         state.SkipWithError("could not write the project");
         return;
     }
-    std::vector<double> millis;
-    double rss = 0;
-    for (auto _ : state) {
+    const auto timeOpen = [](const ks::bench::BenchFolder& project,
+                             std::unique_ptr<ServerSession>& server) {
         const auto start = std::chrono::steady_clock::now();
-        ServerSession server(folder);
+        server = std::make_unique<ServerSession>(project);
         const auto stop = std::chrono::steady_clock::now();
-        if (!server.ok()) {
+        return std::chrono::duration<double, std::milli>(stop - start).count();
+    };
+    std::vector<double> millis;
+    std::vector<double> floor;
+    std::unique_ptr<ServerSession> server;
+    for (auto _ : state) {
+        std::unique_ptr<ServerSession> bare;
+        floor.push_back(timeOpen(empty, bare));
+        millis.push_back(timeOpen(folder, server));
+        if (!server->ok() || !bare->ok()) {
             state.SkipWithError("the server did not start");
             return;
         }
-        millis.push_back(std::chrono::duration<double, std::milli>(stop - start).count());
-        rss = double(server.residentBytes());
     }
+    const double rss = double(settledResidentBytes(*server));
+    const QByteArray reply = server->callTool(
+        1, u"get_entity"_s, {{u"name"_s, u"Person %1"_s.arg(objects / 2 + objects / 4)}});
+    if (!reply.contains("\"result\"") || reply.contains("\"isError\":true")) {
+        state.SkipWithError(reply.left(300).toStdString().c_str());
+        return;
+    }
+    const double rssMentions = double(settledResidentBytes(*server));
+    server.reset();
     std::vector<double> yardstick;
     for (int round = 0; round < 3; ++round) {
         const auto start = std::chrono::steady_clock::now();
@@ -377,12 +407,16 @@ void mcpOpen(benchmark::State& state)
     }
     const double open = percentile(millis, 0.5);
     const double plain = percentile(yardstick, 0.5);
+    const double bytes = double(std::max<qint64>(1, folder.bytes));
     state.counters["p50_ms"] = open;
+    state.counters["spawn_floor_ms"] = percentile(floor, 0.5);
     state.counters["read_parse_ms"] = plain;
     state.counters["open_per_read_parse"] = open / std::max(plain, 1e-9);
     state.counters["rss_MiB"] = rss / (1024 * 1024);
-    state.counters["project_MiB"] = double(folder.bytes) / (1024 * 1024);
-    state.counters["rss_per_project_byte"] = rss / double(std::max<qint64>(1, folder.bytes));
+    state.counters["rss_mentions_MiB"] = rssMentions / (1024 * 1024);
+    state.counters["project_MiB"] = bytes / (1024 * 1024);
+    state.counters["rss_per_project_byte"] = rss / bytes;
+    state.counters["rss_mentions_per_project_byte"] = rssMentions / bytes;
 }
 
 // Each row at 1,000 and 10,000 objects with the given number of calls, and at 100,000 with

@@ -176,9 +176,10 @@ INSTANTIATE_TEST_SUITE_P(
                     u"Invalid JSON in file: %1"_s}),
     [](const testing::TestParamInfo<LoadFailure>& info) { return std::string(info.param.name); });
 
-// A folder of many objects is read a batch at a time, several files at once; what a load
-// finds must not depend on that: every object arrives, and of several bad files (in one
-// batch or in different ones) the first in name order is the one reported.
+// A folder of many objects is read several files at once, up to a window of files ahead of
+// those joining the project; what a load finds must not depend on that: every object
+// arrives, and of several bad files (near each other or far apart) the first in name order
+// is the one reported. A bad file early stops readers that wait for the window to move on.
 TEST(ProjectFolderTest, ManyFilesLoadAsIfReadOneAfterAnother)
 {
     struct Case
@@ -195,11 +196,12 @@ TEST(ProjectFolderTest, ManyFilesLoadAsIfReadOneAfterAnother)
         {"a bad file, then more in later batches", {401, 402, 650, 999}, {}, 401},
         {"a duplicate before a bad file", {800}, {530}, 530, true},
         {"a bad file before a duplicate", {12}, {530}, 12},
+        {"a bad file beyond the first window", {2100, 2400}, {}, 2100},
     };
     const auto idOf = [](int number) {
         return u"00000000-0000-4000-8000-%1"_s.arg(number, 12, 10, QLatin1Char('0'));
     };
-    constexpr int count = 1000;
+    constexpr int count = 2500;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         test::TempDir dir;

@@ -5,6 +5,7 @@
 #include "boardtesting.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
@@ -172,6 +173,7 @@ TEST_F(KanbanBoardTest, ContextMenuEntriesAndMoveTo)
     script.typedText = QStringLiteral(" Typed ");
     script.menuChoice = QStringLiteral("New Card…");
     Q_EMIT todo.view->customContextMenuRequested(QPoint(10, 390));
+    QCoreApplication::sendPostedEvents();
     EXPECT_EQ(script.menuEntries, (QStringList{"New Card…"}));
     EXPECT_EQ(titlesIn("To Do"), (std::vector<QString>{"A", "Typed"}));
 
@@ -181,6 +183,7 @@ TEST_F(KanbanBoardTest, ContextMenuEntriesAndMoveTo)
     todo.view->resize(220, 400);
     const QPoint onFirst = todo.view->visualRect(todo.model->index(0)).center();
     Q_EMIT todo.view->customContextMenuRequested(onFirst);
+    QCoreApplication::sendPostedEvents();
     EXPECT_EQ(script.menuEntries,
               (QStringList{"Edit Task…", "Move to", "Move to/Doing", "Move to/Done", "-",
                            "Delete Task", "-", "New Card…"}));
@@ -198,20 +201,24 @@ TEST_F(KanbanBoardTest, DeleteAsksAndEditRebuildsOnlyWhenAccepted)
 
     script.acceptEditor = false;
     Q_EMIT shortcut(todo.view, QKeySequence(Qt::Key_F2))->activated();
+    QCoreApplication::sendPostedEvents();
     EXPECT_EQ(script.editedIds, std::vector<core::ContentId>{id});
     EXPECT_EQ(changed.count(), 0);
     script.acceptEditor = true;
-    Q_EMIT todo.view->doubleClicked(todo.model->index(0));
+    Q_EMIT todo.view->activated(todo.model->index(0));
+    QCoreApplication::sendPostedEvents();
     EXPECT_EQ(changed.count(), 1);
 
     todo = column("To Do");
     todo.view->setCurrentIndex(todo.model->index(0));
     script.answerYes = false;
     Q_EMIT shortcut(todo.view, QKeySequence::Delete)->activated();
+    QCoreApplication::sendPostedEvents();
     EXPECT_EQ(script.questions, QStringList{"Delete Task: Delete the task \"Outline\"?"});
     EXPECT_TRUE(workspace.project()->contains(id));
     script.answerYes = true;
     Q_EMIT shortcut(todo.view, QKeySequence::Delete)->activated();
+    QCoreApplication::sendPostedEvents();
     EXPECT_FALSE(workspace.project()->contains(id));
     EXPECT_EQ(changed.count(), 2);
 }

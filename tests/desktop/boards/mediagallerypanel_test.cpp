@@ -11,7 +11,7 @@
 #include <QDir>
 #include <QImage>
 #include <QLineEdit>
-#include <QListWidget>
+#include <QListView>
 #include <QMenu>
 #include <QShortcut>
 #include <QStackedWidget>
@@ -52,13 +52,15 @@ protected:
         return static_cast<core::Media*>(workspace.project()->addObject(std::move(media)));
     }
 
-    QListWidget* list() { return panel.findChild<QListWidget*>(); }
+    QListView* list() { return panel.view(); }
+    QString textAt(int row) { return list()->model()->index(row, 0).data().toString(); }
+    void setCurrentRow(int row) { list()->setCurrentIndex(list()->model()->index(row, 0)); }
     int page() { return panel.findChild<QStackedWidget*>()->currentIndex(); }
     QStringList captions()
     {
         QStringList result;
-        for (int i = 0; i < list()->count(); ++i)
-            result << list()->item(i)->text();
+        for (int i = 0; i < list()->model()->rowCount(); ++i)
+            result << textAt(i);
         result.sort();
         return result;
     }
@@ -126,27 +128,26 @@ TEST_F(MediaGalleryPanelTest, ImportRenameRemove)
     EXPECT_EQ(page(), 1);
     chosen = outside.filePath("map.png");
     panel.findChild<QToolButton*>()->click();
-    ASSERT_EQ(list()->count(), 1);
-    EXPECT_EQ(list()->item(0)->text(), "map");
-    EXPECT_EQ(list()->item(0)->toolTip(), "assets/map-1.png");
+    ASSERT_EQ(list()->model()->rowCount(), 1);
+    EXPECT_EQ(textAt(0), "map");
+    EXPECT_EQ(list()->model()->index(0, 0).data(Qt::ToolTipRole).toString(), "assets/map-1.png");
     const core::ContentId id = workspace.project()->ids().at(0);
     EXPECT_EQ(workspace.project()->findAs<core::Media>(id)->mediaKind(), core::MediaKind::Image);
 
-    list()->setCurrentRow(0);
+    setCurrentRow(0);
     typed = QStringLiteral("map");
     Q_EMIT shortcut(QKeySequence(Qt::Key_F2))->activated();
     EXPECT_EQ(workspace.undoStack().count(), 1);
     typed = QString();
-    list()->setCurrentRow(0);
+    setCurrentRow(0);
     Q_EMIT shortcut(QKeySequence(Qt::Key_F2))->activated();
     EXPECT_EQ(workspace.undoStack().count(), 2);
     EXPECT_EQ(workspace.project()->findAs<core::Media>(id)->caption(), QString());
 
-    list()->setCurrentRow(-1);
-    list()->setCurrentItem(nullptr);
+    list()->setCurrentIndex({});
     Q_EMIT shortcut(QKeySequence::Delete)->activated();
     EXPECT_EQ(workspace.undoStack().count(), 2);
-    list()->setCurrentRow(0);
+    setCurrentRow(0);
     Q_EMIT shortcut(QKeySequence::Delete)->activated();
     EXPECT_FALSE(workspace.project()->contains(id));
     workspace.undoStack().undo();

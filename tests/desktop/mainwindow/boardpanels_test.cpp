@@ -34,6 +34,7 @@
 #include <QImage>
 #include <QJsonObject>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListView>
 #include <QMenu>
 #include <QMimeData>
@@ -130,9 +131,12 @@ protected:
         QComboBox* chooser = test::childWithToolTip<QComboBox>(
             panels().kanban, KanbanBoard::tr("Choose which task board to show"));
         ASSERT_NE(chooser, nullptr);
-        // Typed: a closed combo box jumps to the item its name starts with.
-        if (chooser->currentText() != board)
+        // Typed: a closed combo box jumps to the item its name starts with. Keys typed within
+        // the input interval add to the last search, so the last one has to be over.
+        if (chooser->currentText() != board) {
+            settle(QApplication::keyboardInputInterval() + 50);
             QTest::keyClicks(chooser, board);
+        }
         settle();
         ASSERT_EQ(chooser->currentText(), board);
     }
@@ -480,6 +484,92 @@ TEST_F(BoardPanelsTest, AThumbnailFollowsItsFileReplacedOnDisk)
     touched.close();
     panels().gallery->refresh();
     EXPECT_EQ(thumbnailSize(picture), QSize(20, 60)) << "was " << before.width();
+}
+
+TEST_F(BoardPanelsTest, ACardTypedIntoAColumnIsAddedTrimmedAtItsEndInOneStep)
+{
+    showBoard(u"Writing"_s);
+    QListView* doing = column(u"Doing"_s);
+    ASSERT_NE(doing, nullptr);
+    QLineEdit* edit = doing->parentWidget()->findChild<QLineEdit*>();
+    ASSERT_NE(edit, nullptr);
+    click(edit);
+    type(u"   "_s);
+    pressEnter();
+    EXPECT_FALSE(undoStack().canUndo());
+    EXPECT_EQ(edit->text(), u"   "_s);
+
+    type(u"Second draft  "_s);
+    pressEnter();
+    EXPECT_EQ(undoStack().count(), 1);
+    EXPECT_EQ(titlesIn(u"Doing"_s), (QStringList{vault, u"Second draft"_s}));
+    EXPECT_EQ(header(u"Doing"_s), u"Doing  (2)"_s);
+    EXPECT_TRUE(edit->text().isEmpty());
+    // The column stayed: the focus is still where the writer typed.
+    EXPECT_EQ(focusWidget(), edit);
+
+    // Away from the edit, whose own typing Undo would take back first.
+    clickRow(doing, rowHolding(doing, vault));
+    trigger(u"edit.undo"_s);
+    EXPECT_EQ(titlesIn(u"Doing"_s), QStringList{vault});
+}
+
+TEST_F(BoardPanelsTest, ACollapsedCardStaysCollapsedAcrossBoardsAndRefreshes)
+{
+    showBoard(u"Writing"_s);
+    const auto cardHeight = [this] {
+        QListView* doing = column(u"Doing"_s);
+        return doing ? doing->visualRect(rowHolding(doing, vault)).height() : -1;
+    };
+    const int expanded = cardHeight();
+    QListView* doing = column(u"Doing"_s);
+    ASSERT_NE(doing, nullptr);
+    const QRect card = doing->visualRect(rowHolding(doing, vault)).adjusted(13, 13, -13, -13);
+    // The arrow's strip at the right edge of the card's text.
+    click(doing->viewport(), QPoint(card.right() - 4, card.top() + 20));
+    const int collapsed = cardHeight();
+    EXPECT_LT(collapsed, expanded);
+
+    showBoard(u"Tasks"_s);
+    showBoard(u"Writing"_s);
+    panels().kanban->refresh();
+    settle();
+    EXPECT_EQ(cardHeight(), collapsed);
+    doing = column(u"Doing"_s);
+    click(doing->viewport(), QPoint(card.right() - 4, card.top() + 20));
+    EXPECT_EQ(cardHeight(), expanded);
+}
+
+TEST_F(BoardPanelsTest, TheGalleryFiltersByKindAndSearchesCaptions)
+{
+    changeOnDisk([](app::Workspace& other) {
+        other.project()->addObject(std::make_unique<core::Media>(
+            core::ContentId::generate(), core::MediaKind::Audio, u"Theme map"_s));
+        other.project()->addObject(std::make_unique<core::Media>(
+            core::ContentId::generate(), core::MediaKind::Image, u"Portrait"_s));
+    });
+    gallery();
+    QStringList all = captions();
+    all.sort();
+    EXPECT_EQ(all, (QStringList{picture, u"Portrait"_s, u"Theme map"_s}));
+
+    QComboBox* kind = test::childWithToolTip<QComboBox>(
+        panels().gallery, MediaGalleryPanel::tr("Show only one kind of media"));
+    chooseInCombo(kind, MediaGalleryPanel::tr("Audio"));
+    EXPECT_EQ(captions(), QStringList{u"Theme map"_s});
+    chooseInCombo(kind, MediaGalleryPanel::tr("Images"));
+    QLineEdit* search = nullptr;
+    for (QLineEdit* edit : panels().gallery->findChildren<QLineEdit*>())
+        if (edit->placeholderText() == MediaGalleryPanel::tr("Search media…"))
+            search = edit;
+    ASSERT_NE(search, nullptr);
+    click(search);
+    type(u" RIVER "_s);
+    EXPECT_EQ(captions(), QStringList{picture});
+    type(u"nothing"_s);
+    EXPECT_TRUE(captions().isEmpty());
+    // A search that finds nothing leaves the grid, not the empty state.
+    EXPECT_FALSE(galleryShowsEmptyState());
 }
 
 // The panels' dialogs and menus, answered after the server deleted the task or the picture

@@ -13,10 +13,12 @@
 #include "core/task.h"
 #include "core/undostack.h"
 #include "desktop/boards/kanbanboard.h"
+#include "desktop/boards/modalprompts.h"
 #include "desktop/boards/mediagallerypanel.h"
 #include "desktop/boards/taskviewhooks.h"
 #include "desktop/mainwindow/externalchangescontroller.h"
 #include "desktop/mainwindow/panels.h"
+#include "support/iconbuttons.h"
 
 #include <QAbstractItemModel>
 #include <QAction>
@@ -43,6 +45,7 @@
 #include <QStatusBar>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -127,18 +130,26 @@ protected:
     // ---- The board -------------------------------------------------------------------------
     void showBoard(const QString& board)
     {
-        raiseDock(u"Board"_s);
+        // As tall as the window allows, as the writer drags the dock's edge, so that a column
+        // shows a few cards and room below them.
+        window().resizeDocks({raiseDock(u"Board"_s)}, {2000}, Qt::Vertical);
+        settle();
         QComboBox* chooser = test::childWithToolTip<QComboBox>(
             panels().kanban, KanbanBoard::tr("Choose which task board to show"));
         ASSERT_NE(chooser, nullptr);
-        // Typed: a closed combo box jumps to the item its name starts with. Keys typed within
-        // the input interval add to the last search, so the last one has to be over.
-        if (chooser->currentText() != board) {
+        chooseByTyping(chooser, board);
+    }
+    // Typed: a closed combo box jumps to the item its name starts with. Keys typed within the
+    // input interval add to the last search, so the last one has to be over.
+    void chooseByTyping(QComboBox* combo, const QString& item)
+    {
+        ASSERT_NE(combo, nullptr);
+        if (combo->currentText() != item) {
             settle(QApplication::keyboardInputInterval() + 50);
-            QTest::keyClicks(chooser, board);
+            QTest::keyClicks(combo, item);
         }
         settle();
-        ASSERT_EQ(chooser->currentText(), board);
+        ASSERT_EQ(combo->currentText(), item);
     }
     QListView* column(const QString& status) const
     {
@@ -370,6 +381,24 @@ TEST_F(BoardPanelsTest, ACardDraggedToAnotherColumnMovesInOneStepThatUndoRestore
     EXPECT_EQ(undoStack().count(), steps);
 }
 
+TEST_F(BoardPanelsTest, ACardDroppedOntoOneFurtherDownItsColumnLandsWhereItWasDropped)
+{
+    showBoard(u"Writing"_s);
+    QListView* todo = column(u"To Do"_s);
+    ASSERT_NE(todo, nullptr);
+    click(todo->parentWidget()->findChild<QLineEdit*>());
+    type(u"B"_s);
+    pressEnter();
+    type(u"C"_s);
+    pressEnter();
+    const QString catalogue = u"Check the Guild vault catalogue"_s;
+    ASSERT_EQ(titlesIn(u"To Do"_s), (QStringList{catalogue, u"B"_s, u"C"_s}));
+    dragCard(todo, rowHolding(todo, catalogue), todo,
+             todo->visualRect(rowHolding(todo, u"C"_s)).center());
+    EXPECT_EQ(titlesIn(u"To Do"_s), (QStringList{u"B"_s, catalogue, u"C"_s}));
+    EXPECT_EQ(undoStack().count(), 3);
+}
+
 TEST_F(BoardPanelsTest, ACardAndAPictureOpenByDoubleClickAndByEnter)
 {
     recordTaskDialogs([] { return false; }, [] { return false; });
@@ -555,9 +584,9 @@ TEST_F(BoardPanelsTest, TheGalleryFiltersByKindAndSearchesCaptions)
 
     QComboBox* kind = test::childWithToolTip<QComboBox>(
         panels().gallery, MediaGalleryPanel::tr("Show only one kind of media"));
-    chooseInCombo(kind, MediaGalleryPanel::tr("Audio"));
+    chooseByTyping(kind, MediaGalleryPanel::tr("Audio"));
     EXPECT_EQ(captions(), QStringList{u"Theme map"_s});
-    chooseInCombo(kind, MediaGalleryPanel::tr("Images"));
+    chooseByTyping(kind, MediaGalleryPanel::tr("Images"));
     QLineEdit* search = nullptr;
     for (QLineEdit* edit : panels().gallery->findChildren<QLineEdit*>())
         if (edit->placeholderText() == MediaGalleryPanel::tr("Search media…"))
@@ -570,6 +599,150 @@ TEST_F(BoardPanelsTest, TheGalleryFiltersByKindAndSearchesCaptions)
     EXPECT_TRUE(captions().isEmpty());
     // A search that finds nothing leaves the grid, not the empty state.
     EXPECT_FALSE(galleryShowsEmptyState());
+}
+
+TEST_F(BoardPanelsTest, TheBoardsColumnsAndCardMenus)
+{
+    QStringList questions;
+    TaskViewHooks hooks = TaskViewHooks::interactive();
+    hooks.confirm = [&questions](QWidget*, const QString& title, const QString& text) {
+        questions << title + u": "_s + text;
+        return false;
+    };
+    hooks.askText = [](QWidget*, const QString&, const QString&) {
+        return std::optional<QString>(u" Typed "_s);
+    };
+    QStringList entries;
+    hooks.runMenu = [&entries](QMenu& menu, const QPoint& at) {
+        entries.clear();
+        for (QAction* action : menu.actions()) {
+            entries << (action->isSeparator() ? u"-"_s : action->text());
+            if (action->menu() && !action->menu()->isEnabled())
+                entries.back() += u" (disabled)"_s;
+        }
+        execMenuAt(menu, at);
+    };
+    panels().kanban->setHooks(hooks);
+
+    raiseDock(u"Board"_s);
+    QComboBox* chooser = test::childWithToolTip<QComboBox>(
+        panels().kanban, KanbanBoard::tr("Choose which task board to show"));
+    QStringList boards;
+    for (int i = 0; i < chooser->count(); ++i)
+        boards << chooser->itemText(i);
+    EXPECT_EQ(boards, (QStringList{u"Tasks"_s, u"Submissions"_s, u"Writing"_s}));
+    EXPECT_EQ(chooser->currentText(), u"Tasks"_s);
+    EXPECT_EQ((QStringList{header(u"To Do"_s), header(u"Doing"_s), header(u"Done"_s)}),
+              (QStringList{u"To Do  (0)"_s, u"Doing  (0)"_s, u"Done  (0)"_s}));
+
+    // An empty column offers only a new card, which comes in at its end.
+    showBoard(u"Submissions"_s);
+    QListView* querying = column(u"Querying"_s);
+    ASSERT_NE(querying, nullptr);
+    chooseInNextMenuPath({KanbanBoard::tr("New Card…")});
+    const QPoint inside = querying->viewport()->rect().center();
+    click(querying->viewport(), inside);
+    QContextMenuEvent onEmpty(QContextMenuEvent::Mouse, inside,
+                              querying->viewport()->mapToGlobal(inside));
+    QApplication::sendEvent(querying->viewport(), &onEmpty);
+    settle();
+    EXPECT_EQ(entries, QStringList{KanbanBoard::tr("New Card…")});
+    EXPECT_EQ(titlesIn(u"Querying"_s), QStringList{u"Typed"_s});
+    EXPECT_EQ(task(u"Typed"_s)->board(), u"Submissions"_s);
+
+    // A card's menu; "Delete Task" asks first, and No keeps the task.
+    chooseInNextMenuPath({KanbanBoard::tr("Delete Task")});
+    rightClick(column(u"Querying"_s), rowHolding(column(u"Querying"_s), u"Typed"_s));
+    EXPECT_EQ(entries, (QStringList{KanbanBoard::tr("Edit Task…"), KanbanBoard::tr("Move to"),
+                                    u"-"_s, KanbanBoard::tr("Delete Task"), u"-"_s,
+                                    KanbanBoard::tr("New Card…")}));
+    EXPECT_EQ(questions, QStringList{u"Delete Task: Delete the task \"Typed\"?"_s});
+    EXPECT_FALSE(taskTitled(u"Typed"_s).isNull());
+}
+
+TEST_F(BoardPanelsTest, ABoardThatLostItsLastTaskGivesWayToTheFirst)
+{
+    changeOnDisk([](app::Workspace& other) {
+        auto pitch = std::make_unique<core::Task>(core::ContentId::generate(), u"Pitch"_s);
+        pitch->setBoard(u"Agents"_s);
+        pitch->setStatus(u"Longlist"_s);
+        other.project()->addObject(std::move(pitch));
+    });
+    showBoard(u"Agents"_s);
+    // The board's own status is a column after the defaults; a single card's "Move to" lists
+    // the three others.
+    EXPECT_EQ(titlesIn(u"Longlist"_s), QStringList{u"Pitch"_s});
+    const core::ContentId pitch = taskTitled(u"Pitch"_s);
+    changeOnDisk([pitch](app::Workspace& other) {
+        other.project()->findAs<core::Task>(pitch)->setBoard(u"Tasks"_s);
+    });
+    QComboBox* chooser = test::childWithToolTip<QComboBox>(
+        panels().kanban, KanbanBoard::tr("Choose which task board to show"));
+    EXPECT_EQ(chooser->currentText(), u"Tasks"_s);
+    EXPECT_EQ(titlesIn(u"Longlist"_s), QStringList{u"Pitch"_s});
+}
+
+TEST_F(BoardPanelsTest, TheGalleryImportsRenamesAndRemoves)
+{
+    const QString projectFolder = window().workspace().folderPath();
+    ASSERT_FALSE(projectFolder.isEmpty());
+    ASSERT_TRUE(QDir(projectFolder).mkpath(u"assets"_s));
+    QFile taken(QDir(projectFolder).filePath(u"assets/map.png"_s));
+    ASSERT_TRUE(taken.open(QIODevice::WriteOnly));
+    taken.write("taken");
+    taken.close();
+    folder().write(u"outside/map.png"_s, "png bytes");
+
+    std::optional<QString> typed;
+    QStringList menuEntries;
+    MediaGalleryHooks hooks = MediaGalleryHooks::interactive();
+    hooks.openFile = [this](QWidget*, const QString&) {
+        return folder().filePath(u"outside/map.png"_s);
+    };
+    hooks.askText = [&typed](QWidget*, const QString&, const QString&, const QString&) {
+        return typed;
+    };
+    hooks.runMenu = [&menuEntries](QMenu& menu, const QPoint&) {
+        for (QAction* action : menu.actions())
+            menuEntries << action->text();
+    };
+    panels().gallery->setHooks(hooks);
+    test::expectIconButtons(
+        *panels().gallery,
+        {{ui::Import, "Import… — import images, audio, and video into the gallery"}});
+
+    QListView* view = gallery();
+    click(test::childWithToolTip<QToolButton>(
+        panels().gallery,
+        MediaGalleryPanel::tr("Import… — import images, audio, and video into the gallery")));
+    const QModelIndex imported = rowHolding(view, u"map"_s);
+    ASSERT_TRUE(imported.isValid());
+    EXPECT_EQ(imported.data(Qt::ToolTipRole).toString(), u"assets/map-1.png"_s);
+    EXPECT_EQ(undoStack().count(), 1);
+
+    // The same caption again pushes nothing; an empty one is allowed.
+    typed = u"map"_s;
+    clickRow(view, rowHolding(view, u"map"_s));
+    pressKey(Qt::Key_F2);
+    EXPECT_EQ(undoStack().count(), 1);
+    typed = QString();
+    pressKey(Qt::Key_F2);
+    EXPECT_EQ(undoStack().count(), 2);
+    EXPECT_TRUE(project().findAs<core::Media>(mediaCaptioned(QString())) != nullptr);
+
+    // Delete removes at once; one undo brings it back.
+    clickRow(view, rowHolding(view, QString()));
+    pressKey(Qt::Key_Delete);
+    EXPECT_EQ(captions(), QStringList{picture});
+    trigger(u"edit.undo"_s);
+    EXPECT_EQ(captions().size(), 2);
+
+    // Empty space has no menu.
+    const QPoint empty = view->viewport()->rect().bottomRight() - QPoint(10, 10);
+    QContextMenuEvent event(QContextMenuEvent::Mouse, empty, view->viewport()->mapToGlobal(empty));
+    QApplication::sendEvent(view->viewport(), &event);
+    settle();
+    EXPECT_TRUE(menuEntries.isEmpty());
 }
 
 // The panels' dialogs and menus, answered after the server deleted the task or the picture

@@ -18,6 +18,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHash>
 #include <QIcon>
@@ -40,6 +41,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -68,15 +70,14 @@ struct Thumbnail
     QDateTime modified;
 };
 
-// Reads the picture scaled down to fit the icon size (a smaller one keeps its size). Runs
-// on a worker thread, so it touches nothing but the file.
-QImage readThumbnail(const QString& path)
+// Reads the picture scaled down to fit a square of that many device pixels (a smaller one
+// keeps its size). Runs on a worker thread, so it touches nothing but the file.
+QImage readThumbnail(const QString& path, int side)
 {
     QImageReader reader(path);
     const QSize size = reader.size();
-    if (size.isValid() && (size.width() > thumbnailSide || size.height() > thumbnailSide))
-        reader.setScaledSize(
-            size.scaled(thumbnailSide, thumbnailSide, Qt::KeepAspectRatio).expandedTo({1, 1}));
+    if (size.isValid() && (size.width() > side || size.height() > side))
+        reader.setScaledSize(size.scaled(side, side, Qt::KeepAspectRatio).expandedTo({1, 1}));
     return reader.read();
 }
 
@@ -193,9 +194,14 @@ private:
             return;
         pending_.insert(path);
         auto* self = const_cast<MediaGridModel*>(this);
-        workers_.start([self, path] {
+        // Sharp on a high-density screen: the icon size in device pixels.
+        const qreal ratio = qApp->devicePixelRatio();
+        workers_.start([self, path, ratio] {
             const QDateTime modified = QFileInfo(path).lastModified();
-            QImage image = readThumbnail(path);
+            QImage image = readThumbnail(path, int(std::ceil(thumbnailSide * ratio)));
+            // Only a picture made smaller is made for the screen; a small one keeps its size.
+            if (std::max(image.width(), image.height()) == int(std::ceil(thumbnailSide * ratio)))
+                image.setDevicePixelRatio(ratio);
             QMetaObject::invokeMethod(
                 self,
                 [self, path, image = std::move(image), modified] {

@@ -7,7 +7,10 @@
 //   for it before the next turn of the event loop is idle (the editor, the word count, the
 //   analysis panels and any other view that follows the typing); once as the window opens,
 //   once with the statistics panel in front;
-// - the statistics panel brought to the front for the first time after the project opened.
+// - the statistics panel brought to the front for the first time after the project opened;
+// - the kanban board and the media gallery on a project of 1,000 and 10,000 tasks and as many
+//   pictures (each its own file in the assets folder): brought to the front for the first
+//   time after the project opened, and refreshed while in front.
 // The settings are kept in memory and the data folders moved into a temporary folder, so a
 // run never touches the person's own.
 
@@ -15,16 +18,26 @@
 #include "app/storage/workspace.h"
 #include "bench/benchproject.h"
 #include "core/document.h"
+#include "core/media.h"
 #include "core/project.h"
+#include "core/task.h"
 #include "tests/support/memorysettings.h"
 #include "desktop/editor/documenteditor.h"
 #include "desktop/mainwindow/dockmanager.h"
 #include "desktop/mainwindow/mainwindow.h"
+#include "desktop/mainwindow/panels.h"
+#include "desktop/boards/kanbanboard.h"
+#include "desktop/boards/mediagallerypanel.h"
 
 #include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QByteArray>
+#include <QColor>
 #include <QCoreApplication>
+#include <QDate>
+#include <QDir>
+#include <QFile>
+#include <QImage>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -213,6 +226,132 @@ void statisticsFirstShown(benchmark::State& state)
     }
 }
 
+// A project of `items` tasks on the board "Tasks" (spread over its three columns, every third
+// with details, every fifth with a due date) and `items` pictures, each its own 256 × 192 PNG
+// file in the assets folder. Made once per size and run.
+const QString& boardsProject(int items)
+{
+    static std::map<int, std::unique_ptr<QTemporaryDir>> made;
+    static std::map<int, QString> folders;
+    if (folders.contains(items))
+        return folders[items];
+    auto dir = std::make_unique<QTemporaryDir>();
+    const QString folder = dir->filePath(u"project"_s);
+    QString& result = folders[items];
+    ks::core::Project project;
+    static const QStringList columns{u"To Do"_s, u"Doing"_s, u"Done"_s};
+    for (int i = 0; i < items; ++i) {
+        auto task = std::make_unique<ks::core::Task>(ks::core::ContentId::generate(),
+                                                     u"Task %1: %2"_s.arg(i).arg(
+                                                         ks::bench::benchText(i, 6)));
+        task->setBoard(u"Tasks"_s);
+        task->setStatus(columns[i % 3]);
+        task->setSortIndex(i / 3);
+        if (i % 3 == 0)
+            task->setDescription(ks::bench::benchText(i + 5, 25));
+        if (i % 5 == 0)
+            task->setDueDate(QDate(2030, 1, 1).addDays(i % 400));
+        project.addObject(std::move(task));
+    }
+    if (!dir->isValid() || !QDir().mkpath(QDir(folder).filePath(u"assets"_s)))
+        return result;
+    QImage picture(256, 192, QImage::Format_RGB32);
+    for (int i = 0; i < items; ++i) {
+        // A different picture each time, so no decoder can skip work.
+        picture.fill(QColor::fromHsv(i % 360, 120 + i % 100, 200));
+        for (int y = 0; y < picture.height(); y += 3)
+            for (int x = (y + i) % 7; x < picture.width(); x += 7)
+                picture.setPixel(x, y, uint(0xff000000u | (uint(x * y + i) * 2654435761u >> 8)));
+        const QString asset = u"assets/picture-%1.png"_s.arg(i);
+        if (!picture.save(QDir(folder).filePath(asset)))
+            return result;
+        auto media = std::make_unique<ks::core::Media>(
+            ks::core::ContentId::generate(), ks::core::MediaKind::Image, u"Picture %1"_s.arg(i));
+        media->setAssetPath(asset);
+        project.addObject(std::move(media));
+    }
+    if (ks::app::saveProject(project, folder))
+        return result;
+    made[items] = std::move(dir);
+    result = folder;
+    return result;
+}
+
+// The project opened in a new window, settled, with nothing measured yet.
+std::unique_ptr<ks::desktop::MainWindow> openBoardsProject(benchmark::State& state)
+{
+    const QString& folder = boardsProject(int(state.range(0)));
+    if (folder.isEmpty()) {
+        state.SkipWithError("could not write the project");
+        return nullptr;
+    }
+    auto window = makeWindow();
+    if (!window->openProjectFromPath(folder)) {
+        state.SkipWithError("the window did not open the project");
+        return nullptr;
+    }
+    settle(*window);
+    return window;
+}
+
+// The dock brought to the front for the first time after the project opened, until it is
+// shown and painted.
+void firstShown(benchmark::State& state, const char* dockName)
+{
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto window = openBoardsProject(state);
+        if (!window)
+            return;
+        state.ResumeTiming();
+        window->dockManager().raiseDock(QString::fromLatin1(dockName));
+        settle(*window);
+        state.PauseTiming();
+        window.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        state.ResumeTiming();
+    }
+}
+
+// The panel refreshed while in front (as after any change elsewhere), until painted.
+template <typename Refresh>
+void refreshedInFront(benchmark::State& state, const char* dockName, Refresh refresh)
+{
+    auto window = openBoardsProject(state);
+    if (!window)
+        return;
+    window->dockManager().raiseDock(QString::fromLatin1(dockName));
+    settle(*window);
+    for (auto _ : state) {
+        refresh(window->panels());
+        settle(*window);
+    }
+    window.reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+void boardFirstShown(benchmark::State& state)
+{
+    firstShown(state, "Board");
+}
+
+void boardRefreshed(benchmark::State& state)
+{
+    refreshedInFront(state, "Board",
+                     [](const ks::desktop::Panels& panels) { panels.kanban->refresh(); });
+}
+
+void galleryFirstShown(benchmark::State& state)
+{
+    firstShown(state, "Gallery");
+}
+
+void galleryRefreshed(benchmark::State& state)
+{
+    refreshedInFront(state, "Gallery",
+                     [](const ks::desktop::Panels& panels) { panels.gallery->refresh(); });
+}
+
 } // namespace
 
 BENCHMARK(workspaceOpen)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)
@@ -225,3 +364,9 @@ BENCHMARK(statisticsFirstShown)->Arg(1000)->Arg(10000)->Arg(100000)
     ->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(keystrokeStatisticsShown)->Arg(1000)->Arg(10000)->Arg(100000)
     ->Unit(benchmark::kMillisecond)->Iterations(50);
+BENCHMARK(boardFirstShown)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(boardRefreshed)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(galleryFirstShown)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+BENCHMARK(galleryRefreshed)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)
+    ->Iterations(5);

@@ -8,6 +8,7 @@
 #include "core/taskboard.h"
 #include "desktop/boards/cardpainter.h"
 #include "desktop/frame/layoutemptying.h"
+#include "desktop/frame/lookupagain.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>
@@ -22,6 +23,7 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QMenu>
+#include <QMetaObject>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollArea>
@@ -44,8 +46,8 @@ using Roles = app::TaskColumnModel::Role;
 class TaskCardDelegate : public QStyledItemDelegate
 {
 public:
-    TaskCardDelegate(QSet<QString>* collapsed, QObject* parent)
-        : QStyledItemDelegate(parent), collapsed_(collapsed)
+    TaskCardDelegate(QSet<QString>* collapsed, CardHeights* heights, QObject* parent)
+        : QStyledItemDelegate(parent), collapsed_(collapsed), heights_(heights)
     {
     }
     ~TaskCardDelegate() override = default;
@@ -76,18 +78,35 @@ public:
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
         const int width = option.rect.width() > 0 ? option.rect.width() : 220;
+        const QString id = index.data(Roles::TaskIdRole).toString();
+        const QString title = index.data(Qt::DisplayRole).toString();
         const QString details = index.data(Roles::DescriptionRole).toString();
         const bool detailsCount = !details.trimmed().isEmpty();
         const bool shown = detailsCount && !isCollapsed(index);
+        const bool due = index.data(Roles::DueDateRole).toDate().isValid();
+        // Measuring wrapped text is what a long column spends its layout on; a card is
+        // measured again only when something its height depends on changed.
+        if (heights_->font != option.font) {
+            heights_->byTask.clear();
+            heights_->font = option.font;
+        }
+        const auto known = heights_->byTask.constFind(id);
+        if (known != heights_->byTask.cend() && known->width == width
+            && known->detailsShown == shown && known->due == due && known->title == title
+            && known->details == details)
+            return {width, known->height};
+
         const int wrapWidth = std::max(40, width - 26 - (detailsCount ? 16 : 0));
         QFont titleFont = option.font;
         titleFont.setWeight(QFont::Bold);
-        int height =
-            wrappedTextHeight(titleFont, index.data(Qt::DisplayRole).toString(), wrapWidth);
+        int height = wrappedTextHeight(titleFont, title, wrapWidth);
         if (shown)
             height += wrappedTextHeight(option.font, details.trimmed(), wrapWidth) + 3;
-        height += index.data(Roles::DueDateRole).toDate().isValid() ? 42 : 26;
-        return {width, std::max(40, height)};
+        height += due ? 42 : 26;
+        height = std::max(40, height);
+        if (!id.isEmpty())
+            heights_->byTask.insert(id, {width, shown, due, title, details, height});
+        return {width, height};
     }
 
     bool editorEvent(QEvent* event, QAbstractItemModel* model,
@@ -126,6 +145,7 @@ private:
     }
 
     QSet<QString>* collapsed_;
+    CardHeights* heights_;
 };
 
 } // namespace
@@ -164,6 +184,7 @@ KanbanBoard::~KanbanBoard() = default;
 void KanbanBoard::setSession(app::Workspace* workspace)
 {
     workspace_ = workspace;
+    cardHeights_.byTask.clear();
     refresh();
 }
 
@@ -194,47 +215,81 @@ void KanbanBoard::reloadBoardChooser()
 
 void KanbanBoard::rebuildColumns()
 {
-    // The rebuild can run from inside a signal of a column's own widgets (a drop, Return
-    // in the add-card edit), so the old columns are only scheduled for deletion.
-    emptyLayoutLater(columnsRow_);
-    if (!workspace_ || !workspace_->project())
+    const QStringList statuses = workspace_ && workspace_->project()
+                                     ? core::boardColumns(*workspace_->project(), currentBoard_)
+                                     : QStringList();
+    QStringList shown;
+    for (const Column& column : columns_)
+        shown << column.status;
+    if (!statuses.isEmpty() && statuses == shown) {
+        // The same columns: their widgets stay, with their scroll positions and the focus.
+        std::size_t cards = 0;
+        for (Column& column : columns_) {
+            reloadColumn(column);
+            cards += std::size_t(column.model->rowCount());
+        }
+        // Heights of tasks gone from the board are dropped now and then.
+        if (std::size_t(cardHeights_.byTask.size()) > 2 * cards + 256)
+            cardHeights_.byTask.clear();
         return;
-    for (const QString& status : core::boardColumns(*workspace_->project(), currentBoard_))
-        columnsRow_->addWidget(buildColumn(status), 0);
-    columnsRow_->addStretch(1);
+    }
+    // The rebuild can run from inside a signal of a column's own widgets (Return in the
+    // add-card edit), so the old columns are only scheduled for deletion.
+    emptyLayoutLater(columnsRow_);
+    columns_.clear();
+    for (const QString& status : statuses) {
+        columns_.push_back(buildColumn(status));
+        columnsRow_->addWidget(columns_.back().frame, 0);
+    }
+    if (!statuses.isEmpty())
+        columnsRow_->addStretch(1);
 }
 
-QWidget* KanbanBoard::buildColumn(const QString& status)
+void KanbanBoard::reloadColumn(Column& column)
 {
+    column.model->reload(workspace_, currentBoard_, column.status);
+    column.header->setText(tr("%1  (%2)").arg(column.status).arg(column.model->rowCount()));
+}
+
+void KanbanBoard::later(std::function<void()> action)
+{
+    QMetaObject::invokeMethod(this, std::move(action), Qt::QueuedConnection);
+}
+
+KanbanBoard::Column KanbanBoard::buildColumn(const QString& status)
+{
+    Column column;
+    column.status = status;
     auto* frame = new QFrame;
+    column.frame = frame;
     frame->setFrameShape(QFrame::StyledPanel);
     frame->setFixedWidth(220);
     auto* layout = new QVBoxLayout(frame);
 
-    const auto count =
-        core::tasksInColumn(*workspace_->project(), currentBoard_, status).size();
-    auto* header = new QLabel(tr("%1  (%2)").arg(status).arg(count), frame);
-    QFont headerFont = header->font();
+    column.header = new QLabel(frame);
+    QFont headerFont = column.header->font();
     headerFont.setWeight(QFont::Bold);
-    header->setFont(headerFont);
-    layout->addWidget(header);
+    column.header->setFont(headerFont);
+    layout->addWidget(column.header);
 
     auto* model = new app::TaskColumnModel(frame);
-    model->reload(workspace_, currentBoard_, status);
+    column.model = model;
     auto* view = new QListView(frame);
+    column.view = view;
     view->setModel(model);
     view->setDragEnabled(true);
     view->setAcceptDrops(true);
     view->setDropIndicatorShown(true);
     view->setDragDropMode(QAbstractItemView::DragDrop);
     view->setDefaultDropAction(Qt::MoveAction);
-    view->setItemDelegate(new TaskCardDelegate(&collapsedCards_, view));
+    view->setItemDelegate(new TaskCardDelegate(&collapsedCards_, &cardHeights_, view));
     view->setSpacing(2);
     view->setContextMenuPolicy(Qt::CustomContextMenu);
     view->setToolTip(
         tr("Drag to reorder or move between columns; double-click or right-click a card to "
            "edit"));
     layout->addWidget(view, 1);
+    reloadColumn(column);
 
     auto* edit = new QLineEdit(frame);
     edit->setPlaceholderText(tr("Add card…"));
@@ -245,27 +300,38 @@ QWidget* KanbanBoard::buildColumn(const QString& status)
             [this](core::ContentId id, const QString& toStatus, int row) {
                 moveTask(id, toStatus, row);
             });
-    connect(view, &QAbstractItemView::doubleClicked, this,
-            [this, model](const QModelIndex& index) { editTask(model->taskIdAt(index)); });
+    // A double click and Enter on a card both open it. Cards are kept by id from here on.
+    connect(view, &QAbstractItemView::activated, this, [this, model](const QModelIndex& index) {
+        const core::ContentId id = model->taskIdAt(index);
+        later([this, id] { editTask(id); });
+    });
     connect(view, &QWidget::customContextMenuRequested, this,
             [this, view, model, status](const QPoint& position) {
-                showCardMenu(view, model, status, position);
+                const core::ContentId id = model->taskIdAt(view->indexAt(position));
+                const QPoint global = view->viewport()->mapToGlobal(position);
+                later([this, id, status, global] { showCardMenu(id, status, global); });
             });
     auto* deleteShortcut = new QShortcut(QKeySequence::Delete, view);
     deleteShortcut->setContext(Qt::WidgetShortcut);
     connect(deleteShortcut, &QShortcut::activated, this, [this, view, model] {
-        if (view->currentIndex().isValid())
-            deleteTask(model->taskIdAt(view->currentIndex()));
+        if (!view->currentIndex().isValid())
+            return;
+        const core::ContentId id = model->taskIdAt(view->currentIndex());
+        later([this, id] { deleteTask(id); });
     });
     auto* editShortcut = new QShortcut(QKeySequence(Qt::Key_F2), view);
     editShortcut->setContext(Qt::WidgetShortcut);
     connect(editShortcut, &QShortcut::activated, this, [this, view, model] {
-        if (view->currentIndex().isValid())
-            editTask(model->taskIdAt(view->currentIndex()));
+        if (!view->currentIndex().isValid())
+            return;
+        const core::ContentId id = model->taskIdAt(view->currentIndex());
+        later([this, id] { editTask(id); });
     });
-    connect(edit, &QLineEdit::returnPressed, this,
-            [this, edit, status] { addCard(status, edit->text()); });
-    return frame;
+    connect(edit, &QLineEdit::returnPressed, this, [this, edit, status] {
+        if (addCard(status, edit->text()))
+            edit->clear();
+    });
+    return column;
 }
 
 void KanbanBoard::afterChange()
@@ -275,11 +341,11 @@ void KanbanBoard::afterChange()
     Q_EMIT tasksChanged();
 }
 
-void KanbanBoard::addCard(const QString& status, const QString& text)
+bool KanbanBoard::addCard(const QString& status, const QString& text)
 {
     const QString title = text.trimmed();
     if (!workspace_ || !workspace_->project() || title.isEmpty())
-        return;
+        return false;
     auto task = std::make_unique<core::Task>(core::ContentId(QUuid::createUuid()), title);
     task->setBoard(currentBoard_);
     task->setStatus(status);
@@ -288,6 +354,7 @@ void KanbanBoard::addCard(const QString& status, const QString& text)
     workspace_->undoStack().push(
         std::make_unique<core::AddObjectCommand>(workspace_->project(), std::move(task)));
     afterChange();
+    return true;
 }
 
 void KanbanBoard::deleteTask(core::ContentId id)
@@ -314,6 +381,12 @@ void KanbanBoard::moveTask(core::ContentId id, const QString& toStatus, int row)
 {
     if (!workspace_ || !workspace_->project())
         return;
+    // A drag runs its own event loop: the task may have been deleted while it was dragged,
+    // and a move of nothing would still be an undo step.
+    if (!findAgain<core::Task>(workspace_, id)) {
+        refresh();
+        return;
+    }
     const int position =
         core::moveTargetIndex(*workspace_->project(), currentBoard_, id, toStatus, row);
     workspace_->undoStack().push(
@@ -321,10 +394,16 @@ void KanbanBoard::moveTask(core::ContentId id, const QString& toStatus, int row)
     afterChange();
 }
 
-void KanbanBoard::moveToColumnEnd(core::ContentId id, const QString& toStatus)
+void KanbanBoard::moveToColumnEnd(core::ContentId id, const QString& toStatus,
+                                  const QString& shownTitle)
 {
     if (!workspace_ || !workspace_->project() || id.isNull())
         return;
+    // Chosen in the card's menu, which may have stayed open while the task was deleted.
+    if (!findAgain<core::Task>(workspace_, id)) {
+        Q_EMIT statusMessage(goneWhileAskingMessage(shownTitle));
+        return;
+    }
     const int position =
         int(core::tasksInColumn(*workspace_->project(), currentBoard_, toStatus).size());
     workspace_->undoStack().push(
@@ -332,22 +411,23 @@ void KanbanBoard::moveToColumnEnd(core::ContentId id, const QString& toStatus)
     afterChange();
 }
 
-void KanbanBoard::showCardMenu(QListView* view, app::TaskColumnModel* model,
-                               const QString& status, const QPoint& position)
+void KanbanBoard::showCardMenu(const core::ContentId& id, const QString& status,
+                               const QPoint& globalPosition)
 {
     if (!workspace_ || !workspace_->project())
         return;
-    const QModelIndex index = view->indexAt(position);
-    const core::ContentId id = model->taskIdAt(index);
     QMenu menu(this);
-    if (index.isValid()) {
+    if (!id.isNull()) {
+        const core::Task* task = findAgain<core::Task>(workspace_, id);
+        const QString title = task ? task->title() : QString();
         menu.addAction(tr("Edit Task…"), this, [this, id] { editTask(id); });
         QMenu* moveMenu = menu.addMenu(tr("Move to"));
         for (const QString& column : core::boardColumns(*workspace_->project(), currentBoard_)) {
             if (column == status)
                 continue;
-            moveMenu->addAction(column, this,
-                                [this, id, column] { moveToColumnEnd(id, column); });
+            moveMenu->addAction(column, this, [this, id, column, title] {
+                moveToColumnEnd(id, column, title);
+            });
         }
         moveMenu->setEnabled(!moveMenu->actions().isEmpty());
         menu.addSeparator();
@@ -358,7 +438,7 @@ void KanbanBoard::showCardMenu(QListView* view, app::TaskColumnModel* model,
         if (const auto text = hooks_.askText(this, tr("New Card"), tr("Card title:")))
             addCard(status, *text);
     });
-    hooks_.runMenu(menu, view->viewport()->mapToGlobal(position));
+    hooks_.runMenu(menu, globalPosition);
 }
 
 } // namespace ks::desktop

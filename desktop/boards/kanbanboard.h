@@ -3,17 +3,33 @@
 // added by title, moved by drag and drop or the context menu, edited in the task editor and
 // deleted. Every change is one undoable command, after which the board rebuilds itself and
 // emits tasksChanged.
+//
+// Each column is a list view over a column model whose cards a delegate paints, so a column
+// of thousands of tasks costs only the cards in view; the height of a card is measured once
+// and kept until its text, its width or its collapsed state changes. A rebuild reloads the
+// models of the columns already shown and only makes widgets for a column that is new.
 
 #include "core/id.h"
 #include "desktop/boards/taskviewhooks.h"
 
+#include <QFont>
+#include <QHash>
 #include <QPoint>
+#include <QPointer>
 #include <QSet>
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 
+#include <functional>
+
+#include <vector>
+
 class QComboBox;
+class QFrame;
 class QHBoxLayout;
+class QLabel;
+class QLineEdit;
 class QListView;
 
 namespace ks::app {
@@ -22,6 +38,22 @@ class Workspace;
 }
 
 namespace ks::desktop {
+
+// The measured heights of the board's cards, by task id. Valid for one font.
+struct CardHeights
+{
+    struct Entry
+    {
+        int width = 0;
+        bool detailsShown = false;
+        bool due = false;
+        QString title;
+        QString details;
+        int height = 0;
+    };
+    QFont font;
+    QHash<QString, Entry> byTask;
+};
 
 class KanbanBoard : public QWidget
 {
@@ -52,16 +84,30 @@ private:
     {
         return [this](const QString& message) { Q_EMIT statusMessage(message); };
     }
-    void addCard(const QString& status, const QString& text);
-    QWidget* buildColumn(const QString& status);
+    // One column's widgets; the frame owns the others.
+    struct Column
+    {
+        QString status;
+        QPointer<QFrame> frame;
+        QLabel* header = nullptr;
+        app::TaskColumnModel* model = nullptr;
+        QListView* view = nullptr;
+    };
+
+    bool addCard(const QString& status, const QString& text);
+    Column buildColumn(const QString& status);
+    void reloadColumn(Column& column);
+    // Runs the action once control is back in the event loop, so that a dialog it opens never
+    // runs inside an event handler of a column view that a rebuild may delete.
+    void later(std::function<void()> action);
     void deleteTask(core::ContentId id);
     void editTask(core::ContentId id);
     void moveTask(core::ContentId id, const QString& toStatus, int row);
-    void moveToColumnEnd(core::ContentId id, const QString& toStatus);
+    void moveToColumnEnd(core::ContentId id, const QString& toStatus, const QString& shownTitle);
     void rebuildColumns();
     void reloadBoardChooser();
-    void showCardMenu(QListView* view, app::TaskColumnModel* model, const QString& status,
-                      const QPoint& position);
+    void showCardMenu(const core::ContentId& id, const QString& status,
+                      const QPoint& globalPosition);
     void afterChange();
 
     app::Workspace* workspace_ = nullptr;
@@ -69,6 +115,8 @@ private:
     QComboBox* boardChooser_;
     QHBoxLayout* columnsRow_;
     QSet<QString> collapsedCards_;
+    CardHeights cardHeights_;
+    std::vector<Column> columns_;
     TaskViewHooks hooks_ = TaskViewHooks::interactive();
 };
 

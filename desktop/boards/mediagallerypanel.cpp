@@ -11,29 +11,230 @@
 #include "desktop/frame/lookupagain.h"
 #include "desktop/frame/toolbutton.h"
 
+#include <QAbstractListModel>
+#include <QCache>
 #include <QComboBox>
+#include <QDateTime>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QHash>
 #include <QIcon>
+#include <QImage>
+#include <QImageReader>
 #include <QKeySequence>
 #include <QLineEdit>
-#include <QListWidget>
-#include <QListWidgetItem>
+#include <QListView>
 #include <QMenu>
 #include <QMessageBox>
+#include <QMetaObject>
 #include <QPixmap>
+#include <QSet>
 #include <QShortcut>
 #include <QStackedWidget>
 #include <QStyle>
+#include <QThreadPool>
 #include <QToolButton>
 #include <QUuid>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
+#include <vector>
 
 namespace ks::desktop {
+
+namespace {
+
+constexpr int thumbnailSide = 96;
+// The thumbnails kept, in KiB: about 1,300 pictures of 96 × 96 pixels, far more than a
+// screen shows; the least recently shown go first.
+constexpr int thumbnailCacheKiB = 48 * 1024;
+
+struct MediaRow
+{
+    core::ContentId id;
+    QString caption;
+    QString assetPath;
+    // The picture file a thumbnail is read from; empty for other kinds, for a project never
+    // saved and for a media object without an asset path.
+    QString picturePath;
+};
+
+struct Thumbnail
+{
+    QPixmap pixmap; // null when the file is missing or does not decode
+    QDateTime modified;
+};
+
+// Reads the picture scaled down to fit a square of that many device pixels (a smaller one
+// keeps its size). Runs on a worker thread, so it touches nothing but the file.
+QImage readThumbnail(const QString& path, int side)
+{
+    QImageReader reader(path);
+    const QSize size = reader.size();
+    if (size.isValid() && (size.width() > side || size.height() > side))
+        reader.setScaledSize(size.scaled(side, side, Qt::KeepAspectRatio).expandedTo({1, 1}));
+    return reader.read();
+}
+
+} // namespace
+
+// The rows of the grid, copied from the media objects at each refresh. A picture's
+// thumbnail is asked for the first time its cell is painted; until it arrives from the worker
+// the cell shows the file icon. A cached thumbnail is used again after a refresh or a reload
+// of the project while its file keeps its modification time.
+class MediaGridModel : public QAbstractListModel
+{
+public:
+    explicit MediaGridModel(QIcon fileIcon, QObject* parent)
+        : QAbstractListModel(parent), fileIcon_(std::move(fileIcon))
+    {
+        thumbnails_.setMaxCost(thumbnailCacheKiB);
+        // Decoding is slow next to painting, but a couple of threads keep up with scrolling
+        // and leave the other cores to the rest of the program.
+        workers_.setMaxThreadCount(2);
+    }
+
+    ~MediaGridModel() override
+    {
+        // A worker's result is delivered to this model; none may still be running after it.
+        workers_.clear();
+        workers_.waitForDone();
+    }
+
+    void setRows(std::vector<MediaRow> rows)
+    {
+        beginResetModel();
+        rows_ = std::move(rows);
+        rowsOfFile_.clear();
+        for (std::size_t row = 0; row < rows_.size(); ++row)
+            if (!rows_[row].picturePath.isEmpty())
+                rowsOfFile_[rows_[row].picturePath].push_back(int(row));
+        checked_.assign(rows_.size(), false);
+        endResetModel();
+    }
+
+    const MediaRow* rowAt(const QModelIndex& index) const
+    {
+        return index.isValid() && index.row() < int(rows_.size())
+                   ? &rows_[std::size_t(index.row())]
+                   : nullptr;
+    }
+
+    int rowCount(const QModelIndex& parent = {}) const override
+    {
+        return parent.isValid() ? 0 : int(rows_.size());
+    }
+
+    QVariant data(const QModelIndex& index, int role) const override
+    {
+        const MediaRow* row = rowAt(index);
+        if (!row)
+            return {};
+        switch (role) {
+        case Qt::DisplayRole:
+            return row->caption;
+        case Qt::ToolTipRole:
+            return row->assetPath;
+        case Qt::UserRole:
+            return row->id.toString();
+        case Qt::DecorationRole:
+            return icon(index.row());
+        default:
+            return {};
+        }
+    }
+
+    // What a drag out of the grid carries: the caption, the asset path and the id under the
+    // user role, which the document editor reads. Never the thumbnail.
+    QMap<int, QVariant> itemData(const QModelIndex& index) const override
+    {
+        QMap<int, QVariant> roles;
+        for (const int role : {int(Qt::DisplayRole), int(Qt::ToolTipRole), int(Qt::UserRole)})
+            roles.insert(role, data(index, role));
+        return roles;
+    }
+
+    Qt::ItemFlags flags(const QModelIndex& index) const override
+    {
+        if (!rowAt(index))
+            return Qt::NoItemFlags;
+        return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsDragEnabled;
+    }
+
+private:
+    QIcon icon(int row) const
+    {
+        const QString& path = rows_[std::size_t(row)].picturePath;
+        if (path.isEmpty())
+            return fileIcon_;
+        const Thumbnail* thumbnail = thumbnails_.object(path);
+        // Once per refresh, the first time the cell shows: a file replaced since is read again.
+        if (thumbnail && !checked_[std::size_t(row)]) {
+            checked_[std::size_t(row)] = true;
+            if (QFileInfo(path).lastModified() != thumbnail->modified) {
+                thumbnails_.remove(path);
+                thumbnail = nullptr;
+            }
+        }
+        if (!thumbnail) {
+            request(path);
+            return fileIcon_;
+        }
+        return thumbnail->pixmap.isNull() ? fileIcon_ : QIcon(thumbnail->pixmap);
+    }
+
+    void request(const QString& path) const
+    {
+        if (pending_.contains(path))
+            return;
+        pending_.insert(path);
+        auto* self = const_cast<MediaGridModel*>(this);
+        // Sharp on a high-density screen: the icon size in device pixels.
+        const qreal ratio = qApp->devicePixelRatio();
+        workers_.start([self, path, ratio] {
+            const QDateTime modified = QFileInfo(path).lastModified();
+            QImage image = readThumbnail(path, int(std::ceil(thumbnailSide * ratio)));
+            // Only a picture made smaller is made for the screen; a small one keeps its size.
+            if (std::max(image.width(), image.height()) == int(std::ceil(thumbnailSide * ratio)))
+                image.setDevicePixelRatio(ratio);
+            QMetaObject::invokeMethod(
+                self,
+                [self, path, image = std::move(image), modified] {
+                    self->arrived(path, image, modified);
+                },
+                Qt::QueuedConnection);
+        });
+    }
+
+    void arrived(const QString& path, const QImage& image, const QDateTime& modified)
+    {
+        pending_.remove(path);
+        auto* thumbnail = new Thumbnail{QPixmap::fromImage(image), modified};
+        const qsizetype bytes = image.sizeInBytes();
+        thumbnails_.insert(path, thumbnail, int(std::max<qsizetype>(1, bytes / 1024)));
+        const auto rows = rowsOfFile_.constFind(path);
+        if (rows == rowsOfFile_.cend())
+            return;
+        for (const int row : *rows) {
+            checked_[std::size_t(row)] = true;
+            const QModelIndex changed = index(row);
+            Q_EMIT dataChanged(changed, changed, {Qt::DecorationRole});
+        }
+    }
+
+    QIcon fileIcon_;
+    std::vector<MediaRow> rows_;
+    QHash<QString, std::vector<int>> rowsOfFile_;
+    mutable std::vector<bool> checked_;
+    mutable QCache<QString, Thumbnail> thumbnails_;
+    mutable QSet<QString> pending_;
+    mutable QThreadPool workers_;
+};
 
 MediaGalleryHooks MediaGalleryHooks::interactive()
 {
@@ -73,16 +274,22 @@ MediaGalleryPanel::MediaGalleryPanel(QWidget* parent) : QWidget(parent)
     layout->addLayout(row);
 
     pages_ = new QStackedWidget(this);
-    list_ = new QListWidget(pages_);
-    list_->setViewMode(QListView::IconMode);
-    list_->setIconSize(QSize(96, 96));
-    list_->setResizeMode(QListView::Adjust);
-    list_->setMovement(QListView::Static);
-    list_->setWordWrap(true);
-    list_->setDragDropMode(QAbstractItemView::DragOnly);
-    list_->setToolTip(tr("Drag an image into your document, or double-click to preview"));
-    list_->setContextMenuPolicy(Qt::CustomContextMenu);
-    pages_->addWidget(list_);
+    view_ = new QListView(pages_);
+    grid_ = new MediaGridModel(style()->standardIcon(QStyle::SP_FileIcon), this);
+    view_->setViewMode(QListView::IconMode);
+    view_->setIconSize(QSize(thumbnailSide, thumbnailSide));
+    view_->setResizeMode(QListView::Adjust);
+    view_->setMovement(QListView::Static);
+    view_->setWordWrap(true);
+    // Cells of one size: laying out the grid then asks no row but the first for its size.
+    view_->setUniformItemSizes(true);
+    view_->setGridSize(QSize(thumbnailSide + 28, thumbnailSide + 44));
+    view_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    view_->setDragDropMode(QAbstractItemView::DragOnly);
+    view_->setToolTip(tr("Drag an image into your document, or double-click to preview"));
+    view_->setContextMenuPolicy(Qt::CustomContextMenu);
+    view_->setModel(grid_);
+    pages_->addWidget(view_);
     auto* empty = new EmptyStateWidget(
         tr("No media yet. Import images, audio, and video to use across your project."),
         tr("Import media…"));
@@ -93,16 +300,23 @@ MediaGalleryPanel::MediaGalleryPanel(QWidget* parent) : QWidget(parent)
     connect(importButton, &QToolButton::clicked, this, [this] { importMedia(); });
     connect(kindFilter_, &QComboBox::currentIndexChanged, this, [this] { refresh(); });
     connect(searchField_, &QLineEdit::textChanged, this, [this] { refresh(); });
-    connect(list_, &QListWidget::itemDoubleClicked, this,
-            [this] { Q_EMIT mediaActivated(currentId()); });
-    connect(list_, &QWidget::customContextMenuRequested, this,
+    // A double click and Enter on a cell both activate it.
+    connect(view_, &QAbstractItemView::activated, this, [this](const QModelIndex& index) {
+        if (const MediaRow* row = grid_->rowAt(index))
+            Q_EMIT mediaActivated(row->id);
+    });
+    connect(view_, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& position) { showContextMenu(position); });
-    auto* renameShortcut = new QShortcut(QKeySequence(Qt::Key_F2), list_);
+    auto* renameShortcut = new QShortcut(QKeySequence(Qt::Key_F2), view_);
     renameShortcut->setContext(Qt::WidgetShortcut);
-    connect(renameShortcut, &QShortcut::activated, this, [this] { renameMedia(); });
-    auto* deleteShortcut = new QShortcut(QKeySequence::Delete, list_);
+    connect(renameShortcut, &QShortcut::activated, this, [this] { renameMedia(currentId()); });
+    auto* deleteShortcut = new QShortcut(QKeySequence::Delete, view_);
     deleteShortcut->setContext(Qt::WidgetShortcut);
-    connect(deleteShortcut, &QShortcut::activated, this, [this] { removeMedia(); });
+    connect(deleteShortcut, &QShortcut::activated, this, [this] {
+        const MediaRow* row = grid_->rowAt(view_->currentIndex());
+        if (row)
+            removeMedia(row->id, row->caption);
+    });
 }
 
 MediaGalleryPanel::~MediaGalleryPanel() = default;
@@ -120,16 +334,14 @@ void MediaGalleryPanel::setHooks(MediaGalleryHooks hooks)
 
 core::ContentId MediaGalleryPanel::currentId() const
 {
-    const QListWidgetItem* item = list_->currentItem();
-    if (!item)
-        return {};
-    return core::ContentId(QUuid::fromString(item->data(Qt::UserRole).toString()));
+    const MediaRow* row = grid_->rowAt(view_->currentIndex());
+    return row ? row->id : core::ContentId();
 }
 
 void MediaGalleryPanel::refresh()
 {
-    list_->clear();
     if (!workspace_ || !workspace_->project()) {
+        grid_->setRows({});
         pages_->setCurrentIndex(1);
         return;
     }
@@ -138,6 +350,7 @@ void MediaGalleryPanel::refresh()
     const int kind = kindFilter_->currentData().toInt();
     const core::Project& project = *workspace_->project();
     bool hasMedia = false;
+    std::vector<MediaRow> rows;
     for (const core::ContentId& id : project.ids()) {
         const auto* media = project.findAs<core::Media>(id);
         if (!media)
@@ -147,18 +360,12 @@ void MediaGalleryPanel::refresh()
             continue;
         if (!search.isEmpty() && !media->caption().contains(search, Qt::CaseInsensitive))
             continue;
-        auto* item = new QListWidgetItem(media->caption(), list_);
-        item->setData(Qt::UserRole, id.toString());
-        item->setToolTip(media->assetPath());
-        QIcon icon = style()->standardIcon(QStyle::SP_FileIcon);
-        if (media->mediaKind() == core::MediaKind::Image && !folder.isEmpty()
-            && !media->assetPath().isEmpty()) {
-            const QPixmap pixmap(QDir(folder).filePath(media->assetPath()));
-            if (!pixmap.isNull())
-                icon = QIcon(pixmap);
-        }
-        item->setIcon(icon);
+        const bool picture = media->mediaKind() == core::MediaKind::Image && !folder.isEmpty()
+                             && !media->assetPath().isEmpty();
+        rows.push_back({id, media->caption(), media->assetPath(),
+                        picture ? QDir(folder).filePath(media->assetPath()) : QString()});
     }
+    grid_->setRows(std::move(rows));
     pages_->setCurrentIndex(hasMedia ? 0 : 1);
 }
 
@@ -190,11 +397,10 @@ void MediaGalleryPanel::importMedia()
     refresh();
 }
 
-void MediaGalleryPanel::renameMedia()
+void MediaGalleryPanel::renameMedia(const core::ContentId& id)
 {
     if (!workspace_ || !workspace_->project())
         return;
-    const core::ContentId id = currentId();
     const core::Media* shown = workspace_->project()->findAs<core::Media>(id);
     if (!shown)
         return;
@@ -213,11 +419,15 @@ void MediaGalleryPanel::renameMedia()
     refresh();
 }
 
-void MediaGalleryPanel::removeMedia()
+void MediaGalleryPanel::removeMedia(const core::ContentId& id, const QString& shownCaption)
 {
-    const core::ContentId id = currentId();
     if (!workspace_ || !workspace_->project() || id.isNull())
         return;
+    // From the context menu: the media may have gone while the menu was open.
+    if (!findAgain<core::Media>(workspace_, id)) {
+        Q_EMIT statusMessage(goneWhileAskingMessage(shownCaption));
+        return;
+    }
     workspace_->undoStack().push(
         std::make_unique<core::RemoveObjectCommand>(workspace_->project(), id));
     refresh();
@@ -225,12 +435,16 @@ void MediaGalleryPanel::removeMedia()
 
 void MediaGalleryPanel::showContextMenu(const QPoint& position)
 {
-    if (!list_->itemAt(position))
+    const MediaRow* row = grid_->rowAt(view_->indexAt(position));
+    if (!row)
         return;
+    // Kept by id: the rows may be rebuilt while the menu is open.
+    const core::ContentId id = row->id;
+    const QString caption = row->caption;
     QMenu menu(this);
-    menu.addAction(tr("Rename…"), this, [this] { renameMedia(); });
-    menu.addAction(tr("Remove"), this, [this] { removeMedia(); });
-    hooks_.runMenu(menu, list_->viewport()->mapToGlobal(position));
+    menu.addAction(tr("Rename…"), this, [this, id] { renameMedia(id); });
+    menu.addAction(tr("Remove"), this, [this, id, caption] { removeMedia(id, caption); });
+    hooks_.runMenu(menu, view_->viewport()->mapToGlobal(position));
 }
 
 } // namespace ks::desktop

@@ -2,6 +2,11 @@
 // The project's media objects as a grid of captioned icons, with a kind filter and a caption
 // search. Imports files as new media, renames captions, removes media, and hands media to
 // the viewer (mediaActivated) or to a document (drag).
+//
+// The grid is a list view over a model of the media rows, so a project of ten thousand
+// pictures costs only the cells in view. A picture's thumbnail is read from its file only
+// when its cell is painted, on a worker thread, scaled down to the icon size and kept in a
+// bounded cache; the cell shows the plain file icon until it arrives.
 
 #include "core/id.h"
 
@@ -14,7 +19,7 @@
 
 class QComboBox;
 class QLineEdit;
-class QListWidget;
+class QListView;
 class QMenu;
 class QStackedWidget;
 
@@ -39,6 +44,8 @@ struct MediaGalleryHooks
     static MediaGalleryHooks interactive();
 };
 
+class MediaGridModel;
+
 class MediaGalleryPanel : public QWidget
 {
     Q_OBJECT
@@ -52,8 +59,12 @@ public:
     void refresh();
     void setHooks(MediaGalleryHooks hooks);
 
+    // The grid, one row per media object that passes the filters.
+    QListView* view() const { return view_; }
+
 Q_SIGNALS:
-    // A media item was double-clicked; the main window shows it in the media viewer.
+    // A media item was double-clicked or Enter pressed on it; the main window shows it in
+    // the media viewer.
     void mediaActivated(ks::core::ContentId id);
     // A result for the status bar: a caption that was not applied because its media was
     // deleted while the question was open.
@@ -61,13 +72,15 @@ Q_SIGNALS:
 
 private:
     void importMedia();
-    void renameMedia();
-    void removeMedia();
+    void renameMedia(const core::ContentId& id);
+    // The caption as the writer saw it, for the report when the media is gone.
+    void removeMedia(const core::ContentId& id, const QString& shownCaption);
     void showContextMenu(const QPoint& position);
     core::ContentId currentId() const;
 
     app::Workspace* workspace_ = nullptr;
-    QListWidget* list_;
+    QListView* view_;
+    MediaGridModel* grid_;
     QStackedWidget* pages_;
     QLineEdit* searchField_;
     QComboBox* kindFilter_;

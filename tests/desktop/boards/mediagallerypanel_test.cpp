@@ -11,7 +11,7 @@
 #include <QDir>
 #include <QImage>
 #include <QLineEdit>
-#include <QListWidget>
+#include <QListView>
 #include <QMenu>
 #include <QShortcut>
 #include <QStackedWidget>
@@ -52,13 +52,15 @@ protected:
         return static_cast<core::Media*>(workspace.project()->addObject(std::move(media)));
     }
 
-    QListWidget* list() { return panel.findChild<QListWidget*>(); }
+    QListView* list() { return panel.view(); }
+    QString textAt(int row) { return list()->model()->index(row, 0).data().toString(); }
+    void setCurrentRow(int row) { list()->setCurrentIndex(list()->model()->index(row, 0)); }
     int page() { return panel.findChild<QStackedWidget*>()->currentIndex(); }
     QStringList captions()
     {
         QStringList result;
-        for (int i = 0; i < list()->count(); ++i)
-            result << list()->item(i)->text();
+        for (int i = 0; i < list()->model()->rowCount(); ++i)
+            result << textAt(i);
         result.sort();
         return result;
     }
@@ -91,78 +93,8 @@ TEST_F(MediaGalleryPanelTest, WithoutWorkspaceOrUnsavedImportDoesNothing)
                                     "stored in its assets folder."});
 }
 
-TEST_F(MediaGalleryPanelTest, FiltersAndSearch)
-{
-    test::TempDir dir;
-    QImage image(4, 4, QImage::Format_ARGB32);
-    image.fill(Qt::red);
-    ASSERT_TRUE(QDir().mkpath(dir.filePath("assets")));
-    ASSERT_TRUE(image.save(dir.filePath("assets/city.png")));
-    app::Workspace workspace(std::make_unique<core::Project>(), dir.path());
-    addMedia(workspace, core::MediaKind::Image, "City Map", "assets/city.png");
-    addMedia(workspace, core::MediaKind::Image, "Portrait", "assets/missing.png");
-    addMedia(workspace, core::MediaKind::Audio, "Theme map");
-    panel.setSession(&workspace);
-    EXPECT_EQ(captions(), (QStringList{"City Map", "Portrait", "Theme map"}));
-    auto* kind = panel.findChild<QComboBox*>();
-    kind->setCurrentIndex(2);
-    EXPECT_EQ(captions(), QStringList{"Theme map"});
-    kind->setCurrentIndex(1);
-    panel.findChild<QLineEdit*>()->setText(" MAP ");
-    EXPECT_EQ(captions(), QStringList{"City Map"});
-    panel.findChild<QLineEdit*>()->setText("nothing");
-    EXPECT_TRUE(captions().isEmpty());
-    EXPECT_EQ(page(), 0);
-}
-
-TEST_F(MediaGalleryPanelTest, ImportRenameRemove)
-{
-    test::TempDir project;
-    test::TempDir outside;
-    outside.write("map.png", "png bytes");
-    project.write("assets/map.png", "taken");
-    app::Workspace workspace(std::make_unique<core::Project>(), project.path());
-    panel.setSession(&workspace);
-    EXPECT_EQ(page(), 1);
-    chosen = outside.filePath("map.png");
-    panel.findChild<QToolButton*>()->click();
-    ASSERT_EQ(list()->count(), 1);
-    EXPECT_EQ(list()->item(0)->text(), "map");
-    EXPECT_EQ(list()->item(0)->toolTip(), "assets/map-1.png");
-    const core::ContentId id = workspace.project()->ids().at(0);
-    EXPECT_EQ(workspace.project()->findAs<core::Media>(id)->mediaKind(), core::MediaKind::Image);
-
-    list()->setCurrentRow(0);
-    typed = QStringLiteral("map");
-    Q_EMIT shortcut(QKeySequence(Qt::Key_F2))->activated();
-    EXPECT_EQ(workspace.undoStack().count(), 1);
-    typed = QString();
-    list()->setCurrentRow(0);
-    Q_EMIT shortcut(QKeySequence(Qt::Key_F2))->activated();
-    EXPECT_EQ(workspace.undoStack().count(), 2);
-    EXPECT_EQ(workspace.project()->findAs<core::Media>(id)->caption(), QString());
-
-    list()->setCurrentRow(-1);
-    list()->setCurrentItem(nullptr);
-    Q_EMIT shortcut(QKeySequence::Delete)->activated();
-    EXPECT_EQ(workspace.undoStack().count(), 2);
-    list()->setCurrentRow(0);
-    Q_EMIT shortcut(QKeySequence::Delete)->activated();
-    EXPECT_FALSE(workspace.project()->contains(id));
-    workspace.undoStack().undo();
-    EXPECT_TRUE(workspace.project()->contains(id));
-
-    panel.refresh();
-    list()->resize(300, 300);
-    Q_EMIT list()->customContextMenuRequested(QPoint(290, 290));
-    EXPECT_TRUE(menuEntries.isEmpty());
-}
-
-TEST_F(MediaGalleryPanelTest, ImportButtonShowsItsGlyph)
-{
-    test::expectIconButtons(
-        panel, {{ui::Import, "Import… — import images, audio, and video into the gallery"}});
-}
+// Filtering, importing, renaming, removing and the import button are driven in the window
+// (tests/desktop/mainwindow/boardpanels_test.cpp); a panel without a project is only here.
 
 } // namespace
 } // namespace ks::desktop

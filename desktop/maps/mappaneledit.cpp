@@ -56,24 +56,6 @@ void MapPanel::pushTokens(core::Map* map, std::vector<core::MapToken> tokens)
     showEdited(map->id());
 }
 
-core::Map* MapPanel::mapAfterDialog(const core::ContentId& id, const QString& title)
-{
-    core::Map* map = findAgain<core::Map>(workspace_, id);
-    if (!map)
-        Q_EMIT statusMessage(goneWhileAskingMessage(title));
-    return map;
-}
-
-template <typename Item>
-bool MapPanel::stillThere(const std::vector<Item>& items, int index, const Item& shown,
-                          const QString& name)
-{
-    if (validIndex(items, index) && items[std::size_t(index)] == shown)
-        return true;
-    Q_EMIT statusMessage(changedWhileAskingMessage(name));
-    return false;
-}
-
 void MapPanel::onPinPlaced(core::MapPoint position)
 {
     const core::Map* shown = currentMap();
@@ -84,7 +66,7 @@ void MapPanel::onPinPlaced(core::MapPoint position)
     const auto answer = prompts_.pin({}, {}, false);
     if (!answer)
         return;
-    core::Map* map = mapAfterDialog(mapId, title);
+    core::Map* map = findAfterDialog<core::Map>(workspace_, mapId, title, statusOf(this));
     if (!map)
         return;
     auto pins = map->pins();
@@ -103,8 +85,8 @@ void MapPanel::onPinActivated(int index)
     const auto answer = prompts_.pin(pin.label, pin.note, true);
     if (!answer)
         return;
-    core::Map* map = mapAfterDialog(mapId, title);
-    if (!map || !stillThere(map->pins(), index, pin, pinName(pin)))
+    core::Map* map = findAfterDialog<core::Map>(workspace_, mapId, title, statusOf(this));
+    if (!map || !sameEntryAfterDialog(map->pins(), index, pin, pinName(pin), statusOf(this)))
         return;
     auto pins = map->pins();
     if (answer->deleteRequested) {
@@ -136,8 +118,8 @@ void MapPanel::deletePin(int index)
     const core::MapPin pin = shown->pins()[std::size_t(index)];
     if (!prompts_.confirm(tr("Delete Pin"), tr("Delete the pin \"%1\"?").arg(pinName(pin))))
         return;
-    core::Map* map = mapAfterDialog(mapId, title);
-    if (!map || !stillThere(map->pins(), index, pin, pinName(pin)))
+    core::Map* map = findAfterDialog<core::Map>(workspace_, mapId, title, statusOf(this));
+    if (!map || !sameEntryAfterDialog(map->pins(), index, pin, pinName(pin), statusOf(this)))
         return;
     auto pins = map->pins();
     pins.erase(pins.begin() + index);
@@ -164,7 +146,7 @@ void MapPanel::onRegionDrawn(const std::vector<core::MapPoint>& points)
     const auto answer = prompts_.region({});
     if (!answer)
         return;
-    core::Map* map = mapAfterDialog(mapId, title);
+    core::Map* map = findAfterDialog<core::Map>(workspace_, mapId, title, statusOf(this));
     if (!map)
         return;
     auto regions = map->regions();
@@ -192,8 +174,10 @@ void MapPanel::editRegion()
         {region.label, region.linkedEntityId, region.linkedMapId, region.layer});
     if (!answer)
         return;
-    core::Map* map = mapAfterDialog(mapId, title);
-    if (!map || !stillThere(map->regions(), index, region, regionName(region)))
+    core::Map* map = findAfterDialog<core::Map>(workspace_, mapId, title, statusOf(this));
+    if (!map
+        || !sameEntryAfterDialog(map->regions(), index, region, regionName(region),
+                                 statusOf(this)))
         return;
     auto regions = map->regions();
     core::MapRegion& edited = regions[std::size_t(index)];
@@ -216,8 +200,10 @@ void MapPanel::deleteRegion()
     if (!prompts_.confirm(tr("Delete Region"),
                           tr("Delete the region \"%1\"?").arg(regionName(region))))
         return;
-    core::Map* map = mapAfterDialog(mapId, title);
-    if (!map || !stillThere(map->regions(), index, region, regionName(region)))
+    core::Map* map = findAfterDialog<core::Map>(workspace_, mapId, title, statusOf(this));
+    if (!map
+        || !sameEntryAfterDialog(map->regions(), index, region, regionName(region),
+                                 statusOf(this)))
         return;
     auto regions = map->regions();
     regions.erase(regions.begin() + index);
@@ -334,7 +320,7 @@ void MapPanel::onTokenPlaced(core::MapPoint position)
     token.position = position;
     if (!prompts_.token(token))
         return;
-    core::Map* map = mapAfterDialog(mapId, title);
+    core::Map* map = findAfterDialog<core::Map>(workspace_, mapId, title, statusOf(this));
     if (!map)
         return;
     auto tokens = map->tokens();
@@ -353,8 +339,10 @@ void MapPanel::onTokenActivated(int index)
     core::MapToken token = before;
     if (!prompts_.token(token))
         return;
-    core::Map* map = mapAfterDialog(mapId, title);
-    if (!map || !stillThere(map->tokens(), index, before, tokenName(before)))
+    core::Map* map = findAfterDialog<core::Map>(workspace_, mapId, title, statusOf(this));
+    if (!map
+        || !sameEntryAfterDialog(map->tokens(), index, before, tokenName(before),
+                                 statusOf(this)))
         return;
     auto tokens = map->tokens();
     tokens[std::size_t(index)] = std::move(token);
@@ -386,8 +374,10 @@ void MapPanel::deleteToken(int index)
     const core::MapToken token = shown->tokens()[std::size_t(index)];
     if (!prompts_.confirm(tr("Delete Token"), tr("Delete this token?")))
         return;
-    core::Map* map = mapAfterDialog(mapId, title);
-    if (!map || !stillThere(map->tokens(), index, token, tokenName(token)))
+    core::Map* map = findAfterDialog<core::Map>(workspace_, mapId, title, statusOf(this));
+    if (!map
+        || !sameEntryAfterDialog(map->tokens(), index, token, tokenName(token),
+                                 statusOf(this)))
         return;
     auto tokens = map->tokens();
     tokens.erase(tokens.begin() + index);

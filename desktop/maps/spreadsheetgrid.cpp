@@ -7,6 +7,7 @@
 #include "app/world/spreadsheetmodel.h"
 #include "core/spreadsheetcommands.h"
 #include "core/spreadsheetgridedits.h"
+#include "desktop/frame/lookupagain.h"
 #include "desktop/maps/cellreference.h"
 
 #include <QCheckBox>
@@ -351,7 +352,8 @@ void SpreadsheetPanel::sortRows()
     if (!choice)
         return;
     // Sorted as the sheet is now: a reload meanwhile may have brought other rows.
-    core::Spreadsheet* sheet = sheetAfterDialog(id, title);
+    core::Spreadsheet* sheet =
+        findAfterDialog<core::Spreadsheet>(workspace_, id, title, statusOf(this));
     if (!sheet)
         return;
     const int rowsNow = lastFilledCell(*sheet).first;

@@ -149,6 +149,8 @@ protected:
         change(*(*other)->project());
         (*other)->markModified();
         ASSERT_EQ((*other)->save(), std::nullopt);
+        // A message left from an earlier change must not pass for this one's.
+        window().statusBar()->clearMessage();
         window().externalChanges().checkExternalChanges();
         ASSERT_EQ(status(), u"Updated with external changes."_s);
     }
@@ -163,13 +165,15 @@ protected:
         ASSERT_NE(taken_, nullptr);
         changeOnDisk([this](core::Project& other) { other.addObject(std::move(taken_)); });
     }
-    // An unrelated outside edit: the project is read again, every object stays.
+    // An unrelated outside edit, another each time (the same edit again changes nothing): the
+    // project is read again, every object stays.
     void touchOnDisk()
     {
-        changeOnDisk([](core::Project& other) {
-            other.calendar().setEraName(u"of the Guild"_s);
-        });
+        era_ = u"of the Guild, "_s + QString::number(++touches_);
+        changeOnDisk([this](core::Project& other) { other.calendar().setEraName(era_); });
     }
+    // The era name the last outside edit gave.
+    const QString& touchedEra() const { return era_; }
 
     QString status() const { return window().statusBar()->currentMessage(); }
 
@@ -254,6 +258,8 @@ protected:
     }
 
     std::unique_ptr<core::ContentObject> taken_;
+    QString era_;
+    int touches_ = 0;
 };
 
 // Every map handler that asks something first: the server deletes the map while the
@@ -386,6 +392,8 @@ TEST_F(PanelDialogsTest, AnswersGivenDuringAReloadReachTheReloadedMapAndTheDisk)
                       Qt::LeftButton);
     EXPECT_EQ(project().findAs<core::Map>(mapId)->distanceUnit(), u"mi"_s);
     EXPECT_EQ(maps->currentMapId(), mapId);
+    // Saved, so that the next outside edit is read in at once rather than waiting for review.
+    save();
     QTest::mouseClick(maps->pinToolButton(), Qt::LeftButton);
     QTest::mouseClick(maps->view(), Qt::LeftButton, {},
                       maps->view()->toWidgetPoint({0.2, 0.8}).toPoint());
@@ -398,7 +406,7 @@ TEST_F(PanelDialogsTest, AnswersGivenDuringAReloadReachTheReloadedMapAndTheDisk)
     EXPECT_EQ(saved->distanceUnit(), u"mi"_s);
     EXPECT_EQ(saved->pins().back().label, u"Ford"_s);
     // The outside edit is kept too.
-    EXPECT_EQ(reread->project()->calendar().eraName(), u"of the Guild"_s);
+    EXPECT_EQ(reread->project()->calendar().eraName(), touchedEra());
 }
 
 TEST_F(PanelDialogsTest, SpreadsheetAnswersFollowTheSheetAsItIsNow)
@@ -836,11 +844,7 @@ TEST_F(PanelDialogsTest, AnswersGivenDuringAReloadReachTheObjectAsItIsNow)
         }));
     };
     // An unrelated outside edit, another each time.
-    QString era;
-    const auto meanwhile = [&, this] {
-        era = u"of the Guild, "_s + QString::number(era.size());
-        changeOnDisk([&](core::Project& other) { other.calendar().setEraName(era); });
-    };
+    const auto meanwhile = [this] { touchOnDisk(); };
     struct Case
     {
         const char* name;
@@ -990,7 +994,7 @@ TEST_F(PanelDialogsTest, AnswersGivenDuringAReloadReachTheObjectAsItIsNow)
         const auto reread = savedAndReread();
         ASSERT_NE(reread, nullptr);
         EXPECT_TRUE(c.applied(*reread->project())) << "the answer did not reach the disk";
-        EXPECT_EQ(reread->project()->calendar().eraName(), era);
+        EXPECT_EQ(reread->project()->calendar().eraName(), touchedEra());
     }
 }
 

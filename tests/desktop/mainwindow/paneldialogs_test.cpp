@@ -292,6 +292,15 @@ TEST_F(PanelDialogsTest, AMapDeletedWhileItsDialogIsOpenIsLeftAloneAndReported)
              QTest::mouseDClick(maps->view(), Qt::LeftButton, {},
                                 maps->view()->toWidgetPoint(pin).toPoint());
          }},
+        {"deleting a pin",
+         [&] {
+             const QPoint pin =
+                 maps->view()->toWidgetPoint(maps->currentMap()->pins().front().position).toPoint();
+             chooseInNextMenu(MapPanel::tr("Delete Pin"));
+             QContextMenuEvent event(QContextMenuEvent::Mouse, pin,
+                                     maps->view()->mapToGlobal(pin));
+             QApplication::sendEvent(maps->view(), &event);
+         }},
         {"placing a token",
          [&] {
              clickTool(MapPanel::tr("Click the map to place a token; drag a token to move it"));
@@ -302,6 +311,12 @@ TEST_F(PanelDialogsTest, AMapDeletedWhileItsDialogIsOpenIsLeftAloneAndReported)
              clickOnMap({0.6, 0.5}); // inside the region "Evermere", away from pins and tokens
              ASSERT_GE(maps->view()->selectedRegion(), 0);
              QTest::mouseClick(maps->editRegionButton(), Qt::LeftButton);
+         }},
+        {"deleting a region",
+         [&] {
+             clickOnMap({0.6, 0.5});
+             ASSERT_GE(maps->view()->selectedRegion(), 0);
+             clickTool(MapPanel::tr("Delete the selected region"));
          }},
         {"travel and routes",
          [&] { clickTool(MapPanel::tr("Edit travel speed and routes between locations")); }},
@@ -593,6 +608,38 @@ TEST_F(PanelDialogsTest, ObjectsDeletedWhileTheirQuestionIsOpenAreLeftAlone)
              QTest::mouseClick(childWithToolTip<QToolButton>(
                                    panels().canvas, CanvasPanel::tr("Rename the current canvas")),
                                Qt::LeftButton);
+         }},
+        {"deleting a canvas", u"Canvas"_s, u"What the maps remember"_s,
+         [&, this](const Meanwhile& meanwhile) {
+             CanvasPanelHooks hooks = CanvasPanelHooks::interactive();
+             hooks.confirm = askedYes(meanwhile);
+             panels().canvas->setHooks(hooks);
+         },
+         [this] {
+             QTest::mouseClick(childWithToolTip<QToolButton>(
+                                   panels().canvas, CanvasPanel::tr("Delete the current canvas")),
+                               Qt::LeftButton);
+         }},
+        {"deleting a random table", u"Random Tables"_s, u"What the river gives up"_s,
+         [&, this](const Meanwhile& meanwhile) {
+             RandomTablePrompts prompts;
+             prompts.confirm = askedYes(meanwhile);
+             panels().randomTables->setPrompts(prompts);
+         },
+         [this] {
+             chooseInNextMenu(RandomTablesPanel::tr("Delete"));
+             openRowMenu(panels().randomTables->findChild<QListWidget*>(),
+                         u"What the river gives up"_s);
+         }},
+        {"deleting a stat block", u"Stat Blocks"_s, u"River Warden"_s,
+         [&, this](const Meanwhile& meanwhile) {
+             StatBlockPrompts prompts;
+             prompts.confirm = askedYes(meanwhile);
+             panels().statBlocks->setPrompts(prompts);
+         },
+         [this] {
+             chooseInNextMenu(StatBlocksPanel::tr("Delete"));
+             openRowMenu(panels().statBlocks->findChild<QListWidget*>(), u"River Warden"_s);
          }},
         {"renaming a random table", u"Random Tables"_s, u"What the river gives up"_s,
          [&, this](const std::function<void()>& meanwhile) {

@@ -381,6 +381,119 @@ TEST_F(PanelDialogsTest, AMapDeletedWhileItsDialogIsOpenIsLeftAloneAndReported)
     }
 }
 
+// The map stays, but the server changes its pins and regions while the writer answers about
+// one of them: the answer may no longer be about what the dialog showed, so nothing changes
+// and the status bar says so.
+TEST_F(PanelDialogsTest, AMapEntryChangedWhileItsDialogIsOpenIsLeftAloneAndReported)
+{
+    MapPanel* maps = panels().maps;
+    raiseDock(u"Maps"_s);
+    const core::ContentId mapId = idOf<core::Map>(u"Evermere"_s);
+    ASSERT_NE(maps->currentMap(), nullptr);
+    const std::vector<core::MapPin> pins = maps->currentMap()->pins();
+    const std::vector<core::MapRegion> regions = maps->currentMap()->regions();
+    ASSERT_FALSE(pins.empty());
+    ASSERT_FALSE(regions.empty());
+    const auto putOnDisk = [&](std::vector<core::MapPin> pinsNow,
+                               std::vector<core::MapRegion> regionsNow) {
+        changeOnDisk([&](core::Project& other) {
+            auto* map = other.findAs<core::Map>(mapId);
+            map->setPins(std::move(pinsNow));
+            map->setRegions(std::move(regionsNow));
+        });
+    };
+    // Every pin and region renamed by the server.
+    std::vector<core::MapPin> movedPins = pins;
+    for (core::MapPin& pin : movedPins)
+        pin.label += u" (moved)"_s;
+    std::vector<core::MapRegion> movedRegions = regions;
+    for (core::MapRegion& region : movedRegions)
+        region.label += u" (moved)"_s;
+
+    int asked = 0;
+    const auto meanwhile = [&] {
+        ++asked;
+        putOnDisk(movedPins, movedRegions);
+    };
+    MapPanel::Prompts prompts;
+    prompts.pin = [&](const QString&, const QString&, bool) {
+        meanwhile();
+        return std::optional<MapPanel::PinAnswer>(MapPanel::PinAnswer{u"Ford"_s, {}, false});
+    };
+    prompts.region = [&](const MapPanel::RegionAnswer& start) {
+        meanwhile();
+        MapPanel::RegionAnswer answer = start;
+        answer.label = u"Old Town"_s;
+        return std::optional<MapPanel::RegionAnswer>(answer);
+    };
+    prompts.confirm = [&](const QString&, const QString&) {
+        meanwhile();
+        return true;
+    };
+    maps->setPrompts(prompts);
+
+    const auto pinPoint = [maps] {
+        return maps->view()->toWidgetPoint(maps->currentMap()->pins().front().position).toPoint();
+    };
+    // The region holding the point, selected by a click; its name as the dialog shows it.
+    const auto selectRegionAt = [maps](core::MapPoint point) {
+        QTest::mouseClick(maps->view(), Qt::LeftButton, {},
+                          maps->view()->toWidgetPoint(point).toPoint());
+        const int index = maps->view()->selectedRegion();
+        return index >= 0 ? maps->currentMap()->regions()[std::size_t(index)].label : QString();
+    };
+    struct Case
+    {
+        const char* name;
+        // Acts and gives the name of the pin or region the question is about.
+        std::function<QString()> act;
+    };
+    const std::vector<Case> cases{
+        {"editing a pin",
+         [&] {
+             QTest::mouseDClick(maps->view(), Qt::LeftButton, {}, pinPoint());
+             return pins.front().label;
+         }},
+        {"deleting a pin",
+         [&] {
+             const QPoint at = pinPoint();
+             chooseInNextMenu(MapPanel::tr("Delete Pin"));
+             QContextMenuEvent event(QContextMenuEvent::Mouse, at, maps->view()->mapToGlobal(at));
+             QApplication::sendEvent(maps->view(), &event);
+             return pins.front().label;
+         }},
+        {"editing a region",
+         [&] {
+             const QString region = selectRegionAt({0.6, 0.5});
+             QTest::mouseClick(maps->editRegionButton(), Qt::LeftButton);
+             return region;
+         }},
+        {"deleting a region",
+         [&] {
+             const QString region = selectRegionAt({0.6, 0.5});
+             QTest::mouseClick(childWithToolTip<QToolButton>(
+                                   maps, MapPanel::tr("Delete the selected region")),
+                               Qt::LeftButton);
+             return region;
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(maps->currentMapId(), mapId);
+        asked = 0;
+        const QString about = c.act();
+        EXPECT_FALSE(about.isEmpty());
+        EXPECT_EQ(asked, 1);
+        EXPECT_EQ(status(), changedWhileAskingMessage(about));
+        const auto* map = project().findAs<core::Map>(mapId);
+        ASSERT_NE(map, nullptr);
+        EXPECT_EQ(map->pins(), movedPins);
+        EXPECT_EQ(map->regions(), movedRegions);
+        expectUnchanged();
+        putOnDisk(pins, regions);
+    }
+}
+
 // A reload while the dialog is open brings the map back as a new object: the writer's answer
 // goes to it and reaches the disk. It went to the freed copy before and was lost at the save.
 TEST_F(PanelDialogsTest, AnswersGivenDuringAReloadReachTheReloadedMapAndTheDisk)

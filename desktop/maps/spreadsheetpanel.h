@@ -115,6 +115,8 @@ public:
     void chooseFillColor();
     void setCellAlignment(core::CellAlignment alignment);
     void setNumberFormat(core::CellNumberFormat format);
+    // One entry a number format, each setting it on the selected cells.
+    void addNumberFormats(QMenu* menu);
     void adjustDecimals(int delta);
     void clearFormatting();
     // The "Format" submenu, marked from the current cell's format.

@@ -4,6 +4,7 @@
 #include "app/timeline/maptimewindow.h"
 #include "core/objectcommands.h"
 #include "core/project.h"
+#include "desktop/frame/dialoglayout.h"
 #include "desktop/frame/icons.h"
 #include "desktop/frame/lookupagain.h"
 #include "desktop/frame/toolbutton.h"
@@ -51,9 +52,7 @@ std::optional<std::pair<core::MapGridKind, int>> askGrid(QWidget* parent, core::
     count->setToolTip(MapPanel::tr("Number of grid cells across the map's width"));
     form->addRow(MapPanel::tr("Grid:"), grid);
     form->addRow(MapPanel::tr("Columns:"), count);
-    auto* box = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
-    QObject::connect(box, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
-    QObject::connect(box, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    auto* box = ui::okCancelButtons(&dialog);
     form->addRow(box);
     if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;

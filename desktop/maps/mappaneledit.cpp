@@ -1,12 +1,13 @@
 // The map panel's edits of pins, regions and tokens, its context menus, the token form and
 // the layer menu. Each edit copies one list from the map, changes the copy and pushes it.
 
-#include "desktop/frame/lookupagain.h"
 #include "desktop/maps/mappanel.h"
 
 #include "app/storage/workspace.h"
 #include "core/entity.h"
 #include "core/project.h"
+#include "desktop/frame/dialoglayout.h"
+#include "desktop/frame/lookupagain.h"
 #include "desktop/maps/mapview.h"
 
 #include <QAction>
@@ -297,9 +298,7 @@ bool MapPanel::promptTokenDetails(core::MapToken& token)
         token.linkedEntityId.isNull() ? -1 : entity->findData(token.linkedEntityId.toString());
     entity->setCurrentIndex(linked < 0 ? 0 : linked);
     form->addRow(tr("Entity:"), entity);
-    auto* box = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
-    connect(box, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
-    connect(box, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    auto* box = ui::okCancelButtons(&dialog);
     form->addRow(box);
     if (dialog.exec() != QDialog::Accepted)
         return false;

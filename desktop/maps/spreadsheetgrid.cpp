@@ -7,6 +7,7 @@
 #include "app/world/spreadsheetmodel.h"
 #include "core/spreadsheetcommands.h"
 #include "core/spreadsheetgridedits.h"
+#include "desktop/frame/dialoglayout.h"
 #include "desktop/frame/lookupagain.h"
 #include "desktop/maps/cellreference.h"
 
@@ -82,9 +83,7 @@ std::optional<SpreadsheetPanel::SortChoice> askSort(QWidget* parent, const QStri
         new QCheckBox(SpreadsheetPanel::tr("First row is a header (keep it in place)"), &dialog);
     header->setChecked(headerKept);
     form->addRow(header);
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
-    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
-    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    auto* buttons = ui::okCancelButtons(&dialog);
     form->addRow(buttons);
     if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;

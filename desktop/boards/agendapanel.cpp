@@ -4,6 +4,7 @@
 #include "app/world/agenda.h"
 #include "core/project.h"
 #include "desktop/frame/emptystatewidget.h"
+#include "desktop/frame/lookupagain.h"
 
 #include <QBrush>
 #include <QColor>
@@ -123,7 +124,7 @@ void AgendaPanel::editSelectedTask()
     const core::ContentId id = selectedTaskId();
     if (!workspace_ || id.isNull())
         return;
-    if (!editTaskThroughHooks(hooks_, this, workspace_, id, reportGone()))
+    if (!editTaskThroughHooks(hooks_, this, workspace_, id, statusOf(this)))
         return;
     refresh();
     Q_EMIT tasksChanged();
@@ -133,7 +134,7 @@ void AgendaPanel::deleteSelectedTask()
 {
     if (!removeTaskIfConfirmed(hooks_, this, workspace_, selectedTaskId(), tr("Delete Task"),
                                tr("Delete this task? This cannot be redone across a reload."),
-                               reportGone()))
+                               statusOf(this)))
         return;
     refresh();
     Q_EMIT tasksChanged();

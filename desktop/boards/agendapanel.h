@@ -42,11 +42,6 @@ Q_SIGNALS:
     void statusMessage(const QString& text);
 
 private:
-    // Hands the shared task steps a way to tell of a task deleted under a dialog.
-    TaskGoneReport reportGone()
-    {
-        return [this](const QString& message) { Q_EMIT statusMessage(message); };
-    }
     core::ContentId selectedTaskId() const;
     void editSelectedTask();
     void deleteSelectedTask();

@@ -346,11 +346,9 @@ void CanvasPanel::cardMoved(core::ContentId objectId, QPointF position)
 
 core::Canvas* CanvasPanel::canvasAfterDialog(const core::ContentId& id, const QString& title)
 {
-    core::Canvas* canvas = findAgain<core::Canvas>(workspace_, id);
-    if (!canvas) {
-        Q_EMIT statusMessage(goneWhileAskingMessage(title));
+    core::Canvas* canvas = findAfterDialog<core::Canvas>(workspace_, id, title, statusOf(this));
+    if (!canvas)
         return nullptr;
-    }
     // A reload while the dialog was open shows the first canvas again.
     if (currentCanvasId_ != id) {
         currentCanvasId_ = id;
@@ -443,10 +441,9 @@ void CanvasPanel::addCard()
         addedId = idFromText(current->data(Qt::UserRole).toString());
         if (addedId.isNull())
             return;
-        if (!workspace_->project()->find(addedId)) {
-            Q_EMIT statusMessage(goneWhileAskingMessage(current->text()));
+        if (!stillThereAfterDialog(workspace_->project()->find(addedId) != nullptr,
+                                   current->text(), statusOf(this)))
             return;
-        }
         workspace_->undoStack().push(
             std::make_unique<core::SetCanvasCardCommand>(canvas, addedId, offset, offset));
     } else {
@@ -565,10 +562,8 @@ void CanvasPanel::deleteCanvas()
     const QString title = shown->title();
     if (!hooks_.confirm(this, tr("Delete Canvas"), tr("Delete the canvas \"%1\"?").arg(title)))
         return;
-    if (!findAgain<core::Canvas>(workspace_, id)) {
-        Q_EMIT statusMessage(goneWhileAskingMessage(title));
+    if (!findAfterDialog<core::Canvas>(workspace_, id, title, statusOf(this)))
         return;
-    }
     workspace_->undoStack().push(
         std::make_unique<core::RemoveObjectCommand>(workspace_->project(), id));
     currentCanvasId_ = {};
@@ -587,11 +582,10 @@ void CanvasPanel::renameCard(core::ContentId objectId)
     const auto title = hooks_.askText(this, tr("Rename Card"), tr("New title:"), before);
     if (!title || title->isEmpty())
         return;
-    core::Document* document = findAgain<core::Document>(workspace_, objectId);
-    if (!document) {
-        Q_EMIT statusMessage(goneWhileAskingMessage(before));
+    core::Document* document =
+        findAfterDialog<core::Document>(workspace_, objectId, before, statusOf(this));
+    if (!document)
         return;
-    }
     workspace_->undoStack().push(
         std::make_unique<core::SetDocumentTitleCommand>(document, *title));
     rebuild();

@@ -286,11 +286,9 @@ void MediaViewer::addTextAnnotation(double x, double y)
     if (!text || text->isEmpty())
         return;
     // The project may have been reloaded, or the media deleted, while the question was open.
-    core::Media* media = findAgain<core::Media>(workspace_, id);
-    if (!media) {
-        Q_EMIT statusMessage(goneWhileAskingMessage(caption));
+    core::Media* media = findAfterDialog<core::Media>(workspace_, id, caption, statusOf(this));
+    if (!media)
         return;
-    }
     if (currentId_ != id)
         showMedia(id);
     core::MediaAnnotation annotation;

@@ -210,11 +210,9 @@ void SourcesPanel::editSource(core::ContentId id)
                      source->fields());
     if (!hooks_.runSourceDialog(dialog))
         return;
-    source = findAgain<core::Source>(workspace_, id);
-    if (!source) {
-        Q_EMIT statusMessage(goneWhileAskingMessage(title));
+    source = findAfterDialog<core::Source>(workspace_, id, title, statusOf(this));
+    if (!source)
         return;
-    }
     if (dialog.sourceType() == source->sourceType() && dialog.title() == source->title()
         && dialog.citationKey() == source->citationKey() && dialog.fields() == source->fields())
         return;
@@ -249,10 +247,8 @@ void SourcesPanel::deleteSource(core::ContentId id)
     if (!hooks_.confirm(this, tr("Delete Source"),
                         tr("Delete this source? This cannot be redone across a reload.")))
         return;
-    if (!findAgain<core::Source>(workspace_, id)) {
-        Q_EMIT statusMessage(goneWhileAskingMessage(title));
+    if (!findAfterDialog<core::Source>(workspace_, id, title, statusOf(this)))
         return;
-    }
     workspace_->undoStack().push(
         std::make_unique<core::RemoveObjectCommand>(workspace_->project(), id));
     Q_EMIT sourcesChanged();
@@ -276,11 +272,9 @@ void SourcesPanel::attachPdf(core::ContentId id)
     if (chosen.isEmpty())
         return;
     // Looked up before anything is copied: a source deleted meanwhile gets no file.
-    source = findAgain<core::Source>(workspace_, id);
-    if (!source) {
-        Q_EMIT statusMessage(goneWhileAskingMessage(title));
+    source = findAfterDialog<core::Source>(workspace_, id, title, statusOf(this));
+    if (!source)
         return;
-    }
     QDir assets(QDir(workspace_->folderPath()).filePath(QStringLiteral("assets")));
     const QString name = freeName(assets, QFileInfo(chosen));
     if (!assets.mkpath(QStringLiteral(".")) || !QFile::copy(chosen, assets.filePath(name))) {

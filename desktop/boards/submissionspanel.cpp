@@ -5,6 +5,7 @@
 #include "core/objectcommands.h"
 #include "core/project.h"
 #include "core/task.h"
+#include "desktop/frame/lookupagain.h"
 
 #include <QAbstractItemView>
 #include <QDate>
@@ -161,7 +162,7 @@ void SubmissionsPanel::editSelectedSubmission()
     const core::ContentId id = selectedTaskId();
     if (!workspace_ || id.isNull())
         return;
-    if (!editTaskThroughHooks(hooks_, this, workspace_, id, reportGone()))
+    if (!editTaskThroughHooks(hooks_, this, workspace_, id, statusOf(this)))
         return;
     refresh();
     Q_EMIT tasksChanged();
@@ -172,7 +173,7 @@ void SubmissionsPanel::deleteSelectedSubmission()
     if (!removeTaskIfConfirmed(
             hooks_, this, workspace_, selectedTaskId(), tr("Delete Submission"),
             tr("Delete this submission? This cannot be redone across a reload."),
-            reportGone()))
+            statusOf(this)))
         return;
     refresh();
     Q_EMIT tasksChanged();

@@ -40,11 +40,6 @@ Q_SIGNALS:
     void statusMessage(const QString& text);
 
 private:
-    // Hands the shared task steps a way to tell of a task deleted under a dialog.
-    TaskGoneReport reportGone()
-    {
-        return [this](const QString& message) { Q_EMIT statusMessage(message); };
-    }
     void addSubmission();
     core::ContentId selectedTaskId() const;
     void editSelectedSubmission();

@@ -5,6 +5,7 @@
 #include "core/objectcommands.h"
 #include "core/project.h"
 #include "core/task.h"
+#include "desktop/frame/lookupagain.h"
 
 #include <QFont>
 #include <QKeySequence>
@@ -102,7 +103,7 @@ void TaskListPanel::editCurrentTask()
     const core::ContentId id = model_->taskIdAt(list_->currentIndex());
     if (!workspace_ || id.isNull())
         return;
-    if (!editTaskThroughHooks(hooks_, this, workspace_, id, reportGone()))
+    if (!editTaskThroughHooks(hooks_, this, workspace_, id, statusOf(this)))
         return;
     model_->refresh();
     Q_EMIT tasksChanged();
@@ -113,7 +114,7 @@ void TaskListPanel::deleteCurrentTask()
     if (!removeTaskIfConfirmed(hooks_, this, workspace_, model_->taskIdAt(list_->currentIndex()),
                                tr("Delete Task"),
                                tr("Delete this task? This cannot be redone across a reload."),
-                               reportGone()))
+                               statusOf(this)))
         return;
     model_->refresh();
     Q_EMIT tasksChanged();

@@ -49,10 +49,8 @@ bool removeTaskIfConfirmed(const TaskViewHooks& hooks, QWidget* parent,
     const QString name = taskTitle(workspace, taskId);
     if (!hooks.confirm(parent, title, question))
         return false;
-    if (!findAgain<core::Task>(workspace, taskId)) {
-        gone(goneWhileAskingMessage(name));
+    if (!findAfterDialog<core::Task>(workspace, taskId, name, gone))
         return false;
-    }
     workspace->undoStack().push(
         std::make_unique<core::RemoveObjectCommand>(workspace->project(), taskId));
     return true;
@@ -68,10 +66,8 @@ bool editTaskThroughHooks(const TaskViewHooks& hooks, QWidget* parent,
     // The editor looks the task up again itself when it applies the changes.
     if (!hooks.editTask(parent, workspace, taskId))
         return false;
-    if (!findAgain<core::Task>(workspace, taskId)) {
-        gone(goneWhileAskingMessage(name));
+    if (!findAfterDialog<core::Task>(workspace, taskId, name, gone))
         return false;
-    }
     return true;
 }
 

@@ -363,10 +363,9 @@ void GenreToolsPanel::saveNameAsEntity()
     // The category may have gone, or the project been reloaded, while the question was open.
     const core::ContentId categoryId = ids[static_cast<std::size_t>(index)];
     project = workspace_->project();
-    if (!project->taxonomy().find(categoryId)) {
-        Q_EMIT statusMessage(goneWhileAskingMessage(*chosen));
+    if (!stillThereAfterDialog(project->taxonomy().find(categoryId) != nullptr, *chosen,
+                               statusOf(this)))
         return;
-    }
     workspace_->undoStack().push(std::make_unique<core::AddObjectCommand>(
         project, std::make_unique<core::Entity>(core::ContentId(QUuid::createUuid()),
                                                 categoryId, name)));

@@ -144,11 +144,9 @@ void LanguagesPanel::editLanguage(const core::ContentId& id)
     std::optional<core::LanguageDefinition> edited = runEditor_(&current);
     if (!edited)
         return;
-    auto* language = findAgain<core::Language>(workspace_, id);
-    if (!language) {
-        Q_EMIT statusMessage(goneWhileAskingMessage(name));
+    auto* language = findAfterDialog<core::Language>(workspace_, id, name, statusOf(this));
+    if (!language)
         return;
-    }
     if (*edited == language->definition())
         return;
     workspace_->undoStack().push(
@@ -167,10 +165,8 @@ void LanguagesPanel::deleteLanguage(const core::ContentId& id)
     if (!confirm_(tr("Delete Language"),
                   tr("Delete this language? This cannot be redone across a reload.")))
         return;
-    if (!findAgain<core::Language>(workspace_, id)) {
-        Q_EMIT statusMessage(goneWhileAskingMessage(name));
+    if (!findAfterDialog<core::Language>(workspace_, id, name, statusOf(this)))
         return;
-    }
     workspace_->undoStack().push(
         std::make_unique<core::RemoveObjectCommand>(workspace_->project(), id));
     Q_EMIT languagesChanged();

@@ -266,10 +266,8 @@ void PlotThreadsPanel::changeThread(const QString& threadId, const QString& name
     std::vector<core::PlotThread> threads = workspace_->project()->plotThreads();
     auto found = std::find_if(threads.begin(), threads.end(),
                               [&](const core::PlotThread& t) { return t.id == threadId; });
-    if (found == threads.end()) {
-        Q_EMIT statusMessage(goneWhileAskingMessage(name));
+    if (!stillThereAfterDialog(found != threads.end(), name, statusOf(this)))
         return;
-    }
     change(*found);
     commitThreads(std::move(threads));
 }
@@ -288,10 +286,10 @@ void PlotThreadsPanel::deleteThread(const QString& threadId)
         return;
     core::Project* project = workspace_->project();
     std::vector<core::PlotThread> threads = project->plotThreads();
-    if (std::erase_if(threads, [&](const core::PlotThread& t) { return t.id == threadId; }) == 0) {
-        Q_EMIT statusMessage(goneWhileAskingMessage(name));
+    const bool there =
+        std::erase_if(threads, [&](const core::PlotThread& t) { return t.id == threadId; }) > 0;
+    if (!stillThereAfterDialog(there, name, statusOf(this)))
         return;
-    }
     auto step = std::make_unique<core::CompositeCommand>(tr("Delete plot thread"));
     for (const core::Document* tagged : app::documentsWithPlotThread(*project, threadId)) {
         auto* document = project->findAs<core::Document>(tagged->id());
@@ -370,10 +368,9 @@ void PlotThreadsPanel::chooseCharacterArc(const QString& threadId)
     const qsizetype index = labels.indexOf(*answer);
     const core::ContentId characterId =
         index >= 0 ? ids[static_cast<std::size_t>(index)] : core::ContentId();
-    if (!characterId.isNull() && !findAgain<core::Entity>(workspace_, characterId)) {
-        Q_EMIT statusMessage(goneWhileAskingMessage(*answer));
+    if (!characterId.isNull()
+        && !findAfterDialog<core::Entity>(workspace_, characterId, *answer, statusOf(this)))
         return;
-    }
     changeThread(threadId, name,
                  [&characterId](core::PlotThread& thread) { thread.characterId = characterId; });
 }

@@ -230,11 +230,10 @@ void RandomTablesPanel::renameTable()
     const QString name = answer ? answer->trimmed() : QString();
     if (name.isEmpty())
         return;
-    core::RandomTable* table = findAgain<core::RandomTable>(workspace_, id);
-    if (!table) {
-        Q_EMIT statusMessage(goneWhileAskingMessage(before));
+    core::RandomTable* table =
+        findAfterDialog<core::RandomTable>(workspace_, id, before, statusOf(this));
+    if (!table)
         return;
-    }
     workspace_->undoStack().push(
         std::make_unique<core::SetRandomTableCommand>(table, name, table->entries()));
     refresh();
@@ -267,10 +266,8 @@ void RandomTablesPanel::deleteTable()
     const QString title = shown->title();
     if (!prompts_.confirm(tr("Delete Table"), tr("Delete the table \"%1\"?").arg(title)))
         return;
-    if (!findAgain<core::RandomTable>(workspace_, id)) {
-        Q_EMIT statusMessage(goneWhileAskingMessage(title));
+    if (!findAfterDialog<core::RandomTable>(workspace_, id, title, statusOf(this)))
         return;
-    }
     workspace_->undoStack().push(
         std::make_unique<core::RemoveObjectCommand>(workspace_->project(), id));
     refresh();

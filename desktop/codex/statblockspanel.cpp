@@ -352,11 +352,10 @@ void StatBlocksPanel::renameStatBlock()
     const QString title = answer ? answer->trimmed() : QString();
     if (title.isEmpty())
         return;
-    core::StatBlock* block = findAgain<core::StatBlock>(workspace_, id);
-    if (!block) {
-        Q_EMIT statusMessage(goneWhileAskingMessage(before));
+    core::StatBlock* block =
+        findAfterDialog<core::StatBlock>(workspace_, id, before, statusOf(this));
+    if (!block)
         return;
-    }
     workspace_->undoStack().push(std::make_unique<core::SetStatBlockCommand>(
         block, title, block->system(), block->stats(), block->actions(), block->notes()));
     refresh();
@@ -387,10 +386,8 @@ void StatBlocksPanel::deleteStatBlock()
     const QString title = shown->title();
     if (!prompts_.confirm(tr("Delete Stat Block"), tr("Delete the stat block \"%1\"?").arg(title)))
         return;
-    if (!findAgain<core::StatBlock>(workspace_, id)) {
-        Q_EMIT statusMessage(goneWhileAskingMessage(title));
+    if (!findAfterDialog<core::StatBlock>(workspace_, id, title, statusOf(this)))
         return;
-    }
     workspace_->undoStack().push(
         std::make_unique<core::RemoveObjectCommand>(workspace_->project(), id));
     refresh();

@@ -154,9 +154,7 @@ bool CommentsPanel::isShowingEmptyState() const
 
 ks::core::Comment* CommentsPanel::projectComment(const ks::core::ContentId& id) const
 {
-    if (workspace_ == nullptr || workspace_->project() == nullptr || id.isNull())
-        return nullptr;
-    return workspace_->project()->findAs<ks::core::Comment>(id);
+    return findAgain<ks::core::Comment>(workspace_, id);
 }
 
 QString CommentsPanel::targetLabel(const ks::core::ContentId& target) const
@@ -286,10 +284,9 @@ void CommentsPanel::replyTo(const ks::core::ContentId& commentId,
     const bool targetThere = std::as_const(workspace_->libraries())
                                  .findObject(*workspace_->project(), target)
                              != nullptr;
-    if (!targetThere || (reply && projectComment(commentId) == nullptr)) {
-        Q_EMIT statusMessage(goneWhileAskingMessage(about));
+    const bool there = targetThere && (!reply || projectComment(commentId) != nullptr);
+    if (!stillThereAfterDialog(there, about, statusOf(this)))
         return;
-    }
     auto comment = std::make_unique<ks::core::Comment>(ks::core::ContentId::generate(), target,
                                                        commentAuthorName(), *text,
                                                        QDateTime::currentDateTimeUtc());
@@ -308,11 +305,10 @@ void CommentsPanel::editComment(const ks::core::ContentId& id)
     const auto text = prompts_.askText(this, tr("Edit Comment"), tr("Comment:"), shown->body());
     if (!text)
         return;
-    ks::core::Comment* comment = projectComment(id);
-    if (comment == nullptr) {
-        Q_EMIT statusMessage(goneWhileAskingMessage(tr("Comment")));
+    ks::core::Comment* comment =
+        findAfterDialog<ks::core::Comment>(workspace_, id, tr("Comment"), statusOf(this));
+    if (comment == nullptr)
         return;
-    }
     if (*text == comment->body())
         return;
     workspace_->undoStack().push(std::make_unique<ks::core::SetCommentCommand>(
@@ -340,10 +336,8 @@ void CommentsPanel::deleteComment(const ks::core::ContentId& id)
                           tr("Delete this comment and its replies? This cannot be redone "
                              "across a reload.")))
         return;
-    if (projectComment(id) == nullptr) {
-        Q_EMIT statusMessage(goneWhileAskingMessage(tr("Comment")));
+    if (!findAfterDialog<ks::core::Comment>(workspace_, id, tr("Comment"), statusOf(this)))
         return;
-    }
     ks::core::Project* project = workspace_->project();
     std::vector<std::unique_ptr<ks::core::Command>> removals;
     for (const ks::core::ContentId& remove : commentSubtreeIds(*project, id))

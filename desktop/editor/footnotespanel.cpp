@@ -250,12 +250,11 @@ void FootnotesPanel::deleteFootnote()
                           tr("Delete this note and remove its references from the text?")))
         return;
     // The document may have been reloaded or deleted while the question was open.
-    ks::core::Document* document = findAgain<ks::core::Document>(workspace_, documentId);
-    if (document == nullptr || currentId_ != documentId) {
-        Q_EMIT statusMessage(document == nullptr ? goneWhileAskingMessage(title)
-                                                 : changedWhileAskingMessage(title));
+    ks::core::Document* document =
+        findAfterDialog<ks::core::Document>(workspace_, documentId, title, statusOf(this));
+    if (document == nullptr
+        || !unchangedAfterDialog(currentId_ == documentId, title, statusOf(this)))
         return;
-    }
     if (editor_ != nullptr)
         editor_->removeFootnoteReferences(id);
     std::vector<ks::core::Footnote> notes = document->footnotes();

@@ -100,14 +100,13 @@ void VersionHistoryDialog::setPrompts(PanelPrompts prompts)
 
 ks::core::Document* VersionHistoryDialog::document()
 {
-    ks::core::Document* document = findAgain<ks::core::Document>(workspace_, documentId_);
-    if (document == nullptr) {
-        summary_->setText(goneWhileAskingMessage(documentTitle_));
-        diff_->clear();
-        restore_->setEnabled(false);
-        delete_->setEnabled(false);
-    }
-    return document;
+    return findAfterDialog<ks::core::Document>(workspace_, documentId_, documentTitle_,
+                                               [this](const QString& message) {
+                                                   summary_->setText(message);
+                                                   diff_->clear();
+                                                   restore_->setEnabled(false);
+                                                   delete_->setEnabled(false);
+                                               });
 }
 
 int VersionHistoryDialog::selectedIndex() const
@@ -227,12 +226,13 @@ void VersionHistoryDialog::deleteSelected()
         return;
     // The snapshot the writer chose, wherever a reload meanwhile has put it.
     std::vector<ks::core::DocumentVersion> versions = current->versions();
-    const bool same = index < int(versions.size()) && versions[std::size_t(index)] == chosen;
-    if (!same) {
-        fillList();
-        summary_->setText(changedWhileAskingMessage(chosen.label));
+    const bool same = sameEntryAfterDialog(versions, index, chosen, chosen.label,
+                                           [this](const QString& message) {
+                                               fillList();
+                                               summary_->setText(message);
+                                           });
+    if (!same)
         return;
-    }
     versions.erase(versions.begin() + index);
     workspace_->undoStack().push(
         std::make_unique<ks::core::SetDocumentVersionsCommand>(current, std::move(versions)));

@@ -1,5 +1,7 @@
 #include "desktop/frame/dialoglayout.h"
 
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QLayout>
 
@@ -21,6 +23,14 @@ void polishFormLayout(QFormLayout* layout)
     layout->setFieldGrowthPolicy(QFormLayout::ExpandingFieldsGrow);
     layout->setHorizontalSpacing(8);
     layout->setVerticalSpacing(12);
+}
+
+QDialogButtonBox* okCancelButtons(QDialog* dialog)
+{
+    auto* box = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, dialog);
+    QObject::connect(box, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
+    QObject::connect(box, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
+    return box;
 }
 
 } // namespace ks::desktop::ui

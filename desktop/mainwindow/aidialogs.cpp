@@ -19,14 +19,6 @@ namespace ks::desktop {
 
 namespace {
 
-QDialogButtonBox* okCancelBox(QDialog* dialog)
-{
-    auto* box = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
-    QObject::connect(box, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
-    QObject::connect(box, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
-    return box;
-}
-
 QDialogButtonBox* closeBox(QDialog* dialog)
 {
     auto* box = new QDialogButtonBox(QDialogButtonBox::Close);
@@ -78,7 +70,7 @@ BatchCommandDialog::BatchCommandDialog(const std::vector<app::PromptCommand>& co
     layout->addWidget(commands_);
     layout->addWidget(new QLabel(tr("Documents:")));
     layout->addWidget(documents_, 1);
-    layout->addWidget(okCancelBox(this));
+    layout->addWidget(ui::okCancelButtons(this));
 }
 
 int BatchCommandDialog::commandIndex() const
@@ -100,7 +92,7 @@ AiChecklistDialog::AiChecklistDialog(const QString& title, const QString& label,
     list_ = new QListWidget;
     for (const QString& line : lines)
         addCheckedItem(list_, line, Qt::Checked);
-    auto* box = okCancelBox(this);
+    auto* box = ui::okCancelButtons(this);
     box->button(QDialogButtonBox::Ok)->setText(okText);
 
     auto* layout = new QVBoxLayout(this);

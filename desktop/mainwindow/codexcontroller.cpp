@@ -299,10 +299,7 @@ void CodexController::fillCodexTreeMenu(QMenu* menu, bool onRow)
 
 bool CodexController::categoryStillThere(const core::ContentId& id, const QString& name) const
 {
-    if (project().taxonomy().find(id))
-        return true;
-    showStatus(goneWhileAskingMessage(name));
-    return false;
+    return stillThereAfterDialog(project().taxonomy().find(id) != nullptr, name, toStatusBar());
 }
 
 void CodexController::saveEntityAsTemplate()

@@ -520,10 +520,8 @@ void DocumentsController::deleteDocumentVariant()
     // The variant chosen, wherever a reload meanwhile has put it.
     std::vector<core::DocumentVariant> variants = document->variants();
     const auto chosen = std::find(variants.begin(), variants.end(), shownVariants[position]);
-    if (chosen == variants.end()) {
-        showStatus(changedWhileAskingMessage(names[position]));
+    if (!unchangedAfterDialog(chosen != variants.end(), names[position], toStatusBar()))
         return;
-    }
     variants.erase(chosen);
     applyVariantState(document, std::move(variants), document->activeVariant(),
                       document->body());

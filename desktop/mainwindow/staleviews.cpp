@@ -44,43 +44,48 @@ bool StaleViews::canBeSeen(const QWidget* view)
     return true;
 }
 
-StaleViews::Waiting* StaleViews::waitingFor(const QWidget* view)
+std::vector<StaleViews::Waiting>::const_iterator
+StaleViews::waitingFor(const QWidget* view) const
 {
-    const auto found = std::find_if(waiting_.begin(), waiting_.end(),
-                                    [view](const Waiting& w) { return w.view == view; });
-    return found == waiting_.end() ? nullptr : &*found;
+    return std::ranges::find_if(waiting_, [view](const Waiting& w) { return w.view == view; });
 }
 
 bool StaleViews::isWaiting(const QWidget* view) const
 {
-    return std::any_of(waiting_.begin(), waiting_.end(),
-                       [view](const Waiting& w) { return w.view == view; });
+    return waitingFor(view) != waiting_.end();
+}
+
+std::function<void()> StaleViews::stopWaiting(const QWidget* view)
+{
+    const auto found = waitingFor(view);
+    if (found == waiting_.end())
+        return {};
+    std::function<void()> run = found->run;
+    waiting_.erase(found);
+    return run;
 }
 
 void StaleViews::refresh(QWidget* view, std::function<void()> run)
 {
     if (!view)
         return;
-    if (canBeSeen(view)) {
-        // A view that waited for a bind is bound first; the bind reads everything.
-        if (Waiting* waiting = waitingFor(view)) {
-            std::function<void()> bound = std::move(waiting->run);
-            std::erase_if(waiting_, [view](const Waiting& w) { return w.view == view; });
-            bound();
-            return;
-        }
-        run();
+    if (!canBeSeen(view)) {
+        if (!isWaiting(view))
+            waiting_.push_back({view, std::move(run)});
         return;
     }
-    if (!waitingFor(view))
-        waiting_.push_back({view, std::move(run)});
+    // A view that waited for a bind is bound first; the bind reads everything.
+    if (std::function<void()> bound = stopWaiting(view))
+        bound();
+    else
+        run();
 }
 
 void StaleViews::bind(QWidget* view, std::function<void()> run)
 {
     if (!view)
         return;
-    std::erase_if(waiting_, [view](const Waiting& w) { return w.view == view; });
+    stopWaiting(view);
     if (canBeSeen(view))
         run();
     else

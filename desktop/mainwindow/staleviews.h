@@ -46,7 +46,10 @@ private:
         std::function<void()> run;
     };
 
-    Waiting* waitingFor(const QWidget* view);
+    // The view's entry; the list's end when it does not wait.
+    std::vector<Waiting>::const_iterator waitingFor(const QWidget* view) const;
+    // Ends the view's wait: what it waited with, or an empty function when it did not wait.
+    std::function<void()> stopWaiting(const QWidget* view);
     // Runs what the views that can now be seen wait with.
     void catchUp();
 

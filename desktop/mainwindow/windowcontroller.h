@@ -55,6 +55,11 @@ protected:
     // Parent of this area's dialogs and message boxes.
     QWidget* window() const;
     void showStatus(const QString& text, int timeoutMs = statusTimeoutMs) const;
+    // Tells the writer in the status bar, for the steps that look objects up again.
+    auto toStatusBar() const
+    {
+        return [this](const QString& text) { showStatus(text); };
+    }
     // Runs a modal dialog through the prompts, so tests answer without one.
     int runDialog(QDialog& dialog) const;
     // A colour chosen in the colour dialog, run through the prompts; invalid when cancelled.
@@ -66,10 +71,7 @@ protected:
     template <typename T>
     T* findAfterQuestion(const core::ContentId& id, const QString& name) const
     {
-        T* found = findAgain<T>(&workspace(), id);
-        if (!found)
-            showStatus(goneWhileAskingMessage(name));
-        return found;
+        return findAfterDialog<T>(&workspace(), id, name, toStatusBar());
     }
 
     // A new action filed under the id, running the operation (when there is one) when

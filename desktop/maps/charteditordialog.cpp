@@ -1,5 +1,7 @@
 #include "desktop/maps/charteditordialog.h"
 
+#include "desktop/frame/dialoglayout.h"
+
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFormLayout>
@@ -77,9 +79,7 @@ ChartEditorDialog::ChartEditorDialog(const core::Chart* chart, QWidget* parent) 
     }
     row->addStretch(1);
     layout->addLayout(row);
-    auto* box = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    connect(box, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(box, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    auto* box = ui::okCancelButtons(this);
     layout->addWidget(box);
 }
 

@@ -299,9 +299,8 @@ void ChartsPanel::editChart()
     const auto edit = prompts_.edit(shown);
     if (!edit)
         return;
-    core::Chart* chart = findAgain<core::Chart>(workspace_, id);
+    core::Chart* chart = findAfterDialog<core::Chart>(workspace_, id, before, statusOf(this));
     if (!chart) {
-        Q_EMIT statusMessage(goneWhileAskingMessage(before));
         refresh();
         return;
     }
@@ -322,8 +321,7 @@ void ChartsPanel::deleteChart()
     const QString title = shown->title();
     if (!prompts_.confirm(tr("Delete Chart"), tr("Delete the chart \"%1\"?").arg(title)))
         return;
-    if (!findAgain<core::Chart>(workspace_, id)) {
-        Q_EMIT statusMessage(goneWhileAskingMessage(title));
+    if (!findAfterDialog<core::Chart>(workspace_, id, title, statusOf(this))) {
         refresh();
         return;
     }

@@ -4,7 +4,9 @@
 #include "app/timeline/maptimewindow.h"
 #include "core/objectcommands.h"
 #include "core/project.h"
+#include "desktop/frame/dialoglayout.h"
 #include "desktop/frame/icons.h"
+#include "desktop/frame/lookupagain.h"
 #include "desktop/frame/toolbutton.h"
 #include "desktop/maps/mappindialog.h"
 #include "desktop/maps/mapregiondialog.h"
@@ -50,9 +52,7 @@ std::optional<std::pair<core::MapGridKind, int>> askGrid(QWidget* parent, core::
     count->setToolTip(MapPanel::tr("Number of grid cells across the map's width"));
     form->addRow(MapPanel::tr("Grid:"), grid);
     form->addRow(MapPanel::tr("Columns:"), count);
-    auto* box = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
-    QObject::connect(box, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
-    QObject::connect(box, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    auto* box = ui::okCancelButtons(&dialog);
     form->addRow(box);
     if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
@@ -291,7 +291,7 @@ void MapPanel::renameMap()
     const auto title = prompts_.text(tr("Rename Map"), tr("Title:"), before);
     if (!title || title->isEmpty())
         return;
-    core::Map* map = mapAfterDialog(mapId, before);
+    core::Map* map = findAfterDialog<core::Map>(workspace_, mapId, before, statusOf(this));
     if (!map || *title == map->title())
         return;
     workspace_->undoStack().push(std::make_unique<core::SetMapTitleCommand>(map, *title));
@@ -307,7 +307,7 @@ void MapPanel::deleteMap()
     const QString title = shown->title();
     if (!prompts_.confirm(tr("Delete Map"), tr("Delete the map \"%1\"?").arg(title)))
         return;
-    if (!mapAfterDialog(mapId, title))
+    if (!findAfterDialog<core::Map>(workspace_, mapId, title, statusOf(this)))
         return;
     workspace_->undoStack().push(
         std::make_unique<core::RemoveObjectCommand>(workspace_->project(), mapId));
@@ -332,7 +332,7 @@ void MapPanel::setBaseImage()
     if (chosen.isEmpty())
         return;
     // Looked up before anything is copied: a map deleted meanwhile gets no picture.
-    core::Map* map = mapAfterDialog(mapId, title);
+    core::Map* map = findAfterDialog<core::Map>(workspace_, mapId, title, statusOf(this));
     if (!map)
         return;
     const QString folder = workspace_->folderPath();
@@ -358,7 +358,7 @@ void MapPanel::setBaseImage()
     }
     workspace_->adoptOwnFiles({QStringLiteral("assets/") + name});
     // The warnings above are dialogs too.
-    map = mapAfterDialog(mapId, title);
+    map = findAfterDialog<core::Map>(workspace_, mapId, title, statusOf(this));
     if (!map)
         return;
     workspace_->undoStack().push(
@@ -378,7 +378,7 @@ void MapPanel::editGrid()
     const auto answer = prompts_.grid(shown->gridKind(), int(shown->gridColumns()));
     if (!answer)
         return;
-    core::Map* map = mapAfterDialog(mapId, title);
+    core::Map* map = findAfterDialog<core::Map>(workspace_, mapId, title, statusOf(this));
     if (!map)
         return;
     if (answer->first != map->gridKind() || answer->second != map->gridColumns())
@@ -399,7 +399,7 @@ void MapPanel::editTravel()
         return;
     // The answer is compared with the map as it is now: a reload while the dialog was open
     // may have brought other values, and the writer's choice is what counts.
-    core::Map* map = mapAfterDialog(mapId, title);
+    core::Map* map = findAfterDialog<core::Map>(workspace_, mapId, title, statusOf(this));
     if (!map)
         return;
     // NaN never equals itself, so a stored NaN counts as a change and is replaced.

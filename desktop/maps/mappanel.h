@@ -133,13 +133,6 @@ private:
     void afterEdit();
     // Shows the map just edited (a reload while a dialog was open may have shown another).
     void showEdited(const core::ContentId& mapId);
-    // The map a dialog was about, looked up again when it closed; null, and the writer told,
-    // when it is gone.
-    core::Map* mapAfterDialog(const core::ContentId& id, const QString& title);
-    // Whether the list still holds, at that index, the item the dialog showed; else tells.
-    template <typename Item>
-    bool stillThere(const std::vector<Item>& items, int index, const Item& shown,
-                    const QString& name);
     static QString pinName(const core::MapPin& pin);
     static QString regionName(const core::MapRegion& region);
     static QString tokenName(const core::MapToken& token);

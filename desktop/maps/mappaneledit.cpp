@@ -1,12 +1,13 @@
 // The map panel's edits of pins, regions and tokens, its context menus, the token form and
 // the layer menu. Each edit copies one list from the map, changes the copy and pushes it.
 
-#include "desktop/frame/lookupagain.h"
 #include "desktop/maps/mappanel.h"
 
 #include "app/storage/workspace.h"
 #include "core/entity.h"
 #include "core/project.h"
+#include "desktop/frame/dialoglayout.h"
+#include "desktop/frame/lookupagain.h"
 #include "desktop/maps/mapview.h"
 
 #include <QAction>
@@ -56,24 +57,6 @@ void MapPanel::pushTokens(core::Map* map, std::vector<core::MapToken> tokens)
     showEdited(map->id());
 }
 
-core::Map* MapPanel::mapAfterDialog(const core::ContentId& id, const QString& title)
-{
-    core::Map* map = findAgain<core::Map>(workspace_, id);
-    if (!map)
-        Q_EMIT statusMessage(goneWhileAskingMessage(title));
-    return map;
-}
-
-template <typename Item>
-bool MapPanel::stillThere(const std::vector<Item>& items, int index, const Item& shown,
-                          const QString& name)
-{
-    if (validIndex(items, index) && items[std::size_t(index)] == shown)
-        return true;
-    Q_EMIT statusMessage(changedWhileAskingMessage(name));
-    return false;
-}
-
 void MapPanel::onPinPlaced(core::MapPoint position)
 {
     const core::Map* shown = currentMap();
@@ -84,7 +67,7 @@ void MapPanel::onPinPlaced(core::MapPoint position)
     const auto answer = prompts_.pin({}, {}, false);
     if (!answer)
         return;
-    core::Map* map = mapAfterDialog(mapId, title);
+    core::Map* map = findAfterDialog<core::Map>(workspace_, mapId, title, statusOf(this));
     if (!map)
         return;
     auto pins = map->pins();
@@ -103,8 +86,8 @@ void MapPanel::onPinActivated(int index)
     const auto answer = prompts_.pin(pin.label, pin.note, true);
     if (!answer)
         return;
-    core::Map* map = mapAfterDialog(mapId, title);
-    if (!map || !stillThere(map->pins(), index, pin, pinName(pin)))
+    core::Map* map = findAfterDialog<core::Map>(workspace_, mapId, title, statusOf(this));
+    if (!map || !sameEntryAfterDialog(map->pins(), index, pin, pinName(pin), statusOf(this)))
         return;
     auto pins = map->pins();
     if (answer->deleteRequested) {
@@ -136,8 +119,8 @@ void MapPanel::deletePin(int index)
     const core::MapPin pin = shown->pins()[std::size_t(index)];
     if (!prompts_.confirm(tr("Delete Pin"), tr("Delete the pin \"%1\"?").arg(pinName(pin))))
         return;
-    core::Map* map = mapAfterDialog(mapId, title);
-    if (!map || !stillThere(map->pins(), index, pin, pinName(pin)))
+    core::Map* map = findAfterDialog<core::Map>(workspace_, mapId, title, statusOf(this));
+    if (!map || !sameEntryAfterDialog(map->pins(), index, pin, pinName(pin), statusOf(this)))
         return;
     auto pins = map->pins();
     pins.erase(pins.begin() + index);
@@ -164,7 +147,7 @@ void MapPanel::onRegionDrawn(const std::vector<core::MapPoint>& points)
     const auto answer = prompts_.region({});
     if (!answer)
         return;
-    core::Map* map = mapAfterDialog(mapId, title);
+    core::Map* map = findAfterDialog<core::Map>(workspace_, mapId, title, statusOf(this));
     if (!map)
         return;
     auto regions = map->regions();
@@ -192,8 +175,10 @@ void MapPanel::editRegion()
         {region.label, region.linkedEntityId, region.linkedMapId, region.layer});
     if (!answer)
         return;
-    core::Map* map = mapAfterDialog(mapId, title);
-    if (!map || !stillThere(map->regions(), index, region, regionName(region)))
+    core::Map* map = findAfterDialog<core::Map>(workspace_, mapId, title, statusOf(this));
+    if (!map
+        || !sameEntryAfterDialog(map->regions(), index, region, regionName(region),
+                                 statusOf(this)))
         return;
     auto regions = map->regions();
     core::MapRegion& edited = regions[std::size_t(index)];
@@ -216,8 +201,10 @@ void MapPanel::deleteRegion()
     if (!prompts_.confirm(tr("Delete Region"),
                           tr("Delete the region \"%1\"?").arg(regionName(region))))
         return;
-    core::Map* map = mapAfterDialog(mapId, title);
-    if (!map || !stillThere(map->regions(), index, region, regionName(region)))
+    core::Map* map = findAfterDialog<core::Map>(workspace_, mapId, title, statusOf(this));
+    if (!map
+        || !sameEntryAfterDialog(map->regions(), index, region, regionName(region),
+                                 statusOf(this)))
         return;
     auto regions = map->regions();
     regions.erase(regions.begin() + index);
@@ -311,9 +298,7 @@ bool MapPanel::promptTokenDetails(core::MapToken& token)
         token.linkedEntityId.isNull() ? -1 : entity->findData(token.linkedEntityId.toString());
     entity->setCurrentIndex(linked < 0 ? 0 : linked);
     form->addRow(tr("Entity:"), entity);
-    auto* box = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
-    connect(box, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
-    connect(box, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    auto* box = ui::okCancelButtons(&dialog);
     form->addRow(box);
     if (dialog.exec() != QDialog::Accepted)
         return false;
@@ -334,7 +319,7 @@ void MapPanel::onTokenPlaced(core::MapPoint position)
     token.position = position;
     if (!prompts_.token(token))
         return;
-    core::Map* map = mapAfterDialog(mapId, title);
+    core::Map* map = findAfterDialog<core::Map>(workspace_, mapId, title, statusOf(this));
     if (!map)
         return;
     auto tokens = map->tokens();
@@ -353,8 +338,10 @@ void MapPanel::onTokenActivated(int index)
     core::MapToken token = before;
     if (!prompts_.token(token))
         return;
-    core::Map* map = mapAfterDialog(mapId, title);
-    if (!map || !stillThere(map->tokens(), index, before, tokenName(before)))
+    core::Map* map = findAfterDialog<core::Map>(workspace_, mapId, title, statusOf(this));
+    if (!map
+        || !sameEntryAfterDialog(map->tokens(), index, before, tokenName(before),
+                                 statusOf(this)))
         return;
     auto tokens = map->tokens();
     tokens[std::size_t(index)] = std::move(token);
@@ -386,8 +373,10 @@ void MapPanel::deleteToken(int index)
     const core::MapToken token = shown->tokens()[std::size_t(index)];
     if (!prompts_.confirm(tr("Delete Token"), tr("Delete this token?")))
         return;
-    core::Map* map = mapAfterDialog(mapId, title);
-    if (!map || !stillThere(map->tokens(), index, token, tokenName(token)))
+    core::Map* map = findAfterDialog<core::Map>(workspace_, mapId, title, statusOf(this));
+    if (!map
+        || !sameEntryAfterDialog(map->tokens(), index, token, tokenName(token),
+                                 statusOf(this)))
         return;
     auto tokens = map->tokens();
     tokens.erase(tokens.begin() + index);

@@ -1,5 +1,7 @@
 #include "desktop/maps/mappindialog.h"
 
+#include "desktop/frame/dialoglayout.h"
+
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QLineEdit>
@@ -21,9 +23,7 @@ MapPinDialog::MapPinDialog(const QString& label, const QString& note, bool allow
     form->addRow(tr("Label:"), labelEdit_);
     form->addRow(tr("Note:"), noteEdit_);
     layout->addLayout(form);
-    auto* box = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    connect(box, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(box, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    auto* box = ui::okCancelButtons(this);
     if (allowDelete) {
         deleteButton_ = box->addButton(tr("Delete"), QDialogButtonBox::DestructiveRole);
         connect(deleteButton_, &QPushButton::clicked, this, [this] {

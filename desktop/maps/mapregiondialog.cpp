@@ -4,6 +4,7 @@
 #include "core/entity.h"
 #include "core/map.h"
 #include "core/project.h"
+#include "desktop/frame/dialoglayout.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -49,15 +50,6 @@ core::ContentId currentId(const QComboBox* picker)
 {
     return core::ContentId(QUuid::fromString(picker->currentData().toString()));
 }
-
-QDialogButtonBox* okCancel(QDialog* dialog)
-{
-    auto* box = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, dialog);
-    QObject::connect(box, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
-    QObject::connect(box, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
-    return box;
-}
-
 
 } // namespace
 
@@ -109,7 +101,7 @@ MapRegionDialog::MapRegionDialog(const core::Project* project,
     form->addRow(tr("Sub-map:"), subMapPicker_);
     form->addRow(tr("Layer:"), layerPicker_);
     layout->addLayout(form);
-    layout->addWidget(okCancel(this));
+    layout->addWidget(ui::okCancelButtons(this));
 }
 
 void MapRegionDialog::setRegion(const QString& label, const core::ContentId& locationId,

@@ -2,6 +2,7 @@
 
 #include "core/entity.h"
 #include "core/project.h"
+#include "desktop/frame/dialoglayout.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -22,14 +23,6 @@ namespace ks::desktop {
 namespace {
 
 using Choice = std::pair<core::ContentId, QString>;
-
-QDialogButtonBox* okCancel(QDialog* dialog)
-{
-    auto* box = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, dialog);
-    QObject::connect(box, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
-    QObject::connect(box, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
-    return box;
-}
 
 } // namespace
 
@@ -79,7 +72,7 @@ MapTravelDialog::MapTravelDialog(const core::Project* project, double speedPerHo
     row->addWidget(remove);
     row->addStretch(1);
     layout->addLayout(row);
-    layout->addWidget(okCancel(this));
+    layout->addWidget(ui::okCancelButtons(this));
     refreshRouteList();
 }
 
@@ -139,7 +132,7 @@ std::optional<core::MapRoute> MapTravelDialog::promptRoute()
         form->addRow(tr("To:"), to);
         form->addRow(tr("Distance:"), distance);
         layout->addLayout(form);
-        layout->addWidget(okCancel(&dialog));
+        layout->addWidget(ui::okCancelButtons(&dialog));
         if (dialog.exec() != QDialog::Accepted)
             return std::nullopt;
         chosen = core::MapRoute{core::ContentId(QUuid::fromString(from->currentData().toString())),

@@ -86,10 +86,9 @@ core::ContentId SpreadsheetPanel::pickCategory(const QString& title, const QStri
     if (!chosen || *chosen < 0 || std::size_t(*chosen) >= ids.size())
         return {};
     const core::ContentId id = ids[std::size_t(*chosen)];
-    if (!workspace_ || !workspace_->project()->taxonomy().find(id)) {
-        Q_EMIT statusMessage(goneWhileAskingMessage(names.at(*chosen)));
+    const bool there = workspace_ && workspace_->project()->taxonomy().find(id);
+    if (!stillThereAfterDialog(there, names.at(*chosen), statusOf(this)))
         return {};
-    }
     return id;
 }
 
@@ -133,7 +132,8 @@ void SpreadsheetPanel::bindToCategory()
         pickCategory(tr("Bind to Category"), tr("Make this a data table for:"));
     if (categoryId.isNull())
         return;
-    core::Spreadsheet* sheet = sheetAfterDialog(id, title);
+    core::Spreadsheet* sheet =
+        findAfterDialog<core::Spreadsheet>(workspace_, id, title, statusOf(this));
     if (!sheet)
         return;
     push(std::make_unique<core::SetSpreadsheetLinkedCategoryCommand>(sheet, categoryId.uuid()));
@@ -184,7 +184,9 @@ void SpreadsheetPanel::saveRowsToCodex(const std::vector<int>& rows)
             return;
         // The rows were chosen on the sheet as it was shown; a reload meanwhile dropped that
         // selection.
-        sheet = rows.empty() ? sheetAfterDialog(id, title) : shownSheetAfterDialog(id, title);
+        sheet = rows.empty()
+                    ? findAfterDialog<core::Spreadsheet>(workspace_, id, title, statusOf(this))
+                    : shownSheetAfterDialog(id, title);
         if (!sheet)
             return;
     }
@@ -237,7 +239,8 @@ void SpreadsheetPanel::exportDelimited(QChar separator)
     if (path.isEmpty())
         return;
     // Written as the sheet is now, when it is still there.
-    const core::Spreadsheet* sheet = sheetAfterDialog(id, title);
+    const core::Spreadsheet* sheet =
+        findAfterDialog<core::Spreadsheet>(workspace_, id, title, statusOf(this));
     if (!sheet)
         return;
     const auto text = app::writeDelimitedText(*sheet, separator);

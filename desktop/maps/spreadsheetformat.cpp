@@ -106,15 +106,7 @@ void SpreadsheetPanel::buildFormatRow(QVBoxLayout* layout)
     auto* numberButton = ui::textToolButton(this, tr("123"), tr("Number format"));
     numberButton->setPopupMode(QToolButton::InstantPopup);
     auto* numberMenu = new QMenu(numberButton);
-    const std::pair<QString, core::CellNumberFormat> formats[] = {
-        {tr("General"), core::CellNumberFormat::General},
-        {tr("Number"), core::CellNumberFormat::Number},
-        {tr("Currency"), core::CellNumberFormat::Currency},
-        {tr("Percent"), core::CellNumberFormat::Percent},
-        {tr("Scientific"), core::CellNumberFormat::Scientific},
-    };
-    for (const auto& [text, format] : formats)
-        numberMenu->addAction(text, this, [this, format] { setNumberFormat(format); });
+    addNumberFormats(numberMenu);
     numberMenu->addSeparator();
     numberMenu->addAction(tr("Increase decimals"), this, [this] { adjustDecimals(1); });
     numberMenu->addAction(tr("Decrease decimals"), this, [this] { adjustDecimals(-1); });
@@ -277,6 +269,19 @@ void SpreadsheetPanel::setNumberFormat(core::CellNumberFormat numberFormat)
                 tr("Number format"));
 }
 
+void SpreadsheetPanel::addNumberFormats(QMenu* menu)
+{
+    const std::pair<QString, core::CellNumberFormat> formats[] = {
+        {tr("General"), core::CellNumberFormat::General},
+        {tr("Number"), core::CellNumberFormat::Number},
+        {tr("Currency"), core::CellNumberFormat::Currency},
+        {tr("Percent"), core::CellNumberFormat::Percent},
+        {tr("Scientific"), core::CellNumberFormat::Scientific},
+    };
+    for (const auto& [text, format] : formats)
+        menu->addAction(text, this, [this, format] { setNumberFormat(format); });
+}
+
 void SpreadsheetPanel::adjustDecimals(int delta)
 {
     applyFormat(
@@ -323,15 +328,7 @@ QMenu* SpreadsheetPanel::buildFormatMenu(QWidget* parent)
     alignment->addAction(tr("Right"), this,
                          [this] { setCellAlignment(core::CellAlignment::Right); });
     QMenu* number = menu->addMenu(tr("Number Format"));
-    const std::pair<QString, core::CellNumberFormat> formats[] = {
-        {tr("General"), core::CellNumberFormat::General},
-        {tr("Number"), core::CellNumberFormat::Number},
-        {tr("Currency"), core::CellNumberFormat::Currency},
-        {tr("Percent"), core::CellNumberFormat::Percent},
-        {tr("Scientific"), core::CellNumberFormat::Scientific},
-    };
-    for (const auto& [text, value] : formats)
-        number->addAction(text, this, [this, value] { setNumberFormat(value); });
+    addNumberFormats(number);
     number->addSeparator();
     number->addAction(tr("Increase Decimals"), this, [this] { adjustDecimals(1); });
     number->addAction(tr("Decrease Decimals"), this, [this] { adjustDecimals(-1); });

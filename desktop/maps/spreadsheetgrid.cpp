@@ -7,6 +7,8 @@
 #include "app/world/spreadsheetmodel.h"
 #include "core/spreadsheetcommands.h"
 #include "core/spreadsheetgridedits.h"
+#include "desktop/frame/dialoglayout.h"
+#include "desktop/frame/lookupagain.h"
 #include "desktop/maps/cellreference.h"
 
 #include <QCheckBox>
@@ -81,9 +83,7 @@ std::optional<SpreadsheetPanel::SortChoice> askSort(QWidget* parent, const QStri
         new QCheckBox(SpreadsheetPanel::tr("First row is a header (keep it in place)"), &dialog);
     header->setChecked(headerKept);
     form->addRow(header);
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
-    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
-    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    auto* buttons = ui::okCancelButtons(&dialog);
     form->addRow(buttons);
     if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
@@ -351,7 +351,8 @@ void SpreadsheetPanel::sortRows()
     if (!choice)
         return;
     // Sorted as the sheet is now: a reload meanwhile may have brought other rows.
-    core::Spreadsheet* sheet = sheetAfterDialog(id, title);
+    core::Spreadsheet* sheet =
+        findAfterDialog<core::Spreadsheet>(workspace_, id, title, statusOf(this));
     if (!sheet)
         return;
     const int rowsNow = lastFilledCell(*sheet).first;

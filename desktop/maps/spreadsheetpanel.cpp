@@ -441,24 +441,13 @@ void SpreadsheetPanel::createSpreadsheet()
     addSheet(std::make_unique<core::Spreadsheet>(core::ContentId::generate(), *title));
 }
 
-core::Spreadsheet* SpreadsheetPanel::sheetAfterDialog(const core::ContentId& id,
-                                                      const QString& title)
-{
-    core::Spreadsheet* sheet = findAgain<core::Spreadsheet>(workspace_, id);
-    if (!sheet)
-        Q_EMIT statusMessage(goneWhileAskingMessage(title));
-    return sheet;
-}
-
 core::Spreadsheet* SpreadsheetPanel::shownSheetAfterDialog(const core::ContentId& id,
                                                            const QString& title)
 {
-    core::Spreadsheet* sheet = sheetAfterDialog(id, title);
-    if (sheet && currentId_ != id) {
-        Q_EMIT statusMessage(changedWhileAskingMessage(title));
-        return nullptr;
-    }
-    return sheet;
+    core::Spreadsheet* sheet =
+        findAfterDialog<core::Spreadsheet>(workspace_, id, title, statusOf(this));
+    return sheet && unchangedAfterDialog(currentId_ == id, title, statusOf(this)) ? sheet
+                                                                                 : nullptr;
 }
 
 void SpreadsheetPanel::renameSpreadsheet()
@@ -471,7 +460,8 @@ void SpreadsheetPanel::renameSpreadsheet()
     const auto title = prompts_.text(tr("Rename Spreadsheet"), tr("Spreadsheet title:"), before);
     if (!title || title->isEmpty())
         return;
-    core::Spreadsheet* sheet = sheetAfterDialog(id, before);
+    core::Spreadsheet* sheet =
+        findAfterDialog<core::Spreadsheet>(workspace_, id, before, statusOf(this));
     if (!sheet || *title == sheet->title())
         return;
     push(std::make_unique<core::SetSpreadsheetTitleCommand>(sheet, *title));
@@ -488,7 +478,7 @@ void SpreadsheetPanel::deleteSpreadsheet()
     if (!prompts_.confirm(tr("Delete Spreadsheet"),
                           tr("Delete the spreadsheet \"%1\"?").arg(title)))
         return;
-    if (!sheetAfterDialog(id, title))
+    if (!findAfterDialog<core::Spreadsheet>(workspace_, id, title, statusOf(this)))
         return;
     push(std::make_unique<core::RemoveObjectCommand>(workspace_->project(), id));
     currentId_ = {};

@@ -115,6 +115,8 @@ public:
     void chooseFillColor();
     void setCellAlignment(core::CellAlignment alignment);
     void setNumberFormat(core::CellNumberFormat format);
+    // One entry a number format, each setting it on the selected cells.
+    void addNumberFormats(QMenu* menu);
     void adjustDecimals(int delta);
     void clearFormatting();
     // The "Format" submenu, marked from the current cell's format.
@@ -177,10 +179,9 @@ private:
     // While a formula is typed, clicks on the grid pick references and leave the focus in
     // the formula bar.
     void setGridPicking(bool picking);
-    // The sheet a dialog was about, looked up again when it closed; null, and the writer
-    // told, when it is gone. An answer about cells (a selection, a format) also needs the
-    // sheet still shown: a reload meanwhile drops the selection it was about.
-    core::Spreadsheet* sheetAfterDialog(const core::ContentId& id, const QString& title);
+    // The sheet an answer about cells (a selection, a format) was about, looked up again
+    // when its dialog closed: null, and the writer told, when it is gone or no longer shown,
+    // since a reload meanwhile drops the selection the answer was about.
     core::Spreadsheet* shownSheetAfterDialog(const core::ContentId& id, const QString& title);
     void showCurrentSpreadsheet();
     void syncCellEditors();

@@ -63,9 +63,7 @@ ManageBookmarksDialog::ManageBookmarksDialog(std::vector<core::TimelineBookmark>
     row->addWidget(list_, 1);
     row->addLayout(buttonColumn);
 
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    auto* buttons = ui::okCancelButtons(this);
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(intro);

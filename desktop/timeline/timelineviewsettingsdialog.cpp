@@ -76,9 +76,7 @@ TimelineViewSettingsDialog::TimelineViewSettingsDialog(
     ordinalMode_->setObjectName(QStringLiteral("ordinalMode"));
     ordinalMode_->setChecked(settings_.ordinalMode);
 
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    auto* buttons = ui::okCancelButtons(this);
 
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(form);

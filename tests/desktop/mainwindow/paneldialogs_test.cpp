@@ -149,6 +149,8 @@ protected:
         change(*(*other)->project());
         (*other)->markModified();
         ASSERT_EQ((*other)->save(), std::nullopt);
+        // A message left from an earlier change must not pass for this one's.
+        window().statusBar()->clearMessage();
         window().externalChanges().checkExternalChanges();
         ASSERT_EQ(status(), u"Updated with external changes."_s);
     }
@@ -163,13 +165,15 @@ protected:
         ASSERT_NE(taken_, nullptr);
         changeOnDisk([this](core::Project& other) { other.addObject(std::move(taken_)); });
     }
-    // An unrelated outside edit: the project is read again, every object stays.
+    // An unrelated outside edit, another each time (the same edit again changes nothing): the
+    // project is read again, every object stays.
     void touchOnDisk()
     {
-        changeOnDisk([](core::Project& other) {
-            other.calendar().setEraName(u"of the Guild"_s);
-        });
+        era_ = u"of the Guild, "_s + QString::number(++touches_);
+        changeOnDisk([this](core::Project& other) { other.calendar().setEraName(era_); });
     }
+    // The era name the last outside edit gave.
+    const QString& touchedEra() const { return era_; }
 
     QString status() const { return window().statusBar()->currentMessage(); }
 
@@ -254,6 +258,8 @@ protected:
     }
 
     std::unique_ptr<core::ContentObject> taken_;
+    QString era_;
+    int touches_ = 0;
 };
 
 // Every map handler that asks something first: the server deletes the map while the
@@ -286,6 +292,15 @@ TEST_F(PanelDialogsTest, AMapDeletedWhileItsDialogIsOpenIsLeftAloneAndReported)
              QTest::mouseDClick(maps->view(), Qt::LeftButton, {},
                                 maps->view()->toWidgetPoint(pin).toPoint());
          }},
+        {"deleting a pin",
+         [&] {
+             const QPoint pin =
+                 maps->view()->toWidgetPoint(maps->currentMap()->pins().front().position).toPoint();
+             chooseInNextMenu(MapPanel::tr("Delete Pin"));
+             QContextMenuEvent event(QContextMenuEvent::Mouse, pin,
+                                     maps->view()->mapToGlobal(pin));
+             QApplication::sendEvent(maps->view(), &event);
+         }},
         {"placing a token",
          [&] {
              clickTool(MapPanel::tr("Click the map to place a token; drag a token to move it"));
@@ -296,6 +311,12 @@ TEST_F(PanelDialogsTest, AMapDeletedWhileItsDialogIsOpenIsLeftAloneAndReported)
              clickOnMap({0.6, 0.5}); // inside the region "Evermere", away from pins and tokens
              ASSERT_GE(maps->view()->selectedRegion(), 0);
              QTest::mouseClick(maps->editRegionButton(), Qt::LeftButton);
+         }},
+        {"deleting a region",
+         [&] {
+             clickOnMap({0.6, 0.5});
+             ASSERT_GE(maps->view()->selectedRegion(), 0);
+             clickTool(MapPanel::tr("Delete the selected region"));
          }},
         {"travel and routes",
          [&] { clickTool(MapPanel::tr("Edit travel speed and routes between locations")); }},
@@ -360,6 +381,119 @@ TEST_F(PanelDialogsTest, AMapDeletedWhileItsDialogIsOpenIsLeftAloneAndReported)
     }
 }
 
+// The map stays, but the server changes its pins and regions while the writer answers about
+// one of them: the answer may no longer be about what the dialog showed, so nothing changes
+// and the status bar says so.
+TEST_F(PanelDialogsTest, AMapEntryChangedWhileItsDialogIsOpenIsLeftAloneAndReported)
+{
+    MapPanel* maps = panels().maps;
+    raiseDock(u"Maps"_s);
+    const core::ContentId mapId = idOf<core::Map>(u"Evermere"_s);
+    ASSERT_NE(maps->currentMap(), nullptr);
+    const std::vector<core::MapPin> pins = maps->currentMap()->pins();
+    const std::vector<core::MapRegion> regions = maps->currentMap()->regions();
+    ASSERT_FALSE(pins.empty());
+    ASSERT_FALSE(regions.empty());
+    const auto putOnDisk = [&](std::vector<core::MapPin> pinsNow,
+                               std::vector<core::MapRegion> regionsNow) {
+        changeOnDisk([&](core::Project& other) {
+            auto* map = other.findAs<core::Map>(mapId);
+            map->setPins(std::move(pinsNow));
+            map->setRegions(std::move(regionsNow));
+        });
+    };
+    // Every pin and region renamed by the server.
+    std::vector<core::MapPin> movedPins = pins;
+    for (core::MapPin& pin : movedPins)
+        pin.label += u" (moved)"_s;
+    std::vector<core::MapRegion> movedRegions = regions;
+    for (core::MapRegion& region : movedRegions)
+        region.label += u" (moved)"_s;
+
+    int asked = 0;
+    const auto meanwhile = [&] {
+        ++asked;
+        putOnDisk(movedPins, movedRegions);
+    };
+    MapPanel::Prompts prompts;
+    prompts.pin = [&](const QString&, const QString&, bool) {
+        meanwhile();
+        return std::optional<MapPanel::PinAnswer>(MapPanel::PinAnswer{u"Ford"_s, {}, false});
+    };
+    prompts.region = [&](const MapPanel::RegionAnswer& start) {
+        meanwhile();
+        MapPanel::RegionAnswer answer = start;
+        answer.label = u"Old Town"_s;
+        return std::optional<MapPanel::RegionAnswer>(answer);
+    };
+    prompts.confirm = [&](const QString&, const QString&) {
+        meanwhile();
+        return true;
+    };
+    maps->setPrompts(prompts);
+
+    const auto pinPoint = [maps] {
+        return maps->view()->toWidgetPoint(maps->currentMap()->pins().front().position).toPoint();
+    };
+    // The region holding the point, selected by a click; its name as the dialog shows it.
+    const auto selectRegionAt = [maps](core::MapPoint point) {
+        QTest::mouseClick(maps->view(), Qt::LeftButton, {},
+                          maps->view()->toWidgetPoint(point).toPoint());
+        const int index = maps->view()->selectedRegion();
+        return index >= 0 ? maps->currentMap()->regions()[std::size_t(index)].label : QString();
+    };
+    struct Case
+    {
+        const char* name;
+        // Acts and gives the name of the pin or region the question is about.
+        std::function<QString()> act;
+    };
+    const std::vector<Case> cases{
+        {"editing a pin",
+         [&] {
+             QTest::mouseDClick(maps->view(), Qt::LeftButton, {}, pinPoint());
+             return pins.front().label;
+         }},
+        {"deleting a pin",
+         [&] {
+             const QPoint at = pinPoint();
+             chooseInNextMenu(MapPanel::tr("Delete Pin"));
+             QContextMenuEvent event(QContextMenuEvent::Mouse, at, maps->view()->mapToGlobal(at));
+             QApplication::sendEvent(maps->view(), &event);
+             return pins.front().label;
+         }},
+        {"editing a region",
+         [&] {
+             const QString region = selectRegionAt({0.6, 0.5});
+             QTest::mouseClick(maps->editRegionButton(), Qt::LeftButton);
+             return region;
+         }},
+        {"deleting a region",
+         [&] {
+             const QString region = selectRegionAt({0.6, 0.5});
+             QTest::mouseClick(childWithToolTip<QToolButton>(
+                                   maps, MapPanel::tr("Delete the selected region")),
+                               Qt::LeftButton);
+             return region;
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(maps->currentMapId(), mapId);
+        asked = 0;
+        const QString about = c.act();
+        EXPECT_FALSE(about.isEmpty());
+        EXPECT_EQ(asked, 1);
+        EXPECT_EQ(status(), changedWhileAskingMessage(about));
+        const auto* map = project().findAs<core::Map>(mapId);
+        ASSERT_NE(map, nullptr);
+        EXPECT_EQ(map->pins(), movedPins);
+        EXPECT_EQ(map->regions(), movedRegions);
+        expectUnchanged();
+        putOnDisk(pins, regions);
+    }
+}
+
 // A reload while the dialog is open brings the map back as a new object: the writer's answer
 // goes to it and reaches the disk. It went to the freed copy before and was lost at the save.
 TEST_F(PanelDialogsTest, AnswersGivenDuringAReloadReachTheReloadedMapAndTheDisk)
@@ -386,6 +520,8 @@ TEST_F(PanelDialogsTest, AnswersGivenDuringAReloadReachTheReloadedMapAndTheDisk)
                       Qt::LeftButton);
     EXPECT_EQ(project().findAs<core::Map>(mapId)->distanceUnit(), u"mi"_s);
     EXPECT_EQ(maps->currentMapId(), mapId);
+    // Saved, so that the next outside edit is read in at once rather than waiting for review.
+    save();
     QTest::mouseClick(maps->pinToolButton(), Qt::LeftButton);
     QTest::mouseClick(maps->view(), Qt::LeftButton, {},
                       maps->view()->toWidgetPoint({0.2, 0.8}).toPoint());
@@ -398,7 +534,7 @@ TEST_F(PanelDialogsTest, AnswersGivenDuringAReloadReachTheReloadedMapAndTheDisk)
     EXPECT_EQ(saved->distanceUnit(), u"mi"_s);
     EXPECT_EQ(saved->pins().back().label, u"Ford"_s);
     // The outside edit is kept too.
-    EXPECT_EQ(reread->project()->calendar().eraName(), u"of the Guild"_s);
+    EXPECT_EQ(reread->project()->calendar().eraName(), touchedEra());
 }
 
 TEST_F(PanelDialogsTest, SpreadsheetAnswersFollowTheSheetAsItIsNow)
@@ -585,6 +721,38 @@ TEST_F(PanelDialogsTest, ObjectsDeletedWhileTheirQuestionIsOpenAreLeftAlone)
              QTest::mouseClick(childWithToolTip<QToolButton>(
                                    panels().canvas, CanvasPanel::tr("Rename the current canvas")),
                                Qt::LeftButton);
+         }},
+        {"deleting a canvas", u"Canvas"_s, u"What the maps remember"_s,
+         [&, this](const Meanwhile& meanwhile) {
+             CanvasPanelHooks hooks = CanvasPanelHooks::interactive();
+             hooks.confirm = askedYes(meanwhile);
+             panels().canvas->setHooks(hooks);
+         },
+         [this] {
+             QTest::mouseClick(childWithToolTip<QToolButton>(
+                                   panels().canvas, CanvasPanel::tr("Delete the current canvas")),
+                               Qt::LeftButton);
+         }},
+        {"deleting a random table", u"Random Tables"_s, u"What the river gives up"_s,
+         [&, this](const Meanwhile& meanwhile) {
+             RandomTablePrompts prompts;
+             prompts.confirm = askedYes(meanwhile);
+             panels().randomTables->setPrompts(prompts);
+         },
+         [this] {
+             chooseInNextMenu(RandomTablesPanel::tr("Delete"));
+             openRowMenu(panels().randomTables->findChild<QListWidget*>(),
+                         u"What the river gives up"_s);
+         }},
+        {"deleting a stat block", u"Stat Blocks"_s, u"River Warden"_s,
+         [&, this](const Meanwhile& meanwhile) {
+             StatBlockPrompts prompts;
+             prompts.confirm = askedYes(meanwhile);
+             panels().statBlocks->setPrompts(prompts);
+         },
+         [this] {
+             chooseInNextMenu(StatBlocksPanel::tr("Delete"));
+             openRowMenu(panels().statBlocks->findChild<QListWidget*>(), u"River Warden"_s);
          }},
         {"renaming a random table", u"Random Tables"_s, u"What the river gives up"_s,
          [&, this](const std::function<void()>& meanwhile) {
@@ -836,11 +1004,7 @@ TEST_F(PanelDialogsTest, AnswersGivenDuringAReloadReachTheObjectAsItIsNow)
         }));
     };
     // An unrelated outside edit, another each time.
-    QString era;
-    const auto meanwhile = [&, this] {
-        era = u"of the Guild, "_s + QString::number(era.size());
-        changeOnDisk([&](core::Project& other) { other.calendar().setEraName(era); });
-    };
+    const auto meanwhile = [this] { touchOnDisk(); };
     struct Case
     {
         const char* name;
@@ -990,7 +1154,7 @@ TEST_F(PanelDialogsTest, AnswersGivenDuringAReloadReachTheObjectAsItIsNow)
         const auto reread = savedAndReread();
         ASSERT_NE(reread, nullptr);
         EXPECT_TRUE(c.applied(*reread->project())) << "the answer did not reach the disk";
-        EXPECT_EQ(reread->project()->calendar().eraName(), era);
+        EXPECT_EQ(reread->project()->calendar().eraName(), touchedEra());
     }
 }
 

@@ -400,10 +400,8 @@ void KanbanBoard::moveToColumnEnd(core::ContentId id, const QString& toStatus,
     if (!workspace_ || !workspace_->project() || id.isNull())
         return;
     // Chosen in the card's menu, which may have stayed open while the task was deleted.
-    if (!findAgain<core::Task>(workspace_, id)) {
-        Q_EMIT statusMessage(goneWhileAskingMessage(shownTitle));
+    if (!findAfterDialog<core::Task>(workspace_, id, shownTitle, statusOf(this)))
         return;
-    }
     const int position =
         int(core::tasksInColumn(*workspace_->project(), currentBoard_, toStatus).size());
     workspace_->undoStack().push(

@@ -408,11 +408,9 @@ void MediaGalleryPanel::renameMedia(const core::ContentId& id)
     const auto caption = hooks_.askText(this, tr("Rename Media"), tr("Caption:"), before);
     if (!caption)
         return;
-    core::Media* media = findAgain<core::Media>(workspace_, id);
-    if (!media) {
-        Q_EMIT statusMessage(goneWhileAskingMessage(before));
+    core::Media* media = findAfterDialog<core::Media>(workspace_, id, before, statusOf(this));
+    if (!media)
         return;
-    }
     if (*caption == media->caption())
         return;
     workspace_->undoStack().push(std::make_unique<core::SetMediaCaptionCommand>(media, *caption));
@@ -424,10 +422,8 @@ void MediaGalleryPanel::removeMedia(const core::ContentId& id, const QString& sh
     if (!workspace_ || !workspace_->project() || id.isNull())
         return;
     // From the context menu: the media may have gone while the menu was open.
-    if (!findAgain<core::Media>(workspace_, id)) {
-        Q_EMIT statusMessage(goneWhileAskingMessage(shownCaption));
+    if (!findAfterDialog<core::Media>(workspace_, id, shownCaption, statusOf(this)))
         return;
-    }
     workspace_->undoStack().push(
         std::make_unique<core::RemoveObjectCommand>(workspace_->project(), id));
     refresh();

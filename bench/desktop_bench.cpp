@@ -2,7 +2,9 @@
 // offscreen through its real window:
 // - open: from asking the window to open the project folder until the window is usable (the
 //   project is in every view, the posted work is done and the window has painted), beside
-//   the workspace's own open of the same folder, which it is judged by;
+//   the workspace's own open of the same folder, which it is judged by; and, for the same
+//   open, the longest stretch in which the window did not get back to its event loop (no
+//   repaint, no key, no timer), reported as the row's time;
 // - keystroke: one letter typed into a scene in the editor, with everything the window does
 //   for it before the next turn of the event loop is idle (the editor, the word count, the
 //   analysis panels and any other view that follows the typing); once as the window opens,
@@ -24,6 +26,7 @@
 #include "tests/support/memorysettings.h"
 #include "desktop/editor/documenteditor.h"
 #include "desktop/mainwindow/dockmanager.h"
+#include "desktop/mainwindow/lifecyclecontroller.h"
 #include "desktop/mainwindow/mainwindow.h"
 #include "desktop/mainwindow/panels.h"
 #include "desktop/boards/kanbanboard.h"
@@ -36,14 +39,18 @@
 #include <QCoreApplication>
 #include <QDate>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QImage>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <map>
 #include <memory>
@@ -124,6 +131,59 @@ void workspaceOpen(benchmark::State& state)
     }
 }
 
+// The longest time between two turns of the event loop while it lives: a timer due every
+// millisecond notes how long it waited beyond that.
+class LongestStretch
+{
+public:
+    LongestStretch()
+    {
+        ticker_.setTimerType(Qt::PreciseTimer);
+        ticker_.setInterval(1);
+        QObject::connect(&ticker_, &QTimer::timeout, [this] { tick(); });
+        clock_.start();
+        ticker_.start();
+    }
+    double milliseconds()
+    {
+        tick();
+        return double(longest_) / 1e6;
+    }
+
+private:
+    void tick()
+    {
+        const qint64 now = clock_.nsecsElapsed();
+        longest_ = std::max(longest_, now - last_);
+        last_ = now;
+    }
+
+    QTimer ticker_;
+    QElapsedTimer clock_;
+    qint64 last_ = 0;
+    qint64 longest_ = 0;
+};
+
+// Opens the folder the way the writer does (the window reads it in the background) and runs
+// the event loop until the project is in the window and the window has settled.
+bool openAsTheWriterDoes(ks::desktop::MainWindow& window, const QString& folder)
+{
+    ks::desktop::LifecycleController& lifecycle = window.lifecycle();
+    if (!window.startOpeningProjectFromPath(folder))
+        return false;
+    QEventLoop loop;
+    QTimer poll;
+    poll.setInterval(1);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (!lifecycle.isOpeningProject())
+            loop.quit();
+    });
+    poll.start();
+    loop.exec();
+    settle(window);
+    return window.workspace().folderPath() == QDir::cleanPath(folder);
+}
+
 void desktopOpen(benchmark::State& state)
 {
     const QString& folder = folderOrSkip(state);
@@ -134,15 +194,39 @@ void desktopOpen(benchmark::State& state)
         auto window = makeWindow();
         settle(*window);
         state.ResumeTiming();
-        if (!window->openProjectFromPath(folder)) {
+        if (!openAsTheWriterDoes(*window, folder)) {
             state.SkipWithError("the window did not open the project");
             return;
         }
-        settle(*window);
         state.PauseTiming();
         window.reset();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         state.ResumeTiming();
+    }
+}
+
+// The same open; the row's time is the longest the window went without getting back to its
+// event loop.
+void desktopOpenBlocked(benchmark::State& state)
+{
+    const QString& folder = folderOrSkip(state);
+    if (folder.isEmpty())
+        return;
+    for (auto _ : state) {
+        auto window = makeWindow();
+        settle(*window);
+        double blocked = 0;
+        {
+            LongestStretch stretch;
+            if (!openAsTheWriterDoes(*window, folder)) {
+                state.SkipWithError("the window did not open the project");
+                return;
+            }
+            blocked = stretch.milliseconds();
+        }
+        state.SetIterationTime(blocked / 1000.0);
+        window.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 }
 
@@ -358,6 +442,8 @@ BENCHMARK(workspaceOpen)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kM
     ->Iterations(1);
 BENCHMARK(desktopOpen)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)
     ->Iterations(1);
+BENCHMARK(desktopOpenBlocked)->Arg(1000)->Arg(10000)->Arg(100000)
+    ->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 BENCHMARK(keystroke)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)
     ->Iterations(50);
 BENCHMARK(statisticsFirstShown)->Arg(1000)->Arg(10000)->Arg(100000)

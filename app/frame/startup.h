@@ -92,7 +92,8 @@ InterfaceTranslators installInterfaceTranslators(
 template <typename Window>
 void openAtStartup(Window& window, const QString& projectPath)
 {
-    const bool opened = !projectPath.isEmpty() && window.openProjectFromPath(projectPath);
+    const bool opened =
+        !projectPath.isEmpty() && window.startOpeningProjectFromPath(projectPath);
     if (!opened) {
         window.reopenLastProject();
         window.showWelcomeIfFirstRun();

@@ -24,6 +24,7 @@
 #include "desktop/mainwindow/aiexclusion.h"
 #include "desktop/mainwindow/mainwindowprompts.h"
 #include "desktop/mainwindow/panels.h"
+#include "desktop/mainwindow/staleviews.h"
 #include "desktop/mainwindow/toolbars.h"
 #include "desktop/mainwindow/treefolds.h"
 
@@ -161,7 +162,14 @@ void DocumentsController::buildTrees()
             });
     connect(documents, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& at) { showDocumentTreeMenu(panels().documentsTree, at); });
-    connect(p.documentModel, &QAbstractItemModel::modelReset, outline, &QTreeView::expandAll);
+    // Opening every row lays out the whole manuscript: an outline out of sight does it once it
+    // comes into view.
+    connect(p.documentModel, &QAbstractItemModel::modelReset, outline, [this, outline] {
+        if (StaleViews* stale = context().staleViews)
+            stale->refresh(outline, [outline] { outline->expandAll(); });
+        else
+            outline->expandAll();
+    });
     keepFoldsAcrossResets(
         documents,
         [model = p.documentModel](const QModelIndex& index) { return model->documentIdAt(index); },

@@ -238,6 +238,12 @@ void ExternalChangesController::checkExternalChanges()
 {
     if (!workspace().hasSaveLocation())
         return;
+    // The open project is about to be replaced: what changed on its disk is looked at again
+    // once the window knows whether it keeps it.
+    if (context().session->isOpening()) {
+        timer_->start();
+        return;
+    }
     if (workspace().hasProjectFile() && !workspace().projectFileChanged()) {
         refreshWatchedPaths();
         return;

@@ -311,7 +311,7 @@ void FrameController::openSampleProject()
         prompts().warning(tr("Sample Project"), *failure);
         return;
     }
-    services().openProjectAt(path);
+    services().openProjectInBackground(path);
 }
 
 void FrameController::newProject()
@@ -337,7 +337,7 @@ void FrameController::newProject()
         prompts().warning(title, *failure);
         return;
     }
-    services().openProjectAt(path);
+    services().openProjectInBackground(path);
 }
 
 void FrameController::showQuickOpen()

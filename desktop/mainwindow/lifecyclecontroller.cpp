@@ -7,7 +7,9 @@
 #include "app/storage/settings.h"
 #include "app/storage/workspace.h"
 #include "core/project.h"
+#include "desktop/frame/appliedsettings.h"
 #include "desktop/mainwindow/actionregistry.h"
+#include "desktop/mainwindow/dockmanager.h"
 #include "desktop/mainwindow/mainwindowprompts.h"
 #include "desktop/mainwindow/panels.h"
 #include "desktop/mainwindow/projectsession.h"
@@ -15,13 +17,20 @@
 #include <QAction>
 #include <QCoreApplication>
 #include <QDir>
+#include <QDockWidget>
 #include <QFileInfo>
+#include <QFutureWatcher>
 #include <QKeySequence>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMetaObject>
 #include <QProcess>
+#include <QSet>
 #include <QStandardPaths>
+#include <QStatusBar>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -32,6 +41,26 @@ namespace {
 QString native(const QString& path)
 {
     return QDir::toNativeSeparators(path);
+}
+
+// What stays usable while a project is read: what opens another one, and what concerns the
+// program rather than the project. Everything else would act on the project about to go.
+bool usableWhileOpening(const QString& id)
+{
+    static const QSet<QString> kept{
+        u"file.open"_s,        u"file.openFolder"_s,     u"file.recent"_s,
+        u"file.newProject"_s,  u"help.welcome"_s,        u"help.about"_s,
+        u"help.aboutQt"_s,     u"help.shortcuts"_s,      u"help.checkForUpdates"_s,
+        u"window.theme"_s,     u"window.language"_s,     u"window.showAll"_s,
+        u"window.resetLayout"_s};
+    return kept.contains(id) || id.startsWith(u"window.panel."_s);
+}
+
+// The project's name as the title bar shows it.
+QString projectName(const QString& path)
+{
+    const QFileInfo info(path);
+    return info.isDir() ? QDir(path).dirName() : info.completeBaseName();
 }
 
 } // namespace
@@ -81,6 +110,11 @@ LifecycleController::LifecycleController(WindowContext& windowContext)
 
 LifecycleController::~LifecycleController()
 {
+    // A project still being read may be unpacking its working folder: it ends before the
+    // window does, and is not adopted.
+    dropOpening();
+    if (opening_)
+        opening_->waitForFinished();
     waitForBackups();
 }
 
@@ -165,6 +199,10 @@ bool LifecycleController::mayReplaceProject()
                                  "finish (or fail) before opening another project."));
         return false;
     }
+    // The writer already settled the open project's edits when the project now being read
+    // was asked for; the window has let nobody edit it since.
+    if (isOpeningProject())
+        return true;
     return askToKeepUnsavedEdits(tr("This project has unsaved changes. Save them before "
                                     "opening another project?"));
 }
@@ -173,15 +211,84 @@ bool LifecycleController::confirmAndOpenProject(const QString& path)
 {
     if (!mayReplaceProject())
         return false;
-    openProjectAt(path);
+    openProjectInBackground(path);
     return true;
 }
 
-bool LifecycleController::openProjectAt(const QString& given)
+void LifecycleController::openProjectInBackground(const QString& given)
 {
     // Absolute before anything keeps it: recent projects, backups and the file watch.
     const QString path = QDir::cleanPath(QFileInfo(given).absoluteFilePath());
-    auto opened = app::Workspace::open(path);
+    holdWindowWhileOpening(path);
+    // One read at a time, so a project file's working folder is never unpacked by two at
+    // once: this one starts when the one under way ends, whose result is then dropped.
+    if (opening_) {
+        nextPath_ = path;
+        return;
+    }
+    startReading(path);
+}
+
+void LifecycleController::startReading(const QString& path)
+{
+    openingDropped_ = false;
+    // Reopening the open project file may rewrite the working folder a backup still reads.
+    waitForBackupReads();
+    auto* watcher = new OpeningWatcher(this);
+    opening_ = watcher;
+    connect(watcher, &QFutureWatcherBase::finished, this,
+            [this, watcher] { finishReading(watcher); });
+    // The workspace holds no Qt object, so it may be built on the worker and handed over
+    // whole; nothing else is shared with the worker.
+    watcher->setFuture(QtConcurrent::run([path] { return app::Workspace::open(path); }));
+}
+
+bool LifecycleController::finishReading(OpeningWatcher* watcher)
+{
+    // Already taken by waitForOpening, whose watcher's signal comes afterwards.
+    if (watcher != opening_)
+        return false;
+    opening_ = nullptr;
+    OpenedWorkspace opened = watcher->future().takeResult();
+    watcher->deleteLater();
+    if (!nextPath_.isEmpty()) {
+        opened = std::unexpected(QString());
+        startReading(std::exchange(nextPath_, QString()));
+        return false;
+    }
+    const bool dropped = std::exchange(openingDropped_, false);
+    releaseWindowAfterOpening(!dropped);
+    if (dropped)
+        return false;
+    return adoptOpened(std::move(opened));
+}
+
+bool LifecycleController::waitForOpening()
+{
+    bool adopted = false;
+    while (opening_) {
+        OpeningWatcher* watcher = opening_;
+        watcher->waitForFinished();
+        adopted = finishReading(watcher);
+    }
+    return adopted;
+}
+
+void LifecycleController::dropOpening()
+{
+    nextPath_.clear();
+    if (opening_)
+        openingDropped_ = true;
+}
+
+bool LifecycleController::openProjectAt(const QString& path)
+{
+    openProjectInBackground(path);
+    return waitForOpening();
+}
+
+bool LifecycleController::adoptOpened(OpenedWorkspace opened)
+{
     if (!opened) {
         prompts().warning(tr("Open Failed"), opened.error());
         return false;
@@ -191,6 +298,54 @@ bool LifecycleController::openProjectAt(const QString& given)
     backupOpenedProject();
     showRecoveryNotice();
     return true;
+}
+
+void LifecycleController::holdWindowWhileOpening(const QString& path)
+{
+    openingMessage_ = tr("Opening “%1”…").arg(projectName(path));
+    showStatus(openingMessage_, 0);
+    if (context().session->isOpening())
+        return;
+    context().session->setOpening(true);
+    // Nothing may save the project that is about to go: the writer settled its edits.
+    context().session->autosave()->stop();
+    const ActionRegistry& actions = *context().actions;
+    for (const QString& id : actions.ids()) {
+        QAction* action = actions.action(id);
+        if (!action || !action->isEnabled() || usableWhileOpening(id))
+            continue;
+        action->setEnabled(false);
+        heldActions_.append(action);
+    }
+    // The views still show the project that is about to go: they are seen but not edited.
+    if (context().docks) {
+        for (QDockWidget* dock : context().docks->dockWidgetsMap()) {
+            QWidget* view = dock->widget();
+            if (!view || !view->isEnabled())
+                continue;
+            view->setEnabled(false);
+            heldViews_.append(view);
+        }
+    }
+}
+
+void LifecycleController::releaseWindowAfterOpening(bool keepsProject)
+{
+    if (!context().session->isOpening())
+        return;
+    context().session->setOpening(false);
+    for (const QPointer<QAction>& action : std::exchange(heldActions_, {}))
+        if (action)
+            action->setEnabled(true);
+    for (const QPointer<QWidget>& view : std::exchange(heldViews_, {}))
+        if (view)
+            view->setEnabled(true);
+    if (auto* shown = qobject_cast<QMainWindow*>(window());
+        shown && shown->statusBar()->currentMessage() == openingMessage_)
+        shown->statusBar()->clearMessage();
+    // A window closed while the project was read saves nothing of the project it gave up.
+    if (keepsProject)
+        applyAutosaveSettings(context().session->autosave(), *context().settings);
 }
 
 void LifecycleController::showRecoveryNotice()
@@ -218,7 +373,7 @@ void LifecycleController::reopenLastProject()
         return;
     const QStringList recent = recentProjects();
     if (!recent.isEmpty() && QFileInfo::exists(recent.first()))
-        openProjectAt(recent.first());
+        openProjectInBackground(recent.first());
 }
 
 void LifecycleController::handleOpenRequest(const QString& path)
@@ -316,6 +471,11 @@ bool LifecycleController::maySessionEnd()
                               tr("The assistant is still applying changes. Wait for it to "
                                  "finish (or fail) before closing."));
         return false;
+    }
+    // The open project's edits were settled when the one being read was asked for.
+    if (isOpeningProject()) {
+        dropOpening();
+        return true;
     }
     return askToKeepUnsavedEdits(tr("This project has unsaved changes. Save them before "
                                     "closing?"));

@@ -9,13 +9,25 @@
 #include "desktop/mainwindow/windowcontroller.h"
 
 #include <QFuture>
+#include <QList>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 
+#include <expected>
 #include <future>
+#include <memory>
 #include <vector>
 
+class QAction;
 class QMenu;
+
+template <typename T>
+class QFutureWatcher;
+
+namespace ks::app {
+class Workspace;
+} // namespace ks::app
 
 namespace ks::desktop {
 
@@ -32,15 +44,31 @@ public:
 
     void openProjectDialog();
     void openProjectFolderDialog();
-    // From the command line: true when an open was attempted (even one that then failed).
+    // From the command line: true when an open was attempted (even one that then failed,
+    // or is still being read).
     bool openProjectFromPath(const QString& path);
     // Asks about unsaved edits, refusing while the assistant changes the project; true when
     // the open project may be replaced.
     bool mayReplaceProject();
-    // Asks about unsaved edits first; true when the open was attempted.
+    // Asks about unsaved edits first, then opens in the background; true when the open was
+    // started.
     bool confirmAndOpenProject(const QString& path);
-    // True when the project was opened; a failure keeps the current project as it was.
+    // Reads the project on a worker while the window goes on painting and taking input; the
+    // commands that need a project wait meanwhile, and the status bar says what is opening.
+    // Once read, the project replaces the open one (a failure is reported and keeps the open
+    // project as it was). A request made while another project is still being read takes
+    // its place: the earlier one's result is dropped when it comes.
+    void openProjectInBackground(const QString& path);
+    // Opens and returns once the project is open: true when it was. A failure keeps the
+    // current project as it was.
     bool openProjectAt(const QString& path);
+    bool isOpeningProject() const { return opening_ != nullptr; }
+    // Returns once no project is being read any more, the last one asked for adopted (or
+    // reported as failed): true when a project was adopted.
+    bool waitForOpening();
+    // The window goes away: a project still being read is dropped when it comes.
+    void dropOpening();
+    // In the background, like the command line.
     void reopenLastProject();
     // A second start handed over a path (possibly empty): come forward, then ask where it
     // should open.
@@ -77,6 +105,18 @@ public:
     void manageMountedLibraries();
 
 private:
+    using OpenedWorkspace = std::expected<std::unique_ptr<app::Workspace>, QString>;
+    using OpeningWatcher = QFutureWatcher<OpenedWorkspace>;
+
+    void startReading(const QString& path);
+    // The read of the watcher ended: adopts its project unless it was superseded or dropped
+    // (then the next one asked for is read). True when a project was adopted.
+    bool finishReading(OpeningWatcher* watcher);
+    bool adoptOpened(OpenedWorkspace opened);
+    void holdWindowWhileOpening(const QString& path);
+    // keepsProject: the window goes on with a project (the open one, or the one read), so
+    // its autosave runs again.
+    void releaseWindowAfterOpening(bool keepsProject);
     void rebuildRecentMenu();
     void hookUpAutosave();
     void showRecoveryNotice();
@@ -91,6 +131,15 @@ private:
         std::shared_future<void> filesRead;
     };
     std::vector<RunningBackup> runningBackups_;
+
+    // The project being read, null when none.
+    OpeningWatcher* opening_ = nullptr;
+    QString nextPath_; // asked for while another was being read; empty when none
+    bool openingDropped_ = false;
+    // What the window turned off while a project is read, to turn on again afterwards.
+    QList<QPointer<QAction>> heldActions_;
+    QList<QPointer<QWidget>> heldViews_;
+    QString openingMessage_;
 };
 
 } // namespace ks::desktop

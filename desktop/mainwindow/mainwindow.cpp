@@ -184,6 +184,9 @@ void MainWindow::bindServices()
     services.openProjectAt = [this](const QString& path) {
         return lifecycle_->openProjectAt(path);
     };
+    services.openProjectInBackground = [this](const QString& path) {
+        lifecycle_->openProjectInBackground(path);
+    };
     services.openProjectDialog = [this] { lifecycle_->openProjectDialog(); };
     services.backupProject = [this](bool quiet) { return lifecycle_->backupProject(quiet); };
     services.backupDiskVersion = [this] { return lifecycle_->backupDiskVersion(); };
@@ -246,9 +249,16 @@ QAction* MainWindow::action(const QString& id) const
     return actions_->action(id);
 }
 
-bool MainWindow::openProjectFromPath(const QString& path)
+bool MainWindow::startOpeningProjectFromPath(const QString& path)
 {
     return lifecycle_->openProjectFromPath(path);
+}
+
+bool MainWindow::openProjectFromPath(const QString& path)
+{
+    const bool attempted = lifecycle_->openProjectFromPath(path);
+    lifecycle_->waitForOpening();
+    return attempted;
 }
 
 void MainWindow::reopenLastProject()

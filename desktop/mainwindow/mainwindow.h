@@ -106,9 +106,14 @@ public:
     ImportExportController& importExport() const { return *importExport_; }
     AiController& ai() const { return *ai_; }
 
-    // What start-up asks of the window (the controllers do the work).
-    bool openProjectFromPath(const QString& path);
+    // What start-up asks of the window (the controllers do the work). The project opens in
+    // the background, the window painting and taking input meanwhile; true when an open was
+    // attempted.
+    bool startOpeningProjectFromPath(const QString& path);
     void reopenLastProject();
+    // The same, returning once the project is open (or failed to): for a screenshot of the
+    // window as it comes up with a project, and wherever the project must be open on return.
+    bool openProjectFromPath(const QString& path);
     void showWelcomeIfFirstRun();
     void maybeCheckForUpdates();
     // A second start handed over a path.

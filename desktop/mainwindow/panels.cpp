@@ -127,25 +127,9 @@ void Panels::bindSession(app::Workspace* workspace, StaleViews* staleViews) cons
         if (panel)
             panel->setSession(workspace);
     };
-    bind(editor);
-    bind(codexInspector);
-    bind(documentInspector);
-    bind(corkboard);
-    bind(pinned);
-    bind(taskList);
-    bind(kanban);
-    bind(submissions);
-    bind(agenda);
-    bind(gallery);
-    bind(mediaViewer);
-    bind(canvas);
-    bind(maps);
-    bind(sources);
-    bind(scriptConsole);
-    bind(comments);
-    bind(plotThreads);
-    bind(beatSheet);
-    bind(spreadsheet);
+    // A panel behind another tab or in a closed dock is bound once it comes into view: on a
+    // large project each of them reads the whole project, and most sit out of sight. Only
+    // panels that nothing else calls into while they are out of sight wait so.
     const auto bindWhenSeen = [workspace, staleViews](auto* panel) {
         if (!panel)
             return;
@@ -157,6 +141,25 @@ void Panels::bindSession(app::Workspace* workspace, StaleViews* staleViews) cons
             panel->setSession(nullptr);
         staleViews->bind(panel, [panel, workspace] { panel->setSession(workspace); });
     };
+    bind(editor);
+    bind(codexInspector);
+    bind(documentInspector);
+    bind(corkboard);
+    bindWhenSeen(pinned);
+    bindWhenSeen(taskList);
+    bindWhenSeen(kanban);
+    bindWhenSeen(submissions);
+    bindWhenSeen(agenda);
+    bindWhenSeen(gallery);
+    bind(mediaViewer);
+    bind(canvas);
+    bind(maps);
+    bindWhenSeen(sources);
+    bindWhenSeen(scriptConsole);
+    bind(comments);
+    bind(plotThreads);
+    bind(beatSheet);
+    bind(spreadsheet);
     bindWhenSeen(statistics);
     bindWhenSeen(goals);
     bindWhenSeen(pacing);
@@ -167,7 +170,7 @@ void Panels::bindSession(app::Workspace* workspace, StaleViews* staleViews) cons
     bind(charts);
     bind(statBlocks);
     bind(footnotes);
-    bind(languages);
+    bindWhenSeen(languages);
     bindWhenSeen(tension);
     bind(timeline);
     bind(conflicts);

@@ -46,6 +46,10 @@ public:
     // The user's own undo and redo also re-read the views that hold the keyboard focus.
     void flushEdits(bool refreshFocusedViews = false);
     bool isEditPending() const { return editPending_; }
+    // Another project is being read in the background and will replace this one: what
+    // would act on the open project (saving it, adopting changes on its disk) waits.
+    bool isOpening() const { return opening_; }
+    void setOpening(bool opening) { opening_ = opening; }
     // The project was written to disk (saved, saved elsewhere, autosaved).
     void noteSaved();
 
@@ -73,6 +77,7 @@ private:
     // Declared after the workspace, so it goes first.
     std::unique_ptr<app::AutosaveController> autosave_;
     bool editPending_ = false;
+    bool opening_ = false;
 };
 
 } // namespace ks::desktop

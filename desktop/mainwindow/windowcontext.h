@@ -68,10 +68,14 @@ struct WindowServices
     // when the open project may be replaced. Roads that create a project ask this before
     // their own dialog and then open without asking again (Lifecycle).
     std::function<bool()> mayReplaceProject = [] { return true; };
-    // Opens a project without asking; true when it opened (Lifecycle).
+    // Opens a project without asking and returns once it is open; true when it opened
+    // (Lifecycle). For the roads that reopen the open project after writing into it.
     std::function<bool(const QString& path)> openProjectAt = [](const QString&) {
         return false;
     };
+    // Opens a project without asking, read in the background while the window stays
+    // usable (Lifecycle).
+    std::function<void(const QString& path)> openProjectInBackground = [](const QString&) {};
     // The File ▸ Open dialog (Lifecycle).
     std::function<void()> openProjectDialog = [] {};
     // A backup of the open project; quiet reports nothing but success. The archive's path,

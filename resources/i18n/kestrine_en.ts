@@ -5338,6 +5338,10 @@ Ctrl+click to open</source>
             <translation type="unfinished" />
         </message>
         <message>
+            <source>Opening “%1”…</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
             <source>Overlay a content pack's categories and objects onto this project (undoable)</source>
             <translation type="unfinished" />
         </message>

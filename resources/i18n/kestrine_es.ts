@@ -5354,6 +5354,10 @@ Ctrl+clic para abrir</translation>
             <translation>Abre un archivo de proyecto de Kestrine (.kestrine)</translation>
         </message>
         <message>
+            <source>Opening “%1”…</source>
+            <translation>Abriendo «%1»…</translation>
+        </message>
+        <message>
             <source>Overlay a content pack's categories and objects onto this project (undoable)</source>
             <translation>Superpone las categorías y objetos de un paquete de contenido en este proyecto (se puede deshacer)</translation>
         </message>

@@ -173,7 +173,7 @@ struct FakeWindow
     bool opens = true;
     QStringList calls;
 
-    bool openProjectFromPath(const QString& path)
+    bool startOpeningProjectFromPath(const QString& path)
     {
         calls.append(u"open "_s + path);
         return opens;

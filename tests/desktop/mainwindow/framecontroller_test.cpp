@@ -85,9 +85,8 @@ protected:
         };
 
         ks::desktop::WindowServices& services = ctx_.context.services;
-        services.openProjectAt = [this](const QString& path) {
+        services.openProjectInBackground = [this](const QString& path) {
             events_.push_back(u"open "_s + path);
-            return true;
         };
         services.mayReplaceProject = [this] {
             if (askedToReplace_)

@@ -8,6 +8,7 @@
 #include "desktop/mainwindow/layoutcontroller.h"
 #include "desktop/mainwindow/lifecyclecontroller.h"
 #include "projectqueries.h"
+#include "windowscenario.h"
 
 #include "app/frame/singleinstance.h"
 #include "app/storage/workspace.h"
@@ -286,6 +287,7 @@ TEST_F(MainWindowTest, ASecondStartHandsItsProjectToTheWindow)
             return row.answer;
         };
         window_->handleOpenRequest(row.path);
+        ASSERT_TRUE(ks::test::settleOpening(*window_));
         EXPECT_EQ(asked, row.asked.isEmpty() ? QStringList() : QStringList{row.asked});
         EXPECT_EQ(warnings_, row.warning.isEmpty() ? std::vector<QString>()
                                                    : std::vector<QString>{row.warning});
@@ -382,6 +384,7 @@ TEST_F(MainWindowTest, OpeningAnOversizedProjectFileSaysWhy)
     window_->show();
     ASSERT_TRUE(QTest::qWaitForWindowActive(window_.get()));
     QTest::keyClick(window_.get(), Qt::Key_O, Qt::ControlModifier);
+    ASSERT_TRUE(ks::test::settleOpening(*window_));
     ASSERT_EQ(warnings_.size(), 1u);
     EXPECT_EQ(warnings_.front(),
               u"Open Failed: The project file %1 was not opened: it would unpack to 4097 MB, "
@@ -404,6 +407,7 @@ TEST_F(MainWindowTest, UnsavedChangesAreAskedAboutBeforeAnotherProjectOpens)
     EXPECT_FALSE(window_->workspace().hasSaveLocation());
     unsavedChoice_ = UnsavedChoice::Discard;
     EXPECT_TRUE(window_->lifecycle().confirmAndOpenProject(folder));
+    ASSERT_TRUE(ks::test::settleOpening(*window_));
     EXPECT_EQ(documentTitles(*window_->workspace().project()), QStringList{u"Next"_s});
     EXPECT_EQ(unsavedAsked_, 3);
 }
@@ -474,9 +478,11 @@ TEST_F(MainWindowTest, ReopenLastProjectHonoursTheSetting)
     window_->lifecycle().addRecentProject(folder);
     settings_->setValue(u"general/reopenLast", u"false"_s);
     window_->lifecycle().reopenLastProject();
+    window_->lifecycle().waitForOpening();
     EXPECT_FALSE(window_->workspace().hasSaveLocation());
     settings_->setValue(u"general/reopenLast", u"False"_s); // only "false" turns it off
     window_->lifecycle().reopenLastProject();
+    window_->lifecycle().waitForOpening();
     EXPECT_EQ(documentTitles(*window_->workspace().project()), QStringList{u"Last"_s});
 }
 

@@ -141,6 +141,7 @@ TEST_F(RestartTest, UntickedGeneralPreferencesHoldInTheNextRun)
     EXPECT_EQ(ticksInPreferences(*second, {reopenText, updatesText}),
               (std::vector<bool>{false, false}));
     second->reopenLastProject();
+    second->lifecycle().waitForOpening();
     EXPECT_FALSE(second->workspace().hasSaveLocation()) << "the last project was reopened";
     second->maybeCheckForUpdates();
     EXPECT_FALSE(ks::app::QSettingsStore().contains(u"general/lastUpdateCheck"))
@@ -155,6 +156,7 @@ TEST_F(RestartTest, UntickedGeneralPreferencesHoldInTheNextRun)
     EXPECT_EQ(ticksInPreferences(*fourth, {reopenText, updatesText}),
               (std::vector<bool>{true, true}));
     fourth->reopenLastProject();
+    fourth->lifecycle().waitForOpening();
     EXPECT_TRUE(fourth->workspace().hasSaveLocation()) << "the last project did not reopen";
     quit(fourth);
 }

@@ -11,6 +11,7 @@
 #include "desktop/mainwindow/actionregistry.h"
 #include "desktop/mainwindow/dockmanager.h"
 #include "desktop/mainwindow/framecontroller.h"
+#include "desktop/mainwindow/lifecyclecontroller.h"
 #include "desktop/mainwindow/panels.h"
 #include "app/world/codextreemodel.h"
 #include "app/world/documenttreemodel.h"
@@ -21,6 +22,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDeadlineTimer>
 #include <QDialog>
 #include <QDir>
 #include <QDirIterator>
@@ -139,6 +141,7 @@ void WindowScenario::SetUp()
     projectFile_ = dir_.filePath(u"Kestrine Sample.kestrine"_s);
     answerPath(projectFile_);
     window_->frame().openSampleProject();
+    ASSERT_TRUE(settleOpening());
     settle();
     ASSERT_EQ(window_->workspace().projectFilePath(), QFileInfo(projectFile_).absoluteFilePath())
         << messages_.join(u'\n').toStdString();
@@ -415,6 +418,19 @@ void WindowScenario::settle(int milliseconds)
     QCoreApplication::processEvents(QEventLoop::AllEvents);
     QTest::qWait(milliseconds);
     QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
+
+bool settleOpening(desktop::MainWindow& window, int milliseconds)
+{
+    const QDeadlineTimer deadline(milliseconds);
+    while (window.lifecycle().isOpeningProject()) {
+        if (deadline.hasExpired())
+            return false;
+        QTest::qWait(5);
+    }
+    // What the adopted project posted (the views' refresh) runs too.
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+    return true;
 }
 
 QWidget* WindowScenario::focusWidget() const

@@ -65,6 +65,10 @@ Widget* childWithToolTip(QWidget* parent, const QString& toolTip)
 // Chooses an entry of the next pop-up menu once it shows, as the writer's click would.
 void chooseInNextMenu(const QString& text);
 
+// Lets the event loop run until the project the window is opening in the background is open
+// (or failed to open); false when that took longer than the time given.
+bool settleOpening(desktop::MainWindow& window, int milliseconds = 30000);
+
 class WindowScenario : public testing::Test
 {
 protected:
@@ -141,6 +145,10 @@ protected:
     // ---- Real events -----------------------------------------------------------------------
     // Lets queued work (the refresh after an edit) run.
     static void settle(int milliseconds = 0);
+    bool settleOpening(int milliseconds = 30000)
+    {
+        return test::settleOpening(*window_, milliseconds);
+    }
     QWidget* focusWidget() const;
     void pressKey(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
     void pressTab() { pressKey(Qt::Key_Tab); }

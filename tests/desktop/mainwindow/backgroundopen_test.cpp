@@ -1,0 +1,220 @@
+// Opening a project while the window stays usable: the project is read in the background, the
+// window goes on with its event loop (timers, painting, keys), says what it opens and holds
+// back what would act on the project about to go. Closing the window or asking for another
+// project meanwhile drops the late result; a project that cannot be read is reported.
+
+#include "windowscenario.h"
+
+#include "app/storage/workspace.h"
+#include "core/document.h"
+#include "core/project.h"
+#include "desktop/frame/welcomedialog.h"
+#include "app/storage/autosave.h"
+#include "desktop/mainwindow/lifecyclecontroller.h"
+#include "desktop/mainwindow/mainwindowprompts.h"
+#include "desktop/mainwindow/projectsession.h"
+#include "support/qtprinters.h"
+
+#include <QAction>
+#include <QDockWidget>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFileInfo>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+using ks::desktop::LifecycleController;
+
+class BackgroundOpenTest : public ks::test::WindowScenario
+{
+protected:
+    // A project folder of that many documents, each with a paragraph of text.
+    QString makeFolderProject(const QString& name, int documents)
+    {
+        ks::app::Workspace workspace;
+        const QString paragraph =
+            u"The river kept its own counsel past the mill and the ferry. "_s.repeated(20);
+        for (int i = 0; i < documents; ++i) {
+            auto document = std::make_unique<ks::core::Document>(
+                ks::core::ContentId::generate(), ks::core::DocumentKind::Prose,
+                u"%1 %2"_s.arg(name).arg(i + 1));
+            document->setBody(paragraph);
+            workspace.project()->addObject(std::move(document));
+        }
+        const QString path = folder().filePath(name);
+        EXPECT_EQ(workspace.saveAsFolder(path), std::nullopt);
+        return QFileInfo(path).absoluteFilePath();
+    }
+
+    LifecycleController& lifecycle() const { return window().lifecycle(); }
+    QString statusText() const { return window().statusBar()->currentMessage(); }
+    bool isEnabled(const QString& id) const { return window().action(id)->isEnabled(); }
+    // Whether the writer can work in the dock's view (the editor may turn itself off when it
+    // shows no document).
+    bool isUsable(const QString& dockName) const { return dock(dockName)->widget()->isEnabled(); }
+};
+
+// File ▸ Open and the welcome's "open" both read in the background and then show the project.
+TEST_F(BackgroundOpenTest, TheWelcomeAndFileOpenOpenAProject)
+{
+    const QString byMenu = makeFolderProject(u"Harbour"_s, 3);
+    const QString byWelcome = makeFolderProject(u"Orchard"_s, 3);
+    const struct
+    {
+        const char* name;
+        QString path;
+        std::function<void()> ask;
+    } roads[] = {
+        {"File ▸ Open", byMenu,
+         [this] { pressKey(Qt::Key_O, Qt::ControlModifier); }},
+        {"the welcome", byWelcome,
+         [this] {
+             answerDialog([](QDialog& dialog) {
+                 auto& welcome = dynamic_cast<ks::desktop::WelcomeDialog&>(dialog);
+                 QTest::mouseClick(welcome.choiceButton(ks::desktop::WelcomeDialog::OpenExisting),
+                                   Qt::LeftButton);
+                 return dialog.result();
+             });
+             trigger(u"help.welcome"_s);
+         }},
+    };
+    for (const auto& road : roads) {
+        SCOPED_TRACE(road.name);
+        answerPath(road.path);
+        road.ask();
+        ASSERT_TRUE(settleOpening());
+        EXPECT_EQ(window().workspace().folderPath(), road.path);
+        EXPECT_EQ(lifecycle().recentProjects().value(0), road.path);
+        EXPECT_TRUE(isEnabled(u"file.save"_s));
+        EXPECT_TRUE(messages().isEmpty()) << messages().join(u'\n').toStdString();
+    }
+}
+
+// While a large project is read the event loop turns: a timer fires, the status bar says what
+// opens, and the commands and views of the project about to go wait until it is in.
+TEST_F(BackgroundOpenTest, TheWindowGoesOnWhileALargeProjectIsRead)
+{
+    const QString large = makeFolderProject(u"Atlas"_s, 1000);
+    openDocument(u"Chapter One"_s);
+    int ticksWhileReading = 0;
+    QStringList shownWhileReading;
+    bool saveHeldBack = true;
+    bool editorHeldBack = true;
+    QTimer ticker;
+    ticker.setInterval(1);
+    QObject::connect(&ticker, &QTimer::timeout, [&] {
+        if (!lifecycle().isOpeningProject())
+            return;
+        ++ticksWhileReading;
+        shownWhileReading.append(statusText());
+        saveHeldBack = saveHeldBack && !isEnabled(u"file.save"_s);
+        editorHeldBack = editorHeldBack && !isUsable(u"Editor"_s);
+    });
+    ticker.start();
+
+    answerPath(large);
+    pressKey(Qt::Key_O, Qt::ControlModifier);
+    EXPECT_TRUE(lifecycle().isOpeningProject()) << "the open did not wait for the worker";
+    ASSERT_TRUE(settleOpening());
+    ticker.stop();
+
+    EXPECT_GT(ticksWhileReading, 0);
+    shownWhileReading.removeDuplicates();
+    EXPECT_EQ(shownWhileReading, QStringList{u"Opening “Atlas”…"_s});
+    EXPECT_TRUE(saveHeldBack);
+    EXPECT_TRUE(editorHeldBack);
+    EXPECT_EQ(window().workspace().folderPath(), large);
+    EXPECT_EQ(window().workspace().project()->objects().size(), 1000u);
+    EXPECT_TRUE(isEnabled(u"file.save"_s));
+    EXPECT_TRUE(isUsable(u"Editor"_s));
+    EXPECT_NE(statusText(), u"Opening “Atlas”…"_s);
+}
+
+// Closing the window while a project is read asks nothing more (the open project's edits were
+// settled before the read began), and the project read late is not adopted, remembered or
+// autosaved; nor is the project given up.
+TEST_F(BackgroundOpenTest, ClosingWhileAProjectIsReadDropsIt)
+{
+    const QString large = makeFolderProject(u"Atlas"_s, 1000);
+    const QString sample = window().workspace().projectFilePath();
+    const QStringList recent = lifecycle().recentProjects();
+    settings().setValue(u"editor/autosave"_s, u"true"_s);
+    openDocument(u"Chapter One"_s);
+    typeIntoEditor(u" Unsaved words."_s);
+    int unsavedAsked = 0;
+    window().prompts().unsavedChanges = [&unsavedAsked](const QString&, const QString&) {
+        ++unsavedAsked;
+        return ks::desktop::UnsavedChoice::Discard;
+    };
+
+    answerPath(large);
+    pressKey(Qt::Key_O, Qt::ControlModifier);
+    ASSERT_TRUE(lifecycle().isOpeningProject());
+    EXPECT_TRUE(window().close());
+    EXPECT_FALSE(window().isVisible());
+    ASSERT_TRUE(settleOpening());
+
+    EXPECT_EQ(window().workspace().projectFilePath(), sample);
+    EXPECT_EQ(lifecycle().recentProjects(), recent);
+    EXPECT_FALSE(window().session().autosave()->isActive());
+    EXPECT_EQ(unsavedAsked, 1) << "asked again on closing";
+}
+
+// Asking for another project while one is read: the later one is opened, the earlier one's
+// result is dropped and never remembered.
+TEST_F(BackgroundOpenTest, AnotherProjectAskedForWhileOneIsReadTakesItsPlace)
+{
+    const QString large = makeFolderProject(u"Atlas"_s, 1000);
+    const QString small = makeFolderProject(u"Pamphlet"_s, 2);
+
+    answerPath(large);
+    pressKey(Qt::Key_O, Qt::ControlModifier);
+    ASSERT_TRUE(lifecycle().isOpeningProject());
+    EXPECT_TRUE(isEnabled(u"file.open"_s)) << "another project cannot be asked for";
+    answerPath(small);
+    pressKey(Qt::Key_O, Qt::ControlModifier);
+    EXPECT_EQ(statusText(), u"Opening “Pamphlet”…"_s);
+    ASSERT_TRUE(settleOpening());
+
+    EXPECT_EQ(window().workspace().folderPath(), small);
+    EXPECT_EQ(window().workspace().project()->objects().size(), 2u);
+    EXPECT_FALSE(lifecycle().recentProjects().contains(large));
+    EXPECT_EQ(lifecycle().recentProjects().value(0), small);
+    EXPECT_TRUE(messages().isEmpty()) << messages().join(u'\n').toStdString();
+}
+
+// A project that cannot be read is reported as before, and the window goes on with the
+// project it had, its commands and views usable again.
+TEST_F(BackgroundOpenTest, AnUnreadableProjectIsReported)
+{
+    const QString sample = window().workspace().projectFilePath();
+    ASSERT_TRUE(folder().write(u"Broken.kestrine"_s, "not a zip archive"));
+    ASSERT_TRUE(QDir(folder().path()).mkpath(u"Malformed/objects"_s));
+    ASSERT_TRUE(folder().write(u"Malformed/project.json"_s, "{ this is not json"));
+    for (const QString& name : {u"Broken.kestrine"_s, u"Malformed"_s}) {
+        SCOPED_TRACE(name.toStdString());
+        const qsizetype before = messages().size();
+        answerPath(folder().filePath(name));
+        pressKey(Qt::Key_O, Qt::ControlModifier);
+        ASSERT_TRUE(settleOpening());
+        ASSERT_EQ(messages().size(), before + 1);
+        EXPECT_TRUE(messages().back().startsWith(u"Open Failed: "_s)) << messages().back().toStdString();
+        EXPECT_EQ(window().workspace().projectFilePath(), sample);
+        EXPECT_TRUE(isEnabled(u"file.save"_s));
+        EXPECT_TRUE(isUsable(u"Editor"_s));
+        EXPECT_FALSE(statusText().startsWith(u"Opening"_s)) << statusText().toStdString();
+    }
+}
+
+} // namespace

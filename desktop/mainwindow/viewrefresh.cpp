@@ -6,6 +6,7 @@
 
 #include "desktop/mainwindow/mainwindow.h"
 
+#include "app/text/manuscriptfigures.h"
 #include "app/world/codextreemodel.h"
 #include "app/world/documenttreemodel.h"
 #include "desktop/boards/agendapanel.h"
@@ -218,6 +219,11 @@ void MainWindow::refreshPanels(bool includingFocused, bool modelsCurrent)
             deferredPanel_ = nullptr;
         staleViews_->refresh(panel, run);
     };
+
+    // The shared manuscript figures take in what changed before any panel reads them, seen or
+    // not: at the cost of the objects that changed.
+    if (p.figures)
+        p.figures->follow(session_->takeEdits());
 
     // The editor shows what is stored: anything but its own typing that changed the text of
     // its document (undo, redo, replace, a variant, a restore, an assistant's edit) is read

@@ -7,7 +7,9 @@
 //   for it before the next turn of the event loop is idle (the editor, the word count, the
 //   analysis panels and any other view that follows the typing); once as the window opens,
 //   once with the statistics panel in front;
-// - the statistics panel brought to the front for the first time after the project opened.
+// - the statistics panel brought to the front for the first time after the project opened:
+//   the main thread's time until it shows, and until its figures, counted on a worker thread
+//   for a large project, are in it.
 // The settings are kept in memory and the data folders moved into a temporary folder, so a
 // run never touches the person's own.
 
@@ -20,11 +22,14 @@
 #include "desktop/editor/documenteditor.h"
 #include "desktop/mainwindow/dockmanager.h"
 #include "desktop/mainwindow/mainwindow.h"
+#include "desktop/mainwindow/panels.h"
+#include "app/text/manuscriptfigures.h"
 
 #include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QByteArray>
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -32,6 +37,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
+#include <ctime>
 #include <map>
 #include <memory>
 #include <optional>
@@ -192,13 +198,28 @@ void keystrokeStatisticsShown(benchmark::State& state)
     typeIntoAScene(state, "Statistics");
 }
 
-// The first time the statistics panel comes to the front after the project opened: until
-// it shows the project's figures and the window has painted.
+// CPU time of the calling thread, in milliseconds.
+double threadCpuMs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
+
+// The first time the statistics panel comes to the front after the project opened: until it
+// shows (its figures, or the placeholder while they are counted on a worker thread) and the
+// window has painted, then until the counted figures are in the panel. The counters give the
+// main thread's CPU time and the wall time to each point; the time measured is that of the
+// main thread until the counts arrived.
 void statisticsFirstShown(benchmark::State& state)
 {
     const QString& folder = folderOrSkip(state);
     if (folder.isEmpty())
         return;
+    double shownCpu = 0;
+    double shownWall = 0;
+    double countedCpu = 0;
+    double countedWall = 0;
     for (auto _ : state) {
         state.PauseTiming();
         auto window = makeWindow();
@@ -207,14 +228,31 @@ void statisticsFirstShown(benchmark::State& state)
             return;
         }
         settle(*window);
-        state.ResumeTiming();
+        QElapsedTimer wall;
+        wall.start();
+        const double cpu = threadCpuMs();
         window->dockManager().raiseDock(u"Statistics"_s);
         settle(*window);
-        state.PauseTiming();
+        shownCpu += threadCpuMs() - cpu;
+        shownWall += double(wall.nsecsElapsed()) / 1e6;
+        while (window->panels().figures->isCounting())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+        settle(*window);
+        const double mainThread = threadCpuMs() - cpu;
+        countedCpu += mainThread;
+        countedWall += double(wall.nsecsElapsed()) / 1e6;
+        state.SetIterationTime(mainThread / 1e3);
         window.reset();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         state.ResumeTiming();
     }
+    const auto average = [&state](double total) {
+        return benchmark::Counter(total / double(state.iterations()));
+    };
+    state.counters["shownCpuMs"] = average(shownCpu);
+    state.counters["shownWallMs"] = average(shownWall);
+    state.counters["countedCpuMs"] = average(countedCpu);
+    state.counters["countedWallMs"] = average(countedWall);
 }
 
 } // namespace
@@ -226,6 +264,6 @@ BENCHMARK(desktopOpen)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMil
 BENCHMARK(keystroke)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)
     ->Iterations(50);
 BENCHMARK(statisticsFirstShown)->Arg(1000)->Arg(10000)->Arg(100000)
-    ->Unit(benchmark::kMillisecond)->Iterations(1);
+    ->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
 BENCHMARK(keystrokeStatisticsShown)->Arg(1000)->Arg(10000)->Arg(100000)
     ->Unit(benchmark::kMillisecond)->Iterations(50);

@@ -6,7 +6,8 @@
 // - keystroke: one letter typed into a scene in the editor, with everything the window does
 //   for it before the next turn of the event loop is idle (the editor, the word count, the
 //   analysis panels and any other view that follows the typing); once as the window opens,
-//   once with the statistics panel in front;
+//   once with the statistics panel in front, and once more with each letter written into the
+//   stored document as a save does, which the panels that count stored texts follow;
 // - the statistics panel brought to the front for the first time after the project opened:
 //   the main thread's time until it shows, and until its figures, counted on a worker thread
 //   for a large project, are in it.
@@ -23,6 +24,7 @@
 #include "desktop/mainwindow/dockmanager.h"
 #include "desktop/mainwindow/mainwindow.h"
 #include "desktop/mainwindow/panels.h"
+#include "desktop/mainwindow/projectsession.h"
 #include "app/text/manuscriptfigures.h"
 
 #include <QAbstractEventDispatcher>
@@ -144,8 +146,10 @@ void desktopOpen(benchmark::State& state)
 }
 
 // Typing, with the analysis panel given by name brought to the front first (none: the window
-// as it opens, with Style in front of the bottom area).
-void typeIntoAScene(benchmark::State& state, const char* frontDock)
+// as it opens, with Style in front of the bottom area). With commit, every letter is also
+// written into the stored document, as before a save, and the window told of the save: the
+// panels that count the stored texts follow.
+void typeIntoAScene(benchmark::State& state, const char* frontDock, bool commit = false)
 {
     const QString& folder = folderOrSkip(state);
     if (folder.isEmpty())
@@ -181,6 +185,10 @@ void typeIntoAScene(benchmark::State& state, const char* frontDock)
     settle(*window);
     for (auto _ : state) {
         QTest::keyClick(editor, Qt::Key_X);
+        if (commit) {
+            editor->commitToDocument();
+            window->session().noteSaved();
+        }
         QCoreApplication::sendPostedEvents();
         QCoreApplication::processEvents();
     }
@@ -196,6 +204,11 @@ void keystroke(benchmark::State& state)
 void keystrokeStatisticsShown(benchmark::State& state)
 {
     typeIntoAScene(state, "Statistics");
+}
+
+void commitStatisticsShown(benchmark::State& state)
+{
+    typeIntoAScene(state, "Statistics", true);
 }
 
 // CPU time of the calling thread, in milliseconds.
@@ -236,7 +249,7 @@ void statisticsFirstShown(benchmark::State& state)
         shownCpu += threadCpuMs() - cpu;
         shownWall += double(wall.nsecsElapsed()) / 1e6;
         while (window->panels().figures->isCounting())
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         settle(*window);
         const double mainThread = threadCpuMs() - cpu;
         countedCpu += mainThread;
@@ -266,4 +279,6 @@ BENCHMARK(keystroke)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMilli
 BENCHMARK(statisticsFirstShown)->Arg(1000)->Arg(10000)->Arg(100000)
     ->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
 BENCHMARK(keystrokeStatisticsShown)->Arg(1000)->Arg(10000)->Arg(100000)
+    ->Unit(benchmark::kMillisecond)->Iterations(50);
+BENCHMARK(commitStatisticsShown)->Arg(1000)->Arg(10000)->Arg(100000)
     ->Unit(benchmark::kMillisecond)->Iterations(50);

@@ -145,16 +145,15 @@ MentionStatistics manuscriptStatistics(const core::Project& project)
 MentionSources mentionSources(const core::Project& project)
 {
     MentionSources sources;
-    sources.matcher = std::make_shared<const EntityMentionMatcher>(&project);
+    sources.names = entityNames(project);
     for (const auto& [id, object] : project.objects()) {
         if (object->kind() == core::ObjectKind::Document) {
             sources.documents.emplace_back(
                 id, static_cast<const core::Document&>(*object).bodyUtf8());
         } else if (object->kind() == core::ObjectKind::Entity) {
             sources.entities.push_back(id);
-            QString text = mentionSourceText(object.get());
-            if (!text.isEmpty())
-                sources.entityTexts.emplace_back(id, std::move(text));
+            sources.entityValues.emplace_back(
+                id, static_cast<const core::Entity&>(*object).values());
         }
     }
     return sources;
@@ -165,9 +164,10 @@ std::optional<MentionStatistics> countMentions(const MentionSources& sources,
 {
     // As the mention index records them: a mention of an entity inside its own field values
     // does not count.
+    const EntityMentionMatcher matcher(sources.names);
     std::unordered_map<core::ContentId, std::int32_t> mentions;
     const auto search = [&](const core::ContentId& source, const QString& text) {
-        for (const EntityMention& mention : sources.matcher->findMentions(text)) {
+        for (const EntityMention& mention : matcher.findMentions(text)) {
             if (mention.entityId != source) {
                 std::int32_t& count = mentions[mention.entityId];
                 count = core::saturatingAdd(count, 1);
@@ -180,10 +180,12 @@ std::optional<MentionStatistics> countMentions(const MentionSources& sources,
         if (!body.isEmpty())
             search(id, QString::fromUtf8(body));
     }
-    for (const auto& [id, text] : sources.entityTexts) {
+    for (const auto& [id, values] : sources.entityValues) {
         if (cancelled && cancelled->load(std::memory_order_relaxed))
             return std::nullopt;
-        search(id, text);
+        const QString text = fieldValuesText(values);
+        if (!text.isEmpty())
+            search(id, text);
     }
 
     MentionStatistics statistics;

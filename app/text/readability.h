@@ -3,6 +3,7 @@
 // manuscript (Flesch Reading Ease and Flesch-Kincaid grade), the coverage of the world, and
 // how often the codex entities are mentioned. Values are unrounded; callers format them.
 
+#include "app/text/mentions.h"
 #include "core/id.h"
 
 #include <QByteArray>
@@ -10,6 +11,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -21,7 +23,6 @@ class Project;
 
 namespace ks::app {
 
-class EntityMentionMatcher;
 struct FigureTotals;
 
 struct ReadabilityStats
@@ -81,14 +82,15 @@ WorldCoverage worldCoverage(const core::Project& project);
 MentionStatistics manuscriptStatistics(const core::Project& project);
 
 // What the mention statistics read, taken out of the project: the entities' names and
-// aliases (in the matcher), their ids, and the text each object is searched in. The
-// documents' bodies are shared with the project, not copied, and nothing points into it.
+// aliases, their ids, and the text each object is searched in (an entity's field values).
+// The documents' bodies are shared with the project, not copied, and nothing points into it:
+// the matcher is built, and the texts searched, wherever the count runs.
 struct MentionSources
 {
-    std::shared_ptr<const EntityMentionMatcher> matcher;
+    std::vector<EntityNames> names;
     std::vector<core::ContentId> entities;
     std::vector<std::pair<core::ContentId, QByteArray>> documents;
-    std::vector<std::pair<core::ContentId, QString>> entityTexts;
+    std::vector<std::pair<core::ContentId, std::map<QString, QString>>> entityValues;
 };
 MentionSources mentionSources(const core::Project& project);
 // Counted on any thread; nothing when the flag was raised before it finished.

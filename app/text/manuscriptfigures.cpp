@@ -2,6 +2,7 @@
 
 #include "app/storage/workspace.h"
 #include "core/changeset.h"
+#include "core/entity.h"
 #include "core/project.h"
 
 #include <QPromise>
@@ -26,6 +27,8 @@ void ManuscriptFigures::setWorkspace(Workspace* workspace)
     stopCount();
     workspace_ = workspace;
     documents_ = DocumentFigures();
+    coverageEntries_.clear();
+    coverage_ = WorldCoverage();
     mentions_ = MentionStatistics();
     counted_ = false;
     ++serial_;
@@ -58,6 +61,7 @@ void ManuscriptFigures::startCount()
     if (snapshot->bytes < countAtOnceBelowBytes) {
         documents_ = *DocumentFigures::count(*snapshot);
         mentions_ = *countMentions(*sources);
+        recountCoverage();
         counted_ = true;
         return;
     }
@@ -101,6 +105,7 @@ void ManuscriptFigures::takeCount()
     mentions_ = *result.mentions;
     // The texts were taken when the count began; whatever was edited since is counted again.
     documents_.followAll(*workspace_->project());
+    recountCoverage();
     counted_ = true;
     Q_EMIT counted();
 }
@@ -110,18 +115,25 @@ void ManuscriptFigures::follow(const core::ChangeSet& edits)
     if (!counted_ || !workspace_ || !workspace_->project())
         return;
     const core::Project& project = *workspace_->project();
-    if (edits.everything() || workspace_->undoStack().changes().everything()) {
-        documents_.followAll(project);
+    const core::ChangeSet& unsaved = workspace_->undoStack().changes();
+    if (edits.everything() || unsaved.everything()) {
+        followEverything();
         return;
     }
     documents_.follow(project, edits);
-    documents_.follow(project, workspace_->undoStack().changes());
+    documents_.follow(project, unsaved);
+    for (const core::ContentId& id : edits.objects())
+        followCoverage(project, id);
+    for (const core::ContentId& id : unsaved.objects())
+        followCoverage(project, id);
 }
 
 void ManuscriptFigures::followEverything()
 {
-    if (counted_ && workspace_ && workspace_->project())
-        documents_.followAll(*workspace_->project());
+    if (!counted_ || !workspace_ || !workspace_->project())
+        return;
+    documents_.followAll(*workspace_->project());
+    recountCoverage();
 }
 
 void ManuscriptFigures::followDocument(const core::ContentId& id)
@@ -129,6 +141,50 @@ void ManuscriptFigures::followDocument(const core::ContentId& id)
     if (!counted_ || !workspace_ || !workspace_->project() || id.isNull())
         return;
     documents_.follow(*workspace_->project(), std::vector<core::ContentId>{id});
+}
+
+void ManuscriptFigures::addToCoverage(const CoverageEntry& entry, int sign)
+{
+    switch (entry.kind) {
+    case core::ObjectKind::Entity:
+        coverage_.entities += sign;
+        if (entry.underdeveloped)
+            coverage_.underdevelopedEntities += sign;
+        break;
+    case core::ObjectKind::Timeline: coverage_.timelines += sign; break;
+    case core::ObjectKind::TimelineEvent: coverage_.timelineEvents += sign; break;
+    default: break;
+    }
+}
+
+void ManuscriptFigures::followCoverage(const core::Project& project, const core::ContentId& id)
+{
+    if (const auto found = coverageEntries_.find(id); found != coverageEntries_.end()) {
+        addToCoverage(found->second, -1);
+        coverageEntries_.erase(found);
+    }
+    const core::ContentObject* object = project.find(id);
+    if (!object)
+        return;
+    CoverageEntry entry{object->kind()};
+    switch (entry.kind) {
+    case core::ObjectKind::Entity:
+        entry.underdeveloped = isUnderdeveloped(static_cast<const core::Entity&>(*object));
+        break;
+    case core::ObjectKind::Timeline:
+    case core::ObjectKind::TimelineEvent: break;
+    default: return;
+    }
+    addToCoverage(entry, +1);
+    coverageEntries_.emplace(id, entry);
+}
+
+void ManuscriptFigures::recountCoverage()
+{
+    coverageEntries_.clear();
+    coverage_ = WorldCoverage();
+    for (const auto& [id, object] : workspace_->project()->objects())
+        followCoverage(*workspace_->project(), id);
 }
 
 } // namespace ks::app

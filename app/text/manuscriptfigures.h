@@ -1,6 +1,7 @@
 #pragma once
 // The manuscript figures of the open project, shared by every panel that shows them: the
-// documents' running totals and the entity mention statistics. Once counted they follow the
+// documents' running totals, the coverage of the codex and the timelines (kept the same
+// way) and the entity mention statistics. Once counted they follow the
 // edits at the cost of the documents that changed. A large project is counted the first time
 // on a worker thread, over a snapshot that shares the texts' buffers with the project, while
 // the window goes on; meanwhile the figures say they are not counted and the panels show a
@@ -9,6 +10,7 @@
 
 #include "app/text/documentfigures.h"
 #include "app/text/readability.h"
+#include "core/contentobject.h"
 
 #include <QFutureWatcher>
 #include <QObject>
@@ -16,6 +18,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <unordered_map>
 
 namespace ks::core {
 class ChangeSet;
@@ -57,6 +60,8 @@ public:
     // Meaningful once ensureCounted holds.
     DocumentFigures& documents() { return documents_; }
     const FigureTotals& totals() const { return documents_.totals(); }
+    const WorldCoverage& coverage() const { return coverage_; }
+    // As the count found them: they follow no edit.
     const MentionStatistics& mentions() const { return mentions_; }
 
     // Bodies smaller than this all together are counted at once, on the calling thread.
@@ -73,12 +78,24 @@ private:
         std::optional<MentionStatistics> mentions;
     };
 
+    // What one object adds to the coverage.
+    struct CoverageEntry
+    {
+        core::ObjectKind kind;
+        bool underdeveloped = false;
+    };
+
     void startCount();
     void takeCount();
     void stopCount();
+    void recountCoverage();
+    void followCoverage(const core::Project& project, const core::ContentId& id);
+    void addToCoverage(const CoverageEntry& entry, int sign);
 
     Workspace* workspace_ = nullptr;
     DocumentFigures documents_;
+    std::unordered_map<core::ContentId, CoverageEntry> coverageEntries_;
+    WorldCoverage coverage_;
     MentionStatistics mentions_;
     bool counted_ = false;
     // Changes with every setWorkspace: a count begun under another serial is stale.

@@ -123,18 +123,21 @@ WorldCoverage worldCoverage(const core::Project& project)
         switch (object->kind()) {
         case core::ObjectKind::Timeline: ++coverage.timelines; break;
         case core::ObjectKind::TimelineEvent: ++coverage.timelineEvents; break;
-        case core::ObjectKind::Entity: {
+        case core::ObjectKind::Entity:
             ++coverage.entities;
-            const auto& values = static_cast<const core::Entity&>(*object).values();
-            const auto empty = [](const auto& entry) { return entry.second.isEmpty(); };
-            if (std::ranges::all_of(values, empty))
+            if (isUnderdeveloped(static_cast<const core::Entity&>(*object)))
                 ++coverage.underdevelopedEntities;
             break;
-        }
         default: break;
         }
     }
     return coverage;
+}
+
+bool isUnderdeveloped(const core::Entity& entity)
+{
+    const auto empty = [](const auto& entry) { return entry.second.isEmpty(); };
+    return std::ranges::all_of(entity.values(), empty);
 }
 
 MentionStatistics manuscriptStatistics(const core::Project& project)

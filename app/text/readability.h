@@ -18,8 +18,9 @@
 #include <vector>
 
 namespace ks::core {
+class Entity;
 class Project;
-}
+} // namespace ks::core
 
 namespace ks::app {
 
@@ -77,6 +78,8 @@ ReadabilityStats manuscriptReadability(const core::Project& project);
 ReadabilityStats manuscriptReadability(const FigureTotals& totals);
 
 WorldCoverage worldCoverage(const core::Project& project);
+// Whether the entity counts as under-developed: none of its field values says anything.
+bool isUnderdeveloped(const core::Entity& entity);
 
 // Mentions of the project's own entities, without mounted libraries.
 MentionStatistics manuscriptStatistics(const core::Project& project);

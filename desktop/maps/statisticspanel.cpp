@@ -183,12 +183,16 @@ void StatisticsPanel::refresh()
             label->setText(countingText());
     }
 
-    const app::WorldCoverage coverage =
-        project ? app::worldCoverage(*project) : app::WorldCoverage();
-    entities_->setText(QString::number(coverage.entities));
-    needingWork_->setText(QString::number(coverage.underdevelopedEntities));
-    timelines_->setText(QString::number(coverage.timelines));
-    events_->setText(QString::number(coverage.timelineEvents));
+    if (counted) {
+        const app::WorldCoverage coverage = project ? figures_->coverage() : app::WorldCoverage();
+        entities_->setText(QString::number(coverage.entities));
+        needingWork_->setText(QString::number(coverage.underdevelopedEntities));
+        timelines_->setText(QString::number(coverage.timelines));
+        events_->setText(QString::number(coverage.timelineEvents));
+    } else {
+        for (QLabel* label : {entities_, needingWork_, timelines_, events_})
+            label->setText(countingText());
+    }
     refreshWrittenToday();
 }
 

@@ -2,6 +2,8 @@
 
 #include "app/storage/workspace.h"
 #include "core/documentcommands.h"
+#include "core/entitycommands.h"
+#include "core/timeline.h"
 #include "core/objectcommands.h"
 
 #include "projectbuilder.h"
@@ -42,6 +44,7 @@ void expectRecount(const ManuscriptFigures& figures, const core::Project& projec
                    bool withMentions = true)
 {
     EXPECT_EQ(figures.totals(), DocumentFigures::of(project).totals());
+    EXPECT_EQ(figures.coverage(), worldCoverage(project));
     if (withMentions)
         EXPECT_EQ(figures.mentions(), manuscriptStatistics(project));
 }
@@ -155,6 +158,21 @@ TEST(ManuscriptFiguresTest, CountedFiguresFollowTheEditsTheyAreTold)
     figures.followDocument(nid(8));
     EXPECT_EQ(figures.totals(), DocumentFigures::of(project).totals());
 
+    // The codex and the timelines the same way.
+    workspace.undoStack().push(std::make_unique<core::SetFieldValueCommand>(
+        project.findAs<core::Entity>(nid(100)), u"role"_s, u"Courier"_s));
+    workspace.undoStack().push(std::make_unique<core::AddObjectCommand>(
+        &project, std::make_unique<core::Entity>(nid(101), core::ContentId(), u"Gate"_s)));
+    workspace.undoStack().push(std::make_unique<core::AddObjectCommand>(
+        &project, std::make_unique<core::Timeline>(nid(102), u"Main"_s)));
+    figures.follow(none);
+    expectRecount(figures, project, false);
+    workspace.undoStack().undo();
+    workspace.undoStack().undo();
+    workspace.undoStack().undo();
+    figures.follow(none);
+    expectRecount(figures, project, false);
+
     // After a save the stack's record is empty: the edits the session kept still say it.
     workspace.undoStack().push(std::make_unique<core::SetDocumentBodyCommand>(
         project.findAs<core::Document>(nid(9)), u"Saved then counted."_s));
@@ -162,7 +180,7 @@ TEST(ManuscriptFiguresTest, CountedFiguresFollowTheEditsTheyAreTold)
     edits.merge(workspace.undoStack().changes());
     ASSERT_FALSE(workspace.save());
     figures.follow(edits);
-    EXPECT_EQ(figures.totals(), DocumentFigures::of(project).totals());
+    expectRecount(figures, project, false);
 }
 
 TEST(ManuscriptFiguresTest, GoingAwayWhileCountingStopsTheCount)

@@ -31,6 +31,7 @@ void ManuscriptFigures::setWorkspace(Workspace* workspace)
     coverage_ = WorldCoverage();
     mentions_ = MentionStatistics();
     counted_ = false;
+    lookAtEverything_ = false;
     ++serial_;
 }
 
@@ -41,6 +42,13 @@ bool ManuscriptFigures::isCounting() const
 
 bool ManuscriptFigures::ensureCounted()
 {
+    if (counted_ && lookAtEverything_) {
+        lookAtEverything_ = false;
+        if (workspace_ && workspace_->project()) {
+            documents_.followAll(*workspace_->project());
+            recountCoverage();
+        }
+    }
     if (counted_)
         return true;
     if (!workspace_ || !workspace_->project()) {
@@ -114,6 +122,8 @@ void ManuscriptFigures::follow(const core::ChangeSet& edits)
 {
     if (!counted_ || !workspace_ || !workspace_->project())
         return;
+    if (lookAtEverything_)
+        return;
     const core::Project& project = *workspace_->project();
     const core::ChangeSet& unsaved = workspace_->undoStack().changes();
     if (edits.everything() || unsaved.everything()) {
@@ -130,15 +140,14 @@ void ManuscriptFigures::follow(const core::ChangeSet& edits)
 
 void ManuscriptFigures::followEverything()
 {
-    if (!counted_ || !workspace_ || !workspace_->project())
-        return;
-    documents_.followAll(*workspace_->project());
-    recountCoverage();
+    // Left for the next reader: a panel that cannot be seen reads nothing.
+    if (counted_)
+        lookAtEverything_ = true;
 }
 
 void ManuscriptFigures::followDocument(const core::ContentId& id)
 {
-    if (!counted_ || !workspace_ || !workspace_->project() || id.isNull())
+    if (!counted_ || lookAtEverything_ || !workspace_ || !workspace_->project() || id.isNull())
         return;
     documents_.follow(*workspace_->project(), std::vector<core::ContentId>{id});
 }

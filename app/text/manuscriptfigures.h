@@ -48,16 +48,17 @@ public:
     bool ensureCounted();
     bool isCounting() const;
 
-    // Takes in the edits: the objects of the change set (every document when it cannot say
-    // which changed), and the project's own record of unsaved changes, which names the
+    // Takes in the edits: the objects of the change set (every object, as followEverything,
+    // when it cannot say which changed), and the project's own record of unsaved changes, which names the
     // documents the editor wrote its typing into. Costs nothing before the first count.
     void follow(const core::ChangeSet& edits);
     // The same for one document whose stored text may have changed beside any record.
     void followDocument(const core::ContentId& id);
-    // The same for every document, for an owner that cannot say what changed.
+    // The same for every object, for an owner that cannot say what changed; done when the
+    // figures are next asked for (ensureCounted), since that costs a look at each of them.
     void followEverything();
 
-    // Meaningful once ensureCounted holds.
+    // Meaningful once ensureCounted holds, and up to date as of its last call.
     DocumentFigures& documents() { return documents_; }
     const FigureTotals& totals() const { return documents_.totals(); }
     const WorldCoverage& coverage() const { return coverage_; }
@@ -98,6 +99,7 @@ private:
     WorldCoverage coverage_;
     MentionStatistics mentions_;
     bool counted_ = false;
+    bool lookAtEverything_ = false;
     // Changes with every setWorkspace: a count begun under another serial is stale.
     std::uint64_t serial_ = 0;
     std::uint64_t countSerial_ = 0;

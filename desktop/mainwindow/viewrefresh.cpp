@@ -250,8 +250,9 @@ void MainWindow::refreshDeferredPanel()
         return;
     deferredPanel_ = nullptr;
     // Another turn of the event loop: the focus change may come from inside the panel's own
-    // handler, whose widgets the refresh rebuilds.
-    session_->noteEdited();
+    // handler, whose widgets the refresh rebuilds. Nothing changed that the edits since did
+    // not name already.
+    session_->noteObjectsChanged({});
 }
 
 } // namespace ks::desktop

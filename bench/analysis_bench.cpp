@@ -60,20 +60,21 @@ void keystroke(benchmark::State& state)
         if (object->kind() == ks::core::ObjectKind::Document)
             typedInto = static_cast<ks::core::Document*>(object.get());
     const QString original = typedInto->body();
-    ks::app::DocumentFigures figures;
-    // The panels counted everything once when the project opened.
-    benchmark::DoNotOptimize(ks::app::computeManuscriptStats(project, figures));
-    benchmark::DoNotOptimize(ks::app::manuscriptReadability(project, figures));
+    // The panels counted everything once when the project opened; the editor's commit names
+    // the one document it wrote.
+    ks::app::DocumentFigures figures = ks::app::DocumentFigures::of(project);
+    const std::vector<ks::core::ContentId> changed{typedInto->id()};
     QString text = original;
     for (auto _ : state) {
         text += u'x';
         typedInto->setBody(text);
-        benchmark::DoNotOptimize(ks::app::computeManuscriptStats(project, figures));
-        benchmark::DoNotOptimize(ks::app::manuscriptReadability(project, figures));
+        figures.follow(project, changed);
+        benchmark::DoNotOptimize(ks::app::computeManuscriptStats(figures.totals()));
+        benchmark::DoNotOptimize(ks::app::manuscriptReadability(figures.totals()));
         benchmark::DoNotOptimize(ks::app::worldCoverage(project));
-        benchmark::DoNotOptimize(ks::app::computeManuscriptStats(project, figures));
+        benchmark::DoNotOptimize(ks::app::computeManuscriptStats(figures.totals()));
         benchmark::DoNotOptimize(ks::app::manuscriptScenes(project, figures));
-        benchmark::DoNotOptimize(ks::app::pointOfViewBalance(project, figures));
+        benchmark::DoNotOptimize(ks::app::pointOfViewBalance(figures.totals()));
     }
     typedInto->setBody(original);
 }

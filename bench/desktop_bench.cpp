@@ -8,8 +8,11 @@
 // - keystroke: one letter typed into a scene in the editor, with everything the window does
 //   for it before the next turn of the event loop is idle (the editor, the word count, the
 //   analysis panels and any other view that follows the typing); once as the window opens,
-//   once with the statistics panel in front;
-// - the statistics panel brought to the front for the first time after the project opened;
+//   once with the statistics panel in front, and once more with each letter written into the
+//   stored document as a save does, which the panels that count stored texts follow;
+// - the statistics panel brought to the front for the first time after the project opened:
+//   the main thread's time until it shows, and until its figures, counted on a worker thread
+//   for a large project, are in it;
 // - the kanban board and the media gallery on a project of 1,000 and 10,000 tasks and as many
 //   pictures (each its own file in the assets folder): brought to the front for the first
 //   time after the project opened, and refreshed while in front.
@@ -31,6 +34,8 @@
 #include "desktop/mainwindow/panels.h"
 #include "desktop/boards/kanbanboard.h"
 #include "desktop/boards/mediagallerypanel.h"
+#include "desktop/mainwindow/projectsession.h"
+#include "app/text/manuscriptfigures.h"
 
 #include <QAbstractEventDispatcher>
 #include <QApplication>
@@ -52,6 +57,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <ctime>
 #include <map>
 #include <memory>
 #include <optional>
@@ -231,8 +237,10 @@ void desktopOpenBlocked(benchmark::State& state)
 }
 
 // Typing, with the analysis panel given by name brought to the front first (none: the window
-// as it opens, with Style in front of the bottom area).
-void typeIntoAScene(benchmark::State& state, const char* frontDock)
+// as it opens, with Style in front of the bottom area). With commit, every letter is also
+// written into the stored document, as before a save, and the window told of the save: the
+// panels that count the stored texts follow.
+void typeIntoAScene(benchmark::State& state, const char* frontDock, bool commit = false)
 {
     const QString& folder = folderOrSkip(state);
     if (folder.isEmpty())
@@ -268,6 +276,10 @@ void typeIntoAScene(benchmark::State& state, const char* frontDock)
     settle(*window);
     for (auto _ : state) {
         QTest::keyClick(editor, Qt::Key_X);
+        if (commit) {
+            editor->commitToDocument();
+            window->session().noteSaved();
+        }
         QCoreApplication::sendPostedEvents();
         QCoreApplication::processEvents();
     }
@@ -285,13 +297,33 @@ void keystrokeStatisticsShown(benchmark::State& state)
     typeIntoAScene(state, "Statistics");
 }
 
-// The first time the statistics panel comes to the front after the project opened: until
-// it shows the project's figures and the window has painted.
+void commitStatisticsShown(benchmark::State& state)
+{
+    typeIntoAScene(state, "Statistics", true);
+}
+
+// CPU time of the calling thread, in milliseconds.
+double threadCpuMs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
+
+// The first time the statistics panel comes to the front after the project opened: until it
+// shows (its figures, or the placeholder while they are counted on a worker thread) and the
+// window has painted, then until the counted figures are in the panel. The counters give the
+// main thread's CPU time and the wall time to each point; the time measured is that of the
+// main thread until the counts arrived.
 void statisticsFirstShown(benchmark::State& state)
 {
     const QString& folder = folderOrSkip(state);
     if (folder.isEmpty())
         return;
+    double shownCpu = 0;
+    double shownWall = 0;
+    double countedCpu = 0;
+    double countedWall = 0;
     for (auto _ : state) {
         state.PauseTiming();
         auto window = makeWindow();
@@ -300,14 +332,31 @@ void statisticsFirstShown(benchmark::State& state)
             return;
         }
         settle(*window);
-        state.ResumeTiming();
+        QElapsedTimer wall;
+        wall.start();
+        const double cpu = threadCpuMs();
         window->dockManager().raiseDock(u"Statistics"_s);
         settle(*window);
-        state.PauseTiming();
+        shownCpu += threadCpuMs() - cpu;
+        shownWall += double(wall.nsecsElapsed()) / 1e6;
+        while (window->panels().figures->isCounting())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        settle(*window);
+        const double mainThread = threadCpuMs() - cpu;
+        countedCpu += mainThread;
+        countedWall += double(wall.nsecsElapsed()) / 1e6;
+        state.SetIterationTime(mainThread / 1e3);
         window.reset();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         state.ResumeTiming();
     }
+    const auto average = [&state](double total) {
+        return benchmark::Counter(total / double(state.iterations()));
+    };
+    state.counters["shownCpuMs"] = average(shownCpu);
+    state.counters["shownWallMs"] = average(shownWall);
+    state.counters["countedCpuMs"] = average(countedCpu);
+    state.counters["countedWallMs"] = average(countedWall);
 }
 
 // A project of `items` tasks on the board "Tasks" (spread over its three columns, every third
@@ -447,7 +496,7 @@ BENCHMARK(desktopOpenBlocked)->Arg(1000)->Arg(10000)->Arg(100000)
 BENCHMARK(keystroke)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)
     ->Iterations(50);
 BENCHMARK(statisticsFirstShown)->Arg(1000)->Arg(10000)->Arg(100000)
-    ->Unit(benchmark::kMillisecond)->Iterations(1);
+    ->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
 BENCHMARK(keystrokeStatisticsShown)->Arg(1000)->Arg(10000)->Arg(100000)
     ->Unit(benchmark::kMillisecond)->Iterations(50);
 BENCHMARK(boardFirstShown)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(3);
@@ -456,3 +505,5 @@ BENCHMARK(galleryFirstShown)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecon
     ->Iterations(3);
 BENCHMARK(galleryRefreshed)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)
     ->Iterations(5);
+BENCHMARK(commitStatisticsShown)->Arg(1000)->Arg(10000)->Arg(100000)
+    ->Unit(benchmark::kMillisecond)->Iterations(50);

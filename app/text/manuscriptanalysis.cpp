@@ -7,7 +7,7 @@
 #include "core/saturating.h"
 
 #include <algorithm>
-#include <map>
+#include <limits>
 #include <unordered_set>
 
 namespace ks::app {
@@ -91,29 +91,18 @@ std::vector<const core::Document*> plotThreadCoverage(const core::Project& proje
 
 std::vector<PointOfViewShare> pointOfViewBalance(const core::Project& project)
 {
-    DocumentFigures figures;
-    return pointOfViewBalance(project, figures);
+    return pointOfViewBalance(DocumentFigures::of(project).totals());
 }
 
-std::vector<PointOfViewShare> pointOfViewBalance(const core::Project& project,
-                                                 DocumentFigures& figures)
+std::vector<PointOfViewShare> pointOfViewBalance(const FigureTotals& totals)
 {
-    std::map<QString, PointOfViewShare> groups;
-    const std::vector<const core::Document*> documents = allDocuments(project);
-    for (const core::Document* document : documents) {
-        const std::int32_t words = figures.counts(*document).words;
-        if (words == 0)
-            continue;
-        PointOfViewShare& share = groups[document->pointOfView()];
-        share.pointOfView = document->pointOfView();
-        share.words = core::saturatingAdd(share.words, words);
-        share.scenes += 1;
-    }
-    figures.prune(project, documents.size());
+    const auto clamp = [](std::int64_t value) {
+        return std::int32_t(std::min<std::int64_t>(value, std::numeric_limits<std::int32_t>::max()));
+    };
+    // The map is sorted by text already; a stable sort by words keeps that for equal totals.
     std::vector<PointOfViewShare> rows;
-    for (auto& [text, share] : groups)
-        rows.push_back(std::move(share));
-    // The map already sorted by text; a stable sort by words keeps that for equal totals.
+    for (const auto& [text, share] : totals.pointsOfView)
+        rows.push_back({text, clamp(share.words), clamp(share.documents)});
     std::ranges::stable_sort(rows, [](const PointOfViewShare& a, const PointOfViewShare& b) {
         return a.words > b.words;
     });

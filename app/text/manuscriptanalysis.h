@@ -19,6 +19,7 @@ class Project;
 namespace ks::app {
 
 class DocumentFigures;
+struct FigureTotals;
 
 // One document with one number: its word count, or its tension level from 1 to 10.
 struct SceneMetric
@@ -55,8 +56,8 @@ std::vector<const core::Document*> plotThreadCoverage(const core::Project& proje
 // Words and documents per point-of-view text (exact), over every document with words;
 // largest first, equal totals by text in code unit order.
 std::vector<PointOfViewShare> pointOfViewBalance(const core::Project& project);
-std::vector<PointOfViewShare> pointOfViewBalance(const core::Project& project,
-                                                 DocumentFigures& figures);
+// The same from the running totals of the documents' figures.
+std::vector<PointOfViewShare> pointOfViewBalance(const FigureTotals& totals);
 
 // The reading-order entries whose document has a tension level set, with that level.
 std::vector<SceneMetric> tensionCurve(const core::Project& project);

@@ -43,25 +43,44 @@ EntityMentionMatcher::EntityMentionMatcher(const core::Project* project,
     rebuild();
 }
 
+EntityMentionMatcher::EntityMentionMatcher(const std::vector<EntityNames>& entities)
+    : project_(nullptr), libraries_(nullptr)
+{
+    build(entities);
+}
+
+std::vector<EntityNames> entityNames(const core::Project& project,
+                                     const MountedLibraries* libraries)
+{
+    std::vector<EntityNames> names;
+    for (const core::ContentId& id : objectIds(project, libraries)) {
+        if (const core::Entity* entity = asEntity(lookUp(project, libraries, id)))
+            names.push_back({id, entity->name(), entity->aliases()});
+    }
+    return names;
+}
+
 void EntityMentionMatcher::rebuild()
+{
+    build(project_ ? entityNames(*project_, libraries_) : std::vector<EntityNames>());
+}
+
+void EntityMentionMatcher::build(const std::vector<EntityNames>& entities)
 {
     names_.clear();
     QStringList names;
-    if (project_) {
-        for (const core::ContentId& id : objectIds(*project_, libraries_)) {
-            const core::Entity* entity = asEntity(lookUp(*project_, libraries_, id));
-            if (!entity || entity->name().isEmpty())
+    for (const EntityNames& entity : entities) {
+        if (entity.name.isEmpty())
+            continue;
+        names.append(entity.name);
+        // Ids come in ascending order, so a later entity overwrites an earlier one that
+        // shares the name.
+        names_.insert(entity.name.toLower(), entity.id);
+        for (const QString& alias : entity.aliases) {
+            if (alias.isEmpty())
                 continue;
-            names.append(entity->name());
-            // Ids come in ascending order, so a later entity overwrites an earlier one that
-            // shares the name.
-            names_.insert(entity->name().toLower(), entity->id());
-            for (const QString& alias : entity->aliases()) {
-                if (alias.isEmpty())
-                    continue;
-                names.append(alias);
-                names_.insert(alias.toLower(), entity->id());
-            }
+            names.append(alias);
+            names_.insert(alias.toLower(), entity.id);
         }
     }
     pattern_ = PhraseTrie(names);
@@ -119,13 +138,17 @@ QString mentionSourceText(const core::ContentObject* object)
         return {};
     if (object->kind() == core::ObjectKind::Document)
         return static_cast<const core::Document*>(object)->body();
-    if (const core::Entity* entity = asEntity(object)) {
-        QStringList values;
-        for (const auto& [key, value] : entity->values())
-            values.append(value);
-        return values.join(QLatin1Char(' '));
-    }
+    if (const core::Entity* entity = asEntity(object))
+        return fieldValuesText(entity->values());
     return {};
+}
+
+QString fieldValuesText(const std::map<QString, QString>& values)
+{
+    QStringList texts;
+    for (const auto& [key, value] : values)
+        texts.append(value);
+    return texts.join(QLatin1Char(' '));
 }
 
 std::vector<QString> entityCompletionNames(const core::Project* project)

@@ -9,6 +9,8 @@
 #include <QString>
 #include <QStringView>
 
+#include <map>
+#include <set>
 #include <vector>
 
 namespace ks::core {
@@ -40,6 +42,18 @@ struct MentionRef
     friend bool operator==(const MentionRef&, const MentionRef&) = default;
 };
 
+// What the matcher reads of an entity.
+struct EntityNames
+{
+    core::ContentId id;
+    QString name;
+    std::set<QString> aliases;
+};
+
+// The names of every entity of the project (and of the libraries, when given), in id order.
+std::vector<EntityNames> entityNames(const core::Project& project,
+                                     const MountedLibraries* libraries = nullptr);
+
 // Finds the mentions of every entity of the project (and, when given, of its mounted
 // libraries) in a text. An entity with an empty name takes no part, aliases included; when
 // two entities share a name or alias (ignoring case) the one whose id sorts later wins. The
@@ -50,12 +64,17 @@ class EntityMentionMatcher
 public:
     explicit EntityMentionMatcher(const core::Project* project,
                                   const MountedLibraries* libraries = nullptr);
+    // Over names taken out of a project beforehand, in id order: it reads no project, so it
+    // may be built and used on another thread. Rebuilding it leaves it without names.
+    explicit EntityMentionMatcher(const std::vector<EntityNames>& entities);
 
     void rebuild();
     // In text order, never overlapping; at one place the longest name wins.
     std::vector<EntityMention> findMentions(QStringView text) const;
 
 private:
+    void build(const std::vector<EntityNames>& entities);
+
     const core::Project* project_;
     const MountedLibraries* libraries_;
     // Lower-cased name or alias to its entity.
@@ -89,6 +108,8 @@ private:
 // entity's field values in key order joined with one space (its name and aliases are not
 // part of it); the empty text for anything else and for null.
 QString mentionSourceText(const core::ContentObject* object);
+// What the index searches in an entity with these field values.
+QString fieldValuesText(const std::map<QString, QString>& values);
 
 // The distinct names and aliases of the project's own entities, sorted for display by the
 // user's locale (ties by code units).

@@ -8,6 +8,8 @@
 #include "core/saturating.h"
 
 #include <algorithm>
+#include <limits>
+#include <unordered_map>
 
 namespace ks::app {
 
@@ -87,27 +89,17 @@ void countReadabilityUnits(const QString& text, std::int32_t& words, std::int32_
 
 ReadabilityStats manuscriptReadability(const core::Project& project)
 {
-    DocumentFigures figures;
-    return manuscriptReadability(project, figures);
+    return manuscriptReadability(DocumentFigures::of(project).totals());
 }
 
-ReadabilityStats manuscriptReadability(const core::Project& project, DocumentFigures& figures)
+ReadabilityStats manuscriptReadability(const FigureTotals& totals)
 {
-    std::int32_t words = 0;
-    std::int32_t sentences = 0;
-    std::int32_t syllables = 0;
-    std::size_t documents = 0;
-    for (const auto& [id, object] : project.objects()) {
-        if (object->kind() != core::ObjectKind::Document)
-            continue;
-        ++documents;
-        const ReadabilityCounts& counts =
-            figures.readability(static_cast<const core::Document&>(*object));
-        words = core::saturatingAdd(words, counts.words);
-        sentences = core::saturatingAdd(sentences, counts.sentences);
-        syllables = core::saturatingAdd(syllables, counts.syllables);
-    }
-    figures.prune(project, documents);
+    const auto clamp = [](std::int64_t value) {
+        return std::int32_t(std::min<std::int64_t>(value, std::numeric_limits<std::int32_t>::max()));
+    };
+    const std::int32_t words = clamp(totals.readabilityWords);
+    const std::int32_t sentences = clamp(totals.sentences);
+    const std::int32_t syllables = clamp(totals.syllables);
 
     ReadabilityStats stats;
     if (words == 0)
@@ -131,29 +123,79 @@ WorldCoverage worldCoverage(const core::Project& project)
         switch (object->kind()) {
         case core::ObjectKind::Timeline: ++coverage.timelines; break;
         case core::ObjectKind::TimelineEvent: ++coverage.timelineEvents; break;
-        case core::ObjectKind::Entity: {
+        case core::ObjectKind::Entity:
             ++coverage.entities;
-            const auto& values = static_cast<const core::Entity&>(*object).values();
-            const auto empty = [](const auto& entry) { return entry.second.isEmpty(); };
-            if (std::ranges::all_of(values, empty))
+            if (isUnderdeveloped(static_cast<const core::Entity&>(*object)))
                 ++coverage.underdevelopedEntities;
             break;
-        }
         default: break;
         }
     }
     return coverage;
 }
 
+bool isUnderdeveloped(const core::Entity& entity)
+{
+    const auto empty = [](const auto& entry) { return entry.second.isEmpty(); };
+    return std::ranges::all_of(entity.values(), empty);
+}
+
 MentionStatistics manuscriptStatistics(const core::Project& project)
 {
-    const MentionIndex index(&project);
-    MentionStatistics statistics;
+    return *countMentions(mentionSources(project));
+}
+
+MentionSources mentionSources(const core::Project& project)
+{
+    MentionSources sources;
+    sources.names = entityNames(project);
     for (const auto& [id, object] : project.objects()) {
-        if (object->kind() != core::ObjectKind::Entity)
-            continue;
+        if (object->kind() == core::ObjectKind::Document) {
+            sources.documents.emplace_back(
+                id, static_cast<const core::Document&>(*object).bodyUtf8());
+        } else if (object->kind() == core::ObjectKind::Entity) {
+            sources.entities.push_back(id);
+            sources.entityValues.emplace_back(
+                id, static_cast<const core::Entity&>(*object).values());
+        }
+    }
+    return sources;
+}
+
+std::optional<MentionStatistics> countMentions(const MentionSources& sources,
+                                               const std::atomic_bool* cancelled)
+{
+    // As the mention index records them: a mention of an entity inside its own field values
+    // does not count.
+    const EntityMentionMatcher matcher(sources.names);
+    std::unordered_map<core::ContentId, std::int32_t> mentions;
+    const auto search = [&](const core::ContentId& source, const QString& text) {
+        for (const EntityMention& mention : matcher.findMentions(text)) {
+            if (mention.entityId != source) {
+                std::int32_t& count = mentions[mention.entityId];
+                count = core::saturatingAdd(count, 1);
+            }
+        }
+    };
+    for (const auto& [id, body] : sources.documents) {
+        if (cancelled && cancelled->load(std::memory_order_relaxed))
+            return std::nullopt;
+        if (!body.isEmpty())
+            search(id, QString::fromUtf8(body));
+    }
+    for (const auto& [id, values] : sources.entityValues) {
+        if (cancelled && cancelled->load(std::memory_order_relaxed))
+            return std::nullopt;
+        const QString text = fieldValuesText(values);
+        if (!text.isEmpty())
+            search(id, text);
+    }
+
+    MentionStatistics statistics;
+    for (const core::ContentId& id : sources.entities) {
         ++statistics.entities;
-        const auto count = static_cast<std::int32_t>(index.mentionsOf(id).size());
+        const auto found = mentions.find(id);
+        const std::int32_t count = found == mentions.end() ? 0 : found->second;
         statistics.mentions = core::saturatingAdd(statistics.mentions, count);
         if (count == 0)
             ++statistics.unmentionedEntities;

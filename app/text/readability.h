@@ -3,17 +3,28 @@
 // manuscript (Flesch Reading Ease and Flesch-Kincaid grade), the coverage of the world, and
 // how often the codex entities are mentioned. Values are unrounded; callers format them.
 
+#include "app/text/mentions.h"
+#include "core/id.h"
+
+#include <QByteArray>
 #include <QString>
 
+#include <atomic>
 #include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <utility>
+#include <vector>
 
 namespace ks::core {
+class Entity;
 class Project;
-}
+} // namespace ks::core
 
 namespace ks::app {
 
-class DocumentFigures;
+struct FigureTotals;
 
 struct ReadabilityStats
 {
@@ -63,12 +74,30 @@ void countReadabilityUnits(const QString& text, std::int32_t& words, std::int32_
 
 // Over the plain text of every document's body, each document counted on its own.
 ReadabilityStats manuscriptReadability(const core::Project& project);
-// The same, counting only the documents whose text changed since the figures last saw them.
-ReadabilityStats manuscriptReadability(const core::Project& project, DocumentFigures& figures);
+// The same from the running totals of the documents' figures.
+ReadabilityStats manuscriptReadability(const FigureTotals& totals);
 
 WorldCoverage worldCoverage(const core::Project& project);
+// Whether the entity counts as under-developed: none of its field values says anything.
+bool isUnderdeveloped(const core::Entity& entity);
 
 // Mentions of the project's own entities, without mounted libraries.
 MentionStatistics manuscriptStatistics(const core::Project& project);
+
+// What the mention statistics read, taken out of the project: the entities' names and
+// aliases, their ids, and the text each object is searched in (an entity's field values).
+// The documents' bodies are shared with the project, not copied, and nothing points into it:
+// the matcher is built, and the texts searched, wherever the count runs.
+struct MentionSources
+{
+    std::vector<EntityNames> names;
+    std::vector<core::ContentId> entities;
+    std::vector<std::pair<core::ContentId, QByteArray>> documents;
+    std::vector<std::pair<core::ContentId, std::map<QString, QString>>> entityValues;
+};
+MentionSources mentionSources(const core::Project& project);
+// Counted on any thread; nothing when the flag was raised before it finished.
+std::optional<MentionStatistics> countMentions(const MentionSources& sources,
+                                               const std::atomic_bool* cancelled = nullptr);
 
 } // namespace ks::app

@@ -10,7 +10,7 @@ class Project;
 
 namespace ks::app {
 
-class DocumentFigures;
+struct FigureTotals;
 
 // Sums that would pass the largest int stop there.
 struct ManuscriptStats
@@ -30,7 +30,7 @@ struct ManuscriptStats
 // Every document of any kind, in id order, counted on the plain text of its body. Straight
 // and curly double quotation marks all toggle dialogue, which starts afresh per document.
 ManuscriptStats computeManuscriptStats(const core::Project& project);
-// The same, counting only the documents whose text changed since the figures last saw them.
-ManuscriptStats computeManuscriptStats(const core::Project& project, DocumentFigures& figures);
+// The same from the running totals of the documents' figures.
+ManuscriptStats computeManuscriptStats(const FigureTotals& totals);
 
 } // namespace ks::app

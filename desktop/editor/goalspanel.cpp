@@ -1,7 +1,7 @@
 #include "desktop/editor/goalspanel.h"
 
 #include "app/storage/workspace.h"
-#include "app/text/documentfigures.h"
+#include "app/text/manuscriptfigures.h"
 #include "app/world/manuscriptstats.h"
 #include "app/world/writinggoalprogress.h"
 #include "core/planning.h"
@@ -44,9 +44,9 @@ QLabel* sectionLabel(const QString& text, QWidget* parent)
     return label;
 }
 
-GoalsPanel::GoalsPanel(QWidget* parent)
-    : QWidget(parent), figures_(std::make_shared<ks::app::DocumentFigures>())
+GoalsPanel::GoalsPanel(QWidget* parent) : QWidget(parent)
 {
+    useFigures(std::make_shared<ks::app::ManuscriptFigures>());
     daily_ = new QSpinBox(this);
     daily_->setRange(0, 100000);
     daily_->setSingleStep(50);
@@ -120,14 +120,25 @@ GoalsPanel::GoalsPanel(QWidget* parent)
 
 GoalsPanel::~GoalsPanel() = default;
 
-void GoalsPanel::shareDocumentFigures(std::shared_ptr<ks::app::DocumentFigures> figures)
+void GoalsPanel::useFigures(std::shared_ptr<ks::app::ManuscriptFigures> figures)
 {
+    if (figures_)
+        disconnect(figures_.get(), nullptr, this, nullptr);
     figures_ = std::move(figures);
+    connect(figures_.get(), &ks::app::ManuscriptFigures::counted, this, [this] { refresh(); });
+}
+
+void GoalsPanel::shareFigures(std::shared_ptr<ks::app::ManuscriptFigures> figures)
+{
+    ownsFigures_ = false;
+    useFigures(std::move(figures));
 }
 
 void GoalsPanel::setSession(ks::app::Workspace* workspace)
 {
     workspace_ = workspace;
+    if (ownsFigures_)
+        figures_->setWorkspace(workspace);
     refresh();
 }
 
@@ -159,8 +170,15 @@ void GoalsPanel::refresh()
     if (goal.hasDeadline())
         deadline_->setDate(goal.deadline());
     updating_ = false;
-    manuscriptWords_ =
-        bound ? ks::app::computeManuscriptStats(*workspace_->project(), *figures_).words : 0;
+    // Figures of its own have nobody to tell them what changed: they look at every text.
+    if (ownsFigures_)
+        figures_->followEverything();
+    if (!bound)
+        manuscriptWords_ = 0;
+    else if (figures_->ensureCounted())
+        manuscriptWords_ = ks::app::computeManuscriptStats(figures_->totals()).words;
+    else
+        manuscriptWords_.reset();
     showProgress();
 }
 
@@ -174,11 +192,14 @@ void GoalsPanel::showProgress()
     ks::app::WritingGoalProgress progress;
     if (workspace_ != nullptr && workspace_->project() != nullptr) {
         const ks::core::Project& project = *workspace_->project();
-        progress = ks::app::writingGoalProgress(project.writingGoal(), manuscriptWords_,
+        progress = ks::app::writingGoalProgress(project.writingGoal(), manuscriptWords_.value_or(0),
                                                 project.writingLog(), QDate::currentDate());
     }
     showDailyProgress(progress);
-    if (progress.hasManuscriptTarget) {
+    if (progress.hasManuscriptTarget && !manuscriptWords_) {
+        showBar(manuscriptBar_, progress.manuscriptTarget, 0);
+        manuscriptLabel_->setText(tr("Counting…"));
+    } else if (progress.hasManuscriptTarget) {
         showBar(manuscriptBar_, progress.manuscriptTarget,
                 std::min(progress.manuscriptTarget, progress.manuscriptWords));
         manuscriptLabel_->setText(
@@ -213,6 +234,8 @@ void GoalsPanel::showPace(const ks::app::WritingGoalProgress& progress)
     pace_->setText(tr("%1 words/day").arg(qint64(std::llround(progress.pacePerDay))));
     if (!progress.hasManuscriptTarget)
         projection_->setText(tr("Set a manuscript target"));
+    else if (!manuscriptWords_)
+        projection_->setText(tr("Counting…"));
     else if (progress.manuscriptMet)
         projection_->setText(tr("Target reached"));
     else if (progress.hasProjection)
@@ -228,6 +251,9 @@ void GoalsPanel::showDeadlineStatus(const ks::app::WritingGoalProgress& progress
         deadlineStatus_->setStyleSheet(QString());
     } else if (!progress.hasManuscriptTarget) {
         deadlineStatus_->setText(QLocale().toString(progress.deadline, kDateFormat));
+        deadlineStatus_->setStyleSheet(QString());
+    } else if (!manuscriptWords_) {
+        deadlineStatus_->setText(tr("Counting…"));
         deadlineStatus_->setStyleSheet(QString());
     } else if (progress.manuscriptMet || progress.onTrack) {
         deadlineStatus_->setText(

@@ -3,6 +3,7 @@
 #include <QWidget>
 
 #include <memory>
+#include <optional>
 
 class QCheckBox;
 class QDateEdit;
@@ -11,7 +12,7 @@ class QProgressBar;
 class QSpinBox;
 
 namespace ks::app {
-class DocumentFigures;
+class ManuscriptFigures;
 class Workspace;
 struct WritingGoalProgress;
 } // namespace ks::app
@@ -30,9 +31,10 @@ public:
     ~GoalsPanel() override;
 
     void setSession(ks::app::Workspace* workspace);
-    // Counts of the documents' texts, shared with the other analysis panels so that each
-    // text is counted once; the panel keeps its own until given these.
-    void shareDocumentFigures(std::shared_ptr<ks::app::DocumentFigures> figures);
+    // The manuscript figures, shared with the other analysis panels so that each text is
+    // counted once; the panel keeps its own, bound with setSession, until given these, whose
+    // owner binds them. Until they are counted the manuscript's progress shows a placeholder.
+    void shareFigures(std::shared_ptr<ks::app::ManuscriptFigures> figures);
     // Reloads the goal and recomputes every figure with today's date.
     void refresh();
     // Only the figures that follow the words written today, with the manuscript's word count
@@ -60,10 +62,13 @@ private:
     void showPace(const ks::app::WritingGoalProgress& progress);
     void showDeadlineStatus(const ks::app::WritingGoalProgress& progress);
 
+    void useFigures(std::shared_ptr<ks::app::ManuscriptFigures> figures);
+
     ks::app::Workspace* workspace_ = nullptr;
-    std::shared_ptr<ks::app::DocumentFigures> figures_;
-    // The stored manuscript's words at the last refresh.
-    int manuscriptWords_ = 0;
+    std::shared_ptr<ks::app::ManuscriptFigures> figures_;
+    bool ownsFigures_ = true;
+    // The stored manuscript's words at the last refresh; none while they are being counted.
+    std::optional<int> manuscriptWords_;
     bool updating_ = false;
     QSpinBox* daily_ = nullptr;
     QSpinBox* manuscript_ = nullptr;

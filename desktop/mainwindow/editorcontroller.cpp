@@ -10,6 +10,7 @@
 #include "app/storage/assets.h"
 #include "app/storage/settings.h"
 #include "app/storage/workspace.h"
+#include "app/text/manuscriptfigures.h"
 #include "core/document.h"
 #include "core/project.h"
 #include "core/undostack.h"
@@ -242,6 +243,13 @@ void EditorController::onTextChanged()
 void EditorController::refreshCountingPanels()
 {
     const Panels& p = panels();
+    // The editor writes its text into the stored document beside the undo stack: before a
+    // save (which then clears the record of unsaved changes) and before showing another
+    // document, which the record names. The one it shows now is named here.
+    if (p.figures) {
+        p.figures->follow(context().session->takeEdits());
+        p.figures->followDocument(p.editor->currentId());
+    }
     StaleViews* stale = context().staleViews;
     const auto refresh = [stale](auto* panel) {
         if (!panel)

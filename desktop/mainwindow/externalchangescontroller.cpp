@@ -259,6 +259,7 @@ void ExternalChangesController::checkExternalChanges()
             noticeButton_->hide();
             refreshWatchedPaths();
             if (adoption.outcome == app::Workspace::AdoptOutcome::Adopted) {
+                context().session->noteObjectsChanged(adoption.objects);
                 // The view being typed in re-reads too: it holds no unsaved text, and it
                 // must not go on from the text the other program replaced.
                 context().session->flushEdits(true);

@@ -1,7 +1,7 @@
 #include "desktop/mainwindow/panels.h"
 
 #include "app/storage/workspace.h"
-#include "app/text/documentfigures.h"
+#include "app/text/manuscriptfigures.h"
 #include "app/world/codextreemodel.h"
 #include "app/world/documenttreemodel.h"
 #include "desktop/assistant/aichatpanel.h"
@@ -97,11 +97,11 @@ Panels Panels::make(QObject* modelOwner, app::Settings* settings)
     panels.pacing = new PacingPanel;
     panels.povBalance = new PointOfViewBalancePanel;
     // The four panels that refresh while the writer types count each text once between them.
-    const auto figures = std::make_shared<app::DocumentFigures>();
-    panels.statistics->shareDocumentFigures(figures);
-    panels.goals->shareDocumentFigures(figures);
-    panels.pacing->shareDocumentFigures(figures);
-    panels.povBalance->shareDocumentFigures(figures);
+    panels.figures = std::make_shared<app::ManuscriptFigures>();
+    panels.statistics->shareFigures(panels.figures);
+    panels.goals->shareFigures(panels.figures);
+    panels.pacing->shareFigures(panels.figures);
+    panels.povBalance->shareFigures(panels.figures);
     panels.genreTools = new GenreToolsPanel;
     panels.randomTables = new RandomTablesPanel;
     panels.charts = new ChartsPanel;
@@ -123,6 +123,9 @@ void Panels::bindSession(app::Workspace* workspace, StaleViews* staleViews) cons
         codexModel->setProject(workspace->project());
     if (documentModel)
         documentModel->setProject(workspace->project());
+    // Before the panels that read them: what was counted belongs to the previous project.
+    if (figures)
+        figures->setWorkspace(workspace);
     const auto bind = [workspace](auto* panel) {
         if (panel)
             panel->setSession(workspace);

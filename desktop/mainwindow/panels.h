@@ -4,6 +4,8 @@
 // setter whenever another project is opened (bindSession). Panels talk upwards only through
 // their signals, which the controllers connect.
 
+#include <memory>
+
 class QLabel;
 class QObject;
 class QTreeView;
@@ -11,6 +13,7 @@ class QTreeView;
 namespace ks::app {
 class CodexTreeModel;
 class DocumentTreeModel;
+class ManuscriptFigures;
 class Settings;
 class Workspace;
 } // namespace ks::app
@@ -108,6 +111,9 @@ struct Panels
     TensionCurvePanel* tension = nullptr;
     TimelinePanel* timeline = nullptr;
     TimelineConflictPanel* conflicts = nullptr;
+    // The manuscript figures the statistics, goals, pacing and point-of-view panels share,
+    // bound with them to the open workspace.
+    std::shared_ptr<app::ManuscriptFigures> figures;
 
     // Every panel, without a parent until it is docked; the models are children of the
     // owner. The settings reach the panels that keep their own.

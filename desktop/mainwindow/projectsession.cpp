@@ -25,7 +25,13 @@ ProjectSession::~ProjectSession()
 
 void ProjectSession::watch(app::Workspace& workspace)
 {
-    workspace.undoStack().setChangeObserver([this] { noteEdited(); });
+    edits_.clear();
+    // Taken at every step, since a save clears the stack's record before the views have read
+    // it.
+    workspace.undoStack().setChangeObserver([this] {
+        edits_.merge(workspace_->undoStack().changes());
+        queueEdited();
+    });
     // Never saves from its destructor, so it may go at any time before its workspace.
     autosave_ = std::make_unique<app::AutosaveController>(&workspace);
 }
@@ -48,6 +54,7 @@ std::optional<QString> ProjectSession::reload()
     Q_EMIT aboutToReplaceProject();
     if (auto failure = workspace_->reload())
         return failure;
+    edits_.clear();
     // A fresh controller, like for any other project the views move over to.
     autosave_ = std::make_unique<app::AutosaveController>(workspace_.get());
     Q_EMIT projectReplaced();
@@ -60,6 +67,27 @@ void ProjectSession::noteSaved()
 }
 
 void ProjectSession::noteEdited()
+{
+    edits_.touchEverything();
+    queueEdited();
+}
+
+void ProjectSession::noteObjectsChanged(const std::vector<core::ContentId>& objects)
+{
+    for (const core::ContentId& id : objects)
+        edits_.touchObject(id);
+    queueEdited();
+}
+
+core::ChangeSet ProjectSession::takeEdits()
+{
+    core::ChangeSet taken;
+    taken.merge(edits_);
+    edits_.clear();
+    return taken;
+}
+
+void ProjectSession::queueEdited()
 {
     if (editPending_)
         return;

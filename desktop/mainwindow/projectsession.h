@@ -4,11 +4,13 @@
 // projectReplaced and re-reads on projectEdited.
 
 #include "app/storage/workspace.h"
+#include "core/changeset.h"
 
 #include <QObject>
 
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace ks::app {
 class AutosaveController;
@@ -42,6 +44,13 @@ public:
     // An edit the undo stack does not see (a panel that changes the project directly, a
     // script): the views re-read the project as after a command.
     void noteEdited();
+    // The same for an edit beside the undo stack that says which objects it changed (files
+    // another program wrote, taken in one by one).
+    void noteObjectsChanged(const std::vector<core::ContentId>& objects);
+    // What changed since the last call: the objects the undo stack's steps touched and those
+    // named to noteObjectsChanged, or everything once an edit could not say what it touched.
+    // Views that keep figures up to date by difference read it before they refresh.
+    core::ChangeSet takeEdits();
     // Delivers a pending projectEdited now instead of at the next turn of the event loop.
     // The user's own undo and redo also re-read the views that hold the keyboard focus.
     void flushEdits(bool refreshFocusedViews = false);
@@ -72,8 +81,10 @@ Q_SIGNALS:
 
 private:
     void watch(app::Workspace& workspace);
+    void queueEdited();
 
     std::unique_ptr<app::Workspace> workspace_;
+    core::ChangeSet edits_;
     // Declared after the workspace, so it goes first.
     std::unique_ptr<app::AutosaveController> autosave_;
     bool editPending_ = false;

@@ -6,6 +6,7 @@
 
 #include "desktop/mainwindow/mainwindow.h"
 
+#include "app/text/manuscriptfigures.h"
 #include "app/world/codextreemodel.h"
 #include "app/world/documenttreemodel.h"
 #include "desktop/boards/agendapanel.h"
@@ -219,6 +220,11 @@ void MainWindow::refreshPanels(bool includingFocused, bool modelsCurrent)
         staleViews_->refresh(panel, run);
     };
 
+    // The shared manuscript figures take in what changed before any panel reads them, seen or
+    // not: at the cost of the objects that changed.
+    if (p.figures)
+        p.figures->follow(session_->takeEdits());
+
     // The editor shows what is stored: anything but its own typing that changed the text of
     // its document (undo, redo, replace, a variant, a restore, an assistant's edit) is read
     // again here, before its next commit could write the old text back.
@@ -244,8 +250,9 @@ void MainWindow::refreshDeferredPanel()
         return;
     deferredPanel_ = nullptr;
     // Another turn of the event loop: the focus change may come from inside the panel's own
-    // handler, whose widgets the refresh rebuilds.
-    session_->noteEdited();
+    // handler, whose widgets the refresh rebuilds. Nothing changed that the edits since did
+    // not name already.
+    session_->noteObjectsChanged({});
 }
 
 } // namespace ks::desktop

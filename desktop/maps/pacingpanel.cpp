@@ -1,7 +1,7 @@
 #include "desktop/maps/pacingpanel.h"
 
 #include "app/storage/workspace.h"
-#include "app/text/documentfigures.h"
+#include "app/text/manuscriptfigures.h"
 #include "desktop/maps/savewidgetimage.h"
 
 #include <QClipboard>
@@ -27,30 +27,47 @@ const QColor averageColor(208, 138, 64);
 
 } // namespace
 
-PacingPanel::PacingPanel(QWidget* parent)
-    : QWidget(parent), figures_(std::make_shared<app::DocumentFigures>())
+PacingPanel::PacingPanel(QWidget* parent) : QWidget(parent)
 {
+    useFigures(std::make_shared<app::ManuscriptFigures>());
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Minimum);
     setMinimumHeight(90);
     setToolTip(tr("Word count of each scene in reading order (one bar per scene); the dashed "
                   "line is the average. Hover a bar for its title and length."));
 }
 
-void PacingPanel::shareDocumentFigures(std::shared_ptr<app::DocumentFigures> figures)
+void PacingPanel::useFigures(std::shared_ptr<app::ManuscriptFigures> figures)
 {
+    if (figures_)
+        disconnect(figures_.get(), nullptr, this, nullptr);
     figures_ = std::move(figures);
+    connect(figures_.get(), &app::ManuscriptFigures::counted, this, [this] { refresh(); });
+}
+
+void PacingPanel::shareFigures(std::shared_ptr<app::ManuscriptFigures> figures)
+{
+    ownsFigures_ = false;
+    useFigures(std::move(figures));
 }
 
 void PacingPanel::setSession(app::Workspace* workspace)
 {
     workspace_ = workspace;
+    if (ownsFigures_)
+        figures_->setWorkspace(workspace);
     refresh();
 }
 
 void PacingPanel::refresh()
 {
-    rows_ = workspace_ ? app::manuscriptScenes(*workspace_->project(), *figures_)
-                       : std::vector<app::SceneMetric>();
+    const bool bound = workspace_ && workspace_->project();
+    // Figures of its own have nobody to tell them what changed: they look at every text.
+    if (ownsFigures_)
+        figures_->followEverything();
+    counting_ = bound && !figures_->ensureCounted();
+    rows_ = bound && !counting_
+                ? app::manuscriptScenes(*workspace_->project(), figures_->documents())
+                : std::vector<app::SceneMetric>();
     update();
 }
 
@@ -95,7 +112,8 @@ void PacingPanel::paintEvent(QPaintEvent*)
     muted.setAlpha(140);
     if (rows_.empty()) {
         painter.setPen(muted);
-        painter.drawText(rect(), Qt::AlignCenter, tr("No documents yet"));
+        painter.drawText(rect(), Qt::AlignCenter,
+                         counting_ ? tr("Counting…") : tr("No documents yet"));
         return;
     }
     const int plotWidth = std::max(0, width() - 12);

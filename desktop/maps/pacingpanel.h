@@ -11,7 +11,7 @@
 #include <vector>
 
 namespace ks::app {
-class DocumentFigures;
+class ManuscriptFigures;
 class Workspace;
 }
 
@@ -25,9 +25,11 @@ public:
     explicit PacingPanel(QWidget* parent = nullptr);
 
     void setSession(app::Workspace* workspace);
-    // Counts of the documents' texts, shared with the other analysis panels so that each
-    // text is counted once; the panel keeps its own until given these.
-    void shareDocumentFigures(std::shared_ptr<app::DocumentFigures> figures);
+    // The manuscript figures, shared with the other analysis panels so that each text is
+    // counted once; the panel keeps its own, bound with setSession, until given these, whose
+    // owner binds them. Until they are counted the panel says so instead of drawing bars.
+    void shareFigures(std::shared_ptr<app::ManuscriptFigures> figures);
+    bool isCounting() const { return counting_; }
     void refresh();
 
     const std::vector<app::SceneMetric>& rows() const { return rows_; }
@@ -51,8 +53,12 @@ private:
     QString titleOf(int row) const;
     double slotWidth() const;
 
+    void useFigures(std::shared_ptr<app::ManuscriptFigures> figures);
+
     app::Workspace* workspace_ = nullptr;
-    std::shared_ptr<app::DocumentFigures> figures_;
+    std::shared_ptr<app::ManuscriptFigures> figures_;
+    bool ownsFigures_ = true;
+    bool counting_ = false;
     std::vector<app::SceneMetric> rows_;
 };
 

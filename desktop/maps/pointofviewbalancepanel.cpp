@@ -1,7 +1,7 @@
 #include "desktop/maps/pointofviewbalancepanel.h"
 
 #include "app/storage/workspace.h"
-#include "app/text/documentfigures.h"
+#include "app/text/manuscriptfigures.h"
 #include "desktop/maps/savewidgetimage.h"
 
 #include <QClipboard>
@@ -26,9 +26,9 @@ const QColor shareColors[] = {{74, 158, 218},  {57, 211, 83},   {227, 179, 65},
 
 } // namespace
 
-PointOfViewBalancePanel::PointOfViewBalancePanel(QWidget* parent)
-    : QWidget(parent), figures_(std::make_shared<app::DocumentFigures>())
+PointOfViewBalancePanel::PointOfViewBalancePanel(QWidget* parent) : QWidget(parent)
 {
+    useFigures(std::make_shared<app::ManuscriptFigures>());
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Minimum);
     setToolTip(tr("How the manuscript's words are divided among point-of-view characters (from "
                   "each document's POV field), so you can see whose story is getting the most "
@@ -40,21 +40,37 @@ QSize PointOfViewBalancePanel::sizeHint() const
     return {220, 18 * int(rows_.size()) + 44};
 }
 
-void PointOfViewBalancePanel::shareDocumentFigures(std::shared_ptr<app::DocumentFigures> figures)
+void PointOfViewBalancePanel::useFigures(std::shared_ptr<app::ManuscriptFigures> figures)
 {
+    if (figures_)
+        disconnect(figures_.get(), nullptr, this, nullptr);
     figures_ = std::move(figures);
+    connect(figures_.get(), &app::ManuscriptFigures::counted, this, [this] { refresh(); });
+}
+
+void PointOfViewBalancePanel::shareFigures(std::shared_ptr<app::ManuscriptFigures> figures)
+{
+    ownsFigures_ = false;
+    useFigures(std::move(figures));
 }
 
 void PointOfViewBalancePanel::setSession(app::Workspace* workspace)
 {
     workspace_ = workspace;
+    if (ownsFigures_)
+        figures_->setWorkspace(workspace);
     refresh();
 }
 
 void PointOfViewBalancePanel::refresh()
 {
-    rows_ = workspace_ ? app::pointOfViewBalance(*workspace_->project(), *figures_)
-                       : std::vector<app::PointOfViewShare>();
+    const bool bound = workspace_ && workspace_->project();
+    // Figures of its own have nobody to tell them what changed: they look at every text.
+    if (ownsFigures_)
+        figures_->followEverything();
+    counting_ = bound && !figures_->ensureCounted();
+    rows_ = bound && !counting_ ? app::pointOfViewBalance(figures_->totals())
+                                : std::vector<app::PointOfViewShare>();
     qint64 total = 0;
     for (const app::PointOfViewShare& row : rows_)
         total += row.words;
@@ -135,7 +151,7 @@ void PointOfViewBalancePanel::paintEvent(QPaintEvent*)
         QColor muted = text;
         muted.setAlpha(140);
         painter.setPen(muted);
-        painter.drawText(rect(), Qt::AlignCenter, tr("No prose yet"));
+        painter.drawText(rect(), Qt::AlignCenter, counting_ ? tr("Counting…") : tr("No prose yet"));
         return;
     }
     const std::vector<int> edges = segmentEdges();

@@ -11,7 +11,7 @@
 #include <vector>
 
 namespace ks::app {
-class DocumentFigures;
+class ManuscriptFigures;
 class Workspace;
 }
 
@@ -25,9 +25,11 @@ public:
     explicit PointOfViewBalancePanel(QWidget* parent = nullptr);
 
     void setSession(app::Workspace* workspace);
-    // Counts of the documents' texts, shared with the other analysis panels so that each
-    // text is counted once; the panel keeps its own until given these.
-    void shareDocumentFigures(std::shared_ptr<app::DocumentFigures> figures);
+    // The manuscript figures, shared with the other analysis panels so that each text is
+    // counted once; the panel keeps its own, bound with setSession, until given these, whose
+    // owner binds them. Until they are counted the panel says so instead of drawing the bar.
+    void shareFigures(std::shared_ptr<app::ManuscriptFigures> figures);
+    bool isCounting() const { return counting_; }
     void refresh();
     QSize sizeHint() const override;
 
@@ -50,8 +52,12 @@ private:
     QString characterOf(int row) const;
     long percentOf(int row) const;
 
+    void useFigures(std::shared_ptr<app::ManuscriptFigures> figures);
+
     app::Workspace* workspace_ = nullptr;
-    std::shared_ptr<app::DocumentFigures> figures_;
+    std::shared_ptr<app::ManuscriptFigures> figures_;
+    bool ownsFigures_ = true;
+    bool counting_ = false;
     std::vector<app::PointOfViewShare> rows_;
     int totalWords_ = 0;
 };

@@ -1,7 +1,7 @@
 #include "desktop/maps/statisticspanel.h"
 
 #include "app/storage/workspace.h"
-#include "app/text/documentfigures.h"
+#include "app/text/manuscriptfigures.h"
 #include "app/text/readability.h"
 #include "app/world/manuscriptstats.h"
 #include "core/planning.h"
@@ -27,9 +27,9 @@ const QString dash = QStringLiteral("\u2014");
 
 } // namespace
 
-StatisticsPanel::StatisticsPanel(QWidget* parent)
-    : QWidget(parent), figures_(std::make_shared<app::DocumentFigures>())
+StatisticsPanel::StatisticsPanel(QWidget* parent) : QWidget(parent)
 {
+    useFigures(std::make_shared<app::ManuscriptFigures>());
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(new QLabel(tr("Writing activity"), this));
     heatmap_ = new WritingHeatmap(this);
@@ -92,16 +92,35 @@ void StatisticsPanel::addStat(const QString& title, QLabel* value, const QString
     stats_.emplace_back(title, value);
 }
 
-void StatisticsPanel::shareDocumentFigures(std::shared_ptr<app::DocumentFigures> figures)
+void StatisticsPanel::useFigures(std::shared_ptr<app::ManuscriptFigures> figures)
 {
+    if (figures_)
+        disconnect(figures_.get(), nullptr, this, nullptr);
     figures_ = std::move(figures);
+    connect(figures_.get(), &app::ManuscriptFigures::counted, this, [this] {
+        refresh();
+        refreshMentions();
+    });
+}
+
+void StatisticsPanel::shareFigures(std::shared_ptr<app::ManuscriptFigures> figures)
+{
+    ownsFigures_ = false;
+    useFigures(std::move(figures));
 }
 
 void StatisticsPanel::setSession(app::Workspace* workspace)
 {
     workspace_ = workspace;
+    if (ownsFigures_)
+        figures_->setWorkspace(workspace);
     refresh();
     refreshMentions();
+}
+
+QString StatisticsPanel::countingText()
+{
+    return tr("Counting…");
 }
 
 QString StatisticsPanel::readingEaseLabel(double score)
@@ -122,43 +141,58 @@ QString StatisticsPanel::readingEaseLabel(double score)
 void StatisticsPanel::refresh()
 {
     const core::Project* project = workspace_ ? workspace_->project() : nullptr;
-    const app::ManuscriptStats stats =
-        project ? app::computeManuscriptStats(*project, *figures_) : app::ManuscriptStats();
-    documents_->setText(QString::number(stats.documents));
-    totalWords_->setText(QString::number(stats.words));
-    totalCharacters_->setText(QString::number(stats.characters));
-    averageWords_->setText(QString::number(stats.averageWords));
-    longest_->setText(tr("%1 words").arg(stats.longest));
-    shortest_->setText(tr("%1 words").arg(stats.shortest));
-    const int minutes = stats.words / 200;
-    readingTime_->setText(minutes >= 1 ? tr("~%1 min").arg(minutes) : tr("under a minute"));
-    const qint64 classified = qint64(stats.dialogueWords) + stats.narrationWords;
-    dialogue_->setText(classified > 0
-                           ? tr("%1% dialogue").arg(qint64(stats.dialogueWords) * 100 / classified)
+    // Figures of its own have nobody to tell them what changed: they look at every text.
+    if (ownsFigures_)
+        figures_->followEverything();
+    const bool counted = !project || figures_->ensureCounted();
+    if (counted) {
+        const app::ManuscriptStats stats = project ? app::computeManuscriptStats(figures_->totals())
+                                                   : app::ManuscriptStats();
+        documents_->setText(QString::number(stats.documents));
+        totalWords_->setText(QString::number(stats.words));
+        totalCharacters_->setText(QString::number(stats.characters));
+        averageWords_->setText(QString::number(stats.averageWords));
+        longest_->setText(tr("%1 words").arg(stats.longest));
+        shortest_->setText(tr("%1 words").arg(stats.shortest));
+        const int minutes = stats.words / 200;
+        readingTime_->setText(minutes >= 1 ? tr("~%1 min").arg(minutes) : tr("under a minute"));
+        const qint64 classified = qint64(stats.dialogueWords) + stats.narrationWords;
+        dialogue_->setText(
+            classified > 0 ? tr("%1% dialogue").arg(qint64(stats.dialogueWords) * 100 / classified)
                            : dash);
 
-    const app::ReadabilityStats readability =
-        project ? app::manuscriptReadability(*project, *figures_) : app::ReadabilityStats();
-    if (readability.words != 0) {
-        readingEase_->setText(QStringLiteral("%1 (%2)").arg(
-            QString::number(std::lround(readability.fleschReadingEase)),
-            readingEaseLabel(readability.fleschReadingEase)));
-        gradeLevel_->setText(
-            tr("Grade %1").arg(QString::number(readability.fleschKincaidGrade, 'f', 1)));
-        sentenceLength_->setText(
-            tr("%1 words").arg(QString::number(readability.wordsPerSentence, 'f', 1)));
+        const app::ReadabilityStats readability =
+            project ? app::manuscriptReadability(figures_->totals()) : app::ReadabilityStats();
+        if (readability.words != 0) {
+            readingEase_->setText(QStringLiteral("%1 (%2)").arg(
+                QString::number(std::lround(readability.fleschReadingEase)),
+                readingEaseLabel(readability.fleschReadingEase)));
+            gradeLevel_->setText(
+                tr("Grade %1").arg(QString::number(readability.fleschKincaidGrade, 'f', 1)));
+            sentenceLength_->setText(
+                tr("%1 words").arg(QString::number(readability.wordsPerSentence, 'f', 1)));
+        } else {
+            readingEase_->setText(dash);
+            gradeLevel_->setText(dash);
+            sentenceLength_->setText(dash);
+        }
     } else {
-        readingEase_->setText(dash);
-        gradeLevel_->setText(dash);
-        sentenceLength_->setText(dash);
+        for (QLabel* label : {documents_, totalWords_, totalCharacters_, averageWords_, longest_,
+                              shortest_, readingTime_, dialogue_, readingEase_, gradeLevel_,
+                              sentenceLength_})
+            label->setText(countingText());
     }
 
-    const app::WorldCoverage coverage =
-        project ? app::worldCoverage(*project) : app::WorldCoverage();
-    entities_->setText(QString::number(coverage.entities));
-    needingWork_->setText(QString::number(coverage.underdevelopedEntities));
-    timelines_->setText(QString::number(coverage.timelines));
-    events_->setText(QString::number(coverage.timelineEvents));
+    if (counted) {
+        const app::WorldCoverage coverage = project ? figures_->coverage() : app::WorldCoverage();
+        entities_->setText(QString::number(coverage.entities));
+        needingWork_->setText(QString::number(coverage.underdevelopedEntities));
+        timelines_->setText(QString::number(coverage.timelines));
+        events_->setText(QString::number(coverage.timelineEvents));
+    } else {
+        for (QLabel* label : {entities_, needingWork_, timelines_, events_})
+            label->setText(countingText());
+    }
     refreshWrittenToday();
 }
 
@@ -175,9 +209,13 @@ void StatisticsPanel::refreshWrittenToday()
 
 void StatisticsPanel::refreshMentions()
 {
-    const app::MentionStatistics stats = workspace_
-                                              ? app::manuscriptStatistics(*workspace_->project())
-                                              : app::MentionStatistics();
+    const bool bound = workspace_ && workspace_->project();
+    if (bound && !figures_->ensureCounted()) {
+        for (QLabel* label : {mentions_, isolated_, averageMentions_})
+            label->setText(countingText());
+        return;
+    }
+    const app::MentionStatistics stats = bound ? figures_->mentions() : app::MentionStatistics();
     mentions_->setText(QString::number(stats.mentions));
     isolated_->setText(QString::number(stats.unmentionedEntities));
     averageMentions_->setText(stats.entities > 0

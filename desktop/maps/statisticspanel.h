@@ -14,7 +14,7 @@ class QFormLayout;
 class QLabel;
 
 namespace ks::app {
-class DocumentFigures;
+class ManuscriptFigures;
 class Workspace;
 }
 
@@ -30,15 +30,17 @@ public:
     explicit StatisticsPanel(QWidget* parent = nullptr);
 
     void setSession(app::Workspace* workspace);
-    // Counts of the documents' texts, shared with the other analysis panels so that each
-    // text is counted once; the panel keeps its own until given these.
-    void shareDocumentFigures(std::shared_ptr<app::DocumentFigures> figures);
+    // The manuscript figures, shared with the other analysis panels so that each text is
+    // counted once; the panel keeps its own, bound with setSession, until given these, whose
+    // owner binds them. Until they are counted the panel shows a placeholder for them, and
+    // reads them again when they are.
+    void shareFigures(std::shared_ptr<app::ManuscriptFigures> figures);
     // Rows 1 to 17 and the heat map.
     void refresh();
     // Only the words written today, the streak and the heat map: what the writer's typing
     // changes (the texts the other figures count reach the project when the editor commits).
     void refreshWrittenToday();
-    // The three mention figures, which cost a scan of the prose.
+    // The three mention figures, counted with the manuscript figures.
     void refreshMentions();
 
     // One "title: value" line per figure, joined by line feeds.
@@ -48,14 +50,19 @@ public:
 
     // The label of a Flesch reading ease score.
     static QString readingEaseLabel(double score);
+    // What a figure shows while the manuscript is being counted.
+    static QString countingText();
 
 private:
     void addStat(const QString& title, QLabel* value, const QString& toolTip);
     void showContextMenu(const QPoint& position);
     void copyStatistics();
 
+    void useFigures(std::shared_ptr<app::ManuscriptFigures> figures);
+
     app::Workspace* workspace_ = nullptr;
-    std::shared_ptr<app::DocumentFigures> figures_;
+    std::shared_ptr<app::ManuscriptFigures> figures_;
+    bool ownsFigures_ = true;
     WritingHeatmap* heatmap_ = nullptr;
     QFormLayout* form_ = nullptr;
     std::vector<std::pair<QString, QLabel*>> stats_;

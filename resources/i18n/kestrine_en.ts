@@ -4425,6 +4425,10 @@ Ctrl+click to open</source>
             <translation type="unfinished" />
         </message>
         <message>
+            <source>Counting…</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
             <source>Daily goal</source>
             <translation type="unfinished" />
         </message>
@@ -6865,6 +6869,10 @@ Use “Set Image…”.</source>
             <translation type="unfinished" />
         </message>
         <message>
+            <source>Counting…</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
             <source>Go to Scene</source>
             <translation type="unfinished" />
         </message>
@@ -7080,6 +7088,10 @@ Use “Set Image…”.</source>
         </message>
         <message>
             <source>Copy This Share</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Counting…</source>
             <translation type="unfinished" />
         </message>
         <message>
@@ -8575,6 +8587,10 @@ Use “Set Image…”.</source>
         </message>
         <message>
             <source>Copy Statistics</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Counting…</source>
             <translation type="unfinished" />
         </message>
         <message>

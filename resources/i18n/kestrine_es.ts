@@ -4441,6 +4441,10 @@ Ctrl+clic para abrir</translation>
             <translation>Con retraso: necesitas %1 palabras/día</translation>
         </message>
         <message>
+            <source>Counting…</source>
+            <translation>Contando…</translation>
+        </message>
+        <message>
             <source>Daily goal</source>
             <translation>Objetivo diario</translation>
         </message>
@@ -6883,6 +6887,10 @@ Usa «Elegir imagen…».</translation>
             <translation>Copiar datos de la escena</translation>
         </message>
         <message>
+            <source>Counting…</source>
+            <translation>Contando…</translation>
+        </message>
+        <message>
             <source>Go to Scene</source>
             <translation>Ir a la escena</translation>
         </message>
@@ -7099,6 +7107,10 @@ Usa «Elegir imagen…».</translation>
         <message>
             <source>Copy This Share</source>
             <translation>Copiar esta parte</translation>
+        </message>
+        <message>
+            <source>Counting…</source>
+            <translation>Contando…</translation>
         </message>
         <message>
             <source>How the manuscript's words are divided among point-of-view characters (from each document's POV field), so you can see whose story is getting the most page time.</source>
@@ -8596,6 +8608,10 @@ Usa «Elegir imagen…».</translation>
         <message>
             <source>Copy Statistics</source>
             <translation>Copiar estadísticas</translation>
+        </message>
+        <message>
+            <source>Counting…</source>
+            <translation>Contando…</translation>
         </message>
         <message>
             <source>Dialogue</source>

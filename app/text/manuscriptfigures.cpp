@@ -1,0 +1,199 @@
+#include "app/text/manuscriptfigures.h"
+
+#include "app/storage/workspace.h"
+#include "core/changeset.h"
+#include "core/entity.h"
+#include "core/project.h"
+
+#include <QPromise>
+#include <QThreadPool>
+
+#include <utility>
+
+namespace ks::app {
+
+ManuscriptFigures::ManuscriptFigures(QObject* parent) : QObject(parent)
+{
+    connect(&watcher_, &QFutureWatcherBase::finished, this, [this] { takeCount(); });
+}
+
+ManuscriptFigures::~ManuscriptFigures()
+{
+    stopCount();
+}
+
+void ManuscriptFigures::setWorkspace(Workspace* workspace)
+{
+    stopCount();
+    workspace_ = workspace;
+    documents_ = DocumentFigures();
+    coverageEntries_.clear();
+    coverage_ = WorldCoverage();
+    mentions_ = MentionStatistics();
+    counted_ = false;
+    lookAtEverything_ = false;
+    ++serial_;
+}
+
+bool ManuscriptFigures::isCounting() const
+{
+    return cancel_ != nullptr;
+}
+
+bool ManuscriptFigures::ensureCounted()
+{
+    if (counted_ && lookAtEverything_) {
+        lookAtEverything_ = false;
+        if (workspace_ && workspace_->project()) {
+            documents_.followAll(*workspace_->project());
+            recountCoverage();
+        }
+    }
+    if (counted_)
+        return true;
+    if (!workspace_ || !workspace_->project()) {
+        // Nothing to count: every figure is zero.
+        counted_ = true;
+        return true;
+    }
+    if (!isCounting())
+        startCount();
+    return counted_;
+}
+
+void ManuscriptFigures::startCount()
+{
+    const core::Project& project = *workspace_->project();
+    auto snapshot = std::make_shared<const FigureSnapshot>(DocumentFigures::snapshot(project));
+    auto sources = std::make_shared<const MentionSources>(mentionSources(project));
+    if (snapshot->bytes < countAtOnceBelowBytes) {
+        documents_ = *DocumentFigures::count(*snapshot);
+        mentions_ = *countMentions(*sources);
+        recountCoverage();
+        counted_ = true;
+        return;
+    }
+    // The worker reads only the snapshot: the project may change, or go, meanwhile.
+    auto cancel = std::make_shared<std::atomic_bool>(false);
+    auto promise = std::make_shared<QPromise<Counted>>();
+    promise->start();
+    cancel_ = cancel;
+    countSerial_ = serial_;
+    watcher_.setFuture(promise->future());
+    QThreadPool::globalInstance()->start([promise, snapshot, sources, cancel] {
+        Counted counted;
+        counted.documents = DocumentFigures::count(*snapshot, cancel.get());
+        if (counted.documents)
+            counted.mentions = countMentions(*sources, cancel.get());
+        promise->addResult(std::move(counted));
+        promise->finish();
+    });
+}
+
+void ManuscriptFigures::stopCount()
+{
+    if (cancel_)
+        cancel_->store(true);
+    cancel_.reset();
+    // Disconnects the count under way: its end is no longer reported.
+    watcher_.setFuture(QFuture<Counted>());
+}
+
+void ManuscriptFigures::takeCount()
+{
+    QFuture<Counted> future = watcher_.future();
+    const bool current = cancel_ && countSerial_ == serial_;
+    cancel_.reset();
+    if (!current || future.resultCount() == 0)
+        return;
+    Counted result = future.takeResult();
+    if (!result.documents || !result.mentions || !workspace_ || !workspace_->project())
+        return;
+    documents_ = std::move(*result.documents);
+    mentions_ = *result.mentions;
+    // The texts were taken when the count began; whatever was edited since is counted again.
+    documents_.followAll(*workspace_->project());
+    recountCoverage();
+    counted_ = true;
+    Q_EMIT counted();
+}
+
+void ManuscriptFigures::follow(const core::ChangeSet& edits)
+{
+    if (!counted_ || !workspace_ || !workspace_->project())
+        return;
+    if (lookAtEverything_)
+        return;
+    const core::Project& project = *workspace_->project();
+    const core::ChangeSet& unsaved = workspace_->undoStack().changes();
+    if (edits.everything() || unsaved.everything()) {
+        followEverything();
+        return;
+    }
+    documents_.follow(project, edits);
+    documents_.follow(project, unsaved);
+    for (const core::ContentId& id : edits.objects())
+        followCoverage(project, id);
+    for (const core::ContentId& id : unsaved.objects())
+        followCoverage(project, id);
+}
+
+void ManuscriptFigures::followEverything()
+{
+    // Left for the next reader: a panel that cannot be seen reads nothing.
+    if (counted_)
+        lookAtEverything_ = true;
+}
+
+void ManuscriptFigures::followDocument(const core::ContentId& id)
+{
+    if (!counted_ || lookAtEverything_ || !workspace_ || !workspace_->project() || id.isNull())
+        return;
+    documents_.follow(*workspace_->project(), std::vector<core::ContentId>{id});
+}
+
+void ManuscriptFigures::addToCoverage(const CoverageEntry& entry, int sign)
+{
+    switch (entry.kind) {
+    case core::ObjectKind::Entity:
+        coverage_.entities += sign;
+        if (entry.underdeveloped)
+            coverage_.underdevelopedEntities += sign;
+        break;
+    case core::ObjectKind::Timeline: coverage_.timelines += sign; break;
+    case core::ObjectKind::TimelineEvent: coverage_.timelineEvents += sign; break;
+    default: break;
+    }
+}
+
+void ManuscriptFigures::followCoverage(const core::Project& project, const core::ContentId& id)
+{
+    if (const auto found = coverageEntries_.find(id); found != coverageEntries_.end()) {
+        addToCoverage(found->second, -1);
+        coverageEntries_.erase(found);
+    }
+    const core::ContentObject* object = project.find(id);
+    if (!object)
+        return;
+    CoverageEntry entry{object->kind()};
+    switch (entry.kind) {
+    case core::ObjectKind::Entity:
+        entry.underdeveloped = isUnderdeveloped(static_cast<const core::Entity&>(*object));
+        break;
+    case core::ObjectKind::Timeline:
+    case core::ObjectKind::TimelineEvent: break;
+    default: return;
+    }
+    addToCoverage(entry, +1);
+    coverageEntries_.emplace(id, entry);
+}
+
+void ManuscriptFigures::recountCoverage()
+{
+    coverageEntries_.clear();
+    coverage_ = WorldCoverage();
+    for (const auto& [id, object] : workspace_->project()->objects())
+        followCoverage(*workspace_->project(), id);
+}
+
+} // namespace ks::app

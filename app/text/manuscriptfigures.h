@@ -1,0 +1,110 @@
+#pragma once
+// The manuscript figures of the open project, shared by every panel that shows them: the
+// documents' running totals, the coverage of the codex and the timelines (kept the same
+// way) and the entity mention statistics. Once counted they follow the
+// edits at the cost of the documents that changed. A large project is counted the first time
+// on a worker thread, over a snapshot that shares the texts' buffers with the project, while
+// the window goes on; meanwhile the figures say they are not counted and the panels show a
+// placeholder. A count whose project was replaced since it began is thrown away and started
+// again; one whose project was only edited since is taken, then caught up with the edits.
+
+#include "app/text/documentfigures.h"
+#include "app/text/readability.h"
+#include "core/contentobject.h"
+
+#include <QFutureWatcher>
+#include <QObject>
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <unordered_map>
+
+namespace ks::core {
+class ChangeSet;
+}
+
+namespace ks::app {
+
+class Workspace;
+
+class ManuscriptFigures : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit ManuscriptFigures(QObject* parent = nullptr);
+    // A count still running is told to stop; its result goes nowhere.
+    ~ManuscriptFigures() override;
+
+    // Forgets every figure and any count under way: the workspace's project (null: none) is
+    // another one, or the same one read again.
+    void setWorkspace(Workspace* workspace);
+    Workspace* workspace() const { return workspace_; }
+
+    // Whether the figures cover the project now. When they do not, a count starts (unless
+    // one runs): at once for a small project, which is then counted on return, else on a
+    // worker thread, which sends counted when done.
+    bool ensureCounted();
+    bool isCounting() const;
+
+    // Takes in the edits: the objects of the change set (every object, as followEverything,
+    // when it cannot say which changed), and the project's own record of unsaved changes, which names the
+    // documents the editor wrote its typing into. Costs nothing before the first count.
+    void follow(const core::ChangeSet& edits);
+    // The same for one document whose stored text may have changed beside any record.
+    void followDocument(const core::ContentId& id);
+    // The same for every object, for an owner that cannot say what changed; done when the
+    // figures are next asked for (ensureCounted), since that costs a look at each of them.
+    void followEverything();
+
+    // Meaningful once ensureCounted holds, and up to date as of its last call.
+    DocumentFigures& documents() { return documents_; }
+    const FigureTotals& totals() const { return documents_.totals(); }
+    const WorldCoverage& coverage() const { return coverage_; }
+    // As the count found them: they follow no edit.
+    const MentionStatistics& mentions() const { return mentions_; }
+
+    // Bodies smaller than this all together are counted at once, on the calling thread.
+    static constexpr std::int64_t countAtOnceBelowBytes = 256 * 1024;
+
+Q_SIGNALS:
+    // A count that ran on a worker thread has been taken in: the panels read the figures.
+    void counted();
+
+private:
+    struct Counted
+    {
+        std::optional<DocumentFigures> documents;
+        std::optional<MentionStatistics> mentions;
+    };
+
+    // What one object adds to the coverage.
+    struct CoverageEntry
+    {
+        core::ObjectKind kind;
+        bool underdeveloped = false;
+    };
+
+    void startCount();
+    void takeCount();
+    void stopCount();
+    void recountCoverage();
+    void followCoverage(const core::Project& project, const core::ContentId& id);
+    void addToCoverage(const CoverageEntry& entry, int sign);
+
+    Workspace* workspace_ = nullptr;
+    DocumentFigures documents_;
+    std::unordered_map<core::ContentId, CoverageEntry> coverageEntries_;
+    WorldCoverage coverage_;
+    MentionStatistics mentions_;
+    bool counted_ = false;
+    bool lookAtEverything_ = false;
+    // Changes with every setWorkspace: a count begun under another serial is stale.
+    std::uint64_t serial_ = 0;
+    std::uint64_t countSerial_ = 0;
+    std::shared_ptr<std::atomic_bool> cancel_;
+    QFutureWatcher<Counted> watcher_;
+};
+
+} // namespace ks::app

@@ -518,18 +518,22 @@ void WindowScenario::chooseInCombo(QComboBox* combo, const QString& text)
     click(combo);
     // Guarded: the choice may rebuild the form the combo box lives in.
     const QPointer<QAbstractItemView> list = combo->view();
+    const QPointer<QComboBox> box = combo;
     ASSERT_TRUE(list && list->isVisible()) << "the pop-up did not open";
     // The pop-up ignores a release for one double-click interval after it opened, so that
     // the click that opened it chooses nothing. On a loaded machine that interval can pass
     // between the press and its release: the release then chooses the current item and
     // closes the pop-up, and the pop-up may also still refuse a click meant for the item.
-    // So open it again when it closed by itself, and click again while it stays open, as a
-    // writer whose click did nothing would.
+    // A click on the item can also close the pop-up choosing nothing, when the pop-up was
+    // still settling where it stands. So open it again when it closed without the item
+    // chosen, and click again while it stays open, as a writer whose click did nothing would.
+    // A choice that rebuilt the form took the combo box with it: that choice was made.
     bool clicked = false;
     for (int attempt = 0; attempt < 20 && list; ++attempt) {
         if (!list->isVisible()) {
-            if (clicked)
+            if (clicked && (!box || box->currentIndex() == index))
                 break;
+            clicked = false;
             click(combo);
             continue;
         }

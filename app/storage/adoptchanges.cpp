@@ -11,8 +11,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QJsonDocument>
-#include <QJsonParseError>
 
 #include <algorithm>
 
@@ -21,36 +19,6 @@ namespace ks::app {
 namespace {
 
 using namespace Qt::StringLiterals;
-
-enum class PathRole {
-    Object,       // an object file named by its object's id
-    OtherData,    // project.json, a category file, or an object file under another name
-    NotProjectData,
-};
-
-// What the loader makes of a relative path: it reads the ".json" files (the suffix in any
-// letter case) directly in objects/ and taxonomy/ that are not hidden, and project.json.
-PathRole roleOf(const QString& relative, core::ContentId& id)
-{
-    if (relative == u"project.json"_s)
-        return PathRole::OtherData;
-    const qsizetype slash = relative.indexOf(u'/');
-    if (slash < 0)
-        return PathRole::NotProjectData;
-    const QStringView folder = QStringView(relative).first(slash);
-    const QStringView name = QStringView(relative).sliced(slash + 1);
-    if (name.contains(u'/') || name.startsWith(u'.')
-        || !name.endsWith(u".json"_s, Qt::CaseInsensitive))
-        return PathRole::NotProjectData;
-    if (folder == u"taxonomy"_s)
-        return PathRole::OtherData;
-    if (folder != u"objects"_s)
-        return PathRole::NotProjectData;
-    id = core::ContentId::fromString(name.chopped(5).toString());
-    if (id.isNull() || id.toString() + u".json"_s != name)
-        return PathRole::OtherData;
-    return PathRole::Object;
-}
 
 // One changed object file, read and reconciled, before anything is applied.
 struct Incoming
@@ -68,20 +36,6 @@ struct Incoming
     // The object as merged holds changes of the open project's that the file lacks.
     bool differsFromDisk = false;
 };
-
-std::unique_ptr<core::ContentObject> objectFromText(const QString& text)
-{
-    QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(text.toUtf8(), &error);
-    if (error.error != QJsonParseError::NoError || !document.isObject())
-        return nullptr;
-    const QJsonObject json = document.object();
-    const core::ContentId id = idFromJson(json.value(u"id"_s));
-    const auto kind = core::objectKindFromString(json.value(u"type"_s).toString());
-    if (id.isNull() || !kind)
-        return nullptr;
-    return objectFromJson(id, *kind, json);
-}
 
 } // namespace
 
@@ -121,17 +75,17 @@ Workspace::Adoption Workspace::adoptExternalChanges()
     std::vector<Incoming> incoming;
     QStringList otherTexts;
     for (const QString& relative : std::as_const(changed)) {
-        core::ContentId id;
-        switch (roleOf(relative, id)) {
-        case PathRole::OtherData:
-            result.outcome = Outcome::NeedsReload;
-            return result;
-        case PathRole::NotProjectData:
+        const ProjectDataFile file = projectDataFileOf(relative);
+        if (file.role == ProjectDataFile::Role::None) {
             otherTexts.append(relative);
             continue;
-        case PathRole::Object:
-            break;
         }
+        // project.json, a category, or an object file under another name: a load decides.
+        if (file.role != ProjectDataFile::Role::Object || !file.namedById) {
+            result.outcome = Outcome::NeedsReload;
+            return result;
+        }
+        const core::ContentId id = file.id;
         Incoming in;
         in.relative = relative;
         in.id = id;
@@ -187,7 +141,8 @@ Workspace::Adoption Workspace::adoptExternalChanges()
                     in.differsFromDisk = true;
                 } else if (!in.onDisk
                            || !sameFileContent(relative, entry->resolvedText, remote)) {
-                    in.object = objectFromText(entry->resolvedText);
+                    in.object =
+                        objectFromFileBytes(entry->resolvedText.toUtf8(), relative).object;
                     if (!in.object || in.object->id() != id)
                         return refuse(
                             u"the merged file '%1' would not be valid"_s.arg(relative));

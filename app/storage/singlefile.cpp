@@ -371,11 +371,7 @@ std::optional<QString> fileSha256Hex(const QString& path)
 
 QMap<QString, QString> bundleTextSnapshot(const QByteArray& bytes)
 {
-    return bundleSnapshot(bytes, true, [](const QByteArray& data) {
-        QString text = QString::fromUtf8(data);
-        text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-        return text;
-    });
+    return bundleSnapshot(bytes, true, &trackedText);
 }
 
 QMap<QString, QString> bundleHashSnapshot(const QByteArray& bytes)

@@ -269,7 +269,7 @@ void Workspace::keepBaseOf(const core::ContentId& id)
     if (!record_.contains(path) || record_.holdBase(path))
         return;
     if (const core::ContentObject* object = project_->find(id))
-        record_.keepBase(path, QJsonDocument(objectToJson(*object)).toJson(QJsonDocument::Indented));
+        record_.keepBase(path, objectFileBytes(*object));
 }
 
 // ---- The record of the disk ----
@@ -556,16 +556,15 @@ bool Workspace::writesCurrentLocation(const QString& folder, const QString& proj
 
 QString Workspace::describeFile(const QString& relativePath) const
 {
-    if (relativePath == u"project.json"_s)
+    const ProjectDataFile file = projectDataFileOf(relativePath);
+    if (file.role == ProjectDataFile::Role::Settings)
         return u"The project settings"_s;
-    const QString name = QFileInfo(relativePath).completeBaseName();
-    const auto id = core::ContentId::fromString(name);
-    if (relativePath.startsWith(u"taxonomy/"_s)) {
-        if (const core::Category* category = project_->taxonomy().find(id))
+    if (file.role == ProjectDataFile::Role::Category) {
+        if (const core::Category* category = project_->taxonomy().find(file.id))
             return u"The category \u201c%1\u201d"_s.arg(category->name());
         return u"A codex category"_s;
     }
-    const core::ContentObject* object = project_->find(id);
+    const core::ContentObject* object = project_->find(file.id);
     if (!object)
         return u"An object the open project no longer has"_s;
     const QJsonObject json = objectToJson(*object);
@@ -883,10 +882,11 @@ Workspace::DiskMerge Workspace::mergeWithDisk()
         // before the merged files are saved.
         if (const auto remote = sides->remote.constFind(path); remote != sides->remote.cend())
             record_.keepBase(path, remote->toUtf8());
-        if (path.startsWith(u"taxonomy/"_s))
+        const ProjectDataFile file = projectDataFileOf(path);
+        if (file.role == ProjectDataFile::Role::Category)
             changes.touchCategories();
-        else if (path.startsWith(u"objects/"_s))
-            changes.touchObject(core::ContentId::fromString(QFileInfo(path).completeBaseName()));
+        else if (file.role == ProjectDataFile::Role::Object)
+            changes.touchObject(file.id);
     }
     undoStack_.markNeverClean();
     result.merged = true;

@@ -2,11 +2,13 @@
 
 #include "app/storage/backups.h"
 #include "app/storage/categoryfile.h"
+#include "app/storage/mappedfile.h"
 #include "app/storage/objectfiles.h"
 #include "app/storage/projectfilecopy.h"
 #include "app/storage/projectsettingsfile.h"
 #include "app/storage/singlefile.h"
 #include "app/storage/staletemporaries.h"
+#include "app/storage/zipreader.h"
 #include "core/project.h"
 
 #include <QCryptographicHash>
@@ -225,6 +227,13 @@ Workspace::openWithLayout(const QString& path, const WorkingCopyLayout& givenLay
         workspace->fileStamp_ = stampBefore;
         workspace->fileStampTakenAt_ = takenAt;
     }
+    // The members as the working folder holds them, read from the file only while its stamp
+    // vouches that it is still the version the folder was prepared from.
+    if (workspace->fileStampSettled()) {
+        const MappedFile file(absoluteFile, kMaxProjectFileSize);
+        if (file.isOk() && ProjectFileRecord::stampOf(absoluteFile) == workspace->fileStamp_)
+            workspace->recordFileMembers(file.bytes());
+    }
     return workspace;
 }
 
@@ -309,6 +318,7 @@ void Workspace::adoptDiskAsBase()
         return;
     }
     recordFileStamp();
+    fileMembers_.reset();
     const auto content = readProjectFile(projectFilePath_);
     if (!content) {
         fileSha256_.clear();
@@ -332,9 +342,7 @@ bool Workspace::projectFileChanged() const
         return true;
     // Written again within the same tick of the file system's clock, the file would keep its
     // stamp: while that can still be so, only its bytes tell.
-    const std::int64_t granularity =
-        fileStamp_->modified % 1'000'000'000 == 0 ? 2'000'000'000 : 20'000'000;
-    if (fileStamp_->modified + granularity <= fileStampTakenAt_ || fileSha256_.isEmpty())
+    if (fileStampSettled() || fileSha256_.isEmpty())
         return false;
     QFile file(projectFilePath_);
     if (!file.open(QIODevice::ReadOnly))
@@ -342,6 +350,23 @@ bool Workspace::projectFileChanged() const
     QCryptographicHash hash(QCryptographicHash::Sha256);
     hash.addData(&file);
     return QString::fromLatin1(hash.result().toHex()) != fileSha256_;
+}
+
+bool Workspace::fileStampSettled() const
+{
+    if (!fileStamp_)
+        return false;
+    const std::int64_t granularity =
+        fileStamp_->modified % 1'000'000'000 == 0 ? 2'000'000'000 : 20'000'000;
+    return fileStamp_->modified + granularity <= fileStampTakenAt_;
+}
+
+void Workspace::recordFileMembers(const QByteArray& bytes)
+{
+    fileMembers_.reset();
+    const ZipReader reader(bytes);
+    if (const auto members = bundleMemberPaths(reader))
+        fileMembers_ = BundleMemberSums::of(reader, *members);
 }
 
 const QSet<QString>& Workspace::changedTextFiles() const
@@ -664,6 +689,9 @@ std::optional<QString> Workspace::saveTo(const QString& givenFolder,
         before = record_;
     core::ChangeSet everything;
     everything.touchEverything();
+    // Once files are written, the working folder may hold what no version of the file holds:
+    // until a save succeeds, another program's change is taken in by a reload.
+    fileMembers_.reset();
     SaveConflict conflict;
     if (auto error = saveProjectChanges(*project_, folder, record,
                                         inPlace ? undoStack_.changes() : everything,
@@ -698,8 +726,13 @@ std::optional<QString> Workspace::saveTo(const QString& givenFolder,
     recordFileStamp();
     // Another program may have replaced the file right after it was written: the stamp just
     // taken would then be of its file, and its change would go unseen.
-    if (hasProjectFile() && !fileSha.isEmpty() && fileSha256Hex(projectFilePath_) != fileSha)
-        fileStamp_.reset();
+    if (hasProjectFile() && !fileSha.isEmpty()) {
+        const MappedFile file(projectFilePath_, kMaxProjectFileSize);
+        if (!file.isOk() || sha256Hex(file.bytes()) != fileSha)
+            fileStamp_.reset();
+        else
+            recordFileMembers(file.bytes());
+    }
     if (moved) {
         record_ = std::move(elsewhere);
         record_.recordOtherTextFiles();
@@ -763,6 +796,7 @@ std::optional<QString> Workspace::reload()
     std::optional<ProjectFileRecord::Stamp> stampBefore;
     std::int64_t takenAt = 0;
     QString fileSha;
+    QByteArray members; // the bytes the working folder was unpacked from
     if (hasProjectFile()) {
         takenAt = clockNow();
         stampBefore = ProjectFileRecord::stampOf(projectFilePath_);
@@ -779,6 +813,7 @@ std::optional<QString> Workspace::reload()
             return extracted.error();
         fileSha = sha256Hex(content->bytes);
         writeWorkingCopyMarker(folderPath_, {projectFilePath_, fileSha});
+        members = content->bytes;
     } else if (auto missing = checkProjectFolder(folderPath_)) {
         // A vanished folder would load as an empty project and replace the only copy left.
         return missing;
@@ -803,6 +838,9 @@ std::optional<QString> Workspace::reload()
     fileStamp_ = stampBefore;
     fileStampTakenAt_ = takenAt;
     fileSha256_ = fileSha;
+    fileMembers_.reset();
+    if (hasProjectFile())
+        recordFileMembers(members);
     adoptedFileBase_.reset();
     record_ = std::move(record);
     hashSnapshot_ = hashSnapshot(folderPath_);

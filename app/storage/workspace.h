@@ -230,6 +230,26 @@ private:
     QStringList filesChangedOnDisk() const;
     QString outsideChangeMessage(const QStringList& changed, bool partial) const;
 
+    // The project as the disk holds it, read but not yet taken in.
+    struct DiskProject
+    {
+        std::unique_ptr<core::Project> project;
+        ProjectFileRecord record;
+        bool misnamed = false;
+        FolderWatch watch;
+        // For a project file: its stamp before it was read, and the bytes unpacked.
+        std::optional<ProjectFileRecord::Stamp> stamp;
+        std::int64_t stampTakenAt = 0;
+        QString fileSha256;
+        QByteArray fileBytes;
+    };
+    // Reads the project from disk (unpacking a project file into its working folder anew);
+    // the open project stays as it is.
+    std::expected<DiskProject, QString> readDisk();
+    // Replaces the open project and everything known of the disk by what was read, with an
+    // empty undo history.
+    void takeDisk(DiskProject disk);
+
     QString libraryBasePath() const;
     // Keeps the merge base of an object about to be changed for the first time.
     void keepBaseOf(const core::ContentId& id);

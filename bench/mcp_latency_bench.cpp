@@ -6,6 +6,7 @@
 // of the same files in this process. KS_MCP_SERVER in the environment names another server
 // binary to measure.
 
+#include "app/storage/singlefile.h"
 #include "bench/benchproject.h"
 #include "tests/support/outsiderace.h"
 
@@ -44,6 +45,16 @@ public:
         : owned_(std::make_unique<ks::bench::BenchFolder>(objects)), bench_(*owned_)
     {
         start();
+    }
+    // On a project file packed from a fresh folder: projectFile() names it.
+    ServerSession(int objects, const QString& projectFileName)
+        : owned_(std::make_unique<ks::bench::BenchFolder>(objects)), bench_(*owned_)
+    {
+        if (bench_.folder.isEmpty())
+            return;
+        projectFile_ = bench_.dir.filePath(projectFileName);
+        if (ks::app::writeProjectFile(bench_.folder, projectFile_))
+            start();
     }
     // On a folder that the calls leave as it is, shared between sessions.
     explicit ServerSession(const ks::bench::BenchFolder& folder) : bench_(folder) { start(); }
@@ -101,6 +112,7 @@ public:
     }
     qint64 peakResidentBytes() const { return residentBytes("VmHWM:"); }
     const QString& folder() const { return bench_.folder; }
+    const QString& projectFile() const { return projectFile_; }
 
 private:
     void start()
@@ -122,7 +134,8 @@ private:
             close(fromServer[0]);
             // Working copies and backups go below the scratch folder, never the user's.
             ks::bench::useScratchHome(home);
-            const QByteArray project = QFile::encodeName(bench_.folder);
+            const QByteArray project =
+                QFile::encodeName(projectFile_.isEmpty() ? bench_.folder : projectFile_);
             execl(server.constData(), server.constData(), project.constData(), nullptr);
             _exit(127);
         }
@@ -151,6 +164,7 @@ private:
 
     std::unique_ptr<ks::bench::BenchFolder> owned_;
     const ks::bench::BenchFolder& bench_;
+    QString projectFile_;
     pid_t pid_ = -1;
     int in_ = -1;
     int out_ = -1;
@@ -291,9 +305,12 @@ void mcpGetManuscriptTree(benchmark::State& state)
 // save), then the agent reads that document: the call pays for taking the change in. The
 // rewrite is outside the timing. peak_MiB is the server's peak resident set at the end,
 // peak_before_MiB the same before the first rewrite.
-void mcpFirstCallAfterOutsideChange(benchmark::State& state)
+void firstCallAfterOutsideChange(benchmark::State& state, bool projectFile)
 {
-    ServerSession server(int(state.range(0)));
+    const auto session =
+        projectFile ? std::make_unique<ServerSession>(int(state.range(0)), u"Bench.kestrine"_s)
+                    : std::make_unique<ServerSession>(int(state.range(0)));
+    ServerSession& server = *session;
     if (!server.ok()) {
         state.SkipWithError("the server did not start");
         return;
@@ -334,6 +351,11 @@ void mcpFirstCallAfterOutsideChange(benchmark::State& state)
             state.SkipWithError("could not replace the document file");
             break;
         }
+        // The other program writes the whole archive anew, as it would.
+        if (projectFile && !ks::app::writeProjectFile(server.folder(), server.projectFile())) {
+            state.SkipWithError("could not write the project file");
+            break;
+        }
         const auto start = std::chrono::steady_clock::now();
         const QByteArray reply =
             server.callTool(id, u"get_document"_s, {{u"title"_s, target.title}});
@@ -348,6 +370,18 @@ void mcpFirstCallAfterOutsideChange(benchmark::State& state)
     report(state, millis, server);
     state.counters["peak_before_MiB"] = peakBefore / (1024 * 1024);
     state.counters["peak_MiB"] = double(server.peakResidentBytes()) / (1024 * 1024);
+}
+
+void mcpFirstCallAfterOutsideChange(benchmark::State& state)
+{
+    firstCallAfterOutsideChange(state, false);
+}
+
+// The same for a project file that another program packs again whole with one document
+// changed. A project file holds at most 65,535 members, so there is no 100,000-object row.
+void mcpFirstCallAfterOutsideChangeToAProjectFile(benchmark::State& state)
+{
+    firstCallAfterOutsideChange(state, true);
 }
 
 // Spawn to the first reply (the server opens the project before it reads a line), against
@@ -434,5 +468,10 @@ KS_SERVER_ROWS(mcpSearchCommonTitleWord, 100, 20);
 KS_SERVER_ROWS(mcpSearchRareTitleWord, 100, 20);
 KS_SERVER_ROWS(mcpGetManuscriptTree, 60, 15);
 KS_SERVER_ROWS(mcpFirstCallAfterOutsideChange, 40, 20);
+BENCHMARK(mcpFirstCallAfterOutsideChangeToAProjectFile)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Iterations(20)
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace

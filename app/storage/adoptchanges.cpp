@@ -1,56 +1,33 @@
-// Taking in another program's changes to a project folder file by file: what a reload would
-// read anew, at the cost of the files that changed instead of the whole project.
+// Taking in another program's changes to a project folder, or to a project file's members,
+// file by file: what a reload would read anew, at the cost of the files that changed instead
+// of the whole project.
 
 #include "app/storage/foldersnapshot.h"
+#include "app/storage/mappedfile.h"
 #include "app/storage/objectfiles.h"
 #include "app/storage/projectfolder.h"
 #include "app/storage/reconcile.h"
+#include "app/storage/singlefile.h"
+#include "app/storage/workingcopy.h"
 #include "app/storage/workspace.h"
+#include "app/storage/zipreader.h"
 #include "core/changeset.h"
 #include "core/project.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
-#include <QJsonDocument>
-#include <QJsonParseError>
+#include <QHash>
 
 #include <algorithm>
+#include <chrono>
+#include <utility>
 
 namespace ks::app {
 
 namespace {
 
 using namespace Qt::StringLiterals;
-
-enum class PathRole {
-    Object,       // an object file named by its object's id
-    OtherData,    // project.json, a category file, or an object file under another name
-    NotProjectData,
-};
-
-// What the loader makes of a relative path: it reads the ".json" files (the suffix in any
-// letter case) directly in objects/ and taxonomy/ that are not hidden, and project.json.
-PathRole roleOf(const QString& relative, core::ContentId& id)
-{
-    if (relative == u"project.json"_s)
-        return PathRole::OtherData;
-    const qsizetype slash = relative.indexOf(u'/');
-    if (slash < 0)
-        return PathRole::NotProjectData;
-    const QStringView folder = QStringView(relative).first(slash);
-    const QStringView name = QStringView(relative).sliced(slash + 1);
-    if (name.contains(u'/') || name.startsWith(u'.')
-        || !name.endsWith(u".json"_s, Qt::CaseInsensitive))
-        return PathRole::NotProjectData;
-    if (folder == u"taxonomy"_s)
-        return PathRole::OtherData;
-    if (folder != u"objects"_s)
-        return PathRole::NotProjectData;
-    id = core::ContentId::fromString(name.chopped(5).toString());
-    if (id.isNull() || id.toString() + u".json"_s != name)
-        return PathRole::OtherData;
-    return PathRole::Object;
-}
 
 // One changed object file, read and reconciled, before anything is applied.
 struct Incoming
@@ -69,23 +46,148 @@ struct Incoming
     bool differsFromDisk = false;
 };
 
-std::unique_ptr<core::ContentObject> objectFromText(const QString& text)
+std::int64_t clockNow()
 {
-    QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(text.toUtf8(), &error);
-    if (error.error != QJsonParseError::NoError || !document.isObject())
-        return nullptr;
-    const QJsonObject json = document.object();
-    const core::ContentId id = idFromJson(json.value(u"id"_s));
-    const auto kind = core::objectKindFromString(json.value(u"type"_s).toString());
-    if (id.isNull() || !kind)
-        return nullptr;
-    return objectFromJson(id, *kind, json);
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(
+               std::chrono::system_clock::now().time_since_epoch())
+        .count();
+}
+
+bool writeInto(const QDir& folder, const QString& relative, const QByteArray& bytes)
+{
+    const QString path = folder.filePath(relative);
+    return QDir().mkpath(QFileInfo(path).absolutePath()) && writeFileAtomically(path, bytes);
+}
+
+bool removeFrom(const QDir& folder, const QString& relative)
+{
+    const QString path = folder.filePath(relative);
+    return !QFileInfo::exists(path) || QFile::remove(path);
+}
+
+// Brings a project file's working folder in step with the members taken in, and stamps the
+// object files written. Every member is read before the first file is written, so a damaged
+// one leaves the folder as it was; false on any failure, after which only a reload (which
+// unpacks the file afresh) brings folder and project together again.
+template <typename MemberData>
+bool updateWorkingFolder(const QDir& folder, const QHash<QString, QString>& storedNames,
+                         std::vector<Incoming>& incoming, const QStringList& otherFiles,
+                         const MemberData& memberData)
+{
+    std::vector<std::pair<QString, std::optional<QByteArray>>> others;
+    for (const QString& relative : otherFiles) {
+        std::optional<QByteArray> bytes;
+        if (storedNames.contains(relative)) {
+            bytes = memberData(relative);
+            if (!bytes)
+                return false;
+        }
+        others.emplace_back(relative, std::move(bytes));
+    }
+    // Until the marker says otherwise the folder is in step with no version of the file.
+    if (!invalidateWorkingCopyMarker(folder.path()))
+        return false;
+    for (Incoming& in : incoming) {
+        if (!in.onDisk) {
+            if (!removeFrom(folder, in.relative))
+                return false;
+            continue;
+        }
+        if (!writeInto(folder, in.relative, in.bytes))
+            return false;
+        in.stamp = ProjectFileRecord::stampOf(folder.filePath(in.relative));
+    }
+    for (const auto& [relative, bytes] : others)
+        if (bytes ? !writeInto(folder, relative, *bytes) : !removeFrom(folder, relative))
+            return false;
+    return true;
 }
 
 } // namespace
 
+struct Workspace::ArchiveChange
+{
+    const ZipReader& reader;
+    // The stored name of every member, by path.
+    QHash<QString, QString> storedNames;
+    BundleMemberSums sums;
+    QString sha256;
+    std::optional<ProjectFileRecord::Stamp> stamp;
+    std::int64_t stampTakenAt = 0;
+};
+
 Workspace::Adoption Workspace::adoptExternalChanges()
+{
+    Adoption result;
+    if (!hasSaveLocation())
+        return result;
+    if (hasProjectFile())
+        return adoptProjectFileChanges();
+    if (undoStack_.isInMacro()) {
+        result.outcome = AdoptOutcome::Refused;
+        result.error = u"An edit is under way; the project on disk is taken in after it."_s;
+        return result;
+    }
+    QStringList changed = changedTextFiles().values();
+    if (changed.isEmpty())
+        return result;
+    return adoptChangedFiles(std::move(changed), nullptr);
+}
+
+Workspace::Adoption Workspace::adoptProjectFileChanges()
+{
+    Adoption result;
+    if (!projectFileChanged())
+        return result;
+    if (undoStack_.isInMacro()) {
+        result.outcome = AdoptOutcome::Refused;
+        result.error = u"An edit is under way; the project on disk is taken in after it."_s;
+        return result;
+    }
+    // Whatever cannot be compared member by member is read anew whole, as before.
+    result.outcome = AdoptOutcome::NeedsReload;
+    if (!fileMembers_ || adoptedFileBase_)
+        return result;
+    const std::int64_t takenAt = clockNow();
+    const auto stamp = ProjectFileRecord::stampOf(projectFilePath_);
+    const MappedFile file(projectFilePath_, kMaxProjectFileSize);
+    if (!file.isOk())
+        return result;
+    const ZipReader reader(file.bytes());
+    const auto members = bundleMemberPaths(reader);
+    if (!members)
+        return result;
+    auto sums = BundleMemberSums::of(reader, *members);
+    if (!sums)
+        return result;
+    ArchiveChange archive{reader, {}, std::move(*sums), {}, stamp, takenAt};
+    archive.storedNames.reserve(qsizetype(members->size()));
+    QStringList changed;
+    bool hasProjectJson = false;
+    qsizetype kept = 0;
+    for (const BundleMember& member : *members) {
+        archive.storedNames.insert(member.path, member.storedName);
+        hasProjectJson = hasProjectJson || member.path == u"project.json"_s;
+        if (!fileMembers_->contains(member.path))
+            changed.append(member.path);
+        else if (++kept, !fileMembers_->matches(member.path, reader, member.storedName))
+            changed.append(member.path);
+    }
+    if (!hasProjectJson)
+        return result; // half written, or no project at all: a reload says which
+    // Members that went are among the files the working folder holds.
+    if (kept != fileMembers_->count()) {
+        QStringList held = record_.paths() + hashSnapshot_.keys();
+        for (const QString& path : std::as_const(held))
+            if (fileMembers_->contains(path) && !archive.sums.contains(path))
+                changed.append(path);
+    }
+    archive.sha256 = sha256Hex(file.bytes());
+    return adoptChangedFiles(std::move(changed), &archive);
+}
+
+Workspace::Adoption Workspace::adoptChangedFiles(QStringList changed,
+                                                 const ArchiveChange* archive)
 {
     using Outcome = AdoptOutcome;
     Adoption result;
@@ -94,50 +196,62 @@ Workspace::Adoption Workspace::adoptExternalChanges()
         result.error = std::move(error);
         return result;
     };
-    if (!hasSaveLocation())
+    const auto needsReload = [&result] {
+        result.outcome = Outcome::NeedsReload;
         return result;
-    // The archive is replaced whole; its working folder is this program's own.
-    if (hasProjectFile()) {
-        if (projectFileChanged())
-            result.outcome = Outcome::NeedsReload;
-        return result;
+    };
+    if (!archive) {
+        // A vanished folder reads as files deleted one by one: it must not empty the project.
+        if (auto missing = checkProjectFolder(folderPath_))
+            return refuse(*missing);
+        const QString objectsFolder = objectsFolderPath(folderPath_);
+        if (QFileInfo objects(objectsFolder); objects.exists() && !objects.isDir())
+            return refuse(u"Cannot read folder: %1"_s.arg(objectsFolder));
     }
-    if (undoStack_.isInMacro())
-        return refuse(u"An edit is under way; the project on disk is taken in after it."_s);
-    QStringList changed = changedTextFiles().values();
-    if (changed.isEmpty())
-        return result;
-    // A vanished folder reads as files deleted one by one: it must not empty the project.
-    if (auto missing = checkProjectFolder(folderPath_))
-        return refuse(*missing);
-    const QString objectsFolder = objectsFolderPath(folderPath_);
-    if (QFileInfo objects(objectsFolder); objects.exists() && !objects.isDir())
-        return refuse(u"Cannot read folder: %1"_s.arg(objectsFolder));
+    // A member's bytes, checked against the CRC-32 its archive records.
+    const auto memberData = [archive](const QString& relative) -> std::optional<QByteArray> {
+        const auto stored = archive->storedNames.constFind(relative);
+        if (stored == archive->storedNames.cend())
+            return std::nullopt;
+        return archive->reader.fileData(*stored);
+    };
 
     // Name order, as a load goes, so that the first bad file is the one a load would name.
     std::sort(changed.begin(), changed.end());
     const QDir folder(folderPath_);
     const core::ChangeSet& changes = undoStack_.changes();
     std::vector<Incoming> incoming;
-    QStringList otherTexts;
+    // Files beside the project data: notes, and in a project file any other member.
+    QStringList otherFiles;
     for (const QString& relative : std::as_const(changed)) {
-        core::ContentId id;
-        switch (roleOf(relative, id)) {
-        case PathRole::OtherData:
+        const ProjectDataFile file = projectDataFileOf(relative);
+        if (file.role == ProjectDataFile::Role::None) {
+            otherFiles.append(relative);
+            continue;
+        }
+        // project.json, a category, or an object file under another name: a load decides.
+        if (file.role != ProjectDataFile::Role::Object || !file.namedById) {
             result.outcome = Outcome::NeedsReload;
             return result;
-        case PathRole::NotProjectData:
-            otherTexts.append(relative);
-            continue;
-        case PathRole::Object:
-            break;
         }
+        const core::ContentId id = file.id;
         Incoming in;
         in.relative = relative;
         in.id = id;
         const QString path = folder.filePath(relative);
-        if (QFileInfo::exists(path)) {
-            ObjectFileRead read = readObjectFile(path);
+        std::optional<ObjectFileRead> found;
+        if (!archive) {
+            if (QFileInfo::exists(path))
+                found = readObjectFile(path);
+        } else if (archive->storedNames.contains(relative)) {
+            // The message names the file as a load of the working folder would.
+            auto bytes = memberData(relative);
+            if (!bytes)
+                return needsReload();
+            found = objectFromFileBytes(std::move(*bytes), path);
+        }
+        if (found) {
+            ObjectFileRead& read = *found;
             if (!read.error.isEmpty())
                 return refuse(read.error);
             // A copy of another object's file under this name: a load decides.
@@ -157,8 +271,9 @@ Workspace::Adoption Workspace::adoptExternalChanges()
             // the desktop program's review makes, against the file as last loaded or saved.
             const std::optional<QString> local =
                 mine ? std::optional<QString>(objectFileText(*mine)) : std::nullopt;
-            const auto baseBytes =
-                record_.recordedBytes(relative, in.onDisk ? &in.bytes : nullptr);
+            // A project file's working folder still holds the version last loaded or saved.
+            const auto baseBytes = record_.recordedBytes(
+                relative, in.onDisk && !archive ? &in.bytes : nullptr);
             const std::optional<QString> base =
                 baseBytes ? std::optional<QString>(trackedText(*baseBytes)) : std::nullopt;
             const bool unchangedHere =
@@ -187,7 +302,8 @@ Workspace::Adoption Workspace::adoptExternalChanges()
                     in.differsFromDisk = true;
                 } else if (!in.onDisk
                            || !sameFileContent(relative, entry->resolvedText, remote)) {
-                    in.object = objectFromText(entry->resolvedText);
+                    in.object =
+                        objectFromFileBytes(entry->resolvedText.toUtf8(), relative).object;
                     if (!in.object || in.object->id() != id)
                         return refuse(
                             u"the merged file '%1' would not be valid"_s.arg(relative));
@@ -205,6 +321,9 @@ Workspace::Adoption Workspace::adoptExternalChanges()
         result.outcome = Outcome::Refused;
         return result;
     }
+    if (archive && !updateWorkingFolder(folder, archive->storedNames, incoming, otherFiles,
+                                           memberData))
+        return needsReload();
 
     // Everything read and merged: now the history, the objects and the record follow.
     core::ChangeSet adopted;
@@ -229,8 +348,20 @@ Workspace::Adoption Workspace::adoptExternalChanges()
         changedOnDisk_.remove(in.relative);
         differsFromDisk = differsFromDisk || in.differsFromDisk;
     }
-    for (const QString& relative : std::as_const(otherTexts))
-        takeInTextFile(relative);
+    for (const QString& relative : std::as_const(otherFiles)) {
+        if (isTrackedTextPath(relative))
+            takeInTextFile(relative);
+        else
+            takeInOtherFile(relative);
+    }
+    if (archive) {
+        // The working folder is in step with this version of the file now.
+        fileSha256_ = archive->sha256;
+        fileStamp_ = archive->stamp;
+        fileStampTakenAt_ = archive->stampTakenAt;
+        fileMembers_ = archive->sums;
+        writeWorkingCopyMarker(folderPath_, {projectFilePath_, fileSha256_});
+    }
     if (differsFromDisk)
         undoStack_.markNeverClean();
     undoStack_.noteOutsideChange();

@@ -328,9 +328,7 @@ ProjectFileRecord::Digest ProjectFileRecord::digestOf(const QByteArray& bytes)
     Digest digest;
     digest.rawSize = bytes.size();
     digest.carriageReturns = bytes.contains('\r');
-    QByteArray text = bytes;
-    if (digest.carriageReturns)
-        text.replace("\r\n", "\n");
+    const QByteArray text = trackedTextBytes(bytes);
     digest.size = text.size();
     digest.first = qHashBits(text.constData(), std::size_t(text.size()), firstSeed);
     digest.second = qHashBits(text.constData(), std::size_t(text.size()), secondSeed);

@@ -78,8 +78,15 @@ QStringList projectFolderFiles(const QString& folder)
 // the same text from either side.
 QString trackedText(const QByteArray& bytes)
 {
-    QString text = QString::fromUtf8(bytes);
-    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    return QString::fromUtf8(trackedTextBytes(bytes));
+}
+
+QByteArray trackedTextBytes(const QByteArray& bytes)
+{
+    if (!bytes.contains('\r'))
+        return bytes;
+    QByteArray text = bytes;
+    text.replace("\r\n", "\n");
     return text;
 }
 

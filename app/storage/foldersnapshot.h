@@ -7,6 +7,7 @@
 // with "\r\n" turned into "\n"; the hash snapshot holds every other file as the lower-case
 // hexadecimal SHA-1 of its bytes.
 
+#include <QByteArray>
 #include <QMap>
 #include <QSet>
 #include <QString>
@@ -41,6 +42,8 @@ QStringList projectFolderFiles(const QString& folder);
 // A tracked text file's bytes as the snapshots and the merges see them: UTF-8, with "\r\n"
 // read as "\n".
 QString trackedText(const QByteArray& bytes);
+// The same before decoding: the bytes with "\r\n" turned into "\n".
+QByteArray trackedTextBytes(const QByteArray& bytes);
 
 // Snapshots of a folder; a missing folder or an unreadable file only makes them smaller.
 QMap<QString, QString> textSnapshot(const QString& folder);

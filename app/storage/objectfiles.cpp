@@ -27,6 +27,7 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QJsonParseError>
 
 #include <set>
 
@@ -146,9 +147,23 @@ void readCommonObjectKeys(core::ContentObject& object, const QJsonObject& json)
     object.setAiExcluded(json.value(QLatin1String("aiExcluded")).toBool(false));
 }
 
+QByteArray objectFileBytes(const core::ContentObject& object)
+{
+    return QJsonDocument(objectToJson(object)).toJson(QJsonDocument::Indented);
+}
+
 QString objectFileText(const core::ContentObject& object)
 {
-    return QString::fromUtf8(QJsonDocument(objectToJson(object)).toJson(QJsonDocument::Indented));
+    return QString::fromUtf8(objectFileBytes(object));
+}
+
+std::optional<QJsonObject> jsonObjectFromBytes(const QByteArray& bytes)
+{
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(bytes, &error);
+    if (error.error != QJsonParseError::NoError || !document.isObject())
+        return std::nullopt;
+    return document.object();
 }
 
 QJsonObject objectToJson(const core::ContentObject& object)

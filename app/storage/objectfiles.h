@@ -6,6 +6,7 @@
 #include "core/enumnames.h"
 #include "core/id.h"
 
+#include <QByteArray>
 #include <QDateTime>
 #include <QJsonObject>
 #include <QJsonValue>
@@ -13,6 +14,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 
 namespace ks::app {
@@ -20,8 +22,13 @@ namespace ks::app {
 // The object's full JSON form: "id", "type", the common keys that differ from their
 // defaults, then the keys of its kind. An object of no known class keeps the common keys.
 QJsonObject objectToJson(const core::ContentObject& object);
-// The object's file as a save writes it (indented JSON), as text.
+// The object's file as a save writes it (indented JSON), as bytes and as text.
+QByteArray objectFileBytes(const core::ContentObject& object);
 QString objectFileText(const core::ContentObject& object);
+
+// The top-level JSON object of a file's bytes; nothing when they are not JSON or hold
+// anything else at the top.
+std::optional<QJsonObject> jsonObjectFromBytes(const QByteArray& bytes);
 
 // A new object of the kind, read by that kind's reader, with the common keys applied
 // afterwards. A kind without a reader (or outside the table) gives a plain ContentObject of

@@ -1,12 +1,12 @@
 #include "app/storage/objectmerge.h"
 
+#include "app/storage/objectfiles.h"
 #include "app/storage/threewaymerge.h"
 #include "app/timeline/htmltext.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QJsonParseError>
 #include <QJsonValue>
 #include <QRegularExpression>
 #include <QSet>
@@ -115,11 +115,7 @@ std::optional<QJsonObject> parseObject(const QString& text)
 {
     if (text.isEmpty())
         return QJsonObject();
-    QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(text.toUtf8(), &error);
-    if (error.error != QJsonParseError::NoError || !document.isObject())
-        return std::nullopt;
-    return document.object();
+    return jsonObjectFromBytes(text.toUtf8());
 }
 
 bool isJsonPath(const QString& path)

@@ -12,7 +12,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
-#include <QJsonParseError>
 #include <QSaveFile>
 #include <QScopeGuard>
 
@@ -40,6 +39,14 @@ const QString objectsName = u"objects"_s;
 const QString taxonomyName = u"taxonomy"_s;
 const QString projectJsonName = u"project.json"_s;
 
+// A name the loader reads in a data folder: a ".json" file (the suffix in any letter case)
+// that is not hidden.
+bool isDataFileName(QStringView name)
+{
+    return !name.startsWith(u'.') && !name.contains(u'/')
+           && name.endsWith(u".json"_s, Qt::CaseInsensitive);
+}
+
 // The names of the ".json" files in a folder, in name order, as QDir lists them with that
 // name filter and QDir::Files: hidden entries left out, the suffix in any letter case, a link
 // counted when it leads to a regular file. The listing's entry types spare a stat for every
@@ -65,7 +72,7 @@ QStringList jsonFilesIn(const QString& folder, bool* readable = nullptr)
         if (entry->d_name[0] == '.')
             continue;
         QString name = QFile::decodeName(entry->d_name);
-        if (!name.endsWith(u".json"_s, Qt::CaseInsensitive))
+        if (!isDataFileName(name))
             continue;
         if (entry->d_type != DT_REG) {
             struct stat status;
@@ -135,14 +142,10 @@ std::variant<JsonFile, QString> readJsonFile(const QString& path,
         return u"Cannot read file: %1"_s.arg(path);
     if (stamp)
         *stamp = taken;
-    JsonFile result;
-    result.bytes = std::move(*bytes);
-    QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(result.bytes, &error);
-    if (error.error != QJsonParseError::NoError || !document.isObject())
+    auto object = jsonObjectFromBytes(*bytes);
+    if (!object)
         return u"Invalid JSON in file: %1"_s.arg(path);
-    result.object = document.object();
-    return result;
+    return JsonFile{std::move(*bytes), std::move(*object)};
 }
 
 #ifdef Q_OS_WIN
@@ -382,25 +385,38 @@ std::variant<QJsonObject, QString> readJsonObject(const QString& path)
     return std::get<JsonFile>(std::move(read)).object;
 }
 
-ObjectFileRead readObjectFile(const QString& path)
+ObjectFileRead objectFromFileBytes(QByteArray bytes, const QString& path)
 {
     ObjectFileRead result;
-    // Stamped before reading: a change made meanwhile shows as a different stamp.
-    auto read = readJsonFile(path, &result.stamp);
-    if (auto* error = std::get_if<QString>(&read)) {
-        result.error = *error;
+    const auto json = jsonObjectFromBytes(bytes);
+    if (!json) {
+        result.error = u"Invalid JSON in file: %1"_s.arg(path);
         return result;
     }
-    JsonFile& file = std::get<JsonFile>(read);
-    const core::ContentId id = idFromJson(file.object.value(u"id"_s));
-    const auto kind = core::objectKindFromString(file.object.value(u"type"_s).toString());
+    const core::ContentId id = idFromJson(json->value(u"id"_s));
+    const auto kind = core::objectKindFromString(json->value(u"type"_s).toString());
     if (!id.isNull() && kind)
-        result.object = objectFromJson(id, *kind, file.object);
+        result.object = objectFromJson(id, *kind, *json);
     if (!result.object) {
         result.error = u"Malformed object file: %1"_s.arg(path);
         return result;
     }
-    result.bytes = std::move(file.bytes);
+    result.bytes = std::move(bytes);
+    return result;
+}
+
+ObjectFileRead readObjectFile(const QString& path)
+{
+    // Stamped before reading: a change made meanwhile shows as a different stamp.
+    std::optional<ProjectFileRecord::Stamp> stamp;
+    auto bytes = ProjectFileRecord::readStamped(path, stamp);
+    if (!bytes) {
+        ObjectFileRead result;
+        result.error = u"Cannot read file: %1"_s.arg(path);
+        return result;
+    }
+    ObjectFileRead result = objectFromFileBytes(std::move(*bytes), path);
+    result.stamp = stamp;
     return result;
 }
 
@@ -707,6 +723,29 @@ std::optional<QString> writeContentPack(const core::Project& project,
             return error;
     }
     return std::nullopt;
+}
+
+ProjectDataFile projectDataFileOf(const QString& relativePath)
+{
+    if (relativePath == projectJsonName)
+        return {ProjectDataFile::Role::Settings, {}, false};
+    const qsizetype slash = relativePath.indexOf(u'/');
+    if (slash < 0)
+        return {};
+    const QStringView folder = QStringView(relativePath).first(slash);
+    const QStringView name = QStringView(relativePath).sliced(slash + 1);
+    if (!isDataFileName(name))
+        return {};
+    ProjectDataFile file;
+    if (folder == taxonomyName)
+        file.role = ProjectDataFile::Role::Category;
+    else if (folder == objectsName)
+        file.role = ProjectDataFile::Role::Object;
+    else
+        return {};
+    file.id = core::ContentId::fromString(name.chopped(5).toString());
+    file.namedById = !file.id.isNull() && fileNameOf(file.id) == name;
+    return file;
 }
 
 bool isProjectDataPath(const QString& relativePath)

@@ -42,6 +42,8 @@ struct ObjectFileRead
     QString error;
 };
 ObjectFileRead readObjectFile(const QString& path);
+// The same for bytes already read (no stamp); path names the file in the messages.
+ObjectFileRead objectFromFileBytes(QByteArray bytes, const QString& path);
 
 // Writes the object as indented JSON through QSaveFile; nothing, or the failure's message.
 std::optional<QString> writeJsonFile(const QString& path, const QJsonObject& object);
@@ -92,6 +94,20 @@ std::optional<QString> writeContentPack(const core::Project& project,
                                         const std::vector<core::ContentId>& objectIds,
                                         const std::vector<core::ContentId>& categoryIds,
                                         const QString& packFolder);
+
+// What the loader makes of a path relative to the project folder ("/" separators): it reads
+// project.json, and the ".json" files (the suffix in any letter case) directly in objects/
+// and taxonomy/ that are not hidden.
+struct ProjectDataFile
+{
+    enum class Role { None, Settings, Category, Object };
+    Role role = Role::None;
+    // For a category or an object file: the id its name gives (null when the name is none),
+    // and whether the name is exactly that id's text and ".json", as a save names the file.
+    core::ContentId id;
+    bool namedById = false;
+};
+ProjectDataFile projectDataFileOf(const QString& relativePath);
 
 // True for "project.json" and for ".json" files directly in "objects/" or "taxonomy/";
 // case-sensitive, "/" separators.

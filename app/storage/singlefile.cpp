@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QIODevice>
+#include <QRandomGenerator>
 #include <QSaveFile>
 #include <QSet>
 #include <QStringList>
@@ -371,11 +372,7 @@ std::optional<QString> fileSha256Hex(const QString& path)
 
 QMap<QString, QString> bundleTextSnapshot(const QByteArray& bytes)
 {
-    return bundleSnapshot(bytes, true, [](const QByteArray& data) {
-        QString text = QString::fromUtf8(data);
-        text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-        return text;
-    });
+    return bundleSnapshot(bytes, true, &trackedText);
 }
 
 QMap<QString, QString> bundleHashSnapshot(const QByteArray& bytes)
@@ -442,6 +439,50 @@ std::expected<std::vector<BundleMember>, QString> bundleMemberPaths(const ZipRea
         }
     }
     return members;
+}
+
+std::uint64_t BundleMemberSums::keyOf(const QString& path)
+{
+    // Drawn once per process: no archive can be made whose paths meet on purpose.
+    static const std::size_t seed = std::size_t(QRandomGenerator::system()->generate64());
+    return std::uint64_t(qHash(path, seed));
+}
+
+namespace {
+
+std::uint64_t sumOf(const ZipReader::Entry& entry)
+{
+    return std::uint64_t(entry.crc32) << 32 | entry.uncompressedSize;
+}
+
+} // namespace
+
+std::optional<BundleMemberSums> BundleMemberSums::of(const ZipReader& reader,
+                                                     const std::vector<BundleMember>& members)
+{
+    BundleMemberSums sums;
+    sums.sums_.reserve(qsizetype(members.size()));
+    for (const BundleMember& member : members) {
+        const auto entry = reader.entry(member.storedName);
+        const std::uint64_t key = keyOf(member.path);
+        if (!entry || sums.sums_.contains(key))
+            return std::nullopt;
+        sums.sums_.insert(key, sumOf(*entry));
+    }
+    return sums;
+}
+
+bool BundleMemberSums::contains(const QString& path) const
+{
+    return sums_.contains(keyOf(path));
+}
+
+bool BundleMemberSums::matches(const QString& path, const ZipReader& reader,
+                               const QString& storedName) const
+{
+    const auto entry = reader.entry(storedName);
+    const auto it = sums_.constFind(keyOf(path));
+    return entry && it != sums_.cend() && *it == sumOf(*entry);
 }
 
 } // namespace ks::app

@@ -3,11 +3,15 @@
 // members stored uncompressed and sorted by path. The file is never edited in place: it is
 // unpacked into a working folder and packed again on save.
 
+#include "app/storage/zipreader.h"
+
 #include <QByteArray>
 #include <QByteArrayView>
+#include <QHash>
 #include <QMap>
 #include <QString>
 
+#include <cstdint>
 #include <expected>
 #include <optional>
 #include <vector>
@@ -15,7 +19,6 @@
 namespace ks::app {
 
 class MappedFile;
-class ZipReader;
 
 // One member of a project file: the cleaned relative path it stands for (the file to create
 // or the snapshot key) and the name as stored in the archive (what the reader is asked for).
@@ -95,5 +98,27 @@ std::optional<QString> cleanBundleMemberName(const QString& name);
 // saying why when its members would unpack to more than a project can hold or than any
 // project file expands to (ZipReader::totalSizeProblem).
 std::expected<std::vector<BundleMember>, QString> bundleMemberPaths(const ZipReader& reader);
+
+// Each member of a project file as its central directory records it (its CRC-32 and size),
+// by path: enough to tell which members another version of the file changed, added or
+// removed without reading or unpacking any member's data. Paths are kept as seeded 64-bit
+// digests, so that a project of tens of thousands of files costs little memory.
+class BundleMemberSums
+{
+public:
+    // Nothing when the members are not those of the reader's archive, or when two paths
+    // cannot be told apart by their digests.
+    static std::optional<BundleMemberSums> of(const ZipReader& reader,
+                                              const std::vector<BundleMember>& members);
+    qsizetype count() const { return sums_.size(); }
+    bool contains(const QString& path) const;
+    // Whether the member the reader indexes under the stored name has the CRC-32 and size
+    // recorded here for the path.
+    bool matches(const QString& path, const ZipReader& reader, const QString& storedName) const;
+
+private:
+    static std::uint64_t keyOf(const QString& path);
+    QHash<std::uint64_t, std::uint64_t> sums_;
+};
 
 } // namespace ks::app

@@ -2,11 +2,13 @@
 
 #include "app/storage/backups.h"
 #include "app/storage/categoryfile.h"
+#include "app/storage/mappedfile.h"
 #include "app/storage/objectfiles.h"
 #include "app/storage/projectfilecopy.h"
 #include "app/storage/projectsettingsfile.h"
 #include "app/storage/singlefile.h"
 #include "app/storage/staletemporaries.h"
+#include "app/storage/zipreader.h"
 #include "core/project.h"
 
 #include <QCryptographicHash>
@@ -88,6 +90,51 @@ std::optional<QByteArray> readBytes(const QString& path)
 QString textOf(const QJsonObject& object)
 {
     return QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Indented));
+}
+
+// Puts the merged files into the project just loaded from the disk, as a load of the folder
+// with those files would read them. Only object files named by their objects' ids are taken
+// so; anything else (project.json, a category, a file under another name, or a disk project
+// that holds such files) is left to a load of a merged copy of the folder: an empty message.
+// A merged file a load would refuse gives that load's message; nothing is changed then.
+std::optional<QString> mergeIntoDiskProject(core::Project& project, bool misnamed,
+                                            const QMap<QString, QString>& writes,
+                                            const std::vector<QString>& deletions,
+                                            const QString& folder)
+{
+    if (misnamed)
+        return QString();
+    const auto objectId = [](const QString& path) {
+        const ProjectDataFile file = projectDataFileOf(path);
+        return file.role == ProjectDataFile::Role::Object && file.namedById
+                   ? file.id
+                   : core::ContentId();
+    };
+    for (const QString& path : deletions)
+        if (objectId(path).isNull())
+            return QString();
+    std::vector<std::unique_ptr<core::ContentObject>> objects;
+    for (auto it = writes.cbegin(); it != writes.cend(); ++it) {
+        const core::ContentId id = objectId(it.key());
+        if (id.isNull())
+            return QString();
+        ObjectFileRead read = objectFromFileBytes(it.value().toUtf8(),
+                                                  QDir(folder).filePath(it.key()));
+        if (!read.error.isEmpty())
+            return u"the merged project would not load: %1"_s.arg(read.error);
+        if (read.object->id() != id)
+            return QString();
+        objects.push_back(std::move(read.object));
+    }
+    for (const QString& path : deletions)
+        project.takeObject(objectId(path));
+    for (auto& object : objects) {
+        if (const core::ContentObject* held = project.find(object->id());
+            held && held->kind() != object->kind())
+            project.takeObject(object->id());
+        project.refillObject(std::move(object));
+    }
+    return std::nullopt;
 }
 
 WorkingCopyLayout absoluteLayout(const WorkingCopyLayout& layout)
@@ -225,6 +272,13 @@ Workspace::openWithLayout(const QString& path, const WorkingCopyLayout& givenLay
         workspace->fileStamp_ = stampBefore;
         workspace->fileStampTakenAt_ = takenAt;
     }
+    // The members as the working folder holds them, read from the file only while its stamp
+    // vouches that it is still the version the folder was prepared from.
+    if (workspace->fileStampSettled()) {
+        const MappedFile file(absoluteFile, kMaxProjectFileSize);
+        if (file.isOk() && ProjectFileRecord::stampOf(absoluteFile) == workspace->fileStamp_)
+            workspace->recordFileMembers(file.bytes());
+    }
     return workspace;
 }
 
@@ -269,7 +323,7 @@ void Workspace::keepBaseOf(const core::ContentId& id)
     if (!record_.contains(path) || record_.holdBase(path))
         return;
     if (const core::ContentObject* object = project_->find(id))
-        record_.keepBase(path, QJsonDocument(objectToJson(*object)).toJson(QJsonDocument::Indented));
+        record_.keepBase(path, objectFileBytes(*object));
 }
 
 // ---- The record of the disk ----
@@ -309,6 +363,7 @@ void Workspace::adoptDiskAsBase()
         return;
     }
     recordFileStamp();
+    fileMembers_.reset();
     const auto content = readProjectFile(projectFilePath_);
     if (!content) {
         fileSha256_.clear();
@@ -332,9 +387,7 @@ bool Workspace::projectFileChanged() const
         return true;
     // Written again within the same tick of the file system's clock, the file would keep its
     // stamp: while that can still be so, only its bytes tell.
-    const std::int64_t granularity =
-        fileStamp_->modified % 1'000'000'000 == 0 ? 2'000'000'000 : 20'000'000;
-    if (fileStamp_->modified + granularity <= fileStampTakenAt_ || fileSha256_.isEmpty())
+    if (fileStampSettled() || fileSha256_.isEmpty())
         return false;
     QFile file(projectFilePath_);
     if (!file.open(QIODevice::ReadOnly))
@@ -342,6 +395,23 @@ bool Workspace::projectFileChanged() const
     QCryptographicHash hash(QCryptographicHash::Sha256);
     hash.addData(&file);
     return QString::fromLatin1(hash.result().toHex()) != fileSha256_;
+}
+
+bool Workspace::fileStampSettled() const
+{
+    if (!fileStamp_)
+        return false;
+    const std::int64_t granularity =
+        fileStamp_->modified % 1'000'000'000 == 0 ? 2'000'000'000 : 20'000'000;
+    return fileStamp_->modified + granularity <= fileStampTakenAt_;
+}
+
+void Workspace::recordFileMembers(const QByteArray& bytes)
+{
+    fileMembers_.reset();
+    const ZipReader reader(bytes);
+    if (const auto members = bundleMemberPaths(reader))
+        fileMembers_ = BundleMemberSums::of(reader, *members);
 }
 
 const QSet<QString>& Workspace::changedTextFiles() const
@@ -556,16 +626,15 @@ bool Workspace::writesCurrentLocation(const QString& folder, const QString& proj
 
 QString Workspace::describeFile(const QString& relativePath) const
 {
-    if (relativePath == u"project.json"_s)
+    const ProjectDataFile file = projectDataFileOf(relativePath);
+    if (file.role == ProjectDataFile::Role::Settings)
         return u"The project settings"_s;
-    const QString name = QFileInfo(relativePath).completeBaseName();
-    const auto id = core::ContentId::fromString(name);
-    if (relativePath.startsWith(u"taxonomy/"_s)) {
-        if (const core::Category* category = project_->taxonomy().find(id))
+    if (file.role == ProjectDataFile::Role::Category) {
+        if (const core::Category* category = project_->taxonomy().find(file.id))
             return u"The category \u201c%1\u201d"_s.arg(category->name());
         return u"A codex category"_s;
     }
-    const core::ContentObject* object = project_->find(id);
+    const core::ContentObject* object = project_->find(file.id);
     if (!object)
         return u"An object the open project no longer has"_s;
     const QJsonObject json = objectToJson(*object);
@@ -665,6 +734,9 @@ std::optional<QString> Workspace::saveTo(const QString& givenFolder,
         before = record_;
     core::ChangeSet everything;
     everything.touchEverything();
+    // Once files are written, the working folder may hold what no version of the file holds:
+    // until a save succeeds, another program's change is taken in by a reload.
+    fileMembers_.reset();
     SaveConflict conflict;
     if (auto error = saveProjectChanges(*project_, folder, record,
                                         inPlace ? undoStack_.changes() : everything,
@@ -699,8 +771,13 @@ std::optional<QString> Workspace::saveTo(const QString& givenFolder,
     recordFileStamp();
     // Another program may have replaced the file right after it was written: the stamp just
     // taken would then be of its file, and its change would go unseen.
-    if (hasProjectFile() && !fileSha.isEmpty() && fileSha256Hex(projectFilePath_) != fileSha)
-        fileStamp_.reset();
+    if (hasProjectFile() && !fileSha.isEmpty()) {
+        const MappedFile file(projectFilePath_, kMaxProjectFileSize);
+        if (!file.isOk() || sha256Hex(file.bytes()) != fileSha)
+            fileStamp_.reset();
+        else
+            recordFileMembers(file.bytes());
+    }
     if (moved) {
         record_ = std::move(elsewhere);
         record_.recordOtherTextFiles();
@@ -758,64 +835,76 @@ std::optional<QString> Workspace::saveAsWithLayout(const QString& projectFilePat
 
 std::optional<QString> Workspace::reload()
 {
-    if (!hasSaveLocation())
-        return u"This project has no save location to reload from."_s;
+    auto disk = readDisk();
+    if (!disk)
+        return disk.error();
+    takeDisk(std::move(*disk));
+    return std::nullopt;
+}
 
-    std::optional<ProjectFileRecord::Stamp> stampBefore;
-    std::int64_t takenAt = 0;
-    QString fileSha;
+std::expected<Workspace::DiskProject, QString> Workspace::readDisk()
+{
+    if (!hasSaveLocation())
+        return std::unexpected(u"This project has no save location to reload from."_s);
+
+    DiskProject disk;
     if (hasProjectFile()) {
-        takenAt = clockNow();
-        stampBefore = ProjectFileRecord::stampOf(projectFilePath_);
+        disk.stampTakenAt = clockNow();
+        disk.stamp = ProjectFileRecord::stampOf(projectFilePath_);
         const auto content = readProjectFile(projectFilePath_);
         if (!content)
-            return u"The project file is not readable right now; try again."_s;
+            return std::unexpected(u"The project file is not readable right now; try again."_s);
         const QString refreshFailed =
             u"Could not refresh the project's working folder: %1"_s.arg(native(folderPath_));
         if (!invalidateWorkingCopyMarker(folderPath_))
-            return refreshFailed;
+            return std::unexpected(refreshFailed);
         if (QFileInfo::exists(folderPath_) && !QDir(folderPath_).removeRecursively())
-            return refreshFailed;
+            return std::unexpected(refreshFailed);
         if (auto extracted = extractProjectFile(projectFilePath_, folderPath_); !extracted)
-            return extracted.error();
-        fileSha = sha256Hex(content->bytes);
-        writeWorkingCopyMarker(folderPath_, {projectFilePath_, fileSha});
+            return std::unexpected(extracted.error());
+        disk.fileSha256 = sha256Hex(content->bytes);
+        writeWorkingCopyMarker(folderPath_, {projectFilePath_, disk.fileSha256});
+        disk.fileBytes = content->bytes;
     } else if (auto missing = checkProjectFolder(folderPath_)) {
         // A vanished folder would load as an empty project and replace the only copy left.
-        return missing;
+        return std::unexpected(*missing);
     }
 
     // Watched from before the files are read, as at opening.
-    FolderWatch watch;
     if (!hasProjectFile())
-        watch.start(folderPath_);
-    ProjectFileRecord record;
-    bool misnamed = false;
-    auto loaded = loadProject(folderPath_, &record, &misnamed);
+        disk.watch.start(folderPath_);
+    auto loaded = loadProject(folderPath_, &disk.record, &disk.misnamed);
     if (!loaded)
-        return loaded.error();
-    record.recordOtherTextFiles();
+        return std::unexpected(loaded.error());
+    disk.project = std::move(*loaded);
+    disk.record.recordOtherTextFiles();
+    return disk;
+}
 
+void Workspace::takeDisk(DiskProject disk)
+{
     // Commands point into the old project: they go before it does.
     undoStack_.reset();
-    project_ = std::move(*loaded);
+    project_ = std::move(disk.project);
     ++generation_;
     reloadLibraries();
-    fileStamp_ = stampBefore;
-    fileStampTakenAt_ = takenAt;
-    fileSha256_ = fileSha;
+    fileStamp_ = disk.stamp;
+    fileStampTakenAt_ = disk.stampTakenAt;
+    fileSha256_ = disk.fileSha256;
+    fileMembers_.reset();
+    if (hasProjectFile())
+        recordFileMembers(disk.fileBytes);
     adoptedFileBase_.reset();
-    record_ = std::move(record);
+    record_ = std::move(disk.record);
     hashSnapshot_ = hashSnapshot(folderPath_);
-    watch_ = std::move(watch);
+    watch_ = std::move(disk.watch);
     changedOnDisk_.clear();
     otherFilesTouched_.clear();
     otherFilesUnknown_ = false;
-    if (misnamed) {
+    if (disk.misnamed) {
         undoStack_.changes().touchEverything();
         holdEveryBase(record_);
     }
-    return std::nullopt;
 }
 
 // ---- Merging what another program changed ----
@@ -842,9 +931,11 @@ Workspace::DiskMerge Workspace::mergeWithDisk()
         return result;
     }
 
-    // The disk's project and record, then the merge on top of the disk's files.
-    if (auto error = reload()) {
-        result.error = *error;
+    // The disk's project and record, read once; the merge goes on top of it before it
+    // replaces the open project, so that nothing changes when the merge cannot be made.
+    auto disk = readDisk();
+    if (!disk) {
+        result.error = disk.error();
         return result;
     }
     QStringList touched;
@@ -861,32 +952,40 @@ Workspace::DiskMerge Workspace::mergeWithDisk()
     for (const QString& path : std::as_const(touched)) {
         const auto remote = sides->remote.constFind(path);
         const bool same = remote == sides->remote.cend()
-                              ? !record_.contains(path)
-                              : record_.hasRecordedText(path, remote->toUtf8());
+                              ? !disk->record.contains(path)
+                              : disk->record.hasRecordedText(path, remote->toUtf8());
         if (!same) {
             result.error = u"The project changed on disk again while merging."_s;
             return result;
         }
     }
-    auto merged = loadMergedProject(folderPath_, plan.writes, plan.deletions);
-    if (!merged) {
-        result.error = merged.error();
-        return result;
+    if (auto error = mergeIntoDiskProject(*disk->project, disk->misnamed, plan.writes,
+                                          plan.deletions, folderPath_)) {
+        // Files other than objects named by their ids: the loader decides on a copy.
+        if (error->isEmpty()) {
+            auto merged = loadMergedProject(folderPath_, plan.writes, plan.deletions);
+            if (!merged) {
+                result.error = merged.error();
+                return result;
+            }
+            disk->project = std::move(*merged);
+        } else {
+            result.error = *error;
+            return result;
+        }
     }
-    undoStack_.reset();
-    project_ = std::move(*merged);
-    ++generation_;
-    reloadLibraries();
+    takeDisk(std::move(*disk));
     core::ChangeSet& changes = undoStack_.changes();
     for (const QString& path : std::as_const(touched)) {
         // The disk as just read is the base of the next merge, should the disk move on again
         // before the merged files are saved.
         if (const auto remote = sides->remote.constFind(path); remote != sides->remote.cend())
             record_.keepBase(path, remote->toUtf8());
-        if (path.startsWith(u"taxonomy/"_s))
+        const ProjectDataFile file = projectDataFileOf(path);
+        if (file.role == ProjectDataFile::Role::Category)
             changes.touchCategories();
-        else if (path.startsWith(u"objects/"_s))
-            changes.touchObject(core::ContentId::fromString(QFileInfo(path).completeBaseName()));
+        else if (file.role == ProjectDataFile::Role::Object)
+            changes.touchObject(file.id);
     }
     undoStack_.markNeverClean();
     result.merged = true;

@@ -10,6 +10,7 @@
 #include "app/storage/mountedlibraries.h"
 #include "app/storage/projectfolder.h"
 #include "app/storage/reconcile.h"
+#include "app/storage/singlefile.h"
 #include "app/storage/workingcopy.h"
 #include "core/undostack.h"
 
@@ -138,11 +139,14 @@ public:
     // merge of objectmerge.h), and an object that stays keeps its instance, so whatever
     // points at it sees the new content. Steps of the undo history that touch an adopted
     // object go, with every older step (UndoStack::dropStepsTouching); the others stay.
-    // Changes to project.json or a category file, an object file named other than its
-    // object's id, an object whose kind changed, and a project file (whose archive is
-    // replaced whole) are left to a reload: NeedsReload. A file a load would refuse (a
-    // malformed one) or changes that overlap with the open project's are not taken in, and
-    // nothing changes: Refused. Not while a macro is open.
+    // A project file that another program replaced is compared member by member with the
+    // version last loaded or saved, by the CRC-32 and size its central directory records:
+    // only the members that changed, came or went are read, written into the working folder
+    // and taken in as above. Changes to project.json or a category file, an object file
+    // named other than its object's id, an object whose kind changed, and a project file
+    // whose members cannot be compared are left to a reload: NeedsReload. A file a load
+    // would refuse (a malformed one) or changes that overlap with the open project's are
+    // not taken in, and nothing changes: Refused. Not while a macro is open.
     enum class AdoptOutcome { Current, Adopted, NeedsReload, Refused };
     struct Adoption
     {
@@ -208,11 +212,43 @@ private:
         QMap<QString, QString> remote;
     };
     std::optional<Sides> compareWithDisk() const;
+
+    // The members of a replaced project file to take in, read from its archive.
+    struct ArchiveChange;
+    Adoption adoptProjectFileChanges();
+    // The changed files (relative paths) read from the folder, or from the archive when
+    // one is given, then taken in.
+    Adoption adoptChangedFiles(QStringList changed, const ArchiveChange* archive);
+    // Records the members of the project file whose bytes these are (see fileMembers_).
+    void recordFileMembers(const QByteArray& bytes);
+    // Whether the project file's recorded stamp lies beyond the file system's time
+    // granularity from the moment it was taken: a later write shows as another stamp.
+    bool fileStampSettled() const;
     // "The document “Chapter One”" for a relative path of the project data.
     QString describeFile(const QString& relativePath) const;
     // The project data files another program changed since the last load or save, described.
     QStringList filesChangedOnDisk() const;
     QString outsideChangeMessage(const QStringList& changed, bool partial) const;
+
+    // The project as the disk holds it, read but not yet taken in.
+    struct DiskProject
+    {
+        std::unique_ptr<core::Project> project;
+        ProjectFileRecord record;
+        bool misnamed = false;
+        FolderWatch watch;
+        // For a project file: its stamp before it was read, and the bytes unpacked.
+        std::optional<ProjectFileRecord::Stamp> stamp;
+        std::int64_t stampTakenAt = 0;
+        QString fileSha256;
+        QByteArray fileBytes;
+    };
+    // Reads the project from disk (unpacking a project file into its working folder anew);
+    // the open project stays as it is.
+    std::expected<DiskProject, QString> readDisk();
+    // Replaces the open project and everything known of the disk by what was read, with an
+    // empty undo history.
+    void takeDisk(DiskProject disk);
 
     QString libraryBasePath() const;
     // Keeps the merge base of an object about to be changed for the first time.
@@ -249,6 +285,10 @@ private:
     std::optional<ProjectFileRecord::Stamp> fileStamp_;
     std::int64_t fileStampTakenAt_ = 0;
     QString fileSha256_;
+    // The project file's members as the working folder holds them, for telling which ones
+    // another program changed; nothing when they are not known for certain (a change is then
+    // taken in by a reload).
+    std::optional<BundleMemberSums> fileMembers_;
     MountedLibraries libraries_;
     // The folder's tracked texts as last loaded or saved: the base of every reconcile and
     // what a save compares with. Refreshed by the checks, which never change what it says a

@@ -6,12 +6,17 @@
 
 #include "desktop/mainwindow/externalchangescontroller.h"
 
+#include "app/formats/objecttitle.h"
+#include "app/storage/categoryfile.h"
 #include "app/storage/foldersnapshot.h"
+#include "app/storage/objectfiles.h"
+#include "app/storage/projectfolder.h"
 #include "app/storage/reconcile.h"
 #include "app/storage/workingcopy.h"
 #include "app/storage/workspace.h"
-#include "core/project.h"
+#include "core/document.h"
 #include "core/documentcommands.h"
+#include "core/project.h"
 #include "core/undostack.h"
 #include "desktop/editor/documenteditor.h"
 #include "desktop/editor/externalchangesdialog.h"
@@ -22,8 +27,6 @@
 #include <QDateTime>
 #include <QDialog>
 #include <QDir>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QTextCursor>
 #include <QFileInfo>
 #include <QFileSystemWatcher>
@@ -65,6 +68,33 @@ int externalTextChanges(const std::vector<app::ReconcileEntry>& entries)
     return count;
 }
 
+// The name a changed project file goes by: the project settings, the title of the category or
+// object it holds now (or held before it went), else its file name.
+QString changedFileName(const app::ReconcileEntry& entry)
+{
+    const app::ProjectDataFile file = app::projectDataFileOf(entry.path);
+    const QByteArray bytes =
+        (entry.resolvedText.isEmpty() ? entry.remoteText : entry.resolvedText).toUtf8();
+    QString title;
+    switch (file.role) {
+    case app::ProjectDataFile::Role::Settings:
+        return ExternalChangesController::tr("the project settings");
+    case app::ProjectDataFile::Role::Category:
+        if (const auto json = app::jsonObjectFromBytes(bytes))
+            if (const auto category = app::categoryFromJson(*json, entry.path))
+                title = category->name();
+        break;
+    case app::ProjectDataFile::Role::Object:
+        title = app::objectTitle(app::objectFromFileBytes(bytes, entry.path).object.get());
+        break;
+    case app::ProjectDataFile::Role::None:
+        break;
+    }
+    if (title.isEmpty())
+        return QFileInfo(entry.path).fileName();
+    return ExternalChangesController::tr("“%1”").arg(title);
+}
+
 // The titles of what another program changed: “Chapter One”, “Aria Sunwell” and 2 more.
 QString changedOnDisk(const std::vector<app::ReconcileEntry>& entries)
 {
@@ -80,18 +110,7 @@ QString changedOnDisk(const std::vector<app::ReconcileEntry>& entries)
         default:
             continue;
         }
-        QString title;
-        if (entry.path == u"project.json"_s) {
-            title = ExternalChangesController::tr("the project settings");
-        } else {
-            const QString text = entry.resolvedText.isEmpty() ? entry.remoteText
-                                                              : entry.resolvedText;
-            const QJsonObject object = QJsonDocument::fromJson(text.toUtf8()).object();
-            title = object.value(u"title"_s).toString();
-            if (title.isEmpty())
-                title = object.value(u"name"_s).toString();
-            title = title.isEmpty() ? QFileInfo(entry.path).fileName() : u"“%1”"_s.arg(title);
-        }
+        const QString title = changedFileName(entry);
         if (titles.contains(title))
             continue;
         if (titles.size() < 3)
@@ -99,9 +118,9 @@ QString changedOnDisk(const std::vector<app::ReconcileEntry>& entries)
         else
             ++more;
     }
-    QString text = titles.join(u", "_s);
+    const QString text = titles.join(u", "_s);
     if (more > 0)
-        text += u' ' + ExternalChangesController::tr("and %n more", nullptr, more);
+        return ExternalChangesController::tr("%1 and %n more", nullptr, more).arg(text);
     return text;
 }
 
@@ -479,19 +498,21 @@ bool ExternalChangesController::resolveWholeProject(
     const QString label = setAsideVersionLabel(!takeDisk, at);
     std::vector<std::pair<core::ContentId, QString>> setAside;
     for (const app::ReconcileEntry& entry : entries) {
-        if (!app::isReconcileConflict(entry) || !entry.path.startsWith(u"objects/"_s))
+        const app::ProjectDataFile file = app::projectDataFileOf(entry.path);
+        if (!app::isReconcileConflict(entry) || file.role != app::ProjectDataFile::Role::Object)
             continue;
-        const QJsonObject local = QJsonDocument::fromJson(entry.localText.toUtf8()).object();
-        const QJsonObject remote = QJsonDocument::fromJson(entry.remoteText.toUtf8()).object();
-        const QJsonObject& dropped = takeDisk ? local : remote;
-        const QJsonObject& kept = takeDisk ? remote : local;
-        if (dropped.value(u"type"_s).toString() != u"document"_s
-            || kept.value(u"type"_s).toString() != u"document"_s
-            || dropped.value(u"body"_s) == kept.value(u"body"_s))
+        const auto local = app::objectFromFileBytes(entry.localText.toUtf8(), entry.path).object;
+        const auto remote = app::objectFromFileBytes(entry.remoteText.toUtf8(), entry.path).object;
+        const auto document = [](const std::unique_ptr<core::ContentObject>& object) {
+            return object && object->kind() == core::ObjectKind::Document
+                       ? static_cast<const core::Document*>(object.get())
+                       : nullptr;
+        };
+        const core::Document* dropped = document(takeDisk ? local : remote);
+        const core::Document* kept = document(takeDisk ? remote : local);
+        if (!dropped || !kept || dropped->body() == kept->body())
             continue;
-        setAside.emplace_back(
-            core::ContentId::fromString(QFileInfo(entry.path).completeBaseName()),
-            dropped.value(u"body"_s).toString());
+        setAside.emplace_back(file.id, dropped->body());
     }
     if (takeDisk) {
         services().backupProject(true);

@@ -3472,6 +3472,13 @@ Ctrl+click to open</source>
     <context>
         <name>ks::desktop::ExternalChangesController</name>
         <message numerus="yes">
+            <source>%1 and %n more</source>
+            <translation type="unfinished">
+                <numerusform />
+                <numerusform />
+            </translation>
+        </message>
+        <message numerus="yes">
             <source>%n media file(s) in the project changed on disk (added, replaced, or removed by a co-author or sync client). Reload the project to use them?</source>
             <translation>
                 <numerusform>%n media file in the project changed on disk (added, replaced, or removed by a co-author or sync client). Reload the project to use it?</numerusform>
@@ -3610,13 +3617,6 @@ Ctrl+click to open</source>
             <source>Your other values are in the backup %1.</source>
             <translation type="unfinished" />
         </message>
-        <message numerus="yes">
-            <source>and %n more</source>
-            <translation type="unfinished">
-                <numerusform />
-                <numerusform />
-            </translation>
-        </message>
         <message>
             <source>the project changed on disk again while you were choosing</source>
             <translation type="unfinished" />
@@ -3631,6 +3631,10 @@ Ctrl+click to open</source>
         </message>
         <message>
             <source>“%1” has the version “%2”</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>“%1”</source>
             <translation type="unfinished" />
         </message>
     </context>

@@ -3488,6 +3488,13 @@ Ctrl+clic para abrir</translation>
     <context>
         <name>ks::desktop::ExternalChangesController</name>
         <message numerus="yes">
+            <source>%1 and %n more</source>
+            <translation>
+                <numerusform>%1 y %n más</numerusform>
+                <numerusform>%1 y %n más</numerusform>
+            </translation>
+        </message>
+        <message numerus="yes">
             <source>%n media file(s) in the project changed on disk (added, replaced, or removed by a co-author or sync client). Reload the project to use them?</source>
             <translation>
                 <numerusform>%n archivo multimedia del proyecto cambió en el disco (añadido, sustituido o eliminado por un coautor o un cliente de sincronización). ¿Recargar el proyecto para usarlo?</numerusform>
@@ -3626,13 +3633,6 @@ Ctrl+clic para abrir</translation>
             <source>Your other values are in the backup %1.</source>
             <translation>Tus demás valores están en la copia de seguridad %1.</translation>
         </message>
-        <message numerus="yes">
-            <source>and %n more</source>
-            <translation>
-                <numerusform>y %n más</numerusform>
-                <numerusform>y %n más</numerusform>
-            </translation>
-        </message>
         <message>
             <source>the project changed on disk again while you were choosing</source>
             <translation>el proyecto volvió a cambiar en el disco mientras elegías</translation>
@@ -3648,6 +3648,10 @@ Ctrl+clic para abrir</translation>
         <message>
             <source>“%1” has the version “%2”</source>
             <translation>«%1» tiene la versión «%2»</translation>
+        </message>
+        <message>
+            <source>“%1”</source>
+            <translation>«%1»</translation>
         </message>
     </context>
     <context>

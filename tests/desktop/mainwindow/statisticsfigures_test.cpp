@@ -92,6 +92,8 @@ protected:
     {
         answerPath(folder);
         trigger(u"file.openFolder"_s);
+        // The window reads the folder in the background.
+        ASSERT_TRUE(settleOpening());
         ASSERT_EQ(window().workspace().folderPath(), folder);
     }
 

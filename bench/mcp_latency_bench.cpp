@@ -301,6 +301,36 @@ void mcpGetManuscriptTree(benchmark::State& state)
               [&](int id) { return server.callTool(id, u"get_manuscript_tree"_s, {}); });
 }
 
+// The tree asked for right after an edit, as an agent does between appends: the text kept
+// from the last call is gone, so each call lists every document again. The edit is outside
+// the timing.
+void mcpGetManuscriptTreeAfterAnEdit(benchmark::State& state)
+{
+    ServerSession server(int(state.range(0)));
+    if (!server.ok()) {
+        state.SkipWithError("the server did not start");
+        return;
+    }
+    const int documents = int(state.range(0)) / 2;
+    std::vector<double> millis;
+    int id = 1;
+    for (auto _ : state) {
+        ++id;
+        server.callTool(id, u"append_to_document"_s,
+                        {{u"title"_s, u"Scene %1"_s.arg(id * 37 % documents)},
+                         {u"text"_s, u"One more line."_s}});
+        const auto start = std::chrono::steady_clock::now();
+        const QByteArray reply = server.callTool(++id, u"get_manuscript_tree"_s, {});
+        const auto stop = std::chrono::steady_clock::now();
+        if (!reply.contains("\"result\"") || reply.contains("\"isError\":true")) {
+            state.SkipWithError(reply.left(300).toStdString().c_str());
+            break;
+        }
+        millis.push_back(std::chrono::duration<double, std::milli>(stop - start).count());
+    }
+    report(state, millis, server);
+}
+
 // Another program rewrites one document's file (a new body, replaced by rename as editors
 // save), then the agent reads that document: the call pays for taking the change in. The
 // rewrite is outside the timing. peak_MiB is the server's peak resident set at the end,
@@ -467,6 +497,7 @@ KS_SERVER_ROWS(mcpGetEntity, 100, 20);
 KS_SERVER_ROWS(mcpSearchCommonTitleWord, 100, 20);
 KS_SERVER_ROWS(mcpSearchRareTitleWord, 100, 20);
 KS_SERVER_ROWS(mcpGetManuscriptTree, 60, 15);
+KS_SERVER_ROWS(mcpGetManuscriptTreeAfterAnEdit, 40, 15);
 KS_SERVER_ROWS(mcpFirstCallAfterOutsideChange, 40, 20);
 BENCHMARK(mcpFirstCallAfterOutsideChangeToAProjectFile)
     ->Arg(1000)

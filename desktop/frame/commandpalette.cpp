@@ -19,10 +19,19 @@ namespace ks::desktop {
 
 using namespace Qt::StringLiterals;
 
+namespace {
+
+// The best results shown; the writer types more words rather than scrolling further, and
+// filling the list with every hit of a one-letter query would cost more than the key.
+constexpr qsizetype shownResults = 100;
+
+} // namespace
+
 CommandPalette::CommandPalette(app::Workspace* workspace, QWidget* parent)
     : QDialog(parent), workspace_(workspace),
       context_(app::quickOpenScope(workspace ? workspace->project() : nullptr,
-                                   workspace ? &workspace->libraries() : nullptr))
+                                   workspace ? &workspace->libraries() : nullptr)),
+      index_(context_)
 {
     setWindowTitle(tr("Quick Open"));
     resize(560, 420);
@@ -67,8 +76,8 @@ void CommandPalette::refreshResults()
 {
     results_->clear();
     resultIds_.clear();
-    const auto found = app::quickOpenSearch(context_, search_->text(),
-                                            app::QuickOpenFilter(scope_->currentIndex()));
+    const auto found = index_.search(search_->text(), app::QuickOpenFilter(scope_->currentIndex()),
+                                     shownResults);
     for (const app::QuickOpenResult& result : found) {
         resultIds_.push_back(result.id);
         results_->addItem(result.snippet.isEmpty()

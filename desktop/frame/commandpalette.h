@@ -62,6 +62,8 @@ private:
     app::Workspace* workspace_;
     // Built once: the project and its mounted libraries.
     app::QuickOpenScope context_;
+    // Searched on every key; the titles and texts it keeps are taken once per palette.
+    app::QuickOpenIndex index_;
     QLineEdit* search_ = nullptr;
     QComboBox* scope_ = nullptr;
     QComboBox* saved_ = nullptr;

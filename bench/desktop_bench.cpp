@@ -16,6 +16,10 @@
 // - the kanban board and the media gallery on a project of 1,000 and 10,000 tasks and as many
 //   pictures (each its own file in the assets folder): brought to the front for the first
 //   time after the project opened, and refreshed while in front.
+// - Quick Open: one key typed into its search field over the open project, until the list
+//   shows the results, cycling through typing a word letter by letter and erasing it again;
+//   the time to make the palette, until it is shown, and that of the first key, which
+//   prepares the texts searched, are its counters.
 // The settings are kept in memory and the data folders moved into a temporary folder, so a
 // run never touches the person's own.
 
@@ -34,6 +38,7 @@
 #include "desktop/mainwindow/panels.h"
 #include "desktop/boards/kanbanboard.h"
 #include "desktop/boards/mediagallerypanel.h"
+#include "desktop/frame/commandpalette.h"
 #include "desktop/mainwindow/projectsession.h"
 #include "app/text/manuscriptfigures.h"
 
@@ -48,6 +53,7 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QImage>
+#include <QLineEdit>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -485,6 +491,44 @@ void galleryRefreshed(benchmark::State& state)
                      [](const ks::desktop::Panels& panels) { panels.gallery->refresh(); });
 }
 
+// Quick Open over the open project: one key into its search field, until the list is filled.
+void quickOpenKeystroke(benchmark::State& state)
+{
+    const QString& folder = folderOrSkip(state);
+    if (folder.isEmpty())
+        return;
+    application();
+    auto opened = ks::app::Workspace::open(folder);
+    if (!opened) {
+        state.SkipWithError(opened.error().toStdString().c_str());
+        return;
+    }
+    QElapsedTimer clock;
+    clock.start();
+    auto palette = std::make_unique<ks::desktop::CommandPalette>(opened->get());
+    palette->show();
+    QCoreApplication::processEvents();
+    state.counters["open_ms"] = double(clock.nsecsElapsed()) / 1e6;
+    QLineEdit* field = palette->searchField();
+    field->setFocus();
+    clock.restart();
+    QTest::keyClick(field, Qt::Key_K);
+    QCoreApplication::processEvents();
+    state.counters["first_key_ms"] = double(clock.nsecsElapsed()) / 1e6;
+    QTest::keyClick(field, Qt::Key_Backspace);
+    QCoreApplication::processEvents();
+    // A word typed letter by letter, then erased: longer and shorter queries alike.
+    const Qt::Key keys[] = {Qt::Key_K, Qt::Key_I, Qt::Key_N, Qt::Key_G, Qt::Key_Backspace,
+                            Qt::Key_Backspace, Qt::Key_Backspace, Qt::Key_Backspace};
+    std::size_t next = 0;
+    for (auto _ : state) {
+        QTest::keyClick(field, keys[next]);
+        next = (next + 1) % std::size(keys);
+        QCoreApplication::processEvents();
+    }
+    palette.reset();
+}
+
 } // namespace
 
 BENCHMARK(workspaceOpen)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)
@@ -507,3 +551,5 @@ BENCHMARK(galleryRefreshed)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond
     ->Iterations(5);
 BENCHMARK(commitStatisticsShown)->Arg(1000)->Arg(10000)->Arg(100000)
     ->Unit(benchmark::kMillisecond)->Iterations(50);
+BENCHMARK(quickOpenKeystroke)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)
+    ->Iterations(16);

@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 namespace ks::core {
@@ -48,6 +49,65 @@ QuickOpenScope quickOpenScope(const core::Project* project, const MountedLibrari
 // unit order. A blank query finds nothing.
 std::vector<QuickOpenResult> quickOpenSearch(const QuickOpenScope& scope, const QString& query,
                                              QuickOpenFilter filter);
+
+// The same search run again and again over one scope as the writer types. The titles are
+// taken and lower-cased once; an object's searchable text is converted and lower-cased the
+// first time a query needs it and kept. A query that extends an earlier one (the same kinds,
+// the earlier words as a prefix) looks only at the objects that one found, and going back to
+// an earlier query reuses what it found.
+// Objects are kept by id; the index is for one unchanging state of the project.
+class QuickOpenIndex
+{
+public:
+    explicit QuickOpenIndex(const QuickOpenScope& scope);
+
+    // What quickOpenSearch gives for the query and filter; with a limit of zero or more, only
+    // that many of the best results (the same as the head of the whole list).
+    std::vector<QuickOpenResult> search(const QString& query, QuickOpenFilter filter,
+                                        qsizetype limit = -1);
+
+private:
+    struct Candidate
+    {
+        core::ContentId id;
+        bool document = false;
+        bool entity = false;
+        QString title;
+        QString lowerTitle;
+        std::optional<QString> lowerText;
+        std::optional<QString> text;
+    };
+
+    const core::ContentObject* object(const Candidate& candidate) const;
+    const QString& text(Candidate& candidate);
+    const QString& lowerText(Candidate& candidate);
+    void indexTexts();
+    std::vector<bool> mayHoldInText(const QString& word);
+
+    QuickOpenScope scope_;
+    std::vector<Candidate> candidates_;
+    struct Hit
+    {
+        std::uint32_t at;
+        std::int32_t score;
+    };
+    // The queries typed since the last one that did not extend its predecessor, each
+    // lower-cased and trimmed with what it found in id order: erasing letters goes back to an
+    // earlier step without searching again.
+    struct Step
+    {
+        QString needle;
+        std::vector<Hit> hits;
+    };
+    std::vector<Step> steps_;
+    // For every character and every pair of neighbouring characters of the lowered texts
+    // (folded into 65,536 buckets), the candidates whose text holds one of that bucket, in
+    // candidate order: a word can only be in the texts that hold all its buckets, and only
+    // those are searched.
+    std::vector<std::vector<std::uint32_t>> textPieces_;
+    bool textsIndexed_ = false;
+    QuickOpenFilter stepsFilter_ = 0;
+};
 
 // A document's stored body (a rich-text one as its plain text, without markup); an entity's
 // field values in key order followed by its aliases, joined with single spaces; the empty

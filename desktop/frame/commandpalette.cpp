@@ -11,18 +11,29 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <limits>
 
 namespace ks::desktop {
 
 using namespace Qt::StringLiterals;
 
+namespace {
+
+// Rows listed at once after a key; the rest follow a slice per turn of the event loop.
+constexpr std::size_t firstRows = 100;
+constexpr std::size_t rowsPerSlice = 2000;
+
+} // namespace
+
 CommandPalette::CommandPalette(app::Workspace* workspace, QWidget* parent)
     : QDialog(parent), workspace_(workspace),
       context_(app::quickOpenScope(workspace ? workspace->project() : nullptr,
-                                   workspace ? &workspace->libraries() : nullptr))
+                                   workspace ? &workspace->libraries() : nullptr)),
+      index_(context_)
 {
     setWindowTitle(tr("Quick Open"));
     resize(560, 420);
@@ -34,6 +45,11 @@ CommandPalette::CommandPalette(app::Workspace* workspace, QWidget* parent)
     saved_ = new QComboBox(this);
     save_ = new QPushButton(tr("Save"), this);
     results_ = new QListWidget(this);
+    results_->setUniformItemSizes(true);
+    fill_ = new QTimer(this);
+    fill_->setSingleShot(true);
+    fill_->setInterval(0);
+    connect(fill_, &QTimer::timeout, this, [this] { appendRows(rowsPerSlice); });
 
     auto* searchRow = new QHBoxLayout;
     searchRow->addWidget(search_, 1);
@@ -65,18 +81,31 @@ CommandPalette::CommandPalette(app::Workspace* workspace, QWidget* parent)
 
 void CommandPalette::refreshResults()
 {
+    fill_->stop();
     results_->clear();
     resultIds_.clear();
-    const auto found = app::quickOpenSearch(context_, search_->text(),
-                                            app::QuickOpenFilter(scope_->currentIndex()));
-    for (const app::QuickOpenResult& result : found) {
+    pending_ = index_.search(search_->text(), app::QuickOpenFilter(scope_->currentIndex()),
+                             std::numeric_limits<qsizetype>::max());
+    pendingAt_ = 0;
+    appendRows(firstRows);
+    if (results_->count() > 0)
+        results_->setCurrentRow(0);
+}
+
+void CommandPalette::appendRows(std::size_t count)
+{
+    const std::size_t end = std::min(pending_.size(), pendingAt_ + count);
+    for (; pendingAt_ < end; ++pendingAt_) {
+        const app::QuickOpenResult& result = pending_[pendingAt_];
         resultIds_.push_back(result.id);
         results_->addItem(result.snippet.isEmpty()
                               ? result.title
                               : result.title + u"  \u2014  "_s + result.snippet);
     }
-    if (results_->count() > 0)
-        results_->setCurrentRow(0);
+    if (pendingAt_ < pending_.size())
+        fill_->start();
+    else
+        pending_.clear();
 }
 
 bool CommandPalette::eventFilter(QObject* watched, QEvent* event)

@@ -17,6 +17,7 @@ class QEvent;
 class QLineEdit;
 class QListWidget;
 class QPushButton;
+class QTimer;
 
 namespace ks::app {
 class Workspace;
@@ -62,6 +63,8 @@ private:
     app::Workspace* workspace_;
     // Built once: the project and its mounted libraries.
     app::QuickOpenScope context_;
+    // Searched on every key; the titles and texts it keeps are taken once per palette.
+    app::QuickOpenIndex index_;
     QLineEdit* search_ = nullptr;
     QComboBox* scope_ = nullptr;
     QComboBox* saved_ = nullptr;
@@ -69,6 +72,13 @@ private:
     QListWidget* results_ = nullptr;
     // Parallel to the rows of the result list.
     std::vector<core::ContentId> resultIds_;
+    // The results of the last search not yet in the list: they are appended a slice at a
+    // time between keys, so that a short query on a large project lists every hit without
+    // holding up the next key.
+    std::vector<app::QuickOpenResult> pending_;
+    std::size_t pendingAt_ = 0;
+    QTimer* fill_ = nullptr;
+    void appendRows(std::size_t count);
     NamePrompt namePrompt_;
     bool chosen_ = false;
 };

@@ -8,7 +8,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QStringList>
+
+#include <algorithm>
 #include <ostream>
+#include <utility>
 #include <vector>
 
 namespace ks::app {
@@ -198,4 +202,90 @@ TEST(QuickOpenTest, SearchesMountedLibrariesOnceEach)
 }
 
 } // namespace
+// Typed key by key into one index, every query gives what a fresh search gives, whole and
+// cut to its best rows: longer queries narrow what the shorter found, erased letters go back
+// to it, another kind filter starts again.
+TEST(QuickOpenTest, AnIndexSearchedKeyByKeyFindsWhatAFreshSearchFinds)
+{
+    core::Project project;
+    for (const Obj& o : std::vector<Obj>{
+             {1, Kind::Document, "King's Road", "a long road north"},
+             {2, Kind::Document, "The Red King", richBody},
+             {3, Kind::Entity, "Kingsley", "harbour master", {"Ki"}},
+             {4, Kind::Document, "Notes", "the kingdom of \u00c6r\u00f8, stra\u00dfe"},
+             {5, Kind::Document, "Zed", "ki\tng road"},
+             {6, Kind::Map, "Road map"},
+             {7, Kind::Document, "kingfisher", "road"},
+         })
+        addObject(project, o);
+    const QuickOpenScope scope = quickOpenScope(&project, nullptr);
+
+    struct Step
+    {
+        QString query;
+        QuickOpenFilter filter = 0;
+    };
+    const auto typed = [](const QString& text, QuickOpenFilter filter = 0) {
+        std::vector<Step> steps;
+        for (qsizetype n = 1; n <= text.size(); ++n)
+            steps.push_back({text.left(n), filter});
+        return steps;
+    };
+    const auto erased = [](const QString& text, qsizetype keep, QuickOpenFilter filter = 0) {
+        std::vector<Step> steps;
+        for (qsizetype n = text.size() - 1; n >= keep; --n)
+            steps.push_back({text.left(n), filter});
+        return steps;
+    };
+    const auto concat = [](std::initializer_list<std::vector<Step>> parts) {
+        std::vector<Step> all;
+        for (const auto& part : parts)
+            all.insert(all.end(), part.begin(), part.end());
+        return all;
+    };
+    const struct
+    {
+        const char* name;
+        std::vector<Step> steps;
+    } cases[] = {
+        {"typed, erased, typed again",
+         concat({typed("king road"), erased("king road", 0), typed("ki ro")})},
+        {"a word found only in texts, then erased into one found in titles",
+         concat({typed("harbour"), erased("harbour", 1), typed("road")})},
+        {"letters that are not ASCII", concat({typed("\u00e6r\u00f8"), typed("STRA\u00dfE")})},
+        {"a tab is part of a word", typed("ki\tng")},
+        {"trailing spaces and a second word", typed("king   r")},
+        {"the kind filter changed between keys",
+         concat({typed("kin", 1), typed("king", 2), typed("king", 0), erased("king", 1, 1)})},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QuickOpenIndex index(scope);
+        for (const Step& step : c.steps) {
+            SCOPED_TRACE(step.query.toStdString());
+            const auto fresh = quickOpenSearch(scope, step.query, step.filter);
+            EXPECT_EQ(index.search(step.query, step.filter), fresh);
+            const auto best = index.search(step.query, step.filter, 2);
+            EXPECT_EQ(best, std::vector<QuickOpenResult>(
+                                fresh.begin(), fresh.begin() + std::min<std::size_t>(2, fresh.size())));
+        }
+    }
+    // Words only in a text, whatever its letters, are found at all.
+    for (const auto& [query, titles] : std::vector<std::pair<QString, QStringList>>{
+             {"\u00e6r\u00f8", {"Notes"}},
+             {"STRA\u00dfE", {"Notes"}},
+             {"ki\tng", {"Zed"}},
+             {"harbour", {"Kingsley", "The Red King"}},
+             {"north", {"King's Road"}},
+             {"orth", {"King's Road"}},
+             {"nowhere", {}},
+         }) {
+        SCOPED_TRACE(query.toStdString());
+        QStringList found;
+        for (const QuickOpenResult& result : quickOpenSearch(scope, query, 0))
+            found.append(result.title);
+        EXPECT_EQ(found, titles);
+    }
+}
+
 } // namespace ks::app

@@ -606,10 +606,12 @@ std::vector<ZipEntry> Workspace::backupProjectData(std::vector<ZipEntry> onDisk)
     // A save writes only what the open project changed, so the other object files stay as
     // they are on disk: kept as read while the record holds exactly those bytes (another
     // program's change since the last load or save is not the open project's).
+    // A project file's working folder can hold members of another version while the open
+    // project is merged with it, so there every object is serialised.
     const core::ChangeSet& changes = undoStack_.changes();
     std::vector<ZipEntry> data;
     QSet<core::ContentId> kept;
-    if (!changes.everything()) {
+    if (!changes.everything() && !hasProjectFile()) {
         for (ZipEntry& entry : onDisk) {
             if (!entry.name.startsWith(u"objects/"_s))
                 continue;

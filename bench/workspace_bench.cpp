@@ -4,9 +4,12 @@
 //   against parsing the bytes alone);
 // - saving after one edit, against writing and syncing the files that edit changes (the
 //   object's file and project.json);
+// - a backup of the project open with one unsaved edit (the archive of the folder with the
+//   edited object's file taken from the open project), against archiving the folder as it is;
 // - the external-change check when nothing changed (what the MCP server runs before every
 //   tool call), against a plain readdir and stat walk of the folder.
 
+#include "app/storage/backups.h"
 #include "app/storage/foldersnapshot.h"
 #include "app/storage/projectfolder.h"
 #include "app/storage/singlefile.h"
@@ -21,6 +24,7 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QSaveFile>
+#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
@@ -137,6 +141,49 @@ void saveAfterOneChange(benchmark::State& state)
         if (auto error = workspace->save())
             state.SkipWithError(error->toStdString().c_str());
     }
+}
+
+// ---- Backup ----
+
+// One archive per round, pruned back to one so the disk does not fill.
+void backupRounds(benchmark::State& state, const QString& folder,
+                  const ks::app::BackupProjectData& projectData)
+{
+    const QTemporaryDir backups;
+    int round = 0;
+    for (auto _ : state) {
+        const QString stamp = u"20240102-030405%1"_s.arg(++round % 1000, 3, 10, QChar(u'0'));
+        if (ks::app::createBackup(folder, backups.path(), u"Bench"_s, stamp, 1, {}, projectData)
+                .path.isEmpty())
+            state.SkipWithError("could not write the backup");
+    }
+}
+
+void backupWithOneUnsavedEdit(benchmark::State& state)
+{
+    const QString& folder = folderOrSkip(state);
+    if (folder.isEmpty())
+        return;
+    auto workspace = openOrSkip(state, folder);
+    if (!workspace)
+        return;
+    ks::core::Document* changed = nullptr;
+    for (const auto& [id, object] : workspace->project()->objects())
+        if ((changed = workspace->project()->findAs<ks::core::Document>(id)))
+            break;
+    workspace->undoStack().push(std::make_unique<ks::core::SetDocumentBodyCommand>(
+        changed, changed->body() + u" Unsaved."_s));
+    backupRounds(state, folder, [&workspace](std::vector<ks::app::ZipEntry> onDisk) {
+        return workspace->backupProjectData(std::move(onDisk));
+    });
+}
+
+// Archiving the folder as it is, as for a project with nothing unsaved.
+void backupYardstickFolderAsItIs(benchmark::State& state)
+{
+    const QString& folder = folderOrSkip(state);
+    if (!folder.isEmpty())
+        backupRounds(state, folder, {});
 }
 
 // What a save after that edit cannot avoid: replacing the object's file and project.json,
@@ -274,6 +321,8 @@ BENCHMARK(openYardstickReadAndParse)->Apply(sizes)->MinTime(2);
 BENCHMARK(openYardstickParseOnly)->Apply(sizes)->MinTime(2);
 BENCHMARK(saveAfterOneChange)->Apply(sizes)->MinTime(2);
 BENCHMARK(saveYardstickWriteAndSyncTwoFiles)->Apply(sizes)->MinTime(1);
+BENCHMARK(backupWithOneUnsavedEdit)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(backupYardstickFolderAsItIs)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(noChangeCheckOfAFolder)->Apply(sizes)->MinTime(1);
 BENCHMARK(noChangeYardstickStatWalk)->Apply(sizes)->MinTime(1);
 BENCHMARK(checkAfterATouch)->Apply(sizes);

@@ -1,5 +1,7 @@
 #include "app/storage/backups.h"
 
+#include "app/storage/projectfolder.h"
+
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -55,15 +57,27 @@ QString backupStamp(const QDateTime& localTime)
 
 BackupResult createBackup(const QString& projectFolder, const QString& backupsFolder,
                           const QString& baseName, const QString& stamp, int keep,
-                          const std::function<void()>& filesRead)
+                          const std::function<void()>& filesRead,
+                          const BackupProjectData& projectData)
 {
     BackupResult result;
     const QString backupsPath = QFileInfo(backupsFolder).absoluteFilePath();
-    const std::vector<ZipEntry> entries = QFileInfo(projectFolder).isDir()
-                                              ? collectBackupFiles(projectFolder, backupsPath)
-                                              : std::vector<ZipEntry>{};
+    std::vector<ZipEntry> entries = QFileInfo(projectFolder).isDir()
+                                        ? collectBackupFiles(projectFolder, backupsPath)
+                                        : std::vector<ZipEntry>{};
     if (filesRead)
         filesRead();
+    if (projectData && QFileInfo(projectFolder).isDir()) {
+        std::vector<ZipEntry> data;
+        std::vector<ZipEntry> others;
+        for (ZipEntry& entry : entries)
+            (isProjectDataPath(entry.name) ? data : others).push_back(std::move(entry));
+        entries = std::move(others);
+        for (ZipEntry& entry : projectData(std::move(data)))
+            entries.push_back(std::move(entry));
+        std::sort(entries.begin(), entries.end(),
+                  [](const ZipEntry& a, const ZipEntry& b) { return a.name < b.name; });
+    }
     if (entries.empty())
         return result;
     if (!QDir().mkpath(backupsPath))

@@ -22,6 +22,11 @@ struct BackupResult
 // sorts in time order.
 QString backupStamp(const QDateTime& localTime);
 
+// Given the project data files read from the folder (project.json and the object and category
+// files, as isProjectDataPath says), the project data a backup holds instead: for a project
+// open with unsaved edits, what a save would leave in the folder.
+using BackupProjectData = std::function<std::vector<ZipEntry>(std::vector<ZipEntry> onDisk)>;
+
 // Archives every file of the project folder (see collectBackupFiles; the backups folder is
 // left out when it lies inside the project) as backupsFolder/baseName-stamp.ksbackup, written
 // atomically, then prunes that base name's backups down to keep. Never fails loudly: the
@@ -29,9 +34,11 @@ QString backupStamp(const QDateTime& localTime);
 // cannot be written, and no partial archive is left behind. filesRead, when given, is called
 // exactly once, as soon as the project's files are no longer read (whatever the outcome):
 // from then on the folder may be written again without changing what the archive holds.
+// projectData, when given, replaces the project data read from the folder.
 BackupResult createBackup(const QString& projectFolder, const QString& backupsFolder,
                           const QString& baseName, const QString& stamp, int keep,
-                          const std::function<void()>& filesRead = {});
+                          const std::function<void()>& filesRead = {},
+                          const BackupProjectData& projectData = {});
 
 // The files below the folder as archive members sorted by path (UTF-16, case-sensitive):
 // hidden files, anything with a part of the path starting with ".", files that cannot be

@@ -601,6 +601,43 @@ std::optional<Workspace::Sides> Workspace::compareWithDisk() const
     return Sides{std::move(base), std::move(local), std::move(remote)};
 }
 
+std::vector<ZipEntry> Workspace::backupProjectData(std::vector<ZipEntry> onDisk) const
+{
+    // A save writes only what the open project changed, so the other object files stay as
+    // they are on disk: kept as read while the record holds exactly those bytes (another
+    // program's change since the last load or save is not the open project's).
+    // A project file's working folder can hold members of another version while the open
+    // project is merged with it, so there every object is serialised.
+    const core::ChangeSet& changes = undoStack_.changes();
+    std::vector<ZipEntry> data;
+    QSet<core::ContentId> kept;
+    if (!changes.everything() && !hasProjectFile()) {
+        for (ZipEntry& entry : onDisk) {
+            if (!entry.name.startsWith(u"objects/"_s))
+                continue;
+            const auto id = core::ContentId::fromString(
+                QStringView(entry.name).sliced(8, entry.name.size() - 8 - 5));
+            if (id.isNull() || entry.name != objectFilePath(id) || kept.contains(id)
+                || changes.objects().contains(id) || !project_->find(id)
+                || !record_.holds(entry.name, entry.data))
+                continue;
+            kept.insert(id);
+            data.push_back(std::move(entry));
+        }
+    }
+    for (const auto& [id, object] : project_->objects())
+        if (!kept.contains(id))
+            data.push_back({objectFilePath(id), objectFileBytes(*object)});
+    const core::Taxonomy& taxonomy = project_->taxonomy();
+    for (const core::ContentId& id : taxonomy.ids())
+        data.push_back({u"taxonomy/"_s + id.toString() + u".json"_s,
+                        QJsonDocument(categoryToJson(*taxonomy.find(id)))
+                            .toJson(QJsonDocument::Indented)});
+    data.push_back({u"project.json"_s,
+                    QJsonDocument(projectJsonObject(*project_)).toJson(QJsonDocument::Indented)});
+    return data;
+}
+
 FolderDiff Workspace::externalBinaryChanges() const
 {
     if (!hasSaveLocation())

@@ -12,6 +12,7 @@
 #include "app/storage/reconcile.h"
 #include "app/storage/singlefile.h"
 #include "app/storage/workingcopy.h"
+#include "app/storage/zipwriter.h"
 #include "core/undostack.h"
 
 #include <QDateTime>
@@ -164,6 +165,12 @@ public:
     // Changes whenever the open project is replaced by another one (a reload, a merge), never
     // for edits or adopted files.
     std::uint64_t projectGeneration() const { return generation_; }
+
+    // The project data a backup of the open project holds, given the project data files read
+    // from its folder (see BackupProjectData): what a save would leave there, unsaved edits
+    // included. A file is kept as read only when it is the unchanged file of an object the
+    // open project did not change since the last load or save; everything else is serialised.
+    std::vector<ZipEntry> backupProjectData(std::vector<ZipEntry> onDisk) const;
 
     // After the mount list changed.
     void reloadLibraries();

@@ -5,7 +5,6 @@
 #include "desktop/mainwindow/lifecyclecontroller.h"
 
 #include "app/storage/backups.h"
-#include "app/storage/projectfilecopy.h"
 #include "app/storage/projectfolder.h"
 #include "app/storage/singlefile.h"
 #include "app/storage/workspace.h"
@@ -62,27 +61,22 @@ QString LifecycleController::backupProject(bool quiet)
                                  tr("Save the project to a folder before backing it up."));
         return {};
     }
-    // A save of the staged copy below leaves the folder alone, but a merge writes into it as
-    // soon as this backup is made.
+    // A merge writes into the folder as soon as this backup is made.
     waitForBackupReads();
     const QString baseName = backupBaseName();
     const QString backups = backupsFolder(baseName);
     // The backup holds the project as it is open here, unsaved edits included: it is what a
-    // merge, or taking over the version on disk, can be undone from.
-    QTemporaryDir staged;
-    QString source = folder;
-    if (workspace().isModified()) {
-        if (staged.isValid() && !app::copyProjectFiles(folder, staged.path())
-            && !app::saveProject(project(), staged.path()))
-            source = staged.path();
-        else
-            source.clear();
-    }
+    // merge, or taking over the version on disk, can be undone from. The folder is read once;
+    // the project data the unsaved edits changed comes from the open project instead.
+    app::BackupProjectData projectData;
+    if (workspace().isModified())
+        projectData = [this](std::vector<app::ZipEntry> onDisk) {
+            return workspace().backupProjectData(std::move(onDisk));
+        };
     const app::BackupResult result =
-        source.isEmpty() ? app::BackupResult{}
-                         : app::createBackup(source, backups, baseName,
-                                             app::backupStamp(QDateTime::currentDateTime()),
-                                             keptBackups);
+        app::createBackup(folder, backups, baseName,
+                          app::backupStamp(QDateTime::currentDateTime()), keptBackups, {},
+                          projectData);
     if (result.path.isEmpty()) {
         if (!quiet)
             prompts().warning(tr("Back Up Project"),

@@ -1,6 +1,16 @@
 #include "app/storage/backups.h"
 
+#include "app/storage/projectfilecopy.h"
+#include "app/storage/projectfolder.h"
+#include "app/storage/workspace.h"
 #include "app/storage/zipreader.h"
+#include "core/codexcommands.h"
+#include "core/document.h"
+#include "core/documentcommands.h"
+#include "core/objectcommands.h"
+#include "core/planning.h"
+#include "core/project.h"
+#include "core/taxonomy.h"
 #include "support/tempproject.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +22,8 @@
 #include <QProcess>
 #include <QStandardPaths>
 
+#include <functional>
+#include <map>
 #include <set>
 
 namespace ks::app {
@@ -120,6 +132,116 @@ TEST(BackupTest, WritesAnOrdinaryZipOfSortedMembers)
     process.start(unzip, {"-tq", result.path});
     ASSERT_TRUE(process.waitForFinished(30000));
     EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardOutput().toStdString();
+}
+
+core::ContentId idNumber(int n)
+{
+    return core::ContentId::fromString(
+        u"00000000-0000-4000-8000-%1"_s.arg(n, 12, 10, QChar(u'0')));
+}
+
+std::map<QString, QByteArray> membersOf(const QString& archivePath)
+{
+    QFile file(archivePath);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const ZipReader reader(file.readAll());
+    std::map<QString, QByteArray> members;
+    for (const QString& name : reader.names())
+        members[name] = reader.fileData(name).value_or(QByteArray("<unreadable>"));
+    return members;
+}
+
+// A backup of a project open with unsaved edits holds exactly what the open project saved
+// afresh beside the folder's other files holds: the project as it is open, whatever the disk
+// says of the objects it changed, and of those another program changed meanwhile.
+TEST(BackupTest, BackupWithUnsavedEditsHoldsTheOpenProject)
+{
+    struct EditCase
+    {
+        const char* name;
+        std::function<void(Workspace&, const ks::test::TempDir&)> edit;
+    };
+    const auto retitle = [](Workspace& workspace, int n, const QString& title) {
+        auto* document = workspace.project()->findAs<core::Document>(idNumber(n));
+        ASSERT_NE(document, nullptr);
+        workspace.undoStack().push(
+            std::make_unique<core::SetDocumentTitleCommand>(document, title));
+    };
+    const std::vector<EditCase> cases = {
+        {"nothing unsaved", [](Workspace&, const ks::test::TempDir&) {}},
+        {"a document retitled",
+         [&](Workspace& workspace, const ks::test::TempDir&) {
+             retitle(workspace, 2, u"Chapter Two, revised"_s);
+         }},
+        {"a new object",
+         [](Workspace& workspace, const ks::test::TempDir&) {
+             workspace.undoStack().push(std::make_unique<core::AddObjectCommand>(
+                 workspace.project(), std::make_unique<core::Document>(
+                                          idNumber(7), core::DocumentKind::Prose, u"New"_s)));
+         }},
+        {"a deleted object",
+         [](Workspace& workspace, const ks::test::TempDir&) {
+             workspace.undoStack().push(std::make_unique<core::RemoveObjectCommand>(
+                 workspace.project(), idNumber(3)));
+         }},
+        {"a project setting changed",
+         [](Workspace& workspace, const ks::test::TempDir&) {
+             workspace.undoStack().push(std::make_unique<core::SetAudiencesCommand>(
+                 workspace.project(), std::vector<QString>{u"Editors"_s}));
+         }},
+        {"a category renamed",
+         [](Workspace& workspace, const ks::test::TempDir&) {
+             workspace.undoStack().push(std::make_unique<core::RenameCategoryCommand>(
+                 &workspace.project()->taxonomy(), idNumber(900), u"Folk"_s));
+         }},
+        {"an edit held outside the model, every object compared",
+         [](Workspace& workspace, const ks::test::TempDir&) { workspace.markModified(); }},
+        {"another program changed an object the open project did not",
+         [&](Workspace& workspace, const ks::test::TempDir& dir) {
+             retitle(workspace, 2, u"Chapter Two, revised"_s);
+             ASSERT_TRUE(dir.write(u"Novel/objects/"_s + idNumber(1).toString() + u".json"_s,
+                                   "{\"id\": \"changed elsewhere\"}\n"));
+         }},
+        {"another program added an object file",
+         [&](Workspace& workspace, const ks::test::TempDir& dir) {
+             workspace.markModified(idNumber(1));
+             ASSERT_TRUE(dir.write(u"Novel/objects/"_s + idNumber(8).toString() + u".json"_s,
+                                   "{}\n"));
+         }},
+    };
+    for (const EditCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        ks::test::TempDir dir;
+        const QString folder = dir.filePath("Novel");
+        auto project = std::make_unique<core::Project>();
+        for (int n = 1; n <= 4; ++n)
+            project->addObject(std::make_unique<core::Document>(
+                idNumber(n), core::DocumentKind::Prose, u"Chapter %1"_s.arg(n)));
+        project->taxonomy().addCategory(core::Category(idNumber(900), u"People"_s));
+        ASSERT_EQ(saveProject(*project, folder), std::nullopt);
+        ASSERT_TRUE(dir.write("Novel/assets/map.png", "not really a picture"));
+        ASSERT_TRUE(dir.write("Novel/Notes.md", "beside the data\n"));
+        auto opened = Workspace::open(folder);
+        ASSERT_TRUE(opened.has_value()) << opened.error().toStdString();
+        Workspace& workspace = **opened;
+        c.edit(workspace, dir);
+
+        const QString expectedFolder = dir.filePath("expected");
+        ASSERT_EQ(copyProjectFiles(folder, expectedFolder), std::nullopt);
+        ASSERT_EQ(saveProject(*workspace.project(), expectedFolder), std::nullopt);
+        std::map<QString, QByteArray> expected;
+        for (ZipEntry& entry : collectBackupFiles(expectedFolder, {}))
+            expected[entry.name] = std::move(entry.data);
+
+        const BackupResult result = createBackup(
+            folder, dir.filePath("backups"), "Novel", stampNumber(1), 15, {},
+            [&workspace](std::vector<ZipEntry> onDisk) {
+                return workspace.backupProjectData(std::move(onDisk));
+            });
+        ASSERT_FALSE(result.path.isEmpty());
+        EXPECT_EQ(membersOf(result.path), expected);
+    }
 }
 
 TEST(BackupTest, MakesNoBackupWhenThereIsNothingToWrite)

@@ -198,12 +198,15 @@ void report(benchmark::State& state, const std::vector<double>& millis, ServerSe
     state.counters["rss_per_project_byte"] = rss / double(std::max<qint64>(1, server.projectBytes()));
 }
 
-template <typename Call>
-void timeCalls(benchmark::State& state, ServerSession& server, Call call)
+// Times each call; before (given the id it may use) runs first, outside the timing.
+template <typename Call, typename Before = void (*)(int)>
+void timeCalls(benchmark::State& state, ServerSession& server, Call call,
+               Before before = [](int) {})
 {
     std::vector<double> millis;
     int id = 1;
     for (auto _ : state) {
+        before(++id);
         const auto start = std::chrono::steady_clock::now();
         const QByteArray reply = call(++id);
         const auto stop = std::chrono::steady_clock::now();
@@ -312,23 +315,13 @@ void mcpGetManuscriptTreeAfterAnEdit(benchmark::State& state)
         return;
     }
     const int documents = int(state.range(0)) / 2;
-    std::vector<double> millis;
-    int id = 1;
-    for (auto _ : state) {
-        ++id;
-        server.callTool(id, u"append_to_document"_s,
-                        {{u"title"_s, u"Scene %1"_s.arg(id * 37 % documents)},
-                         {u"text"_s, u"One more line."_s}});
-        const auto start = std::chrono::steady_clock::now();
-        const QByteArray reply = server.callTool(++id, u"get_manuscript_tree"_s, {});
-        const auto stop = std::chrono::steady_clock::now();
-        if (!reply.contains("\"result\"") || reply.contains("\"isError\":true")) {
-            state.SkipWithError(reply.left(300).toStdString().c_str());
-            break;
-        }
-        millis.push_back(std::chrono::duration<double, std::milli>(stop - start).count());
-    }
-    report(state, millis, server);
+    timeCalls(
+        state, server, [&](int id) { return server.callTool(id, u"get_manuscript_tree"_s, {}); },
+        [&](int id) {
+            server.callTool(id, u"append_to_document"_s,
+                            {{u"title"_s, u"Scene %1"_s.arg(id * 37 % documents)},
+                             {u"text"_s, u"One more line."_s}});
+        });
 }
 
 // Another program rewrites one document's file (a new body, replaced by rename as editors

@@ -322,9 +322,9 @@ std::optional<ManuskriptProject> readManuskriptArchive(const QByteArray& bytes,
     const auto text = [&archive, &budget](const QString& name) -> std::optional<QString> {
         const std::optional<ZipReader::Entry> entry = archive.entry(name);
         if (!entry || entry->uncompressedSize > kMaxImportFileSize
-            || entry->uncompressedSize > budget)
+            || entry->uncompressedSize > std::uint64_t(budget))
             return std::nullopt;
-        budget -= entry->uncompressedSize;
+        budget -= qint64(entry->uncompressedSize);
         const std::optional<QByteArray> data = archive.fileData(name);
         if (!data)
             return std::nullopt;

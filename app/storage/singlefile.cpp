@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <set>
 
 namespace ks::app {
@@ -41,6 +42,17 @@ bool hasDotPart(const QString& path)
     const QStringList parts = path.split(u'/');
     return std::any_of(parts.cbegin(), parts.cend(),
                        [](const QString& part) { return part.startsWith(u'.'); });
+}
+
+// A project file is opened by unpacking it in memory, so no more is packed into one than a
+// project file may unpack to.
+constexpr std::uint64_t kMaxPackedData = ZipReader::kMaxTotalSize;
+
+QString projectTooLargeMessage()
+{
+    return QStringLiteral("The project is too large for a single file: its files come to more "
+                          "than the %1 MB a project file can hold")
+        .arg(kMaxPackedData / (1024 * 1024));
 }
 
 // The relative paths to pack, sorted by UTF-16 code units, or why the folder cannot be packed.
@@ -65,11 +77,19 @@ std::expected<void, QString> packInto(const QString& folder, const QStringList& 
                                       QIODevice& output, const QString& writeFailure)
 {
     const QDir dir(folder);
-    ZipWriter writer(output);
+    // Judged on the files' sizes before a byte is read; the writer's own limit stops a file
+    // that grows while it is packed.
+    std::uint64_t data = 0;
+    for (const QString& path : paths) {
+        data += std::uint64_t(QFileInfo(dir.filePath(path)).size());
+        if (data > kMaxPackedData)
+            return std::unexpected(projectTooLargeMessage());
+    }
+    ZipWriter writer(output, kMaxPackedData);
     const auto failure = [&](ZipWriter::Status status, const QString& file) -> QString {
         switch (status) {
         case ZipWriter::Status::TooLarge:
-            return zipTooLargeMessage();
+            return projectTooLargeMessage();
         case ZipWriter::Status::InputFailed:
             return QStringLiteral("Could not read a project file: %1").arg(native(file));
         default:
@@ -131,7 +151,8 @@ protected:
             }
         }
         written_ = std::max(written_, at + length);
-        // Only the twelve bytes of the member being written are ever filled in later.
+        // Only the CRC-32 and sizes of the member being written are ever filled in later:
+        // twelve bytes, or twenty where the sizes are in a ZIP64 field.
         if (pending_.size() > kPatchedBytes) {
             differs_ = true;
             return -1;
@@ -140,7 +161,7 @@ protected:
     }
 
 private:
-    static constexpr size_t kPatchedBytes = 12;
+    static constexpr size_t kPatchedBytes = 20;
     QByteArrayView expected_;
     std::set<qint64> pending_;
     qint64 written_ = 0;
@@ -181,17 +202,16 @@ std::expected<QByteArray, QString> packProjectFolder(const QString& folder)
         return std::unexpected(paths.error());
     // Reserving the expected size up front keeps a growing buffer from doubling the peak.
     const QDir dir(folder);
-    qint64 expected = 22;
+    qint64 expected = 22 + 98; // the end records, ZIP64 ones included
     for (const QString& path : *paths)
         expected += 76 + 2 * path.toUtf8().size() + QFileInfo(dir.filePath(path)).size();
-    if (expected > 0xFFFFFFFFll)
-        return std::unexpected(zipTooLargeMessage());
     QByteArray archive;
-    archive.reserve(qsizetype(expected));
+    // Never more than a project file holds: packing refuses a larger folder.
+    archive.reserve(qsizetype(std::min<qint64>(expected, qint64(kMaxPackedData) * 2)));
     QBuffer buffer(&archive);
     buffer.open(QIODevice::WriteOnly);
     // A buffer only fails to grow when memory runs out, which is as good as too large.
-    if (auto packed = packInto(folder, *paths, buffer, zipTooLargeMessage()); !packed)
+    if (auto packed = packInto(folder, *paths, buffer, projectTooLargeMessage()); !packed)
         return std::unexpected(packed.error());
     buffer.close();
     return archive;
@@ -351,7 +371,7 @@ std::expected<bool, QString> projectFolderPacksTo(const QString& folder, QByteAr
         return std::unexpected(paths.error());
     ComparingDevice device(bytes);
     device.open(QIODevice::WriteOnly);
-    const auto packed = packInto(folder, *paths, device, zipTooLargeMessage());
+    const auto packed = packInto(folder, *paths, device, projectTooLargeMessage());
     if (device.differs())
         return false;
     if (!packed)
@@ -424,7 +444,11 @@ std::expected<std::vector<BundleMember>, QString> bundleMemberPaths(const ZipRea
         if (paths.contains(*cleaned))
             return unusable;
         paths.insert(*cleaned);
-        total += reader.entry(name)->uncompressedSize;
+        // Recorded sizes are 64-bit: the sum stops at the largest value rather than wrap.
+        const std::uint64_t size = reader.entry(name)->uncompressedSize;
+        total = size > std::numeric_limits<std::uint64_t>::max() - total
+                    ? std::numeric_limits<std::uint64_t>::max()
+                    : total + size;
         members.push_back({*cleaned, name});
     }
     // Judged on the recorded sizes, before a byte is unpacked: a bomb never reaches memory.

@@ -28,8 +28,9 @@ struct BundleMember
     QString storedName;
 };
 
-// The largest project file that is read at all: the archive's 32-bit sizes and offsets reach
-// no further, and the program never writes a larger one.
+// The largest project file that is read at all: far more than an archive of stored members
+// holds when it unpacks to what a project may hold (ZipReader::kMaxTotalSize), which is as
+// much as the program packs into one.
 inline constexpr qint64 kMaxProjectFileSize = 0x100000000; // 4 GiB
 
 // Whether the path names a project file (it ends with ".kestrine", in any case). Nothing is

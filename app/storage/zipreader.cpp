@@ -6,6 +6,7 @@
 #include <QByteArrayView>
 
 #include <algorithm>
+#include <utility>
 
 namespace ks::app {
 
@@ -19,6 +20,12 @@ constexpr qint64 kEndRecordSize = 22;
 constexpr qint64 kEndSearchSpan = kEndRecordSize + 0xFFFF;
 constexpr qint64 kCentralHeaderSize = 46;
 constexpr qint64 kLocalHeaderSize = 30;
+constexpr std::uint32_t kZip64EndSignature = 0x06064B50;
+constexpr std::uint32_t kZip64LocatorSignature = 0x07064B50;
+constexpr qint64 kZip64LocatorSize = 20;
+constexpr std::uint32_t kMarker32 = 0xFFFFFFFF;
+constexpr std::uint16_t kMarker16 = 0xFFFF;
+constexpr std::uint16_t kZip64Tag = 0x0001;
 constexpr std::uint16_t kStored = 0;
 constexpr std::uint16_t kDeflated = 8;
 
@@ -42,10 +49,24 @@ ZipReader::ZipReader(QByteArray data)
         return;
     valid_ = true;
 
-    const std::uint16_t count = read16(end + 10);
-    qint64 position = read32(end + 16);
+    std::uint64_t count = read16(end + 10);
+    std::uint64_t directory = read32(end + 16);
+    // Only a field holding its marker sends the reader to the ZIP64 end record: an archive of
+    // exactly 65,535 members needs none, and has no locator.
+    const bool marked = count == kMarker16 || read32(end + 12) == kMarker32
+                        || directory == kMarker32;
+    const qint64 locator = end - kZip64LocatorSize;
+    if (marked && read32(locator) == kZip64LocatorSignature) {
+        const qint64 record = positionOf(read64(locator + 8));
+        if (record < 0 || record > locator || read32(record) != kZip64EndSignature)
+            return;
+        count = read64(record + 32);
+        directory = read64(record + 48);
+    }
+
+    qint64 position = positionOf(directory);
     bool intact = true;
-    int found = 0;
+    std::uint64_t found = 0;
     for (; found < count; ++found) {
         if (read32(position) != kCentralSignature)
             break;
@@ -58,6 +79,10 @@ ZipReader::ZipReader(QByteArray data)
         const qint64 extraLength = read16(position + 30);
         const qint64 commentLength = read16(position + 32);
         entry.localHeaderOffset = read32(position + 42);
+        if (!readZip64Fields(position + kCentralHeaderSize + nameLength, extraLength, entry)) {
+            intact = false;
+            break;
+        }
 
         const qint64 nameStart = std::min(position + kCentralHeaderSize, size);
         const qint64 nameSize = std::min(nameLength, size - nameStart);
@@ -72,9 +97,48 @@ ZipReader::ZipReader(QByteArray data)
     complete_ = intact && found == count;
 }
 
+bool ZipReader::readZip64Fields(qint64 start, qint64 length, Entry& entry) const
+{
+    const bool uncompressed = entry.uncompressedSize == kMarker32;
+    const bool compressed = entry.compressedSize == kMarker32;
+    const bool offset = entry.localHeaderOffset == kMarker32;
+    if (!uncompressed && !compressed && !offset)
+        return true;
+    const qint64 end = start + length;
+    for (qint64 field = start; field + 4 <= end;) {
+        const qint64 fieldEnd = field + 4 + read16(field + 2);
+        if (fieldEnd > end || fieldEnd > data_.size())
+            break;
+        if (read16(field) != kZip64Tag) {
+            field = fieldEnd;
+            continue;
+        }
+        // The values present are those whose classic field holds the marker, in this order.
+        qint64 at = field + 4;
+        for (auto [needed, value] : {std::pair{uncompressed, &entry.uncompressedSize},
+                                     std::pair{compressed, &entry.compressedSize},
+                                     std::pair{offset, &entry.localHeaderOffset}}) {
+            if (!needed)
+                continue;
+            if (at + 8 > fieldEnd)
+                return false;
+            *value = read64(at);
+            at += 8;
+        }
+        return true;
+    }
+    // Without a ZIP64 field the marker is taken as the value, as other readers do.
+    return true;
+}
+
+qint64 ZipReader::positionOf(std::uint64_t offset) const
+{
+    return offset <= std::uint64_t(data_.size()) ? qint64(offset) : -1;
+}
+
 std::uint16_t ZipReader::read16(qint64 position) const
 {
-    if (position < 0 || position + 2 > data_.size())
+    if (position < 0 || position > data_.size() - 2)
         return 0;
     const auto* p = reinterpret_cast<const unsigned char*>(data_.constData() + position);
     return std::uint16_t(p[0] | p[1] << 8);
@@ -82,11 +146,18 @@ std::uint16_t ZipReader::read16(qint64 position) const
 
 std::uint32_t ZipReader::read32(qint64 position) const
 {
-    if (position < 0 || position + 4 > data_.size())
+    if (position < 0 || position > data_.size() - 4)
         return 0;
     const auto* p = reinterpret_cast<const unsigned char*>(data_.constData() + position);
     return std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16
            | std::uint32_t(p[3]) << 24;
+}
+
+std::uint64_t ZipReader::read64(qint64 position) const
+{
+    if (position < 0 || position > data_.size() - 8)
+        return 0;
+    return std::uint64_t(read32(position)) | std::uint64_t(read32(position + 4)) << 32;
 }
 
 std::optional<ZipReader::Entry> ZipReader::entry(const QString& name) const
@@ -101,7 +172,7 @@ std::optional<QString> ZipReader::totalSizeProblem(std::uint64_t total) const
 {
     constexpr std::uint64_t megabyte = 1024 * 1024;
     const auto megabytes = [](std::uint64_t bytes) {
-        return QString::number((bytes + megabyte - 1) / megabyte);
+        return QString::number(bytes / megabyte + (bytes % megabyte != 0 ? 1 : 0));
     };
     if (total > kMaxTotalSize)
         return QStringLiteral("it would unpack to %1 MB, more than the %2 MB a project can hold")
@@ -120,19 +191,23 @@ std::optional<QByteArray> ZipReader::fileData(const QString& name) const
     if (found == index_.constEnd())
         return std::nullopt;
     const Entry& entry = *found;
-    const qint64 header = entry.localHeaderOffset;
+    const qint64 header = positionOf(entry.localHeaderOffset);
     if (read32(header) != kLocalSignature)
         return std::nullopt;
     const qint64 size = data_.size();
     const qint64 start =
         std::min(header + kLocalHeaderSize + read16(header + 26) + read16(header + 28), size);
-    const QByteArrayView stored =
-        QByteArrayView(data_).sliced(start, std::min<qint64>(entry.compressedSize, size - start));
+    const qint64 available = size - start;
+    const qint64 length = entry.compressedSize < std::uint64_t(available)
+                              ? qint64(entry.compressedSize)
+                              : available;
+    const QByteArrayView stored = QByteArrayView(data_).sliced(start, length);
 
     // A member cut short by the end of the archive, or one whose bytes differ from what was
     // recorded, is refused rather than handed out damaged.
     const auto matches = [&entry](QByteArrayView bytes) {
-        return bytes.size() == qint64(entry.uncompressedSize) && crc32(bytes) == entry.crc32;
+        return std::uint64_t(bytes.size()) == entry.uncompressedSize
+               && crc32(bytes) == entry.crc32;
     };
     if (entry.method == kStored) {
         if (!matches(stored))

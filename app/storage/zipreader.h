@@ -15,17 +15,20 @@ namespace ks::app {
 // is lenient: a damaged central directory ends the index early without making the archive
 // invalid (isComplete() tells), a later record with the same name replaces the earlier one.
 // Member data is strict: fileData() returns only bytes that match the CRC-32 and size the
-// central directory records, so corrupt data never passes as good.
+// central directory records, so corrupt data never passes as good. ZIP64 archives are read
+// too: where a classic field holds its marker, the value comes from the ZIP64 end record
+// (through its locator) or the member's ZIP64 extra field, and a damaged one of those ends
+// the index there.
 class ZipReader
 {
 public:
     struct Entry
     {
         std::uint16_t method = 0;
-        std::uint32_t compressedSize = 0;
-        std::uint32_t localHeaderOffset = 0;
+        std::uint64_t compressedSize = 0;
+        std::uint64_t localHeaderOffset = 0;
         std::uint32_t crc32 = 0;
-        std::uint32_t uncompressedSize = 0;
+        std::uint64_t uncompressedSize = 0;
     };
 
     // The largest member that is decompressed (64 MiB); a bigger DEFLATE member has no data.
@@ -62,8 +65,16 @@ public:
     std::optional<QByteArray> fileData(const QString& name) const;
 
 private:
+    // Little-endian values at a position; 0 for any position outside the archive.
     std::uint16_t read16(qint64 position) const;
     std::uint32_t read32(qint64 position) const;
+    std::uint64_t read64(qint64 position) const;
+    // An offset read from the archive as a position in it, or -1 when it lies past the end.
+    qint64 positionOf(std::uint64_t offset) const;
+    // Fills the entry's fields that hold the marker from the ZIP64 extra field among the
+    // extra fields at `start`; false when that field is too short for them. Without one the
+    // fields keep the marker as their value.
+    bool readZip64Fields(qint64 start, qint64 length, Entry& entry) const;
 
     QByteArray data_;
     QHash<QString, Entry> index_;

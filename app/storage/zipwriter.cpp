@@ -2,6 +2,7 @@
 
 #include "app/storage/crc32.h"
 
+#include <QBuffer>
 #include <QIODevice>
 
 #include <algorithm>
@@ -10,19 +11,26 @@ namespace ks::app {
 
 namespace {
 
-// Without ZIP64 records every size and offset is a 32-bit field and the member count a
-// 16-bit one; the whole archive is kept within those so that no field can overflow.
-constexpr std::uint64_t kMaxArchiveSize = 0xFFFFFFFFu;
-constexpr std::size_t kMaxEntries = 0xFFFF;
+// A classic field holding its largest value says that the real one is in a ZIP64 record, so
+// a value needs ZIP64 from the marker on, and the member count only above it.
+constexpr std::uint64_t kMarker32 = 0xFFFFFFFFu;
+constexpr std::uint64_t kMaxClassicCount = 0xFFFF;
 constexpr qsizetype kMaxNameBytes = 0xFFFF;
 
 constexpr std::uint64_t kLocalHeaderSize = 30;
 constexpr std::uint64_t kCentralHeaderSize = 46;
 constexpr std::uint64_t kEndRecordSize = 22;
 constexpr std::uint16_t kVersion = 20;
+constexpr std::uint16_t kZip64Version = 45;
+constexpr std::uint16_t kZip64Tag = 0x0001;
+// The local ZIP64 field: tag, length, and both sizes.
+constexpr std::uint16_t kLocalZip64Size = 20;
 constexpr std::uint16_t kDosDate = 0x0021; // 1980-01-01, time 00:00
 constexpr std::uint16_t kUtf8NameFlag = 0x0800;
 constexpr qint64 kChunkSize = 1 << 20;
+// A streamed member this large gets room for 64-bit sizes in its header up front: the file
+// would have to double while it is read to outgrow a header without it.
+constexpr std::uint64_t kReserveZip64From = 0x80000000u;
 
 void put16(QByteArray& out, std::uint16_t value)
 {
@@ -34,6 +42,18 @@ void put32(QByteArray& out, std::uint32_t value)
 {
     for (int shift = 0; shift < 32; shift += 8)
         out.append(char((value >> shift) & 0xFF));
+}
+
+void put64(QByteArray& out, std::uint64_t value)
+{
+    put32(out, std::uint32_t(value));
+    put32(out, std::uint32_t(value >> 32));
+}
+
+// The classic field for a value, or the marker when the value is in a ZIP64 field.
+std::uint32_t field32(std::uint64_t value, bool inZip64)
+{
+    return inZip64 ? std::uint32_t(kMarker32) : std::uint32_t(value);
 }
 
 // The name as it is stored: UTF-8, cut by bytes (possibly inside a character) to fit the
@@ -55,103 +75,108 @@ std::uint16_t nameFlags(const QByteArray& name)
     return ascii ? 0 : kUtf8NameFlag;
 }
 
+// With zip64 the sizes are in the extra field that follows the name, the classic fields
+// holding the marker.
 void appendLocalHeader(QByteArray& out, const QByteArray& name, std::uint32_t crc,
-                       std::uint32_t size)
+                       std::uint64_t size, bool zip64)
 {
     put32(out, 0x04034B50);
-    put16(out, kVersion);
+    put16(out, zip64 ? kZip64Version : kVersion);
     put16(out, nameFlags(name));
     put16(out, 0); // stored
     put16(out, 0); // time
     put16(out, kDosDate);
     put32(out, crc);
-    put32(out, size);
-    put32(out, size);
+    put32(out, field32(size, zip64));
+    put32(out, field32(size, zip64));
     put16(out, std::uint16_t(name.size()));
-    put16(out, 0); // extra field length
+    put16(out, zip64 ? kLocalZip64Size : 0);
     out.append(name);
+    if (zip64) {
+        put16(out, kZip64Tag);
+        put16(out, kLocalZip64Size - 4);
+        put64(out, size);
+        put64(out, size);
+    }
 }
 
+// The ZIP64 field holds the sizes when the member's headers keep them there, and the offset
+// when it does not fit its classic field.
 void appendCentralHeader(QByteArray& out, const QByteArray& name, std::uint32_t crc,
-                         std::uint32_t size, std::uint32_t offset)
+                         std::uint64_t size, std::uint64_t offset, bool zip64Sizes)
 {
+    const bool zip64Offset = offset >= kMarker32;
+    QByteArray extra;
+    if (zip64Sizes || zip64Offset) {
+        put16(extra, kZip64Tag);
+        put16(extra, std::uint16_t((zip64Sizes ? 16 : 0) + (zip64Offset ? 8 : 0)));
+        if (zip64Sizes) {
+            put64(extra, size);
+            put64(extra, size);
+        }
+        if (zip64Offset)
+            put64(extra, offset);
+    }
+    const std::uint16_t version = extra.isEmpty() ? kVersion : kZip64Version;
     put32(out, 0x02014B50);
-    put16(out, kVersion); // made by: MS-DOS host, version 2.0
-    put16(out, kVersion);
+    put16(out, version); // made by: MS-DOS host
+    put16(out, version);
     put16(out, nameFlags(name));
     put16(out, 0); // stored
     put16(out, 0); // time
     put16(out, kDosDate);
     put32(out, crc);
-    put32(out, size);
-    put32(out, size);
+    put32(out, field32(size, zip64Sizes));
+    put32(out, field32(size, zip64Sizes));
     put16(out, std::uint16_t(name.size()));
-    put16(out, 0); // extra field length
+    put16(out, std::uint16_t(extra.size()));
     put16(out, 0); // comment length
     put16(out, 0); // disk number
     put16(out, 0); // internal attributes
     put32(out, 0); // external attributes
-    put32(out, offset);
+    put32(out, field32(offset, zip64Offset));
     out.append(name);
+    out.append(extra);
 }
 
-void appendEndRecord(QByteArray& out, std::uint16_t count, std::uint32_t directorySize,
-                     std::uint32_t directoryOffset)
+std::expected<QByteArray, QString> tooLargeForMemory()
 {
-    put32(out, 0x06054B50);
-    put16(out, 0);
-    put16(out, 0);
-    put16(out, count);
-    put16(out, count);
-    put32(out, directorySize);
-    put32(out, directoryOffset);
-    put16(out, 0);
+    return std::unexpected(QStringLiteral("The archive is too large to be held in memory"));
 }
 
 } // namespace
 
-QString zipTooLargeMessage()
-{
-    return QStringLiteral("The project is too large for a single file");
-}
-
 std::expected<QByteArray, QString> writeZip(const std::vector<ZipEntry>& entries)
 {
-    if (entries.size() > kMaxEntries)
-        return std::unexpected(zipTooLargeMessage());
-    std::vector<QByteArray> names;
-    names.reserve(entries.size());
+    // Reserving the classic layout's size up front keeps the buffer from doubling its peak.
+    const auto limit = std::uint64_t(std::numeric_limits<qsizetype>::max());
     std::uint64_t total = kEndRecordSize;
     for (const ZipEntry& entry : entries) {
-        names.push_back(storedName(entry.name));
-        total += kLocalHeaderSize + kCentralHeaderSize + 2 * std::uint64_t(names.back().size())
+        total += kLocalHeaderSize + kCentralHeaderSize
+                 + 2 * std::uint64_t(storedName(entry.name).size())
                  + std::uint64_t(entry.data.size());
-        if (total > kMaxArchiveSize)
-            return std::unexpected(zipTooLargeMessage());
+        if (total > limit / 2)
+            return tooLargeForMemory();
     }
-
     QByteArray out;
     out.reserve(qsizetype(total));
-    std::vector<std::pair<std::uint32_t, std::uint32_t>> crcAndOffset;
-    crcAndOffset.reserve(entries.size());
-    for (std::size_t i = 0; i < entries.size(); ++i) {
-        const std::uint32_t crc = crc32(entries[i].data);
-        crcAndOffset.emplace_back(crc, std::uint32_t(out.size()));
-        appendLocalHeader(out, names[i], crc, std::uint32_t(entries[i].data.size()));
-        out.append(entries[i].data);
+    QBuffer buffer(&out);
+    buffer.open(QIODevice::WriteOnly);
+    ZipWriter writer(buffer);
+    for (const ZipEntry& entry : entries) {
+        if (writer.addData(entry.name, entry.data) != ZipWriter::Status::Ok)
+            return tooLargeForMemory();
     }
-    const auto directoryOffset = std::uint32_t(out.size());
-    for (std::size_t i = 0; i < entries.size(); ++i)
-        appendCentralHeader(out, names[i], crcAndOffset[i].first,
-                            std::uint32_t(entries[i].data.size()), crcAndOffset[i].second);
-    appendEndRecord(out, std::uint16_t(entries.size()),
-                    std::uint32_t(out.size()) - directoryOffset, directoryOffset);
+    if (writer.finish() != ZipWriter::Status::Ok)
+        return tooLargeForMemory();
+    buffer.close();
     return out;
 }
 
-ZipWriter::ZipWriter(QIODevice& output)
+ZipWriter::ZipWriter(QIODevice& output, std::uint64_t maxDataSize)
     : output_(output)
     , base_(output.pos())
+    , maxDataSize_(maxDataSize)
 {
 }
 
@@ -169,19 +194,17 @@ bool ZipWriter::write(QByteArrayView bytes)
     return true;
 }
 
-// Checks the limits for a member of the expected size and notes its record; the caller
+// Checks the data limit for a member of the expected size and notes its record; the caller
 // writes the header.
 ZipWriter::Status ZipWriter::beginMember(const QByteArray& name, std::uint64_t expectedSize)
 {
     if (status_ != Status::Ok)
         return status_;
-    if (records_.size() >= kMaxEntries
-        || length_ + kLocalHeaderSize + std::uint64_t(name.size()) + expectedSize
-               > kMaxArchiveSize)
+    if (expectedSize > maxDataSize_ - dataSize_)
         return fail(Status::TooLarge);
     Record record;
     record.name = name;
-    record.offset = std::uint32_t(length_);
+    record.offset = length_;
     records_.push_back(std::move(record));
     return Status::Ok;
 }
@@ -189,31 +212,34 @@ ZipWriter::Status ZipWriter::beginMember(const QByteArray& name, std::uint64_t e
 ZipWriter::Status ZipWriter::addData(const QString& name, QByteArrayView data)
 {
     const QByteArray stored = storedName(name);
-    if (const Status status = beginMember(stored, std::uint64_t(data.size()));
-        status != Status::Ok)
+    const auto size = std::uint64_t(data.size());
+    if (const Status status = beginMember(stored, size); status != Status::Ok)
         return status;
     Record& record = records_.back();
     record.crc = crc32(data);
-    record.size = std::uint32_t(data.size());
+    record.size = size;
+    record.zip64Sizes = size >= kMarker32;
     QByteArray header;
-    appendLocalHeader(header, stored, record.crc, record.size);
+    appendLocalHeader(header, stored, record.crc, record.size, record.zip64Sizes);
     if (!write(header) || !write(data))
         return fail(Status::OutputFailed);
+    dataSize_ += size;
     return Status::Ok;
 }
 
 ZipWriter::Status ZipWriter::addFile(const QString& name, QIODevice& source)
 {
     const QByteArray stored = storedName(name);
-    const std::uint64_t expected = source.isSequential()
-                                       ? 0
-                                       : std::uint64_t(std::max<qint64>(0, source.size()
-                                                                               - source.pos()));
+    const bool sizeKnown = !source.isSequential();
+    const std::uint64_t expected =
+        sizeKnown ? std::uint64_t(std::max<qint64>(0, source.size() - source.pos())) : 0;
     if (const Status status = beginMember(stored, expected); status != Status::Ok)
         return status;
-    const std::uint32_t offset = records_.back().offset;
+    const std::size_t index = records_.size() - 1;
+    const bool zip64 = !sizeKnown || expected >= kReserveZip64From;
+    records_[index].zip64Sizes = zip64;
     QByteArray header;
-    appendLocalHeader(header, stored, 0, 0);
+    appendLocalHeader(header, stored, 0, 0, zip64);
     if (!write(header))
         return fail(Status::OutputFailed);
 
@@ -227,23 +253,37 @@ ZipWriter::Status ZipWriter::addFile(const QString& name, QIODevice& source)
             return fail(Status::InputFailed);
         if (got == 0)
             break;
-        size += std::uint64_t(got);
-        if (length_ + std::uint64_t(got) > kMaxArchiveSize)
+        if (std::uint64_t(got) > maxDataSize_ - dataSize_)
             return fail(Status::TooLarge);
+        size += std::uint64_t(got);
+        dataSize_ += std::uint64_t(got);
+        if (!zip64 && size >= kMarker32)
+            return fail(Status::InputFailed);
         crc = crc32(QByteArrayView(chunk.constData(), got), crc);
         if (!write(QByteArrayView(chunk.constData(), got)))
             return fail(Status::OutputFailed);
     }
 
-    Record& record = records_.back();
+    Record& record = records_[index];
     record.crc = crc;
-    record.size = std::uint32_t(size);
+    record.size = size;
+    // Only the CRC-32 and the sizes are filled in: the classic size fields of a ZIP64 header
+    // already hold the marker.
+    QByteArray crcField;
+    put32(crcField, crc);
     QByteArray sizes;
-    put32(sizes, record.crc);
-    put32(sizes, record.size);
-    put32(sizes, record.size);
+    qint64 sizesAt = base_ + qint64(record.offset) + 18;
+    if (zip64) {
+        put64(sizes, size);
+        put64(sizes, size);
+        sizesAt = base_ + qint64(record.offset) + qint64(kLocalHeaderSize) + stored.size() + 4;
+    } else {
+        put32(sizes, std::uint32_t(size));
+        put32(sizes, std::uint32_t(size));
+    }
     const qint64 end = output_.pos();
-    if (!output_.seek(base_ + qint64(offset) + 14)
+    if (!output_.seek(base_ + qint64(record.offset) + 14)
+        || output_.write(crcField) != crcField.size() || !output_.seek(sizesAt)
         || output_.write(sizes) != sizes.size() || !output_.seek(end))
         return fail(Status::OutputFailed);
     return Status::Ok;
@@ -253,24 +293,44 @@ ZipWriter::Status ZipWriter::finish()
 {
     if (status_ != Status::Ok)
         return status_;
-    std::uint64_t directorySize = 0;
-    for (const Record& record : records_)
-        directorySize += kCentralHeaderSize + std::uint64_t(record.name.size());
-    if (length_ + directorySize + kEndRecordSize > kMaxArchiveSize)
-        return fail(Status::TooLarge);
-
-    const auto directoryOffset = std::uint32_t(length_);
+    const std::uint64_t directoryOffset = length_;
     QByteArray block;
     for (const Record& record : records_) {
-        appendCentralHeader(block, record.name, record.crc, record.size, record.offset);
+        appendCentralHeader(block, record.name, record.crc, record.size, record.offset,
+                            record.zip64Sizes);
         if (block.size() >= kChunkSize) {
             if (!write(block))
                 return fail(Status::OutputFailed);
             block.clear();
         }
     }
-    appendEndRecord(block, std::uint16_t(records_.size()), std::uint32_t(directorySize),
-                    directoryOffset);
+    const std::uint64_t directorySize = length_ + std::uint64_t(block.size()) - directoryOffset;
+    const std::uint64_t count = records_.size();
+    if (count > kMaxClassicCount || directoryOffset >= kMarker32 || directorySize >= kMarker32) {
+        const std::uint64_t zip64EndOffset = directoryOffset + directorySize;
+        put32(block, 0x06064B50);
+        put64(block, 44); // the size of the rest of this record
+        put16(block, kZip64Version);
+        put16(block, kZip64Version);
+        put32(block, 0);
+        put32(block, 0);
+        put64(block, count);
+        put64(block, count);
+        put64(block, directorySize);
+        put64(block, directoryOffset);
+        put32(block, 0x07064B50);
+        put32(block, 0);
+        put64(block, zip64EndOffset);
+        put32(block, 1);
+    }
+    put32(block, 0x06054B50);
+    put16(block, 0);
+    put16(block, 0);
+    put16(block, std::uint16_t(std::min(count, kMaxClassicCount)));
+    put16(block, std::uint16_t(std::min(count, kMaxClassicCount)));
+    put32(block, std::uint32_t(std::min(directorySize, kMarker32)));
+    put32(block, std::uint32_t(std::min(directoryOffset, kMarker32)));
+    put16(block, 0);
     if (!write(block))
         return fail(Status::OutputFailed);
     return Status::Ok;

@@ -1,7 +1,9 @@
 #pragma once
 // The program's own ZIP writer. Members are stored uncompressed with a fixed time stamp
 // (1980-01-01 00:00), so writing the same entries twice gives the same bytes: a working
-// folder is compared with its project file by packing it again.
+// folder is compared with its project file by packing it again. ZIP64 records are written
+// only where a size, an offset or the member count does not fit the classic fields, so an
+// archive that fits them is the classic one.
 
 #include <QByteArray>
 #include <QByteArrayView>
@@ -9,6 +11,7 @@
 
 #include <cstdint>
 #include <expected>
+#include <limits>
 #include <vector>
 
 class QIODevice;
@@ -22,18 +25,15 @@ struct ZipEntry
     QByteArray data;
 };
 
-// The message for an archive that would need 64-bit sizes or offsets (over 4 GiB) or more
-// than 65,535 members. No ZIP64 records are written, and truncated sizes never are either.
-QString zipTooLargeMessage();
-
 // The complete archive of the entries, in the order given (nothing is sorted, de-duplicated
 // or checked). Names are written as UTF-8, cut at 65,535 bytes. The only failure is an
-// archive too large for the format (zipTooLargeMessage()).
+// archive larger than a byte array can hold.
 std::expected<QByteArray, QString> writeZip(const std::vector<ZipEntry>& entries);
 
 // Writes an archive straight into a device, member by member, so that packing large files
-// never holds them in memory. Produces exactly the bytes writeZip would for the same members.
-// The device must allow seeking back (a file, a QSaveFile, a buffer): a streamed member's
+// never holds them in memory. Produces exactly the bytes writeZip would for the same members,
+// except that a file streamed from a source of unknown size, or of 2 GiB or more, keeps its
+// sizes in a ZIP64 field, which leaves room for the file to grow while it is read. The device must allow seeking back (a file, a QSaveFile, a buffer): a streamed member's
 // CRC-32 and size are filled into its header once its data has been read. After any status
 // other than Ok the output is unusable and every further call returns that status.
 class ZipWriter
@@ -41,13 +41,16 @@ class ZipWriter
 public:
     enum class Status { Ok, TooLarge, OutputFailed, InputFailed };
 
-    explicit ZipWriter(QIODevice& output);
+    // Members whose data adds up to more than maxDataSize are refused with TooLarge, a
+    // streamed file as soon as its size says so, before it is read.
+    explicit ZipWriter(QIODevice& output,
+                       std::uint64_t maxDataSize = std::numeric_limits<std::uint64_t>::max());
 
     Status addData(const QString& name, QByteArrayView data);
     // Copies the rest of the source in chunks as the member's data; InputFailed when
-    // reading it fails.
+    // reading it fails, or when it grows past what its header left room for.
     Status addFile(const QString& name, QIODevice& source);
-    // Writes the central directory and the end record.
+    // Writes the central directory and the end record(s).
     Status finish();
 
 private:
@@ -55,8 +58,10 @@ private:
     {
         QByteArray name;
         std::uint32_t crc = 0;
-        std::uint32_t size = 0;
-        std::uint32_t offset = 0;
+        std::uint64_t size = 0;
+        std::uint64_t offset = 0;
+        // The sizes are kept in a ZIP64 extra field, in both headers.
+        bool zip64Sizes = false;
     };
 
     Status fail(Status status);
@@ -66,6 +71,8 @@ private:
     QIODevice& output_;
     qint64 base_ = 0;
     std::uint64_t length_ = 0;
+    std::uint64_t dataSize_ = 0;
+    std::uint64_t maxDataSize_;
     std::vector<Record> records_;
     Status status_ = Status::Ok;
 };

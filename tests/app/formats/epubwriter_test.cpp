@@ -279,15 +279,16 @@ TEST(EpubWriterTest, Images)
     }
 }
 
-TEST(EpubWriterTest, BookTooLargeForZipGivesNoBytes)
+TEST(EpubWriterTest, BookOfMoreMembersThanAClassicZipHoldsIsWritten)
 {
-    // A ZIP archive without 64-bit records holds at most 65,535 members.
+    // Past 65,535 members the archive carries ZIP64 records; every member stays readable.
     std::vector<EpubImage> images;
     for (int i = 0; i < 65535; ++i)
-        images.push_back({QStringLiteral("i%1.png").arg(i), QByteArray("x")});
-    EXPECT_TRUE(exportEpub({}, "Big", images).isEmpty());
-    images.resize(65535 - 5); // with the five parts of the book, exactly the limit
-    EXPECT_FALSE(exportEpub({}, "Big", images).isEmpty());
+        images.push_back({QStringLiteral("i%1.png").arg(i), QByteArray::number(i)});
+    const ZipReader reader(exportEpub({}, "Big", images));
+    ASSERT_TRUE(reader.isComplete());
+    EXPECT_EQ(reader.names().size(), 65535 + 5);
+    EXPECT_EQ(reader.fileData("OEBPS/i65534.png"), QByteArray("65534"));
 }
 
 } // namespace

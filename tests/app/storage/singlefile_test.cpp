@@ -144,13 +144,16 @@ TEST(SingleFile, RefusesAProjectTooLargeForOneFile)
     ks::test::TempDir dir;
     ASSERT_TRUE(dir.write("p/project.json", "{}"));
     ASSERT_TRUE(dir.write("existing.kestrine", "previous"));
-    // A sparse file: 4 GiB on paper, nothing on disk.
+    // A sparse file, nothing on disk: with project.json one byte more than a project file may
+    // unpack to, so that a file written would never open again.
     QFile huge(dir.filePath("p/assets/huge.bin"));
     ASSERT_TRUE(QDir().mkpath(dir.filePath("p/assets")));
     ASSERT_TRUE(huge.open(QIODevice::WriteOnly));
-    ASSERT_TRUE(huge.resize(qint64(1) << 32));
+    ASSERT_TRUE(huge.resize(qint64(ks::app::ZipReader::kMaxTotalSize) - 1));
     huge.close();
-    const QString message = QStringLiteral("The project is too large for a single file");
+    const QString message = QStringLiteral("The project is too large for a single file: its "
+                                           "files come to more than the 2048 MB a project file "
+                                           "can hold");
     EXPECT_EQ(ks::app::packProjectFolder(dir.filePath("p")).error(), message);
     const auto written
         = ks::app::writeProjectFile(dir.filePath("p"), dir.filePath("existing.kestrine"));
@@ -422,6 +425,15 @@ TEST(SingleFile, RefusesArchivesThatWouldUnpackToMoreThanAProjectHolds)
          "it would unpack to 513 MB from %1 KB, far more than any project file expands"},
         {"a large archive claiming more than a project holds", overlappingBomb(33, 24 << 20),
          "it would unpack to 2137 MB, more than the 2048 MB a project can hold"},
+        {"ZIP64 sizes that add up past 2^64", [] {
+             RawMember half = storedMember("a", "1");
+             half.zip64 = true;
+             half.zip64Size = std::uint64_t(1) << 63;
+             RawMember other = half;
+             other.name = "b";
+             return rawZip({storedMember("project.json", "{}"), half, other});
+         }(),
+         "it would unpack to 17592186044416 MB, more than the 2048 MB a project can hold"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.label);

@@ -131,6 +131,92 @@ TEST(ZipReader, RefusesMemberDataThatDoesNotMatch)
     EXPECT_FALSE(ZipReader(rawZip({member([](RawMember&) {})})).fileData("M").has_value());
 }
 
+// Archives that keep sizes, offsets or the member count in ZIP64 records, small as they are:
+// the format allows those records wherever the classic fields would do. A damaged record ends
+// the index there, and values far past the end of the archive are refused, not cut.
+TEST(ZipReader, ReadsZip64Records)
+{
+    struct Row
+    {
+        const char* label;
+        QByteArray archive;
+        bool complete;
+        QStringList names;
+        bool readable;
+    };
+    const QByteArray text = QByteArray("Chapter one.\n").repeated(100);
+    const auto zip64 = [&](const char* name, auto change) {
+        RawMember member = ks::test::storedMember(name, text);
+        member.zip64 = true;
+        change(member);
+        return member;
+    };
+    const auto asIs = [](RawMember&) {};
+    const auto endRecord = [](auto change) {
+        ks::test::RawArchiveOptions options;
+        options.zip64End = true;
+        change(options);
+        return options;
+    };
+    const auto plainEnd = endRecord([](ks::test::RawArchiveOptions&) {});
+    RawMember deflated = ks::test::deflatedMember("a", text);
+    deflated.zip64 = true;
+    const Row rows[] = {
+        {"sizes and offsets in ZIP64 fields", rawZip({zip64("a", asIs), zip64("b", asIs)}), true,
+         {"a", "b"}, true},
+        {"a deflated member with ZIP64 sizes", rawZip({deflated}), true, {"a"}, true},
+        {"a ZIP64 end record",
+         rawZip({ks::test::storedMember("a", text), ks::test::storedMember("b", text)}, plainEnd),
+         true, {"a", "b"}, true},
+        {"ZIP64 fields and end record", rawZip({zip64("a", asIs), zip64("b", asIs)}, plainEnd),
+         true, {"a", "b"}, true},
+        {"a ZIP64 field too short for the offset ends the index",
+         rawZip({zip64("a", asIs), zip64("b", [](RawMember& m) { m.zip64FieldLength = 16; })}),
+         false, {"a"}, true},
+        {"a locator pointing past the end",
+         rawZip({ks::test::storedMember("a", text)},
+                endRecord([](auto& o) { o.zip64EndOffset = std::uint64_t(1) << 40; })),
+         false, {}, true},
+        {"a locator pointing at the top bit",
+         rawZip({ks::test::storedMember("a", text)},
+                endRecord([](auto& o) { o.zip64EndOffset = std::uint64_t(1) << 63; })),
+         false, {}, true},
+        {"a ZIP64 end record with a wrong signature",
+         rawZip({ks::test::storedMember("a", text)},
+                endRecord([](auto& o) { o.zip64EndSignature = 0x12345678; })),
+         false, {}, true},
+        {"a local header offset far past the end",
+         rawZip({zip64("a", [](RawMember& m) { m.zip64Offset = std::uint64_t(1) << 63; })}), true,
+         {"a"}, false},
+        {"a size of 2^64 - 1",
+         rawZip({zip64("a", [](RawMember& m) { m.zip64Size = ~std::uint64_t(0); })}), true,
+         {"a"}, false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.label);
+        const ZipReader reader(row.archive);
+        ASSERT_TRUE(reader.isValid());
+        EXPECT_EQ(reader.isComplete(), row.complete);
+        EXPECT_EQ(reader.names(), row.names);
+        for (const QString& name : row.names) {
+            const auto data = reader.fileData(name);
+            EXPECT_EQ(data.has_value(), row.readable) << name.toStdString();
+            if (data) {
+                EXPECT_EQ(*data, text);
+            }
+        }
+    }
+    // 64-bit values are kept whole, never cut to 32 bits.
+    const ZipReader huge(rawZip({zip64("a", [](RawMember& m) {
+        m.zip64Size = ~std::uint64_t(0);
+        m.zip64Offset = std::uint64_t(1) << 32;
+    })}));
+    ASSERT_TRUE(huge.entry("a").has_value());
+    EXPECT_EQ(huge.entry("a")->uncompressedSize, ~std::uint64_t(0));
+    EXPECT_EQ(huge.entry("a")->localHeaderOffset, std::uint64_t(1) << 32);
+    EXPECT_TRUE(huge.totalSizeProblem(huge.entry("a")->uncompressedSize).has_value());
+}
+
 TEST(ZipReader, StoredMemberRunningPastTheEndIsRefused)
 {
     // Rearranged as directory, end record, then the member, so that the member's data is the
@@ -210,6 +296,53 @@ TEST(ZipReader, ReadsArchivesOfOtherTools)
         }
         EXPECT_EQ(read, expected);
     }
+}
+
+// Info-ZIP's zip and Python's zipfile put ZIP64 fields into local headers that do not need
+// them (as they do for input of unknown size); Python writes a ZIP64 end record for an archive
+// of more than 65,535 members.
+TEST(ZipReader, ReadsZip64ArchivesOfOtherTools)
+{
+    const QMap<QString, QByteArray> expected = {
+        {"a.txt", "Alpha\n"}, {"sub/tide.txt", QByteArray("The tide came in. ").repeated(40) + "\n"}};
+    for (const char* name : {"zip-fz-stored.zip", "zip-fz-deflated.zip",
+                             "python-force-zip64-stored.zip", "python-force-zip64-deflated.zip"}) {
+        SCOPED_TRACE(name);
+        QFile file(ks::test::fixturePath(QStringLiteral("zip64/%1").arg(QLatin1String(name))));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const ZipReader reader(file.readAll());
+        ASSERT_TRUE(reader.isValid());
+        EXPECT_TRUE(reader.isComplete());
+        QMap<QString, QByteArray> read;
+        for (const QString& member : reader.names()) {
+            if (member.endsWith(u'/'))
+                continue;
+            const auto data = reader.fileData(member);
+            ASSERT_TRUE(data.has_value()) << member.toStdString();
+            read.insert(member, *data);
+        }
+        EXPECT_EQ(read, expected);
+    }
+
+    ks::test::TempDir dir;
+    const QString archive = dir.filePath("many.zip");
+    const auto made = ks::test::runTool(
+        "python3", {"-c",
+                    "import sys, zipfile\n"
+                    "with zipfile.ZipFile(sys.argv[1], 'w') as z:\n"
+                    "    for i in range(70000):\n"
+                    "        z.writestr('m%d' % i, str(i))\n",
+                    archive});
+    if (!made)
+        GTEST_SKIP() << "python3 is not installed";
+    ASSERT_EQ(made->exitCode, 0) << made->output.toStdString();
+    QFile file(archive);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const ZipReader reader(file.readAll());
+    ASSERT_TRUE(reader.isComplete());
+    ASSERT_EQ(reader.names().size(), 70000);
+    for (const int i : {0, 65535, 65536, 69999})
+        EXPECT_EQ(reader.fileData(QStringLiteral("m%1").arg(i)), QByteArray::number(i));
 }
 
 TEST(ZipReader, ReadsWordDocuments)

@@ -29,6 +29,12 @@ inline void put32(QByteArray& out, std::uint32_t value)
     put16(out, value >> 16);
 }
 
+inline void put64(QByteArray& out, std::uint64_t value)
+{
+    put32(out, std::uint32_t(value));
+    put32(out, std::uint32_t(value >> 32));
+}
+
 inline std::uint32_t zlibCrc(const QByteArray& data)
 {
     return std::uint32_t(::crc32(0L, reinterpret_cast<const Bytef*>(data.constData()),
@@ -66,6 +72,13 @@ struct RawMember
     std::optional<int> sharesHeaderOf;
     std::uint32_t localSignature = 0x04034B50;
     std::uint32_t centralSignature = 0x02014B50;
+    // Both headers keep the sizes (and the central one the offset) in a ZIP64 extra field,
+    // the classic fields holding the marker; the values can be replaced, and the central
+    // field's length cut.
+    bool zip64 = false;
+    std::optional<std::uint64_t> zip64Size;
+    std::optional<std::uint64_t> zip64Offset;
+    std::uint16_t zip64FieldLength = 24;
 };
 
 struct RawArchiveOptions
@@ -73,6 +86,11 @@ struct RawArchiveOptions
     std::optional<std::uint16_t> declaredCount;
     QByteArray comment;
     std::uint32_t endSignature = 0x06054B50;
+    // A ZIP64 end record and its locator before the end record, whose fields hold markers;
+    // the record's signature and the locator's offset can be replaced.
+    bool zip64End = false;
+    std::uint32_t zip64EndSignature = 0x06064B50;
+    std::optional<std::uint64_t> zip64EndOffset;
 };
 
 inline RawArchiveOptions declaringCount(std::uint16_t count)
@@ -107,18 +125,26 @@ inline QByteArray rawZip(const std::vector<RawMember>& members,
         if (member.sharesHeaderOf)
             continue;
         const QByteArray payload = member.payload.value_or(member.content);
+        const std::uint64_t size = member.zip64Size.value_or(
+            member.size.value_or(std::uint32_t(member.content.size())));
         put32(out, member.localSignature);
-        put16(out, 20);
+        put16(out, member.zip64 ? 45 : 20);
         put16(out, 0);
         put16(out, member.method);
         put16(out, 0);
         put16(out, 0x21);
         put32(out, member.crc ? *member.crc : zlibCrc(member.content));
-        put32(out, std::uint32_t(payload.size()));
-        put32(out, member.size.value_or(std::uint32_t(member.content.size())));
+        put32(out, member.zip64 ? 0xFFFFFFFF : std::uint32_t(payload.size()));
+        put32(out, member.zip64 ? 0xFFFFFFFF : std::uint32_t(size));
         put16(out, std::uint32_t(member.name.size()));
-        put16(out, 0);
+        put16(out, member.zip64 ? 20 : 0);
         out.append(member.name);
+        if (member.zip64) {
+            put16(out, 1);
+            put16(out, 16);
+            put64(out, size);
+            put64(out, std::uint64_t(payload.size()));
+        }
         out.append(payload);
     }
     const auto directory = std::uint32_t(out.size());
@@ -126,33 +152,64 @@ inline QByteArray rawZip(const std::vector<RawMember>& members,
         const RawMember& member = members[i];
         const RawMember& owner = member.sharesHeaderOf ? members[*member.sharesHeaderOf] : member;
         const QByteArray payload = owner.payload.value_or(owner.content);
+        const std::uint64_t size =
+            owner.zip64Size.value_or(owner.size.value_or(std::uint32_t(owner.content.size())));
+        const std::uint64_t offset = member.zip64Offset.value_or(
+            offsets[member.sharesHeaderOf ? std::size_t(*member.sharesHeaderOf) : i]);
+        QByteArray extra;
+        if (member.zip64) {
+            put64(extra, size);
+            put64(extra, std::uint64_t(payload.size()));
+            put64(extra, offset);
+            extra = extra.left(member.zip64FieldLength);
+            extra.prepend(QByteArray::fromHex("0100") + char(extra.size()) + '\0');
+        }
         put32(out, member.centralSignature);
-        put16(out, 20);
-        put16(out, 20);
+        put16(out, member.zip64 ? 45 : 20);
+        put16(out, member.zip64 ? 45 : 20);
         put16(out, 0);
         put16(out, owner.method);
         put16(out, 0);
         put16(out, 0x21);
         put32(out, owner.crc ? *owner.crc : zlibCrc(owner.content));
-        put32(out, std::uint32_t(payload.size()));
-        put32(out, owner.size.value_or(std::uint32_t(owner.content.size())));
+        put32(out, member.zip64 ? 0xFFFFFFFF : std::uint32_t(payload.size()));
+        put32(out, member.zip64 ? 0xFFFFFFFF : std::uint32_t(size));
         put16(out, std::uint32_t(member.name.size()));
-        put16(out, 0);
+        put16(out, std::uint32_t(extra.size()));
         put16(out, 0);
         put16(out, 0);
         put16(out, 0);
         put32(out, 0);
-        put32(out, offsets[member.sharesHeaderOf ? std::size_t(*member.sharesHeaderOf) : i]);
+        put32(out, member.zip64 ? 0xFFFFFFFF : std::uint32_t(offset));
         out.append(member.name);
+        out.append(extra);
     }
     const auto count = options.declaredCount.value_or(std::uint16_t(members.size()));
+    const auto directorySize = std::uint32_t(out.size()) - directory;
+    if (options.zip64End) {
+        const auto record = std::uint64_t(out.size());
+        put32(out, options.zip64EndSignature);
+        put64(out, 44);
+        put16(out, 45);
+        put16(out, 45);
+        put32(out, 0);
+        put32(out, 0);
+        put64(out, count);
+        put64(out, count);
+        put64(out, directorySize);
+        put64(out, directory);
+        put32(out, 0x07064B50);
+        put32(out, 0);
+        put64(out, options.zip64EndOffset.value_or(record));
+        put32(out, 1);
+    }
     put32(out, options.endSignature);
     put16(out, 0);
     put16(out, 0);
-    put16(out, count);
-    put16(out, count);
-    put32(out, std::uint32_t(out.size()) - 12 - directory);
-    put32(out, directory);
+    put16(out, options.zip64End ? 0xFFFF : count);
+    put16(out, options.zip64End ? 0xFFFF : count);
+    put32(out, options.zip64End ? 0xFFFFFFFF : directorySize);
+    put32(out, options.zip64End ? 0xFFFFFFFF : directory);
     put16(out, std::uint32_t(options.comment.size()));
     out.append(options.comment);
     return out;

@@ -22,6 +22,16 @@ std::uint16_t read16(const QByteArray& data, qsizetype at)
                          | static_cast<unsigned char>(data[at + 1]) << 8);
 }
 
+std::uint32_t read32(const QByteArray& data, qsizetype at)
+{
+    return std::uint32_t(read16(data, at)) | std::uint32_t(read16(data, at + 2)) << 16;
+}
+
+std::uint64_t read64(const QByteArray& data, qsizetype at)
+{
+    return std::uint64_t(read32(data, at)) | std::uint64_t(read32(data, at + 4)) << 32;
+}
+
 QByteArray written(const std::vector<ZipEntry>& entries)
 {
     const auto archive = writeZip(entries);
@@ -29,23 +39,27 @@ QByteArray written(const std::vector<ZipEntry>& entries)
     return archive.value_or(QByteArray());
 }
 
-// A source of zero bytes that claims a size without holding it.
+// A source of zero bytes that claims a size without holding it; a sequential one (a pipe, a
+// socket) tells no size at all.
 class ZeroDevice : public QIODevice
 {
 public:
-    explicit ZeroDevice(qint64 size)
+    explicit ZeroDevice(qint64 size, bool sequential = false)
         : size_(size)
+        , sequential_(sequential)
     {
-        open(QIODevice::ReadOnly);
+        open(QIODevice::ReadOnly | QIODevice::Unbuffered);
     }
-    qint64 size() const override { return size_; }
+    bool isSequential() const override { return sequential_; }
+    qint64 size() const override { return sequential_ ? 0 : size_; }
     qint64 reads = 0;
 
 protected:
     qint64 readData(char* data, qint64 maxSize) override
     {
-        const qint64 count = std::min(maxSize, size_ - pos());
+        const qint64 count = std::min(maxSize, size_ - given_);
         std::fill_n(data, count, '\0');
+        given_ += count;
         ++reads;
         return count;
     }
@@ -53,6 +67,8 @@ protected:
 
 private:
     qint64 size_;
+    bool sequential_;
+    qint64 given_ = 0;
 };
 
 TEST(ZipWriter, WritesTheExactLayout)
@@ -151,29 +167,102 @@ TEST(ZipWriter, StreamingAndInMemoryGiveTheSameBytesEveryTime)
     EXPECT_EQ(streamed, first);
 }
 
-TEST(ZipWriter, RefusesWhatTheFormatCannotHold)
+// Only the member count needs ZIP64 records here: up to 65,535 members the archive is the
+// classic one (its count field may hold 0xFFFF), beyond that the count is in a ZIP64 end record
+// found through its locator.
+TEST(ZipWriter, WritesAZip64EndRecordForMoreThan65535Members)
 {
-    std::vector<ZipEntry> entries(65535);
-    for (std::size_t i = 0; i < entries.size(); ++i)
-        entries[i].name = QStringLiteral("f%1").arg(i);
-    const auto most = writeZip(entries);
-    ASSERT_TRUE(most.has_value());
-    EXPECT_EQ(ks::app::ZipReader(*most).names().size(), 65535);
+    for (const std::size_t count : {std::size_t(65535), std::size_t(70000)}) {
+        SCOPED_TRACE(count);
+        std::vector<ZipEntry> entries(count);
+        for (std::size_t i = 0; i < count; ++i) {
+            entries[i].name = QStringLiteral("f%1").arg(i);
+            entries[i].data = QByteArray::number(qulonglong(i));
+        }
+        const QByteArray archive = written(entries);
+        const qsizetype end = archive.size() - 22;
+        ASSERT_EQ(read32(archive, end), 0x06054B50u);
+        EXPECT_EQ(read16(archive, end + 10), 0xFFFF);
+        const bool zip64 = count > 0xFFFF;
+        EXPECT_EQ(read32(archive, end - 20) == 0x07064B50u, zip64);
+        if (zip64) {
+            const auto record = qsizetype(read64(archive, end - 12));
+            ASSERT_EQ(read32(archive, record), 0x06064B50u);
+            EXPECT_EQ(read64(archive, record + 24), count);
+            EXPECT_EQ(read64(archive, record + 32), count);
+            // The directory ends where the record begins.
+            EXPECT_EQ(read64(archive, record + 48) + read64(archive, record + 40),
+                      std::uint64_t(record));
+            EXPECT_EQ(read32(archive, end + 12), read64(archive, record + 40));
+            EXPECT_EQ(read32(archive, end + 16), read64(archive, record + 48));
+        }
+        const ks::app::ZipReader reader(archive);
+        ASSERT_TRUE(reader.isComplete());
+        ASSERT_EQ(reader.names().size(), qsizetype(count));
+        for (const ZipEntry& entry : entries)
+            ASSERT_EQ(reader.fileData(entry.name), entry.data) << entry.name.toStdString();
+    }
+}
 
-    entries.push_back({"one too many", {}});
-    EXPECT_EQ(writeZip(entries).error(),
-              QStringLiteral("The project is too large for a single file"));
+// A streamed member whose size is not known up front gets room for 64-bit sizes in its local
+// header; both headers then carry them in their ZIP64 fields.
+TEST(ZipWriter, StreamedMemberOfUnknownSizeKeepsItsSizesInZip64Fields)
+{
+    QByteArray archive;
+    QBuffer buffer(&archive);
+    buffer.open(QIODevice::WriteOnly);
+    ZipWriter writer(buffer);
+    ZeroDevice pipe(3000, true);
+    ASSERT_EQ(writer.addFile("piped", pipe), ZipWriter::Status::Ok);
+    ASSERT_EQ(writer.addData("after", "text"), ZipWriter::Status::Ok);
+    ASSERT_EQ(writer.finish(), ZipWriter::Status::Ok);
 
-    // A member that would take the archive past 4 GiB is refused before it is read.
+    EXPECT_EQ(read16(archive, 4), 45);
+    EXPECT_EQ(read32(archive, 18), 0xFFFFFFFFu);
+    EXPECT_EQ(read32(archive, 22), 0xFFFFFFFFu);
+    EXPECT_EQ(read16(archive, 28), 20);
+    EXPECT_EQ(read16(archive, 35), 1);
+    EXPECT_EQ(read16(archive, 37), 16);
+    EXPECT_EQ(read64(archive, 39), 3000u);
+    EXPECT_EQ(read64(archive, 47), 3000u);
+    const auto central = qsizetype(read32(archive, archive.size() - 6));
+    EXPECT_EQ(read16(archive, central + 6), 45);
+    EXPECT_EQ(read32(archive, central + 20), 0xFFFFFFFFu);
+    EXPECT_EQ(read16(archive, central + 30), 20);
+    EXPECT_EQ(read64(archive, central + 46 + 5 + 4), 3000u);
+    // The member after it is classic again.
+    EXPECT_EQ(read16(archive, central + 46 + 5 + 20 + 6), 20);
+
+    const ks::app::ZipReader reader(archive);
+    ASSERT_TRUE(reader.isComplete());
+    EXPECT_EQ(reader.fileData("piped"), QByteArray(3000, '\0'));
+    EXPECT_EQ(reader.fileData("after"), QByteArray("text"));
+}
+
+// The caller's limit on the members' data: a file whose size says it would pass it is refused
+// before it is read, one of unknown size as soon as it does.
+TEST(ZipWriter, RefusesDataPastTheCallersLimit)
+{
     QByteArray out;
     QBuffer buffer(&out);
     buffer.open(QIODevice::WriteOnly);
-    ZipWriter writer(buffer);
-    ASSERT_EQ(writer.addData("small", "x"), ZipWriter::Status::Ok);
-    ZeroDevice huge(0xFFFFFFFFll);
-    EXPECT_EQ(writer.addFile("huge", huge), ZipWriter::Status::TooLarge);
-    EXPECT_EQ(huge.reads, 0);
+    ZipWriter writer(buffer, 10);
+    ASSERT_EQ(writer.addData("six", "123456"), ZipWriter::Status::Ok);
+    ZeroDevice four(4);
+    ASSERT_EQ(writer.addFile("four", four), ZipWriter::Status::Ok);
+    ZeroDevice one(1);
+    EXPECT_EQ(writer.addFile("one", one), ZipWriter::Status::TooLarge);
+    EXPECT_EQ(one.reads, 0);
+    EXPECT_EQ(writer.addData("empty", {}), ZipWriter::Status::TooLarge);
     EXPECT_EQ(writer.finish(), ZipWriter::Status::TooLarge);
+
+    QByteArray second;
+    QBuffer secondBuffer(&second);
+    secondBuffer.open(QIODevice::WriteOnly);
+    ZipWriter limited(secondBuffer, 10);
+    ZeroDevice endless(qint64(1) << 40, true);
+    EXPECT_EQ(limited.addFile("endless", endless), ZipWriter::Status::TooLarge);
+    EXPECT_EQ(endless.reads, 1);
 }
 
 TEST(ZipWriter, OtherToolsAcceptTheArchive)
@@ -220,6 +309,53 @@ TEST(ZipWriter, OtherToolsAcceptTheArchive)
     for (const ZipEntry& entry : entries) {
         if (isAscii(entry.name)) {
             EXPECT_EQ(dir.read("out/" + entry.name), entry.data) << entry.name.toStdString();
+        }
+    }
+}
+
+// unzip and Python's zipfile take the ZIP64 records: the end record of an archive of more
+// than 65,535 members, and the sizes of a member streamed from a source of unknown size.
+TEST(ZipWriter, OtherToolsAcceptZip64Archives)
+{
+    std::vector<ZipEntry> many(70000);
+    for (std::size_t i = 0; i < many.size(); ++i) {
+        many[i].name = QStringLiteral("m/%1.json").arg(i);
+        many[i].data = QByteArray::number(qulonglong(i));
+    }
+    QByteArray streamed;
+    {
+        QBuffer buffer(&streamed);
+        buffer.open(QIODevice::WriteOnly);
+        ZipWriter writer(buffer);
+        ZeroDevice pipe(70000, true);
+        ASSERT_EQ(writer.addData("first", "1"), ZipWriter::Status::Ok);
+        ASSERT_EQ(writer.addFile("piped", pipe), ZipWriter::Status::Ok);
+        ASSERT_EQ(writer.addData("last", "2"), ZipWriter::Status::Ok);
+        ASSERT_EQ(writer.finish(), ZipWriter::Status::Ok);
+    }
+    ks::test::TempDir dir;
+    const struct
+    {
+        const char* file;
+        QByteArray archive;
+        int count;
+    } rows[] = {{"many.zip", written(many), 70000}, {"streamed.zip", streamed, 3}};
+    const char* check = "import sys, zipfile\n"
+                        "with zipfile.ZipFile(sys.argv[1]) as z:\n"
+                        "    bad = z.testzip()\n"
+                        "    print(len(z.namelist()), bad)\n";
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.file);
+        ASSERT_TRUE(dir.write(row.file, row.archive));
+        const QString archive = dir.filePath(row.file);
+        const auto test = ks::test::runTool("unzip", {"-tq", archive});
+        if (!test)
+            GTEST_SKIP() << "unzip is not installed";
+        EXPECT_EQ(test->exitCode, 0) << test->output.toStdString();
+        const auto python = ks::test::runTool("python3", {"-c", check, archive});
+        if (python) {
+            EXPECT_EQ(python->exitCode, 0) << python->output.toStdString();
+            EXPECT_EQ(python->output.trimmed(), QByteArray::number(row.count) + " None");
         }
     }
 }

@@ -197,8 +197,7 @@ void AiController::showAiTokenUsage()
                              .arg(sessionUsage_.totalTokens)
                              .arg(budgetLine);
     // No is the default: Enter must not reset the counter.
-    const auto& ask = prompts_.questionDefaultNo ? prompts_.questionDefaultNo : prompts_.question;
-    if (ask(tr("AI Token Usage"), text))
+    if (prompts_.askDefaultNo(tr("AI Token Usage"), text))
         sessionUsage_.reset();
 }
 

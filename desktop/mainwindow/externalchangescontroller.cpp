@@ -358,7 +358,7 @@ void ExternalChangesController::reviewExternalChanges()
     } else if (conflicts == 0) {
         const app::ReconcileChangeSet changes = app::reconcileChangeSet(entries);
         if (changes.allValid && !changes.writes.isEmpty()) {
-            if (mergeExternalChanges())
+            if (mergeExternalChanges(true))
                 showStatus(tr("Merged external changes into the project: %1.")
                                .arg(changedOnDisk(entries)));
         } else {
@@ -388,7 +388,7 @@ bool ExternalChangesController::saveMergingOutsideChanges(bool ask)
     }
     const app::ReconcileChangeSet changes = app::reconcileChangeSet(entries);
     if (app::reconcileConflictCount(entries) == 0 && changes.allValid) {
-        if (!mergeExternalChanges())
+        if (!mergeExternalChanges(ask))
             return false;
         showStatus(tr("Saved, together with what changed outside Kestrine: %1.")
                        .arg(changedOnDisk(entries)));
@@ -416,11 +416,27 @@ bool ExternalChangesController::saveMergingOutsideChanges(bool ask)
     return !workspace().isModified();
 }
 
-bool ExternalChangesController::mergeExternalChanges()
+bool ExternalChangesController::goOnWithoutBackup()
+{
+    return prompts().askDefaultNo(
+        tr("External Changes"),
+        tr("Your project could not be backed up first. Go on without a backup?"));
+}
+
+bool ExternalChangesController::mergeExternalChanges(bool ask)
 {
     // Nothing overlaps, so there is nothing to ask: the backup holds the project as it was
-    // open here, should the merge be unwelcome.
-    services().backupProject(true);
+    // open here, should the merge be unwelcome. Without one, the writer decides.
+    const bool backedUp = !services().backupProject(true).isEmpty();
+    if (!backedUp && !ask) {
+        noticeButton_->show();
+        showStatus(tr("Not saved: the project could not be backed up before merging what "
+                      "changed on disk. Review it under “External changes — Review…”."),
+                   0);
+        return false;
+    }
+    if (!backedUp && !goOnWithoutBackup())
+        return false;
     // The disk may have moved on since the comparison: merge against what it holds now.
     return applyToDisk(
         [](const std::vector<app::ReconcileEntry>& now) -> std::expected<MergedFiles, QString> {
@@ -428,7 +444,8 @@ bool ExternalChangesController::mergeExternalChanges()
             if (!merge.ok)
                 return std::unexpected(merge.error);
             return MergedFiles{std::move(merge.writes), std::move(merge.deletions)};
-        });
+        },
+        backedUp);
 }
 
 bool ExternalChangesController::resolveExternalConflicts(
@@ -446,6 +463,10 @@ bool ExternalChangesController::resolveExternalConflicts(
     const QString backup = services().backupProject(true);
     const QString diskBackup =
         dialog.dropsOtherValuesOnDisk() ? services().backupDiskVersion() : QString();
+    const bool backedUp =
+        !backup.isEmpty() && (!dialog.dropsOtherValuesOnDisk() || !diskBackup.isEmpty());
+    if (!backedUp && !goOnWithoutBackup())
+        return false;
     MergedFiles resolved{dialog.filesToWrite(), changes.deletions};
     for (const QString& path : dialog.filesToDelete())
         resolved.deletions.push_back(path);
@@ -457,7 +478,8 @@ bool ExternalChangesController::resolveExternalConflicts(
                 return std::unexpected(
                     tr("the project changed on disk again while you were choosing"));
             return resolved;
-        });
+        },
+        backedUp);
     if (!applied)
         return false;
     QStringList kept;
@@ -515,7 +537,8 @@ bool ExternalChangesController::resolveWholeProject(
         setAside.emplace_back(file.id, dropped->body());
     }
     if (takeDisk) {
-        services().backupProject(true);
+        if (services().backupProject(true).isEmpty() && !goOnWithoutBackup())
+            return false;
         if (!services().openProjectAt(workspace().projectPath()))
             return false;
     } else {
@@ -548,7 +571,7 @@ bool ExternalChangesController::resolveWholeProject(
     return takeDisk && !workspace().isModified();
 }
 
-bool ExternalChangesController::applyToDisk(const MergePlan& plan)
+bool ExternalChangesController::applyToDisk(const MergePlan& plan, bool backedUp)
 {
     const QString title = tr("External Changes");
     const QString path = workspace().projectPath();
@@ -579,16 +602,19 @@ bool ExternalChangesController::applyToDisk(const MergePlan& plan)
     if (failure) {
         // Nothing was adopted: the unsaved edits stay open here, and the notice stays up so
         // the review can be run again.
-        prompts().warning(title, tr("The external changes could not be merged (%1). Your "
-                                   "unsaved edits are still open; your project was backed up "
-                                   "first.")
-                                    .arg(*failure));
+        prompts().warning(title, backedUp ? tr("The external changes could not be merged (%1). "
+                                              "Your unsaved edits are still open; your project "
+                                              "was backed up first.")
+                                                .arg(*failure)
+                                          : tr("The external changes could not be merged (%1). "
+                                               "Your unsaved edits are still open.")
+                                                .arg(*failure));
         noticeButton_->show();
         refreshWatchedPaths();
         return false;
     }
     fromFile.reset();
-    writeBackProjectFile();
+    writeBackProjectFile(backedUp);
     return reopenWhereTheWriterWas();
 }
 
@@ -619,15 +645,18 @@ bool ExternalChangesController::reopenWhereTheWriterWas()
     return true;
 }
 
-void ExternalChangesController::writeBackProjectFile()
+void ExternalChangesController::writeBackProjectFile(bool backedUp)
 {
     if (!workspace().hasProjectFile())
         return;
     if (app::saveProjectFile(workspace().folderPath(), workspace().projectFilePath()))
         prompts().warning(tr("External Changes"),
-                          tr("The merged result could not be written back to the project file, "
-                             "so the file's own version will be loaded instead. Your project "
-                             "was backed up first."));
+                          backedUp ? tr("The merged result could not be written back to the "
+                                        "project file, so the file's own version will be loaded "
+                                        "instead. Your project was backed up first.")
+                                   : tr("The merged result could not be written back to the "
+                                        "project file, so the file's own version will be loaded "
+                                        "instead."));
 }
 
 } // namespace ks::desktop

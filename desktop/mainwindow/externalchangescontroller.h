@@ -59,8 +59,9 @@ public:
     bool saveMergingOutsideChanges(bool ask);
 
     // After a merge was written into a project file's working folder: packs it into the
-    // file, or warns that the file's own version will be loaded. Nothing for a folder.
-    void writeBackProjectFile();
+    // file, or warns that the file's own version will be loaded (saying the project was
+    // backed up first only when it was). Nothing for a folder.
+    void writeBackProjectFile(bool backedUp);
 
 private:
     // What a merge writes into the project on disk and removes from it.
@@ -74,8 +75,13 @@ private:
     using MergePlan = std::function<std::expected<MergedFiles, QString>(
         const std::vector<app::ReconcileEntry>&)>;
 
-    // Merges everything (nothing overlaps) without a question; true when merged.
-    bool mergeExternalChanges();
+    // Whether to go on when the backup taken before the disk's version replaces anything
+    // here could not be made: the writer's answer, No by default.
+    bool goOnWithoutBackup();
+    // Merges everything (nothing overlaps) without a question, unless no backup could be made
+    // first: then the writer is asked when `ask`, and nothing is merged otherwise. True when
+    // merged.
+    bool mergeExternalChanges(bool ask);
     // True when the project was resolved and saved.
     bool resolveExternalConflicts(const std::vector<app::ReconcileEntry>& entries);
     // "Keep My Version" / "Take On-Disk Version" for the whole project, where the merge
@@ -83,8 +89,9 @@ private:
     bool resolveWholeProject(const std::vector<app::ReconcileEntry>& entries);
     // Applies the plan to the project on disk (a project file through a working folder
     // unpacked from it) and opens the result; nothing is adopted when the merged project
-    // would not load. True when the result was opened.
-    bool applyToDisk(const MergePlan& plan);
+    // would not load. True when the result was opened. `backedUp` says whether the failure
+    // messages may say that a backup was taken first.
+    bool applyToDisk(const MergePlan& plan, bool backedUp);
     // Opens the project from disk again, where the writer was: the document in the editor
     // and the place of its cursor.
     bool reopenWhereTheWriterWas();

@@ -21,6 +21,11 @@ QString trWindow(const char* text)
 
 } // namespace
 
+bool MainWindowPrompts::askDefaultNo(const QString& title, const QString& text) const
+{
+    return questionDefaultNo ? questionDefaultNo(title, text) : question(title, text);
+}
+
 MainWindowPrompts MainWindowPrompts::interactive(QWidget* parent)
 {
     MainWindowPrompts prompts;

@@ -57,6 +57,9 @@ struct MainWindowPrompts
     // replaced.
     std::function<int(QDialog& dialog)> runDialog;
 
+    // questionDefaultNo where it is set, else question.
+    bool askDefaultNo(const QString& title, const QString& text) const;
+
     // Message boxes and file dialogs parented to the window.
     static MainWindowPrompts interactive(QWidget* parent);
 };

@@ -3546,6 +3546,10 @@ Ctrl+click to open</source>
             <translation type="unfinished" />
         </message>
         <message>
+            <source>Not saved: the project could not be backed up before merging what changed on disk. Review it under “External changes — Review…”.</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
             <source>Open Failed</source>
             <translation type="unfinished" />
         </message>
@@ -3578,7 +3582,15 @@ Ctrl+click to open</source>
             <translation type="unfinished" />
         </message>
         <message>
+            <source>The external changes could not be merged (%1). Your unsaved edits are still open.</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
             <source>The external changes could not be merged (%1). Your unsaved edits are still open; your project was backed up first.</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>The merged result could not be written back to the project file, so the file's own version will be loaded instead.</source>
             <translation type="unfinished" />
         </message>
         <message>
@@ -3615,6 +3627,10 @@ Ctrl+click to open</source>
         </message>
         <message>
             <source>Your other values are in the backup %1.</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Your project could not be backed up first. Go on without a backup?</source>
             <translation type="unfinished" />
         </message>
         <message>

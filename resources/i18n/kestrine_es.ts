@@ -3562,6 +3562,10 @@ Ctrl+clic para abrir</translation>
             <translation>No se guardó: %1 cambió en el disco donde tú también lo cambiaste. Elige qué conservar en «Cambios externos: revisar…».</translation>
         </message>
         <message>
+            <source>Not saved: the project could not be backed up before merging what changed on disk. Review it under “External changes — Review…”.</source>
+            <translation>No se guardó: no se pudo hacer una copia de seguridad del proyecto antes de combinar lo que cambió en el disco. Revísalo en «Cambios externos: revisar…».</translation>
+        </message>
+        <message>
             <source>Open Failed</source>
             <translation>No se pudo abrir</translation>
         </message>
@@ -3594,8 +3598,16 @@ Ctrl+clic para abrir</translation>
             <translation>Comprueba si un cliente de sincronización, un coautor o el control de versiones cambiaron el proyecto en el disco desde que lo abriste</translation>
         </message>
         <message>
+            <source>The external changes could not be merged (%1). Your unsaved edits are still open.</source>
+            <translation>No se pudieron combinar los cambios externos (%1). Tus cambios sin guardar siguen abiertos.</translation>
+        </message>
+        <message>
             <source>The external changes could not be merged (%1). Your unsaved edits are still open; your project was backed up first.</source>
             <translation>No se pudieron combinar los cambios externos (%1). Tus cambios sin guardar siguen abiertos; antes se hizo una copia de seguridad del proyecto.</translation>
+        </message>
+        <message>
+            <source>The merged result could not be written back to the project file, so the file's own version will be loaded instead.</source>
+            <translation>No se pudo escribir el resultado combinado en el archivo del proyecto, así que se cargará la versión del propio archivo.</translation>
         </message>
         <message>
             <source>The merged result could not be written back to the project file, so the file's own version will be loaded instead. Your project was backed up first.</source>
@@ -3632,6 +3644,10 @@ Ctrl+clic para abrir</translation>
         <message>
             <source>Your other values are in the backup %1.</source>
             <translation>Tus demás valores están en la copia de seguridad %1.</translation>
+        </message>
+        <message>
+            <source>Your project could not be backed up first. Go on without a backup?</source>
+            <translation>No se pudo hacer antes una copia de seguridad del proyecto. ¿Continuar sin copia de seguridad?</translation>
         </message>
         <message>
             <source>the project changed on disk again while you were choosing</source>

@@ -26,6 +26,7 @@
 #include <QDirIterator>
 #include <QDockWidget>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QTest>
 #include <QToolButton>
@@ -288,25 +289,30 @@ TEST_F(ExternalChangesTest, AMergeThatCannotBePackedIntoTheProjectFileSaysSo)
 
     // A working folder that packs writes the file and says nothing.
     ASSERT_TRUE(dir_.write(QDir(dir_.path()).relativeFilePath(folder) + u"/notes.md"_s, "n"));
-    window_->externalChanges().writeBackProjectFile();
+    window_->externalChanges().writeBackProjectFile(true);
     EXPECT_TRUE(warnings_.empty());
     EXPECT_TRUE(ks::app::bundleTextSnapshot(dir_.read(u"Packed.kestrine"_s))
                     .contains(u"notes.md"_s));
 
-    // One that cannot be packed leaves the file as it was.
+    // One that cannot be packed leaves the file as it was; the warning speaks of a backup
+    // only when one was made.
     const QByteArray before = dir_.read(u"Packed.kestrine"_s);
     ASSERT_TRUE(QFile::remove(QDir(folder).filePath(u"project.json"_s)));
-    window_->externalChanges().writeBackProjectFile();
-    ASSERT_EQ(warnings_.size(), 1u);
-    EXPECT_EQ(warnings_.front(),
-              u"External Changes: The merged result could not be written back to the project "
-              "file, so the file's own version will be loaded instead. Your project was backed "
-              "up first."_s);
-    EXPECT_EQ(dir_.read(u"Packed.kestrine"_s), before);
+    const QString warning = u"External Changes: The merged result could not be written back to "
+                            "the project file, so the file's own version will be loaded "
+                            "instead."_s;
+    for (const bool backedUp : {true, false}) {
+        warnings_.clear();
+        window_->externalChanges().writeBackProjectFile(backedUp);
+        ASSERT_EQ(warnings_.size(), 1u);
+        EXPECT_EQ(warnings_.front(),
+                  backedUp ? warning + u" Your project was backed up first."_s : warning);
+        EXPECT_EQ(dir_.read(u"Packed.kestrine"_s), before);
+    }
 
     // A folder project has no file to pack.
     ASSERT_TRUE(window_->lifecycle().openProjectAt(makeProject(Kind::Folder, u"Loose"_s, {})));
-    window_->externalChanges().writeBackProjectFile();
+    window_->externalChanges().writeBackProjectFile(true);
     EXPECT_EQ(warnings_.size(), 1u);
 }
 
@@ -357,6 +363,131 @@ TEST_F(ExternalChangesTest, TheProgramsOwnCopiesIntoAssetsAreNoExternalChange)
 // Where the conflicts cannot be offered one by one (another program left a file that does not
 // read), the project-wide question is asked; the body of each document on the side not kept
 // becomes a version of that document, and the status bar names it.
+// When the backup before a merge, a resolve or taking the disk's version cannot be made (here
+// the project's backups folder is a file), the writer is asked before anything changes: No
+// (the default) leaves everything as it was, Yes goes on, and nothing then claims a backup.
+TEST_F(ExternalChangesTest, AFailedBackupIsPutToTheWriterBeforeAnythingChanges)
+{
+    enum class Flow { Merge, Resolve, TakeDisk };
+    struct Case
+    {
+        const char* name;
+        Flow flow;
+        bool goOn;
+        QStringList open;   // the titles open afterwards
+        QStringList onDisk; // the titles on disk afterwards
+    };
+    const std::vector<Case> cases{
+        {"merge, no", Flow::Merge, false, {u"Mine"_s, u"Outline"_s}, {u"Base"_s, u"Theirs"_s}},
+        {"merge, yes", Flow::Merge, true, {u"Mine"_s, u"Theirs"_s}, {u"Mine"_s, u"Theirs"_s}},
+        {"resolve, no", Flow::Resolve, false, {u"Mine"_s, u"Outline"_s},
+         {u"Outline"_s, u"Theirs"_s}},
+        {"resolve, yes", Flow::Resolve, true, {u"Outline"_s, u"Theirs"_s},
+         {u"Outline"_s, u"Theirs"_s}},
+        {"take the disk's, no", Flow::TakeDisk, false, {u"Mine"_s, u"Outline"_s},
+         {u"Outline"_s, u"Theirs"_s}},
+        {"take the disk's, yes", Flow::TakeDisk, true, {u"Outline"_s, u"Theirs"_s},
+         {u"Outline"_s, u"Theirs"_s}},
+    };
+    const QString question = u"Your project could not be backed up first. Go on without a "
+                             "backup?"_s;
+    int round = 0;
+    for (const Case& each : cases) {
+        SCOPED_TRACE(each.name);
+        const QString name = u"Unbacked%1"_s.arg(++round);
+        // The backups folder cannot be made where a file stands.
+        const QString backups = QDir(QStandardPaths::writableLocation(
+                                         QStandardPaths::AppDataLocation))
+                                    .filePath(u"backups/"_s + name);
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(backups).absolutePath()));
+        {
+            QFile blocker(backups);
+            ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+        }
+        const QString path = makeProject(Kind::Folder, name, {u"Base"_s, u"Outline"_s});
+        ASSERT_TRUE(window_->lifecycle().openProjectAt(path));
+        window_->lifecycle().waitForBackups();
+        if (each.flow == Flow::Merge) {
+            editHere({{u"Base"_s, u"Mine"_s}});
+            editOnDisk(path, {{u"Outline"_s, u"Theirs"_s}});
+        } else {
+            editHere({{u"Base"_s, u"Mine"_s}});
+            editOnDisk(path, {{u"Base"_s, u"Theirs"_s}});
+        }
+        // A file caught half-written keeps the merge from being offered file by file; the
+        // other program has finished it by the time the writer chooses.
+        const QString halfWritten = name + u"/objects/half-written.json"_s;
+        if (each.flow == Flow::TakeDisk) {
+            ASSERT_TRUE(dir_.write(halfWritten, "{\"type\": \"docu"));
+        }
+        answerDialog_ = [](ExternalChangesDialog& dialog) {
+            dialog.choiceBox(0)->setCurrentIndex(1);
+            return int(QDialog::Accepted);
+        };
+        window_->prompts().conflicts = [&](const QString&, const QString&) {
+            EXPECT_TRUE(QFile::remove(dir_.filePath(halfWritten)));
+            return ks::desktop::ConflictChoice::TakeDisk;
+        };
+        std::vector<QString> asked;
+        window_->prompts().questionDefaultNo = [&](const QString& title, const QString& text) {
+            asked.push_back(title + u": "_s + text);
+            return each.goOn;
+        };
+        warnings_.clear();
+        window_->statusBar()->clearMessage();
+
+        window_->externalChanges().reviewExternalChanges();
+        ASSERT_EQ(asked.size(), 1u);
+        EXPECT_EQ(asked.front(), u"External Changes: "_s + question);
+        EXPECT_TRUE(warnings_.empty()) << warnings_.front().toStdString();
+        EXPECT_EQ(documentTitles(*window_->workspace().project()), each.open);
+        EXPECT_EQ(titlesOnDisk(path), each.onDisk);
+        const QString status = window_->statusBar()->currentMessage();
+        EXPECT_FALSE(status.contains(u"backup"_s)) << status.toStdString();
+        if (!each.goOn) {
+            EXPECT_TRUE(window_->workspace().isModified());
+            EXPECT_TRUE(status.isEmpty()) << status.toStdString();
+        }
+        EXPECT_TRUE(backupsOf(name).empty());
+        window_->workspace().undoStack().setClean();
+        window_->prompts().questionDefaultNo = nullptr;
+    }
+}
+
+// Nobody can be asked during an autosave: without a backup nothing is merged, and the notice
+// stays up for the writer to review.
+TEST_F(ExternalChangesTest, AnAutosaveMergesNothingWithoutABackup)
+{
+    const QString name = u"Autosaved"_s;
+    const QString backups =
+        QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation))
+            .filePath(u"backups/"_s + name);
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(backups).absolutePath()));
+    {
+        QFile blocker(backups);
+        ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    }
+    const QString path = makeProject(Kind::Folder, name, {u"Base"_s, u"Outline"_s});
+    ASSERT_TRUE(window_->lifecycle().openProjectAt(path));
+    window_->lifecycle().waitForBackups();
+    editHere({{u"Base"_s, u"Mine"_s}});
+    editOnDisk(path, {{u"Outline"_s, u"Theirs"_s}});
+    window_->prompts().questionDefaultNo = [](const QString&, const QString&) {
+        ADD_FAILURE() << "nobody may be asked";
+        return true;
+    };
+
+    EXPECT_FALSE(window_->externalChanges().saveMergingOutsideChanges(false));
+    EXPECT_TRUE(questions_.empty());
+    EXPECT_TRUE(window_->externalChanges().isNoticeShown());
+    EXPECT_TRUE(window_->workspace().isModified());
+    EXPECT_EQ(titlesOnDisk(path), (QStringList{u"Base"_s, u"Theirs"_s}));
+    EXPECT_EQ(window_->statusBar()->currentMessage(),
+              u"Not saved: the project could not be backed up before merging what changed on "
+              "disk. Review it under “External changes — Review…”."_s);
+    window_->workspace().undoStack().setClean();
+}
+
 TEST_F(ExternalChangesTest, TheProjectWideChoiceKeepsTheOtherBodyAsAVersion)
 {
     const QString folder = makeProject(Kind::Folder, u"Unreadable"_s, {u"Draft"_s});

@@ -22,6 +22,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QSaveFile>
 #include <QTemporaryDir>
@@ -145,7 +146,8 @@ void saveAfterOneChange(benchmark::State& state)
 
 // ---- Backup ----
 
-// One archive per round, pruned back to one so the disk does not fill.
+// One archive per round, pruned back to one so the disk does not fill; the archive's size is
+// reported beside the time.
 void backupRounds(benchmark::State& state, const QString& folder,
                   const ks::app::BackupProjectData& projectData)
 {
@@ -153,9 +155,13 @@ void backupRounds(benchmark::State& state, const QString& folder,
     int round = 0;
     for (auto _ : state) {
         const QString stamp = u"20240102-030405%1"_s.arg(++round % 1000, 3, 10, QChar(u'0'));
-        if (ks::app::createBackup(folder, backups.path(), u"Bench"_s, stamp, 1, {}, projectData)
-                .path.isEmpty())
+        const ks::app::BackupResult backup =
+            ks::app::createBackup(folder, backups.path(), u"Bench"_s, stamp, 1, {}, projectData);
+        if (backup.path.isEmpty()) {
             state.SkipWithError("could not write the backup");
+            break;
+        }
+        state.counters["archive_MB"] = double(QFileInfo(backup.path).size()) / (1024 * 1024);
     }
 }
 

@@ -149,6 +149,8 @@ std::expected<QByteArray, QString> tooLargeForMemory()
 std::expected<QByteArray, QString> writeZip(const std::vector<ZipEntry>& entries)
 {
     // Reserving the classic layout's size up front keeps the buffer from doubling its peak.
+    // A byte array falls short of its size type's largest value; half of it is past any
+    // memory anyway.
     const auto limit = std::uint64_t(std::numeric_limits<qsizetype>::max());
     std::uint64_t total = kEndRecordSize;
     for (const ZipEntry& entry : entries) {

@@ -85,11 +85,17 @@ std::map<QString, QByteArray> filesOf(const QString& folder)
     return files;
 }
 
+// Where the backups of a project of that name go.
+QString backupFolder(const QString& baseName)
+{
+    return QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation))
+        .filePath(u"backups/"_s + baseName);
+}
+
 // The members of the one backup made of the project so far.
 std::map<QString, QByteArray> backedUpFiles(const QString& baseName)
 {
-    const QString folder = QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation))
-                               .filePath(u"backups/"_s + baseName);
+    const QString folder = backupFolder(baseName);
     QDirIterator it(folder, {u"*.ksbackup"_s}, QDir::Files);
     if (!it.hasNext())
         return {};
@@ -174,6 +180,8 @@ TEST_F(BackupsTest, ASaveWhileTheOpeningsBackupIsPendingLeavesTheBackupAsOpened)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const QString name = u"Racing"_s + QString::fromUtf8(c.name);
+        // A repeated run in the same process finds the backups of the run before.
+        QDir(backupFolder(name)).removeRecursively();
         const QString folder = makeProject(name);
         const std::map<QString, QByteArray> opened = filesOf(folder);
 

@@ -145,6 +145,10 @@ MainWindow::~MainWindow()
     // Destroying the docks moves the application's focus, and by then this is no longer a
     // whole MainWindow: no focus change may reach it any more.
     disconnect(qApp, &QApplication::focusChanged, this, nullptr);
+    // A window still shown here (the application quit under it) is hidden while its models
+    // and the project they read exist: the base class would hide it only after the members
+    // are gone, and hiding lays out the views over those models.
+    hide();
 }
 
 void MainWindow::createControllers()

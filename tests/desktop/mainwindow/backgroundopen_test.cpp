@@ -13,6 +13,7 @@
 #include "desktop/mainwindow/lifecyclecontroller.h"
 #include "desktop/mainwindow/mainwindowprompts.h"
 #include "desktop/mainwindow/projectsession.h"
+#include "support/busypool.h"
 #include "support/qtprinters.h"
 
 #include <QAction>
@@ -123,9 +124,13 @@ TEST_F(BackgroundOpenTest, TheWindowGoesOnWhileALargeProjectIsRead)
     });
     ticker.start();
 
+    // The read waits until the window has turned its event loop a while.
+    ks::test::BusyPool pool;
     answerPath(large);
     pressKey(Qt::Key_O, Qt::ControlModifier);
     EXPECT_TRUE(lifecycle().isOpeningProject()) << "the open did not wait for the worker";
+    settle(30);
+    pool.release();
     ASSERT_TRUE(settleOpening());
     ticker.stop();
 
@@ -158,11 +163,13 @@ TEST_F(BackgroundOpenTest, ClosingWhileAProjectIsReadDropsIt)
         return ks::desktop::UnsavedChoice::Discard;
     };
 
+    ks::test::BusyPool pool;
     answerPath(large);
     pressKey(Qt::Key_O, Qt::ControlModifier);
     ASSERT_TRUE(lifecycle().isOpeningProject());
     EXPECT_TRUE(window().close());
     EXPECT_FALSE(window().isVisible());
+    pool.release();
     ASSERT_TRUE(settleOpening());
 
     EXPECT_EQ(window().workspace().projectFilePath(), sample);
@@ -178,6 +185,7 @@ TEST_F(BackgroundOpenTest, AnotherProjectAskedForWhileOneIsReadTakesItsPlace)
     const QString large = makeFolderProject(u"Atlas"_s, 1000);
     const QString small = makeFolderProject(u"Pamphlet"_s, 2);
 
+    ks::test::BusyPool pool;
     answerPath(large);
     pressKey(Qt::Key_O, Qt::ControlModifier);
     ASSERT_TRUE(lifecycle().isOpeningProject());
@@ -185,6 +193,7 @@ TEST_F(BackgroundOpenTest, AnotherProjectAskedForWhileOneIsReadTakesItsPlace)
     answerPath(small);
     pressKey(Qt::Key_O, Qt::ControlModifier);
     EXPECT_EQ(statusText(), u"Opening “Pamphlet”…"_s);
+    pool.release();
     ASSERT_TRUE(settleOpening());
 
     EXPECT_EQ(window().workspace().folderPath(), small);

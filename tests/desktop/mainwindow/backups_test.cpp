@@ -14,6 +14,7 @@
 #include "desktop/mainwindow/mainwindow.h"
 #include "desktop/mainwindow/panels.h"
 #include "desktop/mainwindow/projectsession.h"
+#include "support/busypool.h"
 #include "support/memorysettings.h"
 #include "support/qtprinters.h"
 #include "support/tempproject.h"
@@ -27,12 +28,9 @@
 #include <QTest>
 #include <QTextCursor>
 #include <QStringList>
-#include <QThreadPool>
 
 #include <chrono>
 #include <functional>
-#include <future>
-#include <latch>
 #include <map>
 #include <thread>
 
@@ -45,38 +43,6 @@ namespace {
 using ks::core::ContentId;
 using ks::desktop::MainWindow;
 
-// Keeps every thread of the shared pool busy until release(), so that work handed to the pool
-// meanwhile (the opening's backup) starts only then.
-class BusyPool
-{
-public:
-    BusyPool()
-    {
-        QThreadPool* pool = QThreadPool::globalInstance();
-        const int threads = pool->maxThreadCount();
-        std::latch started(threads);
-        std::shared_future<void> gate = gate_.get_future().share();
-        for (int i = 0; i < threads; ++i)
-            pool->start([&started, gate] {
-                started.count_down();
-                gate.wait();
-            });
-        started.wait();
-    }
-    ~BusyPool() { release(); }
-
-    void release()
-    {
-        if (!released_)
-            gate_.set_value();
-        released_ = true;
-    }
-
-private:
-    std::promise<void> gate_;
-    bool released_ = false;
-};
-
 std::map<QString, QByteArray> filesOf(const QString& folder)
 {
     std::map<QString, QByteArray> files;
@@ -85,11 +51,17 @@ std::map<QString, QByteArray> filesOf(const QString& folder)
     return files;
 }
 
+// Where the backups of a project of that name go.
+QString backupFolder(const QString& baseName)
+{
+    return QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation))
+        .filePath(u"backups/"_s + baseName);
+}
+
 // The members of the one backup made of the project so far.
 std::map<QString, QByteArray> backedUpFiles(const QString& baseName)
 {
-    const QString folder = QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation))
-                               .filePath(u"backups/"_s + baseName);
+    const QString folder = backupFolder(baseName);
     QDirIterator it(folder, {u"*.ksbackup"_s}, QDir::Files);
     if (!it.hasNext())
         return {};
@@ -174,10 +146,12 @@ TEST_F(BackupsTest, ASaveWhileTheOpeningsBackupIsPendingLeavesTheBackupAsOpened)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const QString name = u"Racing"_s + QString::fromUtf8(c.name);
+        // A repeated run in the same process finds the backups of the run before.
+        QDir(backupFolder(name)).removeRecursively();
         const QString folder = makeProject(name);
         const std::map<QString, QByteArray> opened = filesOf(folder);
 
-        BusyPool pool;
+        ks::test::BusyPool pool;
         ASSERT_TRUE(window_->openProjectFromPath(folder));
         settle();
         window_->openObject(firstScene_);

@@ -7,6 +7,7 @@
 #include "desktop/mainwindow/externalchangescontroller.h"
 #include "desktop/mainwindow/layoutcontroller.h"
 #include "desktop/mainwindow/lifecyclecontroller.h"
+#include "desktop/mainwindow/projectsession.h"
 #include "projectqueries.h"
 #include "windowscenario.h"
 
@@ -43,6 +44,8 @@
 #include <QUuid>
 
 #include <gtest/gtest.h>
+
+#include <optional>
 
 using namespace Qt::StringLiterals;
 
@@ -439,6 +442,25 @@ TEST_F(MainWindowTest, UndoGoesToAFocusedFieldBeforeTheProject)
     EXPECT_EQ(documentTitles(*workspace.project()), QStringList{u"Welcome"_s});
     window_->action(u"edit.redo"_s)->trigger();
     EXPECT_EQ(documentTitles(*workspace.project()), (QStringList{u"Added"_s, u"Welcome"_s}));
+}
+
+// The application can quit under a shown window (the screenshot run does): hiding lays out
+// the trees over the project's models, so the window must be hidden before the project goes.
+TEST_F(MainWindowTest, AWindowDestroyedWhileShownIsHiddenBeforeItsProjectGoes)
+{
+    auto& workspace = window_->workspace();
+    window_->show();
+    // A tree layout still pending when the window goes.
+    workspace.undoStack().push(std::make_unique<ks::core::AddObjectCommand>(
+        workspace.project(), std::make_unique<ks::core::Document>(
+                                 ks::core::ContentId::generate(), ks::core::DocumentKind::Prose,
+                                 u"Added"_s)));
+    QWidget* window = window_.get();
+    std::optional<bool> shownWhenProjectWent;
+    QObject::connect(&window_->session(), &QObject::destroyed, &window_->session(),
+                     [&] { shownWhenProjectWent = window->isVisible(); });
+    window_.reset();
+    EXPECT_EQ(shownWhenProjectWent, std::optional<bool>(false));
 }
 
 TEST_F(MainWindowTest, RecentProjectsKeepTheLatestEightOnce)

@@ -74,20 +74,24 @@ private:
     using MergePlan = std::function<std::expected<MergedFiles, QString>(
         const std::vector<app::ReconcileEntry>&)>;
 
-    // Merges everything (nothing overlaps) without a question; true when merged.
-    bool mergeExternalChanges();
-    // True when the project was resolved and saved.
+    // Merges everything (nothing overlaps) without a question, and says `status` once the
+    // result is read back; true when the merge was written.
+    bool mergeExternalChanges(const QString& status);
+    // True when what the writer chose is written and being read back, or when the writer
+    // gave up their edits for the disk's version.
     bool resolveExternalConflicts(const std::vector<app::ReconcileEntry>& entries);
     // "Keep My Version" / "Take On-Disk Version" for the whole project, where the merge
-    // cannot be offered conflict by conflict.
+    // cannot be offered conflict by conflict. True when the disk's version is being read.
     bool resolveWholeProject(const std::vector<app::ReconcileEntry>& entries);
     // Applies the plan to the project on disk (a project file through a working folder
-    // unpacked from it) and opens the result; nothing is adopted when the merged project
-    // would not load. True when the result was opened.
-    bool applyToDisk(const MergePlan& plan);
-    // Opens the project from disk again, where the writer was: the document in the editor
-    // and the place of its cursor.
-    bool reopenWhereTheWriterWas();
+    // unpacked from it) and reads the result in the background, saying `status` once it is
+    // in; nothing is adopted when the merged project would not load. True when the plan
+    // was written.
+    bool applyToDisk(const MergePlan& plan, const QString& status, int statusTimeout);
+    // Reads the project from disk again in the background and puts the writer back where
+    // they were once it is in: the document in the editor, the place of its cursor and the
+    // keyboard focus.
+    void reopenWhereTheWriterWas(ProjectReading how);
 
     // Watches a project folder as a whole; false, watching nothing, where the system cannot.
     bool watchFolder(const QString& folder);

@@ -16,6 +16,9 @@
 // - the kanban board and the media gallery on a project of 1,000 and 10,000 tasks and as many
 //   pictures (each its own file in the assets folder): brought to the front for the first
 //   time after the project opened, and refreshed while in front.
+// - a merge of another program's change into the writer's unsaved typing, as Ctrl+S meets
+//   it: the longest stretch in which the window did not get back to its event loop, from the
+//   save until the merged project is read back and the window has settled;
 // - Quick Open: one key typed into its search field over the open project, until the list
 //   shows the results, cycling through typing a word letter by letter and erasing it again;
 //   the time to make the palette, until it is shown, and that of the first key, which
@@ -33,6 +36,7 @@
 #include "tests/support/memorysettings.h"
 #include "desktop/editor/documenteditor.h"
 #include "desktop/mainwindow/dockmanager.h"
+#include "desktop/mainwindow/externalchangescontroller.h"
 #include "desktop/mainwindow/lifecyclecontroller.h"
 #include "desktop/mainwindow/mainwindow.h"
 #include "desktop/mainwindow/panels.h"
@@ -43,6 +47,7 @@
 #include "app/text/manuscriptfigures.h"
 
 #include <QAbstractEventDispatcher>
+#include <QAction>
 #include <QApplication>
 #include <QByteArray>
 #include <QColor>
@@ -53,7 +58,10 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QImage>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLineEdit>
+#include <QSaveFile>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -176,13 +184,11 @@ private:
     qint64 longest_ = 0;
 };
 
-// Opens the folder the way the writer does (the window reads it in the background) and runs
-// the event loop until the project is in the window and the window has settled.
-bool openAsTheWriterDoes(ks::desktop::MainWindow& window, const QString& folder)
+// Runs the event loop until the project the window reads in the background is in the window,
+// and the window has settled.
+void settleOpening(ks::desktop::MainWindow& window)
 {
     ks::desktop::LifecycleController& lifecycle = window.lifecycle();
-    if (!window.startOpeningProjectFromPath(folder))
-        return false;
     QEventLoop loop;
     QTimer poll;
     poll.setInterval(1);
@@ -193,6 +199,15 @@ bool openAsTheWriterDoes(ks::desktop::MainWindow& window, const QString& folder)
     poll.start();
     loop.exec();
     settle(window);
+}
+
+// Opens the folder the way the writer does (the window reads it in the background) and runs
+// the event loop until the project is in the window and the window has settled.
+bool openAsTheWriterDoes(ks::desktop::MainWindow& window, const QString& folder)
+{
+    if (!window.startOpeningProjectFromPath(folder))
+        return false;
+    settleOpening(window);
     return window.workspace().folderPath() == QDir::cleanPath(folder);
 }
 
@@ -242,6 +257,19 @@ void desktopOpenBlocked(benchmark::State& state)
     }
 }
 
+// A scene in the middle of the manuscript of the generated project of that many objects.
+ks::core::ContentId sceneInTheMiddle(const ks::core::Project& project, int objects)
+{
+    int seen = 0;
+    for (const auto& [id, object] : project.objects()) {
+        if (object->kind() != ks::core::ObjectKind::Document)
+            continue;
+        if (seen++ == objects / 4)
+            return id;
+    }
+    return {};
+}
+
 // Typing, with the analysis panel given by name brought to the front first (none: the window
 // as it opens, with Style in front of the bottom area). With commit, every letter is also
 // written into the stored document, as before a save, and the window told of the save: the
@@ -261,19 +289,7 @@ void typeIntoAScene(benchmark::State& state, const char* frontDock, bool commit 
         window->dockManager().raiseDock(QString::fromLatin1(frontDock));
         settle(*window);
     }
-    // A scene in the middle of the manuscript.
-    ks::core::ContentId scene;
-    int seen = 0;
-    const ks::core::Project& project = *window->workspace().project();
-    for (const auto& [id, object] : project.objects()) {
-        if (object->kind() != ks::core::ObjectKind::Document)
-            continue;
-        if (seen++ == int(state.range(0)) / 4) {
-            scene = id;
-            break;
-        }
-    }
-    window->openObject(scene);
+    window->openObject(sceneInTheMiddle(*window->workspace().project(), int(state.range(0))));
     settle(*window);
     ks::desktop::DocumentEditor* editor = window->panels().editor;
     QApplication::setActiveWindow(window.get());
@@ -288,6 +304,71 @@ void typeIntoAScene(benchmark::State& state, const char* frontDock, bool commit 
         }
         QCoreApplication::sendPostedEvents();
         QCoreApplication::processEvents();
+    }
+    window.reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// Another program retitles the document, writing its file alone (a new file renamed over the
+// old one, so the cached project the folder links to stays as it was).
+bool retitleOnDisk(const QString& folder, const ks::core::ContentId& id, const QString& title)
+{
+    const QString path = QDir(folder).filePath(u"objects/%1.json"_s.arg(id.toString()));
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    QJsonObject json = QJsonDocument::fromJson(file.readAll()).object();
+    json.insert(u"title"_s, title);
+    QSaveFile rewritten(path);
+    return rewritten.open(QIODevice::WriteOnly)
+           && rewritten.write(QJsonDocument(json).toJson()) > 0 && rewritten.commit();
+}
+
+// The writer types a letter into a scene, another program retitles it, and File ▸ Save meets
+// that change: the two are merged, written and the merged project read back. The row's time
+// is the longest the window went without getting back to its event loop meanwhile.
+void mergeBlocked(benchmark::State& state)
+{
+    const QString& folder = folderOrSkip(state);
+    if (folder.isEmpty())
+        return;
+    auto window = makeWindow();
+    if (!openAsTheWriterDoes(*window, folder)) {
+        state.SkipWithError("the window did not open the project");
+        return;
+    }
+    window->lifecycle().waitForBackups();
+    settle(*window);
+    const ks::core::ContentId scene =
+        sceneInTheMiddle(*window->workspace().project(), int(state.range(0)));
+    int round = 0;
+    for (auto _ : state) {
+        window->openObject(scene);
+        settle(*window);
+        ks::desktop::DocumentEditor* editor = window->panels().editor;
+        QApplication::setActiveWindow(window.get());
+        editor->setFocus();
+        editor->moveCursor(QTextCursor::End);
+        QTest::keyClick(editor, Qt::Key_X);
+        if (!retitleOnDisk(folder, scene, u"Retitled elsewhere %1"_s.arg(++round))) {
+            state.SkipWithError("could not change the project on disk");
+            return;
+        }
+        double blocked = 0;
+        {
+            LongestStretch stretch;
+            window->action(u"file.save"_s)->trigger();
+            settleOpening(*window);
+            blocked = stretch.milliseconds();
+        }
+        if (window->workspace().isModified()) {
+            state.SkipWithError("the save did not merge");
+            return;
+        }
+        state.SetIterationTime(blocked / 1000.0);
+        // The check the program's own writes set off, before the next letter is typed.
+        QTest::qWait(ks::desktop::ExternalChangesController::debounceMs + 300);
+        settle(*window);
     }
     window.reset();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -551,5 +632,7 @@ BENCHMARK(galleryRefreshed)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond
     ->Iterations(5);
 BENCHMARK(commitStatisticsShown)->Arg(1000)->Arg(10000)->Arg(100000)
     ->Unit(benchmark::kMillisecond)->Iterations(50);
+BENCHMARK(mergeBlocked)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)
+    ->UseManualTime()->Iterations(3);
 BENCHMARK(quickOpenKeystroke)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)
     ->Iterations(16);

@@ -119,6 +119,28 @@ public:
     // Reads the project from disk again, discarding unsaved edits and the undo history.
     std::optional<QString> reload();
 
+    // The project as the disk holds it, read but not yet taken in.
+    struct DiskProject
+    {
+        std::unique_ptr<core::Project> project;
+        ProjectFileRecord record;
+        bool misnamed = false;
+        FolderWatch watch;
+        // For a project file: its stamp before it was read, and the bytes unpacked.
+        std::optional<ProjectFileRecord::Stamp> stamp;
+        std::int64_t stampTakenAt = 0;
+        QString fileSha256;
+        QByteArray fileBytes;
+    };
+    // Reads the project from disk (unpacking a project file into its working folder anew);
+    // the open project stays as it is. Reading touches nothing of the workspace but its
+    // location, so it may run on another thread while the workspace is neither saved,
+    // moved nor changed where it lives; reload is readDisk and then takeDisk.
+    std::expected<DiskProject, QString> readDisk();
+    // Replaces the open project and everything known of the disk by what was read, with an
+    // empty undo history.
+    void takeDisk(DiskProject disk);
+
     // Takes in what another program changed on disk, merged with the open project's unsaved
     // changes (objectmerge.h), for a program that cannot ask anyone (the MCP server): the open
     // project becomes the merged project, still modified, with the disk as its base and an
@@ -236,26 +258,6 @@ private:
     // The project data files another program changed since the last load or save, described.
     QStringList filesChangedOnDisk() const;
     QString outsideChangeMessage(const QStringList& changed, bool partial) const;
-
-    // The project as the disk holds it, read but not yet taken in.
-    struct DiskProject
-    {
-        std::unique_ptr<core::Project> project;
-        ProjectFileRecord record;
-        bool misnamed = false;
-        FolderWatch watch;
-        // For a project file: its stamp before it was read, and the bytes unpacked.
-        std::optional<ProjectFileRecord::Stamp> stamp;
-        std::int64_t stampTakenAt = 0;
-        QString fileSha256;
-        QByteArray fileBytes;
-    };
-    // Reads the project from disk (unpacking a project file into its working folder anew);
-    // the open project stays as it is.
-    std::expected<DiskProject, QString> readDisk();
-    // Replaces the open project and everything known of the disk by what was read, with an
-    // empty undo history.
-    void takeDisk(DiskProject disk);
 
     QString libraryBasePath() const;
     // Keeps the merge base of an object about to be changed for the first time.

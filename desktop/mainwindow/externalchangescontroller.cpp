@@ -302,20 +302,24 @@ void ExternalChangesController::checkExternalChanges()
 
 void ExternalChangesController::reloadFromDisk()
 {
-    const core::ContentId document = selection().document;
-    // A reload is a replacement: the views and the watch move over through the session.
-    if (context().session->reload()) {
+    // A reload is a replacement: the views and the watch move over through the session. The
+    // workspace stays the same object, since the check may come while a panel's question is
+    // open and that panel holds it.
+    ProjectReading reading;
+    reading.inPlace = true;
+    reading.adopted = [this] { showStatus(tr("Updated with external changes.")); };
+    reading.failed = [this](const QString&) {
         noticeButton_->show();
         refreshWatchedPaths();
-        return;
-    }
-    if (!document.isNull())
-        services().openObject(document);
-    showStatus(tr("Updated with external changes."));
+    };
+    reopenWhereTheWriterWas(std::move(reading));
 }
 
 void ExternalChangesController::reviewExternalChanges()
 {
+    // The open project is about to be replaced by the one being read.
+    if (context().session->isOpening())
+        return;
     noticeButton_->hide();
     const QString title = tr("External Changes");
     if (!workspace().hasSaveLocation()) {
@@ -331,7 +335,12 @@ void ExternalChangesController::reviewExternalChanges()
     const int media = int(workspace().externalBinaryChanges().changeCount());
     const int conflicts = app::reconcileConflictCount(entries);
     const bool modified = workspace().isModified();
-    const QString path = workspace().projectPath();
+    // Each road that takes the disk's version says so once it is in.
+    const auto reopenSaying = [this](const QString& status) {
+        ProjectReading reading;
+        reading.adopted = [this, status] { showStatus(status); };
+        services().reopenProject(std::move(reading));
+    };
 
     if (texts == 0 && media == 0) {
         prompts().information(title, tr("No external changes — the project on disk matches what "
@@ -340,9 +349,8 @@ void ExternalChangesController::reviewExternalChanges()
         if (prompts().question(title, tr("%n media file(s) in the project changed on disk (added, "
                                         "replaced, or removed by a co-author or sync client). "
                                         "Reload the project to use them?",
-                                        nullptr, media))
-            && services().openProjectAt(path))
-            showStatus(tr("Reloaded the project with the updated media files."));
+                                        nullptr, media)))
+            reopenSaying(tr("Reloaded the project with the updated media files."));
     } else if (texts == 0) {
         prompts().information(title, tr("%n media file(s) in the project changed on disk (added, "
                                        "replaced, or removed by a co-author or sync client). "
@@ -352,15 +360,14 @@ void ExternalChangesController::reviewExternalChanges()
         if (prompts().question(title, tr("%n project file(s) changed outside Kestrine since you "
                                         "opened it, and you have no unsaved edits here. Load the "
                                         "on-disk version now?",
-                                        nullptr, texts))
-            && services().openProjectAt(path))
-            showStatus(tr("Loaded the on-disk version of the project."));
+                                        nullptr, texts)))
+            reopenSaying(tr("Loaded the on-disk version of the project."));
     } else if (conflicts == 0) {
         const app::ReconcileChangeSet changes = app::reconcileChangeSet(entries);
         if (changes.allValid && !changes.writes.isEmpty()) {
-            if (mergeExternalChanges(true))
-                showStatus(tr("Merged external changes into the project: %1.")
-                               .arg(changedOnDisk(entries)));
+            mergeExternalChanges(tr("Merged external changes into the project: %1.")
+                                     .arg(changedOnDisk(entries)),
+                                 true);
         } else {
             prompts().warning(
                 title, tr("%n project file(s) changed outside Kestrine since you opened it.",
@@ -377,6 +384,8 @@ void ExternalChangesController::reviewExternalChanges()
 
 bool ExternalChangesController::saveMergingOutsideChanges(bool ask)
 {
+    if (context().session->isOpening())
+        return false;
     panels().commitOpenEditors();
     const std::vector<app::ReconcileEntry> entries = workspace().reconcileWithDisk();
     if (entries.empty()) {
@@ -387,13 +396,10 @@ bool ExternalChangesController::saveMergingOutsideChanges(bool ask)
         return false;
     }
     const app::ReconcileChangeSet changes = app::reconcileChangeSet(entries);
-    if (app::reconcileConflictCount(entries) == 0 && changes.allValid) {
-        if (!mergeExternalChanges(ask))
-            return false;
-        showStatus(tr("Saved, together with what changed outside Kestrine: %1.")
-                       .arg(changedOnDisk(entries)));
-        return true;
-    }
+    if (app::reconcileConflictCount(entries) == 0 && changes.allValid)
+        return mergeExternalChanges(tr("Saved, together with what changed outside Kestrine: %1.")
+                                        .arg(changedOnDisk(entries)),
+                                    ask);
     if (!ask) {
         // Nobody asked for this save: the choice waits for the writer.
         noticeButton_->show();
@@ -405,6 +411,9 @@ bool ExternalChangesController::saveMergingOutsideChanges(bool ask)
     }
     if (!resolveExternalConflicts(entries))
         return false;
+    // What was chosen is on disk and being read back.
+    if (context().session->isOpening())
+        return true;
     // Keeping this window's version of everything leaves it to be saved, as asked.
     if (workspace().isModified() && !workspace().hasExternalChange()) {
         if (const auto error = workspace().save()) {
@@ -423,7 +432,7 @@ bool ExternalChangesController::goOnWithoutBackup()
         tr("Your project could not be backed up first. Go on without a backup?"));
 }
 
-bool ExternalChangesController::mergeExternalChanges(bool ask)
+bool ExternalChangesController::mergeExternalChanges(const QString& status, bool ask)
 {
     // Nothing overlaps, so there is nothing to ask: the backup holds the project as it was
     // open here, should the merge be unwelcome. Without one, the writer decides.
@@ -445,7 +454,7 @@ bool ExternalChangesController::mergeExternalChanges(bool ask)
                 return std::unexpected(merge.error);
             return MergedFiles{std::move(merge.writes), std::move(merge.deletions)};
         },
-        backedUp);
+        status, statusTimeoutMs, backedUp);
 }
 
 bool ExternalChangesController::resolveExternalConflicts(
@@ -470,18 +479,6 @@ bool ExternalChangesController::resolveExternalConflicts(
     MergedFiles resolved{dialog.filesToWrite(), changes.deletions};
     for (const QString& path : dialog.filesToDelete())
         resolved.deletions.push_back(path);
-    // The choices were made over what the dialog showed; a disk that moved on since
-    // would have them written over changes nobody has seen.
-    const bool applied = applyToDisk(
-        [&](const std::vector<app::ReconcileEntry>& now) -> std::expected<MergedFiles, QString> {
-            if (now != entries)
-                return std::unexpected(
-                    tr("the project changed on disk again while you were choosing"));
-            return resolved;
-        },
-        backedUp);
-    if (!applied)
-        return false;
     QStringList kept;
     for (const ExternalChangesDialog::KeptVersion& version : dialog.keptVersions())
         kept.append(tr("“%1” has the version “%2”").arg(version.title, version.label));
@@ -496,8 +493,16 @@ bool ExternalChangesController::resolveExternalConflicts(
         status += u' '
                   + tr("The other values on disk are in the backup %1.")
                         .arg(QDir::toNativeSeparators(diskBackup));
-    showStatus(status, 0);
-    return true;
+    // The choices were made over what the dialog showed; a disk that moved on since
+    // would have them written over changes nobody has seen.
+    return applyToDisk(
+        [&](const std::vector<app::ReconcileEntry>& now) -> std::expected<MergedFiles, QString> {
+            if (now != entries)
+                return std::unexpected(
+                    tr("the project changed on disk again while you were choosing"));
+            return resolved;
+        },
+        status, 0, backedUp);
 }
 
 bool ExternalChangesController::resolveWholeProject(
@@ -536,42 +541,49 @@ bool ExternalChangesController::resolveWholeProject(
             continue;
         setAside.emplace_back(file.id, dropped->body());
     }
-    if (takeDisk) {
-        if (services().backupProject(true).isEmpty() && !goOnWithoutBackup())
-            return false;
-        if (!services().openProjectAt(workspace().projectPath()))
-            return false;
-    } else {
+    // Once the version kept is the open one.
+    const auto keepTheOtherTexts = [this, takeDisk, label, at, setAside] {
+        QStringList titles;
+        for (const auto& [id, body] : setAside) {
+            auto* document = project().findAs<core::Document>(id);
+            if (!document)
+                continue;
+            std::vector<core::DocumentVersion> versions = document->versions();
+            versions.push_back({label, body, at});
+            undoStack().push(std::make_unique<core::SetDocumentVersionsCommand>(
+                document, std::move(versions)));
+            titles.append(u"“%1”"_s.arg(document->title()));
+        }
+        QString status = takeDisk ? tr("Loaded the on-disk version of the project.")
+                                  : tr("Keeping your version — your next save will overwrite "
+                                       "the on-disk changes.");
+        if (!titles.isEmpty()) {
+            status += u' '
+                      + tr("The text you did not keep is the version “%1” of %2.")
+                            .arg(label, titles.join(u", "_s));
+            // Taken over from disk, the project holds nothing else to save.
+            if (takeDisk && !workspace().save())
+                context().session->noteSaved();
+        }
+        showStatus(status, 0);
+    };
+    if (!takeDisk) {
         // The writer chose to overwrite what is on disk now; later changes still count.
         workspace().adoptDiskAsBase();
+        keepTheOtherTexts();
+        return false;
     }
-    QStringList titles;
-    for (const auto& [id, body] : setAside) {
-        auto* document = project().findAs<core::Document>(id);
-        if (!document)
-            continue;
-        std::vector<core::DocumentVersion> versions = document->versions();
-        versions.push_back({label, body, at});
-        undoStack().push(
-            std::make_unique<core::SetDocumentVersionsCommand>(document, std::move(versions)));
-        titles.append(u"“%1”"_s.arg(document->title()));
-    }
-    QString status = takeDisk ? tr("Loaded the on-disk version of the project.")
-                              : tr("Keeping your version — your next save will overwrite the "
-                                   "on-disk changes.");
-    if (!titles.isEmpty()) {
-        status += u' '
-                  + tr("The text you did not keep is the version “%1” of %2.")
-                        .arg(label, titles.join(u", "_s));
-        // Taken over from disk, the project holds nothing else to save.
-        if (takeDisk && !workspace().save())
-            context().session->noteSaved();
-    }
-    showStatus(status, 0);
-    return takeDisk && !workspace().isModified();
+    if (services().backupProject(true).isEmpty() && !goOnWithoutBackup())
+        return false;
+    ProjectReading reading;
+    reading.adopted = keepTheOtherTexts;
+    services().reopenProject(std::move(reading));
+    // The writer's edits are given up for the disk's version, being read now.
+    return true;
 }
 
-bool ExternalChangesController::applyToDisk(const MergePlan& plan, bool backedUp)
+bool ExternalChangesController::applyToDisk(const MergePlan& plan, const QString& status,
+                                            int statusTimeout, bool backedUp)
 {
     const QString title = tr("External Changes");
     const QString path = workspace().projectPath();
@@ -615,34 +627,47 @@ bool ExternalChangesController::applyToDisk(const MergePlan& plan, bool backedUp
     }
     fromFile.reset();
     writeBackProjectFile(backedUp);
-    return reopenWhereTheWriterWas();
+    ProjectReading reading;
+    reading.adopted = [this, status, statusTimeout] { showStatus(status, statusTimeout); };
+    reopenWhereTheWriterWas(std::move(reading));
+    return true;
 }
 
-bool ExternalChangesController::reopenWhereTheWriterWas()
+void ExternalChangesController::reopenWhereTheWriterWas(ProjectReading how)
 {
-    const core::ContentId document = selection().document;
-    DocumentEditor* editor = panels().editor;
-    const bool typing = editor && editor->hasFocus();
-    const int cursor = editor ? editor->textCursor().position() : 0;
-    // The backup was taken before the merge; opening takes no second one, so the status bar
-    // keeps saying what the merge did.
-    auto opened = app::Workspace::open(workspace().projectPath());
-    if (!opened) {
-        prompts().warning(tr("Open Failed"), opened.error());
-        return false;
+    struct Place
+    {
+        core::ContentId document;
+        int cursor = 0;
+        bool typing = false;
+    };
+    // Taken now: while the project is read the window holds its views, the editor's focus
+    // with them.
+    Place place{selection().document};
+    if (const DocumentEditor* editor = panels().editor) {
+        place.typing = editor->hasFocus();
+        place.cursor = editor->textCursor().position();
     }
-    context().session->replace(std::move(*opened));
-    if (document.isNull() || !project().find(document))
-        return true;
-    services().openObject(document);
-    if (editor && editor->currentId() == document) {
-        QTextCursor place(editor->document());
-        place.setPosition(std::clamp(cursor, 0, editor->document()->characterCount() - 1));
-        editor->setTextCursor(place);
-        if (typing)
-            editor->setFocus(Qt::OtherFocusReason);
-    }
-    return true;
+    // A merge took its backup before it wrote; reading again takes no second one, so the
+    // status bar keeps saying what the merge did.
+    how.quiet = true;
+    how.adopted = [this, place, then = std::move(how.adopted)] {
+        DocumentEditor* editor = panels().editor;
+        if (!place.document.isNull() && project().find(place.document)) {
+            services().openObject(place.document);
+            if (editor && editor->currentId() == place.document) {
+                QTextCursor cursor(editor->document());
+                cursor.setPosition(
+                    std::clamp(place.cursor, 0, editor->document()->characterCount() - 1));
+                editor->setTextCursor(cursor);
+                if (place.typing)
+                    editor->setFocus(Qt::OtherFocusReason);
+            }
+        }
+        if (then)
+            then();
+    };
+    services().reopenProject(std::move(how));
 }
 
 void ExternalChangesController::writeBackProjectFile(bool backedUp)

@@ -78,23 +78,26 @@ private:
     // Whether to go on when the backup taken before the disk's version replaces anything
     // here could not be made: the writer's answer, No by default.
     bool goOnWithoutBackup();
-    // Merges everything (nothing overlaps) without a question, unless no backup could be made
-    // first: then the writer is asked when `ask`, and nothing is merged otherwise. True when
-    // merged.
-    bool mergeExternalChanges(bool ask);
-    // True when the project was resolved and saved.
+    // Merges everything (nothing overlaps) without a question, and says `status` once the
+    // result is read back, unless no backup could be made first: then the writer is asked
+    // when `ask`, and nothing is merged otherwise. True when the merge was written.
+    bool mergeExternalChanges(const QString& status, bool ask);
+    // True when what the writer chose is written and being read back, or when the writer
+    // gave up their edits for the disk's version.
     bool resolveExternalConflicts(const std::vector<app::ReconcileEntry>& entries);
     // "Keep My Version" / "Take On-Disk Version" for the whole project, where the merge
-    // cannot be offered conflict by conflict.
+    // cannot be offered conflict by conflict. True when the disk's version is being read.
     bool resolveWholeProject(const std::vector<app::ReconcileEntry>& entries);
     // Applies the plan to the project on disk (a project file through a working folder
-    // unpacked from it) and opens the result; nothing is adopted when the merged project
-    // would not load. True when the result was opened. `backedUp` says whether the failure
-    // messages may say that a backup was taken first.
-    bool applyToDisk(const MergePlan& plan, bool backedUp);
-    // Opens the project from disk again, where the writer was: the document in the editor
-    // and the place of its cursor.
-    bool reopenWhereTheWriterWas();
+    // unpacked from it) and reads the result in the background, saying `status` once it is
+    // in; nothing is adopted when the merged project would not load. `backedUp` says
+    // whether the messages may speak of a backup. True when the plan was written.
+    bool applyToDisk(const MergePlan& plan, const QString& status, int statusTimeout,
+                     bool backedUp);
+    // Reads the project from disk again in the background and puts the writer back where
+    // they were once it is in: the document in the editor, the place of its cursor and the
+    // keyboard focus.
+    void reopenWhereTheWriterWas(ProjectReading how);
 
     // Watches a project folder as a whole; false, watching nothing, where the system cannot.
     bool watchFolder(const QString& folder);

@@ -110,8 +110,9 @@ LifecycleController::LifecycleController(WindowContext& windowContext)
 
 LifecycleController::~LifecycleController()
 {
-    // A project still being read may be unpacking its working folder: it ends before the
-    // window does, and is not adopted.
+    // A project still being read may be unpacking its working folder, or reading the open
+    // workspace's location: it ends before the window (and the workspace) does, and is not
+    // adopted.
     dropOpening();
     if (opening_)
         opening_->waitForFinished();
@@ -185,7 +186,9 @@ bool LifecycleController::askToKeepUnsavedEdits(const QString& text)
         return false;
     if (choice == UnsavedChoice::Save) {
         saveCurrentProject();
-        if (workspace().isModified())
+        // A save that merged another program's changes wrote the edits where the project
+        // lives and reads it again from there: nothing is left to lose.
+        if (workspace().isModified() && !isOpeningProject())
             return false;
     }
     return true;
@@ -215,21 +218,26 @@ bool LifecycleController::confirmAndOpenProject(const QString& path)
     return true;
 }
 
-void LifecycleController::openProjectInBackground(const QString& given)
+void LifecycleController::openProjectInBackground(const QString& given, ProjectReading how)
 {
     // Absolute before anything keeps it: recent projects, backups and the file watch.
-    const QString path = QDir::cleanPath(QFileInfo(given).absoluteFilePath());
-    holdWindowWhileOpening(path);
+    Request request{QDir::cleanPath(QFileInfo(given).absoluteFilePath()), std::move(how)};
+    holdWindowWhileOpening(request.path);
     // One read at a time, so a project file's working folder is never unpacked by two at
     // once: this one starts when the one under way ends, whose result is then dropped.
     if (opening_) {
-        nextPath_ = path;
+        next_ = std::move(request);
         return;
     }
-    startReading(path);
+    startReading(std::move(request));
 }
 
-void LifecycleController::startReading(const QString& path)
+void LifecycleController::reopenProject(ProjectReading how)
+{
+    openProjectInBackground(workspace().projectPath(), std::move(how));
+}
+
+void LifecycleController::startReading(Request request)
 {
     openingDropped_ = false;
     // Reopening the open project file may rewrite the working folder a backup still reads.
@@ -238,9 +246,28 @@ void LifecycleController::startReading(const QString& path)
     opening_ = watcher;
     connect(watcher, &QFutureWatcherBase::finished, this,
             [this, watcher] { finishReading(watcher); });
+    const bool inPlace = request.how.inPlace;
+    reading_ = std::move(request.how);
+    if (inPlace) {
+        // Only the open workspace's location is read meanwhile: while the window is held
+        // nothing saves, moves or replaces it, and it outlives the read (see the destructor).
+        app::Workspace* open = &workspace();
+        watcher->setFuture(QtConcurrent::run([open]() -> OpenedWorkspace {
+            auto disk = open->readDisk();
+            if (!disk)
+                return std::unexpected(disk.error());
+            return ReadProject(std::move(*disk));
+        }));
+        return;
+    }
     // The workspace holds no Qt object, so it may be built on the worker and handed over
     // whole; nothing else is shared with the worker.
-    watcher->setFuture(QtConcurrent::run([path] { return app::Workspace::open(path); }));
+    watcher->setFuture(QtConcurrent::run([path = request.path]() -> OpenedWorkspace {
+        auto opened = app::Workspace::open(path);
+        if (!opened)
+            return std::unexpected(opened.error());
+        return ReadProject(std::move(*opened));
+    }));
 }
 
 bool LifecycleController::finishReading(OpeningWatcher* watcher)
@@ -250,17 +277,18 @@ bool LifecycleController::finishReading(OpeningWatcher* watcher)
         return false;
     opening_ = nullptr;
     OpenedWorkspace opened = watcher->future().takeResult();
+    const ProjectReading how = std::exchange(reading_, {});
     watcher->deleteLater();
-    if (!nextPath_.isEmpty()) {
+    if (next_) {
         opened = std::unexpected(QString());
-        startReading(std::exchange(nextPath_, QString()));
+        startReading(*std::exchange(next_, std::nullopt));
         return false;
     }
     const bool dropped = std::exchange(openingDropped_, false);
     releaseWindowAfterOpening(!dropped);
     if (dropped)
         return false;
-    return adoptOpened(std::move(opened));
+    return adoptOpened(std::move(opened), how);
 }
 
 bool LifecycleController::waitForOpening()
@@ -276,7 +304,7 @@ bool LifecycleController::waitForOpening()
 
 void LifecycleController::dropOpening()
 {
-    nextPath_.clear();
+    next_.reset();
     if (opening_)
         openingDropped_ = true;
 }
@@ -287,16 +315,26 @@ bool LifecycleController::openProjectAt(const QString& path)
     return waitForOpening();
 }
 
-bool LifecycleController::adoptOpened(OpenedWorkspace opened)
+bool LifecycleController::adoptOpened(OpenedWorkspace opened, const ProjectReading& how)
 {
     if (!opened) {
-        prompts().warning(tr("Open Failed"), opened.error());
+        if (how.failed)
+            how.failed(opened.error());
+        else
+            prompts().warning(tr("Open Failed"), opened.error());
         return false;
     }
-    context().session->replace(std::move(*opened));
-    addRecentProject(workspace().projectPath());
-    backupOpenedProject();
-    showRecoveryNotice();
+    if (auto* disk = std::get_if<app::Workspace::DiskProject>(&*opened))
+        context().session->takeDisk(std::move(*disk));
+    else
+        context().session->replace(std::move(std::get<std::unique_ptr<app::Workspace>>(*opened)));
+    if (!how.quiet) {
+        addRecentProject(workspace().projectPath());
+        backupOpenedProject();
+        showRecoveryNotice();
+    }
+    if (how.adopted)
+        how.adopted();
     return true;
 }
 
@@ -473,12 +511,13 @@ bool LifecycleController::maySessionEnd()
         return false;
     }
     // The open project's edits were settled when the one being read was asked for.
-    if (isOpeningProject()) {
-        dropOpening();
-        return true;
-    }
-    return askToKeepUnsavedEdits(tr("This project has unsaved changes. Save them before "
-                                    "closing?"));
+    if (!isOpeningProject()
+        && !askToKeepUnsavedEdits(tr("This project has unsaved changes. Save them before "
+                                     "closing?")))
+        return false;
+    // Whatever is still being read (the project just saved, read again) comes too late.
+    dropOpening();
+    return true;
 }
 
 QStringList LifecycleController::recentProjects() const

@@ -6,6 +6,7 @@
 //   lifecyclecontroller.cpp  open, save, close, recent projects, title, autosave
 //   backups.cpp              backups, content packs and mounted libraries
 
+#include "app/storage/workspace.h"
 #include "desktop/mainwindow/windowcontroller.h"
 
 #include <QFuture>
@@ -17,6 +18,8 @@
 #include <expected>
 #include <future>
 #include <memory>
+#include <optional>
+#include <variant>
 #include <vector>
 
 class QAction;
@@ -24,10 +27,6 @@ class QMenu;
 
 template <typename T>
 class QFutureWatcher;
-
-namespace ks::app {
-class Workspace;
-} // namespace ks::app
 
 namespace ks::desktop {
 
@@ -58,7 +57,9 @@ public:
     // Once read, the project replaces the open one (a failure is reported and keeps the open
     // project as it was). A request made while another project is still being read takes
     // its place: the earlier one's result is dropped when it comes.
-    void openProjectInBackground(const QString& path);
+    void openProjectInBackground(const QString& path, ProjectReading how = {});
+    // The open project read again from where it lives, the same way.
+    void reopenProject(ProjectReading how);
     // Opens and returns once the project is open: true when it was. A failure keeps the
     // current project as it was.
     bool openProjectAt(const QString& path);
@@ -105,14 +106,21 @@ public:
     void manageMountedLibraries();
 
 private:
-    using OpenedWorkspace = std::expected<std::unique_ptr<app::Workspace>, QString>;
+    // Another workspace, or the open one's project read again from its disk.
+    using ReadProject = std::variant<std::unique_ptr<app::Workspace>, app::Workspace::DiskProject>;
+    using OpenedWorkspace = std::expected<ReadProject, QString>;
     using OpeningWatcher = QFutureWatcher<OpenedWorkspace>;
+    struct Request
+    {
+        QString path;
+        ProjectReading how;
+    };
 
-    void startReading(const QString& path);
+    void startReading(Request request);
     // The read of the watcher ended: adopts its project unless it was superseded or dropped
     // (then the next one asked for is read). True when a project was adopted.
     bool finishReading(OpeningWatcher* watcher);
-    bool adoptOpened(OpenedWorkspace opened);
+    bool adoptOpened(OpenedWorkspace opened, const ProjectReading& how);
     void holdWindowWhileOpening(const QString& path);
     // keepsProject: the window goes on with a project (the open one, or the one read), so
     // its autosave runs again.
@@ -132,9 +140,10 @@ private:
     };
     std::vector<RunningBackup> runningBackups_;
 
-    // The project being read, null when none.
+    // The project being read, null when none, and what to do with it.
     OpeningWatcher* opening_ = nullptr;
-    QString nextPath_; // asked for while another was being read; empty when none
+    ProjectReading reading_;
+    std::optional<Request> next_; // asked for while another was being read
     bool openingDropped_ = false;
     // What the window turned off while a project is read, to turn on again afterwards.
     QList<QPointer<QAction>> heldActions_;

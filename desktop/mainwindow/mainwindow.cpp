@@ -185,8 +185,8 @@ void MainWindow::bindServices()
         return lifecycle_->confirmAndOpenProject(path);
     };
     services.mayReplaceProject = [this] { return lifecycle_->mayReplaceProject(); };
-    services.openProjectAt = [this](const QString& path) {
-        return lifecycle_->openProjectAt(path);
+    services.reopenProject = [this](ProjectReading how) {
+        lifecycle_->reopenProject(std::move(how));
     };
     services.openProjectInBackground = [this](const QString& path) {
         lifecycle_->openProjectInBackground(path);

@@ -52,13 +52,26 @@ void ProjectSession::replace(std::unique_ptr<app::Workspace> workspace)
 std::optional<QString> ProjectSession::reload()
 {
     Q_EMIT aboutToReplaceProject();
-    if (auto failure = workspace_->reload())
-        return failure;
+    auto disk = workspace_->readDisk();
+    if (!disk)
+        return disk.error();
+    takeRead(std::move(*disk));
+    return std::nullopt;
+}
+
+void ProjectSession::takeDisk(app::Workspace::DiskProject disk)
+{
+    Q_EMIT aboutToReplaceProject();
+    takeRead(std::move(disk));
+}
+
+void ProjectSession::takeRead(app::Workspace::DiskProject disk)
+{
+    workspace_->takeDisk(std::move(disk));
     edits_.clear();
     // A fresh controller, like for any other project the views move over to.
     autosave_ = std::make_unique<app::AutosaveController>(workspace_.get());
     Q_EMIT projectReplaced();
-    return std::nullopt;
 }
 
 void ProjectSession::noteSaved()

@@ -40,6 +40,9 @@ public:
     // Reads the open project from disk again (unsaved edits and history are dropped); on
     // success the views move over as after replace. Nothing on success, else the message.
     std::optional<QString> reload();
+    // The second half of a reload whose reading (Workspace::readDisk) ran elsewhere: the
+    // workspace stays the same object, its project and history replaced by what was read.
+    void takeDisk(app::Workspace::DiskProject disk);
 
     // An edit the undo stack does not see (a panel that changes the project directly, a
     // script): the views re-read the project as after a command.
@@ -81,6 +84,7 @@ Q_SIGNALS:
 
 private:
     void watch(app::Workspace& workspace);
+    void takeRead(app::Workspace::DiskProject disk);
     void queueEdited();
 
     std::unique_ptr<app::Workspace> workspace_;

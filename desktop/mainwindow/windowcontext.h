@@ -46,6 +46,24 @@ struct Selection
     void clear() { *this = {}; }
 };
 
+// How a project read in the background is taken in, beyond replacing the open one.
+struct ProjectReading
+{
+    // Taken in without what a newly opened project gets (a backup, the recent list, the
+    // notice about its working copy): the open project read again after a change that took
+    // its own backup first, or that needs none.
+    bool quiet = false;
+    // The open workspace reads its own disk again and stays the same object (its project and
+    // undo history replaced), so that whatever holds it across a question still holds the
+    // open project. Only for reopenProject.
+    bool inPlace = false;
+    // Runs once the project is the window's; not when the read failed, or was dropped
+    // because the window closed or another project was asked for meanwhile.
+    std::function<void()> adopted;
+    // A read that failed is told here instead of in the "Open Failed" box.
+    std::function<void(const QString& error)> failed;
+};
+
 struct WindowServices
 {
     // The one road by which any request to show a content object ends (Navigation).
@@ -68,14 +86,13 @@ struct WindowServices
     // when the open project may be replaced. Roads that create a project ask this before
     // their own dialog and then open without asking again (Lifecycle).
     std::function<bool()> mayReplaceProject = [] { return true; };
-    // Opens a project without asking and returns once it is open; true when it opened
-    // (Lifecycle). For the roads that reopen the open project after writing into it.
-    std::function<bool(const QString& path)> openProjectAt = [](const QString&) {
-        return false;
-    };
     // Opens a project without asking, read in the background while the window stays
     // usable (Lifecycle).
     std::function<void(const QString& path)> openProjectInBackground = [](const QString&) {};
+    // Reads the open project again from where it lives, in the background like any open, and
+    // puts it in place of the open one (Lifecycle). For the roads that take in what changed
+    // on disk.
+    std::function<void(ProjectReading how)> reopenProject = [](const ProjectReading&) {};
     // The File ▸ Open dialog (Lifecycle).
     std::function<void()> openProjectDialog = [] {};
     // A backup of the open project; quiet reports nothing but success. The archive's path,

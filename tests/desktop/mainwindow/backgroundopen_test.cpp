@@ -1,12 +1,16 @@
 // Opening a project while the window stays usable: the project is read in the background, the
 // window goes on with its event loop (timers, painting, keys), says what it opens and holds
 // back what would act on the project about to go. Closing the window or asking for another
-// project meanwhile drops the late result; a project that cannot be read is reported.
+// project meanwhile drops the late result; a project that cannot be read is reported. A merge
+// of another program's changes reads the merged project back the same way, and puts the
+// writer back where they were.
 
 #include "windowscenario.h"
 
 #include "app/storage/workspace.h"
 #include "core/document.h"
+#include "desktop/editor/documenteditor.h"
+#include "desktop/mainwindow/externalchangescontroller.h"
 #include "core/project.h"
 #include "desktop/frame/welcomedialog.h"
 #include "app/storage/autosave.h"
@@ -20,10 +24,14 @@
 #include <QDockWidget>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTest>
+#include <QTextCursor>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -56,6 +64,20 @@ protected:
         const QString path = folder().filePath(name);
         EXPECT_EQ(workspace.saveAsFolder(path), std::nullopt);
         return QFileInfo(path).absoluteFilePath();
+    }
+
+    // Another program retitles a document of the folder project, writing its file alone.
+    static void retitleOnDisk(const QString& project, const ks::core::ContentId& id,
+                              const QString& title)
+    {
+        QFile file(QDir(project).filePath(u"objects/%1.json"_s.arg(id.toString())));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << file.fileName().toStdString();
+        QJsonObject json = QJsonDocument::fromJson(file.readAll()).object();
+        file.close();
+        ASSERT_TRUE(json.contains(u"title"_s));
+        json.insert(u"title"_s, title);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(QJsonDocument(json).toJson());
     }
 
     LifecycleController& lifecycle() const { return window().lifecycle(); }
@@ -223,6 +245,113 @@ TEST_F(BackgroundOpenTest, AnUnreadableProjectIsReported)
         EXPECT_TRUE(isEnabled(u"file.save"_s));
         EXPECT_TRUE(isUsable(u"Editor"_s));
         EXPECT_FALSE(statusText().startsWith(u"Opening"_s)) << statusText().toStdString();
+    }
+}
+
+// The writer types into a chapter of a large project while another program retitles it;
+// Ctrl+S meets that change, merges both and reads the merged project back in the
+// background, as any open. Meanwhile the window turns its event loop and holds its views, and
+// whatever happens then (nothing, the window closing, the disk changing again) leaves the
+// writer's words and the other program's change in place.
+TEST_F(BackgroundOpenTest, AMergeReadsTheProjectBackWhileTheWindowGoesOn)
+{
+    struct Case
+    {
+        const char* name;
+        // Once, at the first turn of the event loop while the project is read.
+        std::function<void(const QString& project, const QString& name)> meanwhile;
+        bool windowCloses = false;
+        bool diskChangesAgain = false;
+    };
+    const std::vector<Case> cases{
+        {"nothing else happens", [](const QString&, const QString&) {}},
+        {"the disk changes again",
+         [this](const QString& project, const QString& name) {
+             retitleOnDisk(project, documentTitled(name + u" 3"_s)->id(),
+                           name + u" 3 again"_s);
+         },
+         false, true},
+        // Last: the window stays closed.
+        {"the window closes", [this](const QString&, const QString&) { window().close(); },
+         true},
+    };
+    int round = 0;
+    for (const Case& each : cases) {
+        SCOPED_TRACE(each.name);
+        const QString large = makeFolderProject(u"Atlas%1"_s.arg(++round), 1000);
+        answerPath(large);
+        pressKey(Qt::Key_O, Qt::ControlModifier);
+        ASSERT_TRUE(settleOpening());
+        // The opening's backup, written beside the window, says so when it is done.
+        lifecycle().waitForBackups();
+        settle();
+        const QString name = u"Atlas%1"_s.arg(round);
+        const ks::core::ContentId chapter = documentTitled(name + u" 1"_s)->id();
+        openDocument(name + u" 1"_s);
+        typeIntoEditor(u" Words typed here."_s);
+        // The cursor somewhere inside the text, not where a fresh editor puts it.
+        for (int i = 0; i < 6; ++i)
+            QTest::keyClick(&editor(), Qt::Key_Left);
+        const int cursor = editor().textCursor().position();
+        retitleOnDisk(large, chapter, name + u" 1 revised"_s);
+
+        int ticksWhileReading = 0;
+        bool held = true;
+        bool metMeanwhile = false;
+        QTimer ticker;
+        ticker.setInterval(1);
+        QObject::connect(&ticker, &QTimer::timeout, [&] {
+            if (!lifecycle().isOpeningProject())
+                return;
+            ++ticksWhileReading;
+            held = held && !isEnabled(u"file.save"_s) && !isUsable(u"Editor"_s)
+                   && statusText() == u"Opening “%1”…"_s.arg(name);
+            if (!std::exchange(metMeanwhile, true))
+                each.meanwhile(large, name);
+        });
+        ticker.start();
+        pressKey(Qt::Key_S, Qt::ControlModifier);
+        ASSERT_TRUE(settleOpening());
+        ticker.stop();
+        EXPECT_GT(ticksWhileReading, 0);
+        EXPECT_TRUE(held);
+        EXPECT_TRUE(messages().isEmpty()) << messages().join(u'\n').toStdString();
+
+        // Written where the project lives, whatever became of the window.
+        auto disk = ks::app::Workspace::open(large);
+        ASSERT_TRUE(disk.has_value());
+        const auto* onDisk = (*disk)->project()->findAs<ks::core::Document>(chapter);
+        ASSERT_NE(onDisk, nullptr);
+        EXPECT_TRUE(onDisk->body().contains(u"Words typed here."_s));
+        EXPECT_EQ(onDisk->title(), name + u" 1 revised"_s);
+
+        if (each.windowCloses) {
+            // The project read late is not taken in, nor anything saved or asked.
+            EXPECT_FALSE(window().isVisible());
+            EXPECT_FALSE(window().session().autosave()->isActive());
+            EXPECT_FALSE(documentTitled(name + u" 1 revised"_s));
+            continue;
+        }
+        EXPECT_EQ(statusText(),
+                  u"Saved, together with what changed outside Kestrine: “%1 1 revised”."_s.arg(
+                      name));
+        EXPECT_FALSE(window().workspace().isModified());
+        EXPECT_TRUE(isUsable(u"Editor"_s));
+        // Where the writer was: the same chapter, the cursor in the same place, typing on.
+        EXPECT_EQ(editor().currentId(), chapter);
+        EXPECT_EQ(editor().textCursor().position(), cursor);
+        EXPECT_EQ(focusWidget(), &editor());
+        EXPECT_TRUE(documentTitled(name + u" 1 revised"_s));
+        if (each.diskChangesAgain) {
+            // Looked at once the merged project is in, and taken in since nothing is unsaved.
+            EXPECT_TRUE(QTest::qWaitFor([&] { return documentTitled(name + u" 3 again"_s); },
+                                        10000));
+            EXPECT_TRUE(editor().toPlainText().contains(u"Words typed here."_s));
+        }
+        type(u"!"_s);
+        EXPECT_TRUE(editor().toPlainText().contains(u"typed! here."_s))
+            << editor().toPlainText().toStdString();
+        save();
     }
 }
 

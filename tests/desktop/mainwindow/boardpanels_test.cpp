@@ -281,7 +281,7 @@ protected:
         (*other)->markModified();
         ASSERT_EQ((*other)->save(), std::nullopt);
         window().externalChanges().checkExternalChanges();
-        settle();
+        ASSERT_TRUE(settleOpening());
     }
     // The server deletes the task or media object, and the window takes the change in.
     void serverDeletes(const QString& name)
@@ -294,7 +294,7 @@ protected:
                                             {{u"name"_s, name}, {u"id"_s, id.toString()}});
         ASSERT_TRUE(reply.contains("Deleted")) << reply.toStdString();
         window().externalChanges().checkExternalChanges();
-        settle();
+        ASSERT_TRUE(settleOpening());
     }
 
     std::vector<core::ContentId> edited_;

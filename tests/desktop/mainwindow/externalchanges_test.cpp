@@ -8,6 +8,7 @@
 #include "desktop/mainwindow/mainwindowprompts.h"
 #include "desktop/mainwindow/panels.h"
 #include "projectqueries.h"
+#include "windowscenario.h"
 
 #include "app/storage/singlefile.h"
 #include "app/storage/workspace.h"
@@ -195,6 +196,7 @@ TEST_F(ExternalChangesTest, TextTypedInTheEditorIsMergedAndBackedUpFirst)
         window_->externalChanges().checkExternalChanges();
         EXPECT_TRUE(window_->externalChanges().isNoticeShown());
         window_->externalChanges().reviewExternalChanges();
+        ASSERT_TRUE(ks::test::settleOpening(*window_));
         // Nothing overlaps: nothing to ask.
         EXPECT_TRUE(questions_.empty());
         EXPECT_TRUE(warnings_.empty()) << warnings_.front().toStdString();
@@ -267,6 +269,7 @@ TEST_F(ExternalChangesTest, ConflictsAreChosenFileByFileAndEverythingElseIsMerge
             return int(QDialog::Accepted);
         };
         window_->externalChanges().reviewExternalChanges();
+        ASSERT_TRUE(ks::test::settleOpening(*window_));
         EXPECT_EQ(dialogsShown_, 1);
         EXPECT_TRUE(warnings_.empty()) << warnings_.front().toStdString();
         EXPECT_EQ(documentTitles(*window_->workspace().project()), each.open);

@@ -597,6 +597,7 @@ TEST_F(MainWindowTest, UnsavedEditsTurnAnExternalChangeIntoANoticeAndAMerge)
 
     // Nothing overlaps: the review merges without a question.
     window_->externalChanges().reviewExternalChanges();
+    ASSERT_TRUE(ks::test::settleOpening(*window_));
     EXPECT_TRUE(questions_.empty());
     EXPECT_TRUE(warnings_.empty()) << warnings_.front().toStdString();
     const QStringList merged{u"My notes"_s, u"Their draft"_s};
@@ -633,6 +634,7 @@ TEST_F(MainWindowTest, AProjectFileIsMergedFromTheFilesOwnVersion)
     window_->externalChanges().checkExternalChanges();
     EXPECT_TRUE(window_->externalChanges().isNoticeShown());
     window_->externalChanges().reviewExternalChanges();
+    ASSERT_TRUE(ks::test::settleOpening(*window_));
     EXPECT_TRUE(warnings_.empty()) << warnings_.front().toStdString();
     const QStringList merged{u"My notes"_s, u"Their draft"_s};
     EXPECT_EQ(documentTitles(*window_->workspace().project()), merged);

@@ -177,7 +177,7 @@ public:
         openDocument(u"Chapter One"_s);
         answerQuestions(true);
         window().externalChanges().reviewExternalChanges();
-        settle();
+        ASSERT_TRUE(settleOpening());
         answerQuestions(false);
     }
 

@@ -152,6 +152,7 @@ protected:
         // A message left from an earlier change must not pass for this one's.
         window().statusBar()->clearMessage();
         window().externalChanges().checkExternalChanges();
+        ASSERT_TRUE(settleOpening());
         ASSERT_EQ(status(), u"Updated with external changes."_s);
     }
     // Takes the object out of the project on disk; held for putBack.

@@ -70,6 +70,7 @@ protected:
         (*other)->markModified();
         ASSERT_EQ((*other)->save(), std::nullopt);
         window().externalChanges().checkExternalChanges();
+        ASSERT_TRUE(settleOpening());
         ASSERT_EQ(window().statusBar()->currentMessage(), u"Updated with external changes."_s);
     }
 };

@@ -176,6 +176,7 @@ void QuickOpenTexts::add(std::uint32_t at, const QString& lowered)
 QuickOpenTexts::Word QuickOpenTexts::prepare(const QString& loweredWord)
 {
     Word word;
+    word.utf16 = loweredWord;
     word.utf8Exact = pairedSurrogates(loweredWord);
     word.utf8 = loweredWord.toUtf8();
     const auto* bytes = reinterpret_cast<const unsigned char*>(word.utf8.constData());
@@ -197,10 +198,11 @@ bool QuickOpenTexts::holds(std::uint32_t at, const Word& word) const
     const Text& text = texts_[at];
     if (text.size == 0 || word.utf8.isEmpty())
         return false;
-    // A text decoded from UTF-8 has no unpaired surrogate, so it cannot hold a word with one.
-    if (!word.utf8Exact)
-        return false;
     const char* lowered = lowered_.data() + text.from;
+    // Half a surrogate pair has no UTF-8 of its own: such a word is looked for in the text
+    // read back as UTF-16, where it may be half of one of its pairs.
+    if (!word.utf8Exact)
+        return QString::fromUtf8(lowered, qsizetype(text.size)).contains(word.utf16);
     if (text.signature >= 0) {
         const Signature& signature = signatures_[std::size_t(text.signature)];
         for (const std::uint16_t bit : word.bits) {

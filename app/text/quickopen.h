@@ -86,8 +86,9 @@ public:
     // A word prepared for looking in many texts.
     struct Word
     {
+        QString utf16;
         QByteArray utf8;
-        // Whether utf8 says the same as the word (it holds no unpaired surrogate).
+        // Whether utf8 says the same as utf16 (it holds no unpaired surrogate).
         bool utf8Exact = true;
         std::vector<std::uint16_t> bits;
     };

@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QThreadPool>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QtConcurrent/QtConcurrentRun>
@@ -148,10 +149,20 @@ void CommandPalette::makeTexts()
     texts_ = watcher;
     cancelTexts_ = cancel;
     connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher] { takeTexts(watcher); });
-    watcher->setFuture(QtConcurrent::run([sources, cancel] {
+    watcher->setFuture(QtConcurrent::run(textWorkers(), [sources, cancel] {
         auto made = app::QuickOpenTexts::make(*sources, cancel.get());
         return made ? std::make_shared<app::QuickOpenTexts>(std::move(*made)) : nullptr;
     }));
+}
+
+QThreadPool* CommandPalette::textWorkers()
+{
+    static QThreadPool* const workers = [] {
+        auto* pool = new QThreadPool;
+        pool->setMaxThreadCount(1);
+        return pool;
+    }();
+    return workers;
 }
 
 bool CommandPalette::isMakingTexts() const

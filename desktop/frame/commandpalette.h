@@ -22,6 +22,7 @@ class QEvent;
 class QLineEdit;
 class QListWidget;
 class QPushButton;
+class QThreadPool;
 class QTimer;
 
 namespace ks::app {
@@ -67,6 +68,10 @@ public:
     // The project is about to be replaced (another one opened, or this one read again): the
     // palette lets go of it and closes.
     void dropProject();
+
+    // The thread the texts are made on, apart from the shared pool that painting and the
+    // window's other work use.
+    static QThreadPool* textWorkers();
 
     // Whether the texts are still being made, meanwhile queries search the titles alone.
     bool isMakingTexts() const;

@@ -20,9 +20,9 @@
 //   it: the longest stretch in which the window did not get back to its event loop, from the
 //   save until the merged project is read back and the window has settled;
 // - Quick Open: one key typed into its search field over the open project, until the list
-//   shows the results, cycling through typing a word letter by letter and erasing it again;
-//   the time to make the palette, until it is shown, and that of the first key, which
-//   prepares the texts searched, are its counters.
+//   shows its first rows, cycling through typing a word letter by letter and erasing it
+//   again; and the first key typed into a palette opened afresh, while its texts are being
+//   made, with the time to make them and the memory they take.
 // The settings are kept in memory and the data folders moved into a temporary folder, so a
 // run never touches the person's own.
 
@@ -572,7 +572,54 @@ void galleryRefreshed(benchmark::State& state)
                      [](const ks::desktop::Panels& panels) { panels.gallery->refresh(); });
 }
 
-// Quick Open over the open project: one key into its search field, until the list is filled.
+// This process's resident set in MiB, from /proc.
+double residentMiB()
+{
+    QFile status(u"/proc/self/status"_s);
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024;
+    }
+    return 0;
+}
+
+// A palette opened over the workspace and shown, with the keyboard in its search field.
+std::unique_ptr<ks::desktop::CommandPalette> openPalette(ks::app::Workspace& workspace)
+{
+    auto palette = std::make_unique<ks::desktop::CommandPalette>(&workspace);
+    palette->show();
+    QCoreApplication::processEvents();
+    palette->searchField()->setFocus();
+    return palette;
+}
+
+// The main thread's processor time so far, in milliseconds: unlike the clock on the wall it
+// leaves out the waits for the worker.
+double threadMilliseconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
+
+// Until the palette's texts are made and in: the main thread's longest turn of the event loop
+// meanwhile, in which the palette gathered what the worker reads, or took in what it made.
+double takeInTexts(const ks::desktop::CommandPalette& palette)
+{
+    double longest = 0;
+    while (palette.isMakingTexts()) {
+        const double start = threadMilliseconds();
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        longest = std::max(longest, threadMilliseconds() - start);
+    }
+    return longest;
+}
+
+// Quick Open over the open project: one key into its search field, until the list shows the
+// first rows, once the texts are made, cycling through typing a word letter by letter and
+// erasing it again.
 void quickOpenKeystroke(benchmark::State& state)
 {
     const QString& folder = folderOrSkip(state);
@@ -584,20 +631,9 @@ void quickOpenKeystroke(benchmark::State& state)
         state.SkipWithError(opened.error().toStdString().c_str());
         return;
     }
-    QElapsedTimer clock;
-    clock.start();
-    auto palette = std::make_unique<ks::desktop::CommandPalette>(opened->get());
-    palette->show();
-    QCoreApplication::processEvents();
-    state.counters["open_ms"] = double(clock.nsecsElapsed()) / 1e6;
+    auto palette = openPalette(**opened);
+    takeInTexts(*palette);
     QLineEdit* field = palette->searchField();
-    field->setFocus();
-    clock.restart();
-    QTest::keyClick(field, Qt::Key_K);
-    QCoreApplication::processEvents();
-    state.counters["first_key_ms"] = double(clock.nsecsElapsed()) / 1e6;
-    QTest::keyClick(field, Qt::Key_Backspace);
-    QCoreApplication::processEvents();
     // A word typed letter by letter, then erased: longer and shorter queries alike.
     const Qt::Key keys[] = {Qt::Key_K, Qt::Key_I, Qt::Key_N, Qt::Key_G, Qt::Key_Backspace,
                             Qt::Key_Backspace, Qt::Key_Backspace, Qt::Key_Backspace};
@@ -608,6 +644,51 @@ void quickOpenKeystroke(benchmark::State& state)
         QCoreApplication::processEvents();
     }
     palette.reset();
+}
+
+// Quick Open opened afresh and its first key typed: the row's time is the main thread's for
+// the key, until the list shows its first rows (those the titles find while the texts are
+// made). Counters: open_ms, the main thread's processor time to make and show the palette
+// (the key that opens it); texts_ms, from the key until
+// the texts are in; turn_ms, the main thread's longest turn of the event loop meanwhile
+// (processor time: the palette gathering what the worker reads, or taking in what it made
+// and listing the rows it adds); the resident memory
+// before the palette opened and with it open and its texts made, and once it closed again.
+void quickOpenFirstKey(benchmark::State& state)
+{
+    const QString& folder = folderOrSkip(state);
+    if (folder.isEmpty())
+        return;
+    application();
+    auto opened = ks::app::Workspace::open(folder);
+    if (!opened) {
+        state.SkipWithError(opened.error().toStdString().c_str());
+        return;
+    }
+    const double before = residentMiB();
+    double open = 0, texts = 0, turn = 0, during = 0;
+    for (auto _ : state) {
+        const double opening = threadMilliseconds();
+        auto palette = openPalette(**opened);
+        open += threadMilliseconds() - opening;
+        QElapsedTimer clock;
+        clock.start();
+        QTest::keyClick(palette->searchField(), Qt::Key_K);
+        QCoreApplication::sendPostedEvents();
+        state.SetIterationTime(double(clock.nsecsElapsed()) / 1e9);
+        turn = std::max(turn, takeInTexts(*palette));
+        texts += double(clock.nsecsElapsed()) / 1e6;
+        during = std::max(during, residentMiB());
+        palette.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    const auto runs = double(state.iterations());
+    state.counters["open_ms"] = open / runs;
+    state.counters["texts_ms"] = texts / runs;
+    state.counters["turn_ms"] = turn;
+    state.counters["rss_before_MiB"] = before;
+    state.counters["rss_open_MiB"] = during;
+    state.counters["rss_closed_MiB"] = residentMiB();
 }
 
 } // namespace
@@ -636,3 +717,5 @@ BENCHMARK(mergeBlocked)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMi
     ->UseManualTime()->Iterations(3);
 BENCHMARK(quickOpenKeystroke)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)
     ->Iterations(16);
+BENCHMARK(quickOpenFirstKey)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)
+    ->UseManualTime()->Iterations(3);

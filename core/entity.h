@@ -41,6 +41,9 @@ public:
     // UTF-8, as a document's body is: notes run long, and most of a codex is their text.
     // Each call decodes them all, so hold on to the result in a loop.
     std::map<QString, QString> values() const;
+    // The same values as stored, undecoded: taking them copies no text, so a reader on
+    // another thread may decode them while the entity goes on changing.
+    const std::map<QString, QByteArray>& valuesUtf8() const { return values_; }
     // The lifespan's ends are independent; nothing requires birth before death.
     std::optional<std::int64_t> birthInstant() const { return birthInstant_; }
     std::optional<std::int64_t> deathInstant() const { return deathInstant_; }

@@ -4,8 +4,12 @@
 
 #include "core/id.h"
 
+#include <QByteArray>
+#include <QByteArrayList>
 #include <QString>
 
+#include <array>
+#include <atomic>
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -50,11 +54,84 @@ QuickOpenScope quickOpenScope(const core::Project* project, const MountedLibrari
 std::vector<QuickOpenResult> quickOpenSearch(const QuickOpenScope& scope, const QString& query,
                                              QuickOpenFilter filter);
 
+// What the texts of an index are made from, taken on the thread that owns the project
+// without decoding any text: each document's stored body (its buffer shared with the
+// project) and each entity's stored values (shared the same way) and aliases. Nothing in it
+// points into the project, so the texts may be made on another thread while the project goes
+// on changing.
+struct QuickOpenTextSources
+{
+    struct Source
+    {
+        // The candidate of the index the text belongs to.
+        std::uint32_t at = 0;
+        // UTF-8: a document's stored body, or the parts of an entity's searchable text.
+        QByteArrayList utf8;
+        bool document = false;
+    };
+    std::vector<Source> sources;
+    std::size_t candidates = 0;
+    // Of all the bodies and texts.
+    std::int64_t bytes = 0;
+};
+
+// The lower-cased searchable texts of an index's candidates, each kept once and compact, as
+// UTF-8: text decoded from UTF-8 holds no unpaired surrogate, so a word is found in its
+// UTF-8 exactly where it is found in its UTF-16. A long text also keeps the set of its bytes
+// and neighbouring pairs of bytes, folded into a few bits, so that a word it cannot hold is
+// passed over without reading the text.
+class QuickOpenTexts
+{
+public:
+    // A word prepared for looking in many texts.
+    struct Word
+    {
+        QString utf16;
+        QByteArray utf8;
+        // Whether utf8 says the same as utf16 (it holds no unpaired surrogate).
+        bool utf8Exact = true;
+        std::vector<std::uint16_t> bits;
+    };
+
+    // Makes the texts of the sources; safe on any thread. Nothing when the flag was raised
+    // before it finished.
+    static std::optional<QuickOpenTexts> make(const QuickOpenTextSources& sources,
+                                              const std::atomic_bool* cancelled = nullptr);
+    static Word prepare(const QString& loweredWord);
+
+    // Whether the lowered text of the candidate holds the (lowered) word.
+    bool holds(std::uint32_t at, const Word& word) const;
+    // What the texts take in memory, roughly.
+    std::size_t bytes() const;
+
+private:
+    static constexpr std::size_t signatureWords = 32;
+    using Signature = std::array<std::uint64_t, signatureWords>;
+    struct Text
+    {
+        // Where the lowered text is in lowered_, and its size in bytes.
+        std::int64_t from = 0;
+        std::int64_t size = 0;
+        // Into signatures_; -1 for a short text, which is read whole every time.
+        std::int32_t signature = -1;
+    };
+    void add(std::uint32_t at, const QString& lowered);
+
+    std::vector<Text> texts_;
+    // Every lowered text one after the other: one block, which goes back to the system
+    // whole when the index goes, where many small ones would leave the heap in pieces.
+    std::vector<char> lowered_;
+    std::vector<Signature> signatures_;
+};
+
 // The same search run again and again over one scope as the writer types. The titles are
-// taken and lower-cased once; an object's searchable text is converted and lower-cased the
-// first time a query needs it and kept. A query that extends an earlier one (the same kinds,
-// the earlier words as a prefix) looks only at the objects that one found, and going back to
-// an earlier query reuses what it found.
+// taken and lower-cased at once; the texts (QuickOpenTexts) are made the first time a query
+// needs them, or elsewhere from the sources handed out and taken in later, and until then a
+// query finds what its words find in the titles alone: the head of the whole list, since a
+// word found only in a text scores less than every word found in a title. A query that
+// extends an earlier one (the same kinds, the earlier words as a prefix, the same texts)
+// looks only at the objects that one found, and going back to an earlier query reuses what
+// it found. Results are ranked as far as they are asked for, and their snippets made then.
 // Objects are kept by id; the index is for one unchanging state of the project.
 class QuickOpenIndex
 {
@@ -66,6 +143,23 @@ public:
     std::vector<QuickOpenResult> search(const QString& query, QuickOpenFilter filter,
                                         qsizetype limit = -1);
 
+    // Finds the objects for the query and filter and returns how many; results lists them.
+    std::size_t find(const QString& query, QuickOpenFilter filter);
+    // Those found by the last find, from the one at rank `from`, at most `count` of them.
+    std::vector<QuickOpenResult> results(std::size_t from, std::size_t count);
+
+    // The texts are made elsewhere (from the sources gathered and handed out here) and taken
+    // in later: until then queries search the titles alone.
+    void leaveTextsToCaller() { textsElsewhere_ = true; }
+    // Gathers the sources of the texts of the next `count` candidates (a large project's a
+    // slice at a time); true once all are.
+    bool gatherTextSources(std::size_t count);
+    QuickOpenTextSources takeTextSources();
+    // The size of the sources gathered so far, which says how long making the texts takes.
+    std::int64_t textBytes() const { return sources_.bytes; }
+    std::size_t candidateCount() const { return candidates_.size(); }
+    void takeTexts(QuickOpenTexts texts);
+
 private:
     struct Candidate
     {
@@ -74,18 +168,7 @@ private:
         bool entity = false;
         QString title;
         QString lowerTitle;
-        std::optional<QString> lowerText;
-        std::optional<QString> text;
     };
-
-    const core::ContentObject* object(const Candidate& candidate) const;
-    const QString& text(Candidate& candidate);
-    const QString& lowerText(Candidate& candidate);
-    void indexTexts();
-    std::vector<bool> mayHoldInText(const QString& word);
-
-    QuickOpenScope scope_;
-    std::vector<Candidate> candidates_;
     struct Hit
     {
         std::uint32_t at;
@@ -99,14 +182,24 @@ private:
         QString needle;
         std::vector<Hit> hits;
     };
+
+    const core::ContentObject* object(const Candidate& candidate) const;
+    QString snippet(const Candidate& candidate) const;
+    bool better(const Hit& a, const Hit& b) const;
+
+    QuickOpenScope scope_;
+    std::vector<Candidate> candidates_;
+    QuickOpenTextSources sources_;
+    std::size_t gathered_ = 0;
+    bool textsElsewhere_ = false;
+    std::optional<QuickOpenTexts> texts_;
     std::vector<Step> steps_;
-    // For every character and every pair of neighbouring characters of the lowered texts
-    // (folded into 65,536 buckets), the candidates whose text holds one of that bucket, in
-    // candidate order: a word can only be in the texts that hold all its buckets, and only
-    // those are searched.
-    std::vector<std::vector<std::uint32_t>> textPieces_;
-    bool textsIndexed_ = false;
     QuickOpenFilter stepsFilter_ = 0;
+    bool stepsSearchedTexts_ = false;
+    // The last find: its first word (for the snippets) and its hits, ranked up to `ranked_`.
+    QString firstWord_;
+    std::vector<Hit> found_;
+    std::size_t ranked_ = 0;
 };
 
 // A document's stored body (a rich-text one as its plain text, without markup); an entity's

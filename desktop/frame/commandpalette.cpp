@@ -11,11 +11,12 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QThreadPool>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
-#include <limits>
 
 namespace ks::desktop {
 
@@ -26,6 +27,10 @@ namespace {
 // Rows listed at once after a key; the rest follow a slice per turn of the event loop.
 constexpr std::size_t firstRows = 100;
 constexpr std::size_t rowsPerSlice = 2000;
+// The objects whose stored texts are gathered for the worker at once, or per turn of the
+// event loop in a larger project.
+constexpr std::size_t gatherAtOnceUpTo = 10000;
+constexpr std::size_t objectsPerSlice = 10000;
 
 } // namespace
 
@@ -50,6 +55,10 @@ CommandPalette::CommandPalette(app::Workspace* workspace, QWidget* parent)
     fill_->setSingleShot(true);
     fill_->setInterval(0);
     connect(fill_, &QTimer::timeout, this, [this] { appendRows(rowsPerSlice); });
+    gather_ = new QTimer(this);
+    gather_->setSingleShot(true);
+    gather_->setInterval(0);
+    connect(gather_, &QTimer::timeout, this, &CommandPalette::gatherTexts);
 
     auto* searchRow = new QHBoxLayout;
     searchRow->addWidget(search_, 1);
@@ -76,7 +85,13 @@ CommandPalette::CommandPalette(app::Workspace* workspace, QWidget* parent)
     connect(results_, &QListWidget::itemClicked, this, &CommandPalette::activateCurrent);
 
     reloadSavedSearches();
+    startTexts();
     refreshResults();
+}
+
+CommandPalette::~CommandPalette()
+{
+    stopTexts();
 }
 
 void CommandPalette::refreshResults()
@@ -84,9 +99,7 @@ void CommandPalette::refreshResults()
     fill_->stop();
     results_->clear();
     resultIds_.clear();
-    pending_ = index_.search(search_->text(), app::QuickOpenFilter(scope_->currentIndex()),
-                             std::numeric_limits<qsizetype>::max());
-    pendingAt_ = 0;
+    found_ = index_.find(search_->text(), app::QuickOpenFilter(scope_->currentIndex()));
     appendRows(firstRows);
     if (results_->count() > 0)
         results_->setCurrentRow(0);
@@ -94,18 +107,131 @@ void CommandPalette::refreshResults()
 
 void CommandPalette::appendRows(std::size_t count)
 {
-    const std::size_t end = std::min(pending_.size(), pendingAt_ + count);
-    for (; pendingAt_ < end; ++pendingAt_) {
-        const app::QuickOpenResult& result = pending_[pendingAt_];
+    for (const app::QuickOpenResult& result : index_.results(resultIds_.size(), count)) {
         resultIds_.push_back(result.id);
         results_->addItem(result.snippet.isEmpty()
                               ? result.title
                               : result.title + u"  \u2014  "_s + result.snippet);
     }
-    if (pendingAt_ < pending_.size())
+    if (resultIds_.size() < found_)
         fill_->start();
+}
+
+void CommandPalette::startTexts()
+{
+    if (index_.candidateCount() > gatherAtOnceUpTo) {
+        // A slice of the objects at a time between keys, so that the first key is not held.
+        index_.leaveTextsToCaller();
+        gather_->start();
+        return;
+    }
+    index_.gatherTextSources(gatherAtOnceUpTo);
+    if (index_.textBytes() < textsAtOnceBelowBytes)
+        return;
+    index_.leaveTextsToCaller();
+    makeTexts();
+}
+
+void CommandPalette::gatherTexts()
+{
+    if (index_.gatherTextSources(objectsPerSlice))
+        makeTexts();
     else
-        pending_.clear();
+        gather_->start();
+}
+
+void CommandPalette::makeTexts()
+{
+    // The worker reads only the sources: the project may change, or go, meanwhile.
+    auto sources = std::make_shared<const app::QuickOpenTextSources>(index_.takeTextSources());
+    auto cancel = std::make_shared<std::atomic_bool>(false);
+    auto* watcher = new QFutureWatcher<std::shared_ptr<app::QuickOpenTexts>>(this);
+    texts_ = watcher;
+    cancelTexts_ = cancel;
+    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher] { takeTexts(watcher); });
+    watcher->setFuture(QtConcurrent::run(textWorkers(), [sources, cancel] {
+        auto made = app::QuickOpenTexts::make(*sources, cancel.get());
+        return made ? std::make_shared<app::QuickOpenTexts>(std::move(*made)) : nullptr;
+    }));
+}
+
+QThreadPool* CommandPalette::textWorkers()
+{
+    static QThreadPool* const workers = [] {
+        auto* pool = new QThreadPool;
+        pool->setMaxThreadCount(1);
+        return pool;
+    }();
+    return workers;
+}
+
+bool CommandPalette::isMakingTexts() const
+{
+    return gather_->isActive() || texts_;
+}
+
+void CommandPalette::stopTexts()
+{
+    gather_->stop();
+    if (cancelTexts_)
+        cancelTexts_->store(true);
+    cancelTexts_.reset();
+    if (texts_) {
+        // Its end is no longer reported; the worker drops what it made.
+        texts_->disconnect(this);
+        texts_->deleteLater();
+    }
+    texts_ = nullptr;
+}
+
+void CommandPalette::takeTexts(QFutureWatcher<std::shared_ptr<app::QuickOpenTexts>>* watcher)
+{
+    watcher->deleteLater();
+    if (watcher != texts_)
+        return;
+    texts_ = nullptr;
+    cancelTexts_.reset();
+    const QFuture<std::shared_ptr<app::QuickOpenTexts>> future = watcher->future();
+    if (future.resultCount() == 0 || !future.result())
+        return;
+    index_.takeTexts(std::move(*future.result()));
+    // A word found only in a text scores less than every word found in a title, so the rows
+    // listed so far are the head of the whole list: they stay as they are, with the chosen
+    // row, and the hits in the texts follow them.
+    found_ = index_.find(search_->text(), app::QuickOpenFilter(scope_->currentIndex()));
+    fill_->stop();
+    appendRows(firstRows);
+    if (results_->count() > 0 && results_->currentRow() < 0)
+        results_->setCurrentRow(0);
+}
+
+void CommandPalette::followProjectEdit()
+{
+    if (!workspace_ || !workspace_->project())
+        return;
+    const int row = results_->currentRow();
+    const core::ContentId chosen =
+        row >= 0 && row < int(resultIds_.size()) ? resultIds_[std::size_t(row)] : core::ContentId();
+    stopTexts();
+    index_ = app::QuickOpenIndex(context_);
+    startTexts();
+    refreshResults();
+    const auto listed = std::ranges::find(resultIds_, chosen);
+    if (!chosen.isNull() && listed != resultIds_.end())
+        results_->setCurrentRow(int(listed - resultIds_.begin()));
+}
+
+void CommandPalette::dropProject()
+{
+    stopTexts();
+    fill_->stop();
+    workspace_ = nullptr;
+    context_ = {};
+    index_ = app::QuickOpenIndex(context_);
+    found_ = 0;
+    results_->clear();
+    resultIds_.clear();
+    reject();
 }
 
 bool CommandPalette::eventFilter(QObject* watched, QEvent* event)

@@ -7,9 +7,14 @@
 #include "core/id.h"
 
 #include <QDialog>
+#include <QFutureWatcher>
+#include <QPointer>
 #include <QString>
 
+#include <atomic>
+#include <cstdint>
 #include <functional>
+#include <memory>
 #include <vector>
 
 class QComboBox;
@@ -17,6 +22,7 @@ class QEvent;
 class QLineEdit;
 class QListWidget;
 class QPushButton;
+class QThreadPool;
 class QTimer;
 
 namespace ks::app {
@@ -35,6 +41,8 @@ public:
 
     // The workspace must outlive the dialog.
     CommandPalette(app::Workspace* workspace, QWidget* parent = nullptr);
+    // Texts still being made are left to the worker, which drops them.
+    ~CommandPalette() override;
 
     // Replaces the input dialog that asks for a saved search's name (tests answer here).
     void setNamePrompt(NamePrompt prompt) { namePrompt_ = std::move(prompt); }
@@ -54,6 +62,24 @@ public:
 
     bool eventFilter(QObject* watched, QEvent* event) override;
 
+    // The project was edited while the palette is open: its titles and texts are taken
+    // again and the query searched again, keeping the chosen row where it is still listed.
+    void followProjectEdit();
+    // The project is about to be replaced (another one opened, or this one read again): the
+    // palette lets go of it and closes.
+    void dropProject();
+
+    // The thread the texts are made on, apart from the shared pool that painting and the
+    // window's other work use.
+    static QThreadPool* textWorkers();
+
+    // Whether the texts are still being made, meanwhile queries search the titles alone.
+    bool isMakingTexts() const;
+
+    // Texts smaller than this all together are made when the first query needs them; larger
+    // ones on a worker thread as the palette opens, while queries search the titles.
+    static constexpr std::int64_t textsAtOnceBelowBytes = 256 * 1024;
+
 Q_SIGNALS:
     // Once, when a result is chosen, right before the dialog accepts; the receiver opens the
     // object.
@@ -63,8 +89,12 @@ private:
     app::Workspace* workspace_;
     // Built once: the project and its mounted libraries.
     app::QuickOpenScope context_;
-    // Searched on every key; the titles and texts it keeps are taken once per palette.
+    // Searched on every key; the titles and texts it keeps are taken once per palette (and
+    // again after an edit).
     app::QuickOpenIndex index_;
+    // The texts being made for it on a worker thread; null when none are.
+    QPointer<QFutureWatcher<std::shared_ptr<app::QuickOpenTexts>>> texts_;
+    std::shared_ptr<std::atomic_bool> cancelTexts_;
     QLineEdit* search_ = nullptr;
     QComboBox* scope_ = nullptr;
     QComboBox* saved_ = nullptr;
@@ -72,13 +102,18 @@ private:
     QListWidget* results_ = nullptr;
     // Parallel to the rows of the result list.
     std::vector<core::ContentId> resultIds_;
-    // The results of the last search not yet in the list: they are appended a slice at a
-    // time between keys, so that a short query on a large project lists every hit without
+    // How many the last search found. The rows not yet in the list are appended a slice at
+    // a time between keys, so that a short query on a large project lists every hit without
     // holding up the next key.
-    std::vector<app::QuickOpenResult> pending_;
-    std::size_t pendingAt_ = 0;
+    std::size_t found_ = 0;
     QTimer* fill_ = nullptr;
     void appendRows(std::size_t count);
+    QTimer* gather_ = nullptr;
+    void startTexts();
+    void gatherTexts();
+    void makeTexts();
+    void stopTexts();
+    void takeTexts(QFutureWatcher<std::shared_ptr<app::QuickOpenTexts>>* watcher);
     NamePrompt namePrompt_;
     bool chosen_ = false;
 };

@@ -345,6 +345,12 @@ void FrameController::showQuickOpen()
     CommandPalette palette(&workspace(), window());
     connect(&palette, &CommandPalette::objectChosen, this,
             [this](core::ContentId id) { services().openObject(id); });
+    // Other programs edit the project while the palette is open, and the window may read it
+    // again or open another: the palette searches the project as it is, and never one gone.
+    connect(context().session, &ProjectSession::projectEdited, &palette,
+            [&palette] { palette.followProjectEdit(); });
+    connect(context().session, &ProjectSession::aboutToReplaceProject, &palette,
+            [&palette] { palette.dropProject(); });
     runDialog(palette);
 }
 

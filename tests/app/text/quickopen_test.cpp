@@ -17,6 +17,8 @@
 
 namespace ks::app {
 
+using namespace Qt::StringLiterals;
+
 void PrintTo(const QuickOpenResult& r, std::ostream* os)
 {
     *os << "{" << r.id.toString().right(3).toStdString() << ", \"" << r.title.toStdString()
@@ -201,13 +203,10 @@ TEST(QuickOpenTest, SearchesMountedLibrariesOnceEach)
     EXPECT_EQ(quickOpenSearch(quickOpenScope(&project, nullptr), "ann", 0).size(), 1u);
 }
 
-} // namespace
-// Typed key by key into one index, every query gives what a fresh search gives, whole and
-// cut to its best rows: longer queries narrow what the shorter found, erased letters go back
-// to it, another kind filter starts again.
-TEST(QuickOpenTest, AnIndexSearchedKeyByKeyFindsWhatAFreshSearchFinds)
+// Titles, bodies (one of them rich text), an entity and a map that many short queries find in
+// different ways.
+void addKingdom(core::Project& project)
 {
-    core::Project project;
     for (const Obj& o : std::vector<Obj>{
              {1, Kind::Document, "King's Road", "a long road north"},
              {2, Kind::Document, "The Red King", richBody},
@@ -218,6 +217,16 @@ TEST(QuickOpenTest, AnIndexSearchedKeyByKeyFindsWhatAFreshSearchFinds)
              {7, Kind::Document, "kingfisher", "road"},
          })
         addObject(project, o);
+}
+
+} // namespace
+// Typed key by key into one index, every query gives what a fresh search gives, whole and
+// cut to its best rows: longer queries narrow what the shorter found, erased letters go back
+// to it, another kind filter starts again.
+TEST(QuickOpenTest, AnIndexSearchedKeyByKeyFindsWhatAFreshSearchFinds)
+{
+    core::Project project;
+    addKingdom(project);
     const QuickOpenScope scope = quickOpenScope(&project, nullptr);
 
     struct Step
@@ -268,6 +277,15 @@ TEST(QuickOpenTest, AnIndexSearchedKeyByKeyFindsWhatAFreshSearchFinds)
             const auto best = index.search(step.query, step.filter, 2);
             EXPECT_EQ(best, std::vector<QuickOpenResult>(
                                 fresh.begin(), fresh.begin() + std::min<std::size_t>(2, fresh.size())));
+            // Ranked a few at a time, as the palette lists them, the rows come in the same
+            // order.
+            EXPECT_EQ(index.find(step.query, step.filter), fresh.size());
+            std::vector<QuickOpenResult> sliced;
+            for (std::size_t from = 0, count = 1; from < fresh.size(); from += count++) {
+                const auto slice = index.results(from, count);
+                sliced.insert(sliced.end(), slice.begin(), slice.end());
+            }
+            EXPECT_EQ(sliced, fresh);
         }
     }
     // Words only in a text, whatever its letters, are found at all.
@@ -285,6 +303,100 @@ TEST(QuickOpenTest, AnIndexSearchedKeyByKeyFindsWhatAFreshSearchFinds)
         for (const QuickOpenResult& result : quickOpenSearch(scope, query, 0))
             found.append(result.title);
         EXPECT_EQ(found, titles);
+    }
+}
+
+// While the texts are made elsewhere an index finds what the titles find: the head of the
+// whole list, since a word found only in a text scores less than every word in a title. Once
+// the texts are in, it finds what a fresh search finds, whatever it found before.
+TEST(QuickOpenTest, TitlesAloneGiveTheHeadOfTheListUntilTheTextsAreIn)
+{
+    core::Project project;
+    addKingdom(project);
+    const QuickOpenScope scope = quickOpenScope(&project, nullptr);
+    const std::vector<std::pair<QString, QuickOpenFilter>> queries = {
+        {"k", 0}, {"king", 0}, {"king road", 0}, {"road", 0}, {"road", 1},
+        {"harbour", 0}, {"ki ro", 0}, {"\u00e6r\u00f8", 0}, {"kingsley ki", 2},
+    };
+    QuickOpenIndex index(scope);
+    index.leaveTextsToCaller();
+    while (!index.gatherTextSources(2)) {
+    }
+    EXPECT_GT(index.textBytes(), 0);
+    for (const auto& [query, filter] : queries) {
+        SCOPED_TRACE(query.toStdString());
+        const auto fresh = quickOpenSearch(scope, query, filter);
+        const auto titles = index.search(query, filter);
+        ASSERT_LE(titles.size(), fresh.size());
+        EXPECT_EQ(titles, std::vector<QuickOpenResult>(fresh.begin(),
+                                                       fresh.begin() + qsizetype(titles.size())));
+        const auto words = query.split(u' ', Qt::SkipEmptyParts).size();
+        for (std::size_t n = titles.size(); n < fresh.size(); ++n)
+            EXPECT_LT(fresh[n].score, 10 * words);
+    }
+    const std::optional<QuickOpenTexts> texts = QuickOpenTexts::make(index.takeTextSources());
+    ASSERT_TRUE(texts);
+    index.takeTexts(*texts);
+    for (const auto& [query, filter] : queries) {
+        SCOPED_TRACE(query.toStdString());
+        EXPECT_EQ(index.search(query, filter), quickOpenSearch(scope, query, filter));
+    }
+
+    // Told to stop, the worker's making gives nothing.
+    QuickOpenIndex stopped(scope);
+    stopped.gatherTextSources(stopped.candidateCount());
+    const std::atomic_bool cancelled = true;
+    EXPECT_FALSE(QuickOpenTexts::make(stopped.takeTextSources(), &cancelled));
+}
+
+// The texts kept compact (UTF-8, and a long one's signature) hold a word exactly when the
+// searchable text lowered as a whole holds it, whatever its letters.
+TEST(QuickOpenTest, CompactTextsHoldWhatTheLoweredTextHolds)
+{
+    const QString filler = QString(u"lorem ipsum dolor sit amet "_s).repeated(12);
+    const QString pair = u"\U0001F600"_s;
+    struct Case
+    {
+        const char* name;
+        QString text;
+        QString word;
+    };
+    const std::vector<Case> cases = {
+        {"a short text", u"The Red King"_s, u"red"_s},
+        {"absent from a short text", u"The Red King"_s, u"queen"_s},
+        {"one letter", u"The Red King"_s, u"k"_s},
+        {"a long text, at its end", filler + u"Harbour"_s, u"harbour"_s},
+        {"a long text, at its start", u"Harbour "_s + filler, u"harbour"_s},
+        {"a long text holding every pair but not the word", filler, u"lorem dolor"_s},
+        {"a long text holding every pair of a word it lacks", filler, u"ametsit"_s},
+        {"a long text without the letter", filler, u"z"_s},
+        {"Latin letters with marks", u"\u00c6R\u00d8 and Stra\u00dfe"_s, u"\u00e6r\u00f8"_s},
+        {"the same, in a long text", filler + u"\u00c6R\u00d8"_s, u"\u00e6r\u00f8"_s},
+        {"sharp s is not ss", u"STRASSE"_s, u"stra\u00dfe"_s},
+        {"Greek capital sigma lowers to the medial form", u"\u039f\u0394\u039f\u03a3"_s,
+         u"\u03bf\u03b4\u03bf\u03c3"_s},
+        {"not to the final one", u"\u039f\u0394\u039f\u03a3"_s,
+         u"\u03bf\u03b4\u03bf\u03c2"_s},
+        {"dotted capital I lowers to two characters", u"\u0130stanbul"_s, u"i\u0307s"_s},
+        {"Cyrillic in a long text", filler + u"\u041c\u043e\u0441\u043a\u0432\u0430"_s,
+         u"\u043c\u043e\u0441\u043a"_s},
+        {"Japanese", u"\u6771\u4eac\u30bf\u30ef\u30fc"_s, u"\u4eac\u30bf"_s},
+        {"a character beyond the first plane", u"a"_s + pair + u"b"_s, pair},
+        {"half of its pair", u"a"_s + pair + u"b"_s, pair.left(1)},
+        {"half of its pair, in a long text", filler + pair, pair.right(1)},
+        {"half of a pair it lacks", filler, pair.left(1)},
+        {"a tab inside a word", u"ki\tng"_s, u"ki\tng"_s},
+        {"a word longer than the text", u"ki"_s, u"king"_s},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QuickOpenTextSources sources;
+        sources.candidates = 1;
+        sources.sources.push_back({0, {c.text.toUtf8()}, false});
+        const std::optional<QuickOpenTexts> texts = QuickOpenTexts::make(sources);
+        ASSERT_TRUE(texts);
+        const QString word = c.word.toLower();
+        EXPECT_EQ(texts->holds(0, QuickOpenTexts::prepare(word)), c.text.toLower().contains(word));
     }
 }
 

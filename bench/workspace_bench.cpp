@@ -2,6 +2,8 @@
 // judged by:
 // - opening a folder, against reading and parsing the same files with QJsonDocument (and
 //   against parsing the bytes alone);
+// - opening a single project file, the first time (unpacking it) and again (comparing the
+//   working folder with it), against opening the folder and writing its files anew;
 // - saving after one edit, against writing and syncing the files that edit changes (the
 //   object's file and project.json);
 // - a backup of the project open with one unsaved edit (the archive of the folder with the
@@ -34,6 +36,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <map>
 #include <vector>
 
 namespace {
@@ -115,6 +118,101 @@ void openYardstickParseOnly(benchmark::State& state)
     for (auto _ : state)
         for (const QByteArray& bytes : contents)
             benchmark::DoNotOptimize(QJsonDocument::fromJson(bytes).isObject());
+}
+
+// ---- Open a single project file ----
+
+// The bench folder packed into a project file once per size, beside the folder, with a
+// working copies root of its own.
+struct BenchProjectFile
+{
+    QString file;
+    ks::app::WorkingCopyLayout layout;
+
+    static const BenchProjectFile& of(benchmark::State& state)
+    {
+        static std::map<int, BenchProjectFile> files;
+        const int objects = int(state.range(0));
+        auto found = files.find(objects);
+        if (found == files.end()) {
+            BenchProjectFile made;
+            const BenchFolder& folder = BenchFolder::of(objects);
+            if (!folder.folder.isEmpty()) {
+                const QDir root(folder.dir.path());
+                made.file = root.filePath(u"Novel.kestrine"_s);
+                made.layout = {root.filePath(u"copies"_s), root.filePath(u"backups"_s),
+                               u"bench"_s};
+                if (!ks::app::writeProjectFile(folder.folder, made.file))
+                    made.file.clear();
+            }
+            found = files.emplace(objects, std::move(made)).first;
+        }
+        if (found->second.file.isEmpty())
+            state.SkipWithError("could not pack the project");
+        return found->second;
+    }
+};
+
+// The first opening: the file is unpacked into a working folder made for it.
+void openProjectFileFirstTime(benchmark::State& state)
+{
+    const BenchProjectFile& project = BenchProjectFile::of(state);
+    if (project.file.isEmpty())
+        return;
+    for (auto _ : state) {
+        state.PauseTiming();
+        QDir(project.layout.workingCopiesRoot).removeRecursively();
+        state.ResumeTiming();
+        auto workspace = openOrSkip(state, project.file, project.layout);
+        benchmark::DoNotOptimize(workspace.get());
+    }
+    QDir(project.layout.workingCopiesRoot).removeRecursively();
+}
+
+// A later opening: the working folder is still in step with the file and is compared with it.
+void openProjectFileAgain(benchmark::State& state)
+{
+    const BenchProjectFile& project = BenchProjectFile::of(state);
+    if (project.file.isEmpty())
+        return;
+    openOrSkip(state, project.file, project.layout);
+    for (auto _ : state) {
+        auto workspace = openOrSkip(state, project.file, project.layout);
+        if (workspace && workspace->openOutcome() != ks::app::WorkingCopyOutcome::Reused)
+            state.SkipWithError("the working copy was not reused");
+        benchmark::DoNotOptimize(workspace.get());
+    }
+    QDir(project.layout.workingCopiesRoot).removeRecursively();
+}
+
+// What unpacking cannot avoid: writing every file of the folder anew, its bytes already in
+// memory.
+void openYardstickWriteFiles(benchmark::State& state)
+{
+    const QString& folder = folderOrSkip(state);
+    if (folder.isEmpty())
+        return;
+    const QDir source(folder);
+    std::vector<std::pair<QString, QByteArray>> files;
+    for (const QString& path : ks::app::projectFolderFiles(folder)) {
+        QFile file(source.filePath(path));
+        if (file.open(QIODevice::ReadOnly))
+            files.emplace_back(path, file.readAll());
+    }
+    QTemporaryDir scratch;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const QDir target(QDir(scratch.path()).filePath(u"unpacked"_s));
+        QDir(target).removeRecursively();
+        for (const QString& sub : {u"objects"_s, u"taxonomy"_s})
+            target.mkpath(sub);
+        state.ResumeTiming();
+        for (const auto& [path, bytes] : files) {
+            QFile file(target.filePath(path));
+            if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+                state.SkipWithError("write failed");
+        }
+    }
 }
 
 // ---- Save after one change ----
@@ -325,6 +423,9 @@ void sizes(benchmark::internal::Benchmark* bench)
 BENCHMARK(openFolder)->Apply(sizes)->MinTime(2);
 BENCHMARK(openYardstickReadAndParse)->Apply(sizes)->MinTime(2);
 BENCHMARK(openYardstickParseOnly)->Apply(sizes)->MinTime(2);
+BENCHMARK(openProjectFileFirstTime)->Apply(sizes)->MinTime(2);
+BENCHMARK(openProjectFileAgain)->Apply(sizes)->MinTime(2);
+BENCHMARK(openYardstickWriteFiles)->Apply(sizes)->MinTime(2);
 BENCHMARK(saveAfterOneChange)->Apply(sizes)->MinTime(2);
 BENCHMARK(saveYardstickWriteAndSyncTwoFiles)->Apply(sizes)->MinTime(1);
 BENCHMARK(backupWithOneUnsavedEdit)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);

@@ -23,6 +23,11 @@
 #include <limits>
 #include <set>
 
+#if defined(Q_OS_LINUX)
+#include <fcntl.h>
+#include <unistd.h>
+#endif
+
 namespace ks::app {
 
 namespace {
@@ -168,6 +173,41 @@ private:
     bool differs_ = false;
 };
 
+// Unpacking fills a folder that nothing claims yet: the working copy's marker is written only
+// after the whole folder is on disk, and a folder without it is never taken for a copy of any
+// version of the file. So each member is written plainly and the folder is flushed to disk
+// once at the end, instead of syncing every one of a large project's files on its own.
+#if defined(Q_OS_LINUX)
+bool writeUnpackedFile(const QString& destination, const QByteArray& data)
+{
+    QFile out(destination);
+    return out.open(QIODevice::WriteOnly | QIODevice::NewOnly) && out.write(data) == data.size()
+           && out.flush();
+}
+
+bool syncUnpackedFolder(const QString& folder)
+{
+    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY);
+    if (fd < 0)
+        return false;
+    const bool synced = ::syncfs(fd) == 0;
+    ::close(fd);
+    return synced;
+}
+#else
+// Where the file system cannot be flushed at once, each file is synced as it is written.
+bool writeUnpackedFile(const QString& destination, const QByteArray& data)
+{
+    QSaveFile out(destination);
+    return out.open(QIODevice::WriteOnly) && out.write(data) == data.size() && out.commit();
+}
+
+bool syncUnpackedFolder(const QString&)
+{
+    return true;
+}
+#endif
+
 // The snapshot of the tracked text members (`text`) or of all the others, each member's bytes
 // turned into its value.
 template <typename Value>
@@ -293,7 +333,14 @@ std::expected<void, QString> extractProjectFile(const QString& filePath,
     const MappedFile file(filePath, kMaxProjectFileSize);
     if (auto problem = projectFileReadProblem(file, filePath))
         return std::unexpected(*problem);
-    const ZipReader reader(file.bytes());
+    return extractProjectFileBytes(file.bytes(), filePath, targetFolder);
+}
+
+std::expected<void, QString> extractProjectFileBytes(const QByteArray& bytes,
+                                                     const QString& filePath,
+                                                     const QString& targetFolder)
+{
+    const ZipReader reader(bytes);
 
     const auto members = bundleMemberPaths(reader);
     if (!members) {
@@ -323,20 +370,26 @@ std::expected<void, QString> extractProjectFile(const QString& filePath,
         return std::unexpected(
             QStringLiteral("Could not create the folder: %1").arg(native(targetFolder)));
 
+    QSet<QString> madeFolders;
     for (const BundleMember& member : *members) {
         const auto data = reader.fileData(member.storedName);
         if (!data)
             return std::unexpected(invalidFileMessage(filePath));
         const QString destination = target.filePath(member.path);
-        if (!QDir().mkpath(QFileInfo(destination).absolutePath()))
-            return std::unexpected(QStringLiteral("Could not create the folder for: %1")
-                                       .arg(native(destination)));
-        QSaveFile out(destination);
-        if (!out.open(QIODevice::WriteOnly) || out.write(*data) != data->size()
-            || !out.commit())
+        const QString parent = QFileInfo(destination).absolutePath();
+        if (!madeFolders.contains(parent)) {
+            if (!QDir().mkpath(parent))
+                return std::unexpected(QStringLiteral("Could not create the folder for: %1")
+                                           .arg(native(destination)));
+            madeFolders.insert(parent);
+        }
+        if (!writeUnpackedFile(destination, *data))
             return std::unexpected(
                 QStringLiteral("Could not write a project file: %1").arg(native(destination)));
     }
+    if (!syncUnpackedFolder(targetFolder))
+        return std::unexpected(
+            QStringLiteral("Could not write a project file: %1").arg(native(targetFolder)));
     return {};
 }
 

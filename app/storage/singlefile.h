@@ -62,6 +62,11 @@ std::expected<void, QString> writeProjectFileOver(const QString& folder,
 // that says so.
 std::expected<void, QString> extractProjectFile(const QString& filePath,
                                                 const QString& targetFolder);
+// The same over the file's bytes as already read, so that what is unpacked is exactly what
+// was hashed or checked; filePath only names the file in messages.
+std::expected<void, QString> extractProjectFileBytes(const QByteArray& bytes,
+                                                     const QString& filePath,
+                                                     const QString& targetFolder);
 
 // "The project file <path> was not opened: <reason>.", for a reason such as the one
 // bundleMemberPaths gives for an archive that would unpack to more than a project holds.

@@ -13,6 +13,10 @@
 #include <QJsonValue>
 #include <QSaveFile>
 
+#include <algorithm>
+#include <future>
+#include <memory>
+
 namespace ks::app {
 
 using namespace Qt::StringLiterals;
@@ -73,9 +77,10 @@ WorkingCopyOutcome chooseOutcome(FolderState state, bool markerMatches)
     return WorkingCopyOutcome::Replaced;
 }
 
-std::optional<QString> extractInto(const QString& projectFilePath, const QString& folder)
+std::optional<QString> extractInto(const QByteArray& bytes, const QString& projectFilePath,
+                                   const QString& folder)
 {
-    auto extracted = extractProjectFile(projectFilePath, folder);
+    auto extracted = extractProjectFileBytes(bytes, projectFilePath, folder);
     if (!extracted)
         return extracted.error();
     return std::nullopt;
@@ -161,24 +166,35 @@ std::expected<OpenedWorkingCopy, QString> openProjectFile(const QString& project
                                                           const QString& stamp)
 {
     const QString folder = workingFolderPath(workingCopiesRoot, projectFilePath);
-    FolderState state = FolderState::Absent;
-    QString fileSha;
+    // Mapped, not copied. Kept until the file's hash is taken, which runs beside the folder's
+    // comparison with the file or its unpacking: each of them reads all of it.
+    auto file = std::make_unique<const MappedFile>(projectFilePath, kMaxProjectFileSize);
+    if (auto problem = projectFileReadProblem(*file, projectFilePath))
+        return std::unexpected(*problem);
     {
-        // Mapped, not copied, and let go before anything is unpacked.
-        const MappedFile file(projectFilePath, kMaxProjectFileSize);
-        if (auto problem = projectFileReadProblem(file, projectFilePath))
-            return std::unexpected(*problem);
         // An archive that would unpack to more than a project holds says so, rather than
         // passing for a damaged one.
-        if (const auto members = bundleMemberPaths(ZipReader(file.bytes()));
-            !members && !members.error().isEmpty())
+        const ZipReader reader(file->bytes());
+        const auto members = bundleMemberPaths(reader);
+        if (!members && !members.error().isEmpty())
             return std::unexpected(projectFileNotOpenedMessage(projectFilePath, members.error()));
-        if (!bundleTextSnapshot(file.bytes()).contains(u"project.json"_s))
+        // Only project.json is read here: every other member is checked before it is unpacked.
+        const auto isProject = [](const BundleMember& member) {
+            return member.path == u"project.json"_s;
+        };
+        const auto project = members ? std::find_if(members->cbegin(), members->cend(), isProject)
+                                     : std::vector<BundleMember>::const_iterator();
+        if (!members || project == members->cend() || !reader.fileData(project->storedName))
             return std::unexpected(
                 u"Not a valid Kestrine project file: %1"_s.arg(native(projectFilePath)));
-        state = compareFolder(folder, file.bytes());
-        fileSha = sha256Hex(file.bytes());
     }
+    auto hashing = std::async(std::launch::async,
+                              [mapped = file.get()] { return sha256Hex(mapped->bytes()); });
+    const FolderState state = compareFolder(folder, file->bytes());
+    // Only a folder that differs from the file needs the hash to choose what to do.
+    QString fileSha;
+    if (state == FolderState::Different)
+        fileSha = hashing.get();
     const auto marker = readWorkingCopyMarker(folder);
     const bool markerMatches = marker && marker->bundleSha256 == fileSha;
 
@@ -196,7 +212,7 @@ std::expected<OpenedWorkingCopy, QString> openProjectFile(const QString& project
     case WorkingCopyOutcome::Extracted:
         if (auto error = clearMarker())
             return std::unexpected(*error);
-        if (auto error = extractInto(projectFilePath, folder))
+        if (auto error = extractInto(file->bytes(), projectFilePath, folder))
             return std::unexpected(*error);
         break;
     case WorkingCopyOutcome::Reused:
@@ -205,6 +221,7 @@ std::expected<OpenedWorkingCopy, QString> openProjectFile(const QString& project
         // Packed again straight into the file, which is replaced only once it is whole.
         const QString failed = u"Could not restore unsaved changes into the project file: %1"_s
                                    .arg(native(projectFilePath));
+        file.reset(); // let go of the version about to be replaced
         if (!writeProjectFile(folder, projectFilePath))
             return std::unexpected(failed);
         const auto sha = fileSha256Hex(projectFilePath);
@@ -228,11 +245,13 @@ std::expected<OpenedWorkingCopy, QString> openProjectFile(const QString& project
         if (QFileInfo::exists(folder) && !QDir(folder).removeRecursively())
             return std::unexpected(
                 u"Could not clear the stale working copy: %1"_s.arg(native(folder)));
-        if (auto error = extractInto(projectFilePath, folder))
+        if (auto error = extractInto(file->bytes(), projectFilePath, folder))
             return std::unexpected(*error);
         break;
     }
     }
+    if (opened.fileSha256.isEmpty())
+        opened.fileSha256 = hashing.get();
 
     writeWorkingCopyMarker(folder, {QFileInfo(projectFilePath).absoluteFilePath(),
                                     opened.fileSha256});

@@ -246,7 +246,11 @@ ZipWriter::Status ZipWriter::addFile(const QString& name, QIODevice& source)
         return fail(Status::OutputFailed);
 
     // The file may change while it is read: what was read is what the header describes.
-    QByteArray chunk(kChunkSize, Qt::Uninitialized);
+    // One buffer for every file: a project packs tens of thousands of small ones, and a
+    // fresh megabyte for each costs more than reading it.
+    if (chunk_.size() != kChunkSize)
+        chunk_ = QByteArray(kChunkSize, Qt::Uninitialized);
+    QByteArray& chunk = chunk_;
     std::uint32_t crc = 0;
     std::uint64_t size = 0;
     for (;;) {

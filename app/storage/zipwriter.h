@@ -74,6 +74,7 @@ private:
     std::uint64_t dataSize_ = 0;
     std::uint64_t maxDataSize_;
     std::vector<Record> records_;
+    QByteArray chunk_;
     Status status_ = Status::Ok;
 };
 

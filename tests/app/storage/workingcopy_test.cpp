@@ -273,6 +273,17 @@ TEST_F(OpenProjectFileTest, UnusableFilesAreRefused)
                            ks::test::rawZip({ks::test::storedMember("project.json", "{}"),
                                              claimed})));
     const QString bomb = dir_.filePath(u"books/bomb.kestrine"_s);
+    // An archive without project.json, and one whose project.json is damaged while the other
+    // members are sound: only project.json is read before unpacking, and it must be.
+    ASSERT_TRUE(dir_.write(u"books/noproject.kestrine"_s,
+                           ks::test::rawZip({ks::test::storedMember("objects/a.json", "{}")})));
+    const QString noProject = dir_.filePath(u"books/noproject.kestrine"_s);
+    ks::test::RawMember damaged = ks::test::storedMember("project.json", "{}");
+    damaged.crc = 0x12345678;
+    ASSERT_TRUE(dir_.write(u"books/damaged.kestrine"_s,
+                           ks::test::rawZip({ks::test::storedMember("objects/a.json", "{}"),
+                                             damaged})));
+    const QString damagedProject = dir_.filePath(u"books/damaged.kestrine"_s);
     struct Case
     {
         QString path;
@@ -286,6 +297,10 @@ TEST_F(OpenProjectFileTest, UnusableFilesAreRefused)
                u"project file can be."_s.arg(QDir::toNativeSeparators(huge))},
         {bomb, u"The project file %1 was not opened: it would unpack to 4097 MB, more than the "
                u"2048 MB a project can hold."_s.arg(QDir::toNativeSeparators(bomb))},
+        {noProject,
+         u"Not a valid Kestrine project file: %1"_s.arg(QDir::toNativeSeparators(noProject))},
+        {damagedProject, u"Not a valid Kestrine project file: %1"_s.arg(
+                             QDir::toNativeSeparators(damagedProject))},
     };
     for (const Case& c : cases) {
         const auto opened = openProjectFile(c.path, root_, backups_, u"x"_s);

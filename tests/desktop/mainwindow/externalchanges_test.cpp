@@ -440,6 +440,7 @@ TEST_F(ExternalChangesTest, AFailedBackupIsPutToTheWriterBeforeAnythingChanges)
         window_->statusBar()->clearMessage();
 
         window_->externalChanges().reviewExternalChanges();
+        ASSERT_TRUE(ks::test::settleOpening(*window_));
         ASSERT_EQ(asked.size(), 1u);
         EXPECT_EQ(asked.front(), u"External Changes: "_s + question);
         EXPECT_TRUE(warnings_.empty()) << warnings_.front().toStdString();

@@ -288,12 +288,64 @@ loadMergedProject(const QString& folder, const QMap<QString, QString>& writes,
     return std::move(*loaded);
 }
 
+std::optional<QString> mergeIntoDiskProject(core::Project& project, bool misnamed,
+                                            const QMap<QString, QString>& writes,
+                                            const std::vector<QString>& deletions,
+                                            const QString& folder)
+{
+    if (misnamed)
+        return QString();
+    const auto objectId = [](const QString& path) {
+        const ProjectDataFile file = projectDataFileOf(path);
+        return file.role == ProjectDataFile::Role::Object && file.namedById
+                   ? file.id
+                   : core::ContentId();
+    };
+    for (const QString& path : deletions)
+        if (objectId(path).isNull())
+            return QString();
+    std::vector<std::unique_ptr<core::ContentObject>> objects;
+    for (auto it = writes.cbegin(); it != writes.cend(); ++it) {
+        const core::ContentId id = objectId(it.key());
+        if (id.isNull())
+            return QString();
+        ObjectFileRead read = objectFromFileBytes(it.value().toUtf8(),
+                                                  QDir(folder).filePath(it.key()));
+        if (!read.error.isEmpty())
+            return u"the merged project would not load: %1"_s.arg(read.error);
+        if (read.object->id() != id)
+            return QString();
+        objects.push_back(std::move(read.object));
+    }
+    for (const QString& path : deletions)
+        project.takeObject(objectId(path));
+    for (auto& object : objects) {
+        if (const core::ContentObject* held = project.find(object->id());
+            held && held->kind() != object->kind())
+            project.takeObject(object->id());
+        project.refillObject(std::move(object));
+    }
+    return std::nullopt;
+}
+
 std::optional<QString> applyChangesToProjectFolder(const QString& folder,
                                                    const QMap<QString, QString>& writes,
                                                    const std::vector<QString>& deletions)
 {
-    if (auto merged = loadMergedProject(folder, writes, deletions); !merged)
-        return merged.error();
+    // A merge mostly writes object files named by their ids: those are checked on the folder's
+    // own project with the merged files put on top, which reads each file once and copies
+    // none (copying a large project took minutes). Anything else, or a folder that does not
+    // load as it is, is decided by loading a merged copy.
+    bool misnamed = false;
+    auto onDisk = loadProject(folder, nullptr, &misnamed);
+    const std::optional<QString> problem =
+        onDisk ? mergeIntoDiskProject(**onDisk, misnamed, writes, deletions, folder) : QString();
+    if (problem && !problem->isEmpty())
+        return problem;
+    if (problem) {
+        if (auto merged = loadMergedProject(folder, writes, deletions); !merged)
+            return merged.error();
+    }
     if (!removeFilesFromFolder(folder, deletions) || !writeFilesIntoFolder(folder, writes))
         return u"could not write the changes into the project folder: %1"_s.arg(
             QDir::toNativeSeparators(folder));

@@ -118,18 +118,28 @@ bool isReconcileConflict(const ReconcileEntry& entry);
 // needs text that parses as a JSON document; anything else is always accepted.
 bool mergedTextIsValid(const QString& path, const QString& text);
 
-// Applies a change set (deletions first, then writes) to a project folder, but only once a
-// copy of the folder's project data with the change set applied loads as a project: a file
-// that parses yet is refused by the loader (an object without a kind, two files with one id)
-// must never reach the disk copy. Nothing, or one of the messages "could not prepare a copy
-// of the project to check the changes", "the merged project would not load: %1" (the
-// loader's message) and "could not write the changes into the project folder: %1".
 // The project the folder's project data would load as with the change set applied, loaded
-// from a copy; the folder is not touched. Fails with the first two messages above.
+// from a copy; the folder is not touched. Fails with "could not prepare a copy of the project
+// to check the changes" or "the merged project would not load: %1" (the loader's message).
 std::expected<std::unique_ptr<core::Project>, QString>
 loadMergedProject(const QString& folder, const QMap<QString, QString>& writes,
                   const std::vector<QString>& deletions);
 
+// Puts the merged files into the project just loaded from the disk, as a load of the folder
+// with those files would read them. Only object files named by their objects' ids are taken
+// so; anything else (project.json, a category, a file under another name, or a disk project
+// that holds such files) is left to a load of a merged copy of the folder: an empty message.
+// A merged file a load would refuse gives that load's message; nothing is changed then.
+std::optional<QString> mergeIntoDiskProject(core::Project& project, bool misnamed,
+                                            const QMap<QString, QString>& writes,
+                                            const std::vector<QString>& deletions,
+                                            const QString& folder);
+
+// Applies a change set (deletions first, then writes) to a project folder, but only once the
+// folder's project data with the change set applied would load as a project: a file that
+// parses yet is refused by the loader (an object without a kind, two files with one id) must
+// never reach the disk copy. Nothing, one of loadMergedProject's messages, or "could not
+// write the changes into the project folder: %1".
 std::optional<QString> applyChangesToProjectFolder(const QString& folder,
                                                    const QMap<QString, QString>& writes,
                                                    const std::vector<QString>& deletions);

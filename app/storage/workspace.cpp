@@ -92,51 +92,6 @@ QString textOf(const QJsonObject& object)
     return QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Indented));
 }
 
-// Puts the merged files into the project just loaded from the disk, as a load of the folder
-// with those files would read them. Only object files named by their objects' ids are taken
-// so; anything else (project.json, a category, a file under another name, or a disk project
-// that holds such files) is left to a load of a merged copy of the folder: an empty message.
-// A merged file a load would refuse gives that load's message; nothing is changed then.
-std::optional<QString> mergeIntoDiskProject(core::Project& project, bool misnamed,
-                                            const QMap<QString, QString>& writes,
-                                            const std::vector<QString>& deletions,
-                                            const QString& folder)
-{
-    if (misnamed)
-        return QString();
-    const auto objectId = [](const QString& path) {
-        const ProjectDataFile file = projectDataFileOf(path);
-        return file.role == ProjectDataFile::Role::Object && file.namedById
-                   ? file.id
-                   : core::ContentId();
-    };
-    for (const QString& path : deletions)
-        if (objectId(path).isNull())
-            return QString();
-    std::vector<std::unique_ptr<core::ContentObject>> objects;
-    for (auto it = writes.cbegin(); it != writes.cend(); ++it) {
-        const core::ContentId id = objectId(it.key());
-        if (id.isNull())
-            return QString();
-        ObjectFileRead read = objectFromFileBytes(it.value().toUtf8(),
-                                                  QDir(folder).filePath(it.key()));
-        if (!read.error.isEmpty())
-            return u"the merged project would not load: %1"_s.arg(read.error);
-        if (read.object->id() != id)
-            return QString();
-        objects.push_back(std::move(read.object));
-    }
-    for (const QString& path : deletions)
-        project.takeObject(objectId(path));
-    for (auto& object : objects) {
-        if (const core::ContentObject* held = project.find(object->id());
-            held && held->kind() != object->kind())
-            project.takeObject(object->id());
-        project.refillObject(std::move(object));
-    }
-    return std::nullopt;
-}
-
 WorkingCopyLayout absoluteLayout(const WorkingCopyLayout& layout)
 {
     return {cleanAbsolute(layout.workingCopiesRoot), cleanAbsolute(layout.backupsDir),

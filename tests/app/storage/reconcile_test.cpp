@@ -288,6 +288,19 @@ struct SavedProject
     }
 };
 
+// A second object for the saved project, with an id derived from the first one's, so that
+// every call gives the same.
+QString otherId(const SavedProject& p)
+{
+    const QString first = p.id.startsWith(u'a') ? u"b"_s : u"a"_s;
+    return core::ContentId::fromString(QString(p.id).replace(0, 1, first)).toString();
+}
+
+QString otherObject(const SavedProject& p)
+{
+    return QString::fromUtf8(p.objectBytes).replace(p.id, otherId(p));
+}
+
 TEST(ReconcileTest, ChangesReachTheFolderOnlyWhenTheProjectStillLoads)
 {
     struct FolderCase
@@ -298,6 +311,8 @@ TEST(ReconcileTest, ChangesReachTheFolderOnlyWhenTheProjectStillLoads)
         std::function<std::vector<QString>(const SavedProject&)> deletions;
         // Given the saved project, the expected message (empty: applied).
         std::function<QString(const SavedProject&)> error;
+        // What another program left in the folder before the change set is applied.
+        std::function<void(const SavedProject&)> onDisk = {};
     };
     const auto none = [](const SavedProject&) { return std::vector<QString>{}; };
     const auto applied = [](const SavedProject&) { return QString(); };
@@ -349,10 +364,28 @@ TEST(ReconcileTest, ChangesReachTheFolderOnlyWhenTheProjectStillLoads)
          [](const SavedProject&) {
              return u"could not prepare a copy of the project to check the changes"_s;
          }},
+        {"an object named by its id whose id a file under another name already holds",
+         [](const SavedProject& p) {
+             return QMap<QString, QString>{{"objects/" + otherId(p) + ".json", otherObject(p)}};
+         },
+         none,
+         [](const SavedProject& p) {
+             return "the merged project would not load: Duplicate object id " + otherId(p)
+                 + " in " + p.dir.filePath("objects/~misnamed.json");
+         },
+         [](const SavedProject& p) {
+             p.dir.write("objects/~misnamed.json", otherObject(p).toUtf8());
+         }},
+        {"a merge that mends a file the folder cannot load as it is",
+         [&](const SavedProject& p) { return QMap<QString, QString>{{p.objectPath, renamed(p)}}; },
+         none, applied,
+         [](const SavedProject& p) { p.dir.write(p.objectPath, "{"); }},
     };
     for (const FolderCase& c : cases) {
         SCOPED_TRACE(c.name);
         SavedProject saved;
+        if (c.onDisk)
+            c.onDisk(saved);
         const QMap<QString, QString> writes = c.writes(saved);
         const std::vector<QString> deletions = c.deletions(saved);
         const QString expectedError = c.error(saved);

@@ -135,6 +135,17 @@ const QString& folderOrSkip(benchmark::State& state)
     return folder;
 }
 
+// The workspace over the folder, or nothing with the row skipped and the reason given.
+std::unique_ptr<ks::app::Workspace> openOrSkip(benchmark::State& state, const QString& folder)
+{
+    auto opened = ks::app::Workspace::open(folder);
+    if (!opened) {
+        state.SkipWithError(opened.error().toStdString().c_str());
+        return nullptr;
+    }
+    return std::move(*opened);
+}
+
 // The yardstick: the workspace alone opening the same folder.
 void workspaceOpen(benchmark::State& state)
 {
@@ -142,12 +153,10 @@ void workspaceOpen(benchmark::State& state)
     if (folder.isEmpty())
         return;
     for (auto _ : state) {
-        auto opened = ks::app::Workspace::open(folder);
-        if (!opened) {
-            state.SkipWithError(opened.error().toStdString().c_str());
+        auto opened = openOrSkip(state, folder);
+        if (!opened)
             return;
-        }
-        benchmark::DoNotOptimize(opened->get());
+        benchmark::DoNotOptimize(opened.get());
     }
 }
 
@@ -626,12 +635,10 @@ void quickOpenKeystroke(benchmark::State& state)
     if (folder.isEmpty())
         return;
     application();
-    auto opened = ks::app::Workspace::open(folder);
-    if (!opened) {
-        state.SkipWithError(opened.error().toStdString().c_str());
+    auto opened = openOrSkip(state, folder);
+    if (!opened)
         return;
-    }
-    auto palette = openPalette(**opened);
+    auto palette = openPalette(*opened);
     takeInTexts(*palette);
     QLineEdit* field = palette->searchField();
     // A word typed letter by letter, then erased: longer and shorter queries alike.
@@ -660,16 +667,14 @@ void quickOpenFirstKey(benchmark::State& state)
     if (folder.isEmpty())
         return;
     application();
-    auto opened = ks::app::Workspace::open(folder);
-    if (!opened) {
-        state.SkipWithError(opened.error().toStdString().c_str());
+    auto opened = openOrSkip(state, folder);
+    if (!opened)
         return;
-    }
     const double before = residentMiB();
     double open = 0, texts = 0, turn = 0, during = 0;
     for (auto _ : state) {
         const double opening = threadMilliseconds();
-        auto palette = openPalette(**opened);
+        auto palette = openPalette(*opened);
         open += threadMilliseconds() - opening;
         QElapsedTimer clock;
         clock.start();

@@ -217,6 +217,15 @@ void openYardstickWriteFiles(benchmark::State& state)
 
 // ---- Save after one change ----
 
+// The first document in id order; the generated projects always hold one.
+ks::core::Document* firstDocument(ks::app::Workspace& workspace)
+{
+    for (const auto& [id, object] : workspace.project()->objects())
+        if (auto* document = workspace.project()->findAs<ks::core::Document>(id))
+            return document;
+    return nullptr;
+}
+
 // One document's body edited through the undo stack, then saved.
 void saveAfterOneChange(benchmark::State& state)
 {
@@ -226,10 +235,7 @@ void saveAfterOneChange(benchmark::State& state)
     auto workspace = openOrSkip(state, folder);
     if (!workspace)
         return;
-    ks::core::Document* changed = nullptr;
-    for (const auto& [id, object] : workspace->project()->objects())
-        if ((changed = workspace->project()->findAs<ks::core::Document>(id)))
-            break;
+    ks::core::Document* changed = firstDocument(*workspace);
     const QString body = changed->body();
     int round = 0;
     for (auto _ : state) {
@@ -271,10 +277,7 @@ void backupWithOneUnsavedEdit(benchmark::State& state)
     auto workspace = openOrSkip(state, folder);
     if (!workspace)
         return;
-    ks::core::Document* changed = nullptr;
-    for (const auto& [id, object] : workspace->project()->objects())
-        if ((changed = workspace->project()->findAs<ks::core::Document>(id)))
-            break;
+    ks::core::Document* changed = firstDocument(*workspace);
     workspace->undoStack().push(std::make_unique<ks::core::SetDocumentBodyCommand>(
         changed, changed->body() + u" Unsaved."_s));
     backupRounds(state, folder, [&workspace](std::vector<ks::app::ZipEntry> onDisk) {

@@ -107,6 +107,23 @@ protected:
         return file;
     }
 
+    // Opens a folder project of the titles whose backups folder cannot be made (a file stands
+    // where it would go), with the backup after opening settled; its path.
+    QString openProjectWithoutBackups(const QString& name, const QStringList& titles)
+    {
+        const QString backups = QDir(QStandardPaths::writableLocation(
+                                         QStandardPaths::AppDataLocation))
+                                    .filePath(u"backups/"_s + name);
+        EXPECT_TRUE(QDir().mkpath(QFileInfo(backups).absolutePath()));
+        QFile blocker(backups);
+        EXPECT_TRUE(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        const QString path = makeProject(Kind::Folder, name, titles);
+        EXPECT_TRUE(window_->lifecycle().openProjectAt(path));
+        window_->lifecycle().waitForBackups();
+        return path;
+    }
+
     ks::app::WorkingCopyLayout layout(const QString& name) const
     {
         return {dir_.filePath(name + u"/copies"_s), dir_.filePath(name + u"/backups"_s),
@@ -398,18 +415,8 @@ TEST_F(ExternalChangesTest, AFailedBackupIsPutToTheWriterBeforeAnythingChanges)
     for (const Case& each : cases) {
         SCOPED_TRACE(each.name);
         const QString name = u"Unbacked%1"_s.arg(++round);
-        // The backups folder cannot be made where a file stands.
-        const QString backups = QDir(QStandardPaths::writableLocation(
-                                         QStandardPaths::AppDataLocation))
-                                    .filePath(u"backups/"_s + name);
-        ASSERT_TRUE(QDir().mkpath(QFileInfo(backups).absolutePath()));
-        {
-            QFile blocker(backups);
-            ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
-        }
-        const QString path = makeProject(Kind::Folder, name, {u"Base"_s, u"Outline"_s});
-        ASSERT_TRUE(window_->lifecycle().openProjectAt(path));
-        window_->lifecycle().waitForBackups();
+        const QString path = openProjectWithoutBackups(name, {u"Base"_s, u"Outline"_s});
+        ASSERT_FALSE(HasFailure());
         if (each.flow == Flow::Merge) {
             editHere({{u"Base"_s, u"Mine"_s}});
             editOnDisk(path, {{u"Outline"_s, u"Theirs"_s}});
@@ -462,18 +469,8 @@ TEST_F(ExternalChangesTest, AFailedBackupIsPutToTheWriterBeforeAnythingChanges)
 // stays up for the writer to review.
 TEST_F(ExternalChangesTest, AnAutosaveMergesNothingWithoutABackup)
 {
-    const QString name = u"Autosaved"_s;
-    const QString backups =
-        QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation))
-            .filePath(u"backups/"_s + name);
-    ASSERT_TRUE(QDir().mkpath(QFileInfo(backups).absolutePath()));
-    {
-        QFile blocker(backups);
-        ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
-    }
-    const QString path = makeProject(Kind::Folder, name, {u"Base"_s, u"Outline"_s});
-    ASSERT_TRUE(window_->lifecycle().openProjectAt(path));
-    window_->lifecycle().waitForBackups();
+    const QString path = openProjectWithoutBackups(u"Autosaved"_s, {u"Base"_s, u"Outline"_s});
+    ASSERT_FALSE(HasFailure());
     editHere({{u"Base"_s, u"Mine"_s}});
     editOnDisk(path, {{u"Outline"_s, u"Theirs"_s}});
     window_->prompts().questionDefaultNo = [](const QString&, const QString&) {

@@ -288,6 +288,11 @@ loadMergedProject(const QString& folder, const QMap<QString, QString>& writes,
     return std::move(*loaded);
 }
 
+namespace {
+
+// Puts the merged object files named by their ids into the project as a load of the folder
+// would read them: an empty message for anything else, a load's message for a file it
+// would refuse (nothing is changed then).
 std::optional<QString> mergeIntoDiskProject(core::Project& project, bool misnamed,
                                             const QMap<QString, QString>& writes,
                                             const std::vector<QString>& deletions,
@@ -328,6 +333,26 @@ std::optional<QString> mergeIntoDiskProject(core::Project& project, bool misname
     return std::nullopt;
 }
 
+} // namespace
+
+std::optional<QString> mergeIntoLoadedProject(std::unique_ptr<core::Project>& project,
+                                              bool misnamed,
+                                              const QMap<QString, QString>& writes,
+                                              const std::vector<QString>& deletions,
+                                              const QString& folder)
+{
+    const std::optional<QString> problem =
+        project ? mergeIntoDiskProject(*project, misnamed, writes, deletions, folder) : QString();
+    if (!problem || !problem->isEmpty())
+        return problem;
+    // Files other than objects named by their ids: the loader decides on a copy.
+    auto merged = loadMergedProject(folder, writes, deletions);
+    if (!merged)
+        return merged.error();
+    project = std::move(*merged);
+    return std::nullopt;
+}
+
 std::optional<QString> applyChangesToProjectFolder(const QString& folder,
                                                    const QMap<QString, QString>& writes,
                                                    const std::vector<QString>& deletions)
@@ -338,14 +363,9 @@ std::optional<QString> applyChangesToProjectFolder(const QString& folder,
     // load as it is, is decided by loading a merged copy.
     bool misnamed = false;
     auto onDisk = loadProject(folder, nullptr, &misnamed);
-    const std::optional<QString> problem =
-        onDisk ? mergeIntoDiskProject(**onDisk, misnamed, writes, deletions, folder) : QString();
-    if (problem && !problem->isEmpty())
+    std::unique_ptr<core::Project> project = onDisk ? std::move(*onDisk) : nullptr;
+    if (auto problem = mergeIntoLoadedProject(project, misnamed, writes, deletions, folder))
         return problem;
-    if (problem) {
-        if (auto merged = loadMergedProject(folder, writes, deletions); !merged)
-            return merged.error();
-    }
     if (!removeFilesFromFolder(folder, deletions) || !writeFilesIntoFolder(folder, writes))
         return u"could not write the changes into the project folder: %1"_s.arg(
             QDir::toNativeSeparators(folder));

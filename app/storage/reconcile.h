@@ -125,15 +125,17 @@ std::expected<std::unique_ptr<core::Project>, QString>
 loadMergedProject(const QString& folder, const QMap<QString, QString>& writes,
                   const std::vector<QString>& deletions);
 
-// Puts the merged files into the project just loaded from the disk, as a load of the folder
-// with those files would read them. Only object files named by their objects' ids are taken
-// so; anything else (project.json, a category, a file under another name, or a disk project
-// that holds such files) is left to a load of a merged copy of the folder: an empty message.
-// A merged file a load would refuse gives that load's message; nothing is changed then.
-std::optional<QString> mergeIntoDiskProject(core::Project& project, bool misnamed,
-                                            const QMap<QString, QString>& writes,
-                                            const std::vector<QString>& deletions,
-                                            const QString& folder);
+// Makes the project loaded from the folder (null when the folder would not load) what the
+// folder would load as with the change set applied. Object files named by their objects' ids
+// are put into it as a load would read them; anything else (project.json, a category, a file
+// under another name, a folder that holds such files or does not load) is decided by a load
+// of a merged copy, which then replaces it. Nothing, or loadMergedProject's messages; the
+// project may be changed even then.
+std::optional<QString> mergeIntoLoadedProject(std::unique_ptr<core::Project>& project,
+                                              bool misnamed,
+                                              const QMap<QString, QString>& writes,
+                                              const std::vector<QString>& deletions,
+                                              const QString& folder);
 
 // Applies a change set (deletions first, then writes) to a project folder, but only once the
 // folder's project data with the change set applied would load as a project: a file that

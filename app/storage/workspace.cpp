@@ -951,20 +951,10 @@ Workspace::DiskMerge Workspace::mergeWithDisk()
             return result;
         }
     }
-    if (auto error = mergeIntoDiskProject(*disk->project, disk->misnamed, plan.writes,
-                                          plan.deletions, folderPath_)) {
-        // Files other than objects named by their ids: the loader decides on a copy.
-        if (error->isEmpty()) {
-            auto merged = loadMergedProject(folderPath_, plan.writes, plan.deletions);
-            if (!merged) {
-                result.error = merged.error();
-                return result;
-            }
-            disk->project = std::move(*merged);
-        } else {
-            result.error = *error;
-            return result;
-        }
+    if (auto error = mergeIntoLoadedProject(disk->project, disk->misnamed, plan.writes,
+                                            plan.deletions, folderPath_)) {
+        result.error = *error;
+        return result;
     }
     takeDisk(std::move(*disk));
     core::ChangeSet& changes = undoStack_.changes();

@@ -28,9 +28,9 @@ namespace {
 // Rows listed at once after a key; the rest follow a slice per turn of the event loop.
 constexpr std::size_t firstRows = 100;
 constexpr std::size_t rowsPerSlice = 2000;
-// The objects whose stored texts are gathered for the worker at once, or per turn of the
-// event loop in a larger project.
-constexpr std::size_t gatherAtOnceUpTo = 10000;
+// The objects whose stored texts are gathered for the worker as the palette opens; in a
+// larger project a slice per turn of the event loop once it shows.
+constexpr std::size_t gatherAtOnceUpTo = 2000;
 constexpr std::size_t objectsPerSlice = 10000;
 
 } // namespace

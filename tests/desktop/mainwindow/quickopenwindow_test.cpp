@@ -33,6 +33,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <utility>
 
@@ -83,8 +84,11 @@ public:
     HeldWorkers() : count_(desktop::CommandPalette::textWorkers()->maxThreadCount())
     {
         QThreadPool& pool = *desktop::CommandPalette::textWorkers();
+        // Shared with the blockers: one still queued when the holder is gone (the threads
+        // were busy with texts an earlier palette left) takes its permit later and ends,
+        // rather than waiting on a semaphore that no longer exists and holding the thread.
         for (int n = 0; n < count_; ++n)
-            pool.start([this] { gate_.acquire(); });
+            pool.start([gate = gate_] { gate->acquire(); });
         // Every thread is busy, with these or with texts still being made for an earlier
         // palette; the blockers not yet running are queued before anything handed over later.
         while (pool.activeThreadCount() < pool.maxThreadCount())
@@ -97,12 +101,12 @@ public:
     void release()
     {
         if (!std::exchange(released_, true))
-            gate_.release(count_);
+            gate_->release(count_);
     }
 
 private:
     const int count_;
-    QSemaphore gate_;
+    std::shared_ptr<QSemaphore> gate_ = std::make_shared<QSemaphore>();
     bool released_ = false;
 };
 

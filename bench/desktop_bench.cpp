@@ -21,8 +21,10 @@
 //   save until the merged project is read back and the window has settled;
 // - Quick Open: one key typed into its search field over the open project, until the list
 //   shows its first rows, cycling through typing a word letter by letter and erasing it
-//   again; and the first key typed into a palette opened afresh, while its texts are being
-//   made, with the time to make them and the memory they take.
+//   again; the first key typed into a palette opened afresh, while its texts are being
+//   made, with the time to make them and the memory they take; the palette opened by its
+//   action in the window, until it shows; and one scene edited while it is open (retitled,
+//   its text rewritten, each undone), until it lists its rows again.
 // The settings are kept in memory and the data folders moved into a temporary folder, so a
 // run never touches the person's own.
 
@@ -30,6 +32,7 @@
 #include "app/storage/workspace.h"
 #include "bench/benchproject.h"
 #include "core/document.h"
+#include "core/documentcommands.h"
 #include "core/media.h"
 #include "core/project.h"
 #include "core/task.h"
@@ -39,6 +42,7 @@
 #include "desktop/mainwindow/externalchangescontroller.h"
 #include "desktop/mainwindow/lifecyclecontroller.h"
 #include "desktop/mainwindow/mainwindow.h"
+#include "desktop/mainwindow/mainwindowprompts.h"
 #include "desktop/mainwindow/panels.h"
 #include "desktop/boards/kanbanboard.h"
 #include "desktop/boards/mediagallerypanel.h"
@@ -696,6 +700,124 @@ void quickOpenFirstKey(benchmark::State& state)
     state.counters["rss_closed_MiB"] = residentMiB();
 }
 
+// The window over the project opened as the writer opens it, settled, with the keyboard.
+std::unique_ptr<ks::desktop::MainWindow> windowOverOrSkip(benchmark::State& state)
+{
+    const QString& folder = folderOrSkip(state);
+    if (folder.isEmpty())
+        return nullptr;
+    auto window = makeWindow();
+    if (!openAsTheWriterDoes(*window, folder)) {
+        state.SkipWithError("the window did not open the project");
+        return nullptr;
+    }
+    QApplication::setActiveWindow(window.get());
+    settle(*window);
+    return window;
+}
+
+// Quick Open opened by its action in the window, again and again: the row's time is the
+// main thread's processor time from the key until the palette has shown and painted, its
+// search field ready for the first key (its texts are made afterwards, on the worker). The
+// palette is closed at once; what it left is cleared up before the next.
+void quickOpenShown(benchmark::State& state)
+{
+    auto window = windowOverOrSkip(state);
+    if (!window)
+        return;
+    QAction* quickOpen = window->findChild<QAction*>(u"file.quickOpen"_s);
+    if (!quickOpen) {
+        state.SkipWithError("the window has no Quick Open");
+        return;
+    }
+    double shownAt = -1;
+    window->prompts().runDialog = [&shownAt](QDialog& dialog) {
+        dialog.show();
+        // Shown and painted, without running the timers that go on with the palette's work.
+        QCoreApplication::sendPostedEvents();
+        shownAt = threadMilliseconds();
+        return int(QDialog::Rejected);
+    };
+    for (auto _ : state) {
+        shownAt = -1;
+        const double start = threadMilliseconds();
+        quickOpen->trigger();
+        if (shownAt < 0) {
+            state.SkipWithError("Ctrl+P did not open Quick Open");
+            break;
+        }
+        state.SetIterationTime((shownAt - start) / 1e3);
+        settle(*window);
+    }
+    window.reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// One scene edited while Quick Open is open with a query typed and its texts in: retitled,
+// its retitling undone, its text rewritten, that undone, in turn, each as one step on the undo
+// stack. The row's time is the main thread's processor time the palette spends on the edit,
+// until it lists the query's rows again (the window's own views refresh beside it and are
+// left out); stale_ms, the wall time until the texts it made again are in as well.
+void quickOpenEdited(benchmark::State& state)
+{
+    auto window = windowOverOrSkip(state);
+    if (!window)
+        return;
+    ks::desktop::ProjectSession& session = window->session();
+    double edited = 0;
+    // Connected before the palette's own handler, and the end after it.
+    QObject::connect(&session, &ks::desktop::ProjectSession::projectEdited, window.get(),
+                     [&edited] { edited = threadMilliseconds(); });
+    const ks::core::ContentId sceneId =
+        sceneInTheMiddle(*window->workspace().project(), int(state.range(0)));
+    double stale = 0;
+    bool ran = false;
+    window->prompts().runDialog = [&](QDialog& dialog) {
+        auto* palette = qobject_cast<ks::desktop::CommandPalette*>(&dialog);
+        if (!palette)
+            return int(QDialog::Rejected);
+        ran = true;
+        dialog.show();
+        QCoreApplication::processEvents();
+        palette->searchField()->setFocus();
+        QTest::keyClicks(palette->searchField(), u"scene"_s);
+        takeInTexts(*palette);
+        double listed = 0;
+        QObject::connect(&session, &ks::desktop::ProjectSession::projectEdited, palette,
+                         [&listed] { listed = threadMilliseconds(); });
+        ks::app::Workspace& workspace = window->workspace();
+        std::size_t step = 0;
+        for (auto _ : state) {
+            auto* scene = workspace.project()->findAs<ks::core::Document>(sceneId);
+            if (step % 2 == 1)
+                workspace.undoStack().undo();
+            else if (step % 4 == 0)
+                workspace.undoStack().push(std::make_unique<ks::core::SetDocumentTitleCommand>(
+                    scene, u"Retitled scene %1"_s.arg(step)));
+            else
+                workspace.undoStack().push(std::make_unique<ks::core::SetDocumentBodyCommand>(
+                    scene, u"<p>The lantern room, rewritten %1 times.</p>"_s.arg(step)));
+            ++step;
+            QElapsedTimer clock;
+            clock.start();
+            session.flushEdits();
+            state.SetIterationTime((listed - edited) / 1e3);
+            takeInTexts(*palette);
+            stale += double(clock.nsecsElapsed()) / 1e6;
+        }
+        return int(QDialog::Rejected);
+    };
+    QTest::keyClick(window.get(), Qt::Key_P, Qt::ControlModifier);
+    if (!ran) {
+        state.SkipWithError("Ctrl+P did not open Quick Open");
+        for (auto _ : state) {
+        }
+    }
+    state.counters["stale_ms"] = stale / double(std::max<benchmark::IterationCount>(1, state.iterations()));
+    window.reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
 } // namespace
 
 BENCHMARK(workspaceOpen)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)
@@ -724,3 +846,7 @@ BENCHMARK(quickOpenKeystroke)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmar
     ->Iterations(16);
 BENCHMARK(quickOpenFirstKey)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)
     ->UseManualTime()->Iterations(3);
+BENCHMARK(quickOpenShown)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)
+    ->UseManualTime()->Iterations(8);
+BENCHMARK(quickOpenEdited)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)
+    ->UseManualTime()->Iterations(8);

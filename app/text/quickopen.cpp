@@ -3,6 +3,7 @@
 #include "app/storage/mountedlibraries.h"
 #include "app/formats/objecttitle.h"
 #include "app/timeline/htmltext.h"
+#include "core/changeset.h"
 #include "core/document.h"
 #include "core/entity.h"
 #include "core/project.h"
@@ -198,13 +199,14 @@ bool QuickOpenTexts::holds(std::uint32_t at, const Word& word) const
     const Text& text = texts_[at];
     if (text.size == 0 || word.utf8.isEmpty())
         return false;
-    const char* lowered = lowered_.data() + text.from;
+    const char* lowered = (text.edited ? edited_.data() : lowered_.data()) + text.from;
     // Half a surrogate pair has no UTF-8 of its own: such a word is looked for in the text
     // read back as UTF-16, where it may be half of one of its pairs.
     if (!word.utf8Exact)
         return QString::fromUtf8(lowered, qsizetype(text.size)).contains(word.utf16);
     if (text.signature >= 0) {
-        const Signature& signature = signatures_[std::size_t(text.signature)];
+        const Signature& signature =
+            (text.edited ? editedSignatures_ : signatures_)[std::size_t(text.signature)];
         for (const std::uint16_t bit : word.bits) {
             if (!(signature[bit / 64] >> (bit % 64) & 1))
                 return false;
@@ -217,78 +219,238 @@ bool QuickOpenTexts::holds(std::uint32_t at, const Word& word) const
 std::size_t QuickOpenTexts::bytes() const
 {
     return texts_.capacity() * sizeof(Text) + lowered_.capacity() +
-           signatures_.capacity() * sizeof(Signature);
+           signatures_.capacity() * sizeof(Signature) + edited_.capacity() +
+           editedSignatures_.capacity() * sizeof(Signature);
+}
+
+void QuickOpenTexts::replace(const std::vector<std::uint32_t>& rows, const QuickOpenTexts& made)
+{
+    for (std::size_t n = 0; n < rows.size(); ++n) {
+        const std::uint32_t at = rows[n];
+        if (at >= texts_.size())
+            texts_.resize(std::size_t(at) + 1);
+        Text& text = texts_[at];
+        // An edited text's signature is used again; the large block's stay where they are,
+        // as its bytes do, and go with it.
+        const std::int32_t reusable = text.edited ? text.signature : -1;
+        if (text.edited)
+            editedGarbage_ += text.size;
+        text = {};
+        const Text* from = n < made.texts_.size() ? &made.texts_[n] : nullptr;
+        if (!from || from->size == 0)
+            continue;
+        const char* bytes = (from->edited ? made.edited_.data() : made.lowered_.data()) + from->from;
+        text.edited = true;
+        text.from = std::int64_t(edited_.size());
+        text.size = from->size;
+        edited_.insert(edited_.end(), bytes, bytes + from->size);
+        if (from->signature < 0)
+            continue;
+        const Signature& signature = (from->edited ? made.editedSignatures_
+                                                   : made.signatures_)[std::size_t(from->signature)];
+        if (reusable >= 0) {
+            text.signature = reusable;
+            editedSignatures_[std::size_t(reusable)] = signature;
+        } else {
+            text.signature = std::int32_t(editedSignatures_.size());
+            editedSignatures_.push_back(signature);
+        }
+    }
+    if (editedGarbage_ > std::int64_t(edited_.size()) / 2)
+        compactEdited();
+}
+
+void QuickOpenTexts::compactEdited()
+{
+    std::vector<char> kept;
+    std::vector<Signature> keptSignatures;
+    kept.reserve(edited_.size() - std::size_t(editedGarbage_));
+    for (Text& text : texts_) {
+        if (!text.edited)
+            continue;
+        const auto from = edited_.begin() + std::ptrdiff_t(text.from);
+        text.from = std::int64_t(kept.size());
+        kept.insert(kept.end(), from, from + std::ptrdiff_t(text.size));
+        if (text.signature >= 0) {
+            keptSignatures.push_back(editedSignatures_[std::size_t(text.signature)]);
+            text.signature = std::int32_t(keptSignatures.size() - 1);
+        }
+    }
+    edited_ = std::move(kept);
+    editedSignatures_ = std::move(keptSignatures);
+    editedGarbage_ = 0;
 }
 
 // ---- The index ---------------------------------------------------------------------------
 
-QuickOpenIndex::QuickOpenIndex(const QuickOpenScope& scope) : scope_(scope)
+// ---- The titles --------------------------------------------------------------------------
+
+QuickOpenTitles::QuickOpenTitles(const QuickOpenScope& scope) : scope_(scope)
 {
-    if (!scope_.project)
-        return;
+    built_ = !scope_.project;
+}
+
+void QuickOpenTitles::take(Row& row, const core::ContentObject& found)
+{
+    row.document = found.kind() == core::ObjectKind::Document;
+    row.entity = found.kind() == core::ObjectKind::Entity;
+    row.live = true;
+    row.title = objectTitle(&found);
+    row.lowerTitle = row.title.toLower();
+}
+
+bool QuickOpenTitles::build(std::size_t count)
+{
+    if (built_)
+        return true;
     const core::Project& project = *scope_.project;
     const auto add = [this](const core::ContentId& id, const core::ContentObject& found) {
-        Candidate candidate;
-        candidate.id = id;
-        candidate.document = found.kind() == core::ObjectKind::Document;
-        candidate.entity = found.kind() == core::ObjectKind::Entity;
-        candidate.title = objectTitle(&found);
-        candidate.lowerTitle = candidate.title.toLower();
-        candidates_.push_back(std::move(candidate));
+        Row row;
+        row.id = id;
+        take(row, found);
+        rowOf_.emplace_back(id, std::uint32_t(rows_.size()));
+        rows_.push_back(std::move(row));
     };
-    if (!scope_.libraries || scope_.libraries->isEmpty()) {
-        // The project's own objects come in id order already; looking each up by its id
-        // again would cost a large project more than the rest of the index.
-        candidates_.reserve(project.objects().size());
-        for (const auto& [id, found] : project.objects())
-            add(id, *found);
-    } else {
+    // Libraries mounted between two slices are found by the next follow, which takes all
+    // again.
+    if (rows_.empty())
+        withLibraries_ = scope_.libraries && !scope_.libraries->isEmpty();
+    if (withLibraries_) {
         const std::vector<core::ContentId> ids = scope_.libraries->allObjectIds(project);
-        candidates_.reserve(ids.size());
+        rows_.reserve(ids.size());
+        rowOf_.reserve(ids.size());
         for (const core::ContentId& id : ids) {
             if (const core::ContentObject* found = scope_.libraries->findObject(project, id))
                 add(id, *found);
         }
+        built_ = true;
+        return true;
     }
-    sources_.candidates = candidates_.size();
+    // The project's own objects come in id order already; looking each up by its id again
+    // would cost a large project more than the rest. A slice goes on after the last object
+    // taken, wherever the objects went meanwhile: the edits handed to follow say the rest.
+    const auto& objects = project.objects();
+    if (rows_.empty()) {
+        rows_.reserve(objects.size());
+        rowOf_.reserve(objects.size());
+    }
+    auto next = rowOf_.empty() ? objects.begin() : objects.upper_bound(rowOf_.back().first);
+    for (std::size_t taken = 0; next != objects.end() && taken < count; ++next, ++taken)
+        add(next->first, *next->second);
+    built_ = next == objects.end();
+    return built_;
+}
+
+void QuickOpenTitles::rebuild()
+{
+    rows_.clear();
+    rowOf_.clear();
+    built_ = !scope_.project;
+    build(std::size_t(-1));
+}
+
+std::optional<std::vector<std::uint32_t>> QuickOpenTitles::follow(const core::ChangeSet& edits)
+{
+    build(std::size_t(-1));
+    if (!scope_.project || edits.everything() || withLibraries_ ||
+        (scope_.libraries && !scope_.libraries->isEmpty())) {
+        rebuild();
+        return std::nullopt;
+    }
+    std::vector<std::uint32_t> changed;
+    for (const core::ContentId& id : edits.objects()) {
+        const core::ContentObject* found = scope_.project->find(id);
+        const auto at = std::lower_bound(
+            rowOf_.begin(), rowOf_.end(), id,
+            [](const std::pair<core::ContentId, std::uint32_t>& row,
+               const core::ContentId& wanted) { return row.first < wanted; });
+        const bool listed = at != rowOf_.end() && at->first == id;
+        if (listed && found) {
+            take(rows_[at->second], *found);
+            changed.push_back(at->second);
+        } else if (listed) {
+            rows_[at->second] = {};
+            changed.push_back(at->second);
+            rowOf_.erase(at);
+        } else if (found) {
+            Row row;
+            row.id = id;
+            take(row, *found);
+            changed.push_back(std::uint32_t(rows_.size()));
+            rowOf_.insert(at, {id, std::uint32_t(rows_.size())});
+            rows_.push_back(std::move(row));
+        }
+    }
+    return changed;
+}
+
+const core::ContentObject* QuickOpenTitles::object(std::uint32_t at) const
+{
+    if (at >= rows_.size() || !rows_[at].live || !scope_.project)
+        return nullptr;
+    const core::Project& project = *scope_.project;
+    return scope_.libraries ? scope_.libraries->findObject(project, rows_[at].id)
+                            : project.find(rows_[at].id);
+}
+
+// ---- The index ---------------------------------------------------------------------------
+
+QuickOpenIndex::QuickOpenIndex(const QuickOpenScope& scope)
+    : QuickOpenIndex(std::make_shared<QuickOpenTitles>(scope))
+{
+}
+
+QuickOpenIndex::QuickOpenIndex(std::shared_ptr<QuickOpenTitles> titles)
+    : titles_(titles ? std::move(titles) : std::make_shared<QuickOpenTitles>(QuickOpenScope{}))
+{
+    titles_->build(std::size_t(-1));
+    sources_.candidates = titles_->size();
+}
+
+std::optional<QuickOpenTextSources::Source> QuickOpenIndex::textSource(std::uint32_t at) const
+{
+    const Candidate& candidate = titles_->row(at);
+    if (!candidate.document && !candidate.entity)
+        return std::nullopt;
+    const core::ContentObject* found = titles_->object(at);
+    if (!found || found->kind() != (candidate.document ? core::ObjectKind::Document
+                                                       : core::ObjectKind::Entity))
+        return std::nullopt;
+    // Taken as stored, sharing the project's buffers: turning them into lowered text is the
+    // slow part, left for when (and where) the texts are made.
+    QByteArrayList parts;
+    if (candidate.document)
+        parts.append(static_cast<const core::Document&>(*found).bodyUtf8());
+    else
+        parts = entityTextParts(static_cast<const core::Entity&>(*found));
+    return QuickOpenTextSources::Source{at, std::move(parts), candidate.document};
 }
 
 bool QuickOpenIndex::gatherTextSources(std::size_t count)
 {
-    const std::size_t end = gathered_ + std::min(count, candidates_.size() - gathered_);
+    const std::size_t size = titles_->size();
+    const std::size_t end = gathered_ + std::min(count, size - gathered_);
     for (; gathered_ < end; ++gathered_) {
-        const Candidate& candidate = candidates_[gathered_];
-        if (!candidate.document && !candidate.entity)
+        std::optional<QuickOpenTextSources::Source> source = textSource(std::uint32_t(gathered_));
+        if (!source)
             continue;
-        // The edit that took an object away rebuilds the index; until then it has no text.
-        const core::ContentObject* found = object(candidate);
-        if (!found || found->kind() != (candidate.document ? core::ObjectKind::Document
-                                                           : core::ObjectKind::Entity))
-            continue;
-        // Taken as stored, sharing the project's buffers: turning them into lowered text is
-        // the slow part, left for when (and where) the texts are made.
-        QByteArrayList parts;
-        if (candidate.document)
-            parts.append(static_cast<const core::Document&>(*found).bodyUtf8());
-        else
-            parts = entityTextParts(static_cast<const core::Entity&>(*found));
         qsizetype bytes = 0;
-        for (const QByteArray& part : parts)
+        for (const QByteArray& part : source->utf8)
             bytes += part.size();
         if (bytes > 0) {
             sources_.bytes += bytes;
-            sources_.sources.push_back({std::uint32_t(gathered_), std::move(parts),
-                                        candidate.document});
+            sources_.sources.push_back(std::move(*source));
         }
     }
-    return gathered_ == candidates_.size();
+    sources_.candidates = std::max(sources_.candidates, size);
+    return gathered_ == size;
 }
 
 QuickOpenTextSources QuickOpenIndex::takeTextSources()
 {
     QuickOpenTextSources taken = std::move(sources_);
     sources_ = {};
-    sources_.candidates = candidates_.size();
+    sources_.candidates = titles_->size();
     return taken;
 }
 
@@ -296,13 +458,73 @@ void QuickOpenIndex::takeTexts(QuickOpenTexts texts)
 {
     texts_ = std::move(texts);
     steps_.clear();
+    foundCurrent_ = false;
 }
 
-const core::ContentObject* QuickOpenIndex::object(const Candidate& candidate) const
+bool QuickOpenIndex::follow(const core::ChangeSet& edits)
 {
-    const core::Project& project = *scope_.project;
-    return scope_.libraries ? scope_.libraries->findObject(project, candidate.id)
-                            : project.find(candidate.id);
+    const std::optional<std::vector<std::uint32_t>> changed = titles_->follow(edits);
+    if (!changed) {
+        steps_.clear();
+        foundCurrent_ = false;
+        texts_.reset();
+        stale_.clear();
+        sources_ = {};
+        sources_.candidates = titles_->size();
+        gathered_ = 0;
+        textsElsewhere_ = false;
+        return false;
+    }
+    // Rows left unused are never searched again; the others are made again, even those
+    // whose texts are still being made from what was gathered before the edit.
+    for (const std::uint32_t at : *changed) {
+        if (titles_->row(at).live)
+            stale_.push_back(at);
+    }
+    followInSteps(*changed);
+    if (texts_ && !textsElsewhere_)
+        remakeStaleTexts();
+    return true;
+}
+
+QuickOpenTextSources QuickOpenIndex::takeStaleTextSources(std::vector<std::uint32_t>& rows)
+{
+    rows.clear();
+    QuickOpenTextSources taken;
+    if (!texts_)
+        return taken;
+    std::ranges::sort(stale_);
+    const auto [last, end] = std::ranges::unique(stale_);
+    stale_.erase(last, end);
+    rows = std::exchange(stale_, {});
+    for (std::uint32_t n = 0; n < rows.size(); ++n) {
+        std::optional<QuickOpenTextSources::Source> source = textSource(rows[n]);
+        if (!source)
+            continue;
+        source->at = n;
+        for (const QByteArray& part : source->utf8)
+            taken.bytes += part.size();
+        taken.sources.push_back(std::move(*source));
+    }
+    taken.candidates = rows.size();
+    return taken;
+}
+
+void QuickOpenIndex::updateTexts(const std::vector<std::uint32_t>& rows,
+                                 const QuickOpenTexts& made)
+{
+    if (!texts_)
+        return;
+    texts_->replace(rows, made);
+    followInSteps(rows);
+}
+
+void QuickOpenIndex::remakeStaleTexts()
+{
+    std::vector<std::uint32_t> rows;
+    const QuickOpenTextSources sources = takeStaleTextSources(rows);
+    if (!rows.empty())
+        updateTexts(rows, *QuickOpenTexts::make(sources));
 }
 
 std::vector<QuickOpenResult> QuickOpenIndex::search(const QString& query, QuickOpenFilter filter,
@@ -314,23 +536,32 @@ std::vector<QuickOpenResult> QuickOpenIndex::search(const QString& query, QuickO
 
 std::size_t QuickOpenIndex::find(const QString& query, QuickOpenFilter filter)
 {
-    found_.clear();
-    ranked_ = 0;
-    firstWord_.clear();
     const QString needle = query.trimmed().toLower();
     if (filter > 2)
         filter = 0;
-    if (needle.isEmpty() || !scope_.project) {
+    if (!needle.isEmpty() && titles_->scope().project) {
+        if (!texts_ && !textsElsewhere_) {
+            gatherTextSources(titles_->size());
+            takeTexts(*QuickOpenTexts::make(takeTextSources()));
+        }
+        if (texts_ && !textsElsewhere_)
+            remakeStaleTexts();
+        // The same query again, after edits: what it found was brought up to date with
+        // them, and keeps the rows it ranked.
+        if (foundCurrent_ && needle == foundNeedle_ && filter == foundFilter_)
+            return found_.size();
+    }
+    found_.clear();
+    ranked_ = 0;
+    firstWord_.clear();
+    foundCurrent_ = false;
+    if (needle.isEmpty() || !titles_->scope().project) {
         steps_.clear();
         return 0;
     }
     // Only the space separates words: a tab typed into the query is part of a word.
     const QStringList words = needle.split(QLatin1Char(' '), Qt::SkipEmptyParts);
     firstWord_ = words.front();
-    if (!texts_ && !textsElsewhere_) {
-        gatherTextSources(candidates_.size());
-        takeTexts(*QuickOpenTexts::make(takeTextSources()));
-    }
 
     // Each word of a longer query holds a word of the shorter one it extends, so whatever it
     // finds the shorter one found too, when both looked at the same texts.
@@ -342,33 +573,16 @@ std::size_t QuickOpenIndex::find(const QString& query, QuickOpenFilter filter)
     while (!steps_.empty() && !needle.startsWith(steps_.back().needle))
         steps_.pop_back();
     if (steps_.empty() || steps_.back().needle != needle) {
-        std::vector<QuickOpenTexts::Word> prepared;
-        if (withTexts) {
-            for (const QString& word : words)
-                prepared.push_back(QuickOpenTexts::prepare(word));
-        }
+        const Query prepared = prepare(needle);
         std::vector<Hit> hits;
         const auto consider = [&](std::uint32_t at) {
-            const Candidate& candidate = candidates_[at];
-            std::int32_t score = 0;
-            for (qsizetype w = 0; w < words.size(); ++w) {
-                if (candidate.lowerTitle.contains(words[w]))
-                    score += titleWordScore;
-                else if (withTexts && texts_->holds(at, prepared[std::size_t(w)]))
-                    score += textWordScore;
-                else
-                    return;
-            }
-            if (candidate.lowerTitle.startsWith(needle))
-                score += titlePrefixScore;
-            hits.push_back({at, score});
+            if (const std::optional<std::int32_t> score = this->score(at, prepared))
+                hits.push_back({at, *score});
         };
         if (steps_.empty()) {
-            for (std::uint32_t at = 0; at < candidates_.size(); ++at) {
-                const Candidate& candidate = candidates_[at];
-                if ((filter == 1 && !candidate.document) || (filter == 2 && !candidate.entity))
-                    continue;
-                consider(at);
+            for (std::uint32_t at = 0; at < titles_->size(); ++at) {
+                if (admits(titles_->row(at), filter))
+                    consider(at);
             }
         } else {
             for (const Hit& earlier : steps_.back().hits)
@@ -377,19 +591,110 @@ std::size_t QuickOpenIndex::find(const QString& query, QuickOpenFilter filter)
         steps_.push_back({needle, std::move(hits)});
     }
     found_ = steps_.back().hits;
+    foundNeedle_ = needle;
+    foundFilter_ = filter;
+    foundCurrent_ = true;
     return found_.size();
+}
+
+QuickOpenIndex::Query QuickOpenIndex::prepare(const QString& needle) const
+{
+    Query query;
+    query.needle = needle;
+    // Only the space separates words: a tab typed into the query is part of a word.
+    query.words = needle.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    if (texts_) {
+        for (const QString& word : query.words)
+            query.prepared.push_back(QuickOpenTexts::prepare(word));
+    }
+    return query;
+}
+
+bool QuickOpenIndex::admits(const Candidate& candidate, QuickOpenFilter filter)
+{
+    return candidate.live && (filter != 1 || candidate.document) &&
+           (filter != 2 || candidate.entity);
+}
+
+std::optional<std::int32_t> QuickOpenIndex::score(std::uint32_t at, const Query& query) const
+{
+    const Candidate& candidate = titles_->row(at);
+    std::int32_t score = 0;
+    for (qsizetype w = 0; w < query.words.size(); ++w) {
+        if (candidate.lowerTitle.contains(query.words[w]))
+            score += titleWordScore;
+        else if (texts_ && !query.prepared.empty() &&
+                 texts_->holds(at, query.prepared[std::size_t(w)]))
+            score += textWordScore;
+        else
+            return std::nullopt;
+    }
+    if (candidate.lowerTitle.startsWith(query.needle))
+        score += titlePrefixScore;
+    return score;
+}
+
+void QuickOpenIndex::followInSteps(std::vector<std::uint32_t> rows)
+{
+    if (steps_.empty() || rows.empty())
+        return;
+    if (stepsSearchedTexts_ != texts_.has_value()) {
+        steps_.clear();
+        foundCurrent_ = false;
+        return;
+    }
+    // What each step found is the same for every other row: the changed ones are taken out
+    // and looked at again. The order of a step's hits is the ranking's business.
+    std::ranges::sort(rows);
+    const auto changed = [&rows](const Hit& hit) {
+        return std::ranges::binary_search(rows, hit.at);
+    };
+    std::vector<Hit> added;
+    for (Step& step : steps_) {
+        std::erase_if(step.hits, changed);
+        const Query query = prepare(step.needle);
+        added.clear();
+        for (const std::uint32_t at : rows) {
+            if (!admits(titles_->row(at), stepsFilter_))
+                continue;
+            if (const std::optional<std::int32_t> score = this->score(at, query))
+                added.push_back({at, *score});
+        }
+        step.hits.insert(step.hits.end(), added.begin(), added.end());
+    }
+    // The last find (the last step's query) keeps the rows it ranked: those that changed
+    // leave them, and a changed one that ranks among them goes to its place there; the others
+    // stay behind every ranked one, as ranking leaves them.
+    std::size_t rankedLeft = 0;
+    for (std::size_t n = 0; n < ranked_ && n < found_.size(); ++n)
+        rankedLeft += changed(found_[n]) ? 0 : 1;
+    std::erase_if(found_, changed);
+    ranked_ = std::min(rankedLeft, found_.size());
+    for (const Hit& hit : added) {
+        const auto rankedEnd = found_.begin() + std::ptrdiff_t(ranked_);
+        if (ranked_ > 0 && better(hit, found_[ranked_ - 1])) {
+            found_.insert(std::upper_bound(found_.begin(), rankedEnd, hit,
+                                           [this](const Hit& a, const Hit& b) {
+                                               return better(a, b);
+                                           }),
+                          hit);
+            ++ranked_;
+        } else {
+            found_.push_back(hit);
+        }
+    }
 }
 
 bool QuickOpenIndex::better(const Hit& a, const Hit& b) const
 {
     if (a.score != b.score)
         return a.score > b.score;
-    const QString& titleA = candidates_[a.at].title;
-    const QString& titleB = candidates_[b.at].title;
-    if (titleA != titleB)
-        return titleA < titleB;
+    const Candidate& rowA = titles_->row(a.at);
+    const Candidate& rowB = titles_->row(b.at);
+    if (rowA.title != rowB.title)
+        return rowA.title < rowB.title;
     // Equal score and title keep id order, as a stable sort of the whole list would.
-    return a.at < b.at;
+    return rowA.id < rowB.id;
 }
 
 std::vector<QuickOpenResult> QuickOpenIndex::results(std::size_t from, std::size_t count)
@@ -408,16 +713,16 @@ std::vector<QuickOpenResult> QuickOpenIndex::results(std::size_t from, std::size
     }
     results.reserve(end - from);
     for (std::size_t n = from; n < end; ++n) {
-        const Candidate& candidate = candidates_[found_[n].at];
-        results.push_back({candidate.id, candidate.title, snippet(candidate), found_[n].score});
+        const Candidate& candidate = titles_->row(found_[n].at);
+        results.push_back({candidate.id, candidate.title, snippet(found_[n].at), found_[n].score});
     }
     return results;
 }
 
-QString QuickOpenIndex::snippet(const Candidate& candidate) const
+QString QuickOpenIndex::snippet(std::uint32_t row) const
 {
     // Made from the object as it is now, only for the rows shown.
-    const core::ContentObject* found = object(candidate);
+    const core::ContentObject* found = titles_->object(row);
     if (!found)
         return {};
     const QString text = quickOpenText(*found);

@@ -1,6 +1,7 @@
 #include "desktop/frame/commandpalette.h"
 
 #include "app/storage/workspace.h"
+#include "core/changeset.h"
 #include "core/planning.h"
 #include "core/project.h"
 
@@ -27,18 +28,24 @@ namespace {
 // Rows listed at once after a key; the rest follow a slice per turn of the event loop.
 constexpr std::size_t firstRows = 100;
 constexpr std::size_t rowsPerSlice = 2000;
-// The objects whose stored texts are gathered for the worker at once, or per turn of the
-// event loop in a larger project.
-constexpr std::size_t gatherAtOnceUpTo = 10000;
+// The objects whose stored texts are gathered for the worker as the palette opens; in a
+// larger project a slice per turn of the event loop once it shows.
+constexpr std::size_t gatherAtOnceUpTo = 2000;
 constexpr std::size_t objectsPerSlice = 10000;
 
 } // namespace
 
 CommandPalette::CommandPalette(app::Workspace* workspace, QWidget* parent)
+    : CommandPalette(workspace, nullptr, parent)
+{
+}
+
+CommandPalette::CommandPalette(app::Workspace* workspace,
+                               std::shared_ptr<app::QuickOpenTitles> titles, QWidget* parent)
     : QDialog(parent), workspace_(workspace),
       context_(app::quickOpenScope(workspace ? workspace->project() : nullptr,
                                    workspace ? &workspace->libraries() : nullptr)),
-      index_(context_)
+      index_(titles ? app::QuickOpenIndex(std::move(titles)) : app::QuickOpenIndex(context_))
 {
     setWindowTitle(tr("Quick Open"));
     resize(560, 420);
@@ -167,7 +174,7 @@ QThreadPool* CommandPalette::textWorkers()
 
 bool CommandPalette::isMakingTexts() const
 {
-    return gather_->isActive() || texts_;
+    return gather_->isActive() || texts_ || staleTexts_;
 }
 
 void CommandPalette::stopTexts()
@@ -176,12 +183,16 @@ void CommandPalette::stopTexts()
     if (cancelTexts_)
         cancelTexts_->store(true);
     cancelTexts_.reset();
-    if (texts_) {
-        // Its end is no longer reported; the worker drops what it made.
-        texts_->disconnect(this);
-        texts_->deleteLater();
+    // Their ends are no longer reported; the worker drops what it made.
+    for (QObject* watcher : {static_cast<QObject*>(texts_), static_cast<QObject*>(staleTexts_)}) {
+        if (watcher) {
+            watcher->disconnect(this);
+            watcher->deleteLater();
+        }
     }
     texts_ = nullptr;
+    staleTexts_ = nullptr;
+    staleRows_.clear();
 }
 
 void CommandPalette::takeTexts(QFutureWatcher<std::shared_ptr<app::QuickOpenTexts>>* watcher)
@@ -195,6 +206,8 @@ void CommandPalette::takeTexts(QFutureWatcher<std::shared_ptr<app::QuickOpenText
     if (future.resultCount() == 0 || !future.result())
         return;
     index_.takeTexts(std::move(*future.result()));
+    // Edits while they were made changed some: those are made again before any is searched.
+    remakeStaleTexts();
     // A word found only in a text scores less than every word found in a title, so the rows
     // listed so far are the head of the whole list: they stay as they are, with the chosen
     // row, and the hits in the texts follow them.
@@ -205,20 +218,68 @@ void CommandPalette::takeTexts(QFutureWatcher<std::shared_ptr<app::QuickOpenText
         results_->setCurrentRow(0);
 }
 
-void CommandPalette::followProjectEdit()
+void CommandPalette::followProjectEdit(const core::ChangeSet& edits)
 {
     if (!workspace_ || !workspace_->project())
         return;
+    if (!index_.follow(edits)) {
+        stopTexts();
+        startTexts();
+    } else {
+        remakeStaleTexts();
+    }
+    searchAgain();
+}
+
+void CommandPalette::searchAgain()
+{
     const int row = results_->currentRow();
     const core::ContentId chosen =
         row >= 0 && row < int(resultIds_.size()) ? resultIds_[std::size_t(row)] : core::ContentId();
-    stopTexts();
-    index_ = app::QuickOpenIndex(context_);
-    startTexts();
     refreshResults();
     const auto listed = std::ranges::find(resultIds_, chosen);
     if (!chosen.isNull() && listed != resultIds_.end())
         results_->setCurrentRow(int(listed - resultIds_.begin()));
+}
+
+void CommandPalette::remakeStaleTexts()
+{
+    // One batch at a time: the next waits for this one's end.
+    if (staleTexts_ || !index_.hasStaleTexts())
+        return;
+    std::vector<std::uint32_t> rows;
+    auto sources = std::make_shared<const app::QuickOpenTextSources>(
+        index_.takeStaleTextSources(rows));
+    if (sources->bytes < textsAtOnceBelowBytes) {
+        index_.updateTexts(rows, *app::QuickOpenTexts::make(*sources));
+        return;
+    }
+    auto cancel = std::make_shared<std::atomic_bool>(false);
+    auto* watcher = new QFutureWatcher<std::shared_ptr<app::QuickOpenTexts>>(this);
+    staleTexts_ = watcher;
+    staleRows_ = std::move(rows);
+    cancelTexts_ = cancel;
+    connect(watcher, &QFutureWatcherBase::finished, this,
+            [this, watcher] { takeStaleTexts(watcher); });
+    watcher->setFuture(QtConcurrent::run(textWorkers(), [sources, cancel] {
+        auto made = app::QuickOpenTexts::make(*sources, cancel.get());
+        return made ? std::make_shared<app::QuickOpenTexts>(std::move(*made)) : nullptr;
+    }));
+}
+
+void CommandPalette::takeStaleTexts(
+    QFutureWatcher<std::shared_ptr<app::QuickOpenTexts>>* watcher)
+{
+    watcher->deleteLater();
+    if (watcher != staleTexts_)
+        return;
+    staleTexts_ = nullptr;
+    cancelTexts_.reset();
+    const QFuture<std::shared_ptr<app::QuickOpenTexts>> future = watcher->future();
+    if (future.resultCount() > 0 && future.result())
+        index_.updateTexts(std::exchange(staleRows_, {}), *future.result());
+    remakeStaleTexts();
+    searchAgain();
 }
 
 void CommandPalette::dropProject()

@@ -29,6 +29,10 @@ namespace ks::app {
 class Workspace;
 }
 
+namespace ks::core {
+class ChangeSet;
+}
+
 namespace ks::desktop {
 
 class CommandPalette : public QDialog
@@ -41,6 +45,10 @@ public:
 
     // The workspace must outlive the dialog.
     CommandPalette(app::Workspace* workspace, QWidget* parent = nullptr);
+    // Over the titles of the workspace's project kept by the caller across palettes (and
+    // kept current by the palette while it is open).
+    CommandPalette(app::Workspace* workspace, std::shared_ptr<app::QuickOpenTitles> titles,
+                   QWidget* parent = nullptr);
     // Texts still being made are left to the worker, which drops them.
     ~CommandPalette() override;
 
@@ -62,9 +70,10 @@ public:
 
     bool eventFilter(QObject* watched, QEvent* event) override;
 
-    // The project was edited while the palette is open: its titles and texts are taken
-    // again and the query searched again, keeping the chosen row where it is still listed.
-    void followProjectEdit();
+    // The project was edited while the palette is open: the titles and texts of the objects
+    // the edits changed are taken again (all of them when the edits cannot say) and the
+    // query searched again, keeping the chosen row where it is still listed.
+    void followProjectEdit(const core::ChangeSet& edits);
     // The project is about to be replaced (another one opened, or this one read again): the
     // palette lets go of it and closes.
     void dropProject();
@@ -73,11 +82,13 @@ public:
     // window's other work use.
     static QThreadPool* textWorkers();
 
-    // Whether the texts are still being made, meanwhile queries search the titles alone.
+    // Whether the texts are still being made, meanwhile queries search the titles alone; or
+    // those of edited objects, meanwhile those are searched as they were.
     bool isMakingTexts() const;
 
-    // Texts smaller than this all together are made when the first query needs them; larger
-    // ones on a worker thread as the palette opens, while queries search the titles.
+    // Texts smaller than this all together are made when the first query needs them (or at
+    // once, after an edit); larger ones on a worker thread as the palette opens (or after an
+    // edit), while queries search the titles.
     static constexpr std::int64_t textsAtOnceBelowBytes = 256 * 1024;
 
 Q_SIGNALS:
@@ -114,6 +125,15 @@ private:
     void makeTexts();
     void stopTexts();
     void takeTexts(QFutureWatcher<std::shared_ptr<app::QuickOpenTexts>>* watcher);
+    // The texts of the objects edits changed, made again once the texts are in: at once when
+    // they are small, else on the worker.
+    void remakeStaleTexts();
+    void takeStaleTexts(QFutureWatcher<std::shared_ptr<app::QuickOpenTexts>>* watcher);
+    QPointer<QFutureWatcher<std::shared_ptr<app::QuickOpenTexts>>> staleTexts_;
+    std::vector<std::uint32_t> staleRows_;
+    // Searches again after the project or the texts changed, keeping the chosen row where it
+    // is still listed.
+    void searchAgain();
     NamePrompt namePrompt_;
     bool chosen_ = false;
 };

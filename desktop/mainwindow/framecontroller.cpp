@@ -11,6 +11,7 @@
 #include "app/frame/theme.h"
 #include "app/storage/settings.h"
 #include "app/storage/workspace.h"
+#include "app/text/quickopen.h"
 #include "app/world/contentpacks.h"
 #include "app/world/projecttemplates.h"
 #include "app/world/starterprojects.h"
@@ -49,6 +50,7 @@
 #include <QSettings>
 #include <QStandardPaths>
 #include <QStatusBar>
+#include <QTimer>
 #include <QToolButton>
 
 #include <utility>
@@ -60,6 +62,8 @@ namespace ks::desktop {
 namespace {
 
 const QString welcomedKey = u"onboarding/welcomed"_s;
+// Quick Open's titles taken per turn of the event loop after a project opens.
+constexpr std::size_t quickOpenTitlesPerSlice = 5000;
 const QString tourCompletedKey = u"onboarding/tourCompleted"_s;
 
 // The panels the tour walks through, in order: dock object name, title, text.
@@ -130,6 +134,7 @@ FrameController::FrameController(WindowContext& windowContext) : WindowControlle
               [this] { newProject(); });
     addAction(u"file.quickOpen"_s, tr("&Quick Open…"), {}, [this] { showQuickOpen(); });
     registerShortcut(u"file.quickOpen"_s, tr("Quick Open"), QKeySequence(u"Ctrl+P"_s));
+    keepQuickOpenTitles();
     addAction(u"file.saveAsTemplate"_s, tr("Save as &Template…"),
               tr("Save this project as a reusable template others can start new projects "
                  "from"),
@@ -340,15 +345,57 @@ void FrameController::newProject()
     services().openProjectInBackground(path);
 }
 
+void FrameController::keepQuickOpenTitles()
+{
+    quickOpenTitlesSlice_ = new QTimer(this);
+    quickOpenTitlesSlice_->setSingleShot(true);
+    quickOpenTitlesSlice_->setInterval(0);
+    connect(quickOpenTitlesSlice_, &QTimer::timeout, this, [this] {
+        if (quickOpenTitles_ && !quickOpenTitles_->build(quickOpenTitlesPerSlice))
+            quickOpenTitlesSlice_->start();
+    });
+    const auto start = [this] {
+        quickOpenTitles_ = std::make_shared<app::QuickOpenTitles>(
+            app::quickOpenScope(workspace().project(), &workspace().libraries()));
+        quickOpenEdits_.clear();
+        quickOpenTitlesSlice_->start();
+    };
+    ProjectSession* session = context().session;
+    // Every edit from the first slice on is noted, so that the titles taken before it are
+    // taken again.
+    connect(session, &ProjectSession::editsNoted, this, [this](const core::ChangeSet& edits) {
+        if (quickOpenTitles_)
+            quickOpenEdits_.merge(edits);
+    });
+    connect(session, &ProjectSession::aboutToReplaceProject, this, [this] {
+        quickOpenTitlesSlice_->stop();
+        quickOpenTitles_.reset();
+        quickOpenEdits_.clear();
+    });
+    connect(session, &ProjectSession::projectReplaced, this, start);
+    start();
+}
+
 void FrameController::showQuickOpen()
 {
-    CommandPalette palette(&workspace(), window());
+    const app::QuickOpenScope scope =
+        app::quickOpenScope(workspace().project(), &workspace().libraries());
+    if (!quickOpenTitles_ || quickOpenTitles_->scope().project != scope.project ||
+        quickOpenTitles_->scope().libraries != scope.libraries) {
+        quickOpenTitles_ = std::make_shared<app::QuickOpenTitles>(scope);
+        quickOpenEdits_.clear();
+    }
+    quickOpenTitlesSlice_->stop();
+    // Whatever is not taken yet is taken now, and what edits changed since the last palette.
+    quickOpenTitles_->follow(std::exchange(quickOpenEdits_, {}));
+    CommandPalette palette(&workspace(), quickOpenTitles_, window());
     connect(&palette, &CommandPalette::objectChosen, this,
             [this](core::ContentId id) { services().openObject(id); });
     // Other programs edit the project while the palette is open, and the window may read it
     // again or open another: the palette searches the project as it is, and never one gone.
-    connect(context().session, &ProjectSession::projectEdited, &palette,
-            [&palette] { palette.followProjectEdit(); });
+    connect(context().session, &ProjectSession::projectEdited, &palette, [this, &palette] {
+        palette.followProjectEdit(std::exchange(quickOpenEdits_, {}));
+    });
     connect(context().session, &ProjectSession::aboutToReplaceProject, &palette,
             [&palette] { palette.dropProject(); });
     runDialog(palette);

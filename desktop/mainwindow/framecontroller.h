@@ -9,12 +9,20 @@
 // reduced motion) are applied here, through the readers of desktop/frame/appliedsettings;
 // the editor's own settings are applied by the editor controller through the same readers.
 
+#include "core/changeset.h"
 #include "desktop/mainwindow/windowcontroller.h"
 
 #include <QPointer>
 #include <QString>
 
+#include <memory>
+
+class QTimer;
 class QToolButton;
+
+namespace ks::app {
+class QuickOpenTitles;
+}
 
 namespace ks::desktop {
 
@@ -75,6 +83,14 @@ public:
 private:
     void createThemeMenu();
     void createLanguageMenu();
+    // Quick Open's titles of the open project, taken a slice at a time once it opens and
+    // kept from one palette to the next: opening the palette over a large project costs
+    // what changed since it last was open, not the whole project.
+    void keepQuickOpenTitles();
+    std::shared_ptr<app::QuickOpenTitles> quickOpenTitles_;
+    // What edits changed since the titles were last brought up to date.
+    core::ChangeSet quickOpenEdits_;
+    QTimer* quickOpenTitlesSlice_ = nullptr;
 
     UpdateFlow* updateFlow_ = nullptr;
     QToolButton* updateButton_ = nullptr;

@@ -30,6 +30,7 @@ void ProjectSession::watch(app::Workspace& workspace)
     // it.
     workspace.undoStack().setChangeObserver([this] {
         edits_.merge(workspace_->undoStack().changes());
+        Q_EMIT editsNoted(workspace_->undoStack().changes());
         queueEdited();
     });
     // Never saves from its destructor, so it may go at any time before its workspace.
@@ -82,13 +83,19 @@ void ProjectSession::noteSaved()
 void ProjectSession::noteEdited()
 {
     edits_.touchEverything();
+    core::ChangeSet everything;
+    everything.touchEverything();
+    Q_EMIT editsNoted(everything);
     queueEdited();
 }
 
 void ProjectSession::noteObjectsChanged(const std::vector<core::ContentId>& objects)
 {
+    core::ChangeSet changed;
     for (const core::ContentId& id : objects)
-        edits_.touchObject(id);
+        changed.touchObject(id);
+    edits_.merge(changed);
+    Q_EMIT editsNoted(changed);
     queueEdited();
 }
 

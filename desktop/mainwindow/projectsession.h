@@ -78,6 +78,10 @@ Q_SIGNALS:
     // refreshFocusedViews: a view where the user is typing re-reads at once too; otherwise it
     // keeps what it shows until the focus leaves it (its own edit is what changed).
     void projectEdited(bool refreshFocusedViews);
+    // What an edit changed, as soon as it is noted and so before projectEdited: for a reader
+    // that keeps its own record of what changed beside takeEdits. The receiver only takes
+    // note; it may be inside the code that made the change.
+    void editsNoted(const core::ChangeSet& edits);
     // The project was written where it lives: the program's own writes are no outside
     // change.
     void projectSaved();

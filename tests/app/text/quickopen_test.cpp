@@ -1,6 +1,9 @@
 #include "app/text/quickopen.h"
 
+#include "core/changeset.h"
 #include "core/comment.h"
+#include "core/document.h"
+#include "core/entity.h"
 #include "core/map.h"
 #include "core/source.h"
 
@@ -11,6 +14,8 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <functional>
+#include <memory>
 #include <ostream>
 #include <utility>
 #include <vector>
@@ -347,6 +352,161 @@ TEST(QuickOpenTest, TitlesAloneGiveTheHeadOfTheListUntilTheTextsAreIn)
     stopped.gatherTextSources(stopped.candidateCount());
     const std::atomic_bool cancelled = true;
     EXPECT_FALSE(QuickOpenTexts::make(stopped.takeTextSources(), &cancelled));
+}
+
+// Edits followed by an index, at the cost of the objects they changed: afterwards every query
+// gives what a fresh search of the project as it is gives, the query typed before the edit
+// too (which keeps what it found and ranked for the other objects). So whether the index
+// makes its texts itself or takes them, and those of edited objects, from elsewhere, and
+// whether the titles it shares were all taken before the edit or only some.
+TEST(QuickOpenTest, EditsFollowedFindWhatAFreshSearchFinds)
+{
+    using Edit = std::function<void(core::Project&, core::ChangeSet&)>;
+    const auto retitle = [](int number, const QString& title) -> Edit {
+        return [=](core::Project& project, core::ChangeSet& changes) {
+            project.findAs<core::Document>(nid(number))->setTitle(title);
+            changes.touchObject(nid(number));
+        };
+    };
+    const auto rewrite = [](int number, const QString& body) -> Edit {
+        return [=](core::Project& project, core::ChangeSet& changes) {
+            project.findAs<core::Document>(nid(number))->setBody(body);
+            changes.touchObject(nid(number));
+        };
+    };
+    const auto remove = [](int number) -> Edit {
+        return [=](core::Project& project, core::ChangeSet& changes) {
+            project.takeObject(nid(number));
+            changes.touchObject(nid(number));
+        };
+    };
+    const auto add = [](const Obj& object) -> Edit {
+        return [=](core::Project& project, core::ChangeSet& changes) {
+            addObject(project, object);
+            changes.touchObject(nid(object.number));
+        };
+    };
+    const auto renameEntity = [](int number, const QString& name, const QString& alias) -> Edit {
+        return [=](core::Project& project, core::ChangeSet& changes) {
+            auto* entity = project.findAs<core::Entity>(nid(number));
+            entity->setName(name);
+            entity->setAliases({alias});
+            changes.touchObject(nid(number));
+        };
+    };
+    // Long texts keep signatures; rewritten many times, the replaced ones are cleared away.
+    const auto rewriteOften = [&rewrite](int number) {
+        std::vector<Edit> edits;
+        for (int n = 0; n < 40; ++n)
+            edits.push_back(rewrite(number, u"draft %1 of the harbour road "_s.arg(n).repeated(20) +
+                                                 (n == 39 ? u"a kingly end"_s : QString())));
+        return edits;
+    };
+    const auto concat = [](std::initializer_list<std::vector<Edit>> parts) {
+        std::vector<Edit> all;
+        for (const auto& part : parts)
+            all.insert(all.end(), part.begin(), part.end());
+        return all;
+    };
+    const struct
+    {
+        const char* name;
+        std::vector<Edit> edits;
+        // Whether the rows keep their places (the edits say what they changed).
+        bool followed = true;
+    } cases[] = {
+        {"a document retitled", {retitle(1, "Queen's Road")}},
+        {"a document retitled into the query", {retitle(4, "Kingdom notes")}},
+        {"a document's text rewritten", {rewrite(5, "the harbour of kings")}},
+        {"a long text rewritten", {rewrite(2, u"king "_s.repeated(100))}},
+        {"a long text rewritten again and again",
+         concat({{rewrite(2, u"road "_s.repeated(100))}, rewriteOften(2), rewriteOften(4)})},
+        {"an entity renamed, with another alias", {renameEntity(3, "Harbourmaster", "Kingpin")}},
+        {"a document taken away", {remove(2)}},
+        {"one added", {add({20, Kind::Document, "King of the Road", "harbour"})}},
+        {"one added before every other", {add({0, Kind::Entity, "King Zero", "road"})}},
+        {"taken away and put back, as undo does",
+         {remove(7), add({7, Kind::Document, "kingfisher", "road"})}},
+        {"taken away and put back as another kind",
+         {remove(7), add({7, Kind::Entity, "Kingfisher", "harbour road"})}},
+        {"an id that names nothing",
+         {[](core::Project&, core::ChangeSet& changes) { changes.touchObject(nid(99)); }}},
+        {"an edit that cannot say what it changed",
+         {[](core::Project& project, core::ChangeSet& changes) {
+             project.findAs<core::Document>(nid(1))->setTitle(u"Kingless"_s);
+             changes.touchEverything();
+         }},
+         false},
+    };
+    enum class Texts { MadeByTheIndex, MadeElsewhere, TitlesHalfTaken };
+    const std::vector<std::pair<QString, QuickOpenFilter>> queries = {
+        {"king", 0}, {"kin", 0}, {"k", 1}, {"king", 2}, {"road", 0}, {"harbour", 0},
+        {"queen", 0}, {"king road", 0}, {"kingly", 0}, {"ki", 2}, {"zero", 0},
+    };
+    for (const auto& c : cases) {
+        for (const Texts texts : {Texts::MadeByTheIndex, Texts::MadeElsewhere,
+                                  Texts::TitlesHalfTaken}) {
+            SCOPED_TRACE(c.name);
+            SCOPED_TRACE(int(texts));
+            core::Project project;
+            addKingdom(project);
+            const QuickOpenScope scope = quickOpenScope(&project, nullptr);
+            auto titles = std::make_shared<QuickOpenTitles>(scope);
+            core::ChangeSet changes;
+            if (texts == Texts::TitlesHalfTaken) {
+                // Taken in slices across edits: the edits since the first slice are followed
+                // once the rest is taken.
+                EXPECT_FALSE(titles->build(3));
+                for (const Edit& edit : c.edits)
+                    edit(project, changes);
+                EXPECT_EQ(titles->follow(changes).has_value(), c.followed);
+            }
+            QuickOpenIndex index(titles);
+            const auto makeElsewhere = [&index] {
+                index.leaveTextsToCaller();
+                while (!index.gatherTextSources(2)) {
+                }
+                index.takeTexts(*QuickOpenTexts::make(index.takeTextSources()));
+            };
+            if (texts == Texts::MadeElsewhere)
+                makeElsewhere();
+            // Typed before the edit, with its best rows ranked.
+            for (const QString& typed : {u"k"_s, u"ki"_s, u"kin"_s, u"king"_s})
+                index.find(typed, 0);
+            index.results(0, 3);
+            // Each edit followed on its own, as the window tells of them.
+            for (const Edit& edit : texts == Texts::TitlesHalfTaken ? std::vector<Edit>()
+                                                                     : c.edits) {
+                changes.clear();
+                edit(project, changes);
+                EXPECT_EQ(index.follow(changes), c.followed);
+                if (!c.followed && texts == Texts::MadeElsewhere)
+                    makeElsewhere();
+                while (index.hasStaleTexts()) {
+                    std::vector<std::uint32_t> rows;
+                    const QuickOpenTextSources sources = index.takeStaleTextSources(rows);
+                    index.updateTexts(rows, *QuickOpenTexts::make(sources));
+                }
+            }
+            // The query typed before, listed again a few rows at a time as the palette does.
+            const auto fresh = quickOpenSearch(scope, u"king"_s, 0);
+            EXPECT_EQ(index.find(u"king"_s, 0), fresh.size());
+            std::vector<QuickOpenResult> sliced;
+            for (std::size_t from = 0, count = 1; from < fresh.size(); from += count++) {
+                const auto slice = index.results(from, count);
+                sliced.insert(sliced.end(), slice.begin(), slice.end());
+            }
+            EXPECT_EQ(sliced, fresh);
+            for (const auto& [query, filter] : queries) {
+                SCOPED_TRACE(query.toStdString());
+                EXPECT_EQ(index.search(query, filter), quickOpenSearch(scope, query, filter));
+            }
+            // The titles as the edits left them serve the next index as well.
+            QuickOpenIndex next(titles);
+            for (const auto& [query, filter] : queries)
+                EXPECT_EQ(next.search(query, filter), quickOpenSearch(scope, query, filter));
+        }
+    }
 }
 
 // The texts kept compact (UTF-8, and a long one's signature) hold a word exactly when the

@@ -1,14 +1,17 @@
 // Quick Open in the real window: opened by its shortcut over the sample project, typed into
 // key by key, erased and typed again, and chosen with Enter, which opens the object. Over a
 // project whose texts are made on a worker: typed into, chosen, edited and read again while
-// the worker is held back.
+// the worker is held back; edited step by step while it is open, and between two openings.
 
 #include "windowscenario.h"
 
 #include "app/storage/workspace.h"
 #include "app/text/quickopen.h"
 #include "core/document.h"
+#include "core/documentcommands.h"
+#include "core/objectcommands.h"
 #include "core/project.h"
+#include "core/undostack.h"
 #include "desktop/editor/documenteditor.h"
 #include "desktop/frame/commandpalette.h"
 #include "desktop/mainwindow/projectsession.h"
@@ -28,6 +31,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <utility>
 
@@ -78,8 +84,11 @@ public:
     HeldWorkers() : count_(desktop::CommandPalette::textWorkers()->maxThreadCount())
     {
         QThreadPool& pool = *desktop::CommandPalette::textWorkers();
+        // Shared with the blockers: one still queued when the holder is gone (the threads
+        // were busy with texts an earlier palette left) takes its permit later and ends,
+        // rather than waiting on a semaphore that no longer exists and holding the thread.
         for (int n = 0; n < count_; ++n)
-            pool.start([this] { gate_.acquire(); });
+            pool.start([gate = gate_] { gate->acquire(); });
         // Every thread is busy, with these or with texts still being made for an earlier
         // palette; the blockers not yet running are queued before anything handed over later.
         while (pool.activeThreadCount() < pool.maxThreadCount())
@@ -92,12 +101,12 @@ public:
     void release()
     {
         if (!std::exchange(released_, true))
-            gate_.release(count_);
+            gate_->release(count_);
     }
 
 private:
     const int count_;
-    QSemaphore gate_;
+    std::shared_ptr<QSemaphore> gate_ = std::make_shared<QSemaphore>();
     bool released_ = false;
 };
 
@@ -120,6 +129,25 @@ QStringList shownRows(const QListWidget& list)
     for (int row = 0; row < list.count(); ++row)
         rows.append(list.item(row)->text());
     return rows;
+}
+
+// The title part of a row.
+QString titleOf(const QString& row)
+{
+    return row.section(u"  \u2014  "_s, 0, 0);
+}
+
+// Lets the event loop run until the palette shows exactly the rows given, its texts made (or
+// it is gone); false when that took too long.
+bool listsExactly(const QPointer<desktop::CommandPalette>& palette, const QStringList& rows)
+{
+    const QDeadlineTimer deadline(30000);
+    while (palette && (palette->isMakingTexts() || shownRows(*palette->resultList()) != rows)) {
+        if (deadline.hasExpired())
+            return false;
+        QTest::qWait(5);
+    }
+    return true;
 }
 
 TEST_F(QuickOpenWindowTest, TypedErasedAndRetypedShowsWhatAFreshQueryShowsAndEnterOpensTheBest)
@@ -307,6 +335,157 @@ TEST_F(QuickOpenWindowTest, ReadAgainWhileTheTextsAreMadeClosesThePalette)
     settle();
     // The scenes were never saved: the project read again has none of them.
     EXPECT_EQ(documentTitled(u"Scene 1"_s), nullptr);
+    EXPECT_EQ(unexpectedCount(), 0);
+}
+
+// Edits while the palette is open, each one step on the undo stack as another program's or
+// the assistant's would be, and their undoing: after each the palette lists exactly what a
+// fresh search lists, and the chosen row stays chosen while it is listed.
+TEST_F(QuickOpenWindowTest, EditedWhileOpenListsWhatAFreshSearchLists)
+{
+    addScenes();
+    const QString query = u"scene 1"_s;
+    const auto scene = [this](const QString& title) { return documentTitled(title); };
+    const auto push = [this](std::unique_ptr<core::Command> command) {
+        window().workspace().undoStack().push(std::move(command));
+    };
+    const core::ContentId added = core::ContentId::generate();
+    QString opened;
+    const struct
+    {
+        const char* name;
+        std::function<void()> edit;
+    } steps[] = {
+        {"a scene retitled",
+         [&] {
+             push(std::make_unique<core::SetDocumentTitleCommand>(scene(u"Scene 12"_s),
+                                                                  u"Scene 12, the quarry"_s));
+         }},
+        {"a scene retitled out of the query",
+         [&] {
+             push(std::make_unique<core::SetDocumentTitleCommand>(scene(u"Scene 17"_s),
+                                                                  u"The well"_s));
+         }},
+        {"a text rewritten into the query",
+         [&] {
+             push(std::make_unique<core::SetDocumentBodyCommand>(
+                 scene(u"Scene 30"_s), u"<p>Scene 1 again, from the roof.</p>"_s));
+         }},
+        {"a text rewritten at length, made on the worker",
+         [&] {
+             push(std::make_unique<core::SetDocumentBodyCommand>(
+                 scene(u"Scene 31"_s),
+                 u"The lantern went out. "_s.repeated(20000) + u"Scene 1 once more."_s));
+         }},
+        {"a scene taken away",
+         [&] {
+             push(std::make_unique<core::RemoveObjectCommand>(&project(),
+                                                              scene(u"Scene 15"_s)->id()));
+         }},
+        {"a scene added",
+         [&] {
+             auto document = std::make_unique<core::Document>(
+                 added, core::DocumentKind::Prose, u"Scene 1, a prologue"_s);
+             document->setBody(u"<p>Before the lantern.</p>"_s);
+             push(std::make_unique<core::AddObjectCommand>(&project(), std::move(document)));
+         }},
+        {"the addition undone", [&] { window().workspace().undoStack().undo(); }},
+        {"the removal undone", [&] { window().workspace().undoStack().undo(); }},
+        {"the long text undone", [&] { window().workspace().undoStack().undo(); }},
+        {"the addition redone", [&] {
+             window().workspace().undoStack().redo();
+             window().workspace().undoStack().redo();
+             window().workspace().undoStack().redo();
+         }},
+    };
+    answerDialog([&](QDialog& dialog) {
+        QPointer<desktop::CommandPalette> palette = qobject_cast<desktop::CommandPalette*>(&dialog);
+        EXPECT_TRUE(palette);
+        if (!palette)
+            return int(QDialog::Rejected);
+        QTest::keyClicks(palette->searchField(), query);
+        EXPECT_TRUE(listsExactly(palette, freshRows(query, -1)));
+        QTest::keyClick(palette->searchField(), Qt::Key_Down);
+        QTest::keyClick(palette->searchField(), Qt::Key_Down);
+        for (const auto& step : steps) {
+            SCOPED_TRACE(step.name);
+            if (!palette)
+                return int(QDialog::Rejected);
+            const core::ContentId chosen =
+                documentTitled(titleOf(palette->resultList()->currentItem()->text()))->id();
+            step.edit();
+            settle();
+            const QStringList fresh = freshRows(query, -1);
+            EXPECT_TRUE(listsExactly(palette, fresh));
+            if (!palette)
+                return int(QDialog::Rejected);
+            EXPECT_EQ(shownRows(*palette->resultList()), fresh);
+            // Wherever the chosen scene went in the list; the first row once it left it.
+            const auto* still = project().findAs<core::Document>(chosen);
+            const auto listed = std::ranges::find_if(fresh, [&](const QString& row) {
+                return still && titleOf(row) == still->title();
+            });
+            EXPECT_EQ(palette->resultList()->currentRow(),
+                      listed == fresh.end() ? 0 : int(listed - fresh.begin()));
+            EXPECT_EQ(QApplication::focusWidget(), palette->searchField());
+        }
+        // The keys go on as before: the next row, and Enter opens it.
+        const int row = palette->resultList()->currentRow();
+        QTest::keyClick(palette->searchField(), Qt::Key_Down);
+        opened = titleOf(freshRows(query, -1).value(row + 1));
+        EXPECT_EQ(titleOf(palette->resultList()->currentItem()->text()), opened);
+        QTest::keyClick(palette->searchField(), Qt::Key_Return);
+        return dialog.result();
+    });
+    pressKey(Qt::Key_P, Qt::ControlModifier);
+    settle();
+    ASSERT_NE(documentTitled(opened), nullptr);
+    EXPECT_EQ(editor().currentId(), documentTitled(opened)->id());
+    EXPECT_EQ(unexpectedCount(), 0);
+}
+
+// The palette opened again after edits made while it was closed, and after the project was
+// read again from disk: it lists what a fresh search lists.
+TEST_F(QuickOpenWindowTest, OpenedAgainAfterEditsListsWhatAFreshSearchLists)
+{
+    addScenes();
+    const QString query = u"scene 2"_s;
+    const auto typeAndClose = [&](const char* step) {
+        SCOPED_TRACE(step);
+        answerDialog([&](QDialog& dialog) {
+            QPointer<desktop::CommandPalette> palette =
+                qobject_cast<desktop::CommandPalette*>(&dialog);
+            EXPECT_TRUE(palette);
+            if (!palette)
+                return int(QDialog::Rejected);
+            QTest::keyClicks(palette->searchField(), query);
+            EXPECT_TRUE(listsExactly(palette, freshRows(query, -1)));
+            QTest::keyClick(palette->searchField(), Qt::Key_Escape);
+            return dialog.result();
+        });
+        pressKey(Qt::Key_P, Qt::ControlModifier);
+        settle();
+    };
+    typeAndClose("first opening");
+    core::UndoStack& undo = window().workspace().undoStack();
+    undo.push(std::make_unique<core::SetDocumentTitleCommand>(documentTitled(u"Scene 21"_s),
+                                                             u"Twenty-one"_s));
+    undo.push(std::make_unique<core::RemoveObjectCommand>(&project(),
+                                                          documentTitled(u"Scene 22"_s)->id()));
+    settle();
+    typeAndClose("after a retitle and a removal");
+    undo.undo();
+    settle();
+    typeAndClose("after the removal was undone");
+    // Beside the undo stack, as a panel that says nothing of what it changed.
+    documentTitled(u"Scene 23"_s)->setTitle(u"Twenty-three"_s);
+    window().session().noteEdited();
+    settle();
+    typeAndClose("after an edit that did not say what it changed");
+    save();
+    ASSERT_FALSE(window().session().reload().has_value());
+    settle();
+    typeAndClose("after the project was read again");
     EXPECT_EQ(unexpectedCount(), 0);
 }
 

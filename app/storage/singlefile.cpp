@@ -18,12 +18,15 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <cstring>
 #include <limits>
 #include <set>
+#include <thread>
 
 #if defined(Q_OS_LINUX)
+#include <cerrno>
 #include <fcntl.h>
 #include <unistd.h>
 #endif
@@ -173,16 +176,60 @@ private:
     bool differs_ = false;
 };
 
+// Runs work(i) for every i below count on a few threads, each index once, in rising order of
+// start; after a failure no later index is started. The smallest index whose work failed, or
+// nothing: every index before it was done.
+template <typename Work>
+std::optional<qsizetype> firstFailureOnThreads(qsizetype count, const Work& work)
+{
+    std::atomic<qsizetype> next = 0;
+    std::atomic<qsizetype> failed = count;
+    const auto run = [&] {
+        for (;;) {
+            const qsizetype i = next++;
+            if (i >= count || i > failed.load())
+                return;
+            if (work(i))
+                continue;
+            qsizetype seen = failed.load();
+            while (i < seen && !failed.compare_exchange_weak(seen, i)) {
+            }
+        }
+    };
+    {
+        const unsigned helpers = std::clamp(std::thread::hardware_concurrency(), 1u, 4u) - 1;
+        std::vector<std::jthread> threads;
+        for (unsigned t = 0; t < helpers && qsizetype(t + 1) < count; ++t)
+            threads.emplace_back(run);
+        run();
+    }
+    if (failed.load() < count)
+        return failed.load();
+    return std::nullopt;
+}
+
 // Unpacking fills a folder that nothing claims yet: the working copy's marker is written only
 // after the whole folder is on disk, and a folder without it is never taken for a copy of any
 // version of the file. So each member is written plainly and the folder is flushed to disk
-// once at the end, instead of syncing every one of a large project's files on its own.
+// once at the end, instead of syncing every one of a large project's files on its own. The
+// file's stamp once written is handed back.
 #if defined(Q_OS_LINUX)
-bool writeUnpackedFile(const QString& destination, const QByteArray& data)
+bool writeNewFile(const QString& destination, QByteArrayView data)
 {
-    QFile out(destination);
-    return out.open(QIODevice::WriteOnly | QIODevice::NewOnly) && out.write(data) == data.size()
-           && out.flush();
+    const int fd = ::open(QFile::encodeName(destination).constData(),
+                          O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0)
+        return false;
+    qsizetype written = 0;
+    while (written < data.size()) {
+        const ssize_t count = ::write(fd, data.data() + written, size_t(data.size() - written));
+        if (count < 0 && errno == EINTR)
+            continue;
+        if (count <= 0)
+            break;
+        written += count;
+    }
+    return ::close(fd) == 0 && written == data.size();
 }
 
 bool syncUnpackedFolder(const QString& folder)
@@ -196,10 +243,11 @@ bool syncUnpackedFolder(const QString& folder)
 }
 #else
 // Where the file system cannot be flushed at once, each file is synced as it is written.
-bool writeUnpackedFile(const QString& destination, const QByteArray& data)
+bool writeNewFile(const QString& destination, QByteArrayView data)
 {
     QSaveFile out(destination);
-    return out.open(QIODevice::WriteOnly) && out.write(data) == data.size() && out.commit();
+    return out.open(QIODevice::WriteOnly) && out.write(data.data(), data.size()) == data.size()
+           && out.commit();
 }
 
 bool syncUnpackedFolder(const QString&)
@@ -207,6 +255,14 @@ bool syncUnpackedFolder(const QString&)
     return true;
 }
 #endif
+
+std::optional<ProjectFileRecord::Stamp> writeUnpackedFile(const QString& destination,
+                                                          QByteArrayView data)
+{
+    if (!writeNewFile(destination, data))
+        return std::nullopt;
+    return ProjectFileRecord::stampOf(destination);
+}
 
 // The snapshot of the tracked text members (`text`) or of all the others, each member's bytes
 // turned into its value.
@@ -340,9 +396,17 @@ std::expected<void, QString> extractProjectFileBytes(const QByteArray& bytes,
                                                      const QString& filePath,
                                                      const QString& targetFolder)
 {
-    const ZipReader reader(bytes);
+    auto unpacked = unpackProjectFile(ZipReader(bytes), filePath, targetFolder);
+    if (!unpacked)
+        return std::unexpected(unpacked.error());
+    return {};
+}
 
-    const auto members = bundleMemberPaths(reader);
+std::expected<UnpackedMembers, QString> unpackProjectFile(const ZipReader& reader,
+                                                          const QString& filePath,
+                                                          const QString& targetFolder)
+{
+    auto members = bundleMemberPaths(reader);
     if (!members) {
         if (members.error().isEmpty())
             return std::unexpected(invalidFileMessage(filePath));
@@ -356,10 +420,12 @@ std::expected<void, QString> extractProjectFileBytes(const QByteArray& bytes,
         return std::unexpected(invalidFileMessage(filePath));
     // Reading every member once before writing any keeps a damaged archive from leaving a
     // half-unpacked folder behind.
-    for (const BundleMember& member : *members) {
-        if (!reader.fileData(member.storedName))
-            return std::unexpected(invalidFileMessage(filePath));
-    }
+    const qsizetype count = qsizetype(members->size());
+    const auto damaged = firstFailureOnThreads(count, [&](qsizetype i) {
+        return reader.fileData((*members)[std::size_t(i)].storedName).has_value();
+    });
+    if (damaged)
+        return std::unexpected(invalidFileMessage(filePath));
 
     const QDir target(targetFolder);
     if (target.exists()
@@ -370,11 +436,10 @@ std::expected<void, QString> extractProjectFileBytes(const QByteArray& bytes,
         return std::unexpected(
             QStringLiteral("Could not create the folder: %1").arg(native(targetFolder)));
 
+    // The folders first, then the files on a few threads: most of unpacking a large project
+    // is the file system creating its files.
     QSet<QString> madeFolders;
     for (const BundleMember& member : *members) {
-        const auto data = reader.fileData(member.storedName);
-        if (!data)
-            return std::unexpected(invalidFileMessage(filePath));
         const QString destination = target.filePath(member.path);
         const QString parent = QFileInfo(destination).absolutePath();
         if (!madeFolders.contains(parent)) {
@@ -383,14 +448,32 @@ std::expected<void, QString> extractProjectFileBytes(const QByteArray& bytes,
                                            .arg(native(destination)));
             madeFolders.insert(parent);
         }
-        if (!writeUnpackedFile(destination, *data))
-            return std::unexpected(
-                QStringLiteral("Could not write a project file: %1").arg(native(destination)));
+    }
+    std::vector<ProjectFileRecord::Stamp> stamps(members->size());
+    std::vector<char> unreadable(members->size(), 0);
+    const auto failed = firstFailureOnThreads(count, [&](qsizetype i) {
+        const BundleMember& member = (*members)[std::size_t(i)];
+        const auto data = reader.fileData(member.storedName);
+        if (!data) {
+            unreadable[std::size_t(i)] = 1;
+            return false;
+        }
+        const auto stamp = writeUnpackedFile(target.filePath(member.path), *data);
+        if (stamp)
+            stamps[std::size_t(i)] = *stamp;
+        return stamp.has_value();
+    });
+    if (failed) {
+        if (unreadable[std::size_t(*failed)])
+            return std::unexpected(invalidFileMessage(filePath));
+        return std::unexpected(QStringLiteral("Could not write a project file: %1")
+                                   .arg(native(target.filePath(
+                                       (*members)[std::size_t(*failed)].path))));
     }
     if (!syncUnpackedFolder(targetFolder))
         return std::unexpected(
             QStringLiteral("Could not write a project file: %1").arg(native(targetFolder)));
-    return {};
+    return UnpackedMembers{std::move(*members), std::move(stamps)};
 }
 
 QString projectFileNotOpenedMessage(const QString& filePath, const QString& reason)

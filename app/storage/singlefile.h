@@ -3,6 +3,7 @@
 // members stored uncompressed and sorted by path. The file is never edited in place: it is
 // unpacked into a working folder and packed again on save.
 
+#include "app/storage/filerecord.h"
 #include "app/storage/zipreader.h"
 
 #include <QByteArray>
@@ -67,6 +68,18 @@ std::expected<void, QString> extractProjectFile(const QString& filePath,
 std::expected<void, QString> extractProjectFileBytes(const QByteArray& bytes,
                                                      const QString& filePath,
                                                      const QString& targetFolder);
+
+// The members of a project file as unpacked into a folder, and the stamp each one's file had
+// once written, in the same order.
+struct UnpackedMembers
+{
+    std::vector<BundleMember> members;
+    std::vector<ProjectFileRecord::Stamp> stamps;
+};
+// The same as extractProjectFileBytes over the archive's reader, handing back what it wrote.
+std::expected<UnpackedMembers, QString> unpackProjectFile(const ZipReader& reader,
+                                                          const QString& filePath,
+                                                          const QString& targetFolder);
 
 // "The project file <path> was not opened: <reason>.", for a reason such as the one
 // bundleMemberPaths gives for an archive that would unpack to more than a project holds.

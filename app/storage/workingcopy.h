@@ -6,11 +6,18 @@
 // was last in step with, so that a later opening can tell a faithful copy from one holding
 // edits that never reached the file, and from one that went stale because the file changed.
 
+#include "app/storage/mappedfile.h"
+#include "app/storage/projectfolder.h"
+#include "app/storage/singlefile.h"
+#include "app/storage/zipreader.h"
+
 #include <QString>
 
 #include <cstdint>
 #include <expected>
+#include <memory>
 #include <optional>
+#include <vector>
 
 namespace ks::app {
 
@@ -30,6 +37,23 @@ struct WorkingCopyMarker
     QString bundleSha256; // the file version the folder was last in step with
 };
 
+// A project file as an opening read it (mapped, not copied), and once it is unpacked into the
+// working folder, what was written there: the folder can then be loaded from the file's bytes
+// in memory instead of being read back.
+struct UnpackedProjectFile
+{
+    explicit UnpackedProjectFile(const QString& projectFilePath);
+    UnpackedProjectFile(const UnpackedProjectFile&) = delete;
+    UnpackedProjectFile& operator=(const UnpackedProjectFile&) = delete;
+
+    MappedFile file;
+    ZipReader reader; // over the file's bytes
+    // Filled once the file is unpacked: the members written and the folder's files as
+    // written, whose bytes come from the reader.
+    std::vector<BundleMember> members;
+    WrittenFolder folder;
+};
+
 struct OpenedWorkingCopy
 {
     QString workingFolder;
@@ -38,6 +62,9 @@ struct OpenedWorkingCopy
     QString backupPath;
     // The SHA-256 of the project file as the folder now matches it.
     QString fileSha256;
+    // Where the folder was unpacked afresh (Extracted, Replaced): the file it was unpacked
+    // from and what was written; nothing otherwise.
+    std::shared_ptr<const UnpackedProjectFile> unpacked;
 };
 
 // The working folder of a project file under the root: "<slug>-<12 hex digits>", the digits

@@ -205,7 +205,10 @@ Workspace::openWithLayout(const QString& path, const WorkingCopyLayout& givenLay
     const QString folder = cleanAbsolute(opened->workingFolder);
     ProjectFileRecord record;
     bool misnamed = false;
-    auto loaded = loadProject(folder, &record, &misnamed);
+    // A folder just unpacked is loaded from the file's bytes still in memory, with the stamps
+    // its files got as they were written: exactly what reading it back would give.
+    const std::shared_ptr<const UnpackedProjectFile> unpacked = std::move(opened->unpacked);
+    auto loaded = loadProject(folder, &record, &misnamed, unpacked ? &unpacked->folder : nullptr);
     if (!loaded)
         return std::unexpected(loaded.error());
     record.recordOtherTextFiles();
@@ -230,9 +233,15 @@ Workspace::openWithLayout(const QString& path, const WorkingCopyLayout& givenLay
     // The members as the working folder holds them, read from the file only while its stamp
     // vouches that it is still the version the folder was prepared from.
     if (workspace->fileStampSettled()) {
-        const MappedFile file(absoluteFile, kMaxProjectFileSize);
-        if (file.isOk() && ProjectFileRecord::stampOf(absoluteFile) == workspace->fileStamp_)
-            workspace->recordFileMembers(file.bytes());
+        if (unpacked) {
+            // The very version unpacked, already indexed.
+            if (ProjectFileRecord::stampOf(absoluteFile) == workspace->fileStamp_)
+                workspace->fileMembers_ = BundleMemberSums::of(unpacked->reader, unpacked->members);
+        } else {
+            const MappedFile file(absoluteFile, kMaxProjectFileSize);
+            if (file.isOk() && ProjectFileRecord::stampOf(absoluteFile) == workspace->fileStamp_)
+                workspace->recordFileMembers(file.bytes());
+        }
     }
     return workspace;
 }

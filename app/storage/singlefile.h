@@ -48,13 +48,14 @@ std::expected<QByteArray, QString> packProjectFolder(const QString& folder);
 std::expected<void, QString> writeProjectFile(const QString& folder, const QString& filePath);
 // The same over a file that must still be the version whose SHA-256 is given, checked as the
 // packed file is put in place (checkedreplace.h): a file another program wrote or deleted
-// meanwhile is left as it is, with changedOutside set. writtenSha256 receives the SHA-256 of
-// the bytes written.
-std::expected<void, QString> writeProjectFileOver(const QString& folder,
-                                                  const QString& filePath,
-                                                  const QString& expectedSha256,
-                                                  bool* changedOutside,
-                                                  QString* writtenSha256 = nullptr);
+// meanwhile is left as it is, with changedOutside set. A file that still has the vouching
+// stamp (one old enough that no write can have left it unchanged) is that version without
+// being read. writtenSha256 receives the SHA-256 of the bytes written, taken as they are
+// written.
+std::expected<void, QString> writeProjectFileOver(
+    const QString& folder, const QString& filePath, const QString& expectedSha256,
+    bool* changedOutside, QString* writtenSha256 = nullptr,
+    std::optional<ProjectFileRecord::Stamp> vouching = std::nullopt);
 
 // Unpacks the file into the target folder, which must be empty apart from hidden entries.
 // Every member name and every member's data is checked before anything is written: an

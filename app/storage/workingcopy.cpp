@@ -275,10 +275,10 @@ std::expected<OpenedWorkingCopy, QString> openProjectFile(const QString& project
     return opened;
 }
 
-std::expected<QString, QString> saveProjectFileWithHash(const QString& workingFolder,
-                                                        const QString& projectFilePath,
-                                                        const QString& expectedSha256,
-                                                        bool* changedOutside)
+std::expected<QString, QString>
+saveProjectFileWithHash(const QString& workingFolder, const QString& projectFilePath,
+                        const QString& expectedSha256, bool* changedOutside,
+                        std::optional<ProjectFileRecord::Stamp> vouching)
 {
     if (changedOutside)
         *changedOutside = false;
@@ -286,7 +286,7 @@ std::expected<QString, QString> saveProjectFileWithHash(const QString& workingFo
     auto written = expectedSha256.isEmpty()
                        ? writeProjectFile(workingFolder, projectFilePath)
                        : writeProjectFileOver(workingFolder, projectFilePath, expectedSha256,
-                                              changedOutside, &writtenSha);
+                                              changedOutside, &writtenSha, vouching);
     if (!written)
         return std::unexpected(written.error());
     if (!writtenSha.isEmpty()) {

@@ -105,10 +105,11 @@ std::optional<QString> saveProjectFile(const QString& workingFolder,
 // back, in which case the marker is left alone).
 // With an expected SHA-256, the file must still be that version as it is replaced; one that
 // another program changed meanwhile is left as it is, changedOutside is set and the marker
-// is left alone.
-std::expected<QString, QString> saveProjectFileWithHash(const QString& workingFolder,
-                                                        const QString& projectFilePath,
-                                                        const QString& expectedSha256 = {},
-                                                        bool* changedOutside = nullptr);
+// is left alone. A file that still has the vouching stamp is taken for that version without
+// being read (see writeProjectFileOver).
+std::expected<QString, QString>
+saveProjectFileWithHash(const QString& workingFolder, const QString& projectFilePath,
+                        const QString& expectedSha256 = {}, bool* changedOutside = nullptr,
+                        std::optional<ProjectFileRecord::Stamp> vouching = std::nullopt);
 
 } // namespace ks::app

@@ -353,12 +353,19 @@ bool Workspace::projectFileChanged() const
     // stamp: while that can still be so, only its bytes tell.
     if (fileStampSettled() || fileSha256_.isEmpty())
         return false;
+    // Bytes read once the clock has left the file's tick, under a stamp unchanged before and
+    // after, settle it: any later write leaves another stamp, so the next check needs no read.
+    const std::int64_t readAt = clockNow();
     QFile file(projectFilePath_);
     if (!file.open(QIODevice::ReadOnly))
         return true;
     QCryptographicHash hash(QCryptographicHash::Sha256);
     hash.addData(&file);
-    return QString::fromLatin1(hash.result().toHex()) != fileSha256_;
+    if (QString::fromLatin1(hash.result().toHex()) != fileSha256_)
+        return true;
+    if (ProjectFileRecord::stampOf(projectFilePath_) == fileStamp_)
+        fileStampTakenAt_ = std::max(fileStampTakenAt_, readAt);
+    return false;
 }
 
 bool Workspace::fileStampSettled() const
@@ -750,9 +757,11 @@ std::optional<QString> Workspace::saveTo(const QString& givenFolder,
     QString fileSha;
     if (!projectFile.isEmpty()) {
         bool changedOutside = false;
-        auto packed = saveProjectFileWithHash(folder, projectFile,
-                                              inPlace ? fileSha256_ : QString(),
-                                              &changedOutside);
+        // The stamp that let the check above pass without reading the file vouches for it
+        // again as it is replaced, unless it changed meanwhile.
+        auto packed = saveProjectFileWithHash(
+            folder, projectFile, inPlace ? fileSha256_ : QString(), &changedOutside,
+            inPlace && fileStampSettled() ? fileStamp_ : std::nullopt);
         if (!packed) {
             if (!changedOutside)
                 return packed.error();

@@ -525,7 +525,16 @@ std::expected<void, QString> extractProjectFileBytes(const QByteArray& bytes,
     auto unpacked = unpackProjectFile(ZipReader(bytes), filePath, targetFolder);
     if (!unpacked)
         return std::unexpected(unpacked.error());
+    if (auto error = flushUnpackedFolder(targetFolder))
+        return std::unexpected(*error);
     return {};
+}
+
+std::optional<QString> flushUnpackedFolder(const QString& folder)
+{
+    if (!syncUnpackedFolder(folder))
+        return QStringLiteral("Could not write a project file: %1").arg(native(folder));
+    return std::nullopt;
 }
 
 std::expected<UnpackedMembers, QString> unpackProjectFile(const ZipReader& reader,
@@ -596,9 +605,6 @@ std::expected<UnpackedMembers, QString> unpackProjectFile(const ZipReader& reade
                                    .arg(native(target.filePath(
                                        (*members)[std::size_t(*failed)].path))));
     }
-    if (!syncUnpackedFolder(targetFolder))
-        return std::unexpected(
-            QStringLiteral("Could not write a project file: %1").arg(native(targetFolder)));
     return UnpackedMembers{std::move(*members), std::move(stamps)};
 }
 

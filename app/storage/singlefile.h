@@ -77,10 +77,15 @@ struct UnpackedMembers
     std::vector<BundleMember> members;
     std::vector<ProjectFileRecord::Stamp> stamps;
 };
-// The same as extractProjectFileBytes over the archive's reader, handing back what it wrote.
+// The same as extractProjectFileBytes over the archive's reader, handing back what it wrote,
+// except that the files may not be on the disk itself yet: flushUnpackedFolder must follow
+// before anything claims the folder.
 std::expected<UnpackedMembers, QString> unpackProjectFile(const ZipReader& reader,
                                                           const QString& filePath,
                                                           const QString& targetFolder);
+// Makes sure what was unpacked into the folder is on the disk itself; the failure's message
+// otherwise.
+std::optional<QString> flushUnpackedFolder(const QString& folder);
 
 // "The project file <path> was not opened: <reason>.", for a reason such as the one
 // bundleMemberPaths gives for an archive that would unpack to more than a project holds.

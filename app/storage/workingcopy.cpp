@@ -77,9 +77,11 @@ WorkingCopyOutcome chooseOutcome(FolderState state, bool markerMatches)
     return WorkingCopyOutcome::Replaced;
 }
 
-// Unpacks the file into the folder and keeps what was written beside it.
-std::optional<QString> extractInto(UnpackedProjectFile& file, const QString& projectFilePath,
-                                   const QString& folder)
+// Unpacks the file into the folder and keeps what was written beside it; the caller is
+// handed it while the folder is flushed to disk.
+std::optional<QString>
+extractInto(UnpackedProjectFile& file, const QString& projectFilePath, const QString& folder,
+            const std::function<void(const UnpackedProjectFile&)>& whileFlushing)
 {
     auto unpacked = unpackProjectFile(file.reader, projectFilePath, folder);
     if (!unpacked)
@@ -91,7 +93,10 @@ std::optional<QString> extractInto(UnpackedProjectFile& file, const QString& pro
     file.folder.bytes = [&file](std::size_t i) {
         return file.reader.fileData(file.members[i].storedName);
     };
-    return std::nullopt;
+    auto flushing = std::async(std::launch::async, [folder] { return flushUnpackedFolder(folder); });
+    if (whileFlushing)
+        whileFlushing(file);
+    return flushing.get();
 }
 
 } // namespace
@@ -174,10 +179,10 @@ bool writeFileAtomically(const QString& path, const QByteArray& bytes)
     return file.commit();
 }
 
-std::expected<OpenedWorkingCopy, QString> openProjectFile(const QString& projectFilePath,
-                                                          const QString& workingCopiesRoot,
-                                                          const QString& backupsFolder,
-                                                          const QString& stamp)
+std::expected<OpenedWorkingCopy, QString>
+openProjectFile(const QString& projectFilePath, const QString& workingCopiesRoot,
+                const QString& backupsFolder, const QString& stamp,
+                const std::function<void(const UnpackedProjectFile&)>& whileFlushing)
 {
     const QString folder = workingFolderPath(workingCopiesRoot, projectFilePath);
     // Mapped, not copied. Kept until the file's hash is taken, which runs beside the folder's
@@ -227,7 +232,7 @@ std::expected<OpenedWorkingCopy, QString> openProjectFile(const QString& project
     case WorkingCopyOutcome::Extracted:
         if (auto error = clearMarker())
             return std::unexpected(*error);
-        if (auto error = extractInto(*file, projectFilePath, folder))
+        if (auto error = extractInto(*file, projectFilePath, folder, whileFlushing))
             return std::unexpected(*error);
         opened.unpacked = file;
         break;
@@ -261,7 +266,7 @@ std::expected<OpenedWorkingCopy, QString> openProjectFile(const QString& project
         if (QFileInfo::exists(folder) && !QDir(folder).removeRecursively())
             return std::unexpected(
                 u"Could not clear the stale working copy: %1"_s.arg(native(folder)));
-        if (auto error = extractInto(*file, projectFilePath, folder))
+        if (auto error = extractInto(*file, projectFilePath, folder, whileFlushing))
             return std::unexpected(*error);
         opened.unpacked = file;
         break;

@@ -15,6 +15,7 @@
 
 #include <cstdint>
 #include <expected>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -92,11 +93,12 @@ bool writeFileAtomically(const QString& path, const QByteArray& bytes);
 // Prepares the working folder of the project file (see WorkingCopyOutcome) and returns it,
 // or a message. A stale folder is archived into backupsFolder, named after the file and the
 // stamp, keeping 15 such backups; it is never deleted when it held files and no backup of
-// them could be written.
-std::expected<OpenedWorkingCopy, QString> openProjectFile(const QString& projectFilePath,
-                                                          const QString& workingCopiesRoot,
-                                                          const QString& backupsFolder,
-                                                          const QString& stamp);
+// them could be written. Where the folder is unpacked afresh, whileFlushing is called with
+// what was unpacked while the folder is flushed to disk, before the marker is written.
+std::expected<OpenedWorkingCopy, QString>
+openProjectFile(const QString& projectFilePath, const QString& workingCopiesRoot,
+                const QString& backupsFolder, const QString& stamp,
+                const std::function<void(const UnpackedProjectFile&)>& whileFlushing = {});
 
 // Packs the working folder into the project file and records the new version in the marker.
 std::optional<QString> saveProjectFile(const QString& workingFolder,

@@ -198,22 +198,28 @@ Workspace::openWithLayout(const QString& path, const WorkingCopyLayout& givenLay
     removeStaleSaveTemporaries(absoluteFile);
     const std::int64_t takenAt = clockNow();
     const auto stampBefore = ProjectFileRecord::stampOf(absoluteFile);
-    auto opened = openProjectFile(absoluteFile, layout.workingCopiesRoot, layout.backupsDir,
-                                  layout.stamp);
-    if (!opened)
-        return std::unexpected(opened.error());
-    const QString folder = cleanAbsolute(opened->workingFolder);
+    // A folder just unpacked is loaded from the file's bytes still in memory, with the stamps
+    // its files got as they were written (exactly what reading it back would give), while it
+    // is flushed to disk.
+    const QString folder = cleanAbsolute(workingFolderPath(layout.workingCopiesRoot, absoluteFile));
     ProjectFileRecord record;
     bool misnamed = false;
-    // A folder just unpacked is loaded from the file's bytes still in memory, with the stamps
-    // its files got as they were written: exactly what reading it back would give.
+    std::optional<std::expected<std::unique_ptr<core::Project>, QString>> loaded;
+    const auto loadUnpacked = [&](const UnpackedProjectFile& unpacked) {
+        loaded = loadProject(folder, &record, &misnamed, &unpacked.folder);
+    };
+    auto opened = openProjectFile(absoluteFile, layout.workingCopiesRoot, layout.backupsDir,
+                                  layout.stamp, loadUnpacked);
+    if (!opened)
+        return std::unexpected(opened.error());
     const std::shared_ptr<const UnpackedProjectFile> unpacked = std::move(opened->unpacked);
-    auto loaded = loadProject(folder, &record, &misnamed, unpacked ? &unpacked->folder : nullptr);
     if (!loaded)
-        return std::unexpected(loaded.error());
+        loaded = loadProject(folder, &record, &misnamed);
+    if (!*loaded)
+        return std::unexpected(loaded->error());
     record.recordOtherTextFiles();
     std::unique_ptr<Workspace> workspace(
-        new Workspace(std::move(*loaded), Location{folder, absoluteFile}, std::move(record)));
+        new Workspace(std::move(**loaded), Location{folder, absoluteFile}, std::move(record)));
     workspace->openOutcome_ = opened->outcome;
     workspace->staleBackupPath_ = opened->backupPath;
     workspace->fileSha256_ = opened->fileSha256;

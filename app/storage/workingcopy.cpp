@@ -93,7 +93,8 @@ extractInto(UnpackedProjectFile& file, const QString& projectFilePath, const QSt
     file.folder.bytes = [&file](std::size_t i) {
         return file.reader.fileData(file.members[i].storedName);
     };
-    auto flushing = std::async(std::launch::async, [folder] { return flushUnpackedFolder(folder); });
+    auto flushing =
+        std::async(std::launch::async, [folder] { return flushUnpackedFolder(folder); });
     if (whileFlushing)
         whileFlushing(file);
     return flushing.get();

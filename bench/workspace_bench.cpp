@@ -5,7 +5,7 @@
 // - opening a single project file, the first time (unpacking it) and again (comparing the
 //   working folder with it), against opening the folder and writing its files anew;
 // - saving after one edit, against writing and syncing the files that edit changes (the
-//   object's file and project.json);
+//   object's file and project.json); in a single project file, against packing the folder;
 // - a backup of the project open with one unsaved edit (the archive of the folder with the
 //   edited object's file taken from the open project), against archiving the folder as it is;
 // - the external-change check when nothing changed (what the MCP server runs before every
@@ -226,26 +226,54 @@ ks::core::Document* firstDocument(ks::app::Workspace& workspace)
     return nullptr;
 }
 
-// One document's body edited through the undo stack, then saved.
+// One document's body edited through the undo stack, then saved, round after round.
+void editAndSaveRounds(benchmark::State& state, ks::app::Workspace& workspace)
+{
+    ks::core::Document* changed = firstDocument(workspace);
+    const QString body = changed->body();
+    int round = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        workspace.undoStack().push(std::make_unique<ks::core::SetDocumentBodyCommand>(
+            changed, body + u" Edit %1."_s.arg(++round)));
+        state.ResumeTiming();
+        if (auto error = workspace.save())
+            state.SkipWithError(error->toStdString().c_str());
+    }
+}
+
 void saveAfterOneChange(benchmark::State& state)
 {
     const QString& folder = folderOrSkip(state);
     if (folder.isEmpty())
         return;
-    auto workspace = openOrSkip(state, folder);
-    if (!workspace)
+    if (auto workspace = openOrSkip(state, folder))
+        editAndSaveRounds(state, *workspace);
+}
+
+// The same in a single project file: the working folder is saved, then packed into the file,
+// which must still be the version opened.
+void saveProjectFileAfterOneChange(benchmark::State& state)
+{
+    const BenchProjectFile& project = BenchProjectFile::of(state);
+    if (project.file.isEmpty())
         return;
-    ks::core::Document* changed = firstDocument(*workspace);
-    const QString body = changed->body();
-    int round = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        workspace->undoStack().push(std::make_unique<ks::core::SetDocumentBodyCommand>(
-            changed, body + u" Edit %1."_s.arg(++round)));
-        state.ResumeTiming();
-        if (auto error = workspace->save())
-            state.SkipWithError(error->toStdString().c_str());
-    }
+    if (auto workspace = openOrSkip(state, project.file, project.layout))
+        editAndSaveRounds(state, *workspace);
+    QDir(project.layout.workingCopiesRoot).removeRecursively();
+}
+
+// What packing the file cannot avoid: the folder written into a new file of the same size.
+void saveYardstickPackFolder(benchmark::State& state)
+{
+    const QString& folder = folderOrSkip(state);
+    if (folder.isEmpty())
+        return;
+    const QTemporaryDir scratch;
+    const QString file = QDir(scratch.path()).filePath(u"Packed.kestrine"_s);
+    for (auto _ : state)
+        if (!ks::app::writeProjectFile(folder, file))
+            state.SkipWithError("could not pack the project");
 }
 
 // ---- Backup ----
@@ -431,6 +459,8 @@ BENCHMARK(openProjectFileAgain)->Apply(sizes)->MinTime(2);
 BENCHMARK(openYardstickWriteFiles)->Apply(sizes)->MinTime(2);
 BENCHMARK(saveAfterOneChange)->Apply(sizes)->MinTime(2);
 BENCHMARK(saveYardstickWriteAndSyncTwoFiles)->Apply(sizes)->MinTime(1);
+BENCHMARK(saveProjectFileAfterOneChange)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(saveYardstickPackFolder)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(backupWithOneUnsavedEdit)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(backupYardstickFolderAsItIs)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(noChangeCheckOfAFolder)->Apply(sizes)->MinTime(1);

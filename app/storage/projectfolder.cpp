@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QJsonDocument>
 #include <QSaveFile>
 #include <QScopeGuard>
@@ -132,21 +133,128 @@ struct JsonFile
     QJsonObject object;
 };
 
+// The file's bytes as its JSON object; path names the file in the messages.
+std::variant<JsonFile, QString> jsonFileFrom(std::optional<QByteArray> bytes,
+                                             const QString& path)
+{
+    if (!bytes)
+        return u"Cannot read file: %1"_s.arg(path);
+    auto object = jsonObjectFromBytes(*bytes);
+    if (!object)
+        return u"Invalid JSON in file: %1"_s.arg(path);
+    return JsonFile{std::move(*bytes), std::move(*object)};
+}
+
 // stamp: the stamp the file had before it was read (see ProjectFileRecord::readStamped).
 std::variant<JsonFile, QString> readJsonFile(const QString& path,
                                              std::optional<ProjectFileRecord::Stamp>* stamp = nullptr)
 {
     std::optional<ProjectFileRecord::Stamp> taken;
     auto bytes = ProjectFileRecord::readStamped(path, taken);
-    if (!bytes)
-        return u"Cannot read file: %1"_s.arg(path);
     if (stamp)
         *stamp = taken;
-    auto object = jsonObjectFromBytes(*bytes);
-    if (!object)
-        return u"Invalid JSON in file: %1"_s.arg(path);
-    return JsonFile{std::move(*bytes), std::move(*object)};
+    return jsonFileFrom(std::move(bytes), path);
 }
+
+// Where a load takes the folder's files from: the folder on disk, or the files just written
+// into it. Either way it lists, reads and fails alike, so that the two loads agree.
+class LoadSource
+{
+public:
+    LoadSource(const QString& folder, const WrittenFolder* written)
+        : folder_(folder)
+        , written_(written)
+    {
+        if (!written_)
+            return;
+        index_.reserve(qsizetype(written_->files.size()));
+        for (std::size_t i = 0; i < written_->files.size(); ++i)
+            index_.insert(written_->files[i].path, i);
+    }
+
+    // The ".json" files of a data folder (objects or taxonomy) in name order, as
+    // dataFolderFiles lists them on disk.
+    std::expected<QStringList, QString> dataFiles(const QString& name) const
+    {
+        const QString path = QDir(folder_).filePath(name);
+        if (!written_)
+            return dataFolderFiles(path);
+        // A plain file in the data folder's place is no folder, as on disk.
+        if (index_.contains(name))
+            return std::unexpected(u"Cannot read folder: %1"_s.arg(path));
+        const QString prefix = name + u'/';
+        QStringList names;
+        for (const WrittenFolder::File& file : written_->files) {
+            if (!file.path.startsWith(prefix))
+                continue;
+            const QStringView rest = QStringView(file.path).sliced(prefix.size());
+            if (isDataFileName(rest))
+                names.append(rest.toString());
+        }
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+    // Whether the folder holds anything under the relative path (a file or a folder).
+    bool exists(const QString& relative) const
+    {
+        if (!written_)
+            return QFileInfo::exists(QDir(folder_).filePath(relative));
+        if (index_.contains(relative))
+            return true;
+        const QString prefix = relative + u'/';
+        return std::any_of(written_->files.cbegin(), written_->files.cend(),
+                           [&](const WrittenFolder::File& file) {
+                               return file.path.startsWith(prefix);
+                           });
+    }
+
+    // The file's bytes with the stamp it had before they were read; nothing when it is no
+    // readable file.
+    std::optional<QByteArray> read(const QString& relative,
+                                   std::optional<ProjectFileRecord::Stamp>& stamp) const
+    {
+        stamp.reset();
+        if (!written_)
+            return ProjectFileRecord::readStamped(QDir(folder_).filePath(relative), stamp);
+        const auto found = index_.constFind(relative);
+        if (found == index_.cend())
+            return std::nullopt;
+        auto bytes = written_->bytes(*found);
+        if (bytes)
+            stamp = written_->files[*found].stamp;
+        return bytes;
+    }
+
+    ObjectFileRead readObject(const QString& relative) const
+    {
+        const QString path = QDir(folder_).filePath(relative);
+        if (!written_)
+            return readObjectFile(path);
+        std::optional<ProjectFileRecord::Stamp> stamp;
+        auto bytes = read(relative, stamp);
+        if (!bytes) {
+            ObjectFileRead result;
+            result.error = u"Cannot read file: %1"_s.arg(path);
+            return result;
+        }
+        ObjectFileRead result = objectFromFileBytes(std::move(*bytes), path);
+        result.stamp = stamp;
+        return result;
+    }
+
+    std::variant<JsonFile, QString> readJson(const QString& relative,
+                                             std::optional<ProjectFileRecord::Stamp>& stamp) const
+    {
+        auto bytes = read(relative, stamp);
+        return jsonFileFrom(std::move(bytes), QDir(folder_).filePath(relative));
+    }
+
+private:
+    QString folder_;
+    const WrittenFolder* written_;
+    QHash<QString, std::size_t> index_;
+};
 
 #ifdef Q_OS_WIN
 constexpr Qt::CaseSensitivity pathCase = Qt::CaseInsensitive;
@@ -279,10 +387,11 @@ bool readInOrder(qsizetype count, Read read, Take take)
 }
 
 std::optional<QString> loadObjects(core::Project& project, const QString& folder,
-                                   ProjectFileRecord& record, bool& misnamed)
+                                   const LoadSource& source, ProjectFileRecord& record,
+                                   bool& misnamed)
 {
     const QString objectsPath = objectsFolderPath(folder);
-    const auto names = dataFolderFiles(objectsPath);
+    const auto names = source.dataFiles(objectsName);
     if (!names)
         return names.error();
     const QDir dir(objectsPath);
@@ -293,7 +402,8 @@ std::optional<QString> loadObjects(core::Project& project, const QString& folder
     // would be one file after another.
     std::optional<QString> error;
     readInOrder<ObjectFileRead>(
-        names->size(), [&](qsizetype i) { return readObjectFile(dir.filePath((*names)[i])); },
+        names->size(),
+        [&](qsizetype i) { return source.readObject(objectsName + u'/' + (*names)[i]); },
         [&](qsizetype i, ObjectFileRead read) {
             if (!read.error.isEmpty()) {
                 error = read.error;
@@ -314,10 +424,11 @@ std::optional<QString> loadObjects(core::Project& project, const QString& folder
 }
 
 std::optional<QString> loadTaxonomy(core::Project& project, const QString& folder,
-                                    ProjectFileRecord& record, bool& misnamed)
+                                    const LoadSource& source, ProjectFileRecord& record,
+                                    bool& misnamed)
 {
     const QString taxonomyPath = taxonomyFolderPath(folder);
-    const auto names = dataFolderFiles(taxonomyPath);
+    const auto names = source.dataFiles(taxonomyName);
     if (!names)
         return names.error();
     const QDir dir(taxonomyPath);
@@ -325,7 +436,7 @@ std::optional<QString> loadTaxonomy(core::Project& project, const QString& folde
         const QString path = dir.filePath(name);
         // Stamped before reading: a change made meanwhile shows as a different stamp.
         std::optional<ProjectFileRecord::Stamp> stamp;
-        auto read = readJsonFile(path, &stamp);
+        auto read = source.readJson(taxonomyName + u'/' + name, stamp);
         if (auto* error = std::get_if<QString>(&read))
             return *error;
         const JsonFile& file = std::get<JsonFile>(read);
@@ -339,14 +450,13 @@ std::optional<QString> loadTaxonomy(core::Project& project, const QString& folde
     return std::nullopt;
 }
 
-std::optional<QString> loadSettings(core::Project& project, const QString& folder,
+std::optional<QString> loadSettings(core::Project& project, const LoadSource& source,
                                     ProjectFileRecord& record)
 {
-    const QString path = projectJsonPath(folder);
-    if (!QFileInfo::exists(path))
+    if (!source.exists(projectJsonName))
         return std::nullopt;
     std::optional<ProjectFileRecord::Stamp> stamp;
-    auto read = readJsonFile(path, &stamp);
+    auto read = source.readJson(projectJsonName, stamp);
     if (auto* error = std::get_if<QString>(&read))
         return *error;
     const JsonFile& file = std::get<JsonFile>(read);
@@ -436,18 +546,20 @@ void removeStaleJsonFiles(const QString& folder, const std::set<QString>& keepNa
 }
 
 std::expected<std::unique_ptr<core::Project>, QString>
-loadProject(const QString& folder, ProjectFileRecord* record, bool* misnamed)
+loadProject(const QString& folder, ProjectFileRecord* record, bool* misnamed,
+            const WrittenFolder* written)
 {
     auto project = std::make_unique<core::Project>();
     // Filled aside so that a failed load leaves the caller's record as it was.
     ProjectFileRecord read;
     read.useFolder(folder);
     bool renamed = false;
-    if (auto error = loadObjects(*project, folder, read, renamed))
+    const LoadSource source(folder, written);
+    if (auto error = loadObjects(*project, folder, source, read, renamed))
         return std::unexpected(*error);
-    if (auto error = loadTaxonomy(*project, folder, read, renamed))
+    if (auto error = loadTaxonomy(*project, folder, source, read, renamed))
         return std::unexpected(*error);
-    if (auto error = loadSettings(*project, folder, read))
+    if (auto error = loadSettings(*project, source, read))
         return std::unexpected(*error);
     if (record)
         *record = std::move(read);

@@ -12,6 +12,7 @@
 #include <QString>
 
 #include <expected>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <set>
@@ -51,14 +52,32 @@ std::optional<QString> writeJsonFile(const QString& path, const QJsonObject& obj
 // comparison). A symbolic link is removed as a link; its target is never touched.
 void removeStaleJsonFiles(const QString& folder, const std::set<QString>& keepNames);
 
+// The files of a folder as they were just written into it, for a load that takes their bytes
+// from memory instead of reading the folder back: every file below the folder (relative path
+// with "/" separators, no hidden part) with the stamp it had once written. bytes(i) gives the
+// bytes of files[i], or nothing when they cannot be had; it is called from several threads at
+// once.
+struct WrittenFolder
+{
+    struct File
+    {
+        QString path;
+        ProjectFileRecord::Stamp stamp;
+    };
+    std::vector<File> files;
+    std::function<std::optional<QByteArray>(std::size_t)> bytes;
+};
+
 // Reads objects/ (in name order), taxonomy/ and project.json into a new project; the first
 // problem ends the load with its message. A folder that does not exist, or holds none of the
 // three, loads as an empty project. When a record is given and the load succeeds, the record
 // then describes exactly the project data read; misnamed is set when a file's name is not
-// its object's or category's id (the next full save renames it).
+// its object's or category's id (the next full save renames it). With `written`, the folder's
+// files are taken from it rather than read, and the result is the one reading the folder
+// would give.
 std::expected<std::unique_ptr<core::Project>, QString>
 loadProject(const QString& folder, ProjectFileRecord* record = nullptr,
-            bool* misnamed = nullptr);
+            bool* misnamed = nullptr, const WrittenFolder* written = nullptr);
 
 // Writes every object, every category and project.json, deleting stale object and category
 // files; the first failure ends the save with its message. Refuses to write anything that

@@ -18,12 +18,18 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <cstring>
+#include <functional>
+#include <future>
 #include <limits>
 #include <set>
+#include <thread>
+#include <utility>
 
 #if defined(Q_OS_LINUX)
+#include <cerrno>
 #include <fcntl.h>
 #include <unistd.h>
 #endif
@@ -76,10 +82,16 @@ std::expected<QStringList, QString> filesToPack(const QString& folder)
     return paths;
 }
 
-// Streams the files into the archive one chunk at a time; `writeFailure` is the message
-// for a failing output.
+// Files up to this size are read whole and written with their CRC-32 and sizes known, so the
+// writer never goes back into the archive for them (the same bytes either way).
+constexpr qint64 kReadWholeUpTo = 1024 * 1024;
+
+// Packs the files into the archive, a small file read whole, a larger one streamed a chunk at a
+// time; `writeFailure` is the message for a failing output. memberWritten, when given, is
+// called once each member is complete.
 std::expected<void, QString> packInto(const QString& folder, const QStringList& paths,
-                                      QIODevice& output, const QString& writeFailure)
+                                      QIODevice& output, const QString& writeFailure,
+                                      const std::function<void()>& memberWritten = {})
 {
     const QDir dir(folder);
     // Judged on the files' sizes before a byte is read; the writer's own limit stops a file
@@ -107,8 +119,18 @@ std::expected<void, QString> packInto(const QString& folder, const QStringList& 
         if (!source.open(QIODevice::ReadOnly))
             return std::unexpected(
                 QStringLiteral("Could not read a project file: %1").arg(native(file)));
-        if (const auto status = writer.addFile(path, source); status != ZipWriter::Status::Ok)
+        ZipWriter::Status status = ZipWriter::Status::Ok;
+        if (!source.isSequential() && source.size() <= kReadWholeUpTo) {
+            const QByteArray bytes = source.readAll();
+            status = source.error() == QFileDevice::NoError ? writer.addData(path, bytes)
+                                                            : ZipWriter::Status::InputFailed;
+        } else {
+            status = writer.addFile(path, source);
+        }
+        if (status != ZipWriter::Status::Ok)
             return std::unexpected(failure(status, file));
+        if (memberWritten)
+            memberWritten();
     }
     if (const auto status = writer.finish(); status != ZipWriter::Status::Ok)
         return std::unexpected(failure(status, folder));
@@ -173,16 +195,158 @@ private:
     bool differs_ = false;
 };
 
+// Runs work(i) for every i below count on a few threads, each index once, in rising order of
+// start; after a failure no later index is started. The smallest index whose work failed, or
+// nothing: every index before it was done.
+template <typename Work>
+std::optional<qsizetype> firstFailureOnThreads(qsizetype count, const Work& work)
+{
+    std::atomic<qsizetype> next = 0;
+    std::atomic<qsizetype> failed = count;
+    const auto run = [&] {
+        for (;;) {
+            const qsizetype i = next++;
+            if (i >= count || i > failed.load())
+                return;
+            if (work(i))
+                continue;
+            qsizetype seen = failed.load();
+            while (i < seen && !failed.compare_exchange_weak(seen, i)) {
+            }
+        }
+    };
+    {
+        const unsigned helpers = std::clamp(std::thread::hardware_concurrency(), 1u, 4u) - 1;
+        std::vector<std::jthread> threads;
+        for (unsigned t = 0; t < helpers && qsizetype(t + 1) < count; ++t)
+            threads.emplace_back(run);
+        run();
+    }
+    if (failed.load() < count)
+        return failed.load();
+    return std::nullopt;
+}
+
+// A device that passes an archive being written on to the file and takes the SHA-256 of its
+// bytes as they become final, on a worker thread, so that the file is never read back for
+// it. The archive writer only goes back into the member it is writing (to fill in its CRC-32
+// and sizes), so everything before a member is final once the member is complete (settle).
+// A member too large to be held until then is hashed early; should it be written again
+// afterwards, there is no hash, and the caller reads the file back instead.
+class HashingDevice : public QIODevice
+{
+public:
+    explicit HashingDevice(QIODevice& target)
+        : target_(target)
+    {
+    }
+    ~HashingDevice() override { waitForWorker(); }
+
+    bool isSequential() const override { return false; }
+    qint64 size() const override { return end_; }
+
+    // Everything written so far is final.
+    void settle()
+    {
+        batchSize_ += pending_.size();
+        batch_.push_back(std::exchange(pending_, QByteArray()));
+        hashedTo_ = end_;
+        if (batchSize_ >= kBatch)
+            hashBatch();
+    }
+
+    // The SHA-256 of every byte written, in hexadecimal; nothing when some byte was written
+    // again after it was hashed.
+    std::optional<QString> result()
+    {
+        settle();
+        hashBatch();
+        waitForWorker();
+        if (rewritten_)
+            return std::nullopt;
+        return QString::fromLatin1(hash_.result().toHex());
+    }
+
+protected:
+    qint64 readData(char*, qint64) override { return -1; }
+
+    qint64 writeData(const char* data, qint64 length) override
+    {
+        const qint64 at = pos();
+        if ((target_.pos() != at && !target_.seek(at)) || target_.write(data, length) != length)
+            return -1;
+        if (at < hashedTo_) {
+            rewritten_ = true;
+        } else {
+            const qint64 offset = at - hashedTo_;
+            if (offset > pending_.size())
+                pending_.resize(offset, '\0');
+            const qint64 over = std::min<qint64>(length, pending_.size() - offset);
+            std::memcpy(pending_.data() + offset, data, size_t(over));
+            pending_.append(data + over, length - over);
+        }
+        end_ = std::max(end_, at + length);
+        if (pending_.size() > kMaxPending)
+            settle();
+        return length;
+    }
+
+private:
+    static constexpr qsizetype kBatch = 4 * 1024 * 1024;
+    static constexpr qsizetype kMaxPending = 16 * 1024 * 1024;
+
+    void hashBatch()
+    {
+        if (batch_.empty())
+            return;
+        waitForWorker();
+        worker_ = std::async(std::launch::async, [this, batch = std::move(batch_)] {
+            for (const QByteArray& piece : batch)
+                hash_.addData(piece);
+        });
+        batch_.clear();
+        batchSize_ = 0;
+    }
+
+    void waitForWorker()
+    {
+        if (worker_.valid())
+            worker_.get();
+    }
+
+    QIODevice& target_;
+    QCryptographicHash hash_{QCryptographicHash::Sha256};
+    std::future<void> worker_;
+    QByteArray pending_;            // written since hashedTo_, perhaps still to be written again
+    std::vector<QByteArray> batch_; // final, waiting for the worker
+    qsizetype batchSize_ = 0;
+    qint64 hashedTo_ = 0;
+    qint64 end_ = 0;
+    bool rewritten_ = false;
+};
+
 // Unpacking fills a folder that nothing claims yet: the working copy's marker is written only
 // after the whole folder is on disk, and a folder without it is never taken for a copy of any
 // version of the file. So each member is written plainly and the folder is flushed to disk
-// once at the end, instead of syncing every one of a large project's files on its own.
+// once at the end, instead of syncing every one of a large project's files on its own. The
+// file's stamp once written is handed back.
 #if defined(Q_OS_LINUX)
-bool writeUnpackedFile(const QString& destination, const QByteArray& data)
+bool writeNewFile(const QString& destination, QByteArrayView data)
 {
-    QFile out(destination);
-    return out.open(QIODevice::WriteOnly | QIODevice::NewOnly) && out.write(data) == data.size()
-           && out.flush();
+    const int fd = ::open(QFile::encodeName(destination).constData(),
+                          O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0)
+        return false;
+    qsizetype written = 0;
+    while (written < data.size()) {
+        const ssize_t count = ::write(fd, data.data() + written, size_t(data.size() - written));
+        if (count < 0 && errno == EINTR)
+            continue;
+        if (count <= 0)
+            break;
+        written += count;
+    }
+    return ::close(fd) == 0 && written == data.size();
 }
 
 bool syncUnpackedFolder(const QString& folder)
@@ -196,10 +360,11 @@ bool syncUnpackedFolder(const QString& folder)
 }
 #else
 // Where the file system cannot be flushed at once, each file is synced as it is written.
-bool writeUnpackedFile(const QString& destination, const QByteArray& data)
+bool writeNewFile(const QString& destination, QByteArrayView data)
 {
     QSaveFile out(destination);
-    return out.open(QIODevice::WriteOnly) && out.write(data) == data.size() && out.commit();
+    return out.open(QIODevice::WriteOnly) && out.write(data.data(), data.size()) == data.size()
+           && out.commit();
 }
 
 bool syncUnpackedFolder(const QString&)
@@ -207,6 +372,14 @@ bool syncUnpackedFolder(const QString&)
     return true;
 }
 #endif
+
+std::optional<ProjectFileRecord::Stamp> writeUnpackedFile(const QString& destination,
+                                                          QByteArrayView data)
+{
+    if (!writeNewFile(destination, data))
+        return std::nullopt;
+    return ProjectFileRecord::stampOf(destination);
+}
 
 // The snapshot of the tracked text members (`text`) or of all the others, each member's bytes
 // turned into its value.
@@ -282,7 +455,8 @@ std::expected<void, QString> writeProjectFile(const QString& folder, const QStri
 std::expected<void, QString> writeProjectFileOver(const QString& folder,
                                                   const QString& filePath,
                                                   const QString& expectedSha256,
-                                                  bool* changedOutside, QString* writtenSha256)
+                                                  bool* changedOutside, QString* writtenSha256,
+                                                  std::optional<ProjectFileRecord::Stamp> vouching)
 {
     if (changedOutside)
         *changedOutside = false;
@@ -292,27 +466,35 @@ std::expected<void, QString> writeProjectFileOver(const QString& folder,
     const QString writeFailure =
         QStringLiteral("Could not write the project file: %1").arg(native(filePath));
     std::optional<QString> packFailure;
-    // Of the bytes written, read back from the new file before it is put in place (the
-    // archive writer goes back to fill in sizes, so they are only known once it is done):
-    // once in place, another program may replace it again at any moment.
-    QCryptographicHash written(QCryptographicHash::Sha256);
-    bool hashed = false;
+    // Of the bytes written, taken before the new file is put in place: once in place, another
+    // program may replace it again at any moment. Read back only when they could not be
+    // hashed as they were written.
+    std::optional<QString> written;
     const auto writer = [&](QIODevice& device) {
-        auto packed = packInto(folder, *paths, device, writeFailure);
+        HashingDevice hashing(device);
+        hashing.open(QIODevice::WriteOnly);
+        auto packed = packInto(folder, *paths, hashing, writeFailure, [&] { hashing.settle(); });
         if (!packed) {
             packFailure = packed.error();
             return false;
         }
-        hashed = device.isReadable() && device.seek(0) && written.addData(&device);
+        written = hashing.result();
+        if (!written && device.isReadable() && device.seek(0)) {
+            QCryptographicHash again(QCryptographicHash::Sha256);
+            if (again.addData(&device))
+                written = QString::fromLatin1(again.result().toHex());
+        }
         return true;
     };
-    const auto stillExpected = [&expectedSha256](const QString& onDisk) {
+    const auto stillExpected = [&](const QString& onDisk) {
+        if (vouching && ProjectFileRecord::stampOf(onDisk) == *vouching)
+            return true;
         return fileSha256Hex(onDisk) == expectedSha256;
     };
     switch (replaceFileChecked(filePath, writer, stillExpected)) {
     case ReplaceOutcome::Replaced:
-        if (writtenSha256 && hashed)
-            *writtenSha256 = QString::fromLatin1(written.result().toHex());
+        if (writtenSha256 && written)
+            *writtenSha256 = *written;
         return {};
     case ReplaceOutcome::ChangedOutside:
         if (changedOutside)
@@ -340,9 +522,26 @@ std::expected<void, QString> extractProjectFileBytes(const QByteArray& bytes,
                                                      const QString& filePath,
                                                      const QString& targetFolder)
 {
-    const ZipReader reader(bytes);
+    auto unpacked = unpackProjectFile(ZipReader(bytes), filePath, targetFolder);
+    if (!unpacked)
+        return std::unexpected(unpacked.error());
+    if (auto error = flushUnpackedFolder(targetFolder))
+        return std::unexpected(*error);
+    return {};
+}
 
-    const auto members = bundleMemberPaths(reader);
+std::optional<QString> flushUnpackedFolder(const QString& folder)
+{
+    if (!syncUnpackedFolder(folder))
+        return QStringLiteral("Could not write a project file: %1").arg(native(folder));
+    return std::nullopt;
+}
+
+std::expected<UnpackedMembers, QString> unpackProjectFile(const ZipReader& reader,
+                                                          const QString& filePath,
+                                                          const QString& targetFolder)
+{
+    auto members = bundleMemberPaths(reader);
     if (!members) {
         if (members.error().isEmpty())
             return std::unexpected(invalidFileMessage(filePath));
@@ -356,10 +555,12 @@ std::expected<void, QString> extractProjectFileBytes(const QByteArray& bytes,
         return std::unexpected(invalidFileMessage(filePath));
     // Reading every member once before writing any keeps a damaged archive from leaving a
     // half-unpacked folder behind.
-    for (const BundleMember& member : *members) {
-        if (!reader.fileData(member.storedName))
-            return std::unexpected(invalidFileMessage(filePath));
-    }
+    const qsizetype count = qsizetype(members->size());
+    const auto damaged = firstFailureOnThreads(count, [&](qsizetype i) {
+        return reader.fileData((*members)[std::size_t(i)].storedName).has_value();
+    });
+    if (damaged)
+        return std::unexpected(invalidFileMessage(filePath));
 
     const QDir target(targetFolder);
     if (target.exists()
@@ -370,11 +571,10 @@ std::expected<void, QString> extractProjectFileBytes(const QByteArray& bytes,
         return std::unexpected(
             QStringLiteral("Could not create the folder: %1").arg(native(targetFolder)));
 
+    // The folders first, then the files on a few threads: most of unpacking a large project
+    // is the file system creating its files.
     QSet<QString> madeFolders;
     for (const BundleMember& member : *members) {
-        const auto data = reader.fileData(member.storedName);
-        if (!data)
-            return std::unexpected(invalidFileMessage(filePath));
         const QString destination = target.filePath(member.path);
         const QString parent = QFileInfo(destination).absolutePath();
         if (!madeFolders.contains(parent)) {
@@ -383,14 +583,29 @@ std::expected<void, QString> extractProjectFileBytes(const QByteArray& bytes,
                                            .arg(native(destination)));
             madeFolders.insert(parent);
         }
-        if (!writeUnpackedFile(destination, *data))
-            return std::unexpected(
-                QStringLiteral("Could not write a project file: %1").arg(native(destination)));
     }
-    if (!syncUnpackedFolder(targetFolder))
-        return std::unexpected(
-            QStringLiteral("Could not write a project file: %1").arg(native(targetFolder)));
-    return {};
+    std::vector<ProjectFileRecord::Stamp> stamps(members->size());
+    std::vector<char> unreadable(members->size(), 0);
+    const auto failed = firstFailureOnThreads(count, [&](qsizetype i) {
+        const BundleMember& member = (*members)[std::size_t(i)];
+        const auto data = reader.fileData(member.storedName);
+        if (!data) {
+            unreadable[std::size_t(i)] = 1;
+            return false;
+        }
+        const auto stamp = writeUnpackedFile(target.filePath(member.path), *data);
+        if (stamp)
+            stamps[std::size_t(i)] = *stamp;
+        return stamp.has_value();
+    });
+    if (failed) {
+        if (unreadable[std::size_t(*failed)])
+            return std::unexpected(invalidFileMessage(filePath));
+        return std::unexpected(QStringLiteral("Could not write a project file: %1")
+                                   .arg(native(target.filePath(
+                                       (*members)[std::size_t(*failed)].path))));
+    }
+    return UnpackedMembers{std::move(*members), std::move(stamps)};
 }
 
 QString projectFileNotOpenedMessage(const QString& filePath, const QString& reason)

@@ -3,6 +3,7 @@
 // members stored uncompressed and sorted by path. The file is never edited in place: it is
 // unpacked into a working folder and packed again on save.
 
+#include "app/storage/filerecord.h"
 #include "app/storage/zipreader.h"
 
 #include <QByteArray>
@@ -47,13 +48,14 @@ std::expected<QByteArray, QString> packProjectFolder(const QString& folder);
 std::expected<void, QString> writeProjectFile(const QString& folder, const QString& filePath);
 // The same over a file that must still be the version whose SHA-256 is given, checked as the
 // packed file is put in place (checkedreplace.h): a file another program wrote or deleted
-// meanwhile is left as it is, with changedOutside set. writtenSha256 receives the SHA-256 of
-// the bytes written.
-std::expected<void, QString> writeProjectFileOver(const QString& folder,
-                                                  const QString& filePath,
-                                                  const QString& expectedSha256,
-                                                  bool* changedOutside,
-                                                  QString* writtenSha256 = nullptr);
+// meanwhile is left as it is, with changedOutside set. A file that still has the vouching
+// stamp (one old enough that no write can have left it unchanged) is that version without
+// being read. writtenSha256 receives the SHA-256 of the bytes written, taken as they are
+// written.
+std::expected<void, QString> writeProjectFileOver(
+    const QString& folder, const QString& filePath, const QString& expectedSha256,
+    bool* changedOutside, QString* writtenSha256 = nullptr,
+    std::optional<ProjectFileRecord::Stamp> vouching = std::nullopt);
 
 // Unpacks the file into the target folder, which must be empty apart from hidden entries.
 // Every member name and every member's data is checked before anything is written: an
@@ -67,6 +69,23 @@ std::expected<void, QString> extractProjectFile(const QString& filePath,
 std::expected<void, QString> extractProjectFileBytes(const QByteArray& bytes,
                                                      const QString& filePath,
                                                      const QString& targetFolder);
+
+// The members of a project file as unpacked into a folder, and the stamp each one's file had
+// once written, in the same order.
+struct UnpackedMembers
+{
+    std::vector<BundleMember> members;
+    std::vector<ProjectFileRecord::Stamp> stamps;
+};
+// The same as extractProjectFileBytes over the archive's reader, handing back what it wrote,
+// except that the files may not be on the disk itself yet: flushUnpackedFolder must follow
+// before anything claims the folder.
+std::expected<UnpackedMembers, QString> unpackProjectFile(const ZipReader& reader,
+                                                          const QString& filePath,
+                                                          const QString& targetFolder);
+// Makes sure what was unpacked into the folder is on the disk itself; the failure's message
+// otherwise.
+std::optional<QString> flushUnpackedFolder(const QString& folder);
 
 // "The project file <path> was not opened: <reason>.", for a reason such as the one
 // bundleMemberPaths gives for an archive that would unpack to more than a project holds.

@@ -77,16 +77,36 @@ WorkingCopyOutcome chooseOutcome(FolderState state, bool markerMatches)
     return WorkingCopyOutcome::Replaced;
 }
 
-std::optional<QString> extractInto(const QByteArray& bytes, const QString& projectFilePath,
-                                   const QString& folder)
+// Unpacks the file into the folder and keeps what was written beside it; the caller is
+// handed it while the folder is flushed to disk.
+std::optional<QString>
+extractInto(UnpackedProjectFile& file, const QString& projectFilePath, const QString& folder,
+            const std::function<void(const UnpackedProjectFile&)>& whileFlushing)
 {
-    auto extracted = extractProjectFileBytes(bytes, projectFilePath, folder);
-    if (!extracted)
-        return extracted.error();
-    return std::nullopt;
+    auto unpacked = unpackProjectFile(file.reader, projectFilePath, folder);
+    if (!unpacked)
+        return unpacked.error();
+    file.members = std::move(unpacked->members);
+    file.folder.files.reserve(file.members.size());
+    for (std::size_t i = 0; i < file.members.size(); ++i)
+        file.folder.files.push_back({file.members[i].path, unpacked->stamps[i]});
+    file.folder.bytes = [&file](std::size_t i) {
+        return file.reader.fileData(file.members[i].storedName);
+    };
+    auto flushing =
+        std::async(std::launch::async, [folder] { return flushUnpackedFolder(folder); });
+    if (whileFlushing)
+        whileFlushing(file);
+    return flushing.get();
 }
 
 } // namespace
+
+UnpackedProjectFile::UnpackedProjectFile(const QString& projectFilePath)
+    : file(projectFilePath, kMaxProjectFileSize)
+    , reader(file.bytes())
+{
+}
 
 QString workingCopySlug(const QString& baseName)
 {
@@ -160,21 +180,22 @@ bool writeFileAtomically(const QString& path, const QByteArray& bytes)
     return file.commit();
 }
 
-std::expected<OpenedWorkingCopy, QString> openProjectFile(const QString& projectFilePath,
-                                                          const QString& workingCopiesRoot,
-                                                          const QString& backupsFolder,
-                                                          const QString& stamp)
+std::expected<OpenedWorkingCopy, QString>
+openProjectFile(const QString& projectFilePath, const QString& workingCopiesRoot,
+                const QString& backupsFolder, const QString& stamp,
+                const std::function<void(const UnpackedProjectFile&)>& whileFlushing)
 {
     const QString folder = workingFolderPath(workingCopiesRoot, projectFilePath);
     // Mapped, not copied. Kept until the file's hash is taken, which runs beside the folder's
-    // comparison with the file or its unpacking: each of them reads all of it.
-    auto file = std::make_unique<const MappedFile>(projectFilePath, kMaxProjectFileSize);
-    if (auto problem = projectFileReadProblem(*file, projectFilePath))
+    // comparison with the file or its unpacking: each of them reads all of it. A folder
+    // unpacked afresh is loaded from it too.
+    auto file = std::make_shared<UnpackedProjectFile>(projectFilePath);
+    if (auto problem = projectFileReadProblem(file->file, projectFilePath))
         return std::unexpected(*problem);
     {
         // An archive that would unpack to more than a project holds says so, rather than
         // passing for a damaged one.
-        const ZipReader reader(file->bytes());
+        const ZipReader& reader = file->reader;
         const auto members = bundleMemberPaths(reader);
         if (!members && !members.error().isEmpty())
             return std::unexpected(projectFileNotOpenedMessage(projectFilePath, members.error()));
@@ -189,8 +210,8 @@ std::expected<OpenedWorkingCopy, QString> openProjectFile(const QString& project
                 u"Not a valid Kestrine project file: %1"_s.arg(native(projectFilePath)));
     }
     auto hashing = std::async(std::launch::async,
-                              [mapped = file.get()] { return sha256Hex(mapped->bytes()); });
-    const FolderState state = compareFolder(folder, file->bytes());
+                              [mapped = &file->file] { return sha256Hex(mapped->bytes()); });
+    const FolderState state = compareFolder(folder, file->file.bytes());
     // Only a folder that differs from the file needs the hash to choose what to do.
     QString fileSha;
     if (state == FolderState::Different)
@@ -198,7 +219,7 @@ std::expected<OpenedWorkingCopy, QString> openProjectFile(const QString& project
     const auto marker = readWorkingCopyMarker(folder);
     const bool markerMatches = marker && marker->bundleSha256 == fileSha;
 
-    OpenedWorkingCopy opened{folder, chooseOutcome(state, markerMatches), {}, fileSha};
+    OpenedWorkingCopy opened{folder, chooseOutcome(state, markerMatches), {}, fileSha, {}};
     // Until the folder holds the whole file again, no marker may claim it is in step with any
     // version of the file: a half-unpacked folder would otherwise be "restored" over it.
     const auto clearMarker = [&]() -> std::optional<QString> {
@@ -212,8 +233,9 @@ std::expected<OpenedWorkingCopy, QString> openProjectFile(const QString& project
     case WorkingCopyOutcome::Extracted:
         if (auto error = clearMarker())
             return std::unexpected(*error);
-        if (auto error = extractInto(file->bytes(), projectFilePath, folder))
+        if (auto error = extractInto(*file, projectFilePath, folder, whileFlushing))
             return std::unexpected(*error);
+        opened.unpacked = file;
         break;
     case WorkingCopyOutcome::Reused:
         break;
@@ -245,8 +267,9 @@ std::expected<OpenedWorkingCopy, QString> openProjectFile(const QString& project
         if (QFileInfo::exists(folder) && !QDir(folder).removeRecursively())
             return std::unexpected(
                 u"Could not clear the stale working copy: %1"_s.arg(native(folder)));
-        if (auto error = extractInto(file->bytes(), projectFilePath, folder))
+        if (auto error = extractInto(*file, projectFilePath, folder, whileFlushing))
             return std::unexpected(*error);
+        opened.unpacked = file;
         break;
     }
     }
@@ -258,10 +281,10 @@ std::expected<OpenedWorkingCopy, QString> openProjectFile(const QString& project
     return opened;
 }
 
-std::expected<QString, QString> saveProjectFileWithHash(const QString& workingFolder,
-                                                        const QString& projectFilePath,
-                                                        const QString& expectedSha256,
-                                                        bool* changedOutside)
+std::expected<QString, QString>
+saveProjectFileWithHash(const QString& workingFolder, const QString& projectFilePath,
+                        const QString& expectedSha256, bool* changedOutside,
+                        std::optional<ProjectFileRecord::Stamp> vouching)
 {
     if (changedOutside)
         *changedOutside = false;
@@ -269,7 +292,7 @@ std::expected<QString, QString> saveProjectFileWithHash(const QString& workingFo
     auto written = expectedSha256.isEmpty()
                        ? writeProjectFile(workingFolder, projectFilePath)
                        : writeProjectFileOver(workingFolder, projectFilePath, expectedSha256,
-                                              changedOutside, &writtenSha);
+                                              changedOutside, &writtenSha, vouching);
     if (!written)
         return std::unexpected(written.error());
     if (!writtenSha.isEmpty()) {

@@ -6,11 +6,19 @@
 // was last in step with, so that a later opening can tell a faithful copy from one holding
 // edits that never reached the file, and from one that went stale because the file changed.
 
+#include "app/storage/mappedfile.h"
+#include "app/storage/projectfolder.h"
+#include "app/storage/singlefile.h"
+#include "app/storage/zipreader.h"
+
 #include <QString>
 
 #include <cstdint>
 #include <expected>
+#include <functional>
+#include <memory>
 #include <optional>
+#include <vector>
 
 namespace ks::app {
 
@@ -30,6 +38,23 @@ struct WorkingCopyMarker
     QString bundleSha256; // the file version the folder was last in step with
 };
 
+// A project file as an opening read it (mapped, not copied), and once it is unpacked into the
+// working folder, what was written there: the folder can then be loaded from the file's bytes
+// in memory instead of being read back.
+struct UnpackedProjectFile
+{
+    explicit UnpackedProjectFile(const QString& projectFilePath);
+    UnpackedProjectFile(const UnpackedProjectFile&) = delete;
+    UnpackedProjectFile& operator=(const UnpackedProjectFile&) = delete;
+
+    MappedFile file;
+    ZipReader reader; // over the file's bytes
+    // Filled once the file is unpacked: the members written and the folder's files as
+    // written, whose bytes come from the reader.
+    std::vector<BundleMember> members;
+    WrittenFolder folder;
+};
+
 struct OpenedWorkingCopy
 {
     QString workingFolder;
@@ -38,6 +63,9 @@ struct OpenedWorkingCopy
     QString backupPath;
     // The SHA-256 of the project file as the folder now matches it.
     QString fileSha256;
+    // Where the folder was unpacked afresh (Extracted, Replaced): the file it was unpacked
+    // from and what was written; nothing otherwise.
+    std::shared_ptr<const UnpackedProjectFile> unpacked;
 };
 
 // The working folder of a project file under the root: "<slug>-<12 hex digits>", the digits
@@ -65,11 +93,12 @@ bool writeFileAtomically(const QString& path, const QByteArray& bytes);
 // Prepares the working folder of the project file (see WorkingCopyOutcome) and returns it,
 // or a message. A stale folder is archived into backupsFolder, named after the file and the
 // stamp, keeping 15 such backups; it is never deleted when it held files and no backup of
-// them could be written.
-std::expected<OpenedWorkingCopy, QString> openProjectFile(const QString& projectFilePath,
-                                                          const QString& workingCopiesRoot,
-                                                          const QString& backupsFolder,
-                                                          const QString& stamp);
+// them could be written. Where the folder is unpacked afresh, whileFlushing is called with
+// what was unpacked while the folder is flushed to disk, before the marker is written.
+std::expected<OpenedWorkingCopy, QString>
+openProjectFile(const QString& projectFilePath, const QString& workingCopiesRoot,
+                const QString& backupsFolder, const QString& stamp,
+                const std::function<void(const UnpackedProjectFile&)>& whileFlushing = {});
 
 // Packs the working folder into the project file and records the new version in the marker.
 std::optional<QString> saveProjectFile(const QString& workingFolder,
@@ -78,10 +107,11 @@ std::optional<QString> saveProjectFile(const QString& workingFolder,
 // back, in which case the marker is left alone).
 // With an expected SHA-256, the file must still be that version as it is replaced; one that
 // another program changed meanwhile is left as it is, changedOutside is set and the marker
-// is left alone.
-std::expected<QString, QString> saveProjectFileWithHash(const QString& workingFolder,
-                                                        const QString& projectFilePath,
-                                                        const QString& expectedSha256 = {},
-                                                        bool* changedOutside = nullptr);
+// is left alone. A file that still has the vouching stamp is taken for that version without
+// being read (see writeProjectFileOver).
+std::expected<QString, QString>
+saveProjectFileWithHash(const QString& workingFolder, const QString& projectFilePath,
+                        const QString& expectedSha256 = {}, bool* changedOutside = nullptr,
+                        std::optional<ProjectFileRecord::Stamp> vouching = std::nullopt);
 
 } // namespace ks::app

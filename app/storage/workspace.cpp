@@ -198,19 +198,28 @@ Workspace::openWithLayout(const QString& path, const WorkingCopyLayout& givenLay
     removeStaleSaveTemporaries(absoluteFile);
     const std::int64_t takenAt = clockNow();
     const auto stampBefore = ProjectFileRecord::stampOf(absoluteFile);
-    auto opened = openProjectFile(absoluteFile, layout.workingCopiesRoot, layout.backupsDir,
-                                  layout.stamp);
-    if (!opened)
-        return std::unexpected(opened.error());
-    const QString folder = cleanAbsolute(opened->workingFolder);
+    // A folder just unpacked is loaded from the file's bytes still in memory, with the stamps
+    // its files got as they were written (exactly what reading it back would give), while it
+    // is flushed to disk.
+    const QString folder = cleanAbsolute(workingFolderPath(layout.workingCopiesRoot, absoluteFile));
     ProjectFileRecord record;
     bool misnamed = false;
-    auto loaded = loadProject(folder, &record, &misnamed);
+    std::optional<std::expected<std::unique_ptr<core::Project>, QString>> loaded;
+    const auto loadUnpacked = [&](const UnpackedProjectFile& unpacked) {
+        loaded = loadProject(folder, &record, &misnamed, &unpacked.folder);
+    };
+    auto opened = openProjectFile(absoluteFile, layout.workingCopiesRoot, layout.backupsDir,
+                                  layout.stamp, loadUnpacked);
+    if (!opened)
+        return std::unexpected(opened.error());
+    const std::shared_ptr<const UnpackedProjectFile> unpacked = std::move(opened->unpacked);
     if (!loaded)
-        return std::unexpected(loaded.error());
+        loaded = loadProject(folder, &record, &misnamed);
+    if (!*loaded)
+        return std::unexpected(loaded->error());
     record.recordOtherTextFiles();
     std::unique_ptr<Workspace> workspace(
-        new Workspace(std::move(*loaded), Location{folder, absoluteFile}, std::move(record)));
+        new Workspace(std::move(**loaded), Location{folder, absoluteFile}, std::move(record)));
     workspace->openOutcome_ = opened->outcome;
     workspace->staleBackupPath_ = opened->backupPath;
     workspace->fileSha256_ = opened->fileSha256;
@@ -230,9 +239,15 @@ Workspace::openWithLayout(const QString& path, const WorkingCopyLayout& givenLay
     // The members as the working folder holds them, read from the file only while its stamp
     // vouches that it is still the version the folder was prepared from.
     if (workspace->fileStampSettled()) {
-        const MappedFile file(absoluteFile, kMaxProjectFileSize);
-        if (file.isOk() && ProjectFileRecord::stampOf(absoluteFile) == workspace->fileStamp_)
-            workspace->recordFileMembers(file.bytes());
+        if (unpacked) {
+            // The very version unpacked, already indexed.
+            if (ProjectFileRecord::stampOf(absoluteFile) == workspace->fileStamp_)
+                workspace->fileMembers_ = BundleMemberSums::of(unpacked->reader, unpacked->members);
+        } else {
+            const MappedFile file(absoluteFile, kMaxProjectFileSize);
+            if (file.isOk() && ProjectFileRecord::stampOf(absoluteFile) == workspace->fileStamp_)
+                workspace->recordFileMembers(file.bytes());
+        }
     }
     return workspace;
 }
@@ -344,12 +359,19 @@ bool Workspace::projectFileChanged() const
     // stamp: while that can still be so, only its bytes tell.
     if (fileStampSettled() || fileSha256_.isEmpty())
         return false;
+    // Bytes read once the clock has left the file's tick, under a stamp unchanged before and
+    // after, settle it: any later write leaves another stamp, so the next check needs no read.
+    const std::int64_t readAt = clockNow();
     QFile file(projectFilePath_);
     if (!file.open(QIODevice::ReadOnly))
         return true;
     QCryptographicHash hash(QCryptographicHash::Sha256);
     hash.addData(&file);
-    return QString::fromLatin1(hash.result().toHex()) != fileSha256_;
+    if (QString::fromLatin1(hash.result().toHex()) != fileSha256_)
+        return true;
+    if (ProjectFileRecord::stampOf(projectFilePath_) == fileStamp_)
+        fileStampTakenAt_ = std::max(fileStampTakenAt_, readAt);
+    return false;
 }
 
 bool Workspace::fileStampSettled() const
@@ -741,9 +763,11 @@ std::optional<QString> Workspace::saveTo(const QString& givenFolder,
     QString fileSha;
     if (!projectFile.isEmpty()) {
         bool changedOutside = false;
-        auto packed = saveProjectFileWithHash(folder, projectFile,
-                                              inPlace ? fileSha256_ : QString(),
-                                              &changedOutside);
+        // The stamp that let the check above pass without reading the file vouches for it
+        // again as it is replaced, unless it changed meanwhile.
+        auto packed = saveProjectFileWithHash(
+            folder, projectFile, inPlace ? fileSha256_ : QString(), &changedOutside,
+            inPlace && fileStampSettled() ? fileStamp_ : std::nullopt);
         if (!packed) {
             if (!changedOutside)
                 return packed.error();

@@ -290,9 +290,9 @@ private:
     QString staleBackupPath_;
     // The project file's stamp at the last open, save or reload, when it was taken, and its
     // SHA-256: a file whose stamp changed but whose bytes did not holds nothing a save could
-    // overwrite.
+    // overwrite. The moment moves on when a check finds the bytes unchanged after it.
     std::optional<ProjectFileRecord::Stamp> fileStamp_;
-    std::int64_t fileStampTakenAt_ = 0;
+    mutable std::int64_t fileStampTakenAt_ = 0;
     QString fileSha256_;
     // The project file's members as the working folder holds them, for telling which ones
     // another program changed; nothing when they are not known for certain (a change is then

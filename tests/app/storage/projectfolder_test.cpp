@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <set>
 #include <vector>
@@ -68,6 +69,26 @@ std::unique_ptr<core::Project> load(const QString& folder, ProjectFileRecord* re
     auto loaded = loadProject(folder, record);
     EXPECT_TRUE(loaded.has_value()) << (loaded ? "" : loaded.error().toStdString());
     return loaded ? std::move(*loaded) : std::make_unique<core::Project>();
+}
+
+// The folder's files as unpacking a project file would hand them over after writing them:
+// paths with a hidden part left out, each with its stamp on disk and its bytes from memory.
+WrittenFolder writtenFolderOf(const QString& folder)
+{
+    WrittenFolder written;
+    auto contents = std::make_shared<std::vector<QByteArray>>();
+    for (const auto& [path, bytes] : filesBelow(folder)) {
+        const QStringList parts = path.split(u'/');
+        if (std::any_of(parts.cbegin(), parts.cend(),
+                        [](const QString& part) { return part.startsWith(u'.'); }))
+            continue;
+        const auto stamp = ProjectFileRecord::stampOf(QDir(folder).filePath(path));
+        EXPECT_TRUE(stamp.has_value()) << path.toStdString();
+        written.files.push_back({path, stamp.value_or(ProjectFileRecord::Stamp{})});
+        contents->push_back(bytes);
+    }
+    written.bytes = [contents](std::size_t i) { return std::optional((*contents)[i]); };
+    return written;
 }
 
 QByteArray objectFile(const QString& id, const QString& type, const QString& extra = {})
@@ -133,9 +154,14 @@ TEST_P(ProjectFolderLoadFailureTest, EndsWithTheMessage)
     test::TempDir dir;
     for (const auto& [path, bytes] : c.files)
         ASSERT_TRUE(dir.write(path, bytes));
-    const auto loaded = loadProject(dir.path());
-    ASSERT_FALSE(loaded.has_value());
-    EXPECT_EQ(loaded.error(), c.message.arg(dir.filePath(c.files.front().first)));
+    // Read from the folder, or taken from memory as the files were just written.
+    const WrittenFolder written = writtenFolderOf(dir.path());
+    for (const WrittenFolder* from : {static_cast<const WrittenFolder*>(nullptr), &written}) {
+        SCOPED_TRACE(from ? "from memory" : "from disk");
+        const auto loaded = loadProject(dir.path(), nullptr, nullptr, from);
+        ASSERT_FALSE(loaded.has_value());
+        EXPECT_EQ(loaded.error(), c.message.arg(dir.filePath(c.files.front().first)));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -226,6 +252,83 @@ TEST(ProjectFolderTest, ManyFilesLoadAsIfReadOneAfterAnother)
                                       ? u"Duplicate object id %1 in %2"_s.arg(idOf(c.reported - 1),
                                                                                path)
                                       : u"Invalid JSON in file: %1"_s.arg(path));
+    }
+}
+
+// A folder just unpacked is loaded from the bytes written rather than read back: the project,
+// the names found wanting and the record the change checks and saves rely on must be what
+// reading the folder gives.
+TEST(ProjectFolderTest, AFolderJustWrittenLoadsAsReadingItBack)
+{
+    struct Case
+    {
+        const char* name;
+        QString copyOf; // a folder to start from
+        std::vector<std::pair<QString, QByteArray>> files;
+    };
+    const std::vector<Case> cases = {
+        {"the fixture project", fixtureFolder(), {}},
+        {"files named other than their ids",
+         {},
+         {{u"objects/first.json"_s, objectFile(idA, u"entity"_s)},
+          {u"taxonomy/c.json"_s, category},
+          {u"project.json"_s, "{}"}}},
+        {"files the load passes over",
+         fixtureFolder(),
+         {{u"objects/UPPER.JSON"_s, objectFile(idB, u"entity"_s)},
+          {u"objects/.hidden.json"_s, "not read"},
+          {u"objects/nested/deeper.json"_s, "not read"},
+          {u"objects/notes.md"_s, "# notes"},
+          {u"taxonomy/readme.txt"_s, "text"},
+          {u"notes/plot.md"_s, "plot"},
+          {u".git/config"_s, "x"}}},
+        {"no project.json", {}, {{u"objects/x.json"_s, objectFile(idA, u"source"_s)}}},
+        {"no data at all", {}, {{u"notes.txt"_s, "only notes"}}},
+        {"objects is a file", {}, {{u"objects"_s, "plain"}, {u"project.json"_s, "{}"}}},
+        {"taxonomy is a file", {}, {{u"taxonomy"_s, "plain"}, {u"project.json"_s, "{}"}}},
+        {"project.json is a folder", {}, {{u"project.json/inside.json"_s, "{}"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::TempDir dir;
+        if (!c.copyOf.isEmpty()) {
+            for (const auto& [path, bytes] : filesBelow(c.copyOf))
+                ASSERT_TRUE(dir.write(path, bytes));
+        }
+        for (const auto& [path, bytes] : c.files)
+            ASSERT_TRUE(dir.write(path, bytes));
+        const WrittenFolder written = writtenFolderOf(dir.path());
+
+        ProjectFileRecord readRecord;
+        ProjectFileRecord writtenRecord;
+        bool readMisnamed = false;
+        bool writtenMisnamed = false;
+        const auto read = loadProject(dir.path(), &readRecord, &readMisnamed);
+        const auto fromMemory = loadProject(dir.path(), &writtenRecord, &writtenMisnamed, &written);
+        ASSERT_EQ(read.has_value(), fromMemory.has_value());
+        if (!read) {
+            EXPECT_EQ(fromMemory.error(), read.error());
+            continue;
+        }
+        EXPECT_EQ(wholeProject(**fromMemory), wholeProject(**read));
+        EXPECT_EQ(writtenMisnamed, readMisnamed);
+        // As an opening goes on: the other text files are read from disk either way.
+        readRecord.recordOtherTextFiles();
+        writtenRecord.recordOtherTextFiles();
+        QStringList paths = writtenRecord.paths();
+        paths.sort();
+        QStringList expectedPaths = readRecord.paths();
+        expectedPaths.sort();
+        EXPECT_EQ(paths, expectedPaths);
+        // Both records hold the same bytes with stamps that vouch for the files on disk.
+        const auto onDisk = filesBelow(dir.path());
+        for (const QString& path : std::as_const(paths)) {
+            SCOPED_TRACE(path.toStdString());
+            EXPECT_TRUE(writtenRecord.holds(path, onDisk.at(path)));
+            EXPECT_TRUE(writtenRecord.safeToReplace(path, dir.filePath(path)));
+            EXPECT_EQ(writtenRecord.recordedBytes(path), readRecord.recordedBytes(path));
+        }
+        EXPECT_TRUE(writtenRecord.walkForChanges().isEmpty());
     }
 }
 

@@ -512,6 +512,107 @@ TEST(SingleFile, CleansMemberNames)
     }
 }
 
+// Packing over a file hands back the SHA-256 of what it wrote, taken as it was written where
+// the archive writer never went back over bytes already hashed, and read back from the new file
+// where it did (a member too large to hold until its header is filled in). Either way it is the
+// hash of the file now on disk, whose bytes are the archive of the folder.
+TEST(SingleFile, PackingOverAFileHashesWhatItWrote)
+{
+    struct Case
+    {
+        const char* name;
+        qsizetype largeFile; // bytes of one more file; 0 for none
+    };
+    const Case cases[] = {
+        {"small files only", 0},
+        {"a file streamed and held until its header is filled in", 3 * 1024 * 1024},
+        {"a file too large to hold, read back", 20 * 1024 * 1024},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ks::test::TempDir dir;
+        std::vector<ks::app::ZipEntry> entries{
+            {"objects/a.json", "{\"a\": 1}\n"},
+            {"objects/b.json", QByteArray(5000, 'b')},
+            {"project.json", "{}\n"},
+        };
+        if (c.largeFile > 0) {
+            QByteArray large(c.largeFile, Qt::Uninitialized);
+            for (qsizetype i = 0; i < large.size(); ++i)
+                large[i] = char(i * 7919 % 251);
+            entries.insert(entries.begin(), {"assets/map.png", large});
+        }
+        for (const auto& entry : entries)
+            ASSERT_TRUE(dir.write("p/" + entry.name, entry.data));
+        ASSERT_TRUE(dir.write("novel.kestrine", "the version opened"));
+        const QString file = dir.filePath("novel.kestrine");
+
+        bool changedOutside = true;
+        QString written;
+        const auto packed = ks::app::writeProjectFileOver(
+            dir.filePath("p"), file, ks::app::sha256Hex("the version opened"), &changedOutside,
+            &written);
+        ASSERT_TRUE(packed.has_value()) << packed.error().toStdString();
+        EXPECT_FALSE(changedOutside);
+        const auto expected = ks::app::writeZip(entries);
+        ASSERT_TRUE(expected.has_value());
+        EXPECT_TRUE(dir.read("novel.kestrine") == *expected);
+        EXPECT_EQ(written, ks::app::sha256Hex(*expected));
+    }
+}
+
+// The file packed over must still be the version expected: a stamp the caller vouches for
+// spares reading it, but a file with another stamp is judged by its bytes, and one that is not
+// the version expected is left as the other program made it.
+TEST(SingleFile, PackingOverAFileOnlyReplacesTheVersionExpected)
+{
+    struct Case
+    {
+        const char* name;
+        bool vouch;         // the stamp of the version opened is handed over
+        const char* onDisk; // what another program wrote since; nullptr for nothing
+        bool expectedHash;  // the expected hash is the one of the version opened
+        bool replaced;
+    };
+    const Case cases[] = {
+        {"the stamp vouches for the file", true, nullptr, true, true},
+        {"the stamp vouches, whatever hash is given", true, nullptr, false, true},
+        {"rewritten by another program", true, "their version", true, false},
+        {"rewritten with the same bytes", true, "the version opened", true, true},
+        {"no stamp, the bytes are the version", false, nullptr, true, true},
+        {"no stamp, the bytes are another version", false, nullptr, false, false},
+        {"no stamp, rewritten by another program", false, "their version", true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ks::test::TempDir dir;
+        ASSERT_TRUE(dir.write("p/project.json", "{}\n"));
+        ASSERT_TRUE(dir.write("novel.kestrine", "the version opened"));
+        const QString file = dir.filePath("novel.kestrine");
+        const auto opened = ks::app::ProjectFileRecord::stampOf(file);
+        ASSERT_TRUE(opened.has_value());
+        if (c.onDisk) {
+            // Saved the usual way, as a new file put in place: always a new stamp.
+            ASSERT_TRUE(dir.write("theirs.tmp", c.onDisk));
+            ASSERT_TRUE(::rename(QFile::encodeName(dir.filePath("theirs.tmp")).constData(),
+                                 QFile::encodeName(file).constData())
+                        == 0);
+        }
+        const QByteArray before = dir.read("novel.kestrine");
+        bool changedOutside = false;
+        const auto packed = ks::app::writeProjectFileOver(
+            dir.filePath("p"), file,
+            ks::app::sha256Hex(c.expectedHash ? "the version opened" : "another version"),
+            &changedOutside, nullptr, c.vouch ? opened : std::nullopt);
+        EXPECT_EQ(packed.has_value(), c.replaced);
+        EXPECT_EQ(changedOutside, !c.replaced);
+        if (c.replaced)
+            EXPECT_TRUE(ks::app::ZipReader(dir.read("novel.kestrine")).isValid());
+        else
+            EXPECT_EQ(dir.read("novel.kestrine"), before);
+    }
+}
+
 TEST(SingleFile, Sha256Hex)
 {
     EXPECT_EQ(ks::app::sha256Hex("abc"),

@@ -376,6 +376,54 @@ TEST_F(OpenProjectFileTest, AHalfUnpackedFolderIsNeverRestoredOverTheFile)
     EXPECT_EQ(fileBytes(), *zip) << "the half-unpacked folder must not reach the file";
 }
 
+// A folder unpacked afresh is handed over, for loading from memory, while it is flushed to
+// disk: every file is in place by then, no marker claims the folder yet, and what is handed
+// over is what the folder holds. A folder that is reused is loaded from disk as before.
+TEST_F(OpenProjectFileTest, WhatWasUnpackedIsHandedOverBeforeTheMarker)
+{
+    struct Case
+    {
+        const char* name;
+        const char* folderEdit; // written into the folder before opening; nullptr for none
+        bool fileChanges;       // the file is replaced elsewhere before opening
+        WorkingCopyOutcome outcome;
+    };
+    const Case cases[] = {
+        {"the first opening", nullptr, false, WorkingCopyOutcome::Extracted},
+        {"a folder still in step", nullptr, false, WorkingCopyOutcome::Reused},
+        {"a stale folder", "mine", true, WorkingCopyOutcome::Replaced},
+    };
+    writeFile(file_, u"one"_s);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.fileChanges)
+            writeFile(file_, u"theirs"_s);
+        if (c.folderEdit)
+            editFolder(QString::fromUtf8(c.folderEdit));
+        int calls = 0;
+        const auto opened = openProjectFile(
+            file_, root_, backups_, u"20240102-030405006"_s,
+            [&](const UnpackedProjectFile& unpacked) {
+                ++calls;
+                EXPECT_FALSE(readWorkingCopyMarker(folder_).has_value());
+                ASSERT_EQ(unpacked.folder.files.size(), 2u);
+                for (std::size_t i = 0; i < unpacked.folder.files.size(); ++i) {
+                    const QString& path = unpacked.folder.files[i].path;
+                    SCOPED_TRACE(path.toStdString());
+                    EXPECT_EQ(unpacked.folder.bytes(i), std::optional(folderFile(path)));
+                    EXPECT_EQ(std::optional(unpacked.folder.files[i].stamp),
+                              ProjectFileRecord::stampOf(QDir(folder_).filePath(path)));
+                }
+            });
+        ASSERT_TRUE(opened.has_value()) << opened.error().toStdString();
+        EXPECT_EQ(opened->outcome, c.outcome);
+        const bool unpacked = c.outcome != WorkingCopyOutcome::Reused;
+        EXPECT_EQ(calls, unpacked ? 1 : 0);
+        EXPECT_EQ(opened->unpacked != nullptr, unpacked);
+        EXPECT_EQ(markerHash(), sha256Hex(fileBytes()));
+    }
+}
+
 TEST_F(OpenProjectFileTest, AStaleFolderIsKeptWhenItCannotBeBackedUp)
 {
     writeFile(file_, u"one"_s);

@@ -39,6 +39,7 @@
 #include "desktop/mainwindow/externalchangescontroller.h"
 #include "desktop/mainwindow/lifecyclecontroller.h"
 #include "desktop/mainwindow/mainwindow.h"
+#include "desktop/mainwindow/mainwindowprompts.h"
 #include "desktop/mainwindow/panels.h"
 #include "desktop/boards/kanbanboard.h"
 #include "desktop/boards/mediagallerypanel.h"
@@ -53,6 +54,7 @@
 #include <QColor>
 #include <QCoreApplication>
 #include <QDate>
+#include <QDialog>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -62,6 +64,7 @@
 #include <QJsonObject>
 #include <QLineEdit>
 #include <QSaveFile>
+#include <QStatusBar>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -318,9 +321,11 @@ void typeIntoAScene(benchmark::State& state, const char* frontDock, bool commit 
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
-// Another program retitles the document, writing its file alone (a new file renamed over the
-// old one, so the cached project the folder links to stays as it was).
-bool retitleOnDisk(const QString& folder, const ks::core::ContentId& id, const QString& title)
+// Another program changes the document, writing its file alone (a new file renamed over the
+// old one, so the cached project the folder links to stays as it was): a new title, or words
+// added at the end of its text.
+bool changeOnDisk(const QString& folder, const ks::core::ContentId& id, const QString& title,
+                  const QString& appended = {})
 {
     const QString path = QDir(folder).filePath(u"objects/%1.json"_s.arg(id.toString()));
     QFile file(path);
@@ -328,15 +333,19 @@ bool retitleOnDisk(const QString& folder, const ks::core::ContentId& id, const Q
         return false;
     QJsonObject json = QJsonDocument::fromJson(file.readAll()).object();
     json.insert(u"title"_s, title);
+    if (!appended.isEmpty())
+        json.insert(u"body"_s, json.value(u"body"_s).toString() + appended);
     QSaveFile rewritten(path);
     return rewritten.open(QIODevice::WriteOnly)
            && rewritten.write(QJsonDocument(json).toJson()) > 0 && rewritten.commit();
 }
 
-// The writer types a letter into a scene, another program retitles it, and File ▸ Save meets
-// that change: the two are merged, written and the merged project read back. The row's time
-// is the longest the window went without getting back to its event loop meanwhile.
-void mergeBlocked(benchmark::State& state)
+// The writer types a letter at the end of a scene, another program changes it, and File ▸
+// Save meets that change: the two are merged (a retitle), or the writer keeps their own text
+// in the resolve dialog (words added at the same place), then the result is written and read
+// back. The row's time is the longest the window went without getting back to its event loop
+// meanwhile.
+void saveMeetingAChange(benchmark::State& state, bool sameText)
 {
     const QString& folder = folderOrSkip(state);
     if (folder.isEmpty())
@@ -348,6 +357,11 @@ void mergeBlocked(benchmark::State& state)
     }
     window->lifecycle().waitForBackups();
     settle(*window);
+    int dialogs = 0;
+    window->prompts().runDialog = [&dialogs](QDialog&) {
+        ++dialogs;
+        return int(QDialog::Accepted);
+    };
     const ks::core::ContentId scene =
         sceneInTheMiddle(*window->workspace().project(), int(state.range(0)));
     int round = 0;
@@ -359,7 +373,9 @@ void mergeBlocked(benchmark::State& state)
         editor->setFocus();
         editor->moveCursor(QTextCursor::End);
         QTest::keyClick(editor, Qt::Key_X);
-        if (!retitleOnDisk(folder, scene, u"Retitled elsewhere %1"_s.arg(++round))) {
+        ++round;
+        if (!changeOnDisk(folder, scene, u"Changed elsewhere %1"_s.arg(round),
+                          sameText ? u" Added elsewhere %1."_s.arg(round) : QString())) {
             state.SkipWithError("could not change the project on disk");
             return;
         }
@@ -370,8 +386,14 @@ void mergeBlocked(benchmark::State& state)
             settleOpening(*window);
             blocked = stretch.milliseconds();
         }
-        if (window->workspace().isModified()) {
-            state.SkipWithError("the save did not merge");
+        if (window->workspace().isModified() || dialogs != (sameText ? round : 0)) {
+            const std::string why =
+                u"the save did not merge as expected (%1 dialogs, modified: %2; %3)"_s
+                    .arg(dialogs)
+                    .arg(window->workspace().isModified())
+                    .arg(window->statusBar()->currentMessage())
+                    .toStdString();
+            state.SkipWithError(why.c_str());
             return;
         }
         state.SetIterationTime(blocked / 1000.0);
@@ -381,6 +403,16 @@ void mergeBlocked(benchmark::State& state)
     }
     window.reset();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+void mergeBlocked(benchmark::State& state)
+{
+    saveMeetingAChange(state, false);
+}
+
+void resolveBlocked(benchmark::State& state)
+{
+    saveMeetingAChange(state, true);
 }
 
 void keystroke(benchmark::State& state)
@@ -719,6 +751,8 @@ BENCHMARK(galleryRefreshed)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond
 BENCHMARK(commitStatisticsShown)->Arg(1000)->Arg(10000)->Arg(100000)
     ->Unit(benchmark::kMillisecond)->Iterations(50);
 BENCHMARK(mergeBlocked)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)
+    ->UseManualTime()->Iterations(3);
+BENCHMARK(resolveBlocked)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)
     ->UseManualTime()->Iterations(3);
 BENCHMARK(quickOpenKeystroke)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)
     ->Iterations(16);

@@ -478,7 +478,10 @@ TEST_F(ExternalChangesTest, AnAutosaveMergesNothingWithoutABackup)
         return true;
     };
 
-    EXPECT_FALSE(window_->externalChanges().saveMergingOutsideChanges(false));
+    // The backup is made on a worker before anything is written; its failure ends the merge
+    // there.
+    window_->externalChanges().saveMergingOutsideChanges(false);
+    window_->lifecycle().waitForOpening();
     EXPECT_TRUE(questions_.empty());
     EXPECT_TRUE(window_->externalChanges().isNoticeShown());
     EXPECT_TRUE(window_->workspace().isModified());

@@ -270,13 +270,14 @@ void desktopOpenBlocked(benchmark::State& state)
 }
 
 // A scene in the middle of the manuscript of the generated project of that many objects.
-ks::core::ContentId sceneInTheMiddle(const ks::core::Project& project, int objects)
+ks::core::ContentId sceneInTheMiddle(const ks::core::Project& project, int objects,
+                                     int further = 0)
 {
     int seen = 0;
     for (const auto& [id, object] : project.objects()) {
         if (object->kind() != ks::core::ObjectKind::Document)
             continue;
-        if (seen++ == objects / 4)
+        if (seen++ == objects / 4 + further)
             return id;
     }
     return {};
@@ -321,11 +322,14 @@ void typeIntoAScene(benchmark::State& state, const char* frontDock, bool commit 
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
+// The characters both sides replace when they change the same text.
+constexpr int sameTextLength = 12;
+
 // Another program changes the document, writing its file alone (a new file renamed over the
-// old one, so the cached project the folder links to stays as it was): a new title, or words
-// added at the end of its text.
+// old one, so the cached project the folder links to stays as it was): a new title, and the
+// last characters of its text replaced by `ending` when one is given.
 bool changeOnDisk(const QString& folder, const ks::core::ContentId& id, const QString& title,
-                  const QString& appended = {})
+                  const QString& ending = {})
 {
     const QString path = QDir(folder).filePath(u"objects/%1.json"_s.arg(id.toString()));
     QFile file(path);
@@ -333,17 +337,17 @@ bool changeOnDisk(const QString& folder, const ks::core::ContentId& id, const QS
         return false;
     QJsonObject json = QJsonDocument::fromJson(file.readAll()).object();
     json.insert(u"title"_s, title);
-    if (!appended.isEmpty())
-        json.insert(u"body"_s, json.value(u"body"_s).toString() + appended);
+    if (!ending.isEmpty())
+        json.insert(u"body"_s, json.value(u"body"_s).toString().chopped(sameTextLength) + ending);
     QSaveFile rewritten(path);
     return rewritten.open(QIODevice::WriteOnly)
            && rewritten.write(QJsonDocument(json).toJson()) > 0 && rewritten.commit();
 }
 
 // The writer types a letter at the end of a scene, another program changes it, and File ▸
-// Save meets that change: the two are merged (a retitle), or the writer keeps their own text
-// in the resolve dialog (words added at the same place), then the result is written and read
-// back. The row's time is the longest the window went without getting back to its event loop
+// Save meets that change: the two are merged (a retitle), or, where both replaced the same
+// last characters, the writer keeps their own text in the resolve dialog; then the result is
+// written and read back. The row's time is the longest the window went without getting back to its event loop
 // meanwhile.
 void saveMeetingAChange(benchmark::State& state, bool sameText)
 {
@@ -362,20 +366,24 @@ void saveMeetingAChange(benchmark::State& state, bool sameText)
         ++dialogs;
         return int(QDialog::Accepted);
     };
-    const ks::core::ContentId scene =
-        sceneInTheMiddle(*window->workspace().project(), int(state.range(0)));
     int round = 0;
     for (auto _ : state) {
+        // Each conflict in a scene of its own, whose text both sides still share.
+        const ks::core::ContentId scene = sceneInTheMiddle(
+            *window->workspace().project(), int(state.range(0)), sameText ? round : 0);
         window->openObject(scene);
         settle(*window);
         ks::desktop::DocumentEditor* editor = window->panels().editor;
         QApplication::setActiveWindow(window.get());
         editor->setFocus();
         editor->moveCursor(QTextCursor::End);
+        if (sameText)
+            for (int i = 0; i < sameTextLength; ++i)
+                editor->moveCursor(QTextCursor::PreviousCharacter, QTextCursor::KeepAnchor);
         QTest::keyClick(editor, Qt::Key_X);
         ++round;
         if (!changeOnDisk(folder, scene, u"Changed elsewhere %1"_s.arg(round),
-                          sameText ? u" Added elsewhere %1."_s.arg(round) : QString())) {
+                          sameText ? u" elsewhere %1."_s.arg(round) : QString())) {
             state.SkipWithError("could not change the project on disk");
             return;
         }

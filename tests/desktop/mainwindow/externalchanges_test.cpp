@@ -19,6 +19,7 @@
 #include "desktop/boards/mediagallerypanel.h"
 #include "desktop/editor/externalchangesdialog.h"
 #include "desktop/mainwindow/dockmanager.h"
+#include "support/busypool.h"
 #include "support/memorysettings.h"
 #include "support/tempproject.h"
 
@@ -490,6 +491,67 @@ TEST_F(ExternalChangesTest, AnAutosaveMergesNothingWithoutABackup)
               u"Not saved: the project could not be backed up before merging what changed on "
               "disk. Review it under “External changes — Review…”."_s);
     window_->workspace().undoStack().setClean();
+}
+
+// A save's merge makes its backup and writes on a worker. Closing the window before it has
+// done so waits for it: a merge that could not be written leaves the edits open here and
+// asks about them, one that was written closes with them on disk.
+TEST_F(ExternalChangesTest, ClosingTheWindowDuringAMergeLosesNoEdit)
+{
+    struct Case
+    {
+        const char* name;
+        bool goOn;
+        bool closes;
+        QStringList onDisk;
+    };
+    const std::vector<Case> cases{
+        {"without a backup, no", false, false, {u"Base"_s, u"Theirs"_s}},
+        {"without a backup, yes", true, true, {u"Mine"_s, u"Theirs"_s}},
+    };
+    int round = 0;
+    for (const Case& each : cases) {
+        SCOPED_TRACE(each.name);
+        const QString name = u"Closing%1"_s.arg(++round);
+        const QString path = openProjectWithoutBackups(name, {u"Base"_s, u"Outline"_s});
+        ASSERT_FALSE(HasFailure());
+        window_->show();
+        editHere({{u"Base"_s, u"Mine"_s}});
+        editOnDisk(path, {{u"Outline"_s, u"Theirs"_s}});
+        std::vector<QString> asked;
+        window_->prompts().questionDefaultNo = [&](const QString&, const QString& text) {
+            asked.push_back(text);
+            return each.goOn;
+        };
+        int unsavedAsked = 0;
+        window_->prompts().unsavedChanges = [&](const QString&, const QString&) {
+            ++unsavedAsked;
+            return ks::desktop::UnsavedChoice::Cancel;
+        };
+        {
+            // The merge waits for the pool: the window is closed before it has begun.
+            ks::test::BusyPool busy;
+            EXPECT_TRUE(window_->externalChanges().saveMergingOutsideChanges(true));
+            ASSERT_TRUE(window_->lifecycle().isOpeningProject());
+            EXPECT_EQ(window_->close(), each.closes);
+        }
+        ASSERT_TRUE(ks::test::settleOpening(*window_));
+        EXPECT_EQ(asked.size(), 1u);
+        EXPECT_EQ(titlesOnDisk(path), each.onDisk);
+        if (each.closes) {
+            EXPECT_EQ(unsavedAsked, 0);
+            EXPECT_FALSE(window_->isVisible());
+        } else {
+            // Asked about the edits the merge could not write, which are still open.
+            EXPECT_EQ(unsavedAsked, 1);
+            EXPECT_TRUE(window_->isVisible());
+            EXPECT_TRUE(window_->workspace().isModified());
+            EXPECT_EQ(documentTitles(*window_->workspace().project()),
+                      (QStringList{u"Mine"_s, u"Outline"_s}));
+        }
+        window_->workspace().undoStack().setClean();
+        window_->prompts().questionDefaultNo = nullptr;
+    }
 }
 
 TEST_F(ExternalChangesTest, TheProjectWideChoiceKeepsTheOtherBodyAsAVersion)

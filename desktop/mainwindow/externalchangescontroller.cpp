@@ -640,7 +640,8 @@ bool ExternalChangesController::applyToDisk(const MergePlan& plan, const MergeSt
     reading.beforeReading = [backups, outcome, folder, projectFile, fileStamp, stamps,
                              files = *files, changedAgain,
                              fileChangedAgain]() -> std::optional<QString> {
-        if (backups.project || backups.disk) {
+        const bool backingUp = backups.project || backups.disk;
+        if (backingUp) {
             if (backups.project)
                 outcome->backup = backups.project();
             if (backups.disk)
@@ -652,23 +653,33 @@ bool ExternalChangesController::applyToDisk(const MergePlan& plan, const MergeSt
                 return QString();
             }
         }
+        bool changed = false;
+        if (!projectFile.isEmpty()) {
+            changed = app::ProjectFileRecord::stampOf(projectFile) != fileStamp;
+        } else {
+            const QDir root(folder);
+            for (auto it = stamps.cbegin(); it != stamps.cend() && !changed; ++it)
+                changed = app::ProjectFileRecord::stampOf(root.filePath(it.key())) != it.value();
+        }
+        if (changed) {
+            // Backing a large project up takes seconds, long enough for another program to
+            // write again: the merge is then planned afresh, once, against the disk as it is.
+            if (backingUp) {
+                outcome->replan = true;
+                return QString();
+            }
+            return projectFile.isEmpty() ? changedAgain : fileChangedAgain;
+        }
         // A project file is merged in its working folder unpacked afresh from the file, so
         // that the merge starts from the file's own version, media included.
         std::unique_ptr<app::Workspace> fromFile;
         QString target = folder;
         if (!projectFile.isEmpty()) {
-            if (app::ProjectFileRecord::stampOf(projectFile) != fileStamp)
-                return fileChangedAgain;
             auto opened = app::Workspace::open(projectFile);
             if (!opened)
                 return opened.error();
             fromFile = std::move(*opened);
             target = fromFile->folderPath();
-        } else {
-            const QDir root(folder);
-            for (auto it = stamps.cbegin(); it != stamps.cend(); ++it)
-                if (app::ProjectFileRecord::stampOf(root.filePath(it.key())) != it.value())
-                    return changedAgain;
         }
         if (auto failure = app::applyChangesToProjectFolder(target, files.writes,
                                                             files.deletions))
@@ -685,6 +696,12 @@ bool ExternalChangesController::applyToDisk(const MergePlan& plan, const MergeSt
         if (outcome->written) {
             // Merged on disk, but it cannot be read back: the window keeps what it had.
             prompts().warning(tr("Open Failed"), error);
+            return;
+        }
+        if (outcome->replan) {
+            MergeOutcome made = *outcome;
+            made.replan = false;
+            applyToDisk(plan, status, statusTimeout, {}, ask, made);
             return;
         }
         if (!outcome->backupFailed) {

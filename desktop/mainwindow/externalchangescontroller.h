@@ -89,6 +89,7 @@ private:
         QString diskBackup;
         bool backedUp = false;    // every backup asked for was made
         bool backupFailed = false; // so nothing was written
+        bool replan = false;       // the disk changed while the backups were made
         bool written = false;
         bool writeBackFailed = false; // a project file's merged folder could not be packed
     };

@@ -554,6 +554,29 @@ TEST_F(ExternalChangesTest, ClosingTheWindowDuringAMergeLosesNoEdit)
     }
 }
 
+// Another program writes again while the merge's backup is made: the merge is planned afresh
+// against what the disk then holds, so neither side's change is lost or refused.
+TEST_F(ExternalChangesTest, AMergeIsPlannedAgainWhenTheDiskMovesOnDuringItsBackup)
+{
+    const QString path = makeProject(Kind::Folder, u"MovingOn"_s, {u"Base"_s, u"Outline"_s});
+    ASSERT_TRUE(window_->lifecycle().openProjectAt(path));
+    window_->lifecycle().waitForBackups();
+    editHere({{u"Base"_s, u"Mine"_s}});
+    editOnDisk(path, {{u"Outline"_s, u"Theirs"_s}});
+    {
+        ks::test::BusyPool busy;
+        EXPECT_TRUE(window_->externalChanges().saveMergingOutsideChanges(true));
+        editOnDisk(path, {{u"Theirs"_s, u"Theirs again"_s}});
+    }
+    ASSERT_TRUE(ks::test::settleOpening(*window_));
+    EXPECT_TRUE(warnings_.empty()) << warnings_.front().toStdString();
+    EXPECT_EQ(titlesOnDisk(path), (QStringList{u"Mine"_s, u"Theirs again"_s}));
+    EXPECT_EQ(documentTitles(*window_->workspace().project()),
+              (QStringList{u"Mine"_s, u"Theirs again"_s}));
+    EXPECT_FALSE(window_->workspace().isModified());
+    EXPECT_EQ(backupsOf(u"MovingOn"_s).size(), 2u) << "the opening's and the merge's, once";
+}
+
 TEST_F(ExternalChangesTest, TheProjectWideChoiceKeepsTheOtherBodyAsAVersion)
 {
     const QString folder = makeProject(Kind::Folder, u"Unreadable"_s, {u"Draft"_s});

@@ -367,6 +367,7 @@ void saveMeetingAChange(benchmark::State& state, bool sameText)
         return int(QDialog::Accepted);
     };
     int round = 0;
+    double heldMs = 0;
     for (auto _ : state) {
         // Each conflict in a scene of its own, whose text both sides still share.
         const ks::core::ContentId scene = sceneInTheMiddle(
@@ -388,12 +389,17 @@ void saveMeetingAChange(benchmark::State& state, bool sameText)
             return;
         }
         double blocked = 0;
+        QElapsedTimer held;
+        held.start();
         {
             LongestStretch stretch;
             window->action(u"file.save"_s)->trigger();
             settleOpening(*window);
             blocked = stretch.milliseconds();
         }
+        // How long the window stayed held (painting, its commands off) until the merged
+        // project was in.
+        heldMs += double(held.elapsed());
         if (window->workspace().isModified() || dialogs != (sameText ? round : 0)) {
             const std::string why =
                 u"the save did not merge as expected (%1 dialogs, modified: %2; %3)"_s
@@ -409,6 +415,7 @@ void saveMeetingAChange(benchmark::State& state, bool sameText)
         QTest::qWait(ks::desktop::ExternalChangesController::debounceMs + 300);
         settle(*window);
     }
+    state.counters["held_ms"] = benchmark::Counter(heldMs, benchmark::Counter::kAvgIterations);
     window.reset();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }

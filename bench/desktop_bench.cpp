@@ -57,6 +57,7 @@
 #include <QColor>
 #include <QCoreApplication>
 #include <QDate>
+#include <QDialog>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -66,6 +67,7 @@
 #include <QJsonObject>
 #include <QLineEdit>
 #include <QSaveFile>
+#include <QStatusBar>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -271,13 +273,14 @@ void desktopOpenBlocked(benchmark::State& state)
 }
 
 // A scene in the middle of the manuscript of the generated project of that many objects.
-ks::core::ContentId sceneInTheMiddle(const ks::core::Project& project, int objects)
+ks::core::ContentId sceneInTheMiddle(const ks::core::Project& project, int objects,
+                                     int further = 0)
 {
     int seen = 0;
     for (const auto& [id, object] : project.objects()) {
         if (object->kind() != ks::core::ObjectKind::Document)
             continue;
-        if (seen++ == objects / 4)
+        if (seen++ == objects / 4 + further)
             return id;
     }
     return {};
@@ -322,9 +325,14 @@ void typeIntoAScene(benchmark::State& state, const char* frontDock, bool commit 
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
-// Another program retitles the document, writing its file alone (a new file renamed over the
-// old one, so the cached project the folder links to stays as it was).
-bool retitleOnDisk(const QString& folder, const ks::core::ContentId& id, const QString& title)
+// The characters both sides replace when they change the same text.
+constexpr int sameTextLength = 12;
+
+// Another program changes the document, writing its file alone (a new file renamed over the
+// old one, so the cached project the folder links to stays as it was): a new title, and the
+// last characters of its text replaced by `ending` when one is given.
+bool changeOnDisk(const QString& folder, const ks::core::ContentId& id, const QString& title,
+                  const QString& ending = {})
 {
     const QString path = QDir(folder).filePath(u"objects/%1.json"_s.arg(id.toString()));
     QFile file(path);
@@ -332,15 +340,19 @@ bool retitleOnDisk(const QString& folder, const ks::core::ContentId& id, const Q
         return false;
     QJsonObject json = QJsonDocument::fromJson(file.readAll()).object();
     json.insert(u"title"_s, title);
+    if (!ending.isEmpty())
+        json.insert(u"body"_s, json.value(u"body"_s).toString().chopped(sameTextLength) + ending);
     QSaveFile rewritten(path);
     return rewritten.open(QIODevice::WriteOnly)
            && rewritten.write(QJsonDocument(json).toJson()) > 0 && rewritten.commit();
 }
 
-// The writer types a letter into a scene, another program retitles it, and File ▸ Save meets
-// that change: the two are merged, written and the merged project read back. The row's time
-// is the longest the window went without getting back to its event loop meanwhile.
-void mergeBlocked(benchmark::State& state)
+// The writer types a letter at the end of a scene, another program changes it, and File ▸
+// Save meets that change: the two are merged (a retitle), or, where both replaced the same
+// last characters, the writer keeps their own text in the resolve dialog; then the result is
+// written and read back. The row's time is the longest the window went without getting back to its event loop
+// meanwhile.
+void saveMeetingAChange(benchmark::State& state, bool sameText)
 {
     const QString& folder = folderOrSkip(state);
     if (folder.isEmpty())
@@ -352,30 +364,53 @@ void mergeBlocked(benchmark::State& state)
     }
     window->lifecycle().waitForBackups();
     settle(*window);
-    const ks::core::ContentId scene =
-        sceneInTheMiddle(*window->workspace().project(), int(state.range(0)));
+    int dialogs = 0;
+    window->prompts().runDialog = [&dialogs](QDialog&) {
+        ++dialogs;
+        return int(QDialog::Accepted);
+    };
     int round = 0;
+    double heldMs = 0;
     for (auto _ : state) {
+        // Each conflict in a scene of its own, whose text both sides still share.
+        const ks::core::ContentId scene = sceneInTheMiddle(
+            *window->workspace().project(), int(state.range(0)), sameText ? round : 0);
         window->openObject(scene);
         settle(*window);
         ks::desktop::DocumentEditor* editor = window->panels().editor;
         QApplication::setActiveWindow(window.get());
         editor->setFocus();
         editor->moveCursor(QTextCursor::End);
+        if (sameText)
+            for (int i = 0; i < sameTextLength; ++i)
+                editor->moveCursor(QTextCursor::PreviousCharacter, QTextCursor::KeepAnchor);
         QTest::keyClick(editor, Qt::Key_X);
-        if (!retitleOnDisk(folder, scene, u"Retitled elsewhere %1"_s.arg(++round))) {
+        ++round;
+        if (!changeOnDisk(folder, scene, u"Changed elsewhere %1"_s.arg(round),
+                          sameText ? u" elsewhere %1."_s.arg(round) : QString())) {
             state.SkipWithError("could not change the project on disk");
             return;
         }
         double blocked = 0;
+        QElapsedTimer held;
+        held.start();
         {
             LongestStretch stretch;
             window->action(u"file.save"_s)->trigger();
             settleOpening(*window);
             blocked = stretch.milliseconds();
         }
-        if (window->workspace().isModified()) {
-            state.SkipWithError("the save did not merge");
+        // How long the window stayed held (painting, its commands off) until the merged
+        // project was in.
+        heldMs += double(held.elapsed());
+        if (window->workspace().isModified() || dialogs != (sameText ? round : 0)) {
+            const std::string why =
+                u"the save did not merge as expected (%1 dialogs, modified: %2; %3)"_s
+                    .arg(dialogs)
+                    .arg(window->workspace().isModified())
+                    .arg(window->statusBar()->currentMessage())
+                    .toStdString();
+            state.SkipWithError(why.c_str());
             return;
         }
         state.SetIterationTime(blocked / 1000.0);
@@ -383,8 +418,19 @@ void mergeBlocked(benchmark::State& state)
         QTest::qWait(ks::desktop::ExternalChangesController::debounceMs + 300);
         settle(*window);
     }
+    state.counters["held_ms"] = benchmark::Counter(heldMs, benchmark::Counter::kAvgIterations);
     window.reset();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+void mergeBlocked(benchmark::State& state)
+{
+    saveMeetingAChange(state, false);
+}
+
+void resolveBlocked(benchmark::State& state)
+{
+    saveMeetingAChange(state, true);
 }
 
 void keystroke(benchmark::State& state)
@@ -841,6 +887,8 @@ BENCHMARK(galleryRefreshed)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond
 BENCHMARK(commitStatisticsShown)->Arg(1000)->Arg(10000)->Arg(100000)
     ->Unit(benchmark::kMillisecond)->Iterations(50);
 BENCHMARK(mergeBlocked)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)
+    ->UseManualTime()->Iterations(3);
+BENCHMARK(resolveBlocked)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)
     ->UseManualTime()->Iterations(3);
 BENCHMARK(quickOpenKeystroke)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)
     ->Iterations(16);

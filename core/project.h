@@ -64,6 +64,8 @@ public:
     bool isPinned(const ContentId& id) const { return pinned_.contains(id); }
     void setPinned(const ContentId& id, bool pinned);
     std::vector<ContentId> pinnedIds() const;
+    // Every pin, those of objects the project does not hold included.
+    void unpinAll() { pinned_.clear(); }
 
     Taxonomy& taxonomy() { return taxonomy_; }
     const Taxonomy& taxonomy() const { return taxonomy_; }

@@ -1,7 +1,9 @@
 #include "app/storage/reconcile.h"
 
 #include "app/storage/foldersnapshot.h"
+#include "app/storage/objectfiles.h"
 #include "app/storage/projectfolder.h"
+#include "app/storage/projectsettingsfile.h"
 #include "core/project.h"
 
 #include <QDir>
@@ -290,9 +292,9 @@ loadMergedProject(const QString& folder, const QMap<QString, QString>& writes,
 
 namespace {
 
-// Puts the merged object files named by their ids into the project as a load of the folder
-// would read them: an empty message for anything else, a load's message for a file it
-// would refuse (nothing is changed then).
+// Puts the merged object files named by their ids, and the merged project settings, into the
+// project as a load of the folder would read them: an empty message for anything else, a
+// load's message for a file it would refuse (nothing is changed then).
 std::optional<QString> mergeIntoDiskProject(core::Project& project, bool misnamed,
                                             const QMap<QString, QString>& writes,
                                             const std::vector<QString>& deletions,
@@ -309,8 +311,18 @@ std::optional<QString> mergeIntoDiskProject(core::Project& project, bool misname
     for (const QString& path : deletions)
         if (objectId(path).isNull())
             return QString();
+    // Another program's every change to the project (the server's writing log among them)
+    // rewrites project.json: taken in here rather than by loading a copy of every file.
+    std::optional<QJsonObject> settings;
     std::vector<std::unique_ptr<core::ContentObject>> objects;
     for (auto it = writes.cbegin(); it != writes.cend(); ++it) {
+        if (projectDataFileOf(it.key()).role == ProjectDataFile::Role::Settings) {
+            settings = jsonObjectFromBytes(it.value().toUtf8());
+            if (!settings)
+                return u"the merged project would not load: Invalid JSON in file: %1"_s.arg(
+                    QDir(folder).filePath(it.key()));
+            continue;
+        }
         const core::ContentId id = objectId(it.key());
         if (id.isNull())
             return QString();
@@ -329,6 +341,11 @@ std::optional<QString> mergeIntoDiskProject(core::Project& project, bool misname
             held && held->kind() != object->kind())
             project.takeObject(object->id());
         project.refillObject(std::move(object));
+    }
+    // As a load, which starts from a project without settings.
+    if (settings) {
+        project.unpinAll();
+        applyProjectJson(project, *settings);
     }
     return std::nullopt;
 }

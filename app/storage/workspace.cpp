@@ -500,6 +500,7 @@ std::optional<Workspace::Sides> Workspace::compareWithDisk() const
     // still hold them; a file another program changed has a base only when it was kept.
     QMap<QString, QString> remote;
     QMap<QString, QString> base;
+    QStringList localPaths = recordedPaths;
     if (hasProjectFile()) {
         auto content = readProjectFile(projectFilePath_);
         if (!content)
@@ -512,11 +513,13 @@ std::optional<Workspace::Sides> Workspace::compareWithDisk() const
                 if (const auto bytes = record_.recordedBytes(path))
                     base.insert(path, trackedText(*bytes));
     } else {
-        QStringList paths = recordedPaths;
-        for (const QString& path : changedTextFiles())
-            if (isProjectDataPath(path) && !record_.contains(path))
-                paths.append(path);
-        for (const QString& path : std::as_const(paths)) {
+        const QStringList compared = comparedFolderPaths(recordedPaths);
+        // The files left out are alike on every side.
+        localPaths.clear();
+        for (const QString& path : compared)
+            if (record_.contains(path))
+                localPaths.append(path);
+        for (const QString& path : compared) {
             const auto disk = readBytes(folder.filePath(path));
             if (disk)
                 remote.insert(path, trackedText(*disk));
@@ -534,7 +537,7 @@ std::optional<Workspace::Sides> Workspace::compareWithDisk() const
     // Local, what a save would write now: the base wherever nothing changed in memory.
     const core::ChangeSet& changes = undoStack_.changes();
     QMap<QString, QString> local;
-    for (const QString& path : std::as_const(recordedPaths)) {
+    for (const QString& path : std::as_const(localPaths)) {
         if (const auto it = base.constFind(path); it != base.cend()) {
             local.insert(path, *it);
             continue;
@@ -578,7 +581,41 @@ std::optional<Workspace::Sides> Workspace::compareWithDisk() const
     return Sides{std::move(base), std::move(local), std::move(remote)};
 }
 
+QStringList Workspace::comparedFolderPaths(const QStringList& recordedPaths) const
+{
+    // Rewriting everything compares everything.
+    const core::ChangeSet& changes = undoStack_.changes();
+    if (changes.everything()) {
+        QStringList paths = recordedPaths;
+        for (const QString& path : changedTextFiles())
+            if (isProjectDataPath(path) && !record_.contains(path))
+                paths.append(path);
+        return paths;
+    }
+    // Otherwise only the files that can differ between the sides: what another program
+    // changed since the record (the watch, or a walk when it cannot tell, says which), the
+    // objects the open project changed, and the settings and categories, which are few and
+    // small and name the codex fields in a merge's conflicts. Every other file is the same
+    // on all three sides and merges to itself; reading them all took seconds on a large
+    // project, for every check.
+    QSet<QString> compared{u"project.json"_s};
+    for (const QString& path : changedTextFiles())
+        if (isProjectDataPath(path))
+            compared.insert(path);
+    for (const core::ContentId& id : changes.objects())
+        compared.insert(objectFilePath(id));
+    for (const QString& path : recordedPaths)
+        if (!path.startsWith(u"objects/"_s))
+            compared.insert(path);
+    return QStringList(compared.cbegin(), compared.cend());
+}
+
 std::vector<ZipEntry> Workspace::backupProjectData(std::vector<ZipEntry> onDisk) const
+{
+    return backupSnapshot()(std::move(onDisk));
+}
+
+BackupSnapshot Workspace::backupSnapshot() const
 {
     // A save writes only what the open project changed, so the other object files stay as
     // they are on disk: kept as read while the record holds exactly those bytes (another
@@ -586,32 +623,61 @@ std::vector<ZipEntry> Workspace::backupProjectData(std::vector<ZipEntry> onDisk)
     // A project file's working folder can hold members of another version while the open
     // project is merged with it, so there every object is serialised.
     const core::ChangeSet& changes = undoStack_.changes();
+    BackupSnapshot snapshot;
+    snapshot.keepsFiles = !changes.everything() && !hasProjectFile();
+    snapshot.objects.reserve(project_->objects().size());
+    for (const auto& [id, object] : project_->objects())
+        snapshot.objects.push_back(id);
+    if (snapshot.keepsFiles) {
+        QSet<core::ContentId> write(changes.objects().cbegin(), changes.objects().cend());
+        for (const QString& path : changedTextFiles())
+            if (path.startsWith(u"objects/"_s) && path.endsWith(u".json"_s))
+                write.insert(core::ContentId::fromString(
+                    QStringView(path).sliced(8, path.size() - 8 - 5)));
+        for (const auto& [id, object] : project_->objects())
+            if (write.contains(id) || !record_.contains(objectFilePath(id)))
+                snapshot.written.insert(id, objectFileBytes(*object));
+    } else {
+        for (const auto& [id, object] : project_->objects())
+            snapshot.written.insert(id, objectFileBytes(*object));
+    }
+    const core::Taxonomy& taxonomy = project_->taxonomy();
+    for (const core::ContentId& id : taxonomy.ids())
+        snapshot.settings.push_back({u"taxonomy/"_s + id.toString() + u".json"_s,
+                                     QJsonDocument(categoryToJson(*taxonomy.find(id)))
+                                         .toJson(QJsonDocument::Indented)});
+    snapshot.settings.push_back(
+        {u"project.json"_s,
+         QJsonDocument(projectJsonObject(*project_)).toJson(QJsonDocument::Indented)});
+    return snapshot;
+}
+
+std::vector<ZipEntry> BackupSnapshot::operator()(std::vector<ZipEntry> onDisk) const
+{
     std::vector<ZipEntry> data;
     QSet<core::ContentId> kept;
-    if (!changes.everything() && !hasProjectFile()) {
+    if (keepsFiles) {
+        const QSet<core::ContentId> held(objects.cbegin(), objects.cend());
         for (ZipEntry& entry : onDisk) {
             if (!entry.name.startsWith(u"objects/"_s))
                 continue;
             const auto id = core::ContentId::fromString(
                 QStringView(entry.name).sliced(8, entry.name.size() - 8 - 5));
+            // A file another program changed after the snapshot was taken is kept as read:
+            // the open project never changed that object, so it differs from the disk only
+            // by that other change.
             if (id.isNull() || entry.name != objectFilePath(id) || kept.contains(id)
-                || changes.objects().contains(id) || !project_->find(id)
-                || !record_.holds(entry.name, entry.data))
+                || written.contains(id) || !held.contains(id))
                 continue;
             kept.insert(id);
             data.push_back(std::move(entry));
         }
     }
-    for (const auto& [id, object] : project_->objects())
+    for (const core::ContentId& id : objects)
         if (!kept.contains(id))
-            data.push_back({objectFilePath(id), objectFileBytes(*object)});
-    const core::Taxonomy& taxonomy = project_->taxonomy();
-    for (const core::ContentId& id : taxonomy.ids())
-        data.push_back({u"taxonomy/"_s + id.toString() + u".json"_s,
-                        QJsonDocument(categoryToJson(*taxonomy.find(id)))
-                            .toJson(QJsonDocument::Indented)});
-    data.push_back({u"project.json"_s,
-                    QJsonDocument(projectJsonObject(*project_)).toJson(QJsonDocument::Indented)});
+            if (const auto bytes = written.constFind(id); bytes != written.cend())
+                data.push_back({objectFilePath(id), *bytes});
+    data.insert(data.end(), settings.cbegin(), settings.cend());
     return data;
 }
 

@@ -34,6 +34,25 @@ class Project;
 
 namespace ks::app {
 
+// What a backup of an open project takes from memory rather than from its folder, copied out
+// on the thread that owns the project: the objects a save would write (those the project
+// changed, those another program changed on disk as far as is known, those without a file),
+// the categories and project.json. Called with the project data files read from the folder
+// (a BackupProjectData), it keeps every other object's file as read; it may be called on any
+// thread.
+class BackupSnapshot
+{
+public:
+    std::vector<ZipEntry> operator()(std::vector<ZipEntry> onDisk) const;
+
+private:
+    friend class Workspace;
+    bool keepsFiles = false;
+    std::vector<core::ContentId> objects; // in the project's order
+    QHash<core::ContentId, QByteArray> written;
+    std::vector<ZipEntry> settings; // the categories, then project.json
+};
+
 // Where a program unpacks single project files and backs up stale working folders.
 struct WorkingCopyLayout
 {
@@ -193,6 +212,9 @@ public:
     // included. A file is kept as read only when it is the unchanged file of an object the
     // open project did not change since the last load or save; everything else is serialised.
     std::vector<ZipEntry> backupProjectData(std::vector<ZipEntry> onDisk) const;
+    // The same, taken now from the open project so that the backup can be written on another
+    // thread while the project goes on (see BackupSnapshot).
+    BackupSnapshot backupSnapshot() const;
 
     // After the mount list changed.
     void reloadLibraries();
@@ -241,6 +263,8 @@ private:
         QMap<QString, QString> remote;
     };
     std::optional<Sides> compareWithDisk() const;
+    // The files of a folder compareWithDisk reads: those that may differ between the sides.
+    QStringList comparedFolderPaths(const QStringList& recordedPaths) const;
 
     // The members of a replaced project file to take in, read from its archive.
     struct ArchiveChange;

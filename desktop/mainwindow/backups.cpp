@@ -54,8 +54,7 @@ QString LifecycleController::backupsFolder(const QString& baseName)
 
 QString LifecycleController::backupProject(bool quiet)
 {
-    const QString folder = workspace().folderPath();
-    if (folder.isEmpty()) {
+    if (workspace().folderPath().isEmpty()) {
         if (!quiet)
             prompts().information(tr("Back Up Project"),
                                  tr("Save the project to a folder before backing it up."));
@@ -63,49 +62,60 @@ QString LifecycleController::backupProject(bool quiet)
     }
     // A merge writes into the folder as soon as this backup is made.
     waitForBackupReads();
-    const QString baseName = backupBaseName();
-    const QString backups = backupsFolder(baseName);
-    // The backup holds the project as it is open here, unsaved edits included: it is what a
-    // merge, or taking over the version on disk, can be undone from. The folder is read once;
-    // the project data the unsaved edits changed comes from the open project instead.
-    app::BackupProjectData projectData;
-    if (workspace().isModified())
-        projectData = [this](std::vector<app::ZipEntry> onDisk) {
-            return workspace().backupProjectData(std::move(onDisk));
-        };
-    const app::BackupResult result =
-        app::createBackup(folder, backups, baseName,
-                          app::backupStamp(QDateTime::currentDateTime()), keptBackups, {},
-                          projectData);
-    if (result.path.isEmpty()) {
+    const QString path = backupTask()();
+    if (path.isEmpty()) {
         if (!quiet)
             prompts().warning(tr("Back Up Project"),
                               tr("Could not create a backup of the project."));
         return {};
     }
-    showStatus(tr("Backed up project to %1").arg(QDir::toNativeSeparators(result.path)));
-    return result.path;
+    showStatus(tr("Backed up project to %1").arg(QDir::toNativeSeparators(path)));
+    return path;
 }
 
-QString LifecycleController::backupDiskVersion()
+BackupTask LifecycleController::backupTask()
+{
+    const QString folder = workspace().folderPath();
+    if (folder.isEmpty())
+        return [] { return QString(); };
+    const QString baseName = backupBaseName();
+    const QString backups = backupsFolder(baseName);
+    const QString stamp = app::backupStamp(QDateTime::currentDateTime());
+    // The backup holds the project as it is open here, unsaved edits included: it is what a
+    // merge, or taking over the version on disk, can be undone from. The folder is read once;
+    // the project data the unsaved edits changed comes from the open project instead, copied
+    // out now.
+    app::BackupProjectData projectData;
+    if (workspace().isModified())
+        projectData = workspace().backupSnapshot();
+    return [folder, backups, baseName, stamp, projectData] {
+        return app::createBackup(folder, backups, baseName, stamp, keptBackups, {}, projectData)
+            .path;
+    };
+}
+
+BackupTask LifecycleController::diskBackupTask()
 {
     if (!workspace().hasSaveLocation())
-        return {};
+        return [] { return QString(); };
     // A folder holds what is on disk; a project file is unpacked, since its working folder
     // holds what was last read or written here.
-    QTemporaryDir unpacked;
-    QString source = workspace().folderPath();
-    if (workspace().hasProjectFile()) {
-        if (!unpacked.isValid()
-            || !app::extractProjectFile(workspace().projectFilePath(), unpacked.path()))
-            return {};
-        source = unpacked.path();
-    }
+    const QString folder = workspace().folderPath();
+    const QString projectFile =
+        workspace().hasProjectFile() ? workspace().projectFilePath() : QString();
     const QString baseName = backupBaseName();
-    const app::BackupResult result = app::createBackup(
-        source, backupsFolder(baseName), baseName,
-        app::backupStamp(QDateTime::currentDateTime()) + u"-on-disk"_s, keptBackups);
-    return result.path;
+    const QString backups = backupsFolder(baseName);
+    const QString stamp = app::backupStamp(QDateTime::currentDateTime()) + u"-on-disk"_s;
+    return [folder, projectFile, backups, baseName, stamp] {
+        QTemporaryDir unpacked;
+        QString source = folder;
+        if (!projectFile.isEmpty()) {
+            if (!unpacked.isValid() || !app::extractProjectFile(projectFile, unpacked.path()))
+                return QString();
+            source = unpacked.path();
+        }
+        return app::createBackup(source, backups, baseName, stamp, keptBackups).path;
+    };
 }
 
 void LifecycleController::backupOpenedProject()

@@ -8,6 +8,7 @@
 
 #include "app/formats/objecttitle.h"
 #include "app/storage/categoryfile.h"
+#include "app/storage/filerecord.h"
 #include "app/storage/foldersnapshot.h"
 #include "app/storage/objectfiles.h"
 #include "app/storage/projectfolder.h"
@@ -30,11 +31,14 @@
 #include <QTextCursor>
 #include <QFileInfo>
 #include <QFileSystemWatcher>
+#include <QHash>
 #include <QSocketNotifier>
 #include <QTimer>
 #include <QToolButton>
 
 #include <algorithm>
+#include <memory>
+#include <optional>
 #include <utility>
 
 using namespace Qt::StringLiterals;
@@ -432,20 +436,17 @@ bool ExternalChangesController::goOnWithoutBackup()
         tr("Your project could not be backed up first. Go on without a backup?"));
 }
 
+ExternalChangesController::MergeBackups ExternalChangesController::backupsFirst(bool disk) const
+{
+    // Taken now, made on the worker before anything is written: on a large project writing
+    // the archive takes seconds the window spends painting.
+    return {services().backupTask(), disk ? services().diskBackupTask() : BackupTask()};
+}
+
 bool ExternalChangesController::mergeExternalChanges(const QString& status, bool ask)
 {
     // Nothing overlaps, so there is nothing to ask: the backup holds the project as it was
     // open here, should the merge be unwelcome. Without one, the writer decides.
-    const bool backedUp = !services().backupProject(true).isEmpty();
-    if (!backedUp && !ask) {
-        noticeButton_->show();
-        showStatus(tr("Not saved: the project could not be backed up before merging what "
-                      "changed on disk. Review it under “External changes — Review…”."),
-                   0);
-        return false;
-    }
-    if (!backedUp && !goOnWithoutBackup())
-        return false;
     // The disk may have moved on since the comparison: merge against what it holds now.
     return applyToDisk(
         [](const std::vector<app::ReconcileEntry>& now) -> std::expected<MergedFiles, QString> {
@@ -454,7 +455,8 @@ bool ExternalChangesController::mergeExternalChanges(const QString& status, bool
                 return std::unexpected(merge.error);
             return MergedFiles{std::move(merge.writes), std::move(merge.deletions)};
         },
-        status, statusTimeoutMs, backedUp);
+        [status](const MergeOutcome&) { return status; }, statusTimeoutMs, backupsFirst(false),
+        ask, MergeOutcome());
 }
 
 bool ExternalChangesController::resolveExternalConflicts(
@@ -469,40 +471,39 @@ bool ExternalChangesController::resolveExternalConflicts(
     ExternalChangesDialog dialog(entries, window());
     if (runDialog(dialog) != QDialog::Accepted)
         return false;
-    const QString backup = services().backupProject(true);
-    const QString diskBackup =
-        dialog.dropsOtherValuesOnDisk() ? services().backupDiskVersion() : QString();
-    const bool backedUp =
-        !backup.isEmpty() && (!dialog.dropsOtherValuesOnDisk() || !diskBackup.isEmpty());
-    if (!backedUp && !goOnWithoutBackup())
-        return false;
+    const bool dropsMine = dialog.dropsOtherValuesOfMine();
+    const bool dropsDisk = dialog.dropsOtherValuesOnDisk();
     MergedFiles resolved{dialog.filesToWrite(), changes.deletions};
     for (const QString& path : dialog.filesToDelete())
         resolved.deletions.push_back(path);
     QStringList kept;
     for (const ExternalChangesDialog::KeptVersion& version : dialog.keptVersions())
         kept.append(tr("“%1” has the version “%2”").arg(version.title, version.label));
-    QString status = tr("Resolved external changes and reloaded the project.");
-    if (!kept.isEmpty())
-        status += u' ' + tr("What you did not keep: %1.").arg(kept.join(u"; "_s));
-    if (dialog.dropsOtherValuesOfMine() && !backup.isEmpty())
-        status += u' '
-                  + tr("Your other values are in the backup %1.")
-                        .arg(QDir::toNativeSeparators(backup));
-    if (!diskBackup.isEmpty())
-        status += u' '
-                  + tr("The other values on disk are in the backup %1.")
-                        .arg(QDir::toNativeSeparators(diskBackup));
+    const auto status = [kept, dropsMine](const MergeOutcome& outcome) {
+        QString status = tr("Resolved external changes and reloaded the project.");
+        if (!kept.isEmpty())
+            status += u' ' + tr("What you did not keep: %1.").arg(kept.join(u"; "_s));
+        if (dropsMine && !outcome.backup.isEmpty())
+            status += u' '
+                      + tr("Your other values are in the backup %1.")
+                            .arg(QDir::toNativeSeparators(outcome.backup));
+        if (!outcome.diskBackup.isEmpty())
+            status += u' '
+                      + tr("The other values on disk are in the backup %1.")
+                            .arg(QDir::toNativeSeparators(outcome.diskBackup));
+        return status;
+    };
     // The choices were made over what the dialog showed; a disk that moved on since
     // would have them written over changes nobody has seen.
     return applyToDisk(
-        [&](const std::vector<app::ReconcileEntry>& now) -> std::expected<MergedFiles, QString> {
+        [entries, resolved](const std::vector<app::ReconcileEntry>& now)
+            -> std::expected<MergedFiles, QString> {
             if (now != entries)
                 return std::unexpected(
                     tr("the project changed on disk again while you were choosing"));
             return resolved;
         },
-        status, 0, backedUp);
+        status, 0, backupsFirst(dropsDisk), true, MergeOutcome());
 }
 
 bool ExternalChangesController::resolveWholeProject(
@@ -573,64 +574,177 @@ bool ExternalChangesController::resolveWholeProject(
         keepTheOtherTexts();
         return false;
     }
-    if (services().backupProject(true).isEmpty() && !goOnWithoutBackup())
-        return false;
-    ProjectReading reading;
-    reading.adopted = keepTheOtherTexts;
-    services().reopenProject(std::move(reading));
+    takeDiskVersion(keepTheOtherTexts, services().backupTask());
     // The writer's edits are given up for the disk's version, being read now.
     return true;
 }
 
-bool ExternalChangesController::applyToDisk(const MergePlan& plan, const QString& status,
-                                            int statusTimeout, bool backedUp)
+void ExternalChangesController::takeDiskVersion(const std::function<void()>& adopted,
+                                                const BackupTask& backup)
+{
+    auto outcome = std::make_shared<MergeOutcome>();
+    ProjectReading reading;
+    reading.adopted = adopted;
+    if (backup) {
+        reading.beforeReading = [backup, outcome]() -> std::optional<QString> {
+            outcome->backup = backup();
+            outcome->backupFailed = outcome->backup.isEmpty();
+            if (outcome->backupFailed)
+                return QString();
+            return std::nullopt;
+        };
+        reading.failed = [this, adopted, outcome](const QString& error) {
+            if (!outcome->backupFailed)
+                prompts().warning(tr("Open Failed"), error);
+            else if (goOnWithoutBackup())
+                takeDiskVersion(adopted, {});
+        };
+    }
+    services().reopenProject(std::move(reading));
+}
+
+bool ExternalChangesController::applyToDisk(const MergePlan& plan, const MergeStatus& status,
+                                            int statusTimeout, const MergeBackups& backups,
+                                            bool ask, const MergeOutcome& madeBefore)
 {
     const QString title = tr("External Changes");
-    const QString path = workspace().projectPath();
-    // A project file is merged in its working folder unpacked afresh from the file, so that
-    // the merge starts from the file's own version, media included.
-    std::unique_ptr<app::Workspace> fromFile;
-    QString folder = workspace().folderPath();
-    if (workspace().hasProjectFile()) {
-        auto opened = app::Workspace::open(path);
-        if (!opened) {
-            prompts().warning(title, opened.error());
-            noticeButton_->show();
-            return false;
-        }
-        fromFile = std::move(*opened);
-        folder = fromFile->folderPath();
-    }
+    const QString folder = workspace().folderPath();
+    const QString projectFile =
+        workspace().hasProjectFile() ? workspace().projectFilePath() : QString();
+    // A project file read for the comparison must still be that file when it is merged.
+    const auto fileStamp = projectFile.isEmpty()
+                               ? std::nullopt
+                               : app::ProjectFileRecord::stampOf(projectFile);
     const auto files = plan(workspace().reconcileWithDisk());
-    std::optional<QString> failure;
-    if (!files)
-        failure = files.error();
-    else if (fromFile && fromFile->projectFileChanged())
-        failure = tr("the project file changed again while merging");
-    else
-        failure = app::applyChangesToProjectFolder(folder, files->writes, files->deletions);
-    if (!failure && fromFile && fromFile->projectFileChanged())
-        failure = tr("the project file changed again while merging");
-    if (failure) {
-        // Nothing was adopted: the unsaved edits stay open here, and the notice stays up so
-        // the review can be run again.
-        prompts().warning(title, backedUp ? tr("The external changes could not be merged (%1). "
-                                              "Your unsaved edits are still open; your project "
-                                              "was backed up first.")
-                                                .arg(*failure)
-                                          : tr("The external changes could not be merged (%1). "
-                                               "Your unsaved edits are still open.")
-                                                .arg(*failure));
-        noticeButton_->show();
-        refreshWatchedPaths();
+    if (!files) {
+        warnNotMerged(files.error(), madeBefore.backedUp);
         return false;
     }
-    fromFile.reset();
-    writeBackProjectFile(backedUp);
+    // The files the merge replaces, as they are now: one changed again before it is written
+    // stops the merge instead of being written over.
+    QHash<QString, std::optional<app::ProjectFileRecord::Stamp>> stamps;
+    if (projectFile.isEmpty()) {
+        const QDir root(folder);
+        for (auto it = files->writes.cbegin(); it != files->writes.cend(); ++it)
+            stamps.insert(it.key(), app::ProjectFileRecord::stampOf(root.filePath(it.key())));
+        for (const QString& path : files->deletions)
+            stamps.insert(path, app::ProjectFileRecord::stampOf(root.filePath(path)));
+    }
+    const QString changedAgain = tr("the project changed on disk again while merging");
+    const QString fileChangedAgain = tr("the project file changed again while merging");
+
+    // Everything from here runs on the worker while the window is held: the backups, then
+    // the merge, then the project is read back.
+    auto outcome = std::make_shared<MergeOutcome>(madeBefore);
     ProjectReading reading;
-    reading.adopted = [this, status, statusTimeout] { showStatus(status, statusTimeout); };
+    reading.beforeReading = [backups, outcome, folder, projectFile, fileStamp, stamps,
+                             files = *files, changedAgain,
+                             fileChangedAgain]() -> std::optional<QString> {
+        const bool backingUp = backups.project || backups.disk;
+        if (backingUp) {
+            if (backups.project)
+                outcome->backup = backups.project();
+            if (backups.disk)
+                outcome->diskBackup = backups.disk();
+            outcome->backedUp = (!backups.project || !outcome->backup.isEmpty())
+                                && (!backups.disk || !outcome->diskBackup.isEmpty());
+            if (!outcome->backedUp) {
+                outcome->backupFailed = true;
+                return QString();
+            }
+        }
+        bool changed = false;
+        if (!projectFile.isEmpty()) {
+            changed = app::ProjectFileRecord::stampOf(projectFile) != fileStamp;
+        } else {
+            const QDir root(folder);
+            for (auto it = stamps.cbegin(); it != stamps.cend() && !changed; ++it)
+                changed = app::ProjectFileRecord::stampOf(root.filePath(it.key())) != it.value();
+        }
+        if (changed) {
+            // Backing a large project up takes seconds, long enough for another program to
+            // write again: the merge is then planned afresh, once, against the disk as it is.
+            if (backingUp) {
+                outcome->replan = true;
+                return QString();
+            }
+            return projectFile.isEmpty() ? changedAgain : fileChangedAgain;
+        }
+        // A project file is merged in its working folder unpacked afresh from the file, so
+        // that the merge starts from the file's own version, media included.
+        std::unique_ptr<app::Workspace> fromFile;
+        QString target = folder;
+        if (!projectFile.isEmpty()) {
+            auto opened = app::Workspace::open(projectFile);
+            if (!opened)
+                return opened.error();
+            fromFile = std::move(*opened);
+            target = fromFile->folderPath();
+        }
+        if (auto failure = app::applyChangesToProjectFolder(target, files.writes,
+                                                            files.deletions))
+            return failure;
+        if (fromFile && fromFile->projectFileChanged())
+            return fileChangedAgain;
+        outcome->written = true;
+        fromFile.reset();
+        if (!projectFile.isEmpty())
+            outcome->writeBackFailed = app::saveProjectFile(folder, projectFile).has_value();
+        return std::nullopt;
+    };
+    reading.failed = [this, plan, status, statusTimeout, ask, outcome](const QString& error) {
+        if (outcome->written) {
+            // Merged on disk, but it cannot be read back: the window keeps what it had.
+            prompts().warning(tr("Open Failed"), error);
+            return;
+        }
+        if (outcome->replan) {
+            MergeOutcome made = *outcome;
+            made.replan = false;
+            applyToDisk(plan, status, statusTimeout, {}, ask, made);
+            return;
+        }
+        if (!outcome->backupFailed) {
+            // Nothing was adopted: the unsaved edits stay open here, and the notice stays up
+            // so the review can be run again.
+            warnNotMerged(error, outcome->backedUp);
+            return;
+        }
+        if (!ask) {
+            noticeButton_->show();
+            showStatus(tr("Not saved: the project could not be backed up before merging what "
+                          "changed on disk. Review it under “External changes — Review…”."),
+                       0);
+            return;
+        }
+        MergeOutcome without = *outcome;
+        without.backupFailed = false;
+        without.backedUp = false;
+        // Merged against the disk as it is by the time the writer answered.
+        if (goOnWithoutBackup())
+            applyToDisk(plan, status, statusTimeout, {}, ask, without);
+    };
+    reading.adopted = [this, status, statusTimeout, outcome] {
+        if (outcome->writeBackFailed)
+            warnWriteBackFailed(outcome->backedUp);
+        showStatus(status(*outcome), statusTimeout);
+    };
     reopenWhereTheWriterWas(std::move(reading));
     return true;
+}
+
+void ExternalChangesController::warnNotMerged(const QString& failure, bool backedUp)
+{
+    prompts().warning(tr("External Changes"),
+                      backedUp ? tr("The external changes could not be merged (%1). Your "
+                                    "unsaved edits are still open; your project was backed "
+                                    "up first.")
+                                     .arg(failure)
+                               : tr("The external changes could not be merged (%1). Your "
+                                    "unsaved edits are still open.")
+                                     .arg(failure));
+    noticeButton_->show();
+    refreshWatchedPaths();
 }
 
 void ExternalChangesController::reopenWhereTheWriterWas(ProjectReading how)
@@ -675,13 +789,18 @@ void ExternalChangesController::writeBackProjectFile(bool backedUp)
     if (!workspace().hasProjectFile())
         return;
     if (app::saveProjectFile(workspace().folderPath(), workspace().projectFilePath()))
-        prompts().warning(tr("External Changes"),
-                          backedUp ? tr("The merged result could not be written back to the "
-                                        "project file, so the file's own version will be loaded "
-                                        "instead. Your project was backed up first.")
-                                   : tr("The merged result could not be written back to the "
-                                        "project file, so the file's own version will be loaded "
-                                        "instead."));
+        warnWriteBackFailed(backedUp);
+}
+
+void ExternalChangesController::warnWriteBackFailed(bool backedUp)
+{
+    prompts().warning(tr("External Changes"),
+                      backedUp ? tr("The merged result could not be written back to the "
+                                    "project file, so the file's own version will be loaded "
+                                    "instead. Your project was backed up first.")
+                               : tr("The merged result could not be written back to the "
+                                    "project file, so the file's own version will be loaded "
+                                    "instead."));
 }
 
 } // namespace ks::desktop

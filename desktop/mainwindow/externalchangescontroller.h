@@ -62,6 +62,7 @@ public:
     // file, or warns that the file's own version will be loaded (saying the project was
     // backed up first only when it was). Nothing for a folder.
     void writeBackProjectFile(bool backedUp);
+    void warnWriteBackFailed(bool backedUp);
 
 private:
     // What a merge writes into the project on disk and removes from it.
@@ -74,10 +75,31 @@ private:
     // why they cannot be.
     using MergePlan = std::function<std::expected<MergedFiles, QString>(
         const std::vector<app::ReconcileEntry>&)>;
+    // The backups made before a merge writes anything: of the project as it is open here,
+    // and of the disk's version where the merge drops some of it.
+    struct MergeBackups
+    {
+        BackupTask project;
+        BackupTask disk;
+    };
+    // What the worker did of a merge: filled there before the reading ends, read here after.
+    struct MergeOutcome
+    {
+        QString backup;
+        QString diskBackup;
+        bool backedUp = false;    // every backup asked for was made
+        bool backupFailed = false; // so nothing was written
+        bool replan = false;       // the disk changed while the backups were made
+        bool written = false;
+        bool writeBackFailed = false; // a project file's merged folder could not be packed
+    };
+    // What the status bar says once the merged project is in.
+    using MergeStatus = std::function<QString(const MergeOutcome&)>;
 
     // Whether to go on when the backup taken before the disk's version replaces anything
     // here could not be made: the writer's answer, No by default.
     bool goOnWithoutBackup();
+    MergeBackups backupsFirst(bool disk) const;
     // Merges everything (nothing overlaps) without a question, and says `status` once the
     // result is read back, unless no backup could be made first: then the writer is asked
     // when `ask`, and nothing is merged otherwise. True when the merge was written.
@@ -88,12 +110,20 @@ private:
     // "Keep My Version" / "Take On-Disk Version" for the whole project, where the merge
     // cannot be offered conflict by conflict. True when the disk's version is being read.
     bool resolveWholeProject(const std::vector<app::ReconcileEntry>& entries);
-    // Applies the plan to the project on disk (a project file through a working folder
-    // unpacked from it) and reads the result in the background, saying `status` once it is
-    // in; nothing is adopted when the merged project would not load. `backedUp` says
-    // whether the messages may speak of a backup. True when the plan was written.
-    bool applyToDisk(const MergePlan& plan, const QString& status, int statusTimeout,
-                     bool backedUp);
+    // Reads the disk's version in place of the open project, after the backup when one is
+    // given; when it cannot be made the writer decides whether to go on without.
+    void takeDiskVersion(const std::function<void()>& adopted, const BackupTask& backup);
+    // Plans the merge against the disk as it is now, then on the worker, with the window
+    // held: makes the backups, applies the plan to the project on disk (a project file
+    // through a working folder unpacked from it) unless a file it replaces changed again,
+    // and reads the result, saying `status` once it is in. Nothing is adopted when the
+    // merged project would not load. When a backup cannot be made nothing is written, and
+    // the writer is asked whether to go on without one (`ask`), or the notice is left up.
+    // `madeBefore` carries what an earlier attempt made. False when the plan failed at once.
+    bool applyToDisk(const MergePlan& plan, const MergeStatus& status, int statusTimeout,
+                     const MergeBackups& backups, bool ask, const MergeOutcome& madeBefore);
+    // Nothing was merged: says why, leaves the notice up and watches again.
+    void warnNotMerged(const QString& failure, bool backedUp);
     // Reads the project from disk again in the background and puts the writer back where
     // they were once it is in: the document in the editor, the place of its cursor and the
     // keyboard focus.

@@ -188,6 +188,7 @@ bool LifecycleController::askToKeepUnsavedEdits(const QString& text)
         saveCurrentProject();
         // A save that merged another program's changes wrote the edits where the project
         // lives and reads it again from there: nothing is left to lose.
+        finishWritingFirst();
         if (workspace().isModified() && !isOpeningProject())
             return false;
     }
@@ -203,7 +204,9 @@ bool LifecycleController::mayReplaceProject()
         return false;
     }
     // The writer already settled the open project's edits when the project now being read
-    // was asked for; the window has let nobody edit it since.
+    // was asked for; the window has let nobody edit it since. A merge still writing them
+    // may yet fail and leave them open here.
+    finishWritingFirst();
     if (isOpeningProject())
         return true;
     return askToKeepUnsavedEdits(tr("This project has unsaved changes. Save them before "
@@ -220,6 +223,9 @@ bool LifecycleController::confirmAndOpenProject(const QString& path)
 
 void LifecycleController::openProjectInBackground(const QString& given, ProjectReading how)
 {
+    // A merge under way ends first: its failure would otherwise be dropped with its result,
+    // and the edits it could not write with it.
+    finishWritingFirst();
     // Absolute before anything keeps it: recent projects, backups and the file watch.
     Request request{QDir::cleanPath(QFileInfo(given).absoluteFilePath()), std::move(how)};
     holdWindowWhileOpening(request.path);
@@ -248,11 +254,18 @@ void LifecycleController::startReading(Request request)
             [this, watcher] { finishReading(watcher); });
     const bool inPlace = request.how.inPlace;
     reading_ = std::move(request.how);
+    const auto before = reading_.beforeReading;
+    auto wrote = std::make_shared<std::atomic_bool>(false);
+    openingWrote_ = wrote;
     if (inPlace) {
         // Only the open workspace's location is read meanwhile: while the window is held
         // nothing saves, moves or replaces it, and it outlives the read (see the destructor).
         app::Workspace* open = &workspace();
-        watcher->setFuture(QtConcurrent::run([open]() -> OpenedWorkspace {
+        watcher->setFuture(QtConcurrent::run([open, before, wrote]() -> OpenedWorkspace {
+            if (before)
+                if (auto error = before())
+                    return std::unexpected(*error);
+            wrote->store(true);
             auto disk = open->readDisk();
             if (!disk)
                 return std::unexpected(disk.error());
@@ -262,12 +275,17 @@ void LifecycleController::startReading(Request request)
     }
     // The workspace holds no Qt object, so it may be built on the worker and handed over
     // whole; nothing else is shared with the worker.
-    watcher->setFuture(QtConcurrent::run([path = request.path]() -> OpenedWorkspace {
-        auto opened = app::Workspace::open(path);
-        if (!opened)
-            return std::unexpected(opened.error());
-        return ReadProject(std::move(*opened));
-    }));
+    watcher->setFuture(
+        QtConcurrent::run([path = request.path, before, wrote]() -> OpenedWorkspace {
+            if (before)
+                if (auto error = before())
+                    return std::unexpected(*error);
+            wrote->store(true);
+            auto opened = app::Workspace::open(path);
+            if (!opened)
+                return std::unexpected(opened.error());
+            return ReadProject(std::move(*opened));
+        }));
 }
 
 bool LifecycleController::finishReading(OpeningWatcher* watcher)
@@ -300,6 +318,17 @@ bool LifecycleController::waitForOpening()
         adopted = finishReading(watcher);
     }
     return adopted;
+}
+
+void LifecycleController::finishWritingFirst()
+{
+    if (!opening_ || !reading_.beforeReading)
+        return;
+    opening_->waitForFinished();
+    // Written: the edits are where the project lives, whatever becomes of the reading.
+    // Otherwise the failure is told and the open project keeps its edits.
+    if (!openingWrote_ || !openingWrote_->load())
+        waitForOpening();
 }
 
 void LifecycleController::dropOpening()
@@ -510,7 +539,9 @@ bool LifecycleController::maySessionEnd()
                                  "finish (or fail) before closing."));
         return false;
     }
-    // The open project's edits were settled when the one being read was asked for.
+    // The open project's edits were settled when the one being read was asked for, unless a
+    // merge that writes them has yet to end.
+    finishWritingFirst();
     if (!isOpeningProject()
         && !askToKeepUnsavedEdits(tr("This project has unsaved changes. Save them before "
                                      "closing?")))

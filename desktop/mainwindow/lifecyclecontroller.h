@@ -15,6 +15,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <atomic>
 #include <expected>
 #include <future>
 #include <memory>
@@ -69,6 +70,10 @@ public:
     bool waitForOpening();
     // The window goes away: a project still being read is dropped when it comes.
     void dropOpening();
+    // Returns once a reading that writes into the project first (a merge) has written, or
+    // failed and said so (the open project then keeps its edits), so that the open
+    // project's edits are settled either way.
+    void finishWritingFirst();
     // In the background, like the command line.
     void reopenLastProject();
     // A second start handed over a path (possibly empty): come forward, then ask where it
@@ -90,9 +95,12 @@ public:
     // Backups, content packs and libraries (backups.cpp).
     // The archive's path; empty when no backup was written.
     QString backupProject(bool quiet);
-    // A quiet backup of the project as it is on disk now, another program's changes
-    // included, before a merge writes over them; the archive's path, empty when none.
-    QString backupDiskVersion();
+    // The same backup, of the project as it is now, made when the task is run, on any
+    // thread; nothing else may write into the project folder until it has run.
+    BackupTask backupTask();
+    // A quiet backup of the project as it is on disk when the task is run, another program's
+    // changes included, before a merge writes over them.
+    BackupTask diskBackupTask();
     // The quiet backup of a project just opened, made beside the window when the project is
     // all on disk; the status bar tells when it is written.
     void backupOpenedProject();
@@ -145,6 +153,8 @@ private:
     ProjectReading reading_;
     std::optional<Request> next_; // asked for while another was being read
     bool openingDropped_ = false;
+    // Set by the worker once the reading under way has done what it writes first.
+    std::shared_ptr<std::atomic_bool> openingWrote_;
     // What the window turned off while a project is read, to turn on again afterwards.
     QList<QPointer<QAction>> heldActions_;
     QList<QPointer<QWidget>> heldViews_;

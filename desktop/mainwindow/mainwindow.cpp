@@ -193,7 +193,8 @@ void MainWindow::bindServices()
     };
     services.openProjectDialog = [this] { lifecycle_->openProjectDialog(); };
     services.backupProject = [this](bool quiet) { return lifecycle_->backupProject(quiet); };
-    services.backupDiskVersion = [this] { return lifecycle_->backupDiskVersion(); };
+    services.backupTask = [this] { return lifecycle_->backupTask(); };
+    services.diskBackupTask = [this] { return lifecycle_->diskBackupTask(); };
     services.saveMergingOutsideChanges = [this](bool ask) {
         return externalChanges_->saveMergingOutsideChanges(ask);
     };

@@ -62,7 +62,16 @@ struct ProjectReading
     std::function<void()> adopted;
     // A read that failed is told here instead of in the "Open Failed" box.
     std::function<void(const QString& error)> failed;
+    // Runs on the worker before the project is read, while the window is held: what a merge
+    // writes into the project on disk, and the backups made first. An error ends the reading
+    // there: the open project stays as it was and `failed` is told. A window that is closed,
+    // or replaces its project, waits for this part to end, so that nothing it wrote or failed
+    // to write goes unnoticed.
+    std::function<std::optional<QString>()> beforeReading;
 };
+
+// A backup made on any thread: the archive's path, empty when none was written.
+using BackupTask = std::function<QString()>;
 
 struct WindowServices
 {
@@ -98,8 +107,10 @@ struct WindowServices
     // A backup of the open project; quiet reports nothing but success. The archive's path,
     // empty when none was written (Lifecycle).
     std::function<QString(bool quiet)> backupProject = [](bool) { return QString(); };
-    // A quiet backup of the project as it is on disk; the archive's path (Lifecycle).
-    std::function<QString()> backupDiskVersion = [] { return QString(); };
+    // Backups to be made later on any thread: of the open project as it is now, unsaved
+    // edits included, or of the project as it is on disk now (Lifecycle).
+    std::function<BackupTask()> backupTask = [] { return BackupTask(); };
+    std::function<BackupTask()> diskBackupTask = [] { return BackupTask(); };
     // A save that met another program's changes on disk: merges and saves; true when saved
     // (External changes).
     std::function<bool(bool ask)> saveMergingOutsideChanges = [](bool) { return false; };

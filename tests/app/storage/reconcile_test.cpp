@@ -1,7 +1,9 @@
 #include "app/storage/reconcile.h"
 
+#include "app/storage/foldersnapshot.h"
 #include "app/storage/projectfolder.h"
 #include "core/document.h"
+#include "core/planning.h"
 #include "core/project.h"
 #include "support/tempproject.h"
 
@@ -301,6 +303,36 @@ QString otherObject(const SavedProject& p)
     return QString::fromUtf8(p.objectBytes).replace(p.id, otherId(p));
 }
 
+// Merged settings are put onto the loaded project as a load of the merged folder reads them:
+// a pin the merge dropped is gone, even that of an object the project does not hold.
+TEST(ReconcileTest, MergedSettingsOnTheLoadedProjectEqualAFreshLoad)
+{
+    SavedProject saved;
+    const QString gone = otherId(saved);
+    saved.dir.write("project.json", ("{\"pinned\": [\"" + saved.id + "\", \"" + gone
+                                     + "\"]}").toUtf8());
+    auto loaded = loadProject(saved.dir.path());
+    ASSERT_TRUE(loaded.has_value());
+    std::unique_ptr<core::Project> project = std::move(*loaded);
+    ASSERT_TRUE(project->isPinned(core::ContentId::fromString(gone)));
+
+    const QMap<QString, QString> writes{
+        {"project.json", "{\"pinned\": [], \"savedSearches\": [{\"name\": \"Kept\", "
+                         "\"query\": \"river\"}]}"}};
+    ASSERT_EQ(mergeIntoLoadedProject(project, false, writes, {}, saved.dir.path()),
+              std::nullopt);
+    ASSERT_TRUE(writeFilesIntoFolder(saved.dir.path(), writes));
+    auto fresh = loadProject(saved.dir.path());
+    ASSERT_TRUE(fresh.has_value());
+    for (const QString& id : {saved.id, gone})
+        EXPECT_EQ(project->isPinned(core::ContentId::fromString(id)),
+                  (*fresh)->isPinned(core::ContentId::fromString(id)))
+            << id.toStdString();
+    ASSERT_EQ(project->savedSearches().size(), 1u);
+    EXPECT_EQ(project->savedSearches().size(), (*fresh)->savedSearches().size());
+    EXPECT_EQ(project->savedSearches(), (*fresh)->savedSearches());
+}
+
 TEST(ReconcileTest, ChangesReachTheFolderOnlyWhenTheProjectStillLoads)
 {
     struct FolderCase
@@ -376,6 +408,13 @@ TEST(ReconcileTest, ChangesReachTheFolderOnlyWhenTheProjectStillLoads)
          [](const SavedProject& p) {
              p.dir.write("objects/~misnamed.json", otherObject(p).toUtf8());
          }},
+        {"new project settings beside an edited object apply",
+         [&](const SavedProject& p) {
+             return QMap<QString, QString>{
+                 {p.objectPath, renamed(p)},
+                 {"project.json", "{\"pinned\": [\"" + p.id + "\"], \"writingLog\": []}"}};
+         },
+         none, applied},
         {"a merge that mends a file the folder cannot load as it is",
          [&](const SavedProject& p) { return QMap<QString, QString>{{p.objectPath, renamed(p)}}; },
          none, applied,

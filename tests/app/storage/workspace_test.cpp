@@ -30,6 +30,7 @@
 #include <cctype>
 #include <chrono>
 #include <functional>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -445,7 +446,9 @@ TEST_P(WorkspaceKindTest, ReconcileRightAfterASaveFindsNothingAndAssetsAreBinary
     ASSERT_EQ(workspace->save(), std::nullopt);
 
     auto entries = workspace->reconcileWithDisk();
-    ASSERT_EQ(entries.size(), 3u) << "project.json and two objects";
+    // A folder's files nobody changed are not even read; a project file is read whole.
+    ASSERT_EQ(entries.size(), GetParam() == Kind::Folder ? 1u : 3u)
+        << "project.json, and the two objects of a project file";
     for (const ReconcileEntry& entry : entries)
         EXPECT_EQ(entry.status, ReconcileStatus::Same) << entry.path.toStdString();
     EXPECT_FALSE(workspace->externalBinaryChanges().hasChanges());
@@ -463,7 +466,7 @@ TEST_P(WorkspaceKindTest, ReconcileRightAfterASaveFindsNothingAndAssetsAreBinary
     }
     rename(*workspace, 2, u"local"_s);
     entries = workspace->reconcileWithDisk();
-    ASSERT_EQ(entries.size(), 3u);
+    ASSERT_EQ(entries.size(), GetParam() == Kind::Folder ? 2u : 3u);
     for (const ReconcileEntry& entry : entries) {
         const auto expected = entry.path == objectFileName(2) ? ReconcileStatus::LocalChanged
                                                               : ReconcileStatus::Same;
@@ -929,6 +932,83 @@ TEST_F(WorkspaceTest, AnOutsideEditOfAFileTheProjectAlsoChangedIsMerged)
     EXPECT_EQ(merged->synopsis(), u"theirs"_s);
 }
 
+// A folder's reconcile reads only the files that may differ between the sides; whatever
+// changed, on either side or both, is still found, and nothing else is listed.
+TEST_F(WorkspaceTest, ReconcileOfAFolderFindsEveryChangeAndListsNothingElse)
+{
+    struct Case
+    {
+        const char* what;
+        std::function<void(Workspace&, const QString& folder)> change;
+        std::map<QString, ReconcileStatus> expected; // beside project.json, which is Same
+    };
+    const auto theirs = [](const QString& folder, int n) {
+        const QString path = QDir(folder).filePath(objectFileName(n));
+        QByteArray bytes = readBytes(path);
+        bytes.replace("\"synopsis\": \"\"", "\"synopsis\": \"theirs\"");
+        writeAsAnotherProgram(path, bytes);
+    };
+    const std::vector<Case> cases = {
+        {"another program edits an object",
+         [&](Workspace&, const QString& folder) { theirs(folder, 2); },
+         {{objectFileName(2), ReconcileStatus::RemoteChanged}}},
+        {"another program deletes an object",
+         [](Workspace&, const QString& folder) {
+             ASSERT_TRUE(QFile::remove(QDir(folder).filePath(objectFileName(2))));
+         },
+         {{objectFileName(2), ReconcileStatus::DeletedRemotely}}},
+        {"another program adds an object",
+         [](Workspace&, const QString& folder) {
+             writeAsAnotherProgram(QDir(folder).filePath(objectFileName(9)),
+                                   documentJson(9, u"nine"_s));
+         },
+         {{objectFileName(9), ReconcileStatus::AddedRemotely}}},
+        {"the project edits an object",
+         [](Workspace& workspace, const QString&) { rename(workspace, 2, u"mine"_s); },
+         {{objectFileName(2), ReconcileStatus::LocalChanged}}},
+        {"the project removes and adds objects",
+         [](Workspace& workspace, const QString&) {
+             workspace.undoStack().push(std::make_unique<core::RemoveObjectCommand>(
+                 workspace.project(), idNumber(2)));
+             workspace.undoStack().push(std::make_unique<core::AddObjectCommand>(
+                 workspace.project(), std::make_unique<core::Document>(
+                                          idNumber(8), core::DocumentKind::Prose, u"eight"_s)));
+         },
+         {{objectFileName(2), ReconcileStatus::DeletedLocally},
+          {objectFileName(8), ReconcileStatus::AddedLocally}}},
+        {"both edit one object, each another one",
+         [&](Workspace& workspace, const QString& folder) {
+             rename(workspace, 1, u"mine"_s);
+             rename(workspace, 3, u"mine too"_s);
+             theirs(folder, 1);
+             theirs(folder, 2);
+         },
+         {{objectFileName(1), ReconcileStatus::Merged},
+          {objectFileName(2), ReconcileStatus::RemoteChanged},
+          {objectFileName(3), ReconcileStatus::LocalChanged}}},
+        {"the project edits an object another program deleted",
+         [](Workspace& workspace, const QString& folder) {
+             rename(workspace, 2, u"mine"_s);
+             ASSERT_TRUE(QFile::remove(QDir(folder).filePath(objectFileName(2))));
+         },
+         {{objectFileName(2), ReconcileStatus::DeleteConflict}}},
+    };
+    int round = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto project = projectWith({{1, u"one"_s}, {2, u"two"_s}, {3, u"three"_s}});
+        const QString folder = writeFolderProject(u"compared%1"_s.arg(++round), *project);
+        auto workspace = open(folder);
+        c.change(*workspace, folder);
+        std::map<QString, ReconcileStatus> listed;
+        for (const ReconcileEntry& entry : workspace->reconcileWithDisk())
+            listed[entry.path] = entry.status;
+        std::map<QString, ReconcileStatus> expected = c.expected;
+        expected[u"project.json"_s] = ReconcileStatus::Same;
+        EXPECT_EQ(listed, expected);
+    }
+}
+
 // The record keeps no copy of the files it only read; the base of a merge is still there
 // for a file the project changed after an earlier save, and a file the project never
 // changed simply takes the other program's text.
@@ -951,16 +1031,15 @@ TEST_F(WorkspaceTest, MergeBasesSurviveSavesAndUntouchedFilesTakeTheirText)
 
     ASSERT_TRUE(workspace->hasExternalChange());
     const std::vector<ReconcileEntry> entries = workspace->reconcileWithDisk();
-    const auto statusOf = [&](int number) {
+    const auto statusOf = [&](int number) -> std::optional<ReconcileStatus> {
         for (const ReconcileEntry& entry : entries)
             if (entry.path == objectFileName(number))
                 return entry.status;
-        ADD_FAILURE() << "no entry for object " << number;
-        return ReconcileStatus::Same;
+        return std::nullopt;
     };
     EXPECT_EQ(statusOf(1), ReconcileStatus::Merged);
     EXPECT_EQ(statusOf(2), ReconcileStatus::RemoteChanged);
-    EXPECT_EQ(statusOf(3), ReconcileStatus::Same);
+    EXPECT_EQ(statusOf(3), std::nullopt) << "a file nobody changed needs no merge";
     const ReconcileApplyResult merge = applyReconcile(entries);
     ASSERT_TRUE(merge.ok) << merge.error.toStdString();
     ASSERT_TRUE(writeFilesIntoFolder(folder, merge.writes));

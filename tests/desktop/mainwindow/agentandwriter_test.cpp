@@ -143,6 +143,8 @@ public:
             window().session().autosave()->saveNow();
         }
         settle(50);
+        // A merge is written and read back on a worker while the window waits.
+        ASSERT_TRUE(settleOpening());
     }
 
     // The resolve dialog as the writer meets it; the writer settles the one conflict.

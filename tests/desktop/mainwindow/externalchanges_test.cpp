@@ -19,6 +19,7 @@
 #include "desktop/boards/mediagallerypanel.h"
 #include "desktop/editor/externalchangesdialog.h"
 #include "desktop/mainwindow/dockmanager.h"
+#include "support/busypool.h"
 #include "support/memorysettings.h"
 #include "support/tempproject.h"
 
@@ -478,7 +479,10 @@ TEST_F(ExternalChangesTest, AnAutosaveMergesNothingWithoutABackup)
         return true;
     };
 
-    EXPECT_FALSE(window_->externalChanges().saveMergingOutsideChanges(false));
+    // The backup is made on a worker before anything is written; its failure ends the merge
+    // there.
+    window_->externalChanges().saveMergingOutsideChanges(false);
+    window_->lifecycle().waitForOpening();
     EXPECT_TRUE(questions_.empty());
     EXPECT_TRUE(window_->externalChanges().isNoticeShown());
     EXPECT_TRUE(window_->workspace().isModified());
@@ -487,6 +491,90 @@ TEST_F(ExternalChangesTest, AnAutosaveMergesNothingWithoutABackup)
               u"Not saved: the project could not be backed up before merging what changed on "
               "disk. Review it under “External changes — Review…”."_s);
     window_->workspace().undoStack().setClean();
+}
+
+// A save's merge makes its backup and writes on a worker. Closing the window before it has
+// done so waits for it: a merge that could not be written leaves the edits open here and
+// asks about them, one that was written closes with them on disk.
+TEST_F(ExternalChangesTest, ClosingTheWindowDuringAMergeLosesNoEdit)
+{
+    struct Case
+    {
+        const char* name;
+        bool goOn;
+        bool closes;
+        QStringList onDisk;
+    };
+    const std::vector<Case> cases{
+        {"without a backup, no", false, false, {u"Base"_s, u"Theirs"_s}},
+        {"without a backup, yes", true, true, {u"Mine"_s, u"Theirs"_s}},
+    };
+    int round = 0;
+    for (const Case& each : cases) {
+        SCOPED_TRACE(each.name);
+        const QString name = u"Closing%1"_s.arg(++round);
+        const QString path = openProjectWithoutBackups(name, {u"Base"_s, u"Outline"_s});
+        ASSERT_FALSE(HasFailure());
+        window_->show();
+        editHere({{u"Base"_s, u"Mine"_s}});
+        editOnDisk(path, {{u"Outline"_s, u"Theirs"_s}});
+        std::vector<QString> asked;
+        window_->prompts().questionDefaultNo = [&](const QString&, const QString& text) {
+            asked.push_back(text);
+            return each.goOn;
+        };
+        int unsavedAsked = 0;
+        window_->prompts().unsavedChanges = [&](const QString&, const QString&) {
+            ++unsavedAsked;
+            return ks::desktop::UnsavedChoice::Cancel;
+        };
+        {
+            // The merge waits for the pool: the window is closed before it has begun.
+            ks::test::BusyPool busy;
+            EXPECT_TRUE(window_->externalChanges().saveMergingOutsideChanges(true));
+            ASSERT_TRUE(window_->lifecycle().isOpeningProject());
+            EXPECT_EQ(window_->close(), each.closes);
+        }
+        ASSERT_TRUE(ks::test::settleOpening(*window_));
+        EXPECT_EQ(asked.size(), 1u);
+        EXPECT_EQ(titlesOnDisk(path), each.onDisk);
+        if (each.closes) {
+            EXPECT_EQ(unsavedAsked, 0);
+            EXPECT_FALSE(window_->isVisible());
+        } else {
+            // Asked about the edits the merge could not write, which are still open.
+            EXPECT_EQ(unsavedAsked, 1);
+            EXPECT_TRUE(window_->isVisible());
+            EXPECT_TRUE(window_->workspace().isModified());
+            EXPECT_EQ(documentTitles(*window_->workspace().project()),
+                      (QStringList{u"Mine"_s, u"Outline"_s}));
+        }
+        window_->workspace().undoStack().setClean();
+        window_->prompts().questionDefaultNo = nullptr;
+    }
+}
+
+// Another program writes again while the merge's backup is made: the merge is planned afresh
+// against what the disk then holds, so neither side's change is lost or refused.
+TEST_F(ExternalChangesTest, AMergeIsPlannedAgainWhenTheDiskMovesOnDuringItsBackup)
+{
+    const QString path = makeProject(Kind::Folder, u"MovingOn"_s, {u"Base"_s, u"Outline"_s});
+    ASSERT_TRUE(window_->lifecycle().openProjectAt(path));
+    window_->lifecycle().waitForBackups();
+    editHere({{u"Base"_s, u"Mine"_s}});
+    editOnDisk(path, {{u"Outline"_s, u"Theirs"_s}});
+    {
+        ks::test::BusyPool busy;
+        EXPECT_TRUE(window_->externalChanges().saveMergingOutsideChanges(true));
+        editOnDisk(path, {{u"Theirs"_s, u"Theirs again"_s}});
+    }
+    ASSERT_TRUE(ks::test::settleOpening(*window_));
+    EXPECT_TRUE(warnings_.empty()) << warnings_.front().toStdString();
+    EXPECT_EQ(titlesOnDisk(path), (QStringList{u"Mine"_s, u"Theirs again"_s}));
+    EXPECT_EQ(documentTitles(*window_->workspace().project()),
+              (QStringList{u"Mine"_s, u"Theirs again"_s}));
+    EXPECT_FALSE(window_->workspace().isModified());
+    EXPECT_EQ(backupsOf(u"MovingOn"_s).size(), 2u) << "the opening's and the merge's, once";
 }
 
 TEST_F(ExternalChangesTest, TheProjectWideChoiceKeepsTheOtherBodyAsAVersion)

@@ -44,6 +44,7 @@
 #include "desktop/editor/panelprompts.h"
 #include "desktop/frame/lookupagain.h"
 #include "desktop/mainwindow/externalchangescontroller.h"
+#include "desktop/mainwindow/lifecyclecontroller.h"
 #include "desktop/mainwindow/mainwindowprompts.h"
 #include "desktop/mainwindow/panels.h"
 #include "desktop/maps/chartspanel.h"
@@ -149,7 +150,9 @@ protected:
         change(*(*other)->project());
         (*other)->markModified();
         ASSERT_EQ((*other)->save(), std::nullopt);
-        // A message left from an earlier change must not pass for this one's.
+        // A message left from an earlier change must not pass for this one's, nor one the
+        // opening's backup, written beside the window, leaves when it is done.
+        window().lifecycle().waitForBackups();
         window().statusBar()->clearMessage();
         window().externalChanges().checkExternalChanges();
         ASSERT_TRUE(settleOpening());

@@ -158,6 +158,22 @@ std::variant<JsonFile, QString> readJsonFile(const QString& path,
 
 // Where a load takes the folder's files from: the folder on disk, or the files just written
 // into it. Either way it lists, reads and fails alike, so that the two loads agree.
+// An object file's bytes, read with the stamp taken before reading, as the loader takes them;
+// no bytes: the file could not be read.
+ObjectFileRead objectFileRead(std::optional<QByteArray> bytes,
+                              const std::optional<ProjectFileRecord::Stamp>& stamp,
+                              const QString& path)
+{
+    if (!bytes) {
+        ObjectFileRead result;
+        result.error = u"Cannot read file: %1"_s.arg(path);
+        return result;
+    }
+    ObjectFileRead result = objectFromFileBytes(std::move(*bytes), path);
+    result.stamp = stamp;
+    return result;
+}
+
 class LoadSource
 {
 public:
@@ -233,14 +249,7 @@ public:
             return readObjectFile(path);
         std::optional<ProjectFileRecord::Stamp> stamp;
         auto bytes = read(relative, stamp);
-        if (!bytes) {
-            ObjectFileRead result;
-            result.error = u"Cannot read file: %1"_s.arg(path);
-            return result;
-        }
-        ObjectFileRead result = objectFromFileBytes(std::move(*bytes), path);
-        result.stamp = stamp;
-        return result;
+        return objectFileRead(std::move(bytes), stamp, path);
     }
 
     std::variant<JsonFile, QString> readJson(const QString& relative,
@@ -520,14 +529,7 @@ ObjectFileRead readObjectFile(const QString& path)
     // Stamped before reading: a change made meanwhile shows as a different stamp.
     std::optional<ProjectFileRecord::Stamp> stamp;
     auto bytes = ProjectFileRecord::readStamped(path, stamp);
-    if (!bytes) {
-        ObjectFileRead result;
-        result.error = u"Cannot read file: %1"_s.arg(path);
-        return result;
-    }
-    ObjectFileRead result = objectFromFileBytes(std::move(*bytes), path);
-    result.stamp = stamp;
-    return result;
+    return objectFileRead(std::move(bytes), stamp, path);
 }
 
 std::optional<QString> writeJsonFile(const QString& path, const QJsonObject& object)

@@ -3634,6 +3634,10 @@ Ctrl+click to open</source>
             <translation type="unfinished" />
         </message>
         <message>
+            <source>the project changed on disk again while merging</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
             <source>the project changed on disk again while you were choosing</source>
             <translation type="unfinished" />
         </message>
@@ -3646,11 +3650,11 @@ Ctrl+click to open</source>
             <translation type="unfinished" />
         </message>
         <message>
-            <source>“%1” has the version “%2”</source>
+            <source>“%1”</source>
             <translation type="unfinished" />
         </message>
         <message>
-            <source>“%1”</source>
+            <source>“%1” has the version “%2”</source>
             <translation type="unfinished" />
         </message>
     </context>

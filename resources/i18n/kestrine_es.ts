@@ -3650,6 +3650,10 @@ Ctrl+clic para abrir</translation>
             <translation>No se pudo hacer antes una copia de seguridad del proyecto. ¿Continuar sin copia de seguridad?</translation>
         </message>
         <message>
+            <source>the project changed on disk again while merging</source>
+            <translation>el proyecto volvió a cambiar en el disco durante la combinación</translation>
+        </message>
+        <message>
             <source>the project changed on disk again while you were choosing</source>
             <translation>el proyecto volvió a cambiar en el disco mientras elegías</translation>
         </message>
@@ -3662,12 +3666,12 @@ Ctrl+clic para abrir</translation>
             <translation>la configuración del proyecto</translation>
         </message>
         <message>
-            <source>“%1” has the version “%2”</source>
-            <translation>«%1» tiene la versión «%2»</translation>
-        </message>
-        <message>
             <source>“%1”</source>
             <translation>«%1»</translation>
+        </message>
+        <message>
+            <source>“%1” has the version “%2”</source>
+            <translation>«%1» tiene la versión «%2»</translation>
         </message>
     </context>
     <context>

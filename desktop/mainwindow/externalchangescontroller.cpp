@@ -579,6 +579,18 @@ bool ExternalChangesController::resolveWholeProject(
     return true;
 }
 
+bool ExternalChangesController::makeBackups(const MergeBackups& backups, MergeOutcome& outcome)
+{
+    if (backups.project)
+        outcome.backup = backups.project();
+    if (backups.disk)
+        outcome.diskBackup = backups.disk();
+    outcome.backedUp = (!backups.project || !outcome.backup.isEmpty())
+                       && (!backups.disk || !outcome.diskBackup.isEmpty());
+    outcome.backupFailed = !outcome.backedUp;
+    return outcome.backedUp;
+}
+
 void ExternalChangesController::takeDiskVersion(const std::function<void()>& adopted,
                                                 const BackupTask& backup)
 {
@@ -587,9 +599,7 @@ void ExternalChangesController::takeDiskVersion(const std::function<void()>& ado
     reading.adopted = adopted;
     if (backup) {
         reading.beforeReading = [backup, outcome]() -> std::optional<QString> {
-            outcome->backup = backup();
-            outcome->backupFailed = outcome->backup.isEmpty();
-            if (outcome->backupFailed)
+            if (!makeBackups({backup, {}}, *outcome))
                 return QString();
             return std::nullopt;
         };
@@ -607,7 +617,6 @@ bool ExternalChangesController::applyToDisk(const MergePlan& plan, const MergeSt
                                             int statusTimeout, const MergeBackups& backups,
                                             bool ask, const MergeOutcome& madeBefore)
 {
-    const QString title = tr("External Changes");
     const QString folder = workspace().folderPath();
     const QString projectFile =
         workspace().hasProjectFile() ? workspace().projectFilePath() : QString();
@@ -641,18 +650,8 @@ bool ExternalChangesController::applyToDisk(const MergePlan& plan, const MergeSt
                              files = *files, changedAgain,
                              fileChangedAgain]() -> std::optional<QString> {
         const bool backingUp = backups.project || backups.disk;
-        if (backingUp) {
-            if (backups.project)
-                outcome->backup = backups.project();
-            if (backups.disk)
-                outcome->diskBackup = backups.disk();
-            outcome->backedUp = (!backups.project || !outcome->backup.isEmpty())
-                                && (!backups.disk || !outcome->diskBackup.isEmpty());
-            if (!outcome->backedUp) {
-                outcome->backupFailed = true;
-                return QString();
-            }
-        }
+        if (backingUp && !makeBackups(backups, *outcome))
+            return QString();
         bool changed = false;
         if (!projectFile.isEmpty()) {
             changed = app::ProjectFileRecord::stampOf(projectFile) != fileStamp;

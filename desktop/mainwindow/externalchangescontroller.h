@@ -100,6 +100,8 @@ private:
     // here could not be made: the writer's answer, No by default.
     bool goOnWithoutBackup();
     MergeBackups backupsFirst(bool disk) const;
+    // Makes the backups asked for, on the worker, into the outcome; false when one failed.
+    static bool makeBackups(const MergeBackups& backups, MergeOutcome& outcome);
     // Merges everything (nothing overlaps) without a question, and says `status` once the
     // result is read back, unless no backup could be made first: then the writer is asked
     // when `ask`, and nothing is merged otherwise. True when the merge was written.

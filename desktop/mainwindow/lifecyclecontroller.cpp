@@ -254,18 +254,24 @@ void LifecycleController::startReading(Request request)
             [this, watcher] { finishReading(watcher); });
     const bool inPlace = request.how.inPlace;
     reading_ = std::move(request.how);
-    const auto before = reading_.beforeReading;
     auto wrote = std::make_shared<std::atomic_bool>(false);
     openingWrote_ = wrote;
+    // What the reading writes first, on the worker; once it has, the window may go.
+    const auto writeFirst = [before = reading_.beforeReading,
+                             wrote]() -> std::optional<QString> {
+        if (before)
+            if (auto error = before())
+                return error;
+        wrote->store(true);
+        return std::nullopt;
+    };
     if (inPlace) {
         // Only the open workspace's location is read meanwhile: while the window is held
         // nothing saves, moves or replaces it, and it outlives the read (see the destructor).
         app::Workspace* open = &workspace();
-        watcher->setFuture(QtConcurrent::run([open, before, wrote]() -> OpenedWorkspace {
-            if (before)
-                if (auto error = before())
-                    return std::unexpected(*error);
-            wrote->store(true);
+        watcher->setFuture(QtConcurrent::run([open, writeFirst]() -> OpenedWorkspace {
+            if (auto error = writeFirst())
+                return std::unexpected(*error);
             auto disk = open->readDisk();
             if (!disk)
                 return std::unexpected(disk.error());
@@ -276,11 +282,9 @@ void LifecycleController::startReading(Request request)
     // The workspace holds no Qt object, so it may be built on the worker and handed over
     // whole; nothing else is shared with the worker.
     watcher->setFuture(
-        QtConcurrent::run([path = request.path, before, wrote]() -> OpenedWorkspace {
-            if (before)
-                if (auto error = before())
-                    return std::unexpected(*error);
-            wrote->store(true);
+        QtConcurrent::run([path = request.path, writeFirst]() -> OpenedWorkspace {
+            if (auto error = writeFirst())
+                return std::unexpected(*error);
             auto opened = app::Workspace::open(path);
             if (!opened)
                 return std::unexpected(opened.error());

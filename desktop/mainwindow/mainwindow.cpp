@@ -192,7 +192,6 @@ void MainWindow::bindServices()
         lifecycle_->openProjectInBackground(path);
     };
     services.openProjectDialog = [this] { lifecycle_->openProjectDialog(); };
-    services.backupProject = [this](bool quiet) { return lifecycle_->backupProject(quiet); };
     services.backupTask = [this] { return lifecycle_->backupTask(); };
     services.diskBackupTask = [this] { return lifecycle_->diskBackupTask(); };
     services.saveMergingOutsideChanges = [this](bool ask) {

@@ -104,9 +104,6 @@ struct WindowServices
     std::function<void(ProjectReading how)> reopenProject = [](const ProjectReading&) {};
     // The File ▸ Open dialog (Lifecycle).
     std::function<void()> openProjectDialog = [] {};
-    // A backup of the open project; quiet reports nothing but success. The archive's path,
-    // empty when none was written (Lifecycle).
-    std::function<QString(bool quiet)> backupProject = [](bool) { return QString(); };
     // Backups to be made later on any thread: of the open project as it is now, unsaved
     // edits included, or of the project as it is on disk now (Lifecycle).
     std::function<BackupTask()> backupTask = [] { return BackupTask(); };

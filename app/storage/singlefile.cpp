@@ -9,6 +9,7 @@
 #include <QBuffer>
 #include <QCryptographicHash>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QIODevice>
@@ -349,14 +350,37 @@ bool writeNewFile(const QString& destination, QByteArrayView data)
     return ::close(fd) == 0 && written == data.size();
 }
 
+bool syncPath(const QString& path, int flags)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), flags | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool synced = ::fsync(fd) == 0;
+    ::close(fd);
+    return synced;
+}
+
 bool syncUnpackedFolder(const QString& folder)
 {
-    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY);
+    const int fd = ::open(QFile::encodeName(folder).constData(),
+                          O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0)
         return false;
     const bool synced = ::syncfs(fd) == 0;
     ::close(fd);
-    return synced;
+    if (synced)
+        return true;
+    // syncfs also reports a write error of any other file on the same file system that no one
+    // has been told of yet, which says nothing of these files. Each of them, synced on its own
+    // after the flush, reports only its own.
+    QDirIterator files(folder, QDir::Files | QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot,
+                       QDirIterator::Subdirectories);
+    while (files.hasNext()) {
+        const QString path = files.next();
+        if (!syncPath(path, files.fileInfo().isDir() ? O_RDONLY | O_DIRECTORY : O_RDONLY))
+            return false;
+    }
+    return syncPath(folder, O_RDONLY | O_DIRECTORY);
 }
 #else
 // Where the file system cannot be flushed at once, each file is synced as it is written.

@@ -325,7 +325,8 @@ TEST_F(OpenProjectFileTest, ALargeProjectFileOpensThroughItsMapping)
         ASSERT_TRUE(big.seek(big.size() - 4) && big.write("tail") == 4);
     }
     ASSERT_TRUE(QDir().mkpath(QFileInfo(file_).path()));
-    ASSERT_TRUE(writeProjectFile(source, file_).has_value());
+    const auto packed = writeProjectFile(source, file_);
+    ASSERT_TRUE(packed.has_value()) << packed.error().toStdString();
     ASSERT_GT(QFileInfo(file_).size(), MappedFile::kMapAbove);
 
     auto opened = open();
@@ -336,12 +337,12 @@ TEST_F(OpenProjectFileTest, ALargeProjectFileOpensThroughItsMapping)
     EXPECT_EQ(opened->fileSha256, fileSha256Hex(file_));
 
     opened = open();
-    ASSERT_TRUE(opened.has_value());
+    ASSERT_TRUE(opened.has_value()) << opened.error().toStdString();
     EXPECT_EQ(opened->outcome, WorkingCopyOutcome::Reused);
 
     editFolder(u"edited"_s);
     opened = open();
-    ASSERT_TRUE(opened.has_value());
+    ASSERT_TRUE(opened.has_value()) << opened.error().toStdString();
     EXPECT_EQ(opened->outcome, WorkingCopyOutcome::Restored);
     const MappedFile file(file_, kMaxProjectFileSize);
     ASSERT_TRUE(file.isOk());

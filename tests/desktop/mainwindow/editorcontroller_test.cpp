@@ -97,6 +97,9 @@ protected:
             return path_;
         };
         ctx_.context.services.openObject = [this](const ContentId& id) { opened_.push_back(id); };
+        // The test data folder lives as long as the process: no test starts with the ignore
+        // list an earlier one wrote.
+        QFile::remove(EditorController::styleSuppressionsPath());
         // An engine that is never installed, so the reading actions behave the same on every
         // machine.
         actions_ = std::make_unique<EditorController>(ctx_.context, u"no-such-engine"_s);

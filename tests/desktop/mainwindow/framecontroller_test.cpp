@@ -134,6 +134,8 @@ protected:
 
 TEST_F(FrameControllerTest, WelcomeShowsOnceAndMarksItselfBeforeShowing)
 {
+    // The test's settings live as long as the process: an earlier repetition marked them.
+    QSettings().remove(u"onboarding/welcomed"_s);
     int shown = 0;
     bool markedWhileShown = false;
     prompts_.runDialog = [&](QDialog&) {

@@ -28,6 +28,7 @@
 #include <QSemaphore>
 #include <QTest>
 #include <QThreadPool>
+#include <QTreeView>
 
 #include <gtest/gtest.h>
 
@@ -191,11 +192,20 @@ TEST_F(QuickOpenWindowTest, TypedErasedAndRetypedShowsWhatAFreshQueryShowsAndEnt
         QTest::keyClick(field, Qt::Key_Return);
         return dialog.result();
     });
+    // The keyboard is elsewhere, as after a click in the Documents tree.
+    QWidget* tree = docked<QTreeView>(u"Documents"_s);
+    ASSERT_NE(tree, nullptr);
+    click(tree);
+    ASSERT_EQ(focusWidget(), tree);
     pressKey(Qt::Key_P, Qt::ControlModifier);
     settle();
     ASSERT_FALSE(best.isNull());
     EXPECT_EQ(best, documentTitled(u"Chapter One"_s)->id());
     EXPECT_EQ(editor().currentId(), best);
+    // The writer who jumped to a document types into it at once.
+    EXPECT_EQ(focusWidget(), &editor());
+    type(u"Q"_s);
+    EXPECT_TRUE(editor().toPlainText().contains(u'Q'));
     EXPECT_EQ(unexpectedCount(), 0);
 }
 

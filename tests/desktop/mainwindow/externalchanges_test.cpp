@@ -561,6 +561,9 @@ TEST_F(ExternalChangesTest, AMergeIsPlannedAgainWhenTheDiskMovesOnDuringItsBacku
     const QString path = makeProject(Kind::Folder, u"MovingOn"_s, {u"Base"_s, u"Outline"_s});
     ASSERT_TRUE(window_->lifecycle().openProjectAt(path));
     window_->lifecycle().waitForBackups();
+    // The opening's, and any an earlier run in this process left.
+    const std::size_t backupsBefore = backupsOf(u"MovingOn"_s).size();
+    ASSERT_GE(backupsBefore, 1u);
     editHere({{u"Base"_s, u"Mine"_s}});
     editOnDisk(path, {{u"Outline"_s, u"Theirs"_s}});
     {
@@ -574,7 +577,7 @@ TEST_F(ExternalChangesTest, AMergeIsPlannedAgainWhenTheDiskMovesOnDuringItsBacku
     EXPECT_EQ(documentTitles(*window_->workspace().project()),
               (QStringList{u"Mine"_s, u"Theirs again"_s}));
     EXPECT_FALSE(window_->workspace().isModified());
-    EXPECT_EQ(backupsOf(u"MovingOn"_s).size(), 2u) << "the opening's and the merge's, once";
+    EXPECT_EQ(backupsOf(u"MovingOn"_s).size(), backupsBefore + 1) << "the merge's, once";
 }
 
 TEST_F(ExternalChangesTest, TheProjectWideChoiceKeepsTheOtherBodyAsAVersion)

@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTemporaryDir>
@@ -327,8 +328,11 @@ void mcpGetManuscriptTreeAfterAnEdit(benchmark::State& state)
 // Another program rewrites one document's file (a new body, replaced by rename as editors
 // save), then the agent reads that document: the call pays for taking the change in. The
 // rewrite is outside the timing. peak_MiB is the server's peak resident set at the end,
-// peak_before_MiB the same before the first rewrite.
-void firstCallAfterOutsideChange(benchmark::State& state, bool projectFile)
+// peak_before_MiB the same before the first rewrite. With settingsToo, project.json is
+// rewritten beside it with the day's words grown, as every save of the desktop program's
+// that adds words does.
+void firstCallAfterOutsideChange(benchmark::State& state, bool projectFile,
+                                 bool settingsToo = false)
 {
     const auto session =
         projectFile ? std::make_unique<ServerSession>(int(state.range(0)), u"Bench.kestrine"_s)
@@ -364,6 +368,16 @@ void firstCallAfterOutsideChange(benchmark::State& state, bool projectFile)
     server.callTool(1, u"search"_s, {{u"query"_s, u"Scene"_s}});
     const double peakBefore = double(server.peakResidentBytes());
     const QString body = ks::bench::benchText(7, 700);
+    const QString settingsPath = QDir(server.folder()).filePath(u"project.json"_s);
+    QJsonObject settings;
+    if (settingsToo) {
+        QFile file(settingsPath);
+        if (!file.open(QIODevice::ReadOnly)) {
+            state.SkipWithError("no project.json");
+            return;
+        }
+        settings = QJsonDocument::fromJson(file.readAll()).object();
+    }
     std::vector<double> millis;
     int id = 1;
     for (auto _ : state) {
@@ -373,6 +387,16 @@ void firstCallAfterOutsideChange(benchmark::State& state, bool projectFile)
         if (!ks::test::saveAsAnEditor(target.path, QJsonDocument(target.json).toJson())) {
             state.SkipWithError("could not replace the document file");
             break;
+        }
+        if (settingsToo) {
+            settings.insert(u"writingLog"_s,
+                            QJsonArray{QJsonObject{{u"date"_s, u"2026-03-14"_s},
+                                                   {u"words"_s, id * 10}}});
+            if (!ks::test::saveAsAnEditor(settingsPath,
+                                          QJsonDocument(settings).toJson(QJsonDocument::Indented))) {
+                state.SkipWithError("could not replace project.json");
+                break;
+            }
         }
         // The other program writes the whole archive anew, as it would.
         if (projectFile && !ks::app::writeProjectFile(server.folder(), server.projectFile())) {
@@ -398,6 +422,13 @@ void firstCallAfterOutsideChange(benchmark::State& state, bool projectFile)
 void mcpFirstCallAfterOutsideChange(benchmark::State& state)
 {
     firstCallAfterOutsideChange(state, false);
+}
+
+// The same with project.json rewritten beside the document, as a save of the desktop
+// program's writes them.
+void mcpFirstCallAfterADesktopSave(benchmark::State& state)
+{
+    firstCallAfterOutsideChange(state, false, true);
 }
 
 // The same for a project file that another program packs again whole with one document
@@ -492,6 +523,7 @@ KS_SERVER_ROWS(mcpSearchRareTitleWord, 100, 20);
 KS_SERVER_ROWS(mcpGetManuscriptTree, 60, 15);
 KS_SERVER_ROWS(mcpGetManuscriptTreeAfterAnEdit, 40, 15);
 KS_SERVER_ROWS(mcpFirstCallAfterOutsideChange, 40, 20);
+KS_SERVER_ROWS(mcpFirstCallAfterADesktopSave, 40, 20);
 BENCHMARK(mcpFirstCallAfterOutsideChangeToAProjectFile)
     ->Arg(1000)
     ->Arg(10000)

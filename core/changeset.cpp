@@ -9,6 +9,7 @@ void ChangeSet::merge(const ChangeSet& other)
         return;
     }
     categories_ = categories_ || other.categories_;
+    settings_ = settings_ || other.settings_;
     if (!everything_)
         for (const ContentId& id : other.objects_)
             touchObject(id);
@@ -18,6 +19,7 @@ void ChangeSet::clear()
 {
     objects_.clear();
     categories_ = false;
+    settings_ = false;
     everything_ = false;
 }
 

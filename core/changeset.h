@@ -23,10 +23,14 @@ public:
     // The codex tree: there are few categories, and one edit can renumber or re-parent
     // several, so they are compared as a whole.
     void touchCategories() { categories_ = true; }
+    // The project's settings (pins, plot threads, the writing log and the like): small, and
+    // taken as a whole.
+    void touchSettings() { settings_ = true; }
     void touchEverything()
     {
         everything_ = true;
         categories_ = true;
+        settings_ = true;
         objects_.clear();
     }
     void merge(const ChangeSet& other);
@@ -34,9 +38,13 @@ public:
 
     bool everything() const { return everything_; }
     bool categories() const { return categories_; }
+    bool settings() const { return settings_; }
     // Meaningless while everything() holds.
     const std::set<ContentId>& objects() const { return objects_; }
-    bool isEmpty() const { return !everything_ && !categories_ && objects_.empty(); }
+    bool isEmpty() const
+    {
+        return !everything_ && !categories_ && !settings_ && objects_.empty();
+    }
     // Told of each object the first time it is touched since the last clear, right after
     // the edit (the files on disk still hold what the object was): the workspace keeps
     // those files' texts as the base of a later merge. Not told while everything() holds.
@@ -60,6 +68,7 @@ public:
 private:
     std::set<ContentId> objects_;
     bool categories_ = false;
+    bool settings_ = false;
     bool everything_ = false;
     std::function<void(const ContentId&)> firstTouch_;
     std::function<void(const ContentId&)> beforeFirstTouch_;

@@ -79,7 +79,7 @@ public:
     {
         // A project-wide collection lives in project.json, which every save compares.
         if constexpr (std::is_same_v<Target, Project>)
-            return;
+            changes.touchSettings();
         else if constexpr (std::is_base_of_v<ContentObject, Target>)
             changes.touchObject(target_->id());
         else

@@ -122,7 +122,8 @@ bool touches(const Command& command, const ChangeSet& outside)
     command.collectChanges(touched);
     if (touched.everything() || outside.everything())
         return true;
-    if (touched.categories() && outside.categories())
+    if ((touched.categories() && outside.categories())
+        || (touched.settings() && outside.settings()))
         return true;
     const std::set<ContentId>& mine = touched.objects();
     const std::set<ContentId>& theirs = outside.objects();

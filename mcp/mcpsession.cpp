@@ -85,7 +85,7 @@ McpToolResult keepMergedWithDisk(Workspace& workspace, McpChangeLog& log,
             McpIndexes::objectsChangedBeside(workspace, adoption.objects);
         // The save wrote only what this change touched, so what it met is in those objects:
         // adopting them dropped this step, with the older ones. What cannot be taken in file
-        // by file (project.json, a category, a project file), or what the watch has not
+        // by file (a category, a file under another name), or what the watch has not
         // reported yet, is merged whole.
         if (adoption.outcome != Workspace::AdoptOutcome::Adopted) {
             const Workspace::DiskMerge merge = workspace.mergeWithDisk();
@@ -174,9 +174,9 @@ std::function<void(const QString&)> mcpExternalChangeHook(Workspace& workspace,
                                                           McpChangeLog& log)
 {
     return [&workspace, &log](const QString&) {
-        // What changed is taken in file by file; only what that cannot take in is read anew
-        // whole: project.json and category files, a project file, files that overlap with
-        // edits the server could not save.
+        // What changed is taken in file by file, project.json among them; only what that
+        // cannot take in is read anew whole: category files, files under other names, files
+        // that overlap with edits the server could not save.
         const Workspace::Adoption adoption = workspace.adoptExternalChanges();
         switch (adoption.outcome) {
         case Workspace::AdoptOutcome::Current:

@@ -6,6 +6,7 @@
 #include "app/storage/mappedfile.h"
 #include "app/storage/objectfiles.h"
 #include "app/storage/projectfolder.h"
+#include "app/storage/projectsettingsfile.h"
 #include "app/storage/reconcile.h"
 #include "app/storage/singlefile.h"
 #include "app/storage/workingcopy.h"
@@ -18,6 +19,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QJsonDocument>
+#include <QJsonObject>
 
 #include <algorithm>
 #include <chrono>
@@ -43,6 +46,20 @@ struct Incoming
     // The open project changed the object since the last load or save.
     bool touchedHere = false;
     // The object as merged holds changes of the open project's that the file lacks.
+    bool differsFromDisk = false;
+};
+
+// project.json read and reconciled, before anything is applied.
+struct IncomingSettings
+{
+    QString relative;
+    // What the settings become, as a load would read them.
+    QJsonObject json;
+    QByteArray bytes;
+    std::optional<ProjectFileRecord::Stamp> stamp;
+    // The open project changed its settings since the last load or save.
+    bool touchedHere = false;
+    // The settings as merged hold changes of the open project's that the file lacks.
     bool differsFromDisk = false;
 };
 
@@ -221,6 +238,7 @@ Workspace::Adoption Workspace::adoptChangedFiles(QStringList changed,
     const QDir folder(folderPath_);
     const core::ChangeSet& changes = undoStack_.changes();
     std::vector<Incoming> incoming;
+    std::optional<IncomingSettings> settings;
     // Files beside the project data: notes, and in a project file any other member.
     QStringList otherFiles;
     for (const QString& relative : std::as_const(changed)) {
@@ -229,7 +247,69 @@ Workspace::Adoption Workspace::adoptChangedFiles(QStringList changed,
             otherFiles.append(relative);
             continue;
         }
-        // project.json, a category, or an object file under another name: a load decides.
+        if (file.role == ProjectDataFile::Role::Settings) {
+            // Every save of another program's that adds to the writing log rewrites
+            // project.json: it is taken in on its own rather than by reading every file again.
+            const QString path = folder.filePath(relative);
+            IncomingSettings in;
+            in.relative = relative;
+            std::optional<QByteArray> bytes;
+            if (!archive) {
+                // Without its settings a load starts from none: a reload says what that means.
+                if (!QFileInfo::exists(path))
+                    return needsReload();
+                bytes = ProjectFileRecord::readStamped(path, in.stamp);
+            } else if (archive->storedNames.contains(relative)) {
+                bytes = memberData(relative);
+            }
+            if (!bytes)
+                return needsReload();
+            auto json = jsonObjectFromBytes(*bytes);
+            if (!json)
+                return refuse(u"Invalid JSON in file: %1"_s.arg(path));
+            in.json = std::move(*json);
+            in.bytes = std::move(*bytes);
+            // What a save would write of the open project's settings: when that is what was
+            // last loaded or saved, the file is taken as it is. This program's own saves write
+            // exactly these bytes, so the record's digest tells without a kept copy.
+            const QByteArray localBytes =
+                QJsonDocument(projectJsonObject(*project_)).toJson(QJsonDocument::Indented);
+            const QString local = QString::fromUtf8(localBytes);
+            const auto baseBytes =
+                record_.recordedBytes(relative, archive ? nullptr : &in.bytes);
+            const std::optional<QString> base =
+                baseBytes ? std::optional<QString>(trackedText(*baseBytes)) : std::nullopt;
+            in.touchedHere = !record_.hasRecordedText(relative, localBytes)
+                             && !(base && sameFileContent(relative, *base, local));
+            if (in.touchedHere) {
+                // Both sides meet in the same merge as an object file's.
+                const QString remote = trackedText(in.bytes);
+                QMap<QString, QString> baseSide, localSide, remoteSide;
+                if (base)
+                    baseSide.insert(relative, *base);
+                localSide.insert(relative, local);
+                remoteSide.insert(relative, remote);
+                const std::vector<ReconcileEntry> entries =
+                    reconcileTexts(baseSide, localSide, remoteSide);
+                const ReconcileEntry* entry = entries.empty() ? nullptr : &entries.front();
+                if (entry && isReconcileConflict(*entry)) {
+                    result.conflicts.insert(result.conflicts.end(), entry->conflicts.begin(),
+                                            entry->conflicts.end());
+                    continue;
+                }
+                if (entry && !sameFileContent(relative, entry->resolvedText, remote)) {
+                    auto merged = jsonObjectFromBytes(entry->resolvedText.toUtf8());
+                    if (!merged)
+                        return refuse(
+                            u"the merged file '%1' would not be valid"_s.arg(relative));
+                    in.json = std::move(*merged);
+                    in.differsFromDisk = true;
+                }
+            }
+            settings = std::move(in);
+            continue;
+        }
+        // A category, or an object file under another name: a load decides.
         if (file.role != ProjectDataFile::Role::Object || !file.namedById) {
             result.outcome = Outcome::NeedsReload;
             return result;
@@ -321,14 +401,23 @@ Workspace::Adoption Workspace::adoptChangedFiles(QStringList changed,
         result.outcome = Outcome::Refused;
         return result;
     }
-    if (archive && !updateWorkingFolder(folder, archive->storedNames, incoming, otherFiles,
-                                           memberData))
-        return needsReload();
+    if (archive) {
+        // project.json goes into the working folder as the other members beside the data do.
+        QStringList copied = otherFiles;
+        if (settings)
+            copied.append(settings->relative);
+        if (!updateWorkingFolder(folder, archive->storedNames, incoming, copied, memberData))
+            return needsReload();
+        if (settings)
+            settings->stamp = ProjectFileRecord::stampOf(folder.filePath(settings->relative));
+    }
 
     // Everything read and merged: now the history, the objects and the record follow.
     core::ChangeSet adopted;
     for (const Incoming& in : incoming)
         adopted.touchObject(in.id);
+    if (settings)
+        adopted.touchSettings();
     result.droppedSteps = undoStack_.dropStepsTouching(adopted);
     bool differsFromDisk = false;
     for (Incoming& in : incoming) {
@@ -348,6 +437,18 @@ Workspace::Adoption Workspace::adoptChangedFiles(QStringList changed,
         changedOnDisk_.remove(in.relative);
         differsFromDisk = differsFromDisk || in.differsFromDisk;
     }
+    if (settings) {
+        // As a load, which starts from a project without settings; pins of objects taken in
+        // above are among them.
+        project_->unpinAll();
+        applyProjectJson(*project_, settings->json);
+        record_.remember(settings->relative, settings->bytes, settings->stamp);
+        if (settings->touchedHere)
+            record_.keepBase(settings->relative, settings->bytes);
+        changedOnDisk_.remove(settings->relative);
+        differsFromDisk = differsFromDisk || settings->differsFromDisk;
+        result.settings = true;
+    }
     for (const QString& relative : std::as_const(otherFiles)) {
         if (isTrackedTextPath(relative))
             takeInTextFile(relative);
@@ -366,7 +467,8 @@ Workspace::Adoption Workspace::adoptChangedFiles(QStringList changed,
         undoStack_.markNeverClean();
     undoStack_.noteOutsideChange();
     std::sort(result.objects.begin(), result.objects.end());
-    result.outcome = result.objects.empty() ? Outcome::Current : Outcome::Adopted;
+    result.outcome =
+        result.objects.empty() && !result.settings ? Outcome::Current : Outcome::Adopted;
     return result;
 }
 

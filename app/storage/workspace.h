@@ -199,6 +199,8 @@ public:
         std::vector<MergeConflict> conflicts;
         // Adopted: the objects changed, added or removed, in id order.
         std::vector<core::ContentId> objects;
+        // Adopted: whether the project's settings (project.json) were taken in.
+        bool settings = false;
         // Adopted: the steps that went from the undo and redo lists.
         int droppedSteps = 0;
     };

@@ -272,8 +272,8 @@ void ExternalChangesController::checkExternalChanges()
         return;
     }
     // With nothing unsaved here, what changed is taken in file by file, at the cost of those
-    // files; the views re-read as after an edit. Whatever that cannot take in (project
-    // settings, categories, media, a malformed file) goes the way below.
+    // files; the views re-read as after an edit. Whatever that cannot take in (categories,
+    // media, a malformed file, settings changed on both sides) goes the way below.
     if (!workspace().isModified()) {
         const app::Workspace::Adoption adoption = workspace().adoptExternalChanges();
         const bool current = adoption.outcome == app::Workspace::AdoptOutcome::Current
@@ -282,7 +282,7 @@ void ExternalChangesController::checkExternalChanges()
             noticeButton_->hide();
             refreshWatchedPaths();
             if (adoption.outcome == app::Workspace::AdoptOutcome::Adopted) {
-                context().session->noteObjectsChanged(adoption.objects);
+                context().session->noteObjectsChanged(adoption.objects, adoption.settings);
                 // The view being typed in re-reads too: it holds no unsaved text, and it
                 // must not go on from the text the other program replaced.
                 context().session->flushEdits(true);

@@ -89,11 +89,14 @@ void ProjectSession::noteEdited()
     queueEdited();
 }
 
-void ProjectSession::noteObjectsChanged(const std::vector<core::ContentId>& objects)
+void ProjectSession::noteObjectsChanged(const std::vector<core::ContentId>& objects,
+                                        bool settings)
 {
     core::ChangeSet changed;
     for (const core::ContentId& id : objects)
         changed.touchObject(id);
+    if (settings)
+        changed.touchEverything();
     edits_.merge(changed);
     Q_EMIT editsNoted(changed);
     queueEdited();

@@ -48,8 +48,9 @@ public:
     // script): the views re-read the project as after a command.
     void noteEdited();
     // The same for an edit beside the undo stack that says which objects it changed (files
-    // another program wrote, taken in one by one).
-    void noteObjectsChanged(const std::vector<core::ContentId>& objects);
+    // another program wrote, taken in one by one). Settings taken in as well leave the views
+    // to re-read everything, as an edit that cannot say what it touched does.
+    void noteObjectsChanged(const std::vector<core::ContentId>& objects, bool settings = false);
     // What changed since the last call: the objects the undo stack's steps touched and those
     // named to noteObjectsChanged, or everything once an edit could not say what it touched.
     // Views that keep figures up to date by difference read it before they refresh.

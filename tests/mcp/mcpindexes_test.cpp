@@ -355,10 +355,13 @@ const std::vector<OutsideChange>& outsideChanges()
              ASSERT_TRUE(file.open(QIODevice::ReadOnly));
              QJsonObject object = QJsonDocument::fromJson(file.readAll()).object();
              file.close();
+             // As the desktop program's save does when the day's words grow.
+             object.insert("writingLog",
+                           QJsonArray{QJsonObject{{"date", "2026-03-14"}, {"words", 50}}});
              object.insert("audiences", QJsonArray{"Players"});
              writeText(folder.filePath("project.json"), QJsonDocument(object).toJson());
          },
-         false},
+         true},
         {"a category file",
          [&](const QDir& folder) {
              const QString path = folder.filePath("taxonomy/" + mcpId(900).toString() + ".json");

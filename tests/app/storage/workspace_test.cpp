@@ -9,6 +9,7 @@
 #include "core/documentcommands.h"
 #include "core/entity.h"
 #include "core/objectcommands.h"
+#include "core/planning.h"
 #include "core/project.h"
 #include "core/taxonomy.h"
 #include "support/tempproject.h"
@@ -1204,6 +1205,8 @@ struct ArchiveChange
     std::vector<int> objects;
     // Whether the open project's last step can still be undone.
     bool undoKept;
+    // Whether the project's settings were taken in (Adopted only).
+    bool settings = false;
 };
 
 const std::vector<ArchiveChange>& archiveChanges()
@@ -1264,7 +1267,7 @@ const std::vector<ArchiveChange>& archiveChanges()
                  o.insert(u"audiences"_s, QJsonArray{u"Players"_s});
              });
          },
-         Outcome::NeedsReload, {}, false},
+         Outcome::Adopted, {}, true, true},
         {"a category",
          [](const QDir& folder) {
              rewriteJson(folder, u"taxonomy/"_s + idNumber(900).toString() + u".json"_s,
@@ -1358,6 +1361,7 @@ TEST_P(AdoptArchiveChangeTest, TakesInOnlyWhatChangedAsAFreshLoadWould)
     for (int n : row.objects)
         objects.push_back(idNumber(n));
     EXPECT_EQ(adoption.objects, objects);
+    EXPECT_EQ(adoption.settings, row.settings);
     EXPECT_EQ(projectFiles(*workspace_->project()), freshLoad());
     if (row.outcome != Outcome::NeedsReload) {
         EXPECT_EQ(workspace_->project()->findAs<core::Document>(idNumber(3)), untouched);
@@ -1400,6 +1404,83 @@ INSTANTIATE_TEST_SUITE_P(Rows, AdoptArchiveChangeTest,
                                      c = '_';
                              return name;
                          });
+
+// Another program rewrites project.json of an open folder, as every save that adds to the
+// writing log does: the settings are taken in on their own, the objects stay as they are, and
+// only the steps that could undo settings leave the history. A file a load would refuse is
+// refused; settings both sides changed are never settled silently; a file that went is left
+// to a reload.
+TEST_F(WorkspaceTest, ProjectSettingsChangedOutsideAreTakenInOnTheirOwn)
+{
+    const QString folder = writeFolderProject(u"Saga"_s, *smallProject());
+    auto workspace = open(folder);
+    core::UndoStack& undo = workspace->undoStack();
+    core::Project& project = *workspace->project();
+    // Settings first, then an object: the object's step is newer than the settings'.
+    undo.push(std::make_unique<core::SetAudiencesCommand>(&project,
+                                                          std::vector<QString>{u"Readers"_s}));
+    undo.push(std::make_unique<core::SetDocumentTitleCommand>(
+        project.findAs<core::Document>(idNumber(4)), u"Last Words"_s));
+    ASSERT_EQ(workspace->save(), std::nullopt);
+    const core::Document* untouched = project.findAs<core::Document>(idNumber(1));
+    const QString settingsPath = QDir(folder).filePath(u"project.json"_s);
+    const auto rewriteSettings = [&](const std::function<void(QJsonObject&)>& change) {
+        QJsonObject object = QJsonDocument::fromJson(readBytes(settingsPath)).object();
+        change(object);
+        writeAsAnotherProgram(settingsPath, QJsonDocument(object).toJson());
+    };
+    const QDate day(2026, 3, 14);
+
+    rewriteSettings([&](QJsonObject& o) {
+        o.insert(u"writingLog"_s, QJsonArray{QJsonObject{{u"date"_s, day.toString(Qt::ISODate)},
+                                                         {u"words"_s, 50}}});
+        o.insert(u"audiences"_s, QJsonArray{u"Readers"_s, u"Players"_s});
+    });
+    Workspace::Adoption adoption = workspace->adoptExternalChanges();
+    ASSERT_EQ(adoption.outcome, Outcome::Adopted) << adoption.error.toStdString();
+    EXPECT_TRUE(adoption.settings);
+    EXPECT_TRUE(adoption.objects.empty());
+    EXPECT_EQ(project.writingLog().wordsOn(day), 50);
+    EXPECT_EQ(project.audiences(), (std::vector<QString>{u"Readers"_s, u"Players"_s}));
+    EXPECT_EQ(project.findAs<core::Document>(idNumber(1)), untouched) << "nothing read again";
+    EXPECT_FALSE(workspace->isModified());
+    EXPECT_FALSE(workspace->hasExternalChange());
+    EXPECT_EQ(projectFiles(project), projectFiles(*open(folder)->project()));
+    // The object's step stays; the settings' step went, since undoing it would put back
+    // audiences the other program had changed.
+    ASSERT_TRUE(undo.canUndo());
+    undo.undo();
+    EXPECT_EQ(project.findAs<core::Document>(idNumber(4))->title(), u"Epilogue"_s);
+    EXPECT_FALSE(undo.canUndo());
+    ASSERT_EQ(workspace->save(), std::nullopt);
+    EXPECT_EQ(projectFiles(project), projectFiles(*open(folder)->project()))
+        << "the next save keeps the other program's settings";
+
+    // Both sides change the audiences: nothing is taken in, and the change is named.
+    undo.push(std::make_unique<core::SetAudiencesCommand>(&project,
+                                                          std::vector<QString>{u"Mine"_s}));
+    rewriteSettings([](QJsonObject& o) { o.insert(u"audiences"_s, QJsonArray{u"Theirs"_s}); });
+    adoption = workspace->adoptExternalChanges();
+    EXPECT_EQ(adoption.outcome, Outcome::Refused);
+    EXPECT_FALSE(adoption.conflicts.empty());
+    EXPECT_EQ(project.audiences(), std::vector<QString>{u"Mine"_s});
+    undo.undo();
+    adoption = workspace->adoptExternalChanges();
+    ASSERT_EQ(adoption.outcome, Outcome::Adopted) << "undone, the settings are as saved again";
+    EXPECT_EQ(project.audiences(), std::vector<QString>{u"Theirs"_s});
+
+    // A file a load would refuse is refused, naming it, and so is a folder without one.
+    writeAsAnotherProgram(settingsPath, "{ \"pinned\": ");
+    adoption = workspace->adoptExternalChanges();
+    EXPECT_EQ(adoption.outcome, Outcome::Refused);
+    EXPECT_EQ(adoption.error, u"Invalid JSON in file: "_s + settingsPath);
+    EXPECT_EQ(project.audiences(), std::vector<QString>{u"Theirs"_s});
+    ASSERT_TRUE(QFile::remove(settingsPath));
+    adoption = workspace->adoptExternalChanges();
+    EXPECT_EQ(adoption.outcome, Outcome::Refused);
+    EXPECT_TRUE(adoption.error.contains(u"no project.json"_s)) << adoption.error.toStdString();
+    EXPECT_EQ(project.audiences(), std::vector<QString>{u"Theirs"_s});
+}
 
 } // namespace
 } // namespace ks::app

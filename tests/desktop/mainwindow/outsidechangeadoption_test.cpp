@@ -8,13 +8,16 @@
 #include "app/storage/workspace.h"
 #include "core/document.h"
 #include "core/undostack.h"
+#include "core/project.h"
 #include "desktop/editor/documenteditor.h"
+#include "desktop/mainwindow/codexcontroller.h"
 #include "desktop/mainwindow/externalchangescontroller.h"
 #include "desktop/mainwindow/lifecyclecontroller.h"
 #include "desktop/mainwindow/mainwindow.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QStatusBar>
 
 #include <gtest/gtest.h>
@@ -109,6 +112,59 @@ TEST_F(OutsideChangeAdoptionTest, TakesInChangedFilesAndTheEditorFollows)
     const auto* twoOnDisk = (*reread)->project()->findAs<ks::core::Document>(chapterTwoId);
     ASSERT_NE(twoOnDisk, nullptr);
     EXPECT_TRUE(twoOnDisk->body().contains(u"Rewritten by the agent."_s));
+}
+
+// Another program changes the project's settings (an audience added, the day's words logged,
+// as a save of the desktop program's or a settings tool of the server's writes them): the
+// window takes them in without reading the project again, the editor keeps its document and
+// cursor, the views show the settings, and the next save keeps them.
+TEST_F(OutsideChangeAdoptionTest, TakesInProjectSettingsWithoutReadingTheProjectAgain)
+{
+    openAsFolder();
+    if (HasFatalFailure())
+        return;
+    openDocument(u"Chapter One"_s);
+    typeIntoEditor(u" The lamps went out."_s);
+    save();
+    const std::uint64_t generation = window().workspace().projectGeneration();
+    const ks::core::Document* chapterTwo = documentTitled(u"Chapter Two"_s);
+    const ks::core::ContentId chapterOne = documentTitled(u"Chapter One"_s)->id();
+    const int cursor = editor().textCursor().position();
+    QComboBox* audiences = window().codex().audienceCombo();
+    ASSERT_LT(audiences->findData(u"Players"_s), 0);
+
+    {
+        auto other = ks::app::Workspace::open(folder_);
+        ASSERT_TRUE(other.has_value());
+        std::vector<QString> more = (*other)->project()->audiences();
+        more.push_back(u"Players"_s);
+        (*other)->project()->setAudiences(std::move(more));
+        (*other)->markModified();
+        ASSERT_EQ((*other)->save(), std::nullopt);
+    }
+    window().externalChanges().checkExternalChanges();
+    settle();
+    EXPECT_EQ(window().statusBar()->currentMessage(), u"Updated with external changes."_s);
+    EXPECT_EQ(window().workspace().projectGeneration(), generation) << "not read again";
+    EXPECT_EQ(documentTitled(u"Chapter Two"_s), chapterTwo);
+    EXPECT_GE(audiences->findData(u"Players"_s), 0);
+    EXPECT_EQ(editor().currentId(), chapterOne);
+    EXPECT_EQ(editor().textCursor().position(), cursor);
+    QWidget* focus = QApplication::focusWidget();
+    EXPECT_TRUE(focus && (focus == &editor() || editor().isAncestorOf(focus)));
+    EXPECT_FALSE(window().workspace().isModified());
+    EXPECT_FALSE(window().externalChanges().isNoticeShown());
+    EXPECT_TRUE(messages().isEmpty()) << messages().join(u'\n').toStdString();
+
+    typeIntoEditor(u" Then the rain."_s);
+    save();
+    auto reread = ks::app::Workspace::open(folder_);
+    ASSERT_TRUE(reread.has_value());
+    const std::vector<QString>& onDisk = (*reread)->project()->audiences();
+    EXPECT_NE(std::find(onDisk.begin(), onDisk.end(), u"Players"_s), onDisk.end());
+    const auto* one = (*reread)->project()->findAs<ks::core::Document>(chapterOne);
+    ASSERT_NE(one, nullptr);
+    EXPECT_TRUE(one->body().contains(u"Then the rain."_s));
 }
 
 } // namespace

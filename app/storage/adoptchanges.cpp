@@ -24,6 +24,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <optional>
 #include <utility>
 
 namespace ks::app {
@@ -62,6 +63,27 @@ struct IncomingSettings
     // The settings as merged hold changes of the open project's that the file lacks.
     bool differsFromDisk = false;
 };
+
+// One file merged three ways, as the desktop program's review merges it: the file as last
+// loaded or saved, the open project's text, and the file now; a side without the file is
+// left out. Nothing when no side holds it.
+std::optional<ReconcileEntry> mergeOneFile(const QString& relative,
+                                           const std::optional<QString>& base,
+                                           const std::optional<QString>& local,
+                                           const std::optional<QString>& remote)
+{
+    QMap<QString, QString> baseSide, localSide, remoteSide;
+    if (base)
+        baseSide.insert(relative, *base);
+    if (local)
+        localSide.insert(relative, *local);
+    if (remote)
+        remoteSide.insert(relative, *remote);
+    std::vector<ReconcileEntry> entries = reconcileTexts(baseSide, localSide, remoteSide);
+    if (entries.empty())
+        return std::nullopt;
+    return std::move(entries.front());
+}
 
 std::int64_t clockNow()
 {
@@ -284,14 +306,7 @@ Workspace::Adoption Workspace::adoptChangedFiles(QStringList changed,
             if (in.touchedHere) {
                 // Both sides meet in the same merge as an object file's.
                 const QString remote = trackedText(in.bytes);
-                QMap<QString, QString> baseSide, localSide, remoteSide;
-                if (base)
-                    baseSide.insert(relative, *base);
-                localSide.insert(relative, local);
-                remoteSide.insert(relative, remote);
-                const std::vector<ReconcileEntry> entries =
-                    reconcileTexts(baseSide, localSide, remoteSide);
-                const ReconcileEntry* entry = entries.empty() ? nullptr : &entries.front();
+                const auto entry = mergeOneFile(relative, base, local, remote);
                 if (entry && isReconcileConflict(*entry)) {
                     result.conflicts.insert(result.conflicts.end(), entry->conflicts.begin(),
                                             entry->conflicts.end());
@@ -360,16 +375,9 @@ Workspace::Adoption Workspace::adoptChangedFiles(QStringList changed,
                 base && local ? sameFileContent(relative, *base, *local) : !base && !local;
             if (!unchangedHere) {
                 const QString remote = in.onDisk ? trackedText(in.bytes) : QString();
-                QMap<QString, QString> baseSide, localSide, remoteSide;
-                if (base)
-                    baseSide.insert(relative, *base);
-                if (local)
-                    localSide.insert(relative, *local);
-                if (in.onDisk)
-                    remoteSide.insert(relative, remote);
-                const std::vector<ReconcileEntry> entries =
-                    reconcileTexts(baseSide, localSide, remoteSide);
-                const ReconcileEntry* entry = entries.empty() ? nullptr : &entries.front();
+                const auto entry = mergeOneFile(
+                    relative, base, local,
+                    in.onDisk ? std::optional<QString>(remote) : std::nullopt);
                 if (entry && isReconcileConflict(*entry)) {
                     result.conflicts.insert(result.conflicts.end(), entry->conflicts.begin(),
                                             entry->conflicts.end());

@@ -41,6 +41,17 @@ protected:
         ASSERT_FALSE(window().workspace().hasProjectFile());
     }
 
+    // The folder open, with a line typed into "Chapter One" and saved; the cursor is in it.
+    void openAsFolderAndWriteInChapterOne()
+    {
+        openAsFolder();
+        if (testing::Test::HasFatalFailure())
+            return;
+        openDocument(u"Chapter One"_s);
+        typeIntoEditor(u" The lamps went out."_s);
+        save();
+    }
+
     // Another program writes a new body into the document's file.
     void rewriteOnDisk(const QString& title, const QString& body)
     {
@@ -62,12 +73,9 @@ protected:
 
 TEST_F(OutsideChangeAdoptionTest, TakesInChangedFilesAndTheEditorFollows)
 {
-    openAsFolder();
+    openAsFolderAndWriteInChapterOne();
     if (HasFatalFailure())
         return;
-    openDocument(u"Chapter One"_s);
-    typeIntoEditor(u" The lamps went out."_s);
-    save();
     const ks::core::ContentId chapterOne = documentTitled(u"Chapter One"_s)->id();
     const ks::core::Document* chapterTwo = documentTitled(u"Chapter Two"_s);
     ASSERT_NE(chapterTwo, nullptr);
@@ -120,12 +128,9 @@ TEST_F(OutsideChangeAdoptionTest, TakesInChangedFilesAndTheEditorFollows)
 // cursor, the views show the settings, and the next save keeps them.
 TEST_F(OutsideChangeAdoptionTest, TakesInProjectSettingsWithoutReadingTheProjectAgain)
 {
-    openAsFolder();
+    openAsFolderAndWriteInChapterOne();
     if (HasFatalFailure())
         return;
-    openDocument(u"Chapter One"_s);
-    typeIntoEditor(u" The lamps went out."_s);
-    save();
     const std::uint64_t generation = window().workspace().projectGeneration();
     const ks::core::Document* chapterTwo = documentTitled(u"Chapter Two"_s);
     const ks::core::ContentId chapterOne = documentTitled(u"Chapter One"_s)->id();

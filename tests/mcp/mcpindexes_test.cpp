@@ -290,11 +290,12 @@ struct OutsideChange
 
 const std::vector<OutsideChange>& outsideChanges()
 {
-    const auto objectFile = [](const QDir& folder, int number) {
+    // Static, as the rows that use them outlive this call.
+    static const auto objectFile = [](const QDir& folder, int number) {
         return folder.filePath("objects/" + mcpId(number).toString() + ".json");
     };
-    const auto rewrite = [&](const QDir& folder, int number,
-                             const std::function<void(QJsonObject&)>& change) {
+    static const auto rewrite = [](const QDir& folder, int number,
+                                   const std::function<void(QJsonObject&)>& change) {
         QFile file(objectFile(folder, number));
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
         QJsonObject object = QJsonDocument::fromJson(file.readAll()).object();
@@ -304,7 +305,7 @@ const std::vector<OutsideChange>& outsideChanges()
         ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
         file.write(QJsonDocument(object).toJson(QJsonDocument::Compact));
     };
-    const auto writeText = [](const QString& path, const QByteArray& bytes) {
+    static const auto writeText = [](const QString& path, const QByteArray& bytes) {
         QFile file(path);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
         file.write(bytes);

@@ -146,6 +146,17 @@ bool DocumentEditor::isProjectProse() const
     return shown != nullptr && shown->kind() != ks::core::DocumentKind::Screenplay;
 }
 
+const ks::core::Document* DocumentEditor::findShowable(const ks::core::ContentId& id) const
+{
+    if (workspace_ == nullptr || workspace_->project() == nullptr || id.isNull())
+        return nullptr;
+    const ks::core::ContentObject* object =
+        std::as_const(workspace_->libraries()).findObject(*workspace_->project(), id);
+    if (object == nullptr || object->kind() != ks::core::ObjectKind::Document)
+        return nullptr;
+    return static_cast<const ks::core::Document*>(object);
+}
+
 void DocumentEditor::showDocument(const ks::core::ContentId& id)
 {
     writeBack();
@@ -153,13 +164,7 @@ void DocumentEditor::showDocument(const ks::core::ContentId& id)
     currentId_ = id;
     syncedBody_.clear();
 
-    const ks::core::Document* shown = nullptr;
-    if (workspace_ != nullptr && workspace_->project() != nullptr && !id.isNull()) {
-        const ks::core::ContentObject* object =
-            std::as_const(workspace_->libraries()).findObject(*workspace_->project(), id);
-        if (object != nullptr && object->kind() == ks::core::ObjectKind::Document)
-            shown = static_cast<const ks::core::Document*>(object);
-    }
+    const ks::core::Document* shown = findShowable(id);
     if (shown == nullptr) {
         clear();
         setEnabled(false);
@@ -268,6 +273,15 @@ bool DocumentEditor::showsStoredText() const
 
 void DocumentEditor::followStoredText()
 {
+    // Typing into a document that is gone would reach no save and no question on closing.
+    if (!currentId_.isNull() && findShowable(currentId_) == nullptr) {
+        // Let go of the keyboard first: disabled while focused, the editor would hand it to
+        // whatever comes next, a pop-up of its own among them.
+        if (hasFocus())
+            clearFocus();
+        showDocument(ks::core::ContentId());
+        return;
+    }
     if (showsStoredText())
         return;
     // Read again where the writer was, as far as the new text reaches.

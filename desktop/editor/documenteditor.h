@@ -75,7 +75,8 @@ public:
     bool showsStoredText() const;
     // Reads the shown document again when anything other than the editor's own commits
     // changed its stored text (undo, redo, replace, a variant switch, a restore, a merge,
-    // an assistant's edit), keeping the cursor where it was as far as the text reaches.
+    // an assistant's edit), keeping the cursor where it was as far as the text reaches; lets
+    // it go when it is gone (another program deleted it, an undo took back its creation).
     void followStoredText();
     ks::core::ContentId currentId() const { return currentId_; }
     // True while a document is being put into the editor: its text changes then are no edits.
@@ -213,6 +214,9 @@ protected:
     void insertFromMimeData(const QMimeData* source) override;
 
 private:
+    // The document of that id as the editor shows it: the project's own, or a read-only one
+    // of a mounted library; null when there is none.
+    const ks::core::Document* findShowable(const ks::core::ContentId& id) const;
     // Layout and format changes that are not edits of the text (page margins, relayouts)
     // run with loading set, so they never mark the project modified.
     template <typename Change>

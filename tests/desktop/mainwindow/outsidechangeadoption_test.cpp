@@ -18,6 +18,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
 #include <QStatusBar>
 
 #include <gtest/gtest.h>
@@ -172,4 +174,35 @@ TEST_F(OutsideChangeAdoptionTest, TakesInProjectSettingsWithoutReadingTheProject
     EXPECT_TRUE(one->body().contains(u"Then the rain."_s));
 }
 
+// Another program deletes the document open in the editor while the cursor is in it: the
+// editor lets the document go, as when it is deleted here, instead of going on taking typing
+// that no save would write and no closing would ask about.
+TEST_F(OutsideChangeAdoptionTest, ADocumentDeletedOutsideIsLetGoByTheEditor)
+{
+    openAsFolderAndWriteInChapterOne();
+    if (HasFatalFailure())
+        return;
+    const ks::core::ContentId chapterOne = documentTitled(u"Chapter One"_s)->id();
+    QWidget* focus = QApplication::focusWidget();
+    ASSERT_TRUE(focus && (focus == &editor() || editor().isAncestorOf(focus)));
+
+    ASSERT_TRUE(QFile::remove(
+        QDir(folder_).filePath(u"objects/%1.json"_s.arg(chapterOne.toString()))));
+    window().externalChanges().checkExternalChanges();
+    settle();
+    EXPECT_EQ(window().statusBar()->currentMessage(), u"Updated with external changes."_s);
+    EXPECT_EQ(documentTitled(u"Chapter One"_s), nullptr);
+    EXPECT_TRUE(editor().currentId().isNull());
+    EXPECT_FALSE(editor().isEnabled()) << "no typing into a document that is gone";
+    EXPECT_FALSE(editor().toPlainText().contains(u"The lamps went out."_s));
+    EXPECT_FALSE(window().workspace().isModified());
+
+    // Another document opens and takes typing as ever.
+    openDocument(u"Chapter Two"_s);
+    typeIntoEditor(u" Rain again."_s);
+    save();
+    EXPECT_TRUE(documentTitled(u"Chapter Two"_s)->body().contains(u"Rain again."_s));
+}
+
 } // namespace
+

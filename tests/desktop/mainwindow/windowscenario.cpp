@@ -298,9 +298,11 @@ void WindowScenario::installPrompts()
 
 void WindowScenario::giveBackActivation()
 {
-    // As a window manager does when a dialog closes: its window is active again, so the
-    // next click gives the focus to what it lands on.
-    if (QApplication::activeWindow() == nullptr && window_->isVisible()) {
+    // As a window manager does when a dialog or pop-up closes: its window is active again, so
+    // the next click gives the focus to what it lands on. The offscreen platform can leave a
+    // hidden pop-up (the editor's completion list) as the active window.
+    const QWidget* active = QApplication::activeWindow();
+    if ((active == nullptr || !active->isVisible()) && window_->isVisible()) {
         window_->activateWindow();
         QApplication::setActiveWindow(window_.get());
         settle();

@@ -5434,6 +5434,10 @@ Ctrl+click to open</source>
             <translation type="unfinished" />
         </message>
         <message>
+            <source>The folder %1 is not empty. Choose an empty folder, or make a new one.</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
             <source>The project could not be found: %1</source>
             <translation type="unfinished" />
         </message>

@@ -5450,6 +5450,10 @@ Ctrl+clic para abrir</translation>
             <translation>El asistente todavía está aplicando cambios. Espera a que termine (o falle) antes de abrir otro proyecto.</translation>
         </message>
         <message>
+            <source>The folder %1 is not empty. Choose an empty folder, or make a new one.</source>
+            <translation>La carpeta %1 no está vacía. Elige una carpeta vacía o crea una nueva.</translation>
+        </message>
+        <message>
             <source>The project could not be found: %1</source>
             <translation>No se encontró el proyecto: %1</translation>
         </message>

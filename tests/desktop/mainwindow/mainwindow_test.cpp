@@ -233,6 +233,41 @@ TEST_F(MainWindowTest, OpenSaveAndSaveAsFollowTheProject)
     EXPECT_TRUE(questions_.empty());
 }
 
+// Save as Folder writes only into an empty folder or the project's own: a folder that holds
+// another project (or anything else) is left as it was, since the save would remove the
+// object files the open project does not hold.
+TEST_F(MainWindowTest, SaveAsFolderLeavesAFolderThatHoldsSomethingElse)
+{
+    const QString other = makeFolderProject(u"Other"_s, {u"Keep me"_s});
+    const QString otherObjects = QDir(other).filePath(u"objects"_s);
+    const QStringList before = QDir(otherObjects).entryList(QDir::Files);
+    ASSERT_FALSE(before.isEmpty());
+    const QString folder = makeFolderProject(u"Novel"_s, {u"One"_s});
+    ASSERT_TRUE(window_->lifecycle().openProjectAt(folder));
+    QAction* saveAsFolder = window_->findChild<QAction*>(u"file.saveAsFolder"_s);
+    ASSERT_NE(saveAsFolder, nullptr);
+
+    nextPath_ = other;
+    saveAsFolder->trigger();
+    ASSERT_EQ(warnings_.size(), 1u);
+    EXPECT_TRUE(warnings_.front().contains(u"is not empty"_s)) << warnings_.front().toStdString();
+    EXPECT_EQ(QDir(otherObjects).entryList(QDir::Files), before);
+    auto reread = ks::app::Workspace::open(other);
+    ASSERT_TRUE(reread.has_value());
+    EXPECT_EQ(documentTitles(*(*reread)->project()), QStringList{u"Keep me"_s});
+    EXPECT_EQ(window_->workspace().folderPath(), folder);
+
+    // The project's own folder, and a new one, are written as ever.
+    warnings_.clear();
+    nextPath_ = folder;
+    saveAsFolder->trigger();
+    EXPECT_TRUE(warnings_.empty());
+    nextPath_ = dir_.filePath(u"Fresh"_s);
+    saveAsFolder->trigger();
+    EXPECT_TRUE(warnings_.empty());
+    EXPECT_EQ(window_->workspace().folderPath(), dir_.filePath(u"Fresh"_s));
+}
+
 // Save As proposes the project's own name in the documents folder, wherever it lives now.
 TEST_F(MainWindowTest, SaveAsProposesTheProjectsNameInDocuments)
 {

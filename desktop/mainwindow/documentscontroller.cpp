@@ -374,7 +374,8 @@ void DocumentsController::deleteDocument()
 
 void DocumentsController::duplicateDocument()
 {
-    const core::Document* document = currentDocumentObject();
+    // What the writer has just typed is part of what is copied.
+    const core::Document* document = committedCurrentDocument();
     if (!document)
         return;
     std::unique_ptr<core::ContentObject> clone = app::duplicateObject(*document);

@@ -10,6 +10,7 @@
 #include "core/undostack.h"
 #include "desktop/boards/corkboardpanel.h"
 #include "desktop/codex/visibilitydialogs.h"
+#include "desktop/editor/documenteditor.h"
 #include "desktop/mainwindow/panels.h"
 #include "support/memorysettings.h"
 #include "support/qtprinters.h"
@@ -18,6 +19,8 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QMenu>
+#include <QTest>
+#include <QTextCursor>
 #include <QTimer>
 #include <QTreeView>
 
@@ -77,6 +80,31 @@ protected:
     std::unique_ptr<ks::desktop::MainWindow> window_;
     ContentId chapter_;
 };
+
+// Text the writer has just typed into the document, not yet written into it, is part of the
+// copy the tree's menu makes.
+TEST_F(DocumentMenusTest, DuplicateDocumentCopiesWhatWasJustTyped)
+{
+    window_->show();
+    window_->openObject(chapter_);
+    ks::desktop::DocumentEditor* editor = window_->panels().editor;
+    ASSERT_EQ(editor->currentId(), chapter_);
+    editor->setFocus();
+    editor->moveCursor(QTextCursor::End);
+    QTest::keyClicks(editor, u"Just typed."_s);
+
+    QTreeView* tree = window_->panels().documentsTree;
+    const QPoint at = tree->visualRect(window_->panels().documentModel->indexForId(chapter_)).center();
+    readMenu([tree, at] { Q_EMIT tree->customContextMenuRequested(at); }, u"Duplicate Document"_s);
+    const ks::core::Document* copy = nullptr;
+    for (const auto& [id, object] : project().objects())
+        if (const auto* document = project().findAs<ks::core::Document>(id);
+            document && document->title() == u"Chapter (copy)"_s)
+            copy = document;
+    ASSERT_NE(copy, nullptr);
+    EXPECT_TRUE(copy->body().contains(u"Just typed."_s)) << copy->body().toStdString();
+    EXPECT_TRUE(project().findAs<ks::core::Document>(chapter_)->body().contains(u"Just typed."_s));
+}
 
 TEST_F(DocumentMenusTest, DocumentTreeOffersVisibilityForTheClickedDocument)
 {

@@ -34,6 +34,7 @@
 #include <QKeySequence>
 #include <QMenu>
 #include <QShortcut>
+#include <QTextDocument>
 #include <QToolBar>
 #include <QTreeView>
 
@@ -42,6 +43,17 @@ using namespace Qt::StringLiterals;
 namespace ks::desktop {
 
 namespace {
+
+// A rich body as plain text, as the editor shows it.
+QString plainTextOf(const QString& body)
+{
+    QTextDocument text;
+    if (!body.isEmpty() && !Qt::mightBeRichText(body))
+        text.setMarkdown(body);
+    else
+        text.setHtml(body);
+    return text.toPlainText();
+}
 
 // The kinds the pickers offer, in the order of their labels.
 constexpr core::DocumentKind pickerKinds[] = {core::DocumentKind::Prose,
@@ -409,7 +421,8 @@ void DocumentsController::renameDocument()
 
 void DocumentsController::changeDocumentKind()
 {
-    const core::Document* shown = currentDocumentObject();
+    // What the writer has just typed is written in the kind it was typed in.
+    const core::Document* shown = committedCurrentDocument();
     if (!shown)
         return;
     const core::ContentId id = shown->id();
@@ -425,9 +438,24 @@ void DocumentsController::changeDocumentKind()
     if (!document)
         return;
     const qsizetype chosen = labels.indexOf(*choice);
+    const core::DocumentKind kind = chosen < 0 ? document->kind() : pickerKinds[chosen];
     // Pushed even when unchanged, so the user sees the step in the history.
-    undoStack().push(std::make_unique<core::SetDocumentKindCommand>(
-        document, chosen < 0 ? document->kind() : pickerKinds[chosen]));
+    auto step = std::make_unique<core::SetDocumentKindCommand>(document, kind);
+    // A screenplay keeps plain text: the rich body becomes the text the editor showed, in the
+    // same step, so that undoing the change brings the formatting back.
+    const QString plain = kind == core::DocumentKind::Screenplay
+                                  && document->kind() != core::DocumentKind::Screenplay
+                              ? plainTextOf(document->body())
+                              : document->body();
+    if (plain != document->body()) {
+        const QString label = step->description();
+        std::vector<std::unique_ptr<core::Command>> steps;
+        steps.push_back(std::move(step));
+        steps.push_back(std::make_unique<core::SetDocumentBodyCommand>(document, plain));
+        undoStack().push(std::make_unique<core::CompositeCommand>(label, std::move(steps)));
+    } else {
+        undoStack().push(std::move(step));
+    }
     panels().editor->showDocument(document->id());
     panels().documentInspector->refresh();
 }

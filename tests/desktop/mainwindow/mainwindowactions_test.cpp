@@ -4,6 +4,7 @@
 
 #include "desktop/mainwindow/mainwindow.h"
 
+#include "desktop/editor/documenteditor.h"
 #include "desktop/mainwindow/codexcontroller.h"
 #include "desktop/mainwindow/documentscontroller.h"
 #include "desktop/mainwindow/importexportcontroller.h"
@@ -342,6 +343,33 @@ TEST_F(MainWindowActionsTest, TodaysNoteIsMadeOnceADay)
 
     window_->documents().openTodaysNote();
     EXPECT_EQ(stack().count(), before + 2);
+}
+
+// A prose scene made a screenplay keeps its words as plain text, and one undo brings back the
+// formatting along with the kind.
+TEST_F(MainWindowActionsTest, AScreenplayMadeOfProseGetsItsFormattingBackOnUndo)
+{
+    const ContentId scene = window_->createDocument({}, DocumentKind::Prose, u"Scene"_s);
+    const QString rich = u"<p>Some <b>bold</b> and <i>slanted</i> words.</p>"_s;
+    project().findAs<ks::core::Document>(scene)->setBody(rich);
+    window_->openObject(scene);
+    const int steps = stack().count();
+
+    answer({u"Screenplay"_s});
+    window_->documents().changeDocumentKind();
+    EXPECT_EQ(stack().count(), steps + 1) << "one step";
+    EXPECT_EQ(document(scene)->kind(), DocumentKind::Screenplay);
+    EXPECT_EQ(document(scene)->body(), u"Some bold and slanted words."_s);
+    EXPECT_EQ(window_->panels().editor->toPlainText(), u"Some bold and slanted words."_s);
+
+    stack().undo();
+    window_->refreshViews();
+    EXPECT_EQ(document(scene)->kind(), DocumentKind::Prose);
+    // As the editor stores it, with both kinds of emphasis.
+    EXPECT_TRUE(document(scene)->body().contains(u"font-weight:700"_s));
+    EXPECT_TRUE(document(scene)->body().contains(u"font-style:italic"_s));
+    window_->openObject(scene);
+    EXPECT_TRUE(window_->panels().editor->toHtml().contains(u"font-weight:700"_s));
 }
 
 TEST_F(MainWindowActionsTest, KindStatusAndVariantsAreUndoSteps)

@@ -1,6 +1,7 @@
 #include "core/documentcommands.h"
 
 #include "core/documentoutline.h"
+#include "core/objectcommands.h"
 #include "core/project.h"
 
 #include <QString>
@@ -174,6 +175,26 @@ void MoveDocumentCommand::collectChanges(ChangeSet& changes) const
     changes.touchObject(documentId_);
     for (const auto& [id, position] : saved_)
         changes.touchObject(id);
+}
+
+std::unique_ptr<Command> removeDocumentCommand(Project* project, const ContentId& id)
+{
+    auto removal = std::make_unique<RemoveObjectCommand>(project, id);
+    const Document* gone = project->findAs<Document>(id);
+    const std::vector<ContentId> children = childDocuments(*project, id);
+    if (!gone || children.empty())
+        return removal;
+    const ContentId parent =
+        project->findAs<Document>(gone->parentId()) ? gone->parentId() : ContentId();
+    const std::vector<ContentId> siblings = childDocuments(*project, parent);
+    const auto at = std::find(siblings.begin(), siblings.end(), id);
+    int position = int(at - siblings.begin()) + (at == siblings.end() ? 0 : 1);
+    const QString label = removal->description();
+    std::vector<std::unique_ptr<Command>> steps;
+    for (const ContentId& child : children)
+        steps.push_back(std::make_unique<MoveDocumentCommand>(project, child, parent, position++));
+    steps.push_back(std::move(removal));
+    return std::make_unique<CompositeCommand>(label, std::move(steps));
 }
 
 } // namespace ks::core

@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -161,5 +162,11 @@ private:
     int index_;
     std::map<ContentId, Position> saved_;
 };
+
+// Deleting a document, as one step: its children take its place among its siblings first
+// (at the top level when its parent is not a document), since children left with the id of
+// a parent that is gone drop out of every tree while they still hold the writer's words. A
+// plain RemoveObjectCommand when it has none; undo puts them back under it.
+std::unique_ptr<Command> removeDocumentCommand(Project* project, const ContentId& id);
 
 } // namespace ks::core

@@ -5,6 +5,8 @@
 #include "app/text/entityreferences.h"
 #include "app/world/worlddate.h"
 #include "core/categorycommands.h"
+#include "core/documentcommands.h"
+#include "core/documentoutline.h"
 #include "core/entitycommands.h"
 #include "core/objectcommands.h"
 #include "core/project.h"
@@ -411,7 +413,15 @@ McpToolResult deleteObjectTool(Workspace& workspace, const QJsonObject& argument
             tail = QStringLiteral(" %1 reference(s) to it elsewhere are now dangling.")
                        .arg(QString::number(references.size()));
     }
-    workspace.undoStack().push(std::make_unique<core::RemoveObjectCommand>(&project, objectId));
+    if (sourced.object->kind() == core::ObjectKind::Document) {
+        if (const std::size_t children = core::childDocuments(project, objectId).size())
+            tail = QStringLiteral(" Its %1 child document(s) moved up to where it was.")
+                       .arg(QString::number(children));
+        workspace.undoStack().push(core::removeDocumentCommand(&project, objectId));
+    } else {
+        workspace.undoStack().push(
+            std::make_unique<core::RemoveObjectCommand>(&project, objectId));
+    }
     return {true, QStringLiteral("Deleted the %1 '%2'.%3").arg(kind, title, tail)};
 }
 

@@ -104,6 +104,10 @@ QModelIndex DocumentTreeModel::indexForId(const core::ContentId& id) const
     while (!stack.empty()) {
         const QModelIndex current = stack.back();
         stack.pop_back();
+        // A row whose document left the project since the model last read it (the model is
+        // refreshed after the edit): its children would read as the top level again.
+        if (!current.isValid())
+            continue;
         if (documentIdAt(current) == id)
             return current;
         const int rows = rowCount(current);

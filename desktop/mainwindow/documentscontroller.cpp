@@ -381,7 +381,7 @@ void DocumentsController::deleteDocument()
     if (!findAfterQuestion<core::Document>(id, name))
         return;
     showDocument({});
-    undoStack().push(std::make_unique<core::RemoveObjectCommand>(&project(), id));
+    undoStack().push(core::removeDocumentCommand(&project(), id));
 }
 
 void DocumentsController::duplicateDocument()

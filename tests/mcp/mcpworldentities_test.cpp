@@ -1,3 +1,4 @@
+#include "core/documentoutline.h"
 #include "core/timelineevent.h"
 #include "mcp/worldfixture.h"
 
@@ -276,6 +277,50 @@ TEST_F(McpWorldEntitiesTest, DeleteObject)
     ASSERT_TRUE(harness.call("undo_last").ok);
     EXPECT_NE(entity(2), nullptr);
     EXPECT_NE(harness.reopened()->project()->find(mcpId(2)), nullptr);
+}
+
+// A document deleted with documents under it: they take its place, so that no tree loses
+// them, and the agent is told; undo_last puts them back under it.
+TEST_F(McpWorldEntitiesTest, DeletingADocumentMovesItsChildrenUp)
+{
+    const auto add = [this](int number, const QString& title, int parent, int sortIndex) {
+        auto document =
+            std::make_unique<core::Document>(mcpId(number), core::DocumentKind::Prose, title);
+        if (parent)
+            document->setParentId(mcpId(parent));
+        document->setSortIndex(sortIndex);
+        project().addObject(std::move(document));
+    };
+    add(20, "Part", 0, 1);
+    add(21, "Scene A", 20, 0);
+    add(22, "Scene B", 20, 1);
+    add(23, "Coda", 0, 2);
+    harness.workspace->markModified();
+    ASSERT_EQ(harness.workspace->save(), std::nullopt);
+    const auto titles = [](const core::Project& project, const core::ContentId& parent) {
+        QStringList list;
+        for (const core::ContentId& id : core::childDocuments(project, parent))
+            list.append(project.findAs<core::Document>(id)->title());
+        return list;
+    };
+    ASSERT_EQ(titles(project(), {}), (QStringList{"Chapter", "Part", "Coda"}));
+
+    const test::McpCallResult deleted = harness.call("delete_object", {{"name", "Part"}});
+    ASSERT_TRUE(deleted.ok);
+    EXPECT_EQ(deleted.text,
+              "Deleted the document 'Part'. Its 2 child document(s) moved up to where it was.");
+    EXPECT_EQ(titles(project(), {}), (QStringList{"Chapter", "Scene A", "Scene B", "Coda"}));
+    EXPECT_EQ(titles(*harness.reopened()->project(), {}),
+              (QStringList{"Chapter", "Scene A", "Scene B", "Coda"}));
+
+    ASSERT_TRUE(harness.call("undo_last").ok);
+    EXPECT_EQ(titles(project(), {}), (QStringList{"Chapter", "Part", "Coda"}));
+    const auto reopened = harness.reopened();
+    core::ContentId part;
+    for (const core::ContentId& id : core::childDocuments(*reopened->project(), {}))
+        if (reopened->project()->findAs<core::Document>(id)->title() == "Part")
+            part = id;
+    EXPECT_EQ(titles(*reopened->project(), part), (QStringList{"Scene A", "Scene B"}));
 }
 
 } // namespace

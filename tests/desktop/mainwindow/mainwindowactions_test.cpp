@@ -9,10 +9,12 @@
 #include "desktop/mainwindow/documentscontroller.h"
 #include "desktop/mainwindow/importexportcontroller.h"
 #include "desktop/mainwindow/navigationcontroller.h"
+#include "desktop/mainwindow/panels.h"
 
 #include "app/frame/shortcutregistry.h"
 #include "app/frame/toolbarregistry.h"
 #include "app/storage/workspace.h"
+#include "app/world/documenttreemodel.h"
 #include "core/documentoutline.h"
 #include "core/entity.h"
 #include "core/planning.h"
@@ -24,6 +26,7 @@
 #include "support/tempproject.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QDate>
 #include <QFile>
 #include <QMenu>
@@ -370,6 +373,40 @@ TEST_F(MainWindowActionsTest, AScreenplayMadeOfProseGetsItsFormattingBackOnUndo)
     EXPECT_TRUE(document(scene)->body().contains(u"font-style:italic"_s));
     window_->openObject(scene);
     EXPECT_TRUE(window_->panels().editor->toHtml().contains(u"font-weight:700"_s));
+}
+
+// Deleting a document that holds others moves them up to where it stood, in one step, instead
+// of leaving them under a parent no tree shows; undo puts them back under it.
+TEST_F(MainWindowActionsTest, DeletingAPartKeepsItsChaptersInSight)
+{
+    const ContentId before = window_->createDocument({}, DocumentKind::Prose, u"Prologue"_s);
+    const ContentId part = window_->createDocument({}, DocumentKind::Prose, u"Part One"_s);
+    const ContentId after = window_->createDocument({}, DocumentKind::Prose, u"Part Two"_s);
+    const ContentId first = window_->createDocument(part, DocumentKind::Prose, u"Chapter 1"_s);
+    const ContentId second = window_->createDocument(part, DocumentKind::Prose, u"Chapter 2"_s);
+    window_->openObject(part);
+    const std::vector<ContentId> topBefore = ks::core::childDocuments(project(), {});
+    const int steps = stack().count();
+
+    answerYes_ = true;
+    window_->documents().deleteDocument();
+    EXPECT_EQ(document(part), nullptr);
+    EXPECT_EQ(stack().count(), steps + 1);
+    const std::vector<ContentId> expected{before, first, second, after};
+    std::vector<ContentId> top = ks::core::childDocuments(project(), {});
+    // Documents made before this test (the new project's own) keep their places in front.
+    ASSERT_GE(top.size(), expected.size());
+    top.erase(top.begin(), top.end() - std::ptrdiff_t(expected.size()));
+    EXPECT_EQ(top, expected);
+    // The tree reads the project again once the window gets back to its event loop.
+    EXPECT_FALSE(window_->panels().documentModel->indexForId(part).isValid());
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(window_->panels().documentModel->indexForId(first).isValid());
+
+    stack().undo();
+    ASSERT_NE(document(part), nullptr);
+    EXPECT_EQ(ks::core::childDocuments(project(), part), (std::vector<ContentId>{first, second}));
+    EXPECT_EQ(ks::core::childDocuments(project(), {}), topBefore);
 }
 
 TEST_F(MainWindowActionsTest, KindStatusAndVariantsAreUndoSteps)

@@ -177,9 +177,9 @@ public:
                     append(hunk.remote);
                     break;
                 case ConflictChoice::Both:
-                    out.push_back(marker(mineMarker, rich));
+                    markLine(out, mineMarker, rich);
                     append(hunk.local);
-                    out.push_back(marker(theirsMarker, rich));
+                    markLine(out, theirsMarker, rich);
                     append(hunk.remote);
                     break;
                 }
@@ -262,9 +262,18 @@ private:
         return settleWhole(field, label, b, l, r, strings);
     }
 
-    static QString marker(const QString& text, bool rich)
+    // A marker line of its own. In Markdown a line next to another joins its paragraph, so a
+    // plain-text marker stands between blank lines.
+    static void markLine(std::vector<QString>& out, const QString& text, bool rich)
     {
-        return rich ? u"<p>"_s + text.toHtmlEscaped() + u"</p>"_s : text;
+        if (rich) {
+            out.push_back(u"<p>"_s + text.toHtmlEscaped() + u"</p>"_s);
+            return;
+        }
+        if (!out.empty() && !out.back().trimmed().isEmpty())
+            out.emplace_back();
+        out.push_back(text);
+        out.emplace_back();
     }
 
     ConflictChoice record(MergeConflict conflict)

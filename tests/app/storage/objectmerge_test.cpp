@@ -241,6 +241,29 @@ TEST(ObjectMergeConflictTest, SameParagraphIsOneConflictInTheWritersWords)
     EXPECT_LT(both.indexOf(u"[theirs]"_s), both.indexOf(u"the agent's way"_s));
 }
 
+// A Markdown body (as an agent writes one) kept both ways: each marker is a paragraph of its
+// own, not the first words of the text it marks.
+TEST(ObjectMergeConflictTest, BothWaysInMarkdownPutsEachMarkerInAParagraphOfItsOwn)
+{
+    const QString base = u"First paragraph.\n\nSecond paragraph.\n\nThird paragraph."_s;
+    const QString mine = u"First paragraph.\n\nSecond, the writer's way.\n\nThird paragraph."_s;
+    const QString theirs = u"First paragraph.\n\nSecond, the agent's way.\n\nThird paragraph."_s;
+    const QString path = u"objects/7c2b1e80-0000-4000-8000-000000000001.json"_s;
+    const FileMerge merged = mergeFileTexts(path, document(u"Chapter"_s, base),
+                                            document(u"Chapter"_s, mine),
+                                            document(u"Chapter"_s, theirs), {ConflictChoice::Both});
+    ASSERT_EQ(merged.conflicts.size(), 1u);
+    const QString body = parsed(merged.text).value("body").toString();
+    const QStringList paragraphs = body.split(u"\n\n"_s, Qt::SkipEmptyParts);
+    QStringList trimmed;
+    for (const QString& paragraph : paragraphs)
+        trimmed.append(paragraph.trimmed());
+    EXPECT_EQ(trimmed, (QStringList{u"First paragraph."_s, u"[mine]"_s,
+                                    u"Second, the writer's way."_s, u"[theirs]"_s,
+                                    u"Second, the agent's way."_s, u"Third paragraph."_s}))
+        << body.toStdString();
+}
+
 // A codex field is named by its label in the entity's category, inherited ones included, and
 // edits to different fields of one entity merge.
 TEST(ObjectMergeConflictTest, CodexFieldsAreNamedByTheirLabels)

@@ -156,8 +156,6 @@ std::variant<JsonFile, QString> readJsonFile(const QString& path,
     return jsonFileFrom(std::move(bytes), path);
 }
 
-// Where a load takes the folder's files from: the folder on disk, or the files just written
-// into it. Either way it lists, reads and fails alike, so that the two loads agree.
 // An object file's bytes, read with the stamp taken before reading, as the loader takes them;
 // no bytes: the file could not be read.
 ObjectFileRead objectFileRead(std::optional<QByteArray> bytes,
@@ -174,6 +172,8 @@ ObjectFileRead objectFileRead(std::optional<QByteArray> bytes,
     return result;
 }
 
+// Where a load takes the folder's files from: the folder on disk, or the files just written
+// into it. Either way it lists, reads and fails alike, so that the two loads agree.
 class LoadSource
 {
 public:

@@ -350,25 +350,20 @@ bool writeNewFile(const QString& destination, QByteArrayView data)
     return ::close(fd) == 0 && written == data.size();
 }
 
-bool syncPath(const QString& path, int flags)
+// Opens the path and flushes it with sync (fsync, or syncfs for its whole file system).
+bool syncPath(const QString& path, int flags, int (*sync)(int) = ::fsync)
 {
     const int fd = ::open(QFile::encodeName(path).constData(), flags | O_CLOEXEC);
     if (fd < 0)
         return false;
-    const bool synced = ::fsync(fd) == 0;
+    const bool synced = sync(fd) == 0;
     ::close(fd);
     return synced;
 }
 
 bool syncUnpackedFolder(const QString& folder)
 {
-    const int fd = ::open(QFile::encodeName(folder).constData(),
-                          O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    const bool synced = ::syncfs(fd) == 0;
-    ::close(fd);
-    if (synced)
+    if (syncPath(folder, O_RDONLY | O_DIRECTORY, ::syncfs))
         return true;
     // syncfs also reports a write error of any other file on the same file system that no one
     // has been told of yet, which says nothing of these files. Each of them, synced on its own

@@ -364,7 +364,9 @@ void CommandPalette::saveSearch()
     if (query.isEmpty() || !workspace_ || !workspace_->project())
         return;
     const QString name = namePrompt_ ? namePrompt_(query) : QString();
-    if (name.isEmpty())
+    // The prompt runs its own event loop: the window may have read the project again or
+    // opened another meanwhile, and the palette let go of it.
+    if (name.isEmpty() || !workspace_ || !workspace_->project())
         return;
     core::Project* project = workspace_->project();
     std::vector<core::SavedSearch> searches = project->savedSearches();

@@ -10,6 +10,7 @@
 #include "core/document.h"
 #include "core/documentcommands.h"
 #include "core/objectcommands.h"
+#include "core/planning.h"
 #include "core/project.h"
 #include "core/undostack.h"
 #include "desktop/editor/documenteditor.h"
@@ -24,6 +25,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPointer>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QSemaphore>
 #include <QTest>
@@ -345,6 +347,32 @@ TEST_F(QuickOpenWindowTest, ReadAgainWhileTheTextsAreMadeClosesThePalette)
     settle();
     // The scenes were never saved: the project read again has none of them.
     EXPECT_EQ(documentTitled(u"Scene 1"_s), nullptr);
+    EXPECT_EQ(unexpectedCount(), 0);
+}
+
+// The project is read again while the writer names a search to save: the palette has let go
+// of it by the time the name comes back, and saves nothing into a project that is gone.
+TEST_F(QuickOpenWindowTest, ReadAgainWhileASearchIsNamedSavesNothing)
+{
+    addScenes();
+    answerDialog([&](QDialog& dialog) {
+        QPointer<desktop::CommandPalette> palette = qobject_cast<desktop::CommandPalette*>(&dialog);
+        EXPECT_TRUE(palette);
+        if (!palette)
+            return int(QDialog::Rejected);
+        QTest::keyClicks(palette->searchField(), u"scene"_s);
+        palette->setNamePrompt([this](const QString&) {
+            EXPECT_FALSE(window().session().reload().has_value());
+            settle();
+            return u"Scenes"_s;
+        });
+        QTest::mouseClick(palette->saveButton(), Qt::LeftButton);
+        return int(QDialog::Rejected);
+    });
+    pressKey(Qt::Key_P, Qt::ControlModifier);
+    settle();
+    for (const core::SavedSearch& search : window().workspace().project()->savedSearches())
+        EXPECT_NE(search.name, u"Scenes"_s);
     EXPECT_EQ(unexpectedCount(), 0);
 }
 

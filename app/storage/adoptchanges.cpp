@@ -446,9 +446,7 @@ Workspace::Adoption Workspace::adoptChangedFiles(QStringList changed,
         differsFromDisk = differsFromDisk || in.differsFromDisk;
     }
     if (settings) {
-        // As a load, which starts from a project without settings; pins of objects taken in
-        // above are among them.
-        project_->unpinAll();
+        // After the objects: pins of objects taken in above are among the settings.
         applyProjectJson(*project_, settings->json);
         record_.remember(settings->relative, settings->bytes, settings->stamp);
         if (settings->touchedHere)

@@ -538,8 +538,8 @@ QJsonObject projectJsonObject(const core::Project& project)
 
 void applyProjectJson(core::Project& project, const QJsonObject& root)
 {
-    // Pins are only ever added: the project cannot list pins of objects it does not hold,
-    // and the loader always starts from a new project.
+    // Pins of objects the project does not hold are kept too, as a load keeps them.
+    project.unpinAll();
     for (const QJsonValue element : root.value(u"pinned"_s).toArray()) {
         const core::ContentId id = idFromJson(element);
         if (!id.isNull())

@@ -29,8 +29,8 @@ std::optional<QString> readProjectJson(core::Project& project, const QString& fo
 
 // The root object of project.json for the project as it is now, and the reverse: replaces
 // every collection by what the object holds (missing keys give empty collections and the
-// default calendar and view settings). Pins are only added, as the loader starts from a new
-// project.
+// default calendar and view settings). The pins become those the object lists, so applying it
+// to a loaded project leaves it as a load of the same file would.
 QJsonObject projectJsonObject(const core::Project& project);
 void applyProjectJson(core::Project& project, const QJsonObject& root);
 

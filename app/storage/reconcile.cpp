@@ -342,11 +342,8 @@ std::optional<QString> mergeIntoDiskProject(core::Project& project, bool misname
             project.takeObject(object->id());
         project.refillObject(std::move(object));
     }
-    // As a load, which starts from a project without settings.
-    if (settings) {
-        project.unpinAll();
+    if (settings)
         applyProjectJson(project, *settings);
-    }
     return std::nullopt;
 }
 

@@ -79,6 +79,13 @@ QString objectFilePath(const core::ContentId& id)
     return u"objects/"_s + id.toString() + u".json"_s;
 }
 
+// The id an object file's name gives; null for any other file.
+core::ContentId objectIdOfPath(const QString& path)
+{
+    const ProjectDataFile file = projectDataFileOf(path);
+    return file.role == ProjectDataFile::Role::Object ? file.id : core::ContentId();
+}
+
 std::optional<QByteArray> readBytes(const QString& path)
 {
     QFile file(path);
@@ -544,11 +551,8 @@ std::optional<Workspace::Sides> Workspace::compareWithDisk() const
         }
         // Changed on disk with no base kept: an object the open project never changed is
         // its own base.
-        if (changes.everything() || !path.startsWith(u"objects/"_s))
-            continue;
-        const auto id = core::ContentId::fromString(
-            QStringView(path).sliced(8, path.size() - 8 - 5));
-        if (changes.objects().contains(id))
+        const auto id = objectIdOfPath(path);
+        if (changes.everything() || id.isNull() || changes.objects().contains(id))
             continue;
         if (const core::ContentObject* object = project_->find(id)) {
             const QString text = objectFileText(*object);
@@ -631,9 +635,8 @@ BackupSnapshot Workspace::backupSnapshot() const
     if (snapshot.keepsFiles) {
         QSet<core::ContentId> write(changes.objects().cbegin(), changes.objects().cend());
         for (const QString& path : changedTextFiles())
-            if (path.startsWith(u"objects/"_s) && path.endsWith(u".json"_s))
-                write.insert(core::ContentId::fromString(
-                    QStringView(path).sliced(8, path.size() - 8 - 5)));
+            if (const auto id = objectIdOfPath(path); !id.isNull())
+                write.insert(id);
         for (const auto& [id, object] : project_->objects())
             if (write.contains(id) || !record_.contains(objectFilePath(id)))
                 snapshot.written.insert(id, objectFileBytes(*object));
@@ -659,15 +662,13 @@ std::vector<ZipEntry> BackupSnapshot::operator()(std::vector<ZipEntry> onDisk) c
     if (keepsFiles) {
         const QSet<core::ContentId> held(objects.cbegin(), objects.cend());
         for (ZipEntry& entry : onDisk) {
-            if (!entry.name.startsWith(u"objects/"_s))
-                continue;
-            const auto id = core::ContentId::fromString(
-                QStringView(entry.name).sliced(8, entry.name.size() - 8 - 5));
+            const ProjectDataFile file = projectDataFileOf(entry.name);
+            const core::ContentId& id = file.id;
             // A file another program changed after the snapshot was taken is kept as read:
             // the open project never changed that object, so it differs from the disk only
             // by that other change.
-            if (id.isNull() || entry.name != objectFilePath(id) || kept.contains(id)
-                || written.contains(id) || !held.contains(id))
+            if (file.role != ProjectDataFile::Role::Object || !file.namedById
+                || kept.contains(id) || written.contains(id) || !held.contains(id))
                 continue;
             kept.insert(id);
             data.push_back(std::move(entry));

@@ -696,6 +696,11 @@ FolderDiff Workspace::externalBinaryChanges() const
 
 // ---- Saving ----
 
+bool Workspace::isOwnFolder(const QString& folder) const
+{
+    return writesCurrentLocation(cleanAbsolute(folder), QString());
+}
+
 bool Workspace::writesCurrentLocation(const QString& folder, const QString& projectFile) const
 {
     if (!hasSaveLocation())

@@ -127,6 +127,8 @@ public:
     // Saves into the folder, which becomes the location; the project becomes a folder
     // project.
     std::optional<QString> saveAsFolder(const QString& folder);
+    // Whether the folder, however it is spelled, is where this folder project is saved.
+    bool isOwnFolder(const QString& folder) const;
     std::optional<QString> saveAs(const QString& projectFilePath);
     std::optional<QString> saveAsWithLayout(const QString& projectFilePath,
                                             const WorkingCopyLayout& layout);

@@ -529,11 +529,9 @@ void LifecycleController::saveProjectAsFolder()
     // does not hold: in a folder that holds something else, another project's among them,
     // those would be lost. Only the project's own folder, or an empty one, is written.
     const QString chosen = QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
-    const bool ownFolder = !workspace().hasProjectFile() && workspace().hasSaveLocation()
-                           && chosen == QDir::cleanPath(QFileInfo(workspace().folderPath())
-                                                            .absoluteFilePath());
-    if (!ownFolder && !QDir(chosen).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden
-                                            | QDir::System)) {
+    if (!workspace().isOwnFolder(chosen)
+        && !QDir(chosen).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden
+                                 | QDir::System)) {
         prompts().warning(tr("Save Failed"),
                           tr("The folder %1 is not empty. Choose an empty folder, or make a "
                              "new one.")

@@ -167,7 +167,6 @@ public:
     // Takes the titles of the next `count` objects in id order (a large project's a slice at
     // a time); true once all are. With libraries mounted all are taken at once.
     bool build(std::size_t count);
-    bool isBuilt() const { return built_; }
     // Brings the rows of the objects the edits changed up to date, after taking what is not
     // taken yet, and returns those rows (changed, added or left unused). Nothing when every
     // row was taken again and none kept its place: the edits could not say what they

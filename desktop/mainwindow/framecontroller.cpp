@@ -378,11 +378,11 @@ void FrameController::keepQuickOpenTitles()
 
 void FrameController::showQuickOpen()
 {
-    const app::QuickOpenScope scope =
-        app::quickOpenScope(workspace().project(), &workspace().libraries());
-    if (!quickOpenTitles_ || quickOpenTitles_->scope().project != scope.project ||
-        quickOpenTitles_->scope().libraries != scope.libraries) {
-        quickOpenTitles_ = std::make_shared<app::QuickOpenTitles>(scope);
+    // The titles go whenever the project is about to be replaced, so those kept are this
+    // project's.
+    if (!quickOpenTitles_) {
+        quickOpenTitles_ = std::make_shared<app::QuickOpenTitles>(
+            app::quickOpenScope(workspace().project(), &workspace().libraries()));
         quickOpenEdits_.clear();
     }
     quickOpenTitlesSlice_->stop();

@@ -5,9 +5,6 @@
 #include <QList>
 #include <QStringView>
 
-#include <algorithm>
-#include <cstdlib>
-#include <utility>
 
 namespace ks::app {
 
@@ -29,46 +26,6 @@ bool isSeparatorLine(QStringView line)
     return count >= 3;
 }
 
-// The columns of a line's first and last character that is not white space; (-1, -1) when
-// it has none.
-std::pair<qsizetype, qsizetype> textColumns(QStringView line)
-{
-    qsizetype first = 0;
-    while (first < line.size() && line[first].isSpace())
-        ++first;
-    if (first == line.size())
-        return {-1, -1};
-    qsizetype last = line.size() - 1;
-    while (line[last].isSpace())
-        --last;
-    return {first, last};
-}
-
-// Whether a separator line is a rule drawn under the text line above it rather than a scene
-// break: a row of one of "=", "-" and "_" lined up with that line, either under a title of
-// about its length (starting where the title starts) or under a column of figures (ending
-// where the column ends, with the sum on the line below).
-bool underlinesText(QStringView rule, QStringView above, QStringView below)
-{
-    const auto [ruleStart, ruleEnd] = textColumns(rule);
-    const auto [textStart, textEnd] = textColumns(above);
-    if (textStart < 0 || isSeparatorLine(above))
-        return false;
-    const QChar mark = rule[ruleStart];
-    if (mark != u'=' && mark != u'-' && mark != u'_')
-        return false;
-    for (QChar c : rule) {
-        if (!c.isSpace() && c != mark)
-            return false;
-    }
-    const qsizetype ruleLength = ruleEnd - ruleStart + 1;
-    const qsizetype textLength = textEnd - textStart + 1;
-    const qsizetype slack = std::max<qsizetype>(2, std::max(ruleLength, textLength) / 4);
-    if (ruleStart == textStart && std::abs(ruleLength - textLength) <= slack)
-        return true;
-    return ruleEnd == textEnd && textColumns(below).first >= 0;
-}
-
 QString normalizeLineEnds(QString text)
 {
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
@@ -88,15 +45,12 @@ std::vector<QString> splitScenes(const QString& text)
             scenes.push_back(trimmed);
         current.clear();
     };
-    const QList<QStringView> lines = QStringView(text).split(u'\n');
-    for (qsizetype i = 0; i < lines.size(); ++i) {
-        if (isSeparatorLine(lines[i])
-            && !underlinesText(lines[i], i > 0 ? lines[i - 1] : QStringView(),
-                               i + 1 < lines.size() ? lines[i + 1] : QStringView())) {
+    for (QStringView line : QStringView(text).split(u'\n')) {
+        if (isSeparatorLine(line)) {
             finishScene();
             continue;
         }
-        current += lines[i];
+        current += line;
         current += u'\n';
     }
     finishScene();

@@ -21,9 +21,7 @@ bool importedNothing(const ImportedManuscript& imported);
 
 // The non-empty, trimmed scene texts of a text whose line ends are line feeds, in order. A
 // separator line is one whose non-space characters are all among "*-_=~#.·•—" and number at
-// least three; it cuts the text and belongs to no scene, except a row of "=", "-" or "_" that
-// underlines the line above it (a title's underline, the rule under a column of figures),
-// which stays text.
+// least three; it cuts the text wherever it stands and belongs to no scene.
 std::vector<QString> splitScenes(const QString& text);
 
 // The scene's first line, shortened to 59 characters and "…" when it is longer than 60.

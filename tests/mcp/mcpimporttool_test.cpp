@@ -65,6 +65,7 @@ TEST(McpImportTool, TellsWhatToImportAndFilesIt)
     ASSERT_TRUE(harness.dir.write("plain/readme.txt", "Not Markdown."));
     ASSERT_TRUE(harness.dir.write("story.txt", "One.\n\n***\n\nTwo."));
     ASSERT_TRUE(harness.dir.write("story.markdown", "Only one scene."));
+    ASSERT_TRUE(harness.dir.write("over.txt", "It was over.\n__________\nDawn."));
     ASSERT_TRUE(harness.dir.write("refs.bib", "@book{a1, title={Dune}}\n@misc{b2, title={Maps}}"));
     ASSERT_TRUE(harness.dir.write("none.bib", "no entries here"));
     ASSERT_TRUE(harness.dir.write("blank.txt", "  \n\t\n   \n"));
@@ -109,6 +110,8 @@ TEST(McpImportTool, TellsWhatToImportAndFilesIt)
          int(importObsidian(at("vault")).documents.size())},
         {"a plain-text file cut into scenes", {{"path", "story.txt"}}, true,
          imported(importPlainText("One.\n\n***\n\nTwo.", "story"), "plain text"), 3},
+        {"a row of low lines under a sentence cuts it", {{"path", "over.txt"}}, true,
+         "Imported 3 document(s) from plain text into the manuscript under 'over'.", 3},
         {"format text takes any suffix", {{"path", "story.markdown"}, {"format", " Text "}}, true,
          "Imported 1 document(s) from plain text into the manuscript under 'story'.", 1},
         {"BibTeX into the sources", {{"path", "refs.bib"}}, true,

@@ -36,15 +36,20 @@ TEST(PlainTextImportTest, SplitsScenesAtSeparatorLines)
         {"a rule under a short line cuts", "He left the harbour.\n---\nShe stayed.",
          {"He left the harbour.", "She stayed."}},
         {"spaced hyphens under a line cut", "A\n- - -\nB", {"A", "B"}},
-        {"a rule under a column of figures is text", "  120\n  244\n_____\n  364\n\nThen",
-         {"120\n  244\n_____\n  364\n\nThen"}},
-        {"a heading's underline is text", "Part One\n========\n\nText",
-         {"Part One\n========\n\nText"}},
         {"a rule right after text cuts", "A\n***\n\nB", {"A", "B"}},
-        {"a title's underline of about its length is text", "Chapter One\n=========\nText",
-         {"Chapter One\n=========\nText"}},
-        {"a table header's dashed underline is text", "Name    Qty\n----    ---\nRope    12",
-         {"Name    Qty\n----    ---\nRope    12"}},
+        // A row of "=", "-" or "_" right under a line is a separator like any other, whatever
+        // it seems to underline.
+        {"equals signs under a line", "A\n===\nB", {"A", "B"}},
+        {"hyphens under a short sentence", "No.\n---\nYes.", {"No.", "Yes."}},
+        {"thirty hyphens under a sentence", "He left the harbour at dawn.\n" + QString(30, u'-')
+             + "\nShe stayed.", {"He left the harbour at dawn.", "She stayed."}},
+        {"low lines under a sentence", "It was over.\n__________\nDawn.",
+         {"It was over.", "Dawn."}},
+        {"a heading's underline", "Part One\n========\n\nText", {"Part One", "Text"}},
+        {"a rule under a column of figures", "  120\n  244\n_____\n  364\n\nThen",
+         {"120\n  244", "364\n\nThen"}},
+        {"a table header's dashed underline", "Name    Qty\n----    ---\nRope    12",
+         {"Name    Qty", "Rope    12"}},
         {"two stars are text", "A\n\n**\n\nB", {"A\n\n**\n\nB"}},
         {"two hyphens and a space are text", "A\n\n-- \n\nB", {"A\n\n-- \n\nB"}},
         {"heading is text", "A\n\n### Heading\n\nB", {"A\n\n### Heading\n\nB"}},
@@ -120,17 +125,18 @@ TEST(PlainTextImportTest, CarriageReturnsSplitLikeLineFeeds)
     }
 }
 
-TEST(PlainTextImportTest, ARuleInsideTheTextIsNoSceneBreak)
+TEST(PlainTextImportTest, TheRuleUnderASumCutsTheSceneLikeTheStars)
 {
-    // The rule under the sum stands between lines of figures; only the centred stars stand
-    // alone between blank lines.
+    // A file from an ordinary editor: the rule of low lines under the column of figures is a
+    // separator line like the centred stars, so both cut.
     const ImportedManuscript result =
         importPlainText(test::fixtureText("plaintext/kestrine-ledger.txt"), "Ledger");
-    ASSERT_EQ(result.documents.size(), 3u);
+    ASSERT_EQ(result.documents.size(), 4u);
     EXPECT_EQ(result.documents[1]->title(), "The Harbour Ledger");
-    EXPECT_TRUE(result.documents[1]->body().contains("_____\n" + QString(33, u' ') + "364"));
-    EXPECT_TRUE(result.documents[1]->body().endsWith("three hundred."));
-    EXPECT_EQ(result.documents[2]->title(),
+    EXPECT_TRUE(result.documents[1]->body().endsWith("Lamp oil                      56"));
+    EXPECT_EQ(result.documents[2]->title(), "364");
+    EXPECT_TRUE(result.documents[2]->body().endsWith("swore it was three hundred."));
+    EXPECT_EQ(result.documents[3]->body(),
               "By morning the ship was gone, and the ledger with it.");
 }
 

@@ -61,6 +61,14 @@ function(ks_add_desktop_area name)
     set(KS_DESKTOP_AREAS ${KS_DESKTOP_AREAS} ${target} CACHE INTERNAL "")
 endfunction()
 
+# The test files themselves are compiled without optimisation: the code they test is in the
+# optimised libraries, and optimising thousands of expectations made the test programs, the
+# larger half of the build, take over half as long again. The test helpers get the same
+# flags, so that their precompiled header fits the test programs.
+function(ks_unoptimized_tests target)
+    target_compile_options(${target} PRIVATE $<$<NOT:$<CONFIG:Debug>>:-O0>)
+endfunction()
+
 # One test program per test folder; every test links the whole shared library. WIDGETS
 # gives the program a QApplication instead of a QGuiApplication.
 function(ks_add_test_dir name dir)
@@ -71,6 +79,7 @@ function(ks_add_test_dir name dir)
     endif()
     add_executable(${name} ${sources} "${CMAKE_CURRENT_SOURCE_DIR}/support/testmain.cpp")
     target_link_libraries(${name} PRIVATE ks_test_support ${arg_UNPARSED_ARGUMENTS})
+    ks_unoptimized_tests(${name})
     if(arg_WIDGETS)
         target_compile_definitions(${name} PRIVATE KS_TEST_WIDGETS)
     endif()

@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <optional>
 #include <set>
 
 using namespace Qt::StringLiterals;
@@ -143,6 +144,8 @@ std::vector<AiToolDefinition> agentWriteTools()
     };
 }
 
+namespace {
+
 core::Entity* findEntityForWrite(core::Project& project, const QString& name, QString& error)
 {
     const QString wanted = normalized(name);
@@ -187,6 +190,9 @@ core::Document* findDocumentForWrite(core::Project& project, const QString& titl
     return nullptr;
 }
 
+// The key under which a value named fieldName is stored for an entity of the category: a
+// matching text field of the category (inherited ones included), or a new text field added
+// for it. None for a matching field of another type or a blank name.
 std::optional<QString> resolveFieldForWrite(core::Project& project, core::UndoStack& undoStack,
                                             core::ContentId categoryId,
                                             const QString& fieldName)
@@ -211,6 +217,7 @@ std::optional<QString> resolveFieldForWrite(core::Project& project, core::UndoSt
     return wanted;
 }
 
+// The category of that name, created as a root with a "summary" field when absent.
 core::ContentId ensureCategory(core::Project& project, core::UndoStack& undoStack,
                                const QString& name)
 {
@@ -482,6 +489,8 @@ WriteToolResult createSpreadsheet(core::Project& project, core::UndoStack& undoS
     return done(u"Created the spreadsheet '%1' (%2 rows)."_s.arg(
         title, QString::number(rows.size())));
 }
+
+} // namespace
 
 WriteToolResult runAgentWriteTool(core::Project& project, core::UndoStack& undoStack,
                                   const AiToolCall& call)

@@ -8,14 +8,9 @@
 
 #include <QString>
 
-#include <optional>
 #include <vector>
 
-class QJsonObject;
-
 namespace ks::core {
-class Document;
-class Entity;
 class Project;
 class UndoStack;
 } // namespace ks::core
@@ -37,36 +32,5 @@ std::vector<AiToolDefinition> agentWriteTools();
 // project's id order, first match wins.
 WriteToolResult runAgentWriteTool(core::Project& project, core::UndoStack& undoStack,
                                   const AiToolCall& call);
-
-// The pieces of the tools.
-core::Entity* findEntityForWrite(core::Project& project, const QString& name, QString& error);
-core::Document* findDocumentForWrite(core::Project& project, const QString& title,
-                                     QString& error);
-// The key under which a value named fieldName is stored for an entity of the category: a
-// matching text field of the category (inherited ones included), or a new text field added
-// for it. None for a matching field of another type or a blank name.
-std::optional<QString> resolveFieldForWrite(core::Project& project, core::UndoStack& undoStack,
-                                            core::ContentId categoryId,
-                                            const QString& fieldName);
-// The category of that name, created as a root with a "summary" field when absent.
-core::ContentId ensureCategory(core::Project& project, core::UndoStack& undoStack,
-                               const QString& name);
-
-WriteToolResult createCategory(core::Project&, core::UndoStack&, const QJsonObject& arguments);
-WriteToolResult createEntity(core::Project&, core::UndoStack&, const QJsonObject& arguments);
-WriteToolResult setEntityField(core::Project&, core::UndoStack&, const QJsonObject& arguments);
-WriteToolResult setEntityAliases(core::Project&, core::UndoStack&,
-                                 const QJsonObject& arguments);
-WriteToolResult setEntityLifespan(core::Project&, core::UndoStack&,
-                                  const QJsonObject& arguments);
-WriteToolResult createDocument(core::Project&, core::UndoStack&, const QJsonObject& arguments);
-WriteToolResult setDocumentBody(core::Project&, core::UndoStack&,
-                                const QJsonObject& arguments);
-WriteToolResult setDocumentTitle(core::Project&, core::UndoStack&,
-                                 const QJsonObject& arguments);
-WriteToolResult createTimelineEvent(core::Project&, core::UndoStack&,
-                                    const QJsonObject& arguments);
-WriteToolResult createSpreadsheet(core::Project&, core::UndoStack&,
-                                  const QJsonObject& arguments);
 
 } // namespace ks::app

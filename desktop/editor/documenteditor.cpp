@@ -34,6 +34,27 @@ namespace {
 
 constexpr int kSettleMilliseconds = 250;
 
+// Where a position in `before` stands in `after`, the same text with one stretch replaced:
+// before the stretch it stays, after it it keeps its distance from the end, inside it it
+// goes to the stretch's end. A cursor thus stays beside the words it was beside, whatever
+// came in ahead of it.
+int positionAfterChange(const QString& before, const QString& after, int position)
+{
+    const qsizetype shorter = std::min(before.size(), after.size());
+    qsizetype prefix = 0;
+    while (prefix < shorter && before[prefix] == after[prefix])
+        ++prefix;
+    qsizetype suffix = 0;
+    while (suffix < shorter - prefix
+           && before[before.size() - 1 - suffix] == after[after.size() - 1 - suffix])
+        ++suffix;
+    if (position <= prefix)
+        return position;
+    if (position >= before.size() - suffix)
+        return int(after.size() - (before.size() - position));
+    return int(after.size() - suffix);
+}
+
 const QRegularExpression& embedPattern()
 {
     static const QRegularExpression pattern(QStringLiteral("!\\[\\[([^\\]]+)\\]\\]"));
@@ -284,14 +305,24 @@ void DocumentEditor::followStoredText()
     }
     if (showsStoredText())
         return;
-    // Read again where the writer was, as far as the new text reaches.
+    const QString before = document()->toRawText();
     const int position = textCursor().position();
+    const bool cursorShown = viewport()->rect().intersects(cursorRect());
     const int scroll = verticalScrollBar()->value();
     reloadCurrentDocument();
-    QTextCursor cursor = textCursor();
-    cursor.setPosition(std::min(position, document()->characterCount() - 1));
-    setTextCursor(cursor);
     verticalScrollBar()->setValue(scroll);
+    placeCursorAfterChange(before, position);
+    if (cursorShown)
+        ensureCursorVisible();
+}
+
+void DocumentEditor::placeCursorAfterChange(const QString& textBefore, int positionBefore)
+{
+    QTextCursor cursor(document());
+    cursor.setPosition(std::clamp(
+        positionAfterChange(textBefore, document()->toRawText(), positionBefore), 0,
+        document()->characterCount() - 1));
+    setTextCursor(cursor);
 }
 
 void DocumentEditor::reloadCurrentDocument()

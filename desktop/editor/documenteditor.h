@@ -78,6 +78,10 @@ public:
     // an assistant's edit), keeping the cursor where it was as far as the text reaches; lets
     // it go when it is gone (another program deleted it, an undo took back its creation).
     void followStoredText();
+    // Puts the cursor where it stood in `textBefore` (the editor's raw text at the time),
+    // beside the same words in the text shown now: after a reload that brought in text
+    // written elsewhere, typing goes on where it was.
+    void placeCursorAfterChange(const QString& textBefore, int positionBefore);
     ks::core::ContentId currentId() const { return currentId_; }
     // True while a document is being put into the editor: its text changes then are no edits.
     bool isLoading() const { return loading_; }

@@ -7,7 +7,6 @@
 #include "desktop/mainwindow/externalchangescontroller.h"
 
 #include "app/formats/objecttitle.h"
-#include "app/storage/categoryfile.h"
 #include "app/storage/filerecord.h"
 #include "app/storage/foldersnapshot.h"
 #include "app/storage/objectfiles.h"
@@ -18,6 +17,7 @@
 #include "core/document.h"
 #include "core/documentcommands.h"
 #include "core/project.h"
+#include "core/taxonomy.h"
 #include "core/undostack.h"
 #include "desktop/editor/documenteditor.h"
 #include "desktop/editor/externalchangesdialog.h"
@@ -25,10 +25,12 @@
 #include "desktop/mainwindow/panels.h"
 #include "desktop/mainwindow/projectsession.h"
 
+#include <QApplication>
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDialog>
 #include <QDir>
-#include <QTextCursor>
+#include <QTextDocument>
 #include <QFileInfo>
 #include <QFileSystemWatcher>
 #include <QHash>
@@ -72,38 +74,19 @@ int externalTextChanges(const std::vector<app::ReconcileEntry>& entries)
     return count;
 }
 
-// The name a changed project file goes by: the project settings, the title of the category or
-// object it holds now (or held before it went), else its file name.
-QString changedFileName(const app::ReconcileEntry& entry)
+// What another program changed, by what it holds: the project settings, categories and
+// objects by id (their names are looked up in the project once it holds the change), other
+// files by name.
+struct ChangedOnDisk
 {
-    const app::ProjectDataFile file = app::projectDataFileOf(entry.path);
-    const QByteArray bytes =
-        (entry.resolvedText.isEmpty() ? entry.remoteText : entry.resolvedText).toUtf8();
-    QString title;
-    switch (file.role) {
-    case app::ProjectDataFile::Role::Settings:
-        return ExternalChangesController::tr("the project settings");
-    case app::ProjectDataFile::Role::Category:
-        if (const auto json = app::jsonObjectFromBytes(bytes))
-            if (const auto category = app::categoryFromJson(*json, entry.path))
-                title = category->name();
-        break;
-    case app::ProjectDataFile::Role::Object:
-        title = app::objectTitle(app::objectFromFileBytes(bytes, entry.path).object.get());
-        break;
-    case app::ProjectDataFile::Role::None:
-        break;
-    }
-    if (title.isEmpty())
-        return QFileInfo(entry.path).fileName();
-    return ExternalChangesController::tr("“%1”").arg(title);
-}
+    bool settings = false;
+    std::vector<core::ContentId> ids;
+    QStringList files;
+};
 
-// The titles of what another program changed: “Chapter One”, “Aria Sunwell” and 2 more.
-QString changedOnDisk(const std::vector<app::ReconcileEntry>& entries)
+ChangedOnDisk changedOnDisk(const std::vector<app::ReconcileEntry>& entries)
 {
-    QStringList titles;
-    int more = 0;
+    ChangedOnDisk changed;
     for (const app::ReconcileEntry& entry : entries) {
         switch (entry.status) {
         case ReconcileStatus::RemoteChanged:
@@ -114,30 +97,160 @@ QString changedOnDisk(const std::vector<app::ReconcileEntry>& entries)
         default:
             continue;
         }
-        const QString title = changedFileName(entry);
-        if (titles.contains(title))
-            continue;
-        if (titles.size() < 3)
-            titles.append(title);
+        const app::ProjectDataFile file = app::projectDataFileOf(entry.path);
+        if (file.role == app::ProjectDataFile::Role::Settings)
+            changed.settings = true;
+        else if (!file.id.isNull())
+            changed.ids.push_back(file.id);
         else
-            ++more;
+            changed.files.append(QFileInfo(entry.path).fileName());
     }
-    const QString text = titles.join(u", "_s);
-    if (more > 0)
-        return ExternalChangesController::tr("%1 and %n more", nullptr, more).arg(text);
-    return text;
+    return changed;
 }
 
-// “Chapter One — body”, “Aria Sunwell — Description”.
-QString conflictHeadings(const std::vector<app::ReconcileEntry>& entries)
+// The names of what changed as the writer knows them: “Chapter One”, the project settings.
+// What the project no longer holds (deleted on disk) is only counted.
+struct ChangedNames
 {
-    QStringList headings;
-    for (const app::ReconcileEntry& entry : entries)
-        for (const app::MergeConflict& conflict : entry.conflicts)
-            if (headings.size() < 3)
-                headings.append(u"“%1”"_s.arg(conflict.heading()));
-    return headings.join(u", "_s);
+    QStringList names;
+    int unnamed = 0;
+};
+
+ChangedNames namesOf(const ChangedOnDisk& changed, const core::Project& project)
+{
+    ChangedNames named;
+    if (changed.settings)
+        named.names.append(ExternalChangesController::tr("the project settings"));
+    for (const core::ContentId& id : changed.ids) {
+        QString title;
+        if (const core::ContentObject* object = project.find(id))
+            title = app::objectTitle(object);
+        else if (const core::Category* category = project.taxonomy().find(id))
+            title = category->name();
+        else {
+            ++named.unnamed;
+            continue;
+        }
+        const QString name = title.isEmpty() ? ExternalChangesController::tr("an untitled item")
+                                             : ExternalChangesController::tr("“%1”").arg(title);
+        if (!named.names.contains(name))
+            named.names.append(name);
+    }
+    for (const QString& file : changed.files)
+        if (!named.names.contains(file))
+            named.names.append(file);
+    return named;
 }
+
+// A sentence that names up to three things and counts the rest: one for each number of names
+// shown (none to three), each with and without a count of more. Whole sentences, so that a
+// translation puts the names where its grammar wants them.
+struct ListSentences
+{
+    const char* forms[4][2];
+};
+
+constexpr const char* kContext = "ks::desktop::ExternalChangesController";
+
+constexpr ListSentences savedTogether{{
+    {QT_TRANSLATE_NOOP("ks::desktop::ExternalChangesController",
+                       "Saved, together with what changed outside Kestrine."),
+     QT_TRANSLATE_N_NOOP("ks::desktop::ExternalChangesController",
+                         "Saved, together with %n change(s) made outside Kestrine.")},
+    {QT_TRANSLATE_NOOP("ks::desktop::ExternalChangesController",
+                       "Saved, together with what changed outside Kestrine: %1."),
+     QT_TRANSLATE_N_NOOP("ks::desktop::ExternalChangesController",
+                         "Saved, together with what changed outside Kestrine: %1 and %n more.")},
+    {QT_TRANSLATE_NOOP("ks::desktop::ExternalChangesController",
+                       "Saved, together with what changed outside Kestrine: %1 and %2."),
+     QT_TRANSLATE_N_NOOP("ks::desktop::ExternalChangesController",
+                         "Saved, together with what changed outside Kestrine: %1, %2 and %n "
+                         "more.")},
+    {QT_TRANSLATE_NOOP("ks::desktop::ExternalChangesController",
+                       "Saved, together with what changed outside Kestrine: %1, %2 and %3."),
+     QT_TRANSLATE_N_NOOP("ks::desktop::ExternalChangesController",
+                         "Saved, together with what changed outside Kestrine: %1, %2, %3 and "
+                         "%n more.")},
+}};
+
+constexpr ListSentences mergedInto{{
+    {QT_TRANSLATE_NOOP("ks::desktop::ExternalChangesController",
+                       "Merged external changes into the project."),
+     QT_TRANSLATE_N_NOOP("ks::desktop::ExternalChangesController",
+                         "Merged %n external change(s) into the project.")},
+    {QT_TRANSLATE_NOOP("ks::desktop::ExternalChangesController",
+                       "Merged external changes into the project: %1."),
+     QT_TRANSLATE_N_NOOP("ks::desktop::ExternalChangesController",
+                         "Merged external changes into the project: %1 and %n more.")},
+    {QT_TRANSLATE_NOOP("ks::desktop::ExternalChangesController",
+                       "Merged external changes into the project: %1 and %2."),
+     QT_TRANSLATE_N_NOOP("ks::desktop::ExternalChangesController",
+                         "Merged external changes into the project: %1, %2 and %n more.")},
+    {QT_TRANSLATE_NOOP("ks::desktop::ExternalChangesController",
+                       "Merged external changes into the project: %1, %2 and %3."),
+     QT_TRANSLATE_N_NOOP("ks::desktop::ExternalChangesController",
+                         "Merged external changes into the project: %1, %2, %3 and %n more.")},
+}};
+
+constexpr ListSentences notSavedOverlapping{{
+    {QT_TRANSLATE_NOOP("ks::desktop::ExternalChangesController",
+                       "Not saved: what you changed also changed on disk. Choose what to keep "
+                       "under “External changes — Review…”."),
+     QT_TRANSLATE_N_NOOP("ks::desktop::ExternalChangesController",
+                         "Not saved: %n of your changes also changed on disk. Choose what to "
+                         "keep under “External changes — Review…”.")},
+    {QT_TRANSLATE_NOOP("ks::desktop::ExternalChangesController",
+                       "Not saved: %1 changed on disk where you changed it too. Choose what to "
+                       "keep under “External changes — Review…”."),
+     QT_TRANSLATE_N_NOOP("ks::desktop::ExternalChangesController",
+                         "Not saved: %1 and %n more changed on disk where you changed them too. "
+                         "Choose what to keep under “External changes — Review…”.")},
+    {QT_TRANSLATE_NOOP("ks::desktop::ExternalChangesController",
+                       "Not saved: %1 and %2 changed on disk where you changed them too. Choose "
+                       "what to keep under “External changes — Review…”."),
+     QT_TRANSLATE_N_NOOP("ks::desktop::ExternalChangesController",
+                         "Not saved: %1, %2 and %n more changed on disk where you changed them "
+                         "too. Choose what to keep under “External changes — Review…”.")},
+    {QT_TRANSLATE_NOOP("ks::desktop::ExternalChangesController",
+                       "Not saved: %1, %2 and %3 changed on disk where you changed them too. "
+                       "Choose what to keep under “External changes — Review…”."),
+     QT_TRANSLATE_N_NOOP("ks::desktop::ExternalChangesController",
+                         "Not saved: %1, %2, %3 and %n more changed on disk where you changed "
+                         "them too. Choose what to keep under “External changes — Review…”.")},
+}};
+
+QString listSentence(const ListSentences& sentences, const ChangedNames& changed)
+{
+    const QStringList& names = changed.names;
+    const qsizetype shown = std::min<qsizetype>(names.size(), 3);
+    const int more = changed.unnamed + int(names.size() - shown);
+    const QString text = QCoreApplication::translate(
+        kContext, sentences.forms[shown][more > 0 ? 1 : 0], nullptr, more > 0 ? more : -1);
+    // In one pass: a title may hold a "%2" of its own.
+    switch (shown) {
+    case 0:
+        return text;
+    case 1:
+        return text.arg(names[0]);
+    case 2:
+        return text.arg(names[0], names[1]);
+    default:
+        return text.arg(names[0], names[1], names[2]);
+    }
+}
+
+// “Chapter One — body”, “Aria Sunwell — Description”: where both sides changed the same text.
+ChangedNames conflictNames(const std::vector<app::MergeConflict>& conflicts)
+{
+    ChangedNames named;
+    for (const app::MergeConflict& conflict : conflicts) {
+        const QString heading = ExternalChangesController::tr("“%1”").arg(conflict.heading());
+        if (!named.names.contains(heading))
+            named.names.append(heading);
+    }
+    return named;
+}
+
 
 } // namespace
 
@@ -166,12 +279,24 @@ ExternalChangesController::ExternalChangesController(WindowContext& windowContex
                  "project on disk since you opened it"),
               [this] { reviewExternalChanges(); });
 
-    connect(windowContext.session, &ProjectSession::projectReplaced, this, [this] {
+    retry_ = new QTimer(this);
+    retry_->setSingleShot(true);
+    connect(retry_, &QTimer::timeout, this, [this] { saveAgain(); });
+
+    // A save still to be tried again is the old project's: the new one starts afresh.
+    const auto noRetry = [this] {
+        retry_->stop();
+        retryDelayMs_ = firstRetryMs;
+    };
+    connect(windowContext.session, &ProjectSession::projectReplaced, this, [this, noRetry] {
         noticeButton_->hide();
+        noRetry();
         refreshWatchedPaths();
     });
-    connect(windowContext.session, &ProjectSession::projectSaved, this,
-            [this] { refreshWatchedPaths(); });
+    connect(windowContext.session, &ProjectSession::projectSaved, this, [this, noRetry] {
+        noRetry();
+        refreshWatchedPaths();
+    });
 }
 
 ExternalChangesController::~ExternalChangesController()
@@ -369,9 +494,12 @@ void ExternalChangesController::reviewExternalChanges()
     } else if (conflicts == 0) {
         const app::ReconcileChangeSet changes = app::reconcileChangeSet(entries);
         if (changes.allValid && !changes.writes.isEmpty()) {
-            mergeExternalChanges(tr("Merged external changes into the project: %1.")
-                                     .arg(changedOnDisk(entries)),
-                                 true);
+            const ChangedOnDisk changed = changedOnDisk(entries);
+            mergeExternalChanges(
+                [this, changed](const MergeOutcome&) {
+                    return listSentence(mergedInto, namesOf(changed, project()));
+                },
+                true);
         } else {
             prompts().warning(
                 title, tr("%n project file(s) changed outside Kestrine since you opened it.",
@@ -391,26 +519,86 @@ bool ExternalChangesController::saveMergingOutsideChanges(bool ask)
     if (context().session->isOpening())
         return false;
     panels().commitOpenEditors();
-    const std::vector<app::ReconcileEntry> entries = workspace().reconcileWithDisk();
-    if (entries.empty()) {
-        if (ask)
-            prompts().warning(tr("Save Failed"),
-                              tr("The project changed on disk and cannot be read right now, "
-                                 "so nothing was saved. Try again in a moment."));
-        return false;
+    // What the other program changed, as the rounds below take it in: named once saved.
+    ChangedOnDisk taken;
+    QString failure;
+    for (int attempt = 0; attempt < mergeAttempts; ++attempt) {
+        // In memory, file by file, like an edit: only the files the other program wrote are
+        // read, each merged with what was changed here. The window is never held, and the
+        // project, its history and the views stay the same objects.
+        const app::Workspace::Adoption adoption = workspace().adoptExternalChanges();
+        if (adoption.outcome == app::Workspace::AdoptOutcome::Refused) {
+            if (!adoption.conflicts.empty())
+                return settleOverlaps(
+                    workspace().reconcileWithDisk(),
+                    listSentence(notSavedOverlapping, conflictNames(adoption.conflicts)), ask);
+            // A file caught half written, or an edit under way: later, it may be whole.
+            saveLater(adoption.error);
+            return false;
+        }
+        if (adoption.outcome == app::Workspace::AdoptOutcome::Adopted) {
+            taken.settings = taken.settings || adoption.settings;
+            taken.ids.insert(taken.ids.end(), adoption.objects.begin(), adoption.objects.end());
+            context().session->noteObjectsChanged(adoption.objects, adoption.settings);
+            // Now, before the next key reaches the editor: it goes on from the merged text,
+            // never from the text it showed before, which its next commit would drop.
+            context().session->flushEdits();
+        } else {
+            // What cannot be taken in file by file (a category, a project file whose members
+            // are not known), or what the save met and the file watch has yet to tell of:
+            // merged with the project as a whole, still in memory, and the writer put back
+            // where they were.
+            const std::vector<app::ReconcileEntry> entries = workspace().reconcileWithDisk();
+            const ChangedOnDisk changed = changedOnDisk(entries);
+            const WriterPlace place = writerPlace();
+            const app::Workspace::DiskMerge merge = context().session->mergeWithDisk();
+            if (!merge.conflicts.empty())
+                return settleOverlaps(entries,
+                                      listSentence(notSavedOverlapping,
+                                                   conflictNames(merge.conflicts)),
+                                      ask);
+            if (!merge.merged) {
+                // The disk moved on while it was read: another round.
+                failure = merge.error;
+                continue;
+            }
+            returnTo(place);
+            taken.settings = taken.settings || changed.settings;
+            taken.ids.insert(taken.ids.end(), changed.ids.begin(), changed.ids.end());
+            taken.files.append(changed.files);
+        }
+        const auto error = workspace().save();
+        if (!error) {
+            context().session->noteSaved();
+            showStatus(listSentence(savedTogether, namesOf(taken, project())));
+            return true;
+        }
+        if (!workspace().lastSaveMetOutsideChange()) {
+            // The disk refused the write itself (full, read-only): no other program to wait
+            // for.
+            if (ask)
+                prompts().warning(tr("Save Failed"), *error);
+            else
+                showStatus(tr("Not saved: %1").arg(*error));
+            return false;
+        }
+        failure = *error;
     }
-    const app::ReconcileChangeSet changes = app::reconcileChangeSet(entries);
-    if (app::reconcileConflictCount(entries) == 0 && changes.allValid)
-        return mergeExternalChanges(tr("Saved, together with what changed outside Kestrine: %1.")
-                                        .arg(changedOnDisk(entries)),
-                                    ask);
+    saveLater(failure);
+    return false;
+}
+
+bool ExternalChangesController::settleOverlaps(const std::vector<app::ReconcileEntry>& entries,
+                                               const QString& notSaved, bool ask)
+{
     if (!ask) {
         // Nobody asked for this save: the choice waits for the writer.
         noticeButton_->show();
-        showStatus(tr("Not saved: %1 changed on disk where you changed it too. Choose what to "
-                      "keep under “External changes — Review…”.")
-                       .arg(conflictHeadings(entries)),
-                   0);
+        showStatus(notSaved, 0);
+        return false;
+    }
+    if (entries.empty()) {
+        saveLater(tr("the project on disk cannot be read right now"));
         return false;
     }
     if (!resolveExternalConflicts(entries))
@@ -429,6 +617,38 @@ bool ExternalChangesController::saveMergingOutsideChanges(bool ask)
     return !workspace().isModified();
 }
 
+void ExternalChangesController::saveLater(const QString& reason)
+{
+    // In the status bar, never in a box: the writer may be typing, and a box would take the
+    // keys. The edits stay open, the project modified, and the save is tried again.
+    showStatus(tr("Not saved yet (%1). Your edits are still open here, and saving is tried "
+                  "again in a moment.")
+                   .arg(reason),
+               0);
+    retry_->start(retryDelayMs_);
+    retryDelayMs_ = std::min(retryDelayMs_ * 2, lastRetryMs);
+}
+
+void ExternalChangesController::saveAgain()
+{
+    if (!workspace().isModified() || !workspace().hasSaveLocation())
+        return;
+    if (context().session->isOpening()) {
+        retry_->start(retryDelayMs_);
+        return;
+    }
+    panels().commitOpenEditors();
+    if (const auto error = workspace().save()) {
+        if (workspace().lastSaveMetOutsideChange())
+            saveMergingOutsideChanges(false);
+        else
+            saveLater(*error);
+        return;
+    }
+    context().session->noteSaved();
+    showStatus(tr("Saved."));
+}
+
 bool ExternalChangesController::goOnWithoutBackup()
 {
     return prompts().askDefaultNo(
@@ -443,7 +663,7 @@ ExternalChangesController::MergeBackups ExternalChangesController::backupsFirst(
     return {services().backupTask(), disk ? services().diskBackupTask() : BackupTask()};
 }
 
-bool ExternalChangesController::mergeExternalChanges(const QString& status, bool ask)
+bool ExternalChangesController::mergeExternalChanges(const MergeStatus& status, bool ask)
 {
     // Nothing overlaps, so there is nothing to ask: the backup holds the project as it was
     // open here, should the merge be unwelcome. Without one, the writer decides.
@@ -455,8 +675,7 @@ bool ExternalChangesController::mergeExternalChanges(const QString& status, bool
                 return std::unexpected(merge.error);
             return MergedFiles{std::move(merge.writes), std::move(merge.deletions)};
         },
-        [status](const MergeOutcome&) { return status; }, statusTimeoutMs, backupsFirst(false),
-        ask, MergeOutcome());
+        status, statusTimeoutMs, backupsFirst(false), ask, MergeOutcome());
 }
 
 bool ExternalChangesController::resolveExternalConflicts(
@@ -746,37 +965,47 @@ void ExternalChangesController::warnNotMerged(const QString& failure, bool backe
     refreshWatchedPaths();
 }
 
-void ExternalChangesController::reopenWhereTheWriterWas(ProjectReading how)
+ExternalChangesController::WriterPlace ExternalChangesController::writerPlace() const
 {
-    struct Place
-    {
-        core::ContentId document;
-        int cursor = 0;
-        bool typing = false;
-    };
-    // Taken now: while the project is read the window holds its views, the editor's focus
-    // with them.
-    Place place{selection().document};
+    WriterPlace place;
+    place.document = selection().document;
+    place.focus = QApplication::focusWidget();
     if (const DocumentEditor* editor = panels().editor) {
         place.typing = editor->hasFocus();
-        place.cursor = editor->textCursor().position();
+        if (editor->currentId() == place.document) {
+            place.text = editor->document()->toRawText();
+            place.cursor = editor->textCursor().position();
+        }
     }
+    return place;
+}
+
+void ExternalChangesController::returnTo(const WriterPlace& place)
+{
+    DocumentEditor* editor = panels().editor;
+    if (!place.document.isNull() && project().find(place.document)) {
+        services().openObject(place.document);
+        if (editor && editor->currentId() == place.document) {
+            editor->placeCursorAfterChange(place.text, place.cursor);
+            if (place.typing)
+                editor->setFocus(Qt::OtherFocusReason);
+        }
+    }
+    // Anything else that had the keyboard and is still there has it again.
+    if (!place.typing && place.focus && place.focus->isVisible() && place.focus->isEnabled())
+        place.focus->setFocus(Qt::OtherFocusReason);
+}
+
+void ExternalChangesController::reopenWhereTheWriterWas(ProjectReading how)
+{
+    // Taken now: while the project is read the window holds its views, the editor's focus
+    // with them.
+    const WriterPlace place = writerPlace();
     // A merge took its backup before it wrote; reading again takes no second one, so the
     // status bar keeps saying what the merge did.
     how.quiet = true;
     how.adopted = [this, place, then = std::move(how.adopted)] {
-        DocumentEditor* editor = panels().editor;
-        if (!place.document.isNull() && project().find(place.document)) {
-            services().openObject(place.document);
-            if (editor && editor->currentId() == place.document) {
-                QTextCursor cursor(editor->document());
-                cursor.setPosition(
-                    std::clamp(place.cursor, 0, editor->document()->characterCount() - 1));
-                editor->setTextCursor(cursor);
-                if (place.typing)
-                    editor->setFocus(Qt::OtherFocusReason);
-            }
-        }
+        returnTo(place);
         if (then)
             then();
     };

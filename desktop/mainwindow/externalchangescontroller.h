@@ -9,8 +9,11 @@
 
 #include "app/storage/folderwatch.h"
 #include "app/storage/reconcile.h"
+#include "core/id.h"
 
 #include <QMap>
+#include <QPointer>
+#include <QWidget>
 #include <QString>
 #include <QStringList>
 
@@ -23,6 +26,7 @@ class QSocketNotifier;
 class QTimer;
 class QToolButton;
 
+
 namespace ks::desktop {
 
 class ExternalChangesController : public WindowController
@@ -32,6 +36,13 @@ class ExternalChangesController : public WindowController
 public:
     // Notifications of the file watcher are collected for this long before one comparison.
     static constexpr int debounceMs = 1200;
+    // How often a save that met another program's change takes it in and tries again before
+    // it waits: each round takes in what was written, so only a disk that keeps changing
+    // faster than a save ends the rounds.
+    static constexpr int mergeAttempts = 8;
+    // The wait before a save that could not be made is tried again, doubling up to the last.
+    static constexpr int firstRetryMs = 2000;
+    static constexpr int lastRetryMs = 30000;
 
     // Watches the open project from the start and re-points the watch whenever the project
     // is replaced or saved, so the program's own writes never count as outside changes.
@@ -52,10 +63,14 @@ public:
     // File ▸ "Check for External Changes…" and the notice: merge, reload or explain.
     void reviewExternalChanges();
     // A save where the project lives (Ctrl+S, autosave, before closing or opening another
-    // project) that found the project changed on disk: merges the disk's changes with the
-    // open project and saves the result. Overlapping edits open the resolve dialog when the
-    // writer may be asked (`ask`); otherwise they are left for the notice. True when the
-    // project was saved.
+    // project) that found the project changed on disk: takes the disk's changes into the open
+    // project file by file, merged with its edits, and saves, again as often as the disk
+    // moves on meanwhile; what cannot be taken in file by file is merged through the disk.
+    // Overlapping edits open the resolve dialog when the writer may be asked (`ask`);
+    // otherwise they are left for the notice. A save that cannot be made now (the disk keeps
+    // changing, a file is caught half written) says so in the status bar, never in a box,
+    // keeps the edits open and is tried again a little later. True when the project was
+    // saved.
     bool saveMergingOutsideChanges(bool ask);
 
     // After a merge was written into a project file's working folder: packs it into the
@@ -105,7 +120,14 @@ private:
     // Merges everything (nothing overlaps) without a question, and says `status` once the
     // result is read back, unless no backup could be made first: then the writer is asked
     // when `ask`, and nothing is merged otherwise. True when the merge was written.
-    bool mergeExternalChanges(const QString& status, bool ask);
+    bool mergeExternalChanges(const MergeStatus& status, bool ask);
+    // Edits both sides made in the same place: the resolve dialog when the writer may be
+    // asked, else the notice and `notSaved` in the status bar.
+    bool settleOverlaps(const std::vector<app::ReconcileEntry>& entries, const QString& notSaved,
+                        bool ask);
+    // Says why the save waits, and tries it again later.
+    void saveLater(const QString& reason);
+    void saveAgain();
     // True when what the writer chose is written and being read back, or when the writer
     // gave up their edits for the disk's version.
     bool resolveExternalConflicts(const std::vector<app::ReconcileEntry>& entries);
@@ -126,9 +148,22 @@ private:
                      const MergeBackups& backups, bool ask, const MergeOutcome& madeBefore);
     // Nothing was merged: says why, leaves the notice up and watches again.
     void warnNotMerged(const QString& failure, bool backedUp);
+    // Where the writer is: the document in the editor, the place of its cursor in its text,
+    // and what has the keyboard.
+    struct WriterPlace
+    {
+        core::ContentId document;
+        QString text;
+        int cursor = 0;
+        bool typing = false;
+        QPointer<QWidget> focus;
+    };
+    WriterPlace writerPlace() const;
+    // Once the project was replaced (read again, merged whole): the same document in the
+    // editor, the cursor beside the same words, the keyboard where it was.
+    void returnTo(const WriterPlace& place);
     // Reads the project from disk again in the background and puts the writer back where
-    // they were once it is in: the document in the editor, the place of its cursor and the
-    // keyboard focus.
+    // they were once it is in.
     void reopenWhereTheWriterWas(ProjectReading how);
 
     // Watches a project folder as a whole; false, watching nothing, where the system cannot.
@@ -146,6 +181,9 @@ private:
     QFileSystemWatcher* watcher_ = nullptr;
     QTimer* timer_ = nullptr;
     QToolButton* noticeButton_ = nullptr;
+    // A save that could not be made yet, tried again after a wait that grows each time.
+    QTimer* retry_ = nullptr;
+    int retryDelayMs_ = firstRetryMs;
 };
 
 } // namespace ks::desktop

@@ -66,6 +66,19 @@ void ProjectSession::takeDisk(app::Workspace::DiskProject disk)
     takeRead(std::move(disk));
 }
 
+app::Workspace::DiskMerge ProjectSession::mergeWithDisk()
+{
+    // Before: a merge that succeeds destroys the objects every view and window shows.
+    Q_EMIT aboutToReplaceProject();
+    app::Workspace::DiskMerge merge = workspace_->mergeWithDisk();
+    if (!merge.merged)
+        return merge;
+    edits_.clear();
+    autosave_ = std::make_unique<app::AutosaveController>(workspace_.get());
+    Q_EMIT projectReplaced();
+    return merge;
+}
+
 void ProjectSession::takeRead(app::Workspace::DiskProject disk)
 {
     workspace_->takeDisk(std::move(disk));

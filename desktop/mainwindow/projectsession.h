@@ -43,6 +43,10 @@ public:
     // The second half of a reload whose reading (Workspace::readDisk) ran elsewhere: the
     // workspace stays the same object, its project and history replaced by what was read.
     void takeDisk(app::Workspace::DiskProject disk);
+    // Merges what another program changed on disk into the open project as a whole
+    // (Workspace::mergeWithDisk): once merged, the views move over to the merged project as
+    // after a reload, its edits still unsaved. Nothing changes when the merge cannot be made.
+    app::Workspace::DiskMerge mergeWithDisk();
 
     // An edit the undo stack does not see (a panel that changes the project directly, a
     // script): the views re-read the project as after a command.

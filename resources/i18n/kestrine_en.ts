@@ -3472,13 +3472,6 @@ Ctrl+click to open</source>
     <context>
         <name>ks::desktop::ExternalChangesController</name>
         <message numerus="yes">
-            <source>%1 and %n more</source>
-            <translation type="unfinished">
-                <numerusform />
-                <numerusform />
-            </translation>
-        </message>
-        <message numerus="yes">
             <source>%n media file(s) in the project changed on disk (added, replaced, or removed by a co-author or sync client). Reload the project to use them?</source>
             <translation>
                 <numerusform>%n media file in the project changed on disk (added, replaced, or removed by a co-author or sync client). Reload the project to use it?</numerusform>
@@ -3533,6 +3526,46 @@ Ctrl+click to open</source>
             <source>Loaded the on-disk version of the project.</source>
             <translation type="unfinished" />
         </message>
+        <message numerus="yes">
+            <source>Merged %n external change(s) into the project.</source>
+            <translation>
+                <numerusform>Merged %n external change into the project.</numerusform>
+                <numerusform>Merged %n external changes into the project.</numerusform>
+            </translation>
+        </message>
+        <message>
+            <source>Merged external changes into the project.</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Merged external changes into the project: %1 and %2.</source>
+            <translation type="unfinished" />
+        </message>
+        <message numerus="yes">
+            <source>Merged external changes into the project: %1 and %n more.</source>
+            <translation type="unfinished">
+                <numerusform />
+                <numerusform />
+            </translation>
+        </message>
+        <message>
+            <source>Merged external changes into the project: %1, %2 and %3.</source>
+            <translation type="unfinished" />
+        </message>
+        <message numerus="yes">
+            <source>Merged external changes into the project: %1, %2 and %n more.</source>
+            <translation type="unfinished">
+                <numerusform />
+                <numerusform />
+            </translation>
+        </message>
+        <message numerus="yes">
+            <source>Merged external changes into the project: %1, %2, %3 and %n more.</source>
+            <translation type="unfinished">
+                <numerusform />
+                <numerusform />
+            </translation>
+        </message>
         <message>
             <source>Merged external changes into the project: %1.</source>
             <translation type="unfinished" />
@@ -3542,11 +3575,59 @@ Ctrl+click to open</source>
             <translation type="unfinished" />
         </message>
         <message>
+            <source>Not saved yet (%1). Your edits are still open here, and saving is tried again in a moment.</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Not saved: %1</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Not saved: %1 and %2 changed on disk where you changed them too. Choose what to keep under “External changes — Review…”.</source>
+            <translation type="unfinished" />
+        </message>
+        <message numerus="yes">
+            <source>Not saved: %1 and %n more changed on disk where you changed them too. Choose what to keep under “External changes — Review…”.</source>
+            <translation type="unfinished">
+                <numerusform />
+                <numerusform />
+            </translation>
+        </message>
+        <message>
             <source>Not saved: %1 changed on disk where you changed it too. Choose what to keep under “External changes — Review…”.</source>
             <translation type="unfinished" />
         </message>
         <message>
+            <source>Not saved: %1, %2 and %3 changed on disk where you changed them too. Choose what to keep under “External changes — Review…”.</source>
+            <translation type="unfinished" />
+        </message>
+        <message numerus="yes">
+            <source>Not saved: %1, %2 and %n more changed on disk where you changed them too. Choose what to keep under “External changes — Review…”.</source>
+            <translation type="unfinished">
+                <numerusform />
+                <numerusform />
+            </translation>
+        </message>
+        <message numerus="yes">
+            <source>Not saved: %1, %2, %3 and %n more changed on disk where you changed them too. Choose what to keep under “External changes — Review…”.</source>
+            <translation type="unfinished">
+                <numerusform />
+                <numerusform />
+            </translation>
+        </message>
+        <message numerus="yes">
+            <source>Not saved: %n of your changes also changed on disk. Choose what to keep under “External changes — Review…”.</source>
+            <translation type="unfinished">
+                <numerusform />
+                <numerusform />
+            </translation>
+        </message>
+        <message>
             <source>Not saved: the project could not be backed up before merging what changed on disk. Review it under “External changes — Review…”.</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Not saved: what you changed also changed on disk. Choose what to keep under “External changes — Review…”.</source>
             <translation type="unfinished" />
         </message>
         <message>
@@ -3573,8 +3654,52 @@ Ctrl+click to open</source>
             <source>Save the project first, then Kestrine can check whether anything on disk changed outside the app.</source>
             <translation type="unfinished" />
         </message>
+        <message numerus="yes">
+            <source>Saved, together with %n change(s) made outside Kestrine.</source>
+            <translation>
+                <numerusform>Saved, together with %n change made outside Kestrine.</numerusform>
+                <numerusform>Saved, together with %n changes made outside Kestrine.</numerusform>
+            </translation>
+        </message>
+        <message>
+            <source>Saved, together with what changed outside Kestrine.</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Saved, together with what changed outside Kestrine: %1 and %2.</source>
+            <translation type="unfinished" />
+        </message>
+        <message numerus="yes">
+            <source>Saved, together with what changed outside Kestrine: %1 and %n more.</source>
+            <translation type="unfinished">
+                <numerusform />
+                <numerusform />
+            </translation>
+        </message>
+        <message>
+            <source>Saved, together with what changed outside Kestrine: %1, %2 and %3.</source>
+            <translation type="unfinished" />
+        </message>
+        <message numerus="yes">
+            <source>Saved, together with what changed outside Kestrine: %1, %2 and %n more.</source>
+            <translation type="unfinished">
+                <numerusform />
+                <numerusform />
+            </translation>
+        </message>
+        <message numerus="yes">
+            <source>Saved, together with what changed outside Kestrine: %1, %2, %3 and %n more.</source>
+            <translation type="unfinished">
+                <numerusform />
+                <numerusform />
+            </translation>
+        </message>
         <message>
             <source>Saved, together with what changed outside Kestrine: %1.</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Saved.</source>
             <translation type="unfinished" />
         </message>
         <message>
@@ -3599,10 +3724,6 @@ Ctrl+click to open</source>
         </message>
         <message>
             <source>The other values on disk are in the backup %1.</source>
-            <translation type="unfinished" />
-        </message>
-        <message>
-            <source>The project changed on disk and cannot be read right now, so nothing was saved. Try again in a moment.</source>
             <translation type="unfinished" />
         </message>
         <message>
@@ -3634,6 +3755,10 @@ Ctrl+click to open</source>
             <translation type="unfinished" />
         </message>
         <message>
+            <source>an untitled item</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
             <source>the project changed on disk again while merging</source>
             <translation type="unfinished" />
         </message>
@@ -3643,6 +3768,10 @@ Ctrl+click to open</source>
         </message>
         <message>
             <source>the project file changed again while merging</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>the project on disk cannot be read right now</source>
             <translation type="unfinished" />
         </message>
         <message>

@@ -3488,13 +3488,6 @@ Ctrl+clic para abrir</translation>
     <context>
         <name>ks::desktop::ExternalChangesController</name>
         <message numerus="yes">
-            <source>%1 and %n more</source>
-            <translation>
-                <numerusform>%1 y %n más</numerusform>
-                <numerusform>%1 y %n más</numerusform>
-            </translation>
-        </message>
-        <message numerus="yes">
             <source>%n media file(s) in the project changed on disk (added, replaced, or removed by a co-author or sync client). Reload the project to use them?</source>
             <translation>
                 <numerusform>%n archivo multimedia del proyecto cambió en el disco (añadido, sustituido o eliminado por un coautor o un cliente de sincronización). ¿Recargar el proyecto para usarlo?</numerusform>
@@ -3549,6 +3542,46 @@ Ctrl+clic para abrir</translation>
             <source>Loaded the on-disk version of the project.</source>
             <translation>Se cargó la versión del proyecto que hay en el disco.</translation>
         </message>
+        <message numerus="yes">
+            <source>Merged %n external change(s) into the project.</source>
+            <translation>
+                <numerusform>Se combinó en el proyecto %n cambio externo.</numerusform>
+                <numerusform>Se combinaron en el proyecto %n cambios externos.</numerusform>
+            </translation>
+        </message>
+        <message>
+            <source>Merged external changes into the project.</source>
+            <translation>Se combinaron en el proyecto los cambios externos.</translation>
+        </message>
+        <message>
+            <source>Merged external changes into the project: %1 and %2.</source>
+            <translation>Se combinaron en el proyecto los cambios externos: %1 y %2.</translation>
+        </message>
+        <message numerus="yes">
+            <source>Merged external changes into the project: %1 and %n more.</source>
+            <translation>
+                <numerusform>Se combinaron en el proyecto los cambios externos: %1 y %n más.</numerusform>
+                <numerusform>Se combinaron en el proyecto los cambios externos: %1 y %n más.</numerusform>
+            </translation>
+        </message>
+        <message>
+            <source>Merged external changes into the project: %1, %2 and %3.</source>
+            <translation>Se combinaron en el proyecto los cambios externos: %1, %2 y %3.</translation>
+        </message>
+        <message numerus="yes">
+            <source>Merged external changes into the project: %1, %2 and %n more.</source>
+            <translation>
+                <numerusform>Se combinaron en el proyecto los cambios externos: %1, %2 y %n más.</numerusform>
+                <numerusform>Se combinaron en el proyecto los cambios externos: %1, %2 y %n más.</numerusform>
+            </translation>
+        </message>
+        <message numerus="yes">
+            <source>Merged external changes into the project: %1, %2, %3 and %n more.</source>
+            <translation>
+                <numerusform>Se combinaron en el proyecto los cambios externos: %1, %2, %3 y %n más.</numerusform>
+                <numerusform>Se combinaron en el proyecto los cambios externos: %1, %2, %3 y %n más.</numerusform>
+            </translation>
+        </message>
         <message>
             <source>Merged external changes into the project: %1.</source>
             <translation>Se combinaron en el proyecto los cambios externos: %1.</translation>
@@ -3558,12 +3591,60 @@ Ctrl+clic para abrir</translation>
             <translation>No hay cambios externos: el proyecto del disco coincide con lo que tienes abierto.</translation>
         </message>
         <message>
+            <source>Not saved yet (%1). Your edits are still open here, and saving is tried again in a moment.</source>
+            <translation>Aún no se guardó (%1). Tus cambios siguen abiertos aquí y se volverá a intentar guardar dentro de un momento.</translation>
+        </message>
+        <message>
+            <source>Not saved: %1</source>
+            <translation>No se guardó: %1</translation>
+        </message>
+        <message>
+            <source>Not saved: %1 and %2 changed on disk where you changed them too. Choose what to keep under “External changes — Review…”.</source>
+            <translation>No se guardó: %1 y %2 cambiaron en el disco donde tú también los cambiaste. Elige qué conservar en «Cambios externos: revisar…».</translation>
+        </message>
+        <message numerus="yes">
+            <source>Not saved: %1 and %n more changed on disk where you changed them too. Choose what to keep under “External changes — Review…”.</source>
+            <translation>
+                <numerusform>No se guardó: %1 y %n más cambiaron en el disco donde tú también los cambiaste. Elige qué conservar en «Cambios externos: revisar…».</numerusform>
+                <numerusform>No se guardó: %1 y %n más cambiaron en el disco donde tú también los cambiaste. Elige qué conservar en «Cambios externos: revisar…».</numerusform>
+            </translation>
+        </message>
+        <message>
             <source>Not saved: %1 changed on disk where you changed it too. Choose what to keep under “External changes — Review…”.</source>
             <translation>No se guardó: %1 cambió en el disco donde tú también lo cambiaste. Elige qué conservar en «Cambios externos: revisar…».</translation>
         </message>
         <message>
+            <source>Not saved: %1, %2 and %3 changed on disk where you changed them too. Choose what to keep under “External changes — Review…”.</source>
+            <translation>No se guardó: %1, %2 y %3 cambiaron en el disco donde tú también los cambiaste. Elige qué conservar en «Cambios externos: revisar…».</translation>
+        </message>
+        <message numerus="yes">
+            <source>Not saved: %1, %2 and %n more changed on disk where you changed them too. Choose what to keep under “External changes — Review…”.</source>
+            <translation>
+                <numerusform>No se guardó: %1, %2 y %n más cambiaron en el disco donde tú también los cambiaste. Elige qué conservar en «Cambios externos: revisar…».</numerusform>
+                <numerusform>No se guardó: %1, %2 y %n más cambiaron en el disco donde tú también los cambiaste. Elige qué conservar en «Cambios externos: revisar…».</numerusform>
+            </translation>
+        </message>
+        <message numerus="yes">
+            <source>Not saved: %1, %2, %3 and %n more changed on disk where you changed them too. Choose what to keep under “External changes — Review…”.</source>
+            <translation>
+                <numerusform>No se guardó: %1, %2, %3 y %n más cambiaron en el disco donde tú también los cambiaste. Elige qué conservar en «Cambios externos: revisar…».</numerusform>
+                <numerusform>No se guardó: %1, %2, %3 y %n más cambiaron en el disco donde tú también los cambiaste. Elige qué conservar en «Cambios externos: revisar…».</numerusform>
+            </translation>
+        </message>
+        <message numerus="yes">
+            <source>Not saved: %n of your changes also changed on disk. Choose what to keep under “External changes — Review…”.</source>
+            <translation>
+                <numerusform>No se guardó: %n de tus cambios también cambió en el disco. Elige qué conservar en «Cambios externos: revisar…».</numerusform>
+                <numerusform>No se guardó: %n de tus cambios también cambiaron en el disco. Elige qué conservar en «Cambios externos: revisar…».</numerusform>
+            </translation>
+        </message>
+        <message>
             <source>Not saved: the project could not be backed up before merging what changed on disk. Review it under “External changes — Review…”.</source>
             <translation>No se guardó: no se pudo hacer una copia de seguridad del proyecto antes de combinar lo que cambió en el disco. Revísalo en «Cambios externos: revisar…».</translation>
+        </message>
+        <message>
+            <source>Not saved: what you changed also changed on disk. Choose what to keep under “External changes — Review…”.</source>
+            <translation>No se guardó: lo que cambiaste también cambió en el disco. Elige qué conservar en «Cambios externos: revisar…».</translation>
         </message>
         <message>
             <source>Open Failed</source>
@@ -3589,9 +3670,53 @@ Ctrl+clic para abrir</translation>
             <source>Save the project first, then Kestrine can check whether anything on disk changed outside the app.</source>
             <translation>Guarda primero el proyecto; así Kestrine podrá comprobar si algo cambió en el disco fuera de la aplicación.</translation>
         </message>
+        <message numerus="yes">
+            <source>Saved, together with %n change(s) made outside Kestrine.</source>
+            <translation>
+                <numerusform>Guardado, junto con %n cambio hecho fuera de Kestrine.</numerusform>
+                <numerusform>Guardado, junto con %n cambios hechos fuera de Kestrine.</numerusform>
+            </translation>
+        </message>
+        <message>
+            <source>Saved, together with what changed outside Kestrine.</source>
+            <translation>Guardado, junto con lo que cambió fuera de Kestrine.</translation>
+        </message>
+        <message>
+            <source>Saved, together with what changed outside Kestrine: %1 and %2.</source>
+            <translation>Guardado, junto con lo que cambió fuera de Kestrine: %1 y %2.</translation>
+        </message>
+        <message numerus="yes">
+            <source>Saved, together with what changed outside Kestrine: %1 and %n more.</source>
+            <translation>
+                <numerusform>Guardado, junto con lo que cambió fuera de Kestrine: %1 y %n más.</numerusform>
+                <numerusform>Guardado, junto con lo que cambió fuera de Kestrine: %1 y %n más.</numerusform>
+            </translation>
+        </message>
+        <message>
+            <source>Saved, together with what changed outside Kestrine: %1, %2 and %3.</source>
+            <translation>Guardado, junto con lo que cambió fuera de Kestrine: %1, %2 y %3.</translation>
+        </message>
+        <message numerus="yes">
+            <source>Saved, together with what changed outside Kestrine: %1, %2 and %n more.</source>
+            <translation>
+                <numerusform>Guardado, junto con lo que cambió fuera de Kestrine: %1, %2 y %n más.</numerusform>
+                <numerusform>Guardado, junto con lo que cambió fuera de Kestrine: %1, %2 y %n más.</numerusform>
+            </translation>
+        </message>
+        <message numerus="yes">
+            <source>Saved, together with what changed outside Kestrine: %1, %2, %3 and %n more.</source>
+            <translation>
+                <numerusform>Guardado, junto con lo que cambió fuera de Kestrine: %1, %2, %3 y %n más.</numerusform>
+                <numerusform>Guardado, junto con lo que cambió fuera de Kestrine: %1, %2, %3 y %n más.</numerusform>
+            </translation>
+        </message>
         <message>
             <source>Saved, together with what changed outside Kestrine: %1.</source>
             <translation>Guardado, junto con lo que cambió fuera de Kestrine: %1.</translation>
+        </message>
+        <message>
+            <source>Saved.</source>
+            <translation>Guardado.</translation>
         </message>
         <message>
             <source>See whether a sync client, a co-author, or version control changed the project on disk since you opened it</source>
@@ -3616,10 +3741,6 @@ Ctrl+clic para abrir</translation>
         <message>
             <source>The other values on disk are in the backup %1.</source>
             <translation>Los demás valores del disco están en la copia de seguridad %1.</translation>
-        </message>
-        <message>
-            <source>The project changed on disk and cannot be read right now, so nothing was saved. Try again in a moment.</source>
-            <translation>El proyecto cambió en el disco y ahora no se puede leer, así que no se guardó nada. Inténtalo de nuevo dentro de un momento.</translation>
         </message>
         <message>
             <source>The project changed on disk outside Kestrine. Click to review and resolve.</source>
@@ -3650,6 +3771,10 @@ Ctrl+clic para abrir</translation>
             <translation>No se pudo hacer antes una copia de seguridad del proyecto. ¿Continuar sin copia de seguridad?</translation>
         </message>
         <message>
+            <source>an untitled item</source>
+            <translation>un elemento sin título</translation>
+        </message>
+        <message>
             <source>the project changed on disk again while merging</source>
             <translation>el proyecto volvió a cambiar en el disco durante la combinación</translation>
         </message>
@@ -3660,6 +3785,10 @@ Ctrl+clic para abrir</translation>
         <message>
             <source>the project file changed again while merging</source>
             <translation>el archivo del proyecto volvió a cambiar durante la combinación</translation>
+        </message>
+        <message>
+            <source>the project on disk cannot be read right now</source>
+            <translation>ahora no se puede leer el proyecto del disco</translation>
         </message>
         <message>
             <source>the project settings</source>

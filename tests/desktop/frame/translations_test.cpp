@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string_view>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -111,6 +113,52 @@ TEST(Translations, ALocaleWithoutACatalogueUsesTheEnglishPluralForms)
                                           2),
               u"2 page(s)"_s)
         << "the catalogues stay installed after the test";
+}
+
+// The status bar names what another program changed in a sentence of its own for each number
+// of names, so a translation places the names and the count where its grammar wants them.
+TEST(Translations, TheNamesOfOutsideChangesSitInWholeSentences)
+{
+    struct Row
+    {
+        const char* language;
+        const char* source;
+        int count;
+        const char* expected;
+    };
+    const char* context = "ks::desktop::ExternalChangesController";
+    const Row rows[] = {
+        {"es", "Saved, together with what changed outside Kestrine: %1 and %2.", -1,
+         "Guardado, junto con lo que cambió fuera de Kestrine: «A» y «B»."},
+        {"es", "Saved, together with what changed outside Kestrine: %1, %2, %3 and %n more.", 4,
+         "Guardado, junto con lo que cambió fuera de Kestrine: «A», «B», «C» y 4 más."},
+        {"es", "Merged external changes into the project: %1 and %2.", -1,
+         "Se combinaron en el proyecto los cambios externos: «A» y «B»."},
+        {"es", "Not saved: %1 and %2 changed on disk where you changed them too. Choose what to "
+               "keep under “External changes — Review…”.",
+         -1,
+         "No se guardó: «A» y «B» cambiaron en el disco donde tú también los cambiaste. Elige "
+         "qué conservar en «Cambios externos: revisar…»."},
+        {"en", "Saved, together with %n change(s) made outside Kestrine.", 1,
+         "Saved, together with 1 change made outside Kestrine."},
+        {"en", "Merged %n external change(s) into the project.", 3,
+         "Merged 3 external changes into the project."},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.source);
+        QTranslator translator;
+        ASSERT_TRUE(translator.load(QLocale(QString::fromLatin1(row.language)), u"kestrine"_s,
+                                    u"_"_s, catalogueDir()));
+        QString text = translator.translate(context, row.source, nullptr, row.count);
+        ASSERT_FALSE(text.isEmpty()) << "not in the " << row.language << " catalogue";
+        text.replace(u"%n"_s, QString::number(row.count));
+        const QString quoted = row.language == std::string_view("es") ? u"«%1»"_s : u"“%1”"_s;
+        if (text.contains(u"%3"_s))
+            text = text.arg(quoted.arg(u"A"_s), quoted.arg(u"B"_s), quoted.arg(u"C"_s));
+        else if (text.contains(u"%2"_s))
+            text = text.arg(quoted.arg(u"A"_s), quoted.arg(u"B"_s));
+        EXPECT_EQ(text, QString::fromUtf8(row.expected));
+    }
 }
 
 TEST(Translations, SpanishEncounterLinesKeepTheirNumberedArguments)

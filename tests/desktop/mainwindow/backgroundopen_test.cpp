@@ -249,8 +249,8 @@ TEST_F(BackgroundOpenTest, AnUnreadableProjectIsReported)
 }
 
 // The writer types into a chapter of a large project while another program retitles it;
-// Ctrl+S meets that change, merges both and reads the merged project back in the
-// background, as any open. Meanwhile the window turns its event loop and holds its views, and
+// File ▸ Check for External Changes… merges both through the disk and reads the merged
+// project back in the background, as any open. Meanwhile the window turns its event loop and holds its views, and
 // whatever happens then (nothing, the window closing, the disk changing again) leaves the
 // writer's words and the other program's change in place.
 TEST_F(BackgroundOpenTest, AMergeReadsTheProjectBackWhileTheWindowGoesOn)
@@ -310,7 +310,7 @@ TEST_F(BackgroundOpenTest, AMergeReadsTheProjectBackWhileTheWindowGoesOn)
                 each.meanwhile(large, name);
         });
         ticker.start();
-        pressKey(Qt::Key_S, Qt::ControlModifier);
+        trigger(u"file.externalChanges"_s);
         ASSERT_TRUE(settleOpening());
         ticker.stop();
         EXPECT_GT(ticksWhileReading, 0);
@@ -333,8 +333,7 @@ TEST_F(BackgroundOpenTest, AMergeReadsTheProjectBackWhileTheWindowGoesOn)
             continue;
         }
         EXPECT_EQ(statusText(),
-                  u"Saved, together with what changed outside Kestrine: “%1 1 revised”."_s.arg(
-                      name));
+                  u"Merged external changes into the project: “%1 1 revised”."_s.arg(name));
         EXPECT_FALSE(window().workspace().isModified());
         EXPECT_TRUE(isUsable(u"Editor"_s));
         // Where the writer was: the same chapter, the cursor in the same place, typing on.

@@ -466,9 +466,10 @@ TEST_F(ExternalChangesTest, AFailedBackupIsPutToTheWriterBeforeAnythingChanges)
     }
 }
 
-// Nobody can be asked during an autosave: without a backup nothing is merged, and the notice
-// stays up for the writer to review.
-TEST_F(ExternalChangesTest, AnAutosaveMergesNothingWithoutABackup)
+// An autosave that meets another program's change takes it in file by file and saves, asking
+// nobody: the merge drops nothing of either side, so it needs no backup, and none is made
+// even where one could not be (here the project's backups folder is a file).
+TEST_F(ExternalChangesTest, AnAutosaveMergesWithoutABackupOrAQuestion)
 {
     const QString path = openProjectWithoutBackups(u"Autosaved"_s, {u"Base"_s, u"Outline"_s});
     ASSERT_FALSE(HasFailure());
@@ -479,22 +480,22 @@ TEST_F(ExternalChangesTest, AnAutosaveMergesNothingWithoutABackup)
         return true;
     };
 
-    // The backup is made on a worker before anything is written; its failure ends the merge
-    // there.
-    window_->externalChanges().saveMergingOutsideChanges(false);
-    window_->lifecycle().waitForOpening();
+    EXPECT_TRUE(window_->externalChanges().saveMergingOutsideChanges(false));
+    EXPECT_FALSE(window_->lifecycle().isOpeningProject()) << "merged without a read-back";
     EXPECT_TRUE(questions_.empty());
-    EXPECT_TRUE(window_->externalChanges().isNoticeShown());
-    EXPECT_TRUE(window_->workspace().isModified());
-    EXPECT_EQ(titlesOnDisk(path), (QStringList{u"Base"_s, u"Theirs"_s}));
+    EXPECT_TRUE(warnings_.empty()) << warnings_.front().toStdString();
+    EXPECT_FALSE(window_->externalChanges().isNoticeShown());
+    EXPECT_FALSE(window_->workspace().isModified());
+    EXPECT_EQ(titlesOnDisk(path), (QStringList{u"Mine"_s, u"Theirs"_s}));
+    EXPECT_EQ(documentTitles(*window_->workspace().project()),
+              (QStringList{u"Mine"_s, u"Theirs"_s}));
     EXPECT_EQ(window_->statusBar()->currentMessage(),
-              u"Not saved: the project could not be backed up before merging what changed on "
-              "disk. Review it under “External changes — Review…”."_s);
-    window_->workspace().undoStack().setClean();
+              u"Saved, together with what changed outside Kestrine: “Theirs”."_s);
+    window_->prompts().questionDefaultNo = nullptr;
 }
 
-// A save's merge makes its backup and writes on a worker. Closing the window before it has
-// done so waits for it: a merge that could not be written leaves the edits open here and
+// The review's merge makes its backup and writes on a worker. Closing the window before it
+// has done so waits for it: a merge that could not be written leaves the edits open here and
 // asks about them, one that was written closes with them on disk.
 TEST_F(ExternalChangesTest, ClosingTheWindowDuringAMergeLosesNoEdit)
 {
@@ -531,7 +532,7 @@ TEST_F(ExternalChangesTest, ClosingTheWindowDuringAMergeLosesNoEdit)
         {
             // The merge waits for the pool: the window is closed before it has begun.
             ks::test::BusyPool busy;
-            EXPECT_TRUE(window_->externalChanges().saveMergingOutsideChanges(true));
+            window_->externalChanges().reviewExternalChanges();
             ASSERT_TRUE(window_->lifecycle().isOpeningProject());
             EXPECT_EQ(window_->close(), each.closes);
         }
@@ -554,8 +555,9 @@ TEST_F(ExternalChangesTest, ClosingTheWindowDuringAMergeLosesNoEdit)
     }
 }
 
-// Another program writes again while the merge's backup is made: the merge is planned afresh
-// against what the disk then holds, so neither side's change is lost or refused.
+// Another program writes again while the backup of the review's merge is made: the merge is
+// planned afresh against what the disk then holds, so neither side's change is lost or
+// refused.
 TEST_F(ExternalChangesTest, AMergeIsPlannedAgainWhenTheDiskMovesOnDuringItsBackup)
 {
     const QString path = makeProject(Kind::Folder, u"MovingOn"_s, {u"Base"_s, u"Outline"_s});
@@ -568,7 +570,8 @@ TEST_F(ExternalChangesTest, AMergeIsPlannedAgainWhenTheDiskMovesOnDuringItsBacku
     editOnDisk(path, {{u"Outline"_s, u"Theirs"_s}});
     {
         ks::test::BusyPool busy;
-        EXPECT_TRUE(window_->externalChanges().saveMergingOutsideChanges(true));
+        window_->externalChanges().reviewExternalChanges();
+        ASSERT_TRUE(window_->lifecycle().isOpeningProject());
         editOnDisk(path, {{u"Theirs"_s, u"Theirs again"_s}});
     }
     ASSERT_TRUE(ks::test::settleOpening(*window_));

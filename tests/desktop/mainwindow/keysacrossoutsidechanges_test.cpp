@@ -1,0 +1,322 @@
+// The writer goes on typing while another program's changes come in: a save that meets them
+// and merges, a quiet reload, a reload that fails, changes taken in file by file. Every key
+// typed lands in the document, in order; the keyboard stays where the writer left it, beside
+// the same words; and no box takes the keys. Keys go through the window system, to whatever
+// has the keyboard, shortcuts included, as a keyboard's do.
+
+#include "windowscenario.h"
+
+#include "app/storage/singlefile.h"
+#include "app/storage/workspace.h"
+#include "core/document.h"
+#include "core/entity.h"
+#include "core/project.h"
+#include "core/taxonomy.h"
+#include "desktop/editor/documenteditor.h"
+#include "desktop/mainwindow/externalchangescontroller.h"
+#include "desktop/mainwindow/lifecyclecontroller.h"
+#include "support/busypool.h"
+#include "support/outsiderace.h"
+#include "support/qtprinters.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QPlainTextEdit>
+#include <QStatusBar>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextEdit>
+#include <QThreadPool>
+#include <QWindow>
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+using ks::test::OutsideProgram;
+using ks::test::WindowScenario;
+
+class KeysAcrossOutsideChanges : public WindowScenario
+{
+protected:
+    // The sample project as a folder, open in the window instead of the project file.
+    void openAsFolder()
+    {
+        auto sample = ks::app::Workspace::open(projectFile());
+        ASSERT_TRUE(sample.has_value());
+        const QString path = folder().filePath(u"Sample folder"_s);
+        ASSERT_EQ((*sample)->saveAsFolder(path), std::nullopt);
+        ASSERT_TRUE(window().lifecycle().openProjectAt(path));
+        settle();
+        ASSERT_FALSE(window().workspace().hasProjectFile());
+    }
+
+    // Where another program finds the project: the folder, or the project file.
+    QString projectPath() const { return window().workspace().projectPath(); }
+    OutsideProgram outside() const { return OutsideProgram(projectPath()); }
+
+    static QString objectFile(const ks::core::ContentId& id)
+    {
+        return u"objects/"_s + id.toString() + u".json"_s;
+    }
+    QString objectFile(const QString& title) const
+    {
+        const ks::core::Document* document = documentTitled(title);
+        EXPECT_NE(document, nullptr) << title.toStdString();
+        return document ? objectFile(document->id()) : QString();
+    }
+
+    // Another program sets a document's synopsis.
+    void synopsisOutside(const QString& title, const QString& synopsis)
+    {
+        ASSERT_TRUE(outside().change(objectFile(title), [&](QJsonObject object) {
+            object.insert(u"synopsis"_s, synopsis);
+            return object;
+        }));
+    }
+
+    // Another program puts a paragraph in front of a document's text.
+    void openingOutside(const QString& title, const QString& paragraph)
+    {
+        ASSERT_TRUE(outside().change(objectFile(title), [&](QJsonObject object) {
+            QString body = object.value(u"body"_s).toString();
+            const qsizetype bodyTag = body.indexOf(u"<body"_s);
+            if (bodyTag >= 0) {
+                const qsizetype lineEnd = body.indexOf(u'\n', bodyTag);
+                body.insert(lineEnd + 1, u"<p>"_s + paragraph + u"</p>\n"_s);
+            } else {
+                body.prepend(paragraph + u"\n\n"_s);
+            }
+            object.insert(u"body"_s, body);
+            return object;
+        }));
+    }
+
+    // Another program renames a codex category (a change taken in only by reading the
+    // project again).
+    void categoryOutside()
+    {
+        const auto roots = project().taxonomy().roots();
+        ASSERT_FALSE(roots.empty());
+        const QString file = u"taxonomy/"_s + roots.front()->id().toString() + u".json"_s;
+        ASSERT_TRUE(outside().change(file, [](QJsonObject object) {
+            object.insert(u"name"_s, object.value(u"name"_s).toString() + u" (renamed)"_s);
+            return object;
+        }));
+    }
+
+    // Another program leaves a file half written in the project.
+    void halfWrittenOutside()
+    {
+        const QString relative = u"objects/half-written.json"_s;
+        const QByteArray bytes = "{\"type\": \"docu";
+        if (!window().workspace().hasProjectFile()) {
+            ASSERT_TRUE(ks::test::saveAsAnEditor(QDir(projectPath()).filePath(relative), bytes));
+            return;
+        }
+        QTemporaryDir unpacked;
+        ASSERT_TRUE(unpacked.isValid());
+        ASSERT_TRUE(ks::app::extractProjectFile(projectPath(), unpacked.path()).has_value());
+        ASSERT_TRUE(ks::test::saveAsAnEditor(QDir(unpacked.path()).filePath(relative), bytes));
+        const auto packed = ks::app::packProjectFolder(unpacked.path());
+        ASSERT_TRUE(packed.has_value());
+        ASSERT_TRUE(ks::test::saveAsAnEditor(projectPath(), *packed));
+    }
+
+    // Keys as a keyboard types them: through the window system to the focus, shortcuts first.
+    void keyboard(const QString& text)
+    {
+        for (const QChar c : text)
+            QTest::keyClick(window().windowHandle(), c.toLatin1());
+    }
+    void keyboard(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        QTest::keyClick(window().windowHandle(), key, modifiers);
+    }
+
+    // Clicks at the end of the paragraph of the editor that holds the text.
+    void clickAtEndOfParagraph(const QString& text)
+    {
+        raiseDock(u"Editor"_s);
+        ks::desktop::DocumentEditor& shown = editor();
+        QTextBlock block = shown.document()->begin();
+        while (block.isValid() && !block.text().contains(text))
+            block = block.next();
+        ASSERT_TRUE(block.isValid()) << "no paragraph with " << text.toStdString();
+        QTextCursor cursor(block);
+        cursor.movePosition(QTextCursor::EndOfBlock);
+        shown.setTextCursor(cursor);
+        shown.ensureCursorVisible();
+        settle();
+        click(shown.viewport(), shown.cursorRect(cursor).center() + QPoint(-2, 0));
+        ASSERT_EQ(focusWidget(), &shown);
+        keyboard(Qt::Key_End);
+    }
+
+    // The editor's text of the paragraph that holds the words.
+    QString paragraphWith(const QString& words) const
+    {
+        for (QTextBlock block = editor().document()->begin(); block.isValid();
+             block = block.next())
+            if (block.text().contains(words))
+                return block.text();
+        return {};
+    }
+
+    // The chapter's text as the disk holds it.
+    QString bodyOnDisk(const QString& title) const
+    {
+        const auto object = outside().readObject(objectFile(title));
+        if (!object)
+            return {};
+        return ks::test::storedBodyText(object->value(u"body"_s).toString(), false);
+    }
+};
+
+// A Ctrl+S whose merge meets a project file another program writes again and again: the save
+// takes the changes in and saves, nothing asks or warns, and the keys typed right after the
+// Ctrl+S follow the ones before it.
+TEST_F(KeysAcrossOutsideChanges, ASaveMeetingAMovingProjectFileSavesWithoutABox)
+{
+    openDocument(u"Chapter One"_s);
+    typeIntoEditor(u" Alpha"_s);
+    synopsisOutside(u"Chapter Two"_s, u"First outside."_s);
+    {
+        // The pool held, so that work the save hands to it waits while the disk moves on.
+        ks::test::BusyPool busy;
+        keyboard(Qt::Key_S, Qt::ControlModifier);
+        keyboard(u" Beta"_s);
+        synopsisOutside(u"Story Outline"_s, u"Second outside."_s);
+        busy.release();
+        QThreadPool::globalInstance()->waitForDone(30000);
+    }
+    {
+        ks::test::BusyPool busy;
+        settle();
+        synopsisOutside(u"Chapter Two"_s, u"Third outside."_s);
+    }
+    ASSERT_TRUE(settleOpening());
+    keyboard(u" Gamma"_s);
+    keyboard(Qt::Key_S, Qt::ControlModifier);
+    ASSERT_TRUE(settleOpening());
+
+    EXPECT_TRUE(messages().isEmpty()) << messages().join(u'\n').toStdString();
+    EXPECT_FALSE(window().workspace().isModified())
+        << window().statusBar()->currentMessage().toStdString();
+    EXPECT_TRUE(window().statusBar()->currentMessage().startsWith(
+        u"Saved, together with what changed outside Kestrine"_s))
+        << window().statusBar()->currentMessage().toStdString();
+    EXPECT_TRUE(bodyOnDisk(u"Chapter One"_s).contains(u"Alpha Beta Gamma"_s))
+        << bodyOnDisk(u"Chapter One"_s).toStdString();
+    EXPECT_EQ(documentTitled(u"Chapter Two"_s)->synopsis(), u"Third outside."_s);
+    EXPECT_EQ(documentTitled(u"Story Outline"_s)->synopsis(), u"Second outside."_s);
+    EXPECT_EQ(focusWidget(), &editor());
+    expectAgreement(u"after the saves"_s);
+}
+
+// Text another program puts in front of the writer's, taken in quietly or merged into a save:
+// the cursor stays after the writer's own words, so the next keys follow them.
+TEST_F(KeysAcrossOutsideChanges, TheCursorStaysBesideTheSameWords)
+{
+    struct Case
+    {
+        const char* name;
+        bool unsavedWords; // typed before the change comes, so the save merges it
+    };
+    const Case cases[] = {{"taken in quietly", false}, {"merged into a save", true}};
+    openAsFolder();
+    ASSERT_FALSE(HasFatalFailure());
+    int round = 0;
+    for (const Case& each : cases) {
+        SCOPED_TRACE(each.name);
+        ++round;
+        openDocument(u"Chapter One"_s);
+        clickAtEndOfParagraph(u"said Ari"_s);
+        ASSERT_FALSE(HasFatalFailure());
+        const QString mine = u" Mine%1."_s.arg(round);
+        if (each.unsavedWords)
+            keyboard(mine);
+        openingOutside(u"Chapter One"_s, u"An opening line from outside, number %1."_s.arg(round));
+        ASSERT_FALSE(HasFatalFailure());
+        if (each.unsavedWords)
+            keyboard(Qt::Key_S, Qt::ControlModifier);
+        else
+            window().externalChanges().checkExternalChanges();
+        ASSERT_TRUE(settleOpening());
+        ASSERT_TRUE(editor().toPlainText().contains(u"number %1."_s.arg(round)))
+            << "the outside line was not taken in";
+        EXPECT_EQ(focusWidget(), &editor());
+        keyboard(u"Z"_s);
+        const QString paragraph = paragraphWith(u"said Ari"_s);
+        EXPECT_TRUE(paragraph.endsWith((each.unsavedWords ? mine : QString()) + u"Z"_s))
+            << paragraph.toStdString();
+        keyboard(Qt::Key_S, Qt::ControlModifier);
+        ASSERT_TRUE(settleOpening());
+        EXPECT_FALSE(window().workspace().isModified());
+    }
+    EXPECT_TRUE(messages().isEmpty()) << messages().join(u'\n').toStdString();
+}
+
+// Once another program's changes are in, the status bar names what they touched: up to three
+// names in a sentence of its own for each count, so that a translation can order it.
+TEST_F(KeysAcrossOutsideChanges, TheStatusNamesWhatChangedInWholeSentences)
+{
+    struct Case
+    {
+        const char* name;
+        QStringList titles;
+        QString expected;
+    };
+    const Case cases[] = {
+        {"one", {u"Chapter Two"_s},
+         u"Saved, together with what changed outside Kestrine: “Chapter Two”."_s},
+        {"two", {u"Chapter Two"_s, u"Story Outline"_s},
+         u"Saved, together with what changed outside Kestrine: “%1” and “%2”."_s},
+        {"four",
+         {u"Chapter Two"_s, u"Story Outline"_s, u"Part One: The Drowned Quarter"_s,
+          u"The Vault (screenplay scene)"_s},
+         u"Saved, together with what changed outside Kestrine: “%1”, “%2”, “%3” and 1 more."_s},
+    };
+    openDocument(u"Chapter One"_s);
+    int round = 0;
+    for (const Case& each : cases) {
+        SCOPED_TRACE(each.name);
+        ++round;
+        typeIntoEditor(u" Round %1."_s.arg(round));
+        for (const QString& title : each.titles)
+            synopsisOutside(title, u"Outside %1."_s.arg(round));
+        keyboard(Qt::Key_S, Qt::ControlModifier);
+        ASSERT_TRUE(settleOpening());
+        EXPECT_FALSE(window().workspace().isModified());
+        const QString status = window().statusBar()->currentMessage();
+        if (each.titles.size() == 1) {
+            EXPECT_EQ(status, each.expected);
+            continue;
+        }
+        // Named in the order the changes were taken in, which is not the order they were
+        // made: every title once, in the sentence for the count.
+        int named = 0;
+        for (const QString& title : each.titles)
+            named += status.count(u"“"_s + title + u"”"_s);
+        EXPECT_EQ(named, std::min<qsizetype>(each.titles.size(), 3)) << status.toStdString();
+        QString shape = status;
+        for (const QString& title : each.titles)
+            shape.replace(u"“"_s + title + u"”"_s, u"“#”"_s);
+        QString expectedShape = each.expected;
+        expectedShape.replace(u"%1"_s, u"#"_s).replace(u"%2"_s, u"#"_s).replace(u"%3"_s, u"#"_s);
+        EXPECT_EQ(shape, expectedShape);
+    }
+    EXPECT_TRUE(messages().isEmpty()) << messages().join(u'\n').toStdString();
+}
+
+} // namespace

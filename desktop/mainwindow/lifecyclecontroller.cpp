@@ -10,6 +10,7 @@
 #include "desktop/frame/appliedsettings.h"
 #include "desktop/mainwindow/actionregistry.h"
 #include "desktop/mainwindow/dockmanager.h"
+#include "desktop/mainwindow/heldkeys.h"
 #include "desktop/mainwindow/mainwindowprompts.h"
 #include "desktop/mainwindow/panels.h"
 #include "desktop/mainwindow/projectsession.h"
@@ -98,6 +99,7 @@ LifecycleController::LifecycleController(WindowContext& windowContext)
     addAction(u"file.mountedLibraries"_s, tr("Mounted &Libraries…"), {},
               [this] { manageMountedLibraries(); });
 
+    heldKeys_ = new HeldKeys(window(), this);
     hookUpAutosave();
     // The project going away may take its working folder with it.
     connect(windowContext.session, &ProjectSession::aboutToReplaceProject, this,
@@ -313,9 +315,15 @@ bool LifecycleController::finishReading(OpeningWatcher* watcher)
     }
     const bool dropped = std::exchange(openingDropped_, false);
     releaseWindowAfterOpening(!dropped);
-    if (dropped)
+    if (dropped) {
+        heldKeys_->discard();
         return false;
-    return adoptOpened(std::move(opened), how);
+    }
+    const bool adopted = adoptOpened(std::move(opened), how);
+    // Once the writer is back where they were (or the open project kept, and its failure
+    // told): what they typed meanwhile goes on from there.
+    heldKeys_->release();
+    return adopted;
 }
 
 bool LifecycleController::waitForOpening()
@@ -383,6 +391,11 @@ void LifecycleController::holdWindowWhileOpening(const QString& path)
     if (context().session->isOpening())
         return;
     context().session->setOpening(true);
+    // The open project read again: the writer goes on typing into it. Keys meant for another
+    // project's views would land in a project they did not see.
+    if (workspace().hasSaveLocation()
+        && QDir::cleanPath(QFileInfo(workspace().projectPath()).absoluteFilePath()) == path)
+        heldKeys_->hold();
     // Nothing may save the project that is about to go: the writer settled its edits.
     context().session->autosave()->stop();
     const ActionRegistry& actions = *context().actions;

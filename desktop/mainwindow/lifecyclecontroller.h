@@ -26,6 +26,10 @@
 class QAction;
 class QMenu;
 
+namespace ks::desktop {
+class HeldKeys;
+}
+
 template <typename T>
 class QFutureWatcher;
 
@@ -158,6 +162,8 @@ private:
     // What the window turned off while a project is read, to turn on again afterwards.
     QList<QPointer<QAction>> heldActions_;
     QList<QPointer<QWidget>> heldViews_;
+    // The writer's keys while the open project is read again, typed once it is in.
+    HeldKeys* heldKeys_ = nullptr;
     QString openingMessage_;
 };
 

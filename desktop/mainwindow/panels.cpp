@@ -45,7 +45,9 @@
 #include "desktop/timeline/timelineconflictpanel.h"
 #include "desktop/timeline/timelinepanel.h"
 
+#include <QApplication>
 #include <QLabel>
+#include <QPointer>
 #include <QTreeView>
 
 #include <initializer_list>
@@ -183,11 +185,16 @@ void Panels::commitOpenEditors() const
 {
     if (editor)
         editor->commitToDocument();
-    // Clearing the focus finishes a field edit in progress inside these panels.
+    // Clearing the focus finishes a field edit in progress inside these panels. The writer
+    // only saved (or the autosave did): the keyboard goes back to the field, so that the
+    // next keys go on there.
+    const QPointer<QWidget> typing = QApplication::focusWidget();
     for (QWidget* panel : std::initializer_list<QWidget*>{codexInspector, documentInspector,
                                                          statBlocks, randomTables})
         if (panel)
             commitPendingEdit(panel);
+    if (typing && !typing->hasFocus() && typing->isVisible() && typing->isEnabled())
+        typing->setFocus(Qt::OtherFocusReason);
     if (spreadsheet)
         spreadsheet->commitEdits();
     if (goals)

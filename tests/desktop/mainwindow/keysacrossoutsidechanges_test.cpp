@@ -224,6 +224,93 @@ TEST_F(KeysAcrossOutsideChanges, ASaveMeetingAMovingProjectFileSavesWithoutABox)
     expectAgreement(u"after the saves"_s);
 }
 
+enum class Road { MergingSave, QuietReload, FailedReload };
+
+struct KeysRow
+{
+    std::string name;
+    bool folder;
+    Road road;
+};
+
+void PrintTo(const KeysRow& row, std::ostream* out)
+{
+    *out << row.name;
+}
+
+class KeysWhileTheProjectIsReadAgain : public KeysAcrossOutsideChanges,
+                                       public testing::WithParamInterface<KeysRow>
+{
+};
+
+// Keys typed while the window takes in what another program wrote, however it does (merging
+// it into a save, reading the project again, failing to), reach the editor after the ones
+// typed before, in order, and the editor keeps the keyboard.
+TEST_P(KeysWhileTheProjectIsReadAgain, LandInTheDocumentInOrder)
+{
+    const KeysRow& row = GetParam();
+    if (row.folder)
+        openAsFolder();
+    ASSERT_FALSE(HasFatalFailure());
+    openDocument(u"Chapter One"_s);
+    typeIntoEditor(QString());
+    const QString before = row.road == Road::MergingSave ? u" one"_s : QString();
+    keyboard(before);
+    switch (row.road) {
+    case Road::MergingSave:
+        // The chapter's own file, which the save writes too.
+        synopsisOutside(u"Chapter One"_s, u"Outside."_s);
+        break;
+    case Road::QuietReload:
+        categoryOutside();
+        break;
+    case Road::FailedReload:
+        halfWrittenOutside();
+        break;
+    }
+    ASSERT_FALSE(HasFatalFailure());
+    {
+        // Whatever the window hands to a worker waits, so that the keys below come while it
+        // runs.
+        ks::test::BusyPool busy;
+        if (row.road == Road::MergingSave)
+            keyboard(Qt::Key_S, Qt::ControlModifier);
+        else
+            window().externalChanges().checkExternalChanges();
+        keyboard(u" two"_s);
+    }
+    ASSERT_TRUE(settleOpening());
+    keyboard(u" three"_s);
+    settle();
+
+    EXPECT_TRUE(messages().isEmpty()) << messages().join(u'\n').toStdString();
+    EXPECT_EQ(focusWidget(), &editor());
+    const QString typed = before + u" two three"_s;
+    EXPECT_TRUE(editor().toPlainText().trimmed().endsWith(typed))
+        << editor().toPlainText().right(200).toStdString();
+    if (row.road == Road::FailedReload) {
+        // The half-written file stays the notice's to review; the keys are where they were.
+        EXPECT_TRUE(window().externalChanges().isNoticeShown());
+        return;
+    }
+    keyboard(Qt::Key_S, Qt::ControlModifier);
+    ASSERT_TRUE(settleOpening());
+    EXPECT_FALSE(window().workspace().isModified())
+        << window().statusBar()->currentMessage().toStdString();
+    EXPECT_TRUE(bodyOnDisk(u"Chapter One"_s).endsWith(typed))
+        << bodyOnDisk(u"Chapter One"_s).right(200).toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    FolderAndFile, KeysWhileTheProjectIsReadAgain,
+    testing::Values(KeysRow{"FolderMergingSave", true, Road::MergingSave},
+                    KeysRow{"FileMergingSave", false, Road::MergingSave},
+                    KeysRow{"FolderQuietReload", true, Road::QuietReload},
+                    KeysRow{"FileQuietReload", false, Road::QuietReload},
+                    KeysRow{"FolderFailedReload", true, Road::FailedReload},
+                    KeysRow{"FileFailedReload", false, Road::FailedReload}),
+    [](const testing::TestParamInfo<KeysRow>& info) { return info.param.name; });
+
 // Text another program puts in front of the writer's, taken in quietly or merged into a save:
 // the cursor stays after the writer's own words, so the next keys follow them.
 TEST_F(KeysAcrossOutsideChanges, TheCursorStaysBesideTheSameWords)
@@ -265,6 +352,29 @@ TEST_F(KeysAcrossOutsideChanges, TheCursorStaysBesideTheSameWords)
         EXPECT_FALSE(window().workspace().isModified());
     }
     EXPECT_TRUE(messages().isEmpty()) << messages().join(u'\n').toStdString();
+}
+
+// A save (Ctrl+S, or the autosave timer) while the writer types in an Inspector field: the
+// field's text is saved and the keyboard stays in the field, so the next keys go on there.
+TEST_F(KeysAcrossOutsideChanges, ASaveLeavesTheKeyboardInTheInspectorField)
+{
+    openEntity(u"Evermere"_s);
+    auto* field = qobject_cast<QTextEdit*>(inspectorField(u"Description"_s));
+    ASSERT_NE(field, nullptr);
+    click(field);
+    ASSERT_EQ(focusWidget(), field);
+    keyboard(Qt::Key_End, Qt::ControlModifier);
+    keyboard(u" Typed"_s);
+    keyboard(Qt::Key_S, Qt::ControlModifier);
+    EXPECT_FALSE(window().workspace().isModified());
+    keyboard(u" more"_s);
+    settle();
+    QWidget* focus = focusWidget();
+    auto* typedInto = qobject_cast<QTextEdit*>(focus);
+    ASSERT_NE(typedInto, nullptr) << "the keyboard went to "
+                                  << (focus ? focus->metaObject()->className() : "nothing");
+    EXPECT_TRUE(typedInto->toPlainText().endsWith(u" Typed more"_s))
+        << typedInto->toPlainText().toStdString();
 }
 
 // Once another program's changes are in, the status bar names what they touched: up to three

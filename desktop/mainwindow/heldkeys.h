@@ -1,0 +1,52 @@
+#pragma once
+// The keys a writer types while the window is held, the open project being read again from
+// disk (a quiet reload, a merge read back, the disk's version taken): they are kept, in
+// order, and typed once the project is in, into the widget that had the keyboard when the
+// hold began. Holding the views disables them, and a disabled widget hands the keyboard to
+// whatever comes next; without this, those keys reached another widget or none.
+
+#include <QObject>
+#include <QPointer>
+#include <QWidget>
+
+#include <memory>
+#include <vector>
+
+class QEvent;
+
+namespace ks::desktop {
+
+class HeldKeys : public QObject
+{
+    Q_OBJECT
+
+public:
+    // The keys kept are those meant for this window (its dialogs are windows of their own).
+    explicit HeldKeys(QWidget* window, QObject* parent = nullptr);
+    ~HeldKeys() override;
+
+    // Keeps the keys from now on, and remembers where the keyboard is. Holding again while
+    // held changes nothing, so a hold that goes on over several readings keeps the first
+    // place.
+    void hold();
+    bool isHolding() const { return holding_; }
+    // Gives the keyboard back to the widget that had it, when that widget is still there and
+    // can take it, and types the keys kept, in order, through the widget with the keyboard:
+    // a shortcut among them runs as it would have.
+    void release();
+    // Ends the hold without typing anything (the window is going away).
+    void discard();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    bool isForWindow(QObject* watched) const;
+
+    QPointer<QWidget> window_;
+    QPointer<QWidget> focus_;
+    std::vector<std::unique_ptr<QEvent>> kept_;
+    bool holding_ = false;
+};
+
+} // namespace ks::desktop

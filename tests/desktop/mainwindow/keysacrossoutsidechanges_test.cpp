@@ -377,6 +377,50 @@ TEST_F(KeysAcrossOutsideChanges, ASaveLeavesTheKeyboardInTheInspectorField)
         << typedInto->toPlainText().toStdString();
 }
 
+// A save that cannot be made yet (another program is halfway through writing a file) says so
+// in the status bar, not in a box, keeps the edits open, and is made at the next chance once
+// the file is whole, with what was typed meanwhile.
+TEST_F(KeysAcrossOutsideChanges, ASaveThatCannotBeMadeYetIsMadeAtTheNextChance)
+{
+    openAsFolder();
+    ASSERT_FALSE(HasFatalFailure());
+    openDocument(u"Chapter One"_s);
+    typeIntoEditor(u" Waiting words."_s);
+    synopsisOutside(u"Chapter One"_s, u"Outside."_s);
+    const ks::core::ContentId arriving = ks::core::ContentId::generate();
+    const QString arrivingFile = QDir(projectPath()).filePath(objectFile(arriving));
+    ASSERT_TRUE(ks::test::saveAsAnEditor(arrivingFile, "{\"type\": \"docu"));
+
+    keyboard(Qt::Key_S, Qt::ControlModifier);
+    EXPECT_TRUE(messages().isEmpty()) << messages().join(u'\n').toStdString();
+    EXPECT_TRUE(window().workspace().isModified());
+    EXPECT_TRUE(window().statusBar()->currentMessage().startsWith(u"Not saved yet ("_s))
+        << window().statusBar()->currentMessage().toStdString();
+    EXPECT_EQ(focusWidget(), &editor());
+    keyboard(u" More."_s);
+
+    // The other program finishes its file: a document of its own.
+    const auto model = outside().readObject(objectFile(u"Chapter Two"_s));
+    ASSERT_TRUE(model.has_value());
+    QJsonObject whole = *model;
+    whole.insert(u"id"_s, arriving.toString());
+    whole.insert(u"title"_s, u"Finished outside"_s);
+    ASSERT_TRUE(ks::test::saveAsAnEditor(arrivingFile, QJsonDocument(whole).toJson()));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !window().workspace().isModified(); }, 10000))
+        << window().statusBar()->currentMessage().toStdString();
+
+    EXPECT_TRUE(messages().isEmpty()) << messages().join(u'\n').toStdString();
+    EXPECT_TRUE(window().statusBar()->currentMessage().startsWith(
+        u"Saved, together with what changed outside Kestrine"_s))
+        << window().statusBar()->currentMessage().toStdString();
+    EXPECT_TRUE(bodyOnDisk(u"Chapter One"_s).endsWith(u"Waiting words. More."_s))
+        << bodyOnDisk(u"Chapter One"_s).right(200).toStdString();
+    EXPECT_EQ(documentTitled(u"Chapter One"_s)->synopsis(), u"Outside."_s);
+    EXPECT_NE(documentTitled(u"Finished outside"_s), nullptr);
+    EXPECT_EQ(focusWidget(), &editor());
+    expectEditorShowsModel(u"saved at the next chance"_s);
+}
+
 // Once another program's changes are in, the status bar names what they touched: up to three
 // names in a sentence of its own for each count, so that a translation can order it.
 TEST_F(KeysAcrossOutsideChanges, TheStatusNamesWhatChangedInWholeSentences)

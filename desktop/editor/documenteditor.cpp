@@ -1,6 +1,8 @@
 // Showing a document in the editor and writing it back.
 #include "desktop/editor/documenteditor.h"
 
+#include "app/storage/linediff.h"
+
 #include "app/storage/mountedlibraries.h"
 #include "app/storage/workspace.h"
 #include "app/text/embeds.h"
@@ -34,11 +36,10 @@ namespace {
 
 constexpr int kSettleMilliseconds = 250;
 
-// Where a position in `before` stands in `after`, the same text with one stretch replaced:
-// before the stretch it stays, after it it keeps its distance from the end, inside it it
-// goes to the stretch's end. A cursor thus stays beside the words it was beside, whatever
-// came in ahead of it.
-int positionAfterChange(const QString& before, const QString& after, int position)
+// Where a position in `before` stands in `after`, the same line with one stretch replaced:
+// before the stretch it stays, after it it keeps its distance from the end, inside it it goes
+// to the stretch's end.
+int positionInChangedLine(QStringView before, QStringView after, int position)
 {
     const qsizetype shorter = std::min(before.size(), after.size());
     qsizetype prefix = 0;
@@ -53,6 +54,71 @@ int positionAfterChange(const QString& before, const QString& after, int positio
     if (position >= before.size() - suffix)
         return int(after.size() - (before.size() - position));
     return int(after.size() - suffix);
+}
+
+// Where a position in the editor's raw text `before` stands in `after`, the text the editor
+// shows once changes made elsewhere came in, anywhere and in several places: the paragraphs
+// are aligned (a line diff), a paragraph that stayed keeps the place in it, and in one that
+// changed the place stays beside the same words as far as they are there. A cursor thus
+// stays where the writer was typing, whatever came in before or after.
+int positionAfterChange(const QString& before, const QString& after, int position)
+{
+    const auto lines = [](QString text) {
+        text.replace(QChar::ParagraphSeparator, u'\n');
+        return text;
+    };
+    const std::vector<ks::app::DiffLine> diff = ks::app::diffLines(lines(before), lines(after));
+    // The cursor's paragraph in `before`, and the place in it.
+    const qsizetype lineStart =
+        position > 0 ? before.lastIndexOf(QChar::ParagraphSeparator, position - 1) + 1 : 0;
+    qsizetype cursorLine = 0;
+    for (qsizetype at = 0; at < lineStart; ++at)
+        if (before[at] == QChar::ParagraphSeparator)
+            ++cursorLine;
+    const int column = position - int(lineStart);
+
+    qsizetype oldLine = 0;
+    int newOffset = 0; // where the next line of `after` starts
+    for (std::size_t i = 0; i < diff.size(); ++i) {
+        const ks::app::DiffLine& line = diff[i];
+        if (line.kind == ks::app::DiffLine::Added) {
+            newOffset += int(line.text.size()) + 1;
+            continue;
+        }
+        if (oldLine != cursorLine) {
+            if (line.kind == ks::app::DiffLine::Unchanged)
+                newOffset += int(line.text.size()) + 1;
+            ++oldLine;
+            continue;
+        }
+        if (line.kind == ks::app::DiffLine::Unchanged)
+            return newOffset + column;
+        // The paragraph changed: its new form is among the lines added in its place, the one
+        // that begins most like it; without one, the place is where it stood.
+        int bestOffset = newOffset;
+        const ks::app::DiffLine* best = nullptr;
+        qsizetype bestShared = -1;
+        int offset = newOffset;
+        for (std::size_t j = i + 1; j < diff.size() && diff[j].kind != ks::app::DiffLine::Unchanged;
+             ++j) {
+            if (diff[j].kind != ks::app::DiffLine::Added)
+                continue;
+            qsizetype shared = 0;
+            while (shared < std::min(line.text.size(), diff[j].text.size())
+                   && line.text[shared] == diff[j].text[shared])
+                ++shared;
+            if (shared > bestShared) {
+                bestShared = shared;
+                best = &diff[j];
+                bestOffset = offset;
+            }
+            offset += int(diff[j].text.size()) + 1;
+        }
+        if (!best)
+            return newOffset;
+        return bestOffset + positionInChangedLine(line.text, best->text, column);
+    }
+    return int(after.size());
 }
 
 const QRegularExpression& embedPattern()

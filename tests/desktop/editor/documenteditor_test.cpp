@@ -17,6 +17,54 @@ class DocumentEditorShow : public EditorTest
 {
 };
 
+// Text written elsewhere comes into the editor (a merge, another program's change taken in):
+// the cursor stays beside the words it was beside, wherever the new text came, in one place
+// or several, so that the next key lands where the writer was typing. Texts are paragraphs
+// joined by "|"; the place is marked "^".
+TEST_F(DocumentEditorShow, TheCursorStaysBesideTheSameWordsWhenTextComesInElsewhere)
+{
+    struct Row
+    {
+        const char* name;
+        const char* before;
+        const char* after;
+    };
+    const Row rows[] = {
+        {"nothing changed", "One|Two^|Three", "One|Two^|Three"},
+        {"a paragraph came in ahead", "One|Two^|Three", "Zero|One|Two^|Three"},
+        {"a paragraph came in after", "Mine^", "Mine^|Theirs."},
+        {"words came in ahead in the same paragraph", "The stair moved.^|Next",
+         "The old stair moved.^|Next"},
+        {"the paragraph changed ahead and one came in at the end",
+         "It began. Mine typed^|Agent line 44 in the open chapter.",
+         "It began again. Mine typed^|Agent line 44 in the open chapter.|Agent line 59 in the "
+         "open chapter."},
+        {"paragraphs came in ahead and at the end, the same ending as the last",
+         "A|w1 w2^|Agent line 4 in the open chapter.",
+         "Agent line 1 in the open chapter.|A|w1 w2^|Agent line 4 in the open chapter.|Agent "
+         "line 9 in the open chapter."},
+        {"the cursor's paragraph went", "A|B^|C", "A|^C"},
+    };
+    show(QString());
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const auto raw = [](const char* text, int* place) {
+            QString result = QString::fromUtf8(text);
+            *place = int(result.indexOf(u'^'));
+            result.remove(u'^');
+            return result.replace(u'|', QChar::ParagraphSeparator);
+        };
+        int before = 0;
+        int expected = 0;
+        const QString beforeText = raw(row.before, &before);
+        const QString afterText = raw(row.after, &expected);
+        editor.setPlainText(QString(afterText).replace(QChar::ParagraphSeparator, u'\n'));
+        ASSERT_EQ(editor.document()->toRawText(), afterText);
+        editor.placeCursorAfterChange(beforeText, before);
+        EXPECT_EQ(editor.textCursor().position(), expected);
+    }
+}
+
 TEST_F(DocumentEditorShow, MarkdownBodyIsShownFormattedAndStoredAsHtmlWithoutModifying)
 {
     const core::ContentId first = show(QStringLiteral("A *quiet* night."));

@@ -11,16 +11,23 @@
 
 #include <QFileInfo>
 
+#include <expected>
+
 namespace ks::app::projecttools {
 
 namespace {
 
 // Each imported section as "# title", a blank line and its body (no heading for an empty
-// title); sections with no text left out, the others trimmed and joined by blank lines.
-QString docxPlainText(const QString& path)
+// title); sections with no text left out, the others trimmed and joined by blank lines. A
+// file that is no readable Word document gives why.
+std::expected<QString, QString> docxPlainText(const QString& path)
 {
+    const ImportedManuscript imported = importDocx(path);
+    if (!imported.refusal.isEmpty())
+        return std::unexpected(
+            QStringLiteral("Could not read '%1': %2.").arg(path, imported.refusal));
     QStringList pieces;
-    for (const auto& document : importDocx(path).documents) {
+    for (const auto& document : imported.documents) {
         QString text = document->body();
         if (!document->title().isEmpty())
             text.prepend(QStringLiteral("# %1\n\n").arg(document->title()));
@@ -58,7 +65,10 @@ McpToolResult extractDocumentTextTool(const Workspace& workspace, const QJsonObj
         if (file.size() > kMaxDocxFileSize)
             return {false, fileTooLargeMessage(file.absoluteFilePath(), file.size(),
                                                kMaxDocxFileSize, QStringLiteral("Word documents"))};
-        text = docxPlainText(file.absoluteFilePath());
+        const auto read = docxPlainText(file.absoluteFilePath());
+        if (!read)
+            return {false, read.error()};
+        text = *read;
     } else if (suffix == QLatin1String("txt") || suffix == QLatin1String("text")
                || suffix == QLatin1String("md") || suffix == QLatin1String("markdown")) {
         const auto read = readUtf8TextFile(file.absoluteFilePath());

@@ -36,6 +36,8 @@ struct ImportOutcome
     std::vector<std::unique_ptr<core::Document>> objects;
     QString error;
     QString sourceLabel;
+    // What the import left out, one sentence each.
+    QStringList omissions;
 };
 
 std::optional<ImportKind> importKindFromName(const QString& name)
@@ -144,6 +146,16 @@ ImportOutcome runImport(ImportKind kind, const QFileInfo& source)
         }
         return std::move(*text);
     };
+    // The importer's own refusal names the file; what it left out goes with the report.
+    const auto take = [&outcome, &path](ImportedManuscript imported) {
+        if (!imported.refusal.isEmpty()) {
+            outcome.error =
+                QStringLiteral("Could not import '%1': %2.").arg(path, imported.refusal);
+            return;
+        }
+        outcome.objects = std::move(imported.documents);
+        outcome.omissions = std::move(imported.omissions);
+    };
     switch (kind) {
     case ImportKind::PlainText:
         if (const auto text = readText()) {
@@ -166,17 +178,18 @@ ImportOutcome runImport(ImportKind kind, const QFileInfo& source)
         break;
     case ImportKind::YWriter:
         if (const auto text = readText())
-            outcome.objects = importYWriter(*text).documents;
+            take(importYWriter(*text));
         break;
     case ImportKind::Scrivener:
-        outcome.objects =
-            importScrivener(source.isDir() ? path : source.absolutePath()).documents;
+        take(importScrivener(source.isDir() ? path : source.absolutePath()));
         break;
     case ImportKind::Word:
-        outcome.objects = importDocx(path).documents;
+        take(importDocx(path));
         break;
     case ImportKind::Manuskript:
-        outcome.objects = importManuskript(path).documents;
+        take(importManuskript(path));
+        if (!outcome.error.isEmpty())
+            break;
         if (outcome.objects.empty() && isOlderManuskriptFile(path))
             outcome.error = QStringLiteral("'%1' is a Manuskript project in the older "
                                            "single-file format, which cannot be imported; open "
@@ -230,7 +243,7 @@ McpToolResult importFileTool(core::Project& project, core::UndoStack& stack,
         const auto text = readUtf8TextFile(path);
         if (!text)
             return {false, text.error()};
-        return addSourcesFromBibTeX(project, stack, *text);
+        return addSourcesFromBibTeX(project, stack, *text, u'\'' + path + u'\'');
     }
     ImportOutcome outcome = runImport(*kind, source);
     if (!outcome.error.isEmpty())
@@ -241,9 +254,12 @@ McpToolResult importFileTool(core::Project& project, core::UndoStack& stack,
     const auto count = outcome.objects.size();
     for (auto& document : outcome.objects)
         stack.push(std::make_unique<core::AddObjectCommand>(&project, std::move(document)));
-    return {true, QStringLiteral("Imported %1 document(s) from %2 into the manuscript under "
-                                 "'%3'.")
-                      .arg(QString::number(count), outcome.sourceLabel, topTitle)};
+    QString report = QStringLiteral("Imported %1 document(s) from %2 into the manuscript under "
+                                    "'%3'.")
+                         .arg(QString::number(count), outcome.sourceLabel, topTitle);
+    for (const QString& omission : outcome.omissions)
+        report += u' ' + omission;
+    return {true, report};
 }
 
 } // namespace

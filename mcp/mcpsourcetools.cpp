@@ -18,9 +18,12 @@
 namespace ks::app::projecttools {
 
 McpToolResult addSourcesFromBibTeX(core::Project& project, core::UndoStack& stack,
-                                   const QString& text)
+                                   const QString& text, const QString& origin)
 {
-    std::vector<std::unique_ptr<core::Source>> sources = importBibTeX(text);
+    auto imported = importBibTeX(text);
+    if (!imported)
+        return {false, QStringLiteral("Could not import %1: %2.").arg(origin, imported.error())};
+    std::vector<std::unique_ptr<core::Source>>& sources = *imported;
     if (sources.empty())
         return {false, QStringLiteral("No BibTeX entries could be parsed from the given text.")};
     QStringList names;
@@ -131,7 +134,7 @@ McpToolResult addSourceTool(core::Project& project, core::UndoStack& stack,
     // Passed as sent: the BibTeX reader decides what the white space means.
     const QString bibtex = rawText(args, QLatin1String("bibtex"));
     if (!bibtex.trimmed().isEmpty())
-        return addSourcesFromBibTeX(project, stack, bibtex);
+        return addSourcesFromBibTeX(project, stack, bibtex, QStringLiteral("the BibTeX text"));
 
     const QString title = trimmedText(args, QLatin1String("title"));
     if (title.isEmpty())

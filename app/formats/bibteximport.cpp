@@ -21,7 +21,13 @@ struct BibTeXEntry
     std::vector<std::pair<QString, QString>> fields;
 };
 
-using Macros = QHash<QString, QString>;
+// The macros defined so far, and what their uses may still add before the file is refused.
+struct Macros
+{
+    QHash<QString, QString> values;
+    qsizetype budget = kMaxBibTeXMacroExpansion;
+    bool exhausted = false;
+};
 
 void skipBibTeXSpace(const QString& text, qsizetype& i)
 {
@@ -330,7 +336,7 @@ QString readBibTeXWord(const QString& text, qsizetype& i)
     return text.mid(start, i - start);
 }
 
-QString parseBibTeXValue(const QString& text, qsizetype& i, const Macros& macros)
+QString parseBibTeXValue(const QString& text, qsizetype& i, Macros& macros)
 {
     QString value;
     while (true) {
@@ -344,8 +350,16 @@ QString parseBibTeXValue(const QString& text, qsizetype& i, const Macros& macros
             value += readBibTeXQuoted(text, i);
         } else {
             const QString word = readBibTeXWord(text, i);
-            const auto macro = macros.constFind(word.toLower());
-            value += macro != macros.cend() ? *macro : word;
+            const auto macro = macros.values.constFind(word.toLower());
+            if (macro == macros.values.cend()) {
+                value += word;
+            } else if (macro->size() > macros.budget) {
+                macros.exhausted = true;
+                return value;
+            } else {
+                macros.budget -= macro->size();
+                value += *macro;
+            }
         }
         skipBibTeXSpace(text, i);
         if (i >= text.size() || text[i] != u'#')
@@ -354,7 +368,7 @@ QString parseBibTeXValue(const QString& text, qsizetype& i, const Macros& macros
     }
 }
 
-void parseBibTeXFields(const QString& text, qsizetype& i, QChar close, const Macros& macros,
+void parseBibTeXFields(const QString& text, qsizetype& i, QChar close, Macros& macros,
                        BibTeXEntry& entry)
 {
     while (true) {
@@ -374,6 +388,8 @@ void parseBibTeXFields(const QString& text, qsizetype& i, QChar close, const Mac
         if (i < text.size() && text[i] == u'=') {
             ++i;
             const QString value = parseBibTeXValue(text, i, macros);
+            if (macros.exhausted)
+                return;
             if (!name.isEmpty())
                 entry.fields.emplace_back(name, cleanBibTeXValue(value, !isVerbatimField(name)));
             continue;
@@ -393,8 +409,8 @@ void parseBibTeXString(const QString& text, qsizetype& i, QChar close, Macros& m
         // Kept as read: trimming here would glue a value such as " Symposium" to the text
         // it is concatenated with. The field that uses the macro is cleaned as a whole.
         const QString value = parseBibTeXValue(text, i, macros);
-        if (!name.isEmpty())
-            macros.insert(name, value);
+        if (!name.isEmpty() && !macros.exhausted)
+            macros.values.insert(name, value);
     }
     while (i < text.size() && text[i] != close)
         ++i;
@@ -425,7 +441,8 @@ void skipBibTeXBody(const QString& text, qsizetype& i, QChar close)
     }
 }
 
-std::vector<BibTeXEntry> parseBibTeX(const QString& text)
+// The entries of the text, or the reason the file is refused.
+std::expected<std::vector<BibTeXEntry>, QString> parseBibTeX(const QString& text)
 {
     std::vector<BibTeXEntry> entries;
     Macros macros;
@@ -463,6 +480,11 @@ std::vector<BibTeXEntry> parseBibTeX(const QString& text)
             parseBibTeXFields(text, i, close, macros, entry);
             entries.push_back(std::move(entry));
         }
+        if (macros.exhausted)
+            return std::unexpected(
+                QStringLiteral("its @string macros expand to more than %1 million characters, "
+                               "far more than any bibliography holds")
+                    .arg(kMaxBibTeXMacroExpansion / 1'000'000));
     }
     return entries;
 }
@@ -510,11 +532,15 @@ QString sourceFieldForBibTeXField(const QString& name)
 
 } // namespace
 
-std::vector<std::unique_ptr<core::Source>> importBibTeX(const QString& text)
+std::expected<std::vector<std::unique_ptr<core::Source>>, QString>
+importBibTeX(const QString& text)
 {
+    const auto entries = parseBibTeX(text);
+    if (!entries)
+        return std::unexpected(entries.error());
     std::vector<std::unique_ptr<core::Source>> sources;
     const QString titleField = QStringLiteral("title");
-    for (const BibTeXEntry& entry : parseBibTeX(text)) {
+    for (const BibTeXEntry& entry : *entries) {
         QString title;
         for (const auto& [name, value] : entry.fields) {
             if (name == titleField) {

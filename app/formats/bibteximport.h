@@ -6,15 +6,26 @@
 
 #include <QString>
 
+#include <expected>
 #include <memory>
 #include <vector>
 
 namespace ks::app {
 
+// How many characters the uses of "@string" macros may add to the values of one file. Each use
+// copies the macro's value, so a handful of macros that each repeat the one before twice
+// would otherwise ask for gigabytes from a file of a few lines; no bibliography's journal and
+// publisher abbreviations come near this.
+inline constexpr qsizetype kMaxBibTeXMacroExpansion = 32'000'000;
+
 // One new source per entry, in file order: the entry type mapped to a source type, the
 // citation key kept, the first "title" field as the title and the other non-empty fields
-// under their mapped names. A tolerant scanner: it never reports an error, skips what it
-// does not understand and returns the entries it could read (none for an empty text).
-std::vector<std::unique_ptr<core::Source>> importBibTeX(const QString& text);
+// under their mapped names. A tolerant scanner: it skips what it does not understand and
+// returns the entries it could read (none for an empty text). The one thing it refuses is a
+// file whose macros would expand past kMaxBibTeXMacroExpansion: then nothing is returned but
+// the reason, a phrase about the file ("its @string macros ...") for the caller to put after
+// the file's name.
+std::expected<std::vector<std::unique_ptr<core::Source>>, QString>
+importBibTeX(const QString& text);
 
 } // namespace ks::app

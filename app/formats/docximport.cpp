@@ -8,6 +8,7 @@
 #include <QXmlStreamReader>
 
 #include <algorithm>
+#include <cstdint>
 #include <map>
 #include <utility>
 
@@ -36,6 +37,13 @@ QString attributeValue(const QXmlStreamReader& xml, QStringView name)
     return {};
 }
 
+// Bytes as whole megabytes (MiB), rounded up.
+QString megabytes(std::uint64_t bytes)
+{
+    constexpr std::uint64_t megabyte = 1024 * 1024;
+    return QString::number(bytes / megabyte + (bytes % megabyte != 0 ? 1 : 0));
+}
+
 std::unique_ptr<core::Document> newDocument(const QString& title)
 {
     return std::make_unique<core::Document>(core::ContentId::generate(),
@@ -44,7 +52,7 @@ std::unique_ptr<core::Document> newDocument(const QString& title)
 
 } // namespace
 
-std::vector<DocxBlock> parseDocxParagraphs(const QString& xmlText)
+std::vector<DocxBlock> parseDocxParagraphs(const QString& xmlText, QString* damage)
 {
     std::vector<DocxBlock> blocks;
     QXmlStreamReader xml(xmlText);
@@ -77,6 +85,8 @@ std::vector<DocxBlock> parseDocxParagraphs(const QString& xmlText)
             inParagraph = false;
         }
     }
+    if (damage)
+        *damage = xmlDamage(xml);
     return blocks;
 }
 
@@ -188,19 +198,73 @@ ImportedManuscript buildImportedDocuments(const QString& title,
 ImportedManuscript importDocx(const QString& path)
 {
     const QString title = QFileInfo(path).completeBaseName();
+    ImportedManuscript refused;
     // Only regular files of a bounded size: opening a pipe can block, and a device can
     // deliver data forever. The package is mapped, not copied: only the parts read take memory.
     const MappedFile file(path, kMaxDocxFileSize);
-    if (!file.isOk())
-        return buildImportedDocuments(title, {});
+    switch (file.status()) {
+    case MappedFile::Status::Ok:
+        break;
+    case MappedFile::Status::NotRegular:
+        refused.refusal = QFileInfo(path).isDir()
+                              ? QStringLiteral("it is a folder, not a Word document")
+                              : QStringLiteral("it is not a regular file (it is a pipe, a "
+                                               "socket or a device)");
+        return refused;
+    case MappedFile::Status::TooLarge:
+        refused.refusal = QStringLiteral("it is %1 MB, and Word documents larger than %2 MB are "
+                                         "not read")
+                              .arg(megabytes(std::uint64_t(file.fileSize())),
+                                   megabytes(std::uint64_t(kMaxDocxFileSize)));
+        return refused;
+    default:
+        refused.refusal = QStringLiteral("it cannot be opened");
+        return refused;
+    }
     const ZipReader archive(file.bytes());
+    if (!archive.isValid()) {
+        refused.refusal = QStringLiteral("it is not a Word document (it is no ZIP archive)");
+        return refused;
+    }
+    const QString documentPart = QStringLiteral("word/document.xml");
+    const std::optional<ZipReader::Entry> entry = archive.entry(documentPart);
+    if (!entry) {
+        refused.refusal =
+            QStringLiteral("it is not a Word document (it has no %1)").arg(documentPart);
+        return refused;
+    }
+    const std::optional<QByteArray> documentBytes = archive.fileData(documentPart);
+    if (!documentBytes) {
+        refused.refusal =
+            entry->method != 0 && entry->uncompressedSize > ZipReader::kMaxInflatedSize
+                ? QStringLiteral("its text (%1) would unpack to %2 MB, more than the %3 MB that "
+                                 "are read")
+                      .arg(documentPart, megabytes(entry->uncompressedSize),
+                           megabytes(ZipReader::kMaxInflatedSize))
+                : QStringLiteral("its text (%1) is damaged: its data does not match the size "
+                                 "and checksum that the archive records")
+                      .arg(documentPart);
+        return refused;
+    }
     const auto partText = [&archive](const QString& name) {
         return QString::fromUtf8(archive.fileData(name).value_or(QByteArray()));
     };
     const DocxNotes notes{parseDocxNotes(partText(QStringLiteral("word/footnotes.xml"))),
                           parseDocxNotes(partText(QStringLiteral("word/endnotes.xml")))};
-    return buildImportedDocuments(
-        title, parseDocxParagraphs(partText(QStringLiteral("word/document.xml"))), notes);
+    QString damage;
+    const std::vector<DocxBlock> blocks =
+        parseDocxParagraphs(QString::fromUtf8(*documentBytes), &damage);
+    if (blocks.empty() && !damage.isEmpty()) {
+        refused.refusal =
+            QStringLiteral("its text (%1) is damaged (%2)").arg(documentPart, damage);
+        return refused;
+    }
+    ImportedManuscript result = buildImportedDocuments(title, blocks, notes);
+    if (!damage.isEmpty())
+        result.omissions << QStringLiteral("The Word document's text is damaged (%1); what came "
+                                           "after that place was not imported.")
+                                .arg(damage);
+    return result;
 }
 
 } // namespace ks::app

@@ -44,12 +44,14 @@ struct DocxNotes
 inline constexpr qint64 kMaxDocxFileSize = 256 * 1024 * 1024;
 
 // The file's document (titled with the file's base name) and one prose document per heading,
-// nested by level. A file that cannot be read, is no Word package or holds broken XML gives
-// what could be read, at least the file's document.
+// nested by level. A file that cannot be read, is no Word package, has no readable text part
+// or whose text is damaged before its first paragraph is refused with the reason; text
+// damaged further on gives what stood before the damage, and an omission says so.
 ImportedManuscript importDocx(const QString& path);
 
-// The paragraphs of the main document part's XML, up to the first XML error.
-std::vector<DocxBlock> parseDocxParagraphs(const QString& xml);
+// The paragraphs of the main document part's XML, up to the first XML error; damage, when
+// given, learns where and why the XML ended early (see xmlDamage).
+std::vector<DocxBlock> parseDocxParagraphs(const QString& xml, QString* damage = nullptr);
 
 // The notes of a footnotes or endnotes part by id, each note's paragraphs joined into one
 // line; the separator notes Word keeps there are no notes.

@@ -1,5 +1,7 @@
 #include "app/formats/fdx.h"
 
+#include "app/formats/importedmanuscript.h"
+
 #include <QRegularExpression>
 #include <QStringList>
 #include <QXmlStreamReader>
@@ -58,7 +60,7 @@ public:
     {
     }
 
-    std::vector<ScreenplayElement> read()
+    std::vector<ScreenplayElement> read(QString* damage)
     {
         std::vector<ScreenplayElement> out;
         while (!xml_.atEnd() && !xml_.hasError()) {
@@ -70,6 +72,8 @@ public:
             else if (isPageFurniture())
                 xml_.skipCurrentElement();
         }
+        if (damage)
+            *damage = xmlDamage(xml_);
         return out;
     }
 
@@ -406,9 +410,9 @@ std::optional<ScreenplayElementType> screenplayElementTypeFromName(const QString
     return std::nullopt;
 }
 
-std::vector<ScreenplayElement> importFdx(const QString& text)
+std::vector<ScreenplayElement> importFdx(const QString& text, QString* damage)
 {
-    return FdxReader(text).read();
+    return FdxReader(text).read(damage);
 }
 
 QString exportFdx(const std::vector<ScreenplayElement>& elements,
@@ -445,9 +449,9 @@ ScreenplayTitlePage importFdxTitlePage(const QString& text)
     return titlePageFromLines(readTitleLines(text));
 }
 
-QString fdxToFountain(const QString& text)
+QString fdxToFountain(const QString& text, QString* damage)
 {
-    const QString script = writeFountain(importFdx(text));
+    const QString script = writeFountain(importFdx(text, damage));
     const ScreenplayTitlePage titlePage = importFdxTitlePage(text);
     if (titlePage.empty())
         return script;

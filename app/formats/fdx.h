@@ -16,9 +16,10 @@ namespace ks::app {
 // two speakers of a "DualDialogue" block become their own elements, the second speaker's
 // cue and speech marked dual. Paragraphs of the title page, page headers, footers and
 // watermarks are not script. Never fails: text that is not XML gives nothing, a damaged
-// document the elements before the damage (the damaged paragraph included). No DTD entity
-// is fetched.
-std::vector<ScreenplayElement> importFdx(const QString& text);
+// document the elements before the damage (the damaged paragraph included); damage, when
+// given, learns where and why the reading stopped (see xmlDamage), empty when it read the
+// whole document. No DTD entity is fetched.
+std::vector<ScreenplayElement> importFdx(const QString& text, QString* damage = nullptr);
 
 // The title page that Final Draft and Fade In keep in a "TitlePage" element, as Fountain
 // title-page entries: the first centred lines are the Title, a centred "Written by" line
@@ -38,8 +39,8 @@ QString exportFdx(const std::vector<ScreenplayElement>& elements,
                   const ScreenplayTitlePage& titlePage = {});
 
 // An FDX document as a Fountain script: its title page, when it has one, a blank line, then
-// the script.
-QString fdxToFountain(const QString& text);
+// the script. damage as for importFdx.
+QString fdxToFountain(const QString& text, QString* damage = nullptr);
 
 // A Fountain script as an FDX document, its title page included.
 QString fountainToFdx(const QString& fountain);

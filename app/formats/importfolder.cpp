@@ -101,10 +101,9 @@ std::set<QString> collectFolderPaths(const std::vector<ImportFile>& files)
     std::set<QString> folders;
     for (const ImportFile& file : files) {
         QString folder = parentFolderPath(file.relativePath);
-        while (!folder.isEmpty()) {
-            folders.insert(folder);
+        // A folder met before brought its own parents along already.
+        while (!folder.isEmpty() && folders.insert(folder).second)
             folder = parentFolderPath(folder);
-        }
     }
     return folders;
 }

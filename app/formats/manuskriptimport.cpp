@@ -128,10 +128,38 @@ QString fileName(const QString& relativePath)
     return relativePath.mid(relativePath.lastIndexOf(u'/') + 1);
 }
 
-ImportedManuscript buildManuskriptOutline(const std::vector<ImportFile>& files,
+// The number of folders a relative path passes through.
+std::size_t folderDepth(const QString& relativePath)
+{
+    return std::size_t(relativePath.count(u'/'));
+}
+
+ImportedManuscript buildManuskriptOutline(std::vector<ImportFile> files,
                                           const QString& projectTitle)
 {
     ImportedManuscript result;
+    // A file's document stands one level below its folder's, which stands as deep as the
+    // folder's path is long: files more than kMaxImportNesting levels down are left out. The
+    // folders above them, down to that level, stay.
+    const auto tooDeep =
+        std::stable_partition(files.begin(), files.end(), [](const ImportFile& file) {
+            return folderDepth(file.relativePath) < kMaxImportNesting;
+        });
+    std::set<QString> folders = collectFolderPaths({files.begin(), tooDeep});
+    for (auto file = tooDeep; file != files.end(); ++file) {
+        qsizetype cut = -1;
+        for (std::size_t level = 0; level < kMaxImportNesting; ++level)
+            cut = file->relativePath.indexOf(u'/', cut + 1);
+        QString folder = file->relativePath.left(cut);
+        while (!folder.isEmpty() && folders.insert(folder).second)
+            folder = parentFolderPath(folder);
+    }
+    if (tooDeep != files.end())
+        result.omissions << tooDeepOmission(std::size_t(files.end() - tooDeep),
+                                            QStringLiteral("outline file"),
+                                            QStringLiteral("outline files"));
+    files.erase(tooDeep, files.end());
+
     result.documents.push_back(newNote(projectTitle));
     const core::ContentId rootId = result.documents.front()->id();
     const QString folderFile = QStringLiteral("folder.txt");
@@ -143,7 +171,6 @@ ImportedManuscript buildManuskriptOutline(const std::vector<ImportFile>& files,
     }
 
     // Manuskript keeps the outline's order in the numbers that begin the names ("2-", "10-").
-    const std::set<QString> folders = collectFolderPaths(files);
     QStringList outlineFiles;
     for (const ImportFile& file : files) {
         if (fileName(file.relativePath) != folderFile)
@@ -234,10 +261,18 @@ void importManuskriptWorld(ImportedManuscript& result, core::ContentId rootId, i
     result.documents.push_back(std::move(world));
 
     int sortIndex = 0;
+    // "World" stands one level below the root, so its items may nest one level less.
+    std::size_t ignoredDepth = 0;
+    std::size_t ignored = 0;
     QXmlStreamReader xml(opmlText);
     while (!xml.atEnd()) {
         const QXmlStreamReader::TokenType token = xml.readNext();
         if (token == QXmlStreamReader::StartElement && xml.name() == u"outline") {
+            if (parents.size() >= kMaxImportNesting || ignoredDepth > 0) {
+                ++ignoredDepth;
+                ++ignored;
+                continue;
+            }
             const QXmlStreamAttributes attributes = xml.attributes();
             auto document = newNote(worldItemTitle(attributes));
             document->setParentId(parents.back());
@@ -246,10 +281,19 @@ void importManuskriptWorld(ImportedManuscript& result, core::ContentId rootId, i
             parents.push_back(document->id());
             result.documents.push_back(std::move(document));
         } else if (token == QXmlStreamReader::EndElement && xml.name() == u"outline") {
-            if (parents.size() > 1)
+            if (ignoredDepth > 0)
+                --ignoredDepth;
+            else if (parents.size() > 1)
                 parents.pop_back();
         }
     }
+    if (ignored > 0)
+        result.omissions << tooDeepOmission(ignored, QStringLiteral("world item"),
+                                            QStringLiteral("world items"));
+    if (const QString damage = xmlDamage(xml); !damage.isEmpty())
+        result.omissions << QStringLiteral("The world outline (world.opml) is damaged (%1); the "
+                                           "items after that place were not imported.")
+                                .arg(damage);
 }
 
 bool isOutlineText(const QString& name)
@@ -369,7 +413,7 @@ ImportedManuscript buildManuskript(ManuskriptProject project)
     // Numbered names ("2-Bob.txt", "10-Ann.txt") keep the order Manuskript gave them.
     std::sort(project.characters.begin(), project.characters.end(),
               [](const auto& a, const auto& b) { return naturalCompare(a.first, b.first) < 0; });
-    ImportedManuscript result = buildManuskriptOutline(project.outline,
+    ImportedManuscript result = buildManuskriptOutline(std::move(project.outline),
                                                        manuskriptProjectTitle(project));
     const core::ContentId rootId = result.documents.front()->id();
     // After the outline's top-level entries.

@@ -65,13 +65,15 @@ void closeBinderItem(std::vector<ScrivenerBinderItem>& open,
 
 } // namespace
 
-std::vector<ScrivenerBinderItem> parseScrivenerBinder(const QString& xmlText)
+std::vector<ScrivenerBinderItem> parseScrivenerBinder(const QString& xmlText,
+                                                      ScrivenerBinderOmissions* omitted)
 {
     std::vector<ScrivenerBinderItem> topLevel;
     std::vector<ScrivenerBinderItem> open;
     // BinderItem elements below the depth limit that were not opened, so that their end
     // elements close nothing.
     std::size_t ignoredDepth = 0;
+    std::size_t ignored = 0;
     bool inBinder = false;
     QXmlStreamReader xml(xmlText);
     while (!xml.atEnd()) {
@@ -83,8 +85,9 @@ std::vector<ScrivenerBinderItem> parseScrivenerBinder(const QString& xmlText)
             } else if (!inBinder) {
                 continue;
             } else if (name == u"BinderItem") {
-                if (open.size() >= kMaxScrivenerBinderDepth || ignoredDepth > 0) {
+                if (open.size() >= kMaxImportNesting || ignoredDepth > 0) {
                     ++ignoredDepth;
+                    ++ignored;
                     continue;
                 }
                 ScrivenerBinderItem item;
@@ -107,6 +110,8 @@ std::vector<ScrivenerBinderItem> parseScrivenerBinder(const QString& xmlText)
             }
         }
     }
+    if (omitted)
+        *omitted = {ignored, xmlDamage(xml)};
     return topLevel;
 }
 
@@ -175,11 +180,29 @@ ImportedManuscript importScrivener(const QString& folderPath)
         return buildScrivenerManuscript(folderName, {}, [](const QString&) { return QString(); });
     }
     const QString binderName = binders.front();
-    const std::vector<ScrivenerBinderItem> items =
-        parseScrivenerBinder(readProjectFile(folderPath, folder.filePath(binderName)));
-    return buildScrivenerManuscript(
+    const QString binderText = readProjectFile(folderPath, folder.filePath(binderName));
+    ScrivenerBinderOmissions omitted;
+    const std::vector<ScrivenerBinderItem> items = parseScrivenerBinder(binderText, &omitted);
+    // An empty or unreadable binder holds nothing; the callers say that nothing was found.
+    if (binderText.trimmed().isEmpty())
+        omitted.damage.clear();
+    if (items.empty() && !omitted.damage.isEmpty()) {
+        ImportedManuscript refused;
+        refused.refusal =
+            QStringLiteral("its binder '%1' is damaged (%2)").arg(binderName, omitted.damage);
+        return refused;
+    }
+    ImportedManuscript result = buildScrivenerManuscript(
         QFileInfo(binderName).completeBaseName(), items,
         [&folder](const QString& uuid) { return readScrivenerContent(folder, uuid); });
+    if (omitted.tooDeep > 0)
+        result.omissions << tooDeepOmission(omitted.tooDeep, QStringLiteral("binder item"),
+                                            QStringLiteral("binder items"));
+    if (!omitted.damage.isEmpty())
+        result.omissions << QStringLiteral("The binder '%1' is damaged (%2); the items after "
+                                           "that place were not imported.")
+                                .arg(binderName, omitted.damage);
+    return result;
 }
 
 } // namespace ks::app

@@ -33,18 +33,28 @@ struct ScrivenerTraversal
     int sortIndex = 0;
 };
 
-// Binder items nested deeper than this are left out, so that a hostile binder cannot
-// exhaust the stack when the tree is taken apart.
-inline constexpr std::size_t kMaxScrivenerBinderDepth = 256;
+// What a binder parse could not take in.
+struct ScrivenerBinderOmissions
+{
+    // BinderItem elements nested deeper than kMaxImportNesting levels, counting every item
+    // inside them too. They are left out, so that a hostile binder cannot exhaust the stack
+    // when the tree is taken apart.
+    std::size_t tooDeep = 0;
+    // Where and why the XML ended early (see xmlDamage); empty when it was read to its end.
+    QString damage;
+};
 
 // The root document (titled after the first ".scrivx" file, else after the folder), then one
-// document per binder item in depth-first order, trash left out. Never fails: a folder
-// without a readable binder gives the root alone. Only reads files inside the folder.
+// document per binder item in depth-first order, trash left out. A folder without a readable
+// binder gives the root alone; a binder damaged before its first item is refused, and the
+// omissions name the items left out (too deep, or after a damaged place). Only reads files
+// inside the folder.
 ImportedManuscript importScrivener(const QString& folderPath);
 
 // The top-level items of the Binder element, up to the first XML error; items still open
-// at that point are dropped.
-std::vector<ScrivenerBinderItem> parseScrivenerBinder(const QString& xmlText);
+// at that point are dropped. omitted, when given, learns what was left out.
+std::vector<ScrivenerBinderItem> parseScrivenerBinder(const QString& xmlText,
+                                                      ScrivenerBinderOmissions* omitted = nullptr);
 
 // The raw RTF of a text item: "Files/Data/<uuid>/content.rtf", else "Files/Docs/<uuid>.rtf".
 // Empty when the uuid is empty or holds "..", "/", "\" or ":", when neither file can be read,

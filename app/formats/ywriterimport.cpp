@@ -197,7 +197,18 @@ ImportedManuscript importYWriter(const QString& xmlText)
             chapters.push_back(std::move(chapter));
         }
     }
-    return buildYWriterDocuments(projectTitle, scenes, chapters);
+    const QString damage = xmlDamage(xml);
+    if (!damage.isEmpty() && scenes.isEmpty() && chapters.empty()) {
+        ImportedManuscript refused;
+        refused.refusal = QStringLiteral("it is not a readable yWriter project (%1)").arg(damage);
+        return refused;
+    }
+    ImportedManuscript result = buildYWriterDocuments(projectTitle, scenes, chapters);
+    if (!damage.isEmpty())
+        result.omissions << QStringLiteral("The yWriter project is damaged (%1); the chapters "
+                                           "and scenes after that place were not imported.")
+                                .arg(damage);
+    return result;
 }
 
 } // namespace ks::app

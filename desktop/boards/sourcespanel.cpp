@@ -327,8 +327,15 @@ void SourcesPanel::importBibTeXFile()
         hooks_.notify(this, tr("Import BibTeX"), tr("Could not open the selected file."), true);
         return;
     }
-    std::vector<std::unique_ptr<core::Source>> sources =
-        app::importBibTeX(QString::fromUtf8(file.readAll()));
+    auto imported = app::importBibTeX(QString::fromUtf8(file.readAll()));
+    if (!imported) {
+        hooks_.notify(this, tr("Import BibTeX"),
+                      tr("Could not import '%1': %2.")
+                          .arg(QDir::toNativeSeparators(path), imported.error()),
+                      true);
+        return;
+    }
+    std::vector<std::unique_ptr<core::Source>>& sources = *imported;
     if (sources.empty()) {
         hooks_.notify(this, tr("Import BibTeX"), tr("No sources were found in the file."),
                       false);

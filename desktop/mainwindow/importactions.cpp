@@ -61,6 +61,24 @@ int ImportExportController::pushImport(std::vector<std::unique_ptr<core::Documen
     return count;
 }
 
+bool ImportExportController::showRefusal(const app::ImportedManuscript& imported,
+                                         const QString& title, const QString& path)
+{
+    if (imported.refusal.isEmpty())
+        return false;
+    prompts().warning(title, tr("Could not import '%1': %2.")
+                                 .arg(QDir::toNativeSeparators(path), imported.refusal));
+    return true;
+}
+
+void ImportExportController::reportImport(const QString& report, const QStringList& omissions,
+                                          const QString& title)
+{
+    showStatus(report, statusTimeoutMs);
+    if (!omissions.isEmpty())
+        prompts().information(title, report + u' ' + omissions.join(u' '));
+}
+
 void ImportExportController::importManuskript()
 {
     // One file dialog serves Manuskript's three forms: the single ".msk" file, the ".msk"
@@ -73,8 +91,10 @@ void ImportExportController::importManuskript()
     const QFileInfo chosen(path);
     const bool marker = chosen.fileName() == u"MANUSKRIPT"_s;
     const QString source = marker ? chosen.absolutePath() : path;
-    const int count =
-        pushImport(app::importManuskript(source).documents, tr("Import Manuskript"));
+    app::ImportedManuscript imported = app::importManuskript(source);
+    if (showRefusal(imported, tr("Import Manuskript"), source))
+        return;
+    const int count = pushImport(std::move(imported.documents), tr("Import Manuskript"));
     if (count < 0) {
         if (!marker && app::isOlderManuskriptFile(source)) {
             prompts().information(tr("Import Manuskript"),
@@ -90,7 +110,8 @@ void ImportExportController::importManuskript()
                                          "entry)."));
         return;
     }
-    showStatus(tr("Imported %n item(s) from Manuskript.", nullptr, count));
+    reportImport(tr("Imported %n item(s) from Manuskript.", nullptr, count), imported.omissions,
+                 tr("Import Manuskript"));
 }
 
 void ImportExportController::importNotion()
@@ -133,8 +154,11 @@ void ImportExportController::importScrivener()
     const QString folder = prompts().folder(tr("Import Scrivener Project"));
     if (folder.isEmpty())
         return;
+    app::ImportedManuscript imported = app::importScrivener(folder);
+    if (showRefusal(imported, tr("Import Scrivener Project"), folder))
+        return;
     // A folder without a readable binder gives the root alone.
-    auto documents = app::importScrivener(folder).documents;
+    auto documents = std::move(imported.documents);
     if (documents.size() == 1)
         documents.clear();
     const int count = pushImport(std::move(documents), tr("Import Scrivener"));
@@ -144,7 +168,8 @@ void ImportExportController::importScrivener()
                                 "was empty."));
         return;
     }
-    showStatus(tr("Imported %n document(s) from Scrivener.", nullptr, count));
+    reportImport(tr("Imported %n document(s) from Scrivener.", nullptr, count),
+                 imported.omissions, tr("Import Scrivener Project"));
 }
 
 void ImportExportController::importPlainText()
@@ -180,12 +205,15 @@ void ImportExportController::importWordDocument()
                                            tr("Word documents (*.docx);;All files (*)"));
     if (path.isEmpty())
         return;
-    const int count = pushImport(app::importDocx(path).documents, tr("Import Word document"));
+    app::ImportedManuscript imported = app::importDocx(path);
+    if (showRefusal(imported, tr("Import Word Document"), path))
+        return;
+    const int count = pushImport(std::move(imported.documents), tr("Import Word document"));
     if (count < 0)
         return;
-    showStatus(count < 1 ? tr("Imported a document.")
-                         : tr("Imported %n section(s) from the Word document.", nullptr, count),
-               statusTimeoutMs);
+    reportImport(count < 1 ? tr("Imported a document.")
+                           : tr("Imported %n section(s) from the Word document.", nullptr, count),
+                 imported.omissions, tr("Import Word Document"));
 }
 
 void ImportExportController::importYWriter()
@@ -199,12 +227,15 @@ void ImportExportController::importYWriter()
         prompts().warning(tr("Import yWriter"), tr("Could not open the selected file."));
         return;
     }
-    const int count = pushImport(app::importYWriter(*text).documents, tr("Import yWriter"));
+    app::ImportedManuscript imported = app::importYWriter(*text);
+    if (showRefusal(imported, tr("Import yWriter"), path))
+        return;
+    const int count = pushImport(std::move(imported.documents), tr("Import yWriter"));
     if (count < 0)
         return;
-    showStatus(count < 1 ? tr("Imported a document.")
-                         : tr("Imported %n chapter(s) and scene(s).", nullptr, count),
-               statusTimeoutMs);
+    reportImport(count < 1 ? tr("Imported a document.")
+                           : tr("Imported %n chapter(s) and scene(s).", nullptr, count),
+                 imported.omissions, tr("Import yWriter"));
 }
 
 void ImportExportController::importScreenplay()
@@ -219,15 +250,30 @@ void ImportExportController::importScreenplay()
         prompts().warning(tr("Import Screenplay"), tr("Could not open the selected file."));
         return;
     }
-    // A Final Draft script keeps its title page.
-    const QString fountain =
-        path.endsWith(u".fdx"_s, Qt::CaseInsensitive) ? app::fdxToFountain(*text) : *text;
+    // A Final Draft script keeps its title page. One that cannot be read to its end is
+    // refused when nothing of the script came before the damage, and said to be cut short
+    // otherwise.
+    QString damage;
+    const bool finalDraft = path.endsWith(u".fdx"_s, Qt::CaseInsensitive);
+    const QString fountain = finalDraft ? app::fdxToFountain(*text, &damage) : *text;
+    if (!damage.isEmpty() && fountain.trimmed().isEmpty()) {
+        prompts().warning(tr("Import Screenplay"),
+                          tr("Could not import '%1': it is not a readable Final Draft script "
+                             "(%2).")
+                              .arg(QDir::toNativeSeparators(path), damage));
+        return;
+    }
     const core::ContentId id = services().createDocument({}, core::DocumentKind::Screenplay,
                                               QFileInfo(path).completeBaseName());
     // Part of the new document, so the one undo step of the creation removes it too.
     if (auto* document = project().findAs<core::Document>(id))
         document->setBody(fountain);
     services().openObject(id);
+    if (!damage.isEmpty())
+        prompts().information(tr("Import Screenplay"),
+                              tr("The Final Draft script '%1' is damaged (%2); what came after "
+                                 "that place was not imported.")
+                                  .arg(QDir::toNativeSeparators(path), damage));
 }
 
 } // namespace ks::desktop

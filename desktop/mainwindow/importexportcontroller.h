@@ -8,7 +8,10 @@
 #include "desktop/mainwindow/windowcontroller.h"
 
 #include "app/formats/compile.h"
+#include "app/formats/importedmanuscript.h"
 #include "core/document.h"
+
+#include <QStringList>
 
 #include <memory>
 #include <vector>
@@ -55,6 +58,13 @@ private:
     // documents after the first, or -1 when there were none.
     int pushImport(std::vector<std::unique_ptr<core::Document>> documents,
                    const QString& undoLabel);
+    // Shows why the importer refused the file or folder at the path, under the title; false
+    // when it did not refuse.
+    bool showRefusal(const app::ImportedManuscript& imported, const QString& title,
+                     const QString& path);
+    // Reports the import in the status bar, and what it left out, when anything, in a
+    // message under the title that begins with the same report.
+    void reportImport(const QString& report, const QStringList& omissions, const QString& title);
 };
 
 } // namespace ks::desktop

@@ -46,6 +46,7 @@ TEST(McpExtractTextTool, ReadsDocumentTextInsideTheProject)
                                   exportDocx({{1, "Chapter", {}, "First line."},
                                               {2, "Scene", {}, "More."}})));
     ASSERT_TRUE(writePdf(harness.dir.filePath("in/scan.pdf"), {}));
+    ASSERT_TRUE(harness.dir.write("in/fake.docx", "Not a Word document at all."));
     // A pipe blocks its reader until a writer comes; a sparse file one byte past the limit
     // stands for a multi-gigabyte one without using the disk.
     ASSERT_EQ(::mkfifo(QFile::encodeName(harness.dir.filePath("in/pipe.txt")).constData(), 0600),
@@ -73,6 +74,9 @@ TEST(McpExtractTextTool, ReadsDocumentTextInsideTheProject)
         {"a Word document as headed sections", {{"path", root + "/in/draft.docx"}}, true,
          "Text of draft.docx (47 characters):\n\n# draft\n\n# Chapter\n\nFirst line.\n\n# Scene\n\n"
          "More."},
+        {"a .docx that is no Word document", {{"path", "in/fake.docx"}}, false,
+         "Could not read '" + root + "/in/fake.docx': it is not a Word document (it is no ZIP "
+         "archive)."},
         {"blank Markdown", {{"path", "in/blank.MD"}}, false,
          "No extractable text was found in 'blank.MD' (a scanned-image PDF has no text layer, "
          "and OCR is not available)."},

@@ -68,6 +68,10 @@ TEST(McpImportTool, TellsWhatToImportAndFilesIt)
     ASSERT_TRUE(harness.dir.write("over.txt", "It was over.\n__________\nDawn."));
     ASSERT_TRUE(harness.dir.write("refs.bib", "@book{a1, title={Dune}}\n@misc{b2, title={Maps}}"));
     ASSERT_TRUE(harness.dir.write("none.bib", "no entries here"));
+    QByteArray doubling = "@string{a0 = \"xxxxxxxxxxxxxxxx\"}\n";
+    for (int i = 1; i <= 30; ++i)
+        doubling += QStringLiteral("@string{a%1 = a%2 # a%2}\n").arg(i).arg(i - 1).toUtf8();
+    ASSERT_TRUE(harness.dir.write("doubling.bib", doubling + "@article{k, title = a30}"));
     ASSERT_TRUE(harness.dir.write("blank.txt", "  \n\t\n   \n"));
     ASSERT_TRUE(harness.dir.write("rules.md", "***\n\n* * *\n"));
     const auto older = writeZip({{"outline.xml", "<outlineItem title=\"root\"/>"},
@@ -136,6 +140,9 @@ TEST(McpImportTool, TellsWhatToImportAndFilesIt)
          "which cannot be imported; open it in a current Manuskript and save it to convert it."},
         {"BibTeX without entries", {{"path", "none.bib"}}, false,
          "No BibTeX entries could be parsed from the given text."},
+        {"BibTeX whose macros would fill the memory", {{"path", "doubling.bib"}}, false,
+         "Could not import '" + at("doubling.bib") + "': its @string macros expand to more "
+         "than 32 million characters, far more than any bibliography holds."},
         {"BibTeX that cannot be read", {{"path", "plain"}, {"format", "bib"}}, false,
          "Could not open '" + at("plain") + "'."},
         {"an unknown format", {{"path", "story.txt"}, {"format", "EPUB"}}, false,
@@ -170,6 +177,59 @@ TEST(McpImportTool, TellsWhatToImportAndFilesIt)
         sources += c.sources;
         EXPECT_EQ(countOf(harness, core::ObjectKind::Document), documents);
         EXPECT_EQ(countOf(harness, core::ObjectKind::Source), sources);
+        EXPECT_EQ(harness.undoSteps(), steps + (c.ok ? 1 : 0));
+    }
+}
+
+TEST(McpImportTool, SaysWhatWasRefusedOrLeftOut)
+{
+    ProjectToolsHarness harness;
+    harness.open({});
+    const QString root = QDir::cleanPath(harness.dir.path());
+    const auto at = [&root](const QString& relative) { return root + "/" + relative; };
+    // A binder and a world outline 300 levels deep, a Word document that is none and a
+    // yWriter file that is no XML.
+    QByteArray binder = "<ScrivenerProject><Binder>";
+    for (int i = 0; i < 300; ++i)
+        binder += "<BinderItem UUID=\"u\" Type=\"Folder\"><Title>x</Title><Children>";
+    binder += QByteArray("</Children></BinderItem>").repeated(300) + "</Binder></ScrivenerProject>";
+    ASSERT_TRUE(harness.dir.write("Deep.scriv/Deep.scrivx", binder));
+    ASSERT_TRUE(harness.dir.write("deepmsk/MANUSKRIPT", "1"));
+    ASSERT_TRUE(harness.dir.write("deepmsk/world.opml",
+                                  "<opml><body>" + QByteArray("<outline text=\"w\">").repeated(300)
+                                      + QByteArray("</outline>").repeated(300) + "</body></opml>"));
+    ASSERT_TRUE(harness.dir.write("fake.docx", "Not a Word document."));
+    ASSERT_TRUE(harness.dir.write("fake.yw7", "Not a yWriter project."));
+
+    struct Case
+    {
+        const char* name;
+        QString path;
+        bool ok;
+        QString text;
+        int documents; // added by the call
+    };
+    const std::vector<Case> cases = {
+        {"a binder deeper than the limit", "Deep.scriv", true,
+         "Imported 257 document(s) from the Scrivener project into the manuscript under 'Deep'. "
+         "44 binder items nested deeper than 256 levels were left out.", 257},
+        {"a world outline deeper than the limit", "deepmsk", true,
+         "Imported 257 document(s) from the Manuskript project into the manuscript under "
+         "'deepmsk'. 45 world items nested deeper than 256 levels were left out.", 257},
+        {"a Word document that is no ZIP archive", "fake.docx", false,
+         "Could not import '" + at("fake.docx") + "': it is not a Word document (it is no ZIP "
+         "archive).", 0},
+        {"a yWriter file that is no XML", "fake.yw7", false,
+         "Could not import '" + at("fake.yw7") + "': it is not a readable yWriter project "
+         "(Start tag expected at line 1).", 0},
+    };
+    int documents = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int steps = harness.undoSteps();
+        test::expectCall(harness.call("import_file", {{"path", c.path}}), c.ok, c.text);
+        documents += c.documents;
+        EXPECT_EQ(countOf(harness, core::ObjectKind::Document), documents);
         EXPECT_EQ(harness.undoSteps(), steps + (c.ok ? 1 : 0));
     }
 }

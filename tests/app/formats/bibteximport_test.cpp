@@ -125,7 +125,7 @@ TEST(BibTeXImportTest, ReadsEntries)
            {{"URL", "http://a--b/~c"}, {"DOI", "10.1/x--y"}, {"note", u"a\u2013b"_qs}}}}},
     };
     for (const BibCase& c : cases)
-        expectSources(importBibTeX(c.text), c.sources, c.name);
+        expectSources(importBibTeX(c.text).value(), c.sources, c.name);
 }
 
 TEST(BibTeXImportTest, MapsEntryTypes)
@@ -144,7 +144,7 @@ TEST(BibTeXImportTest, MapsEntryTypes)
         {"MastersThesis", SourceType::Thesis},
     };
     for (const auto& [type, expected] : types) {
-        const auto sources = importBibTeX(QStringLiteral("@%1{k, title={T}}").arg(type));
+        const auto sources = importBibTeX(QStringLiteral("@%1{k, title={T}}").arg(type)).value();
         ASSERT_EQ(sources.size(), 1u) << type.toStdString();
         EXPECT_EQ(sources[0]->sourceType(), expected) << type.toStdString();
     }
@@ -154,7 +154,7 @@ std::vector<std::unique_ptr<core::Source>> importFixture(const QString& path)
 {
     const QString text = test::fixtureText(path);
     EXPECT_FALSE(text.isEmpty()) << path.toStdString();
-    return importBibTeX(text);
+    return importBibTeX(text).value();
 }
 
 const core::Source* findByKey(const std::vector<std::unique_ptr<core::Source>>& sources,
@@ -252,6 +252,44 @@ TEST(BibTeXImportTest, ACommentEndsWhereItCloses)
     EXPECT_EQ(log->title(), "Harbourmaster's Log #4");
     EXPECT_EQ(log->field("howpublished"), "Hand-written, kept at the _archive_");
     EXPECT_EQ(findByKey(sources, "dropped"), nullptr);
+}
+
+TEST(BibTeXImportTest, RefusesAFileWhoseMacrosExpandBeyondTheBound)
+{
+    // Thirty lines, each macro the one before twice over: 16 characters become 16 GiB.
+    QString doubling = "@string{a0 = \"xxxxxxxxxxxxxxxx\"}\n";
+    for (int i = 1; i <= 30; ++i)
+        doubling += QStringLiteral("@string{a%1 = a%2 # a%2}\n").arg(i).arg(i - 1);
+    // One macro of a million characters used forty times in one field.
+    const QString big = "@string{big = {" + QString(1'000'000, u'y') + "}}\n";
+    QString repeated = "@misc{r, note = big";
+    for (int i = 1; i < 40; ++i)
+        repeated += " # big";
+    const QString refusal = "its @string macros expand to more than 32 million characters, far "
+                            "more than any bibliography holds";
+    const std::vector<std::pair<const char*, QString>> refused{
+        {"doubling macros used by an entry", doubling + "@article{k, title = a30}"},
+        {"doubling macros alone", doubling},
+        {"an entry before the doubling", "@book{early, title={Kept?}}\n" + doubling},
+        {"one macro used past the bound", big + repeated + "}"},
+    };
+    for (const auto& [name, text] : refused) {
+        const auto result = importBibTeX(text);
+        ASSERT_FALSE(result.has_value()) << name;
+        EXPECT_EQ(result.error(), refusal) << name;
+    }
+
+    // A bibliography that uses its abbreviations thousands of times stays far inside.
+    QString journals = "@string{jhs = \"Journal of Harbour Studies and Maritime Ledgers\"}\n";
+    for (int i = 0; i < 20'000; ++i)
+        journals += QStringLiteral("@article{k%1, journal = jhs # { (} # {%1} # {)}}\n").arg(i);
+    const auto accepted = importBibTeX(journals);
+    ASSERT_TRUE(accepted.has_value());
+    ASSERT_EQ(accepted->size(), 20'000u);
+    EXPECT_EQ(accepted->back()->field("container-title"),
+              "Journal of Harbour Studies and Maritime Ledgers (19999)");
+    // So does a macro of a million characters used once.
+    ASSERT_TRUE(importBibTeX(big + "@misc{once, note = big}").has_value());
 }
 
 } // namespace

@@ -165,7 +165,15 @@ TEST(DocxImportTest, NotesBecomeFootnotesOfTheirSection)
     EXPECT_EQ(result.documents[2]->footnotes(), two);
 }
 
-TEST(DocxImportTest, ImportsPackagesAndToleratesOtherFiles)
+// The archive's bytes with the 32-bit little-endian value at a position replaced.
+QByteArray patched32(QByteArray bytes, qsizetype at, quint32 value)
+{
+    for (int i = 0; i < 4; ++i)
+        bytes[at + i] = char((value >> (8 * i)) & 0xFF);
+    return bytes;
+}
+
+TEST(DocxImportTest, ImportsPackagesAndRefusesWhatIsNoWordDocument)
 {
     test::TempDir dir;
     const QString xml =
@@ -175,17 +183,60 @@ TEST(DocxImportTest, ImportsPackagesAndToleratesOtherFiles)
     ASSERT_TRUE(zip.has_value());
     ASSERT_TRUE(dir.write("My Book.v2.docx", *zip));
     ASSERT_TRUE(dir.write(".docx", *zip));
-    ASSERT_TRUE(dir.write("notes.docx", "plain text, not a package"));
-    ASSERT_TRUE(dir.write("other.docx", *writeZip({{"word/other.xml", "<x/>"}})));
-
     expectOutline(importDocx(dir.filePath("My Book.v2.docx")),
                   {{"My Book.v2", -1, 0, ""}, {"Chapter", 0, 0, "Text"}}, "package");
+    EXPECT_TRUE(importDocx(dir.filePath("My Book.v2.docx")).omissions.isEmpty());
     EXPECT_EQ(importDocx(dir.filePath(".docx")).documents.front()->title(), "Imported Document");
-    expectOutline(importDocx(dir.filePath("notes.docx")), {{"notes", -1, 0, ""}}, "text file");
-    expectOutline(importDocx(dir.filePath("other.docx")), {{"other", -1, 0, ""}}, "no document");
-    expectOutline(importDocx(dir.filePath("missing.docx")), {{"missing", -1, 0, ""}}, "missing");
-    expectOutline(importDocx(dir.path()), {{QFileInfo(dir.path()).completeBaseName(), -1, 0, ""}},
-                  "a folder");
+
+    // The text part's central record: its method at +10, its sizes at +20 and +24.
+    const qsizetype central = zip->lastIndexOf("PK\x01\x02");
+    const qsizetype local = zip->lastIndexOf("PK\x03\x04");
+    ASSERT_GT(central, 0);
+    QByteArray deflated = patched32(*zip, central + 8, quint32(8) << 16);
+    deflated = patched32(deflated, local + 6, quint32(8) << 16);
+    const QByteArray bomb = patched32(deflated, central + 24, 0x50000000);
+    const QByteArray lying = patched32(*zip, central + 24, quint32(xml.toUtf8().size() + 7));
+    const QString cut = documentXml(paragraph("", run("Kept")) + "<w:p><w:r>").chopped(30);
+    const std::vector<std::pair<const char*, QByteArray>> files{
+        {"text.docx", "plain text, not a package"},
+        {"other.docx", *writeZip({{"word/other.xml", "<x/>"}})},
+        {"bomb.docx", bomb},
+        {"lying.docx", lying},
+        {"broken.docx", *writeZip({{"word/document.xml", "<document><body><p"}})},
+        {"cut.docx", *writeZip({{"word/document.xml", cut.toUtf8()}})},
+    };
+    for (const auto& [name, bytes] : files)
+        ASSERT_TRUE(dir.write(name, bytes)) << name;
+
+    struct Refusal
+    {
+        QString path;
+        QString reason;
+    };
+    const std::vector<Refusal> refusals{
+        {dir.filePath("text.docx"), "it is not a Word document (it is no ZIP archive)"},
+        {dir.filePath("other.docx"), "it is not a Word document (it has no word/document.xml)"},
+        {dir.filePath("bomb.docx"), "its text (word/document.xml) would unpack to 1280 MB, more "
+                                    "than the 64 MB that are read"},
+        {dir.filePath("lying.docx"), "its text (word/document.xml) is damaged: its data does not "
+                                     "match the size and checksum that the archive records"},
+        {dir.filePath("broken.docx"), "its text (word/document.xml) is damaged (Premature end of "
+                                      "document at line 1)"},
+        {dir.filePath("missing.docx"), "it cannot be opened"},
+        {dir.path(), "it is a folder, not a Word document"},
+    };
+    for (const Refusal& refusal : refusals) {
+        const ImportedManuscript result = importDocx(refusal.path);
+        EXPECT_TRUE(result.documents.empty()) << refusal.path.toStdString();
+        EXPECT_EQ(result.refusal, refusal.reason) << refusal.path.toStdString();
+    }
+
+    // Text damaged after its first paragraph gives what came before, and says so.
+    const ImportedManuscript cutShort = importDocx(dir.filePath("cut.docx"));
+    expectOutline(cutShort, {{"cut", -1, 0, "Kept"}}, "cut short");
+    EXPECT_EQ(cutShort.omissions,
+              QStringList{"The Word document's text is damaged (Premature end of document at "
+                          "line 1); what came after that place was not imported."});
 }
 
 ImportedManuscript importFixture(const QString& name)

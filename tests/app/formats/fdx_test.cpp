@@ -161,31 +161,41 @@ TEST(FdxImportTest, DamageEndsTheReadingButKeepsWhatCameBefore)
         const char* name;
         QString xml;
         Elements expected;
+        QString damage;
     };
     const QString good =
         QStringLiteral("<Paragraph Type=\"Action\"><Text>Kept.</Text></Paragraph>");
     const std::vector<Case> cases = {
         {"truncated inside a paragraph",
          "<FinalDraft><Content>" + good + "<Paragraph Type=\"Dialogue\"><Text>Half</Text><Text>",
-         {el(T::Action, "Kept."), el(T::Dialogue, "Half")}},
+         {el(T::Action, "Kept."), el(T::Dialogue, "Half")},
+         "Premature end of document at line 1"},
         {"mismatched tags",
          "<FinalDraft><Content>" + good + "<Paragraph Type=\"Action\"><Text>x</Txt></Paragraph>"
              + good + "</Content></FinalDraft>",
-         {el(T::Action, "Kept."), el(T::Action, "x")}},
+         {el(T::Action, "Kept."), el(T::Action, "x")},
+         "Opening and ending tag mismatch at line 1"},
         {"an element inside a text run",
          "<FinalDraft><Content>" + good
              + "<Paragraph Type=\"Action\"><Text>a<b/>c</Text></Paragraph>" + good
              + "</Content></FinalDraft>",
-         {el(T::Action, "Kept."), el(T::Action, "a")}},
+         {el(T::Action, "Kept."), el(T::Action, "a")},
+         "Unexpected element inside a text run at line 1"},
         {"undeclared entity",
          "<FinalDraft><Content>" + good + "<Paragraph><Text>&nope;</Text></Paragraph>" + good
              + "</Content></FinalDraft>",
-         {el(T::Action, "Kept."), el(T::Action, "")}},
+         {el(T::Action, "Kept."), el(T::Action, "")},
+         "Entity 'nope' not declared at line 1"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(importFdx(c.xml), c.expected);
+        QString damage;
+        EXPECT_EQ(importFdx(c.xml, &damage), c.expected);
+        EXPECT_EQ(damage, c.damage);
     }
+    QString damage = "stale";
+    importFdx("<FinalDraft><Content>" + good + "</Content></FinalDraft>", &damage);
+    EXPECT_EQ(damage, "") << "a whole document";
 }
 
 TEST(FdxImportTest, EntityDeclarationsNeverReachOutside)
@@ -208,11 +218,18 @@ TEST(FdxImportTest, EntityDeclarationsNeverReachOutside)
                     .arg(QStringLiteral("&e%1;").arg(i - 1).repeated(10));
     bomb += QStringLiteral("]>\n<FinalDraft><Content><Paragraph Type=\"Action\"><Text>&e11;"
                            "</Text></Paragraph></Content></FinalDraft>");
-    const Elements fromBomb = importFdx(bomb);
+    QString damage;
+    const Elements fromBomb = importFdx(bomb, &damage);
     qsizetype total = 0;
     for (const ScreenplayElement& e : fromBomb)
         total += e.text.size();
     EXPECT_LT(total, 1'000'000);
+    // The cut is a stop, not a script: the caller learns that the reading broke off.
+    EXPECT_EQ(damage,
+              "Entity expands to more characters than the entity expansion limit at line 3");
+    QString fountainDamage;
+    EXPECT_EQ(fdxToFountain(bomb, &fountainDamage).trimmed(), "");
+    EXPECT_EQ(fountainDamage, damage);
 }
 
 TEST(FdxImportTest, HostileShapesDoNotExhaustTheReader)

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <map>
 
 #include <gtest/gtest.h>
 
@@ -154,6 +155,63 @@ TEST(ManuskriptImportTest, BuildsOutlineCharactersAndWorld)
         QDir().mkpath(dir.filePath("Book"));
         expectDocuments(importManuskript(dir.filePath("Book")), c.documents, c.name);
     }
+}
+
+// How many parents stand above the document, up to the root.
+std::size_t depthOf(const ImportedManuscript& result, const core::Document& document)
+{
+    std::map<core::ContentId, const core::Document*> byId;
+    for (const auto& each : result.documents)
+        byId[each->id()] = each.get();
+    std::size_t depth = 0;
+    for (const core::Document* at = &document; !at->parentId().isNull();
+         at = byId.at(at->parentId()))
+        ++depth;
+    return depth;
+}
+
+TEST(ManuskriptImportTest, NestsNoDeeperThanTheLimitAndSaysWhatItLeftOut)
+{
+    test::TempDir dir;
+    ASSERT_TRUE(dir.write("Book/MANUSKRIPT", ""));
+    // World items 300 deep: "World" is the root's child, so 255 levels of items fit.
+    QString world = "<opml><body>";
+    for (int i = 0; i < 300; ++i)
+        world += QStringLiteral("<outline text=\"W%1\">").arg(i);
+    world += QString("</outline>").repeated(300) + "<outline text=\"After\"/></body></opml>";
+    ASSERT_TRUE(dir.write("Book/world.opml", world.toUtf8()));
+    // An outline file in 255 folders is 256 levels down; one in 300 folders is too deep.
+    const QString folders255 = QString("f/").repeated(255);
+    ASSERT_TRUE(dir.write("Book/outline/" + folders255 + "kept.md", "Title: Kept\n\nText"));
+    ASSERT_TRUE(dir.write("Book/outline/" + folders255 + QString("g/").repeated(45) + "deep.md",
+                          "Title: Deep\n\nText"));
+
+    const ImportedManuscript result = importManuskript(dir.filePath("Book"));
+    std::size_t deepest = 0;
+    QStringList titles;
+    for (const auto& document : result.documents) {
+        deepest = std::max(deepest, depthOf(result, *document));
+        titles << document->title();
+    }
+    EXPECT_EQ(deepest, kMaxImportNesting);
+    EXPECT_TRUE(titles.contains("Kept"));
+    EXPECT_FALSE(titles.contains("Deep"));
+    EXPECT_TRUE(titles.contains("W254"));
+    EXPECT_FALSE(titles.contains("W255"));
+    EXPECT_TRUE(titles.contains("After"));
+    // Root, 256 folders (the last one holds only what was left out), the kept file, World,
+    // 255 world items and "After".
+    EXPECT_EQ(result.documents.size(), 1 + 256 + 1 + 1 + 255 + 1u);
+    EXPECT_EQ(result.omissions,
+              (QStringList{"1 outline file nested deeper than 256 levels was left out.",
+                           "45 world items nested deeper than 256 levels were left out."}));
+
+    // A world outline cut short keeps what came before and says so.
+    ASSERT_TRUE(
+        dir.write("Book/world.opml", "<opml><outline text=\"A\"/><outline text=\"B\"></x>"));
+    EXPECT_EQ(importManuskript(dir.filePath("Book")).omissions.last(),
+              "The world outline (world.opml) is damaged (Opening and ending tag mismatch at "
+              "line 1); the items after that place were not imported.");
 }
 
 TEST(ManuskriptImportTest, ReadsNothingOutsideTheProjectFolder)

@@ -123,7 +123,7 @@ TEST(ScrivenerImportTest, MirrorsTheBinder)
 TEST(ScrivenerImportTest, DeepBinderNestingIsBounded)
 {
     QString xml = "<ScrivenerProject><Binder>";
-    const int depth = int(kMaxScrivenerBinderDepth) + 50;
+    const int depth = int(kMaxImportNesting) + 50;
     for (int i = 0; i < depth; ++i)
         xml += QStringLiteral("<BinderItem UUID=\"u%1\" Type=\"Folder\"><Title>L%1</Title>"
                               "<Children>")
@@ -132,14 +132,50 @@ TEST(ScrivenerImportTest, DeepBinderNestingIsBounded)
         xml += "</Children></BinderItem>";
     xml += item("after", "Text", "After") + "</Binder></ScrivenerProject>";
 
-    const std::vector<ScrivenerBinderItem> items = parseScrivenerBinder(xml);
+    ScrivenerBinderOmissions omitted;
+    const std::vector<ScrivenerBinderItem> items = parseScrivenerBinder(xml, &omitted);
+    EXPECT_EQ(omitted.tooDeep, 50u);
+    EXPECT_EQ(omitted.damage, "");
     ASSERT_EQ(items.size(), 2u);
     EXPECT_EQ(items.back().title, "After");
     std::size_t levels = 0;
     for (const ScrivenerBinderItem* level = &items.front(); level;
          level = level->children.empty() ? nullptr : &level->children.front())
         ++levels;
-    EXPECT_EQ(levels, kMaxScrivenerBinderDepth);
+    EXPECT_EQ(levels, kMaxImportNesting);
+}
+
+TEST(ScrivenerImportTest, SaysWhatTheBinderLeftOut)
+{
+    test::TempDir dir;
+    QString deep;
+    for (int i = 0; i < 300; ++i)
+        deep += QStringLiteral("<BinderItem UUID=\"d%1\" Type=\"Folder\"><Title>L%1</Title>"
+                               "<Children>")
+                    .arg(i);
+    for (int i = 0; i < 300; ++i)
+        deep += "</Children></BinderItem>";
+    ASSERT_TRUE(dir.write("Deep.scriv/Deep.scrivx", binder(deep).toUtf8()));
+    const QString cut = "<ScrivenerProject><Binder>" + item("a", "Text", "A")
+                        + "<BinderItem UUID=\"b\">";
+    ASSERT_TRUE(dir.write("Cut.scriv/Cut.scrivx", cut.toUtf8()));
+    ASSERT_TRUE(dir.write("Broken.scriv/Broken.scrivx", "<ScrivenerProject><Binder><Binder"));
+
+    const ImportedManuscript tooDeep = importScrivener(dir.filePath("Deep.scriv"));
+    EXPECT_EQ(tooDeep.documents.size(), 1 + kMaxImportNesting);
+    EXPECT_EQ(tooDeep.omissions,
+              QStringList{"44 binder items nested deeper than 256 levels were left out."});
+
+    const ImportedManuscript cutShort = importScrivener(dir.filePath("Cut.scriv"));
+    expectDocuments(cutShort, {{"Cut", -1, 0}, {"A", 0, 0}}, "cut short");
+    EXPECT_EQ(cutShort.omissions,
+              QStringList{"The binder 'Cut.scrivx' is damaged (Premature end of document at "
+                          "line 1); the items after that place were not imported."});
+
+    const ImportedManuscript broken = importScrivener(dir.filePath("Broken.scriv"));
+    EXPECT_TRUE(broken.documents.empty());
+    EXPECT_EQ(broken.refusal,
+              "its binder 'Broken.scrivx' is damaged (Premature end of document at line 1)");
 }
 
 TEST(ScrivenerImportTest, ReadsContentOnlyFromSafePathsInsideTheProject)

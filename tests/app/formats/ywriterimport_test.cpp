@@ -113,7 +113,6 @@ TEST(YWriterImportTest, BuildsChaptersAndScenes)
         {"chapters after their scenes",
          project(scene("1", "S") + "<PROJECT><Title>P</Title></PROJECT>" + chapter("C", {"1"})),
          {{"P", -1, 0}, {"C", 0, 0}, {"S", 1, 0}}},
-        {"not XML", "just some words", {{"Imported Project", -1, 0}}},
         {"element inside a title ends the parse",
          project(chapter("C", {"1"}) + scene("1", "S")
                  + "<CHAPTER><Title>Bad<b/></Title></CHAPTER>" + chapter("Lost", {})),
@@ -121,6 +120,19 @@ TEST(YWriterImportTest, BuildsChaptersAndScenes)
     };
     for (const Case& c : cases)
         expectDocuments(importYWriter(c.xml), c.documents, c.name);
+
+    // Text that is no XML is refused rather than imported as an empty project; XML damaged
+    // after what was read says what was not.
+    const ImportedManuscript notXml = importYWriter("just some words");
+    EXPECT_TRUE(notXml.documents.empty());
+    EXPECT_EQ(notXml.refusal,
+              "it is not a readable yWriter project (Start tag expected at line 1)");
+    EXPECT_EQ(importYWriter(project(chapter("C", {"1"}) + scene("1", "S")
+                                    + "<CHAPTER><Title>Bad<b/></Title></CHAPTER>"))
+                  .omissions,
+              QStringList{"The yWriter project is damaged (Expected character data at line 1); "
+                          "the chapters and scenes after that place were not imported."});
+    EXPECT_TRUE(importYWriter(project(chapter("C", {"1"}) + scene("1", "S"))).omissions.isEmpty());
 }
 
 TEST(YWriterImportTest, ImportsProjectsSavedByYWriter)

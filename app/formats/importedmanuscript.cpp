@@ -1,0 +1,32 @@
+#include "app/formats/importedmanuscript.h"
+
+#include <QXmlStreamReader>
+
+namespace ks::app {
+
+QString xmlDamage(const QXmlStreamReader& xml)
+{
+    if (!xml.hasError())
+        return {};
+    QString reason = xml.errorString().trimmed();
+    while (reason.endsWith(u'.'))
+        reason.chop(1);
+    if (reason.isEmpty())
+        reason = QStringLiteral("the XML is not well-formed");
+    return QStringLiteral("%1 at line %2").arg(reason).arg(xml.lineNumber());
+}
+
+QString itemCount(std::size_t count, const QString& singular, const QString& plural)
+{
+    return QString::number(count) + u' ' + (count == 1 ? singular : plural);
+}
+
+QString tooDeepOmission(std::size_t count, const QString& singular, const QString& plural)
+{
+    return QStringLiteral("%1 nested deeper than %2 levels %3 left out.")
+        .arg(itemCount(count, singular, plural))
+        .arg(kMaxImportNesting)
+        .arg(count == 1 ? QStringLiteral("was") : QStringLiteral("were"));
+}
+
+} // namespace ks::app

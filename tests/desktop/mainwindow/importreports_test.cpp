@@ -1,0 +1,152 @@
+// What the window's imports say about files they cannot take whole: a refusal that names the
+// file and the reason, or the import with what it left out; never a success for nothing.
+// Driven through the real window: File ▸ Import entries and the Sources dock's button.
+
+#include "desktop/mainwindow/windowscenario.h"
+
+#include "core/document.h"
+#include "core/project.h"
+#include "core/source.h"
+#include "desktop/boards/sourcespanel.h"
+#include "desktop/mainwindow/panels.h"
+
+#include <QDir>
+#include <QStatusBar>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace ks::test {
+namespace {
+
+class ImportReportsTest : public WindowScenario
+{
+protected:
+    template <typename T>
+    int count() const
+    {
+        int n = 0;
+        for (const auto& [id, object] : project().objects())
+            n += object->kind() == T::staticKind ? 1 : 0;
+        return n;
+    }
+    QString status() const { return window().statusBar()->currentMessage(); }
+    QString native(const QString& relative) const
+    {
+        return QDir::toNativeSeparators(folder().filePath(relative));
+    }
+    // Chooses the path in the import's file question and lets the import run.
+    void import(const QString& actionId, const QString& relative)
+    {
+        answerPath(folder().filePath(relative));
+        trigger(actionId);
+    }
+};
+
+TEST_F(ImportReportsTest, ImportsSayWhatTheyRefusedOrLeftOut)
+{
+    ASSERT_TRUE(folder().write(u"over.txt"_s, "It was over.\n__________\nDawn."));
+    ASSERT_TRUE(folder().write(u"fake.docx"_s, "Not a Word document."));
+    ASSERT_TRUE(folder().write(u"fake.yw7"_s, "Not a yWriter project."));
+    QByteArray binder = "<ScrivenerProject><Binder>";
+    for (int i = 0; i < 300; ++i)
+        binder += "<BinderItem UUID=\"u\" Type=\"Folder\"><Title>x</Title><Children>";
+    binder += QByteArray("</Children></BinderItem>").repeated(300)
+              + "</Binder></ScrivenerProject>";
+    ASSERT_TRUE(folder().write(u"Deep.scriv/Deep.scrivx"_s, binder));
+    ASSERT_TRUE(folder().write(u"deepmsk/MANUSKRIPT"_s, "1"));
+    ASSERT_TRUE(folder().write(u"deepmsk/world.opml"_s,
+                               "<opml><body>" + QByteArray("<outline text=\"w\">").repeated(300)
+                                   + QByteArray("</outline>").repeated(300) + "</body></opml>"));
+    // Entities that expand a hundredfold per level: the XML reader stops, and nothing of the
+    // script is left.
+    QByteArray laughs = "<?xml version=\"1.0\"?>\n<!DOCTYPE FinalDraft [<!ENTITY e0 \"ha\">";
+    for (int i = 1; i < 10; ++i)
+        laughs += u"<!ENTITY e%1 \"%2\">"_s.arg(i).arg(u"&e%1;"_s.arg(i - 1).repeated(100))
+                      .toUtf8();
+    laughs += "]>\n<FinalDraft><Content><Paragraph Type=\"Action\"><Text>&e9;</Text>"
+              "</Paragraph></Content></FinalDraft>";
+    ASSERT_TRUE(folder().write(u"laughs.fdx"_s, laughs));
+
+    const int documents = count<core::Document>();
+
+    // A row of low lines under a sentence is a scene break like any other.
+    import(u"import.plainText"_s, u"over.txt"_s);
+    EXPECT_EQ(count<core::Document>(), documents + 3);
+    EXPECT_EQ(status(), u"Imported 2 scene(s)."_s);
+    ASSERT_NE(documentTitled(u"Dawn."_s), nullptr);
+
+    struct Refusal
+    {
+        const char* action;
+        const char* file;
+        QString message;
+    };
+    const std::vector<Refusal> refusals{
+        {"import.docx", "fake.docx",
+         u"Import Word Document: Could not import '%1': it is not a Word document (it is no ZIP "
+         "archive)."_s},
+        {"import.ywriter", "fake.yw7",
+         u"Import yWriter: Could not import '%1': it is not a readable yWriter project (Start "
+         "tag expected at line 1)."_s},
+        {"import.screenplay", "laughs.fdx",
+         u"Import Screenplay: Could not import '%1': it is not a readable Final Draft script "
+         "(Entity expands to more characters than the entity expansion limit at line 3)."_s},
+    };
+    for (const Refusal& refusal : refusals) {
+        SCOPED_TRACE(refusal.file);
+        const int before = count<core::Document>();
+        const qsizetype said = messages().size();
+        import(QString::fromLatin1(refusal.action), QString::fromLatin1(refusal.file));
+        EXPECT_EQ(count<core::Document>(), before);
+        ASSERT_EQ(messages().size(), said + 1);
+        EXPECT_EQ(messages().last(),
+                  refusal.message.arg(native(QString::fromLatin1(refusal.file))));
+    }
+
+    // Too deep: the import goes through up to the limit and says what it left out.
+    const int beforeDeep = count<core::Document>();
+    import(u"import.scrivener"_s, u"Deep.scriv"_s);
+    EXPECT_EQ(count<core::Document>(), beforeDeep + 257);
+    EXPECT_EQ(messages().last(),
+              u"Import Scrivener Project: Imported 256 document(s) from Scrivener. 44 binder "
+              "items nested deeper than 256 levels were left out."_s);
+    import(u"import.manuskript"_s, u"deepmsk/MANUSKRIPT"_s);
+    EXPECT_EQ(count<core::Document>(), beforeDeep + 257 + 257);
+    EXPECT_EQ(messages().last(),
+              u"Import Manuskript: Imported 256 item(s) from Manuskript. 45 world items nested "
+              "deeper than 256 levels were left out."_s);
+}
+
+TEST_F(ImportReportsTest, SourcesRefuseBibTeXWhoseMacrosWouldFillTheMemory)
+{
+    QByteArray doubling = "@string{a0 = \"xxxxxxxxxxxxxxxx\"}\n";
+    for (int i = 1; i <= 30; ++i)
+        doubling += u"@string{a%1 = a%2 # a%2}\n"_s.arg(i).arg(i - 1).toUtf8();
+    ASSERT_TRUE(folder().write(u"doubling.bib"_s, doubling + "@article{k, title = a30}"));
+
+    raiseDock(u"Sources"_s);
+    desktop::SourcesPanel* panel = window().panels().sources;
+    desktop::SourcesPanelHooks hooks = desktop::SourcesPanelHooks::interactive();
+    hooks.openFile = [this](QWidget*, const QString&, const QString&) {
+        return folder().filePath(u"doubling.bib"_s);
+    };
+    QStringList notes;
+    hooks.notify = [&notes](QWidget*, const QString& title, const QString& text, bool warning) {
+        notes << (warning ? u"warning "_s : u"information "_s) + title + u": "_s + text;
+    };
+    panel->setHooks(hooks);
+    const int sources = count<core::Source>();
+    click(childWithToolTip<QToolButton>(
+        panel, desktop::SourcesPanel::tr("Import BibTeX… — import references from a .bib file")));
+    EXPECT_EQ(count<core::Source>(), sources);
+    EXPECT_EQ(notes, QStringList{u"warning Import BibTeX: Could not import '%1': its @string "
+                                 "macros expand to more than 32 million characters, far more "
+                                 "than any bibliography holds."_s
+                                     .arg(native(u"doubling.bib"_s))});
+}
+
+} // namespace
+} // namespace ks::test

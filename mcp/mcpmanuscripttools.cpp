@@ -10,6 +10,7 @@
 
 #include <QStringList>
 
+#include <algorithm>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -19,6 +20,11 @@ namespace ks::app {
 namespace {
 
 using TreeEntry = std::pair<core::ContentId, int>; // document id, depth
+
+// The deepest level the tree indents. A line further down keeps this indentation and says
+// its depth instead, so that the listing grows with the number of documents and not with
+// the square of the tree's depth.
+constexpr int kMaxTreeIndentDepth = 32;
 
 void pushChildren(const std::vector<core::ContentId>& children, int depth,
                   std::vector<TreeEntry>& stack)
@@ -85,8 +91,11 @@ McpToolResult getManuscriptTree(const core::Project& project)
             continue;
         if (listed++ > 0)
             lines += QLatin1Char('\n');
-        lines.resize(lines.size() + 2 * qsizetype(depth), QLatin1Char(' '));
+        lines.resize(lines.size() + 2 * qsizetype(std::min(depth, kMaxTreeIndentDepth)),
+                     QLatin1Char(' '));
         lines += QLatin1String("- ");
+        if (depth > kMaxTreeIndentDepth)
+            lines += QStringLiteral("[depth %1] ").arg(depth);
         lines += line->title;
         lines += QLatin1String(" (");
         const auto kind = std::size_t(line->kind);

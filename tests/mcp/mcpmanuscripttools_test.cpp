@@ -6,6 +6,7 @@
 #include <QDateTime>
 #include <QJsonObject>
 
+#include <algorithm>
 #include <functional>
 
 namespace ks::app {
@@ -46,6 +47,32 @@ TEST(McpManuscriptTree, ListsReadingOrderWithIndentAndWords)
                          "  - Chapter 2 (prose, 3 words)\n"
                          "- Notes (note, 0 words)\n"
                          "- Draft (screenplay, 0 words)");
+}
+
+TEST(McpManuscriptTree, ADeepTreeIndentsToALimitAndNamesTheDepthBeyond)
+{
+    // A chain of documents each inside the one before: two spaces per level would make the
+    // listing grow with the square of the depth.
+    constexpr int chain = 5000;
+    test::Manuscript m;
+    for (int i = 1; i <= chain; ++i)
+        m.add({.id = i, .title = QStringLiteral("L%1").arg(i - 1), .parent = i - 1});
+
+    const McpToolResult tree = getManuscriptTree(m.project);
+    ASSERT_TRUE(tree.ok);
+    const QStringList lines = tree.text.split(u'\n');
+    ASSERT_EQ(lines.size(), 2 + chain);
+    EXPECT_EQ(lines[0], "# Manuscript (5000 document(s), 0 words)");
+    EXPECT_EQ(lines[2], "- L0 (prose, 0 words)");
+    EXPECT_EQ(lines[2 + 32], QString(64, u' ') + "- L32 (prose, 0 words)");
+    EXPECT_EQ(lines[2 + 33], QString(64, u' ') + "- [depth 33] L33 (prose, 0 words)");
+    EXPECT_EQ(lines.last(), QString(64, u' ') + "- [depth 4999] L4999 (prose, 0 words)");
+    // No line is longer than the deepest indentation and its own text, so the whole grows
+    // with the number of documents.
+    qsizetype longest = 0;
+    for (const QString& line : lines)
+        longest = std::max(longest, line.size());
+    EXPECT_LE(longest, 120);
 }
 
 TEST(McpManuscriptTree, NothingToShow)

@@ -5,6 +5,9 @@
 #include <QRandomGenerator>
 #include <QSaveFile>
 
+#include <algorithm>
+#include <utility>
+
 #if defined(Q_OS_LINUX)
 #include <cerrno>
 #include <cstdio>
@@ -87,9 +90,11 @@ mode_t creationMode()
     return mode;
 }
 
-// The new content, written and synced under a temporary name; its inode in written.
+// The new content, written (and synced, unless the caller syncs later) under a temporary
+// name; its inode in written.
 bool writeTemporary(const QByteArray& temporary, const QByteArray& target,
-                    const std::function<bool(QIODevice&)>& writer, struct stat& written)
+                    const std::function<bool(QIODevice&)>& writer, struct stat& written,
+                    bool sync = true)
 {
     const int fd = ::open(temporary.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (fd < 0)
@@ -104,23 +109,19 @@ bool writeTemporary(const QByteArray& temporary, const QByteArray& target,
              && file.flush();
         file.close();
     }
-    ok = ok && ::fsync(fd) == 0 && ::fstat(fd, &written) == 0;
+    ok = ok && (!sync || ::fsync(fd) == 0) && ::fstat(fd, &written) == 0;
     ok = ::close(fd) == 0 && ok;
     if (!ok)
         ::unlink(temporary.constData());
     return ok;
 }
 
-ReplaceOutcome replaceOnLinux(const QString& targetPath,
-                              const std::function<bool(QIODevice&)>& writer,
-                              const ExpectedFile& expected)
+// Puts the temporary, written and synced, in place of the target, checked against the
+// expectation; written is the temporary's own status.
+ReplaceOutcome placeOnLinux(const QByteArray& target, const QByteArray& temporary,
+                            const struct stat& written, const ExpectedFile& expected)
 {
-    const QString temporaryPath = temporaryBeside(targetPath);
-    const QByteArray target = QFile::encodeName(targetPath);
-    const QByteArray temporary = QFile::encodeName(temporaryPath);
-    struct stat written;
-    if (!writeTemporary(temporary, target, writer, written))
-        return ReplaceOutcome::Failed;
+    const QString targetPath = QFile::decodeName(target);
     const auto discard = [&](ReplaceOutcome outcome) {
         ::unlink(temporary.constData());
         return outcome;
@@ -177,7 +178,34 @@ ReplaceOutcome replaceOnLinux(const QString& targetPath,
                : discard(ReplaceOutcome::Failed);
 }
 
+ReplaceOutcome replaceOnLinux(const QString& targetPath,
+                              const std::function<bool(QIODevice&)>& writer,
+                              const ExpectedFile& expected)
+{
+    const QByteArray target = QFile::encodeName(targetPath);
+    const QByteArray temporary = QFile::encodeName(temporaryBeside(targetPath));
+    struct stat written;
+    if (!writeTemporary(temporary, target, writer, written))
+        return ReplaceOutcome::Failed;
+    return placeOnLinux(target, temporary, written, expected);
+}
+
+bool syncPath(const QByteArray& path, int flags, int (*sync)(int))
+{
+    const int fd = ::open(path.constData(), flags | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool synced = sync(fd) == 0;
+    ::close(fd);
+    return synced;
+}
+
 #endif
+
+bool writeBytes(QIODevice& device, const QByteArray& bytes)
+{
+    return device.write(bytes) == bytes.size();
+}
 
 } // namespace
 
@@ -208,9 +236,79 @@ ReplaceOutcome replaceFileChecked(const QString& path, const QByteArray& bytes,
                                   const ExpectedFile& expected)
 {
     return replaceFileChecked(
-        path,
-        [&bytes](QIODevice& device) { return device.write(bytes) == bytes.size(); },
-        expected);
+        path, [&bytes](QIODevice& device) { return writeBytes(device, bytes); }, expected);
+}
+
+StagedFiles::~StagedFiles()
+{
+    for (const Staged& staged : staged_)
+        if (staged.pending)
+            QFile::remove(staged.temporary);
+}
+
+bool StagedFiles::stage(const QString& path, const QByteArray& bytes)
+{
+    Staged staged;
+    staged.target = fileBehind(path);
+#if defined(Q_OS_LINUX)
+    staged.temporary = temporaryBeside(staged.target);
+    struct stat written;
+    if (!writeTemporary(QFile::encodeName(staged.temporary), QFile::encodeName(staged.target),
+                        [&bytes](QIODevice& device) { return writeBytes(device, bytes); },
+                        written, false))
+        return false;
+    staged.device = std::uint64_t(written.st_dev);
+    staged.inode = std::uint64_t(written.st_ino);
+    staged.pending = true;
+#else
+    staged.bytes = bytes;
+#endif
+    staged_.push_back(std::move(staged));
+    return true;
+}
+
+bool StagedFiles::sync()
+{
+#if defined(Q_OS_LINUX)
+    // One flush of the file system holding them; where that fails (it also reports a write
+    // error of any other file there that no one has been told of), each file on its own.
+    std::vector<QByteArray> folders;
+    for (const Staged& staged : staged_) {
+        if (!staged.pending)
+            continue;
+        const QByteArray folder = QFile::encodeName(QFileInfo(staged.target).absolutePath());
+        if (std::find(folders.begin(), folders.end(), folder) == folders.end())
+            folders.push_back(folder);
+    }
+    bool flushed = !folders.empty();
+    for (const QByteArray& folder : folders)
+        flushed = flushed && syncPath(folder, O_RDONLY | O_DIRECTORY, ::syncfs);
+    if (flushed)
+        return true;
+    for (const Staged& staged : staged_)
+        if (staged.pending && !syncPath(QFile::encodeName(staged.temporary), O_RDONLY, ::fsync))
+            return false;
+#endif
+    return true;
+}
+
+ReplaceOutcome StagedFiles::place(std::size_t index, const ExpectedFile& expected)
+{
+    if (index >= staged_.size())
+        return ReplaceOutcome::Failed;
+    Staged& staged = staged_[index];
+#if defined(Q_OS_LINUX)
+    if (!staged.pending)
+        return ReplaceOutcome::Failed;
+    staged.pending = false;
+    struct stat written {};
+    written.st_dev = dev_t(staged.device);
+    written.st_ino = ino_t(staged.inode);
+    return placeOnLinux(QFile::encodeName(staged.target), QFile::encodeName(staged.temporary),
+                        written, expected);
+#else
+    return replaceFileChecked(staged.target, std::exchange(staged.bytes, {}), expected);
+#endif
 }
 
 ReplaceOutcome removeFileChecked(const QString& path, const ExpectedFile& expected)

@@ -14,7 +14,10 @@
 #include <QByteArray>
 #include <QString>
 
+#include <cstddef>
+#include <cstdint>
 #include <functional>
+#include <vector>
 
 class QIODevice;
 
@@ -41,6 +44,42 @@ ReplaceOutcome replaceFileChecked(const QString& path,
                                   const ExpectedFile& expected);
 ReplaceOutcome replaceFileChecked(const QString& path, const QByteArray& bytes,
                                   const ExpectedFile& expected);
+
+// Many files replaced in one go: syncing each new version on its own costs a flush of the
+// disk per file, which for thousands of files is minutes. So each new version is first staged
+// (written beside its target without a sync), the lot is synced with one flush, and then each
+// is placed with the same check and exchange as replaceFileChecked.
+class StagedFiles
+{
+public:
+    StagedFiles() = default;
+    StagedFiles(const StagedFiles&) = delete;
+    StagedFiles& operator=(const StagedFiles&) = delete;
+    // Whatever was staged and not placed is removed.
+    ~StagedFiles();
+
+    // Writes the bytes beside the file at the path (a symbolic link is followed, as
+    // replaceFileChecked follows it); false when they could not be written. The stage keeps
+    // its own number, counted from 0.
+    bool stage(const QString& path, const QByteArray& bytes);
+    // Puts everything staged on the disk itself; false when that failed.
+    bool sync();
+    // Puts the staged file with that number in place as replaceFileChecked does, against the
+    // same expectation. Failed for a file not staged. Its temporary is gone afterwards.
+    ReplaceOutcome place(std::size_t index, const ExpectedFile& expected);
+
+private:
+    struct Staged
+    {
+        QString target;
+        QString temporary;
+        QByteArray bytes;
+        std::uint64_t device = 0;
+        std::uint64_t inode = 0;
+        bool pending = false;
+    };
+    std::vector<Staged> staged_;
+};
 
 // Deletes the file only while it holds what the expectation accepts: it is moved aside,
 // checked, and deleted, or moved back. A file already gone counts as deleted. A symbolic link

@@ -580,6 +580,10 @@ std::optional<QString> saveProject(const core::Project& project, const QString& 
 
 namespace {
 
+// From this many files in one data folder a save stages them and flushes the disk once (see
+// StagedFiles); fewer are each synced as they are written, which flushes nothing else.
+constexpr std::size_t kStagedWritesFrom = 16;
+
 struct PendingWrite
 {
     QString relative;
@@ -735,19 +739,36 @@ std::optional<QString> saveProjectChanges(const core::Project& project, const QS
             path);
     };
     const auto apply = [&](const FolderPlan& part) -> std::optional<QString> {
-        for (const PendingWrite& write : part.writes) {
+        // Many files (an import, a save after many edits) are written first and put on the
+        // disk with one flush rather than one each; then each is checked and put in place.
+        StagedFiles staged;
+        const bool batched = !fresh && part.writes.size() >= kStagedWritesFrom;
+        if (batched) {
+            for (const PendingWrite& write : part.writes) {
+                if (auto error = target.checkFile(QFileInfo(write.path)))
+                    return error;
+                if (!staged.stage(write.path, write.bytes))
+                    return u"Failed to write file: %1"_s.arg(write.path);
+            }
+            if (!staged.sync())
+                return u"Failed to write file: %1"_s.arg(part.writes.front().path);
+        }
+        for (std::size_t index = 0; index < part.writes.size(); ++index) {
+            const PendingWrite& write = part.writes[index];
             if (fresh) {
                 if (auto error = target.write(write.path, write.bytes)) {
                     record.forget(write.relative);
                     return error;
                 }
             } else {
-                if (auto error = target.checkFile(QFileInfo(write.path)))
-                    return error;
+                if (!batched)
+                    if (auto error = target.checkFile(QFileInfo(write.path)))
+                        return error;
                 const ExpectedFile expected = record.contains(write.relative)
                                                   ? ExpectedFile(holdsRecorded(write.relative))
                                                   : ExpectedFile();
-                switch (replaceFileChecked(write.path, write.bytes, expected)) {
+                switch (batched ? staged.place(index, expected)
+                                : replaceFileChecked(write.path, write.bytes, expected)) {
                 case ReplaceOutcome::Replaced:
                     break;
                 case ReplaceOutcome::ChangedOutside:

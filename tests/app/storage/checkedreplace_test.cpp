@@ -60,29 +60,80 @@ TEST(CheckedReplaceTest, NeverLosesAnotherProgramsSaveOrDelete)
         {"another program created the new file first", "theirs", false, std::nullopt,
          ReplaceOutcome::ChangedOutside, "theirs"},
     };
-    for (const ReplaceCase& c : cases) {
-        SCOPED_TRACE(c.name);
-        ks::test::TempDir dir;
-        const QString path = dir.filePath("a.json");
-        if (c.before) {
-            ASSERT_TRUE(dir.write("a.json", *c.before));
+    // Replaced on its own; or staged with others, synced once and then placed, with the
+    // file on disk as it was before the staging, or as another program left it between the
+    // staging and the placing.
+    enum class Road { Alone, StagedAfter, StagedBefore };
+    for (const Road road : {Road::Alone, Road::StagedAfter, Road::StagedBefore}) {
+        for (const ReplaceCase& c : cases) {
+            SCOPED_TRACE(c.name);
+            SCOPED_TRACE(int(road));
+            ks::test::TempDir dir;
+            const QString path = dir.filePath("a.json");
+            if (c.before && road != Road::StagedBefore) {
+                ASSERT_TRUE(dir.write("a.json", *c.before));
+            }
+            const ExpectedFile expected = [&](const QString& onDisk) {
+                if (c.duringCheck)
+                    saveAsAnEditorWould(path, *c.duringCheck);
+                return contentOf(onDisk) == "recorded";
+            };
+            ReplaceOutcome outcome = ReplaceOutcome::Failed;
+            if (road == Road::Alone) {
+                outcome = replaceFileChecked(path, QByteArray("new"),
+                                             c.expectExisting ? expected : ExpectedFile());
+            } else {
+                StagedFiles staged;
+                ASSERT_TRUE(staged.stage(dir.filePath("other.json"), "other"));
+                ASSERT_TRUE(staged.stage(path, "new"));
+                ASSERT_TRUE(staged.sync());
+                if (c.before && road == Road::StagedBefore)
+                    saveAsAnEditorWould(path, *c.before);
+                outcome = staged.place(1, c.expectExisting ? expected : ExpectedFile());
+                // The other staged file is never placed: it goes with the stage.
+            }
+            EXPECT_EQ(int(outcome), int(c.outcome));
+            if (c.after) {
+                EXPECT_EQ(contentOf(path), *c.after);
+            } else {
+                EXPECT_FALSE(QFileInfo::exists(path));
+            }
+            // Nothing is left beside it.
+            EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(),
+                      c.after ? 1 : 0);
         }
-        const ExpectedFile expected = [&](const QString& onDisk) {
-            if (c.duringCheck)
-                saveAsAnEditorWould(path, *c.duringCheck);
+    }
+}
+
+// Staged files are placed each with its own expectation, in any order; one that is not
+// placed, or placed twice, changes nothing.
+TEST(CheckedReplaceTest, StagedFilesArePlacedOneByOne)
+{
+    ks::test::TempDir dir;
+    ASSERT_TRUE(dir.write("kept.json", "recorded"));
+    ASSERT_TRUE(dir.write("theirs.json", "theirs"));
+    {
+        StagedFiles staged;
+        ASSERT_TRUE(staged.stage(dir.filePath("new.json"), "new"));
+        ASSERT_TRUE(staged.stage(dir.filePath("kept.json"), "kept, new"));
+        ASSERT_TRUE(staged.stage(dir.filePath("theirs.json"), "mine"));
+        ASSERT_TRUE(staged.stage(dir.filePath("never.json"), "never placed"));
+        ASSERT_FALSE(staged.stage(dir.filePath("no-such-folder/x.json"), "x"));
+        ASSERT_TRUE(staged.sync());
+        const ExpectedFile recorded = [](const QString& onDisk) {
             return contentOf(onDisk) == "recorded";
         };
-        const ReplaceOutcome outcome = replaceFileChecked(
-            path, QByteArray("new"), c.expectExisting ? expected : ExpectedFile());
-        EXPECT_EQ(int(outcome), int(c.outcome));
-        if (c.after) {
-            EXPECT_EQ(contentOf(path), *c.after);
-        } else {
-            EXPECT_FALSE(QFileInfo::exists(path));
-        }
-        // Nothing is left beside it.
-        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), c.after ? 1 : 0);
+        EXPECT_EQ(int(staged.place(1, recorded)), int(ReplaceOutcome::Replaced));
+        EXPECT_EQ(int(staged.place(0, {})), int(ReplaceOutcome::Replaced));
+        EXPECT_EQ(int(staged.place(2, recorded)), int(ReplaceOutcome::ChangedOutside));
+        EXPECT_EQ(int(staged.place(0, {})), int(ReplaceOutcome::Failed));
+        EXPECT_EQ(int(staged.place(9, {})), int(ReplaceOutcome::Failed));
     }
+    EXPECT_EQ(contentOf(dir.filePath("new.json")), "new");
+    EXPECT_EQ(contentOf(dir.filePath("kept.json")), "kept, new");
+    EXPECT_EQ(contentOf(dir.filePath("theirs.json")), "theirs");
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+              (QStringList{u"kept.json"_s, u"new.json"_s, u"theirs.json"_s}));
 }
 
 // A file that is not what the caller expects stays in place, whole.

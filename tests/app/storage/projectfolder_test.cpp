@@ -718,6 +718,76 @@ TEST(ProjectFolderTest, SavesWriteOnlyChangedFilesAndNeverOverOthersChanges)
     }
 }
 
+// A save of many files (an import, a save after many edits) flushes the disk once for all of
+// them; it writes the same files, and keeps the same checks, as one that syncs each file.
+TEST(ProjectFolderTest, ASaveOfManyFilesWritesThemAllOrNoneOverOthersChanges)
+{
+    constexpr int documents = 40;
+    const auto idOf = [](int n) {
+        return core::ContentId::fromString(
+            u"d0c00000-0000-4000-8000-%1"_s.arg(n, 12, 10, QLatin1Char('0')));
+    };
+    const auto fileOf = [&idOf](int n) { return u"objects/"_s + idOf(n).toString() + u".json"_s; };
+    struct Case
+    {
+        const char* name;
+        int edited;     // documents 1.. edited here
+        int added;      // new documents
+        int theirs = 0; // the file of this document changed by another program meanwhile
+    };
+    const std::vector<Case> cases{
+        {"many documents edited", documents, 0},
+        {"many documents added", 0, 500},
+        {"many edited, one changed by another program", documents, 0, 17},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::TempDir dir;
+        {
+            core::Project project;
+            for (int n = 1; n <= documents; ++n)
+                project.addObject(std::make_unique<core::Document>(
+                    idOf(n), core::DocumentKind::Prose, u"Scene %1"_s.arg(n)));
+            ASSERT_EQ(saveProject(project, dir.path()), std::nullopt);
+        }
+        ProjectFileRecord record;
+        auto project = load(dir.path(), &record);
+        core::ChangeSet changes;
+        for (int n = 1; n <= c.edited; ++n) {
+            project->findAs<core::Document>(idOf(n))->setBody(u"Edited %1"_s.arg(n));
+            changes.touchObject(idOf(n));
+        }
+        for (int n = 1; n <= c.added; ++n) {
+            const core::ContentId id = idOf(1000 + n);
+            project->addObject(
+                std::make_unique<core::Document>(id, core::DocumentKind::Prose, u"New"_s));
+            changes.touchObject(id);
+        }
+        if (c.theirs > 0)
+            ASSERT_TRUE(dir.write(fileOf(c.theirs), "{}"));
+        const std::map<QString, QByteArray> before = filesBelow(dir.path());
+
+        SaveConflict conflict;
+        const auto error = saveProjectChanges(*project, dir.path(), record, changes, &conflict);
+        if (c.theirs > 0) {
+            ASSERT_TRUE(error.has_value());
+            EXPECT_EQ(conflict.path, fileOf(c.theirs));
+            EXPECT_EQ(filesBelow(dir.path()), before) << "nothing is written";
+            continue;
+        }
+        ASSERT_EQ(error, std::nullopt);
+        EXPECT_EQ(wholeProject(*load(dir.path())), wholeProject(*project));
+        // Every file in place, no temporary left beside them.
+        EXPECT_EQ(filesBelow(dir.path()).size(), std::size_t(documents + c.added + 1));
+        // Saved again, nothing is rewritten.
+        const std::map<QString, QByteArray> saved = filesBelow(dir.path());
+        core::ChangeSet again;
+        again.touchEverything();
+        ASSERT_EQ(saveProjectChanges(*project, dir.path(), record, again), std::nullopt);
+        EXPECT_EQ(filesBelow(dir.path()), saved);
+    }
+}
+
 #endif
 
 } // namespace

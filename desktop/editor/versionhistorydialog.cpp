@@ -2,6 +2,7 @@
 
 #include "app/storage/linediff.h"
 #include "app/storage/workspace.h"
+#include "app/text/bodyplaintext.h"
 #include "core/command.h"
 #include "core/document.h"
 #include "core/documentcommands.h"
@@ -12,7 +13,6 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
-#include <QTextDocument>
 #include <QTextBrowser>
 #include <QVBoxLayout>
 
@@ -26,16 +26,12 @@ const QString kStampFormat = QStringLiteral("yyyy-MM-dd hh:mm");
 
 // What the writer reads of a stored body, one paragraph a line: the rich-text editor stores
 // a whole HTML document, whose markup would otherwise fill the comparison with style lines
-// that no edit of the text touched. Plain and Markdown bodies are what the writer typed.
-QString visibleText(const QString& body)
+// that no edit of the text touched, and a Markdown body has blank lines between paragraphs
+// that are no text of the writer's. A screenplay's lines are compared as they stand.
+QString visibleText(const QString& body, bool screenplay)
 {
-    if (body.isEmpty() || !Qt::mightBeRichText(body))
-        return body;
-    QTextDocument scratch;
-    scratch.setHtml(body);
-    QString text = scratch.toPlainText();
-    text.replace(QChar::LineSeparator, u'\n');
-    return text;
+    return ks::app::bodyPlainText(body, screenplay ? ks::app::MarkdownBody::AsWritten
+                                                   : ks::app::MarkdownBody::AsShown);
 }
 
 } // namespace
@@ -152,8 +148,9 @@ void VersionHistoryDialog::updateDiff()
         summary_->setText(tr("Select a snapshot to compare it with the current draft."));
         return;
     }
-    const auto lines = ks::app::diffLines(visibleText(versions[std::size_t(index)].text),
-                                          visibleText(shown->body()));
+    const bool screenplay = shown->kind() == ks::core::DocumentKind::Screenplay;
+    const auto lines = ks::app::diffLines(visibleText(versions[std::size_t(index)].text, screenplay),
+                                          visibleText(shown->body(), screenplay));
     diff_->setHtml(diffToHtml(lines));
     const ks::app::DiffStats stats = ks::app::diffStats(lines);
     summary_->setText(tr("%1 line(s) added, %2 removed since this snapshot.")

@@ -1,5 +1,6 @@
 #include "desktop/mainwindow/aitaskinputs.h"
 
+#include "app/text/bodyplaintext.h"
 #include "app/timeline/continuitychecker.h"
 #include "core/codexcommands.h"
 #include "core/document.h"
@@ -15,7 +16,6 @@
 
 #include <QCoreApplication>
 #include <QStringList>
-#include <QTextDocumentFragment>
 
 #include <cmath>
 
@@ -28,13 +28,6 @@ namespace {
 QString tr(const char* text)
 {
     return QCoreApplication::translate("ks::desktop::AiController", text);
-}
-
-QString plainTextOf(const QString& body)
-{
-    if (Qt::mightBeRichText(body))
-        return QTextDocumentFragment::fromHtml(body).toPlainText();
-    return body;
 }
 
 QString entityName(const core::Project& project, core::ContentId id)
@@ -52,7 +45,7 @@ std::vector<app::BatchDocument> batchDocuments(const core::Project& project)
         if (object->kind() != core::ObjectKind::Document || object->aiExcluded())
             continue;
         const auto& document = static_cast<const core::Document&>(*object);
-        QString text = plainTextOf(document.body());
+        QString text = app::bodyPlainText(document.body(), app::MarkdownBody::AsWritten);
         if (text.trimmed().isEmpty())
             continue;
         documents.push_back({id.toString(), document.title(), std::move(text)});

@@ -7,6 +7,7 @@
 #include "app/storage/assets.h"
 #include "app/storage/objectfiles.h"
 #include "app/storage/workspace.h"
+#include "app/text/bodyplaintext.h"
 #include "app/text/documentvariants.h"
 #include "app/world/documenttreemodel.h"
 #include "core/documentcommands.h"
@@ -34,7 +35,6 @@
 #include <QKeySequence>
 #include <QMenu>
 #include <QShortcut>
-#include <QTextDocument>
 #include <QToolBar>
 #include <QTreeView>
 
@@ -43,17 +43,6 @@ using namespace Qt::StringLiterals;
 namespace ks::desktop {
 
 namespace {
-
-// A rich body as plain text, as the editor shows it.
-QString plainTextOf(const QString& body)
-{
-    QTextDocument text;
-    if (!body.isEmpty() && !Qt::mightBeRichText(body))
-        text.setMarkdown(body);
-    else
-        text.setHtml(body);
-    return text.toPlainText();
-}
 
 // The kinds the pickers offer, in the order of their labels.
 constexpr core::DocumentKind pickerKinds[] = {core::DocumentKind::Prose,
@@ -445,7 +434,7 @@ void DocumentsController::changeDocumentKind()
     // same step, so that undoing the change brings the formatting back.
     const QString plain = kind == core::DocumentKind::Screenplay
                                   && document->kind() != core::DocumentKind::Screenplay
-                              ? plainTextOf(document->body())
+                              ? app::bodyPlainText(document->body(), app::MarkdownBody::AsShown)
                               : document->body();
     if (plain != document->body()) {
         const QString label = step->description();

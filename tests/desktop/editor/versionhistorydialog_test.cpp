@@ -78,8 +78,9 @@ TEST_F(VersionHistoryTest, RestoreSnapshotsTheDraftFirstAndUndoesAsOneStep)
     document->setVersions({{QString(), QStringLiteral("old text\n"), QDateTime::currentDateTimeUtc()}});
     auto dialog = open();
     EXPECT_TRUE(dialog->snapshotList()->item(0)->text().startsWith(QStringLiteral("(untitled)  —  ")));
+    // The draft is Markdown: its two lines are the one paragraph the editor shows.
     EXPECT_EQ(dialog->summaryLabel()->text(),
-              QStringLiteral("2 line(s) added, 1 removed since this snapshot."));
+              QStringLiteral("1 line(s) added, 1 removed since this snapshot."));
     dialog->restoreSelected();
     EXPECT_EQ(question,
               QStringLiteral("Restore \"\"? The current draft is snapshotted first, then replaced."));

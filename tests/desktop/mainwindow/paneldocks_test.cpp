@@ -191,6 +191,35 @@ TEST_F(PanelDocksTest, VersionHistoryComparesTheVisibleText)
     EXPECT_FALSE(diff.contains(u"font-family"_s));
 }
 
+// A version stored as Markdown (an import or another program wrote it) is compared by what it
+// shows too: the blank lines between its paragraphs and its emphasis marks are no lines the
+// writer removed when the editor has since stored the text as rich text.
+TEST_F(PanelDocksTest, VersionHistoryComparesAMarkdownVersionByItsParagraphs)
+{
+    openDocument(u"Chapter One"_s);
+    core::Document* chapter = documentTitled(u"Chapter Two"_s);
+    ASSERT_NE(chapter, nullptr);
+    const QString markdown = u"The ferry left at dawn.\n\nNobody *waved*.\n\n"
+                             "The gulls followed it out.\n\nThen the fog came in."_s;
+    chapter->setBody(markdown);
+    chapter->setVersions({{u"Imported"_s, markdown, QDateTime::currentDateTimeUtc()}});
+    openDocument(u"Chapter Two"_s);
+    typeIntoEditor(u" Slowly."_s);
+
+    QString summary;
+    QString diff;
+    answerDialog([&](QDialog& dialog) {
+        auto& history = dynamic_cast<VersionHistoryDialog&>(dialog);
+        summary = history.summaryLabel()->text();
+        diff = history.diffPane()->toPlainText();
+        return int(QDialog::Accepted);
+    });
+    trigger(u"doc.versionHistory"_s);
+    EXPECT_EQ(summary, u"1 line(s) added, 1 removed since this snapshot."_s) << diff.toStdString();
+    EXPECT_TRUE(diff.contains(u"+ Then the fog came in. Slowly."_s)) << diff.toStdString();
+    EXPECT_TRUE(diff.contains(u"- Then the fog came in."_s)) << diff.toStdString();
+}
+
 // The Documents tree and the codex keep their rows open when their model is rebuilt: after a
 // silent reload and after a new document, as after any edit; a row the writer folded stays
 // folded.

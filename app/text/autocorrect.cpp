@@ -3,6 +3,8 @@
 #include <QHash>
 #include <QStringView>
 
+#include <algorithm>
+
 namespace ks::app {
 
 namespace {
@@ -60,6 +62,54 @@ QString autocorrectWord(const QString& word)
     if (word[0].isUpper() && !replacement.isEmpty())
         replacement[0] = replacement[0].toUpper();
     return replacement;
+}
+
+namespace {
+
+bool isWordCharacter(QChar c)
+{
+    return c.isLetterOrNumber() || c.isMark();
+}
+
+bool isApostrophe(QChar c)
+{
+    return c == u'\'' || c == QChar(0x2019);
+}
+
+// What may stand between a word and the character that ended it.
+bool isClosingMark(QChar c)
+{
+    switch (c.category()) {
+    case QChar::Punctuation_Close:
+    case QChar::Punctuation_FinalQuote:
+    case QChar::Punctuation_InitialQuote: // a German closing quote is an initial one
+        return true;
+    default:
+        return c == u'"' || c == u'\'';
+    }
+}
+
+} // namespace
+
+WordSpan finishedWord(QStringView paragraph, qsizetype end)
+{
+    end = std::clamp<qsizetype>(end, 0, paragraph.size());
+    while (end > 0 && isClosingMark(paragraph[end - 1]))
+        --end;
+    qsizetype start = end;
+    while (start > 0) {
+        const QChar c = paragraph[start - 1];
+        if (isWordCharacter(c)) {
+            --start;
+            continue;
+        }
+        const bool inner = isApostrophe(c) && start < end && start >= 2
+                           && paragraph[start - 2].isLetter() && paragraph[start].isLetter();
+        if (!inner)
+            break;
+        --start;
+    }
+    return {start, end - start};
 }
 
 QChar smartQuote(QChar typed, QChar previous)

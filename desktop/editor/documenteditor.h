@@ -218,6 +218,8 @@ protected:
     void insertFromMimeData(const QMimeData* source) override;
 
 private:
+    // The word before the cursor is already the name the completion offers.
+    bool typedWordIsTheCompletion() const;
     // The document of that id as the editor shows it: the project's own, or a read-only one
     // of a mounted library; null when there is none.
     const ks::core::Document* findShowable(const ks::core::ContentId& id) const;

@@ -157,6 +157,16 @@ void DocumentEditor::refreshCompletionNames()
     completionModel_->setStringList(names);
 }
 
+bool DocumentEditor::typedWordIsTheCompletion() const
+{
+    QTextCursor word = textCursor();
+    word.movePosition(QTextCursor::StartOfWord, QTextCursor::KeepAnchor);
+    const QModelIndex current = completer_->popup()->currentIndex();
+    const QString completion =
+        current.isValid() ? current.data().toString() : completer_->currentCompletion();
+    return !completion.isEmpty() && word.selectedText() == completion;
+}
+
 void DocumentEditor::insertCompletion(const QString& completion)
 {
     QTextCursor cursor = textCursor();
@@ -202,23 +212,31 @@ void DocumentEditor::autoCorrectAfterTyping(const QString& typed)
         return;
     }
     if (endsAWord(c) && p >= 2) {
-        edit.setPosition(p - 2);
-        edit.select(QTextCursor::WordUnderCursor);
-        const QString word = edit.selectedText();
-        if (word.isEmpty())
+        const QTextBlock block = document()->findBlock(p - 1);
+        const QString paragraph = block.text();
+        const ks::app::WordSpan span = ks::app::finishedWord(paragraph, p - 1 - block.position());
+        if (span.length == 0)
             return;
+        const QString word = paragraph.mid(span.start, span.length);
         const QString corrected = ks::app::autocorrectWord(word);
-        if (corrected != word)
-            edit.insertText(corrected);
+        if (corrected == word)
+            return;
+        edit.setPosition(block.position() + int(span.start));
+        edit.setPosition(block.position() + int(span.start + span.length), QTextCursor::KeepAnchor);
+        edit.insertText(corrected);
     }
 }
 
 void DocumentEditor::keyPressEvent(QKeyEvent* event)
 {
     const int key = event->key();
-    if (completer_->popup()->isVisible()
-        && (key == Qt::Key_Escape || key == Qt::Key_Tab || key == Qt::Key_Backtab
-            || key == Qt::Key_Return || key == Qt::Key_Enter)) {
+    const bool newParagraph = key == Qt::Key_Return || key == Qt::Key_Enter;
+    if (completer_->popup()->isVisible() && newParagraph && typedWordIsTheCompletion()) {
+        // Nothing is left to complete: the Return is the writer's new paragraph.
+        completer_->popup()->hide();
+    } else if (completer_->popup()->isVisible()
+               && (key == Qt::Key_Escape || key == Qt::Key_Tab || key == Qt::Key_Backtab
+                   || newParagraph)) {
         event->ignore();
         return;
     }

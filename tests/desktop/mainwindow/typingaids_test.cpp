@@ -1,0 +1,120 @@
+// The editor's typing aids as the writer meets them in the window: auto-correct inside
+// quoted speech, and the name completion beside the Return key.
+
+#include "windowscenario.h"
+
+#include "app/storage/workspace.h"
+#include "core/entity.h"
+#include "core/objectcommands.h"
+#include "core/project.h"
+#include "desktop/editor/documenteditor.h"
+#include "support/qtprinters.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QCompleter>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextCursor>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+class TypingAids : public ks::test::WindowScenario
+{
+protected:
+    // The paragraph the cursor ends in after typing the text into a fresh paragraph at the
+    // end of Chapter One.
+    QString typeParagraph(const QString& text)
+    {
+        typeIntoEditor(QString());
+        pressEnter();
+        typeAnyText(text);
+        return editor().textCursor().block().text();
+    }
+
+    // Keys for every character, those beyond ASCII too (as a keyboard layout or an input
+    // method gives them: a key press carrying the text).
+    void typeAnyText(const QString& text)
+    {
+        QWidget* target = QApplication::focusWidget();
+        ASSERT_NE(target, nullptr);
+        for (const QChar c : text) {
+            if (c.unicode() < 0x80)
+                QTest::keyClick(target, char(c.unicode()));
+            else
+                QTest::sendKeyEvent(QTest::Click, target, Qt::Key_unknown, QString(c),
+                                    Qt::NoModifier);
+        }
+        settle();
+    }
+};
+
+TEST_F(TypingAids, AutoCorrectReachesTheFirstWordOfQuotedSpeech)
+{
+    openDocument(u"Chapter One"_s);
+    struct Case
+    {
+        const char* name;
+        QString typed;
+        QString expected;
+    };
+    const QString open(QChar(0x201c));
+    const QString close(QChar(0x201d));
+    const QString openSingle(QChar(0x2018));
+    const QString closeSingle(QChar(0x2019));
+    const std::vector<Case> cases{
+        {"straight double quote", u"He said \"taht was it\" "_s,
+         u"He said "_s + open + u"that was it"_s + close + u' '},
+        {"straight single quote", u"She said 'taht was it' "_s,
+         u"She said "_s + openSingle + u"that was it"_s + closeSingle + u' '},
+        {"curly quotes typed as they are", u"He said \u201ctaht\u201d "_s,
+         u"He said \u201cthat\u201d "_s},
+        {"guillemets", u"Il dit \u00abtaht\u00bb "_s, u"Il dit \u00abthat\u00bb "_s},
+        {"low opening quote", u"Er sagte \u201etaht\u201c "_s, u"Er sagte \u201ethat\u201c "_s},
+        {"closing mark after the word", u"\"teh\" "_s, open + u"the"_s + close + u' '},
+        {"a word inside stays a word", u"don't taht "_s, u"don"_s + closeSingle + u"t that "_s},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(typeParagraph(c.typed), c.expected);
+    }
+}
+
+TEST_F(TypingAids, ReturnStartsAParagraphWhenTheNameIsAlreadyTyped)
+{
+    auto& project = *window().workspace().project();
+    auto entity = std::make_unique<ks::core::Entity>(ks::core::ContentId::generate(),
+                                                     ks::core::ContentId(), u"Ari"_s);
+    window().workspace().undoStack().push(
+        std::make_unique<ks::core::AddObjectCommand>(&project, std::move(entity)));
+    settle();
+    openDocument(u"Chapter One"_s);
+
+    typeIntoEditor(QString());
+    pressEnter();
+    type(u"She thought of Ari"_s);
+    QCompleter* completer = editor().findChild<QCompleter*>();
+    ASSERT_NE(completer, nullptr);
+    ASSERT_TRUE(completer->popup()->isVisible()) << "the name is offered while it is typed";
+    QTest::keyClick(completer->popup(), Qt::Key_Return);
+    settle();
+    type(u"Next line."_s);
+    const QTextBlock current = editor().textCursor().block();
+    EXPECT_EQ(current.text(), u"Next line."_s);
+    EXPECT_EQ(current.previous().text(), u"She thought of Ari"_s);
+
+    // A name only begun is still completed by Return, and the Return goes into the name.
+    pressEnter();
+    type(u"Then ar"_s);
+    ASSERT_TRUE(completer->popup()->isVisible());
+    QTest::keyClick(completer->popup(), Qt::Key_Return);
+    settle();
+    EXPECT_FALSE(completer->popup()->isVisible());
+    EXPECT_EQ(editor().textCursor().block().text(), u"Then Ari"_s);
+}
+
+} // namespace

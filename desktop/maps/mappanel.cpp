@@ -1,7 +1,11 @@
 #include "desktop/maps/mappanel.h"
 
+#include "app/storage/assets.h"
 #include "app/storage/workspace.h"
 #include "app/timeline/maptimewindow.h"
+#include "core/document.h"
+#include "core/map.h"
+#include "core/media.h"
 #include "core/objectcommands.h"
 #include "core/project.h"
 #include "desktop/frame/dialoglayout.h"
@@ -25,6 +29,7 @@
 #include <QImage>
 #include <QInputDialog>
 #include <QMessageBox>
+#include <QSaveFile>
 #include <QSignalBlocker>
 #include <QSpinBox>
 #include <QToolButton>
@@ -36,6 +41,57 @@
 namespace ks::desktop {
 
 namespace {
+
+// Whether anything besides the map shows the picture at that asset path: another map, a media
+// item or a document's text.
+bool pictureUsedElsewhere(const core::Project& project, const QString& assetPath,
+                          const core::ContentId& mapId)
+{
+    for (const auto& [id, object] : project.objects()) {
+        if (id == mapId)
+            continue;
+        switch (object->kind()) {
+        case core::ObjectKind::Map:
+            if (static_cast<const core::Map&>(*object).imageAssetPath() == assetPath)
+                return true;
+            break;
+        case core::ObjectKind::Media:
+            if (static_cast<const core::Media&>(*object).assetPath() == assetPath)
+                return true;
+            break;
+        case core::ObjectKind::Document:
+            if (static_cast<const core::Document&>(*object).body().contains(assetPath))
+                return true;
+            break;
+        default:
+            break;
+        }
+    }
+    return false;
+}
+
+// The file copied over the target through a temporary file that takes the target's place
+// only once the whole copy is written, so that a copy that fails leaves the old picture.
+bool replaceWithCopy(const QString& source, const QString& target)
+{
+    QFile in(source);
+    if (!in.open(QIODevice::ReadOnly))
+        return false;
+    QSaveFile out(target);
+    if (!out.open(QIODevice::WriteOnly))
+        return false;
+    while (!in.atEnd()) {
+        const QByteArray chunk = in.read(qint64(1) << 20);
+        if ((chunk.isEmpty() && in.error() != QFileDevice::NoError)
+            || out.write(chunk) != chunk.size()) {
+            out.cancelWriting();
+            return false;
+        }
+        if (chunk.isEmpty())
+            break;
+    }
+    return in.error() == QFileDevice::NoError && out.commit();
+}
 
 std::optional<std::pair<core::MapGridKind, int>> askGrid(QWidget* parent, core::MapGridKind kind,
                                                          int columns)
@@ -349,20 +405,33 @@ void MapPanel::setBaseImage()
     const bool same = QDir::cleanPath(chosen) == QDir::cleanPath(target)
                       || (!chosenCanonical.isEmpty()
                           && chosenCanonical == QFileInfo(target).canonicalFilePath());
+    QString relative = QStringLiteral("assets/") + name;
     if (!same) {
-        QFile::remove(target);
-        if (!QFile::copy(chosen, target)) {
+        bool copied = false;
+        if (QFileInfo::exists(target) && pictureUsedElsewhere(*workspace_->project(), relative, mapId)) {
+            // Another map, a media item or a text shows the picture of that name: the new one
+            // goes in beside it under a name of its own.
+            const auto imported = app::importAsset(*workspace_, chosen);
+            copied = imported.has_value();
+            if (copied)
+                relative = *imported;
+        } else {
+            copied = replaceWithCopy(chosen, target);
+            if (copied)
+                workspace_->adoptOwnFiles({relative});
+        }
+        if (!copied) {
             prompts_.warn(tr("Set Image"), tr("Could not copy the image into the project."));
             return;
         }
+    } else {
+        workspace_->adoptOwnFiles({relative});
     }
-    workspace_->adoptOwnFiles({QStringLiteral("assets/") + name});
     // The warnings above are dialogs too.
     map = findAfterDialog<core::Map>(workspace_, mapId, title, statusOf(this));
     if (!map)
         return;
-    workspace_->undoStack().push(
-        std::make_unique<core::SetMapImageCommand>(map, QStringLiteral("assets/") + name));
+    workspace_->undoStack().push(std::make_unique<core::SetMapImageCommand>(map, relative));
     currentId_ = mapId;
     reloadMaps();
     showSelectedMap();

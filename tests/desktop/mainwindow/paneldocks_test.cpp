@@ -8,6 +8,8 @@
 #include "app/world/codextreemodel.h"
 #include "app/world/documenttreemodel.h"
 #include "core/document.h"
+#include "core/map.h"
+#include "core/objectcommands.h"
 #include "core/project.h"
 #include "core/spreadsheet.h"
 #include "desktop/codex/codexinspector.h"
@@ -17,6 +19,7 @@
 #include "desktop/editor/versionhistorydialog.h"
 #include "desktop/mainwindow/externalchangescontroller.h"
 #include "desktop/mainwindow/panels.h"
+#include "desktop/maps/mappanel.h"
 #include "desktop/maps/spreadsheetpanel.h"
 #include "support/qtprinters.h"
 
@@ -24,6 +27,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QDateTime>
+#include <QDir>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -38,6 +43,7 @@
 #include <QTest>
 #include <QTextDocument>
 #include <QTimer>
+#include <QToolButton>
 #include <QTreeView>
 
 #include <gtest/gtest.h>
@@ -218,6 +224,73 @@ TEST_F(PanelDocksTest, VersionHistoryComparesAMarkdownVersionByItsParagraphs)
     EXPECT_EQ(summary, u"1 line(s) added, 1 removed since this snapshot."_s) << diff.toStdString();
     EXPECT_TRUE(diff.contains(u"+ Then the fog came in. Slowly."_s)) << diff.toStdString();
     EXPECT_TRUE(diff.contains(u"- Then the fog came in."_s)) << diff.toStdString();
+}
+
+// A new base image never costs a picture: another map that shows the file of the same name
+// keeps it, and a copy that fails leaves the old picture where it was.
+TEST_F(PanelDocksTest, ANewMapImageKeepsThePictureOtherMapsShow)
+{
+    const QString projectFolder = window().workspace().folderPath();
+    ASSERT_FALSE(projectFolder.isEmpty());
+    const auto paint = [](const QString& path, Qt::GlobalColor colour) {
+        QImage picture(8, 4, QImage::Format_RGB32);
+        picture.fill(colour);
+        return picture.save(path);
+    };
+    const auto colourAt = [&projectFolder](const QString& asset) {
+        return QImage(QDir(projectFolder).filePath(asset)).pixelColor(0, 0);
+    };
+    ASSERT_TRUE(QDir(projectFolder).mkpath(u"assets"_s));
+    ASSERT_TRUE(paint(QDir(projectFolder).filePath(u"assets/coast.png"_s), Qt::blue));
+    ASSERT_TRUE(QDir().mkpath(folder().filePath(u"new"_s)));
+    const QString red = folder().filePath(u"new/coast.png"_s);
+    ASSERT_TRUE(paint(red, Qt::red));
+
+    core::Project& shown = project();
+    core::ContentId ids[2];
+    for (int i = 0; i < 2; ++i) {
+        auto map = std::make_unique<core::Map>(core::ContentId::generate(),
+                                               i == 0 ? u"North"_s : u"South"_s);
+        map->setImageAssetPath(u"assets/coast.png"_s);
+        ids[i] = map->id();
+        window().workspace().undoStack().push(
+            std::make_unique<core::AddObjectCommand>(&shown, std::move(map)));
+    }
+    settle();
+    raiseDock(u"Maps"_s);
+    MapPanel* maps = panels().maps;
+    MapPanel::Prompts prompts = maps->prompts();
+    QString chosen;
+    QStringList warnings;
+    prompts.openImage = [&] { return chosen; };
+    prompts.warn = [&](const QString&, const QString& text) { warnings << text; };
+    maps->setPrompts(prompts);
+    auto* setImage = childWithToolTip<QToolButton>(maps, u"Set the map's background image"_s);
+    ASSERT_NE(setImage, nullptr);
+
+    // The chosen file is gone by the time it is copied.
+    maps->selectMap(ids[0]);
+    chosen = folder().filePath(u"gone/coast.png"_s);
+    click(setImage);
+    EXPECT_EQ(warnings, QStringList{u"Could not copy the image into the project."_s});
+    EXPECT_EQ(colourAt(u"assets/coast.png"_s), QColor(Qt::blue));
+    EXPECT_EQ(shown.findAs<core::Map>(ids[0])->imageAssetPath(), u"assets/coast.png"_s);
+
+    // South still shows the blue coast; North gets the red one beside it.
+    chosen = red;
+    click(setImage);
+    const QString north = shown.findAs<core::Map>(ids[0])->imageAssetPath();
+    EXPECT_NE(north, u"assets/coast.png"_s);
+    EXPECT_EQ(colourAt(north), QColor(Qt::red));
+    EXPECT_EQ(shown.findAs<core::Map>(ids[1])->imageAssetPath(), u"assets/coast.png"_s);
+    EXPECT_EQ(colourAt(u"assets/coast.png"_s), QColor(Qt::blue));
+
+    // A picture only this map shows is replaced under its own name.
+    maps->selectMap(ids[1]);
+    click(setImage);
+    EXPECT_EQ(shown.findAs<core::Map>(ids[1])->imageAssetPath(), u"assets/coast.png"_s);
+    EXPECT_EQ(colourAt(u"assets/coast.png"_s), QColor(Qt::red));
+    EXPECT_EQ(warnings.size(), 1);
 }
 
 // The Documents tree and the codex keep their rows open when their model is rebuilt: after a

@@ -11,6 +11,7 @@
 #include "app/formats/fountain.h"
 #include "app/formats/healthreport.h"
 #include "app/formats/importfolder.h"
+#include "app/formats/manuscriptimages.h"
 #include "app/formats/rtfwriter.h"
 #include "app/formats/websitebuilder.h"
 #include "app/storage/workspace.h"
@@ -105,26 +106,6 @@ ManuscriptCompileOptions compileOptions(const Workspace& workspace, const QStrin
     return options;
 }
 
-// The images the EPUB refers to, read from the project folder; one that cannot be read, that
-// is no regular file or larger than a file an importer reads, or that lies outside the
-// folder, stays out of the book.
-std::vector<EpubImage> epubImages(const Workspace& workspace,
-                                  const std::vector<ManuscriptSection>& sections)
-{
-    std::vector<EpubImage> images;
-    const QDir root(workspace.folderPath());
-    for (const QString& reference : collectMarkdownImages(sections)) {
-        const QString path = root.filePath(reference);
-        const QFileInfo info(path);
-        if (!liesWithin(root.path(), path) || !info.isFile() || info.size() > kMaxImportFileSize)
-            continue;
-        QFile file(path);
-        if (file.open(QIODevice::ReadOnly))
-            images.push_back({reference, file.readAll()});
-    }
-    return images;
-}
-
 QByteArray renderManuscript(const Workspace& workspace,
                             const std::vector<ManuscriptSection>& sections,
                             ManuscriptFormat format, const QString& title,
@@ -136,9 +117,9 @@ QByteArray renderManuscript(const Workspace& workspace,
     case ManuscriptFormat::Html:
         return htmlPageShell(title, QString(), markdownToHtml(manuscriptText(sections))).toUtf8();
     case ManuscriptFormat::Word:
-        return exportDocx(sections);
+        return exportDocx(sections, readManuscriptImages(workspace.folderPath(), sections));
     case ManuscriptFormat::Epub:
-        return exportEpub(sections, title, epubImages(workspace, sections));
+        return exportEpub(sections, title, readManuscriptImages(workspace.folderPath(), sections));
     case ManuscriptFormat::Rtf:
         return writeManuscriptRtf(sections, {title, trimmedText(args, QLatin1String("author")),
                                              trimmedText(args, QLatin1String("contact")),
@@ -279,8 +260,10 @@ McpToolResult exportCodexTool(Workspace& workspace, const QJsonObject& args)
 bool copySiteImage(const QString& projectFolder, const QString& siteFolder,
                    const QString& reference)
 {
-    const QString source = QDir(projectFolder).filePath(reference);
-    const QString target = QDir::cleanPath(QDir(siteFolder).filePath(reference));
+    // A picture's link writes a blank in its name as %20.
+    const QString file = markdownImageFile(reference);
+    const QString source = QDir(projectFolder).filePath(file);
+    const QString target = QDir::cleanPath(QDir(siteFolder).filePath(file));
     const QFileInfo sourceInfo(source);
     if (!sourceInfo.isFile() || !liesWithin(projectFolder, source)
         || !liesWithin(siteFolder, target))

@@ -3,8 +3,13 @@
 #include "app/storage/zipwriter.h"
 #include "app/text/markdownblocks.h"
 
+#include <QBuffer>
 #include <QHash>
+#include <QImageReader>
 #include <QRegularExpression>
+#include <QSet>
+#include <QSize>
+#include <QStringView>
 
 #include <algorithm>
 #include <cstdio>
@@ -16,7 +21,33 @@ namespace {
 const QString xmlDeclaration =
     QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n");
 
-// A run of text with one formatting throughout, or the reference mark of a footnote.
+// A picture of the package: its part "word/media/image<number>.<extension>" and its size on
+// the page in English Metric Units.
+struct DocxPicture
+{
+    int number = 0;
+    QString extension;
+    QString contentType;
+    QByteArray data;
+    qint64 width = 0;
+    qint64 height = 0;
+};
+
+// The pictures in the package's order, found by the path the text refers to them by.
+struct DocxPictures
+{
+    std::vector<DocxPicture> list;
+    QHash<QString, std::size_t> byPath;
+
+    const DocxPicture* find(const QString& path) const
+    {
+        const auto found = byPath.constFind(path);
+        return found == byPath.constEnd() ? nullptr : &list[*found];
+    }
+};
+
+// A run of text with one formatting throughout, the reference mark of a footnote, or a
+// picture.
 struct DocxRun
 {
     QString text;
@@ -24,6 +55,9 @@ struct DocxRun
     bool italic = false;
     // The footnote's id in the package; 0 for a run of text.
     int footnote = 0;
+    // For a picture: the picture, and the number of this drawing in the document.
+    const DocxPicture* picture = nullptr;
+    int drawing = 0;
 };
 
 const QRegularExpression& codeSpan()
@@ -34,7 +68,7 @@ const QRegularExpression& codeSpan()
 
 const QRegularExpression& image()
 {
-    static const QRegularExpression pattern(QStringLiteral("!\\[([^\\]]*)\\]\\([^)]*\\)"));
+    static const QRegularExpression pattern(QStringLiteral("!\\[([^\\]]*)\\]\\(([^)]*)\\)"));
     return pattern;
 }
 
@@ -51,20 +85,53 @@ bool isAsciiPunctuation(QChar c)
         || (u >= 0x7B && u <= 0x7E);
 }
 
-// The footnotes of one section as the package numbers them: its notes follow those of the
-// sections before it.
+// The footnotes of one section as the package numbers them (its notes follow those of the
+// sections before it), and the pictures of the package with the count of drawings so far.
 struct FootnoteIds
 {
     const QHash<QString, int>* numbers = nullptr;
     int offset = 0;
+    const DocxPictures* pictures = nullptr;
+    int* drawings = nullptr;
 };
+
+// Each image of the text whose picture the package holds becomes an object character, its
+// picture listed in order; the others are left as they are.
+QString markPictures(const QString& text, const FootnoteIds& context,
+                     std::vector<const DocxPicture*>& shown)
+{
+    if (!context.pictures || context.pictures->list.empty() || !text.contains(u'!'))
+        return text;
+    QString marked;
+    qsizetype last = 0;
+    for (auto it = image().globalMatch(text); it.hasNext();) {
+        const QRegularExpressionMatch match = it.next();
+        // A title may follow the target after a blank.
+        const QString target = match.captured(2).trimmed().section(u' ', 0, 0);
+        const DocxPicture* found = context.pictures->find(target);
+        if (!found)
+            continue;
+        marked += QStringView(text).sliced(last, match.capturedStart() - last);
+        marked += QChar::ObjectReplacementCharacter;
+        shown.push_back(found);
+        last = match.capturedEnd();
+    }
+    marked += QStringView(text).sliced(last);
+    return marked;
+}
 
 std::vector<DocxRun> parseInlineRuns(const QString& text, const FootnoteIds& footnotes = {})
 {
+    // An object character left in the text by a converter stands for nothing a reader can
+    // see; from here on one stands for a picture.
     QString source = text;
+    source.remove(QChar::ObjectReplacementCharacter);
     source.replace(codeSpan(), QStringLiteral("\\1"));
+    std::vector<const DocxPicture*> pictures;
+    source = markPictures(source, footnotes, pictures);
     source.replace(image(), QStringLiteral("\\1"));
     source.replace(link(), QStringLiteral("\\1"));
+    std::size_t nextPicture = 0;
 
     std::vector<DocxRun> runs;
     QString pending;
@@ -94,6 +161,12 @@ std::vector<DocxRun> parseInlineRuns(const QString& text, const FootnoteIds& foo
                 runs.push_back({{}, bold, italic, footnotes.offset + footnotes.numbers->value(id)});
             }
             i = close;
+        } else if (c == QChar::ObjectReplacementCharacter && nextPicture < pictures.size()) {
+            flush();
+            DocxRun run{{}, bold, italic};
+            run.picture = pictures[nextPicture++];
+            run.drawing = footnotes.drawings ? ++*footnotes.drawings : run.picture->number;
+            runs.push_back(run);
         } else if (c == u'*' && i + 1 < source.size() && source.at(i + 1) == u'*') {
             flush();
             bold = !bold;
@@ -109,8 +182,31 @@ std::vector<DocxRun> parseInlineRuns(const QString& text, const FootnoteIds& foo
     return runs;
 }
 
+// A picture in the line of text, at its size on the page.
+QString drawingXml(const DocxPicture& picture, int drawing)
+{
+    const QString extent = QStringLiteral("cx=\"%1\" cy=\"%2\"")
+                               .arg(QString::number(picture.width), QString::number(picture.height));
+    const QString name = QStringLiteral("Picture %1").arg(drawing);
+    return QStringLiteral(
+               "<w:drawing><wp:inline distT=\"0\" distB=\"0\" distL=\"0\" distR=\"0\">"
+               "<wp:extent %1/><wp:docPr id=\"%2\" name=\"%3\"/><wp:cNvGraphicFramePr>"
+               "<a:graphicFrameLocks noChangeAspect=\"1\"/></wp:cNvGraphicFramePr><a:graphic>"
+               "<a:graphicData uri=\"http://schemas.openxmlformats.org/drawingml/2006/picture\">"
+               "<pic:pic><pic:nvPicPr><pic:cNvPr id=\"%2\" name=\"%3\"/><pic:cNvPicPr/>"
+               "</pic:nvPicPr><pic:blipFill><a:blip r:embed=\"rIdImage%4\"/><a:stretch>"
+               "<a:fillRect/></a:stretch></pic:blipFill><pic:spPr><a:xfrm>"
+               "<a:off x=\"0\" y=\"0\"/><a:ext %1/></a:xfrm><a:prstGeom prst=\"rect\">"
+               "<a:avLst/></a:prstGeom></pic:spPr></pic:pic></a:graphicData></a:graphic>"
+               "</wp:inline></w:drawing>")
+        .arg(extent, QString::number(drawing), name, QString::number(picture.number));
+}
+
 QString runXml(const DocxRun& run)
 {
+    if (run.picture)
+        return QStringLiteral("<w:r>") + drawingXml(*run.picture, run.drawing)
+            + QStringLiteral("</w:r>");
     QString properties;
     if (run.footnote > 0)
         properties += QStringLiteral("<w:rStyle w:val=\"FootnoteReference\"/>");
@@ -151,15 +247,56 @@ QString styleProperty(const QString& styleId)
     return QStringLiteral("<w:pStyle w:val=\"%1\"/>").arg(styleId);
 }
 
+// The width Letter paper with one-inch margins leaves for text, in twentieths of a point.
+constexpr int kTextWidth = 9360;
+
 // The parts a document needs beyond the three it always has.
 struct PackageNeeds
 {
     bool list = false;
     QString footnotes; // the w:footnote elements of the notes
+    DocxPictures pictures;
+    int drawings = 0;
 };
 
-// The width Letter paper with one-inch margins leaves for text, in twentieths of a point.
-constexpr int kTextWidth = 9360;
+// The pictures a Word document can show, each no wider than the text and at 96 pixels to
+// the inch otherwise. A picture of another type, or whose size cannot be read, is left out.
+DocxPictures readPictures(const std::vector<ManuscriptImage>& images)
+{
+    static const QHash<QByteArray, std::pair<QString, QString>> types = {
+        {"png", {QStringLiteral("png"), QStringLiteral("image/png")}},
+        {"jpeg", {QStringLiteral("jpeg"), QStringLiteral("image/jpeg")}},
+        {"jpg", {QStringLiteral("jpeg"), QStringLiteral("image/jpeg")}},
+        {"gif", {QStringLiteral("gif"), QStringLiteral("image/gif")}},
+        {"bmp", {QStringLiteral("bmp"), QStringLiteral("image/bmp")}},
+    };
+    constexpr qint64 emuPerPixel = 9525;
+    constexpr qint64 emuPerTwip = 635;
+    DocxPictures pictures;
+    for (const ManuscriptImage& image : images) {
+        if (image.data.isEmpty() || !isSafeRelativePath(image.path)
+            || pictures.byPath.contains(image.path))
+            continue;
+        QBuffer buffer;
+        buffer.setData(image.data);
+        QImageReader reader(&buffer);
+        const auto type = types.constFind(reader.format().toLower());
+        const QSize size = reader.size();
+        if (type == types.constEnd() || size.isEmpty())
+            continue;
+        qint64 width = size.width() * emuPerPixel;
+        qint64 height = size.height() * emuPerPixel;
+        if (const qint64 widest = kTextWidth * emuPerTwip; width > widest) {
+            height = std::max<qint64>(1, height * widest / width);
+            width = widest;
+        }
+        pictures.byPath.insert(image.path, pictures.list.size());
+        pictures.list.push_back({int(pictures.list.size()) + 1, type->first, type->second,
+                                 image.data, width, height});
+    }
+    return pictures;
+}
+
 
 QString tableXml(const MarkdownBlock& table, const FootnoteIds& footnotes)
 {
@@ -195,7 +332,8 @@ QString tableXml(const MarkdownBlock& table, const FootnoteIds& footnotes)
 QString bodyXml(const ManuscriptSection& section, int& footnoteOffset, PackageNeeds& needs)
 {
     const MarkdownBlocks parsed = parseMarkdownBlocks(section.body);
-    const FootnoteIds footnotes{&parsed.footnoteNumbers, footnoteOffset};
+    const FootnoteIds footnotes{&parsed.footnoteNumbers, footnoteOffset, &needs.pictures,
+                                &needs.drawings};
     QString xml;
     bool afterTable = false;
     for (const MarkdownBlock& block : parsed.blocks) {
@@ -270,13 +408,22 @@ QString contentTypesXml(const PackageNeeds& needs)
         overrides += QStringLiteral("<Override PartName=\"/word/footnotes.xml\" "
                                     "ContentType=\"%1footnotes+xml\"/>")
                          .arg(wordType);
+    QString pictureTypes;
+    QSet<QString> extensions;
+    for (const DocxPicture& picture : needs.pictures.list) {
+        if (extensions.contains(picture.extension))
+            continue;
+        extensions.insert(picture.extension);
+        pictureTypes += QStringLiteral("<Default Extension=\"%1\" ContentType=\"%2\"/>")
+                            .arg(picture.extension, picture.contentType);
+    }
     return xmlDeclaration
         + QStringLiteral(
               "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
               "<Default Extension=\"rels\" "
               "ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>"
               "<Default Extension=\"xml\" ContentType=\"application/xml\"/>")
-        + overrides + QStringLiteral("</Types>");
+        + pictureTypes + overrides + QStringLiteral("</Types>");
 }
 
 QString packageRelationshipsXml()
@@ -291,6 +438,12 @@ QString packageRelationshipsXml()
               "</Relationships>");
 }
 
+// Where the picture lies, relative to the document part.
+QString picturePart(const DocxPicture& picture)
+{
+    return QStringLiteral("media/image%1.%2").arg(QString::number(picture.number), picture.extension);
+}
+
 QString documentRelationshipsXml(const PackageNeeds& needs)
 {
     const QString relationship =
@@ -301,6 +454,12 @@ QString documentRelationshipsXml(const PackageNeeds& needs)
         relationships += relationship.arg(QStringLiteral("rId2"), QStringLiteral("numbering"));
     if (!needs.footnotes.isEmpty())
         relationships += relationship.arg(QStringLiteral("rId3"), QStringLiteral("footnotes"));
+    for (const DocxPicture& picture : needs.pictures.list)
+        relationships += QStringLiteral("<Relationship Id=\"rIdImage%1\" "
+                                        "Type=\"http://schemas.openxmlformats.org/"
+                                        "officeDocument/2006/relationships/image\" "
+                                        "Target=\"%2\"/>")
+                             .arg(QString::number(picture.number), picturePart(picture));
     return xmlDeclaration
         + QStringLiteral("<Relationships "
                          "xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">")
@@ -395,7 +554,16 @@ QString documentXml(const std::vector<ManuscriptSection>& sections, PackageNeeds
                          inlineRunsXml(section.title));
         body += bodyXml(section, footnoteOffset, needs);
     }
-    return xmlDeclaration + QStringLiteral("<w:document ") + wordNamespace
+    // The drawing names come only with pictures.
+    const QString pictureNamespaces =
+        needs.pictures.list.empty()
+            ? QString()
+            : QStringLiteral(
+                  " xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\""
+                  " xmlns:wp=\"http://schemas.openxmlformats.org/drawingml/2006/wordprocessingDrawing\""
+                  " xmlns:a=\"http://schemas.openxmlformats.org/drawingml/2006/main\""
+                  " xmlns:pic=\"http://schemas.openxmlformats.org/drawingml/2006/picture\"");
+    return xmlDeclaration + QStringLiteral("<w:document ") + wordNamespace + pictureNamespaces
         + QStringLiteral("><w:body>") + body + QStringLiteral("</w:body></w:document>");
 }
 
@@ -431,9 +599,11 @@ QString xmlEscape(const QString& text)
     return out;
 }
 
-QByteArray exportDocx(const std::vector<ManuscriptSection>& sections)
+QByteArray exportDocx(const std::vector<ManuscriptSection>& sections,
+                      const std::vector<ManuscriptImage>& images)
 {
     PackageNeeds needs;
+    needs.pictures = readPictures(images);
     const QByteArray document = documentXml(sections, needs).toUtf8();
     std::vector<ZipEntry> entries = {
         {QStringLiteral("[Content_Types].xml"), contentTypesXml(needs).toUtf8()},
@@ -448,6 +618,8 @@ QByteArray exportDocx(const std::vector<ManuscriptSection>& sections)
     if (!needs.footnotes.isEmpty())
         entries.push_back(
             {QStringLiteral("word/footnotes.xml"), footnotesXml(needs.footnotes).toUtf8()});
+    for (const DocxPicture& picture : needs.pictures.list)
+        entries.push_back({QStringLiteral("word/") + picturePart(picture), picture.data});
     auto archive = writeZip(entries);
     if (!archive) {
         std::fprintf(stderr, "DOCX export: %s\n", qPrintable(archive.error()));

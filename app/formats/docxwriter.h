@@ -7,6 +7,7 @@
 // so that every reader sees the headings as headings.
 
 #include "app/formats/compile.h"
+#include "app/formats/manuscriptimages.h"
 
 #include <QByteArray>
 #include <QString>
@@ -20,7 +21,11 @@ namespace ks::app {
 // part when a note is referred to. Synopses are never written; a reference to a note the
 // body does not define is left out. Empty only when the package would be too large for a
 // ZIP archive, which a caller must treat as a failed export.
-QByteArray exportDocx(const std::vector<ManuscriptSection>& sections);
+// The pictures the text shows come from the images given (the caller reads them, as for the
+// EPUB book): a PNG, JPEG, GIF or BMP picture stands in its line of text, no wider than the
+// text; an image the package does not hold keeps only its alternative text.
+QByteArray exportDocx(const std::vector<ManuscriptSection>& sections,
+                      const std::vector<ManuscriptImage>& images = {});
 
 // Text made safe for XML text and attribute values: the double quote, "&", "<" and ">"
 // escaped; control characters other than tab, line feed and carriage return, and U+FFFE and

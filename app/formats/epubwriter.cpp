@@ -233,17 +233,17 @@ QByteArray exportEpub(const std::vector<ManuscriptSection>& sections, const QStr
     std::vector<ZipEntry> imageEntries;
     QSet<QString> packaged;
     for (const EpubImage& image : images) {
-        if (image.data.isEmpty() || !isSafeRelativePath(image.path)
-            || entryNames.contains(image.path)) {
+        // The reference is a link: a blank in the file's name is written %20 there.
+        const QString file = markdownImageFile(image.path);
+        if (image.data.isEmpty() || !isSafeRelativePath(image.path) || entryNames.contains(file))
             continue;
-        }
-        entryNames.insert(image.path);
+        entryNames.insert(file);
         packaged.insert(xmlEscape(image.path));
         const qsizetype number = static_cast<qsizetype>(imageEntries.size()) + 1;
         manifestItems += QStringLiteral("<item id=\"img%1\" href=\"%2\" media-type=\"%3\"/>\n")
                              .arg(QString::number(number), xmlEscape(image.path),
                                   imageMediaType(image.path));
-        imageEntries.push_back({QStringLiteral("OEBPS/") + image.path, image.data});
+        imageEntries.push_back({QStringLiteral("OEBPS/") + file, image.data});
     }
 
     std::vector<ZipEntry> entries;

@@ -4,6 +4,7 @@
 // deeper sections after it) and the images the text refers to.
 
 #include "app/formats/compile.h"
+#include "app/formats/manuscriptimages.h"
 
 #include <QByteArray>
 #include <QString>
@@ -13,14 +14,7 @@
 namespace ks::app {
 
 // An image to put into the book.
-struct EpubImage
-{
-    // The relative path exactly as the Markdown text refers to it.
-    QString path;
-    QByteArray data;
-
-    friend bool operator==(const EpubImage&, const EpubImage&) = default;
-};
+using EpubImage = ManuscriptImage;
 
 // The distinct image targets of the sections' bodies and synopses, in order of first
 // appearance; only plain relative paths (no scheme, drive, leading separator or "..").

@@ -11,6 +11,7 @@
 #include "app/formats/fdx.h"
 #include "app/formats/fountain.h"
 #include "app/formats/healthreport.h"
+#include "app/formats/manuscriptimages.h"
 #include "app/formats/rtfwriter.h"
 #include "app/formats/screenplayhtml.h"
 #include "app/formats/websitebuilder.h"
@@ -225,18 +226,13 @@ void ImportExportController::exportManuscriptDocument(const ExportManuscriptDial
     if (format == ExportManuscriptDialog::StandardManuscript) {
         bytes = app::writeManuscriptRtf(sections, dialog.titlePage()).toUtf8();
         textMode = true;
-    } else if (format == ExportManuscriptDialog::Epub) {
-        std::vector<app::EpubImage> images;
-        const QDir folder(workspace().folderPath());
-        for (const QString& image : app::collectMarkdownImages(sections)) {
-            QFile file(folder.filePath(image));
-            // An image that cannot be read is left out of the book.
-            if (!workspace().folderPath().isEmpty() && file.open(QIODevice::ReadOnly))
-                images.push_back({image, file.readAll()});
-        }
-        bytes = app::exportEpub(sections, projectTitle(workspace()), images);
     } else {
-        bytes = app::exportDocx(sections);
+        // A picture that cannot be read keeps only its alternative text.
+        const std::vector<app::ManuscriptImage> images =
+            app::readManuscriptImages(workspace().folderPath(), sections);
+        bytes = format == ExportManuscriptDialog::Epub
+                    ? app::exportEpub(sections, projectTitle(workspace()), images)
+                    : app::exportDocx(sections, images);
     }
     if (!saveAtomically(path, bytes, textMode)) {
         prompts().warning(tr("Export Manuscript"), tr("Could not write the selected file."));
@@ -356,8 +352,10 @@ void ImportExportController::exportWebsite()
             ++written;
     int copied = 0;
     for (const QString& image : app::collectHtmlImageSources(pages)) {
-        const QString source = projectFolder.filePath(image);
-        const QString target = out.filePath(image);
+        // A picture's link writes a blank in its name as %20.
+        const QString file = app::markdownImageFile(image);
+        const QString source = projectFolder.filePath(file);
+        const QString target = out.filePath(file);
         if (workspace().folderPath().isEmpty() || !QFileInfo::exists(source))
             continue;
         // Exporting into the project folder itself: the image is already in place, and it

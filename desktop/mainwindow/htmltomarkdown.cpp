@@ -1,5 +1,6 @@
 #include "desktop/mainwindow/htmltomarkdown.h"
 
+#include "app/formats/manuscriptimages.h"
 #include "app/text/markdownescape.h"
 
 #include <QTextBlock>
@@ -7,6 +8,7 @@
 #include <QTextDocument>
 #include <QTextFragment>
 #include <QTextFrame>
+#include <QTextImageFormat>
 #include <QTextList>
 #include <QTextTable>
 
@@ -49,10 +51,25 @@ QString tableCellToMarkdown(const QTextTableCell& cell)
 
 QString fragmentToMarkdown(const QTextFragment& fragment)
 {
-    const QString text = fragment.text();
+    QString text = fragment.text();
     if (text.isEmpty())
         return {};
     const QTextCharFormat format = fragment.charFormat();
+    if (format.isImageFormat()) {
+        // One object character per picture; neighbouring pictures of one format share a
+        // fragment.
+        const QTextImageFormat picture = format.toImageFormat();
+        // Brackets would end the alternative text early.
+        QString alt = picture.stringProperty(QTextFormat::ImageAltText);
+        alt.remove(u'[').remove(u']').replace(u'\n', u' ');
+        const QString image =
+            u"!["_s + alt + u"]("_s + app::markdownImageTarget(picture.name()) + u')';
+        return image.repeated(text.count(QChar::ObjectReplacementCharacter));
+    }
+    // Any other object (a picture that lost its name) is nothing a reader could see.
+    text.remove(QChar::ObjectReplacementCharacter);
+    if (text.isEmpty())
+        return {};
     if (format.isAnchor() && !format.anchorHref().isEmpty())
         return u"["_s + text + u"]("_s + format.anchorHref() + u')';
     return app::markdownEmphasis(text, format.fontWeight() >= QFont::Bold, format.fontItalic(),

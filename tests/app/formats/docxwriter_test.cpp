@@ -10,6 +10,8 @@
 #include "manuscriptsample.h"
 #include "support/tempproject.h"
 
+#include <QBuffer>
+#include <QImage>
 #include <QRegularExpression>
 
 #include <gtest/gtest.h>
@@ -280,6 +282,88 @@ TEST(DocxWriterTest, PandocReadsTheMarkdownBack)
     }
     EXPECT_FALSE(html.contains("# ")) << html.toStdString();
     EXPECT_FALSE(html.contains("| ")) << html.toStdString();
+}
+
+QByteArray pictureBytes(int width, int height, const char* format)
+{
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(Qt::darkRed);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, format);
+    return bytes;
+}
+
+// A picture of the text stands in its line, at its size (never wider than the text); one the
+// package cannot hold keeps its alternative text, and an object character left in the text
+// by a converter is nothing a reader sees.
+TEST(DocxWriterTest, PicturesStandInTheirLines)
+{
+    const std::vector<ManuscriptSection> sections = {
+        {1, "Maps", "",
+         "North: ![the north](maps/north.png) and **wide ![](wide.jpg) views**.\n\n"
+         "Again ![](maps/north.png). Lost ![lost map](gone.png), drawn ![sketch](a.svg), "
+         "empty ![hollow](empty.png), outside ![out](../out.png)\uFFFC."},
+    };
+    const std::vector<ManuscriptImage> images = {
+        {"maps/north.png", pictureBytes(96, 48, "PNG")},
+        {"wide.jpg", pictureBytes(1920, 960, "JPEG")},
+        {"a.svg", "<svg xmlns=\"http://www.w3.org/2000/svg\"/>"},
+        {"empty.png", {}},
+        {"../out.png", pictureBytes(4, 4, "PNG")},
+    };
+    const QByteArray docx = exportDocx(sections, images);
+    const ZipReader reader(docx);
+    EXPECT_EQ(reader.names().filter("media/"),
+              QStringList({"word/media/image1.png", "word/media/image2.jpeg"}));
+    EXPECT_EQ(reader.fileData("word/media/image1.png"), images[0].data);
+
+    const QString document = part(docx, "word/document.xml");
+    EXPECT_EQ(document.count("<w:drawing>"), 3) << document.toStdString();
+    EXPECT_FALSE(document.contains(QChar::ObjectReplacementCharacter));
+    // 96 pixels to the inch; the wide picture is made as wide as the text, its shape kept.
+    EXPECT_TRUE(document.contains("<wp:extent cx=\"914400\" cy=\"457200\"/>"));
+    EXPECT_TRUE(document.contains("<wp:extent cx=\"5943600\" cy=\"2971800\"/>"));
+    EXPECT_TRUE(document.contains("<a:blip r:embed=\"rIdImage2\"/>"));
+    // Each drawing has a name of its own, also a picture shown twice.
+    for (int drawing = 1; drawing <= 3; ++drawing)
+        EXPECT_EQ(document.count(QString("<wp:docPr id=\"%1\"").arg(drawing)), 1) << drawing;
+    for (const char* text : {"Lost lost map, drawn sketch", "empty hollow", "outside out."})
+        EXPECT_TRUE(document.contains(text)) << text << "\n" << document.toStdString();
+    // The emphasis around a picture carries on after it.
+    EXPECT_TRUE(document.contains("<w:rPr><w:b/></w:rPr><w:t xml:space=\"preserve\"> views</w:t>"))
+        << document.toStdString();
+
+    const QString relationships = part(docx, "word/_rels/document.xml.rels");
+    EXPECT_TRUE(relationships.contains("Id=\"rIdImage1\" Type=\"http://schemas.openxmlformats.org/"
+                                       "officeDocument/2006/relationships/image\" "
+                                       "Target=\"media/image1.png\""));
+    const QString types = part(docx, "[Content_Types].xml");
+    EXPECT_TRUE(types.contains("<Default Extension=\"png\" ContentType=\"image/png\"/>"));
+    EXPECT_TRUE(types.contains("<Default Extension=\"jpeg\" ContentType=\"image/jpeg\"/>"));
+
+    ASSERT_TRUE(test::hasTool("xmllint"))
+        << test::missingToolMessage("xmllint", "libxml2-utils").toStdString();
+    for (const QString& name : reader.names()) {
+        if (!name.endsWith(".xml") && !name.endsWith(".rels"))
+            continue;
+        const test::ToolResult lint =
+            test::runTool("xmllint", {"--noout", "-"}, part(docx, name).toUtf8());
+        EXPECT_EQ(lint.exitCode, 0) << name.toStdString() << ": " << lint.output.toStdString();
+    }
+    ASSERT_TRUE(test::hasTool("pandoc"))
+        << test::missingToolMessage("pandoc", "pandoc").toStdString();
+    const test::TempDir dir;
+    ASSERT_TRUE(dir.write("maps.docx", docx));
+    const test::ToolResult html =
+        test::runTool("pandoc", {"-f", "docx", "-t", "html", dir.filePath("maps.docx")});
+    ASSERT_EQ(html.exitCode, 0) << html.output.toStdString();
+    EXPECT_EQ(html.output.count(QRegularExpression("<img src=\"media/image[12]\\.(png|jpeg)\"")), 3)
+        << html.output.toStdString();
+
+    // Without pictures the document declares no drawing names, as before.
+    EXPECT_FALSE(part(exportDocx(sections), "word/document.xml").contains("xmlns:wp"));
 }
 
 TEST(DocxWriterTest, StylesMakeHeadingsHeadings)

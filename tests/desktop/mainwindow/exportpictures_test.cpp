@@ -1,0 +1,117 @@
+// A picture the writer put into a chapter arrives in every export that carries pictures: in
+// the EPUB book and the Word document as a packaged picture, on the website as a copied file,
+// and nowhere as the invisible object character the editor keeps in its place.
+
+#include "windowscenario.h"
+
+#include "app/storage/zipreader.h"
+#include "desktop/editor/exportmanuscriptdialog.h"
+#include "support/qtprinters.h"
+
+#include <QComboBox>
+#include <QDialog>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QImage>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QChar objectCharacter = QChar::ObjectReplacementCharacter;
+
+class ExportPictures : public ks::test::WindowScenario
+{
+protected:
+    // Chapter One with a picture (its file name has a blank) between two typed words.
+    void insertPicture()
+    {
+        QImage picture(12, 6, QImage::Format_RGB32);
+        picture.fill(Qt::darkCyan);
+        const QString file = folder().filePath(u"harbour map.png"_s);
+        ASSERT_TRUE(picture.save(file));
+        openDocument(u"Chapter One"_s);
+        typeIntoEditor(u" Before the map"_s);
+        answerPath(file);
+        trigger(u"insert.image"_s);
+        type(u"after it."_s);
+        save();
+    }
+
+    QByteArray exportManuscript(int format, const QString& name)
+    {
+        answerDialog([format](QDialog& dialog) {
+            auto& exporting = dynamic_cast<ks::desktop::ExportManuscriptDialog&>(dialog);
+            exporting.formatBox()->setCurrentIndex(format);
+            return int(QDialog::Accepted);
+        });
+        const QString path = folder().filePath(name);
+        answerPath(path);
+        trigger(u"export.manuscript"_s);
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << name.toStdString();
+        return file.readAll();
+    }
+};
+
+TEST_F(ExportPictures, ThePictureIsPackagedInTheBookAndTheWordDocument)
+{
+    insertPicture();
+    using Dialog = ks::desktop::ExportManuscriptDialog;
+
+    const ks::app::ZipReader book(exportManuscript(Dialog::Epub, u"book.epub"_s));
+    EXPECT_TRUE(book.names().contains(u"OEBPS/assets/harbour map.png"_s)) << book.names().join(u'\n').toStdString();
+    QString chapters;
+    for (const QString& name : book.names())
+        if (name.endsWith(u".xhtml"_s))
+            chapters += QString::fromUtf8(book.fileData(name).value_or(QByteArray()));
+    EXPECT_TRUE(chapters.contains(u"<img src=\"assets/harbour%20map.png\""_s)) << chapters.toStdString();
+    EXPECT_FALSE(chapters.contains(objectCharacter));
+    const QString opf = QString::fromUtf8(book.fileData(u"OEBPS/content.opf"_s).value_or(QByteArray()));
+    EXPECT_TRUE(opf.contains(u"href=\"assets/harbour%20map.png\" media-type=\"image/png\""_s)) << opf.toStdString();
+
+    const ks::app::ZipReader word(exportManuscript(Dialog::Docx, u"book.docx"_s));
+    EXPECT_TRUE(word.names().contains(u"word/media/image1.png"_s)) << word.names().join(u'\n').toStdString();
+    const QString document =
+        QString::fromUtf8(word.fileData(u"word/document.xml"_s).value_or(QByteArray()));
+    EXPECT_TRUE(document.contains(u"Before the map"_s)) << document.toStdString();
+    EXPECT_EQ(document.count(u"<w:drawing>"_s), 1) << document.toStdString();
+    EXPECT_FALSE(document.contains(objectCharacter));
+    const QString relationships = QString::fromUtf8(
+        word.fileData(u"word/_rels/document.xml.rels"_s).value_or(QByteArray()));
+    EXPECT_TRUE(relationships.contains(u"Target=\"media/image1.png\""_s)) << relationships.toStdString();
+    const QString types =
+        QString::fromUtf8(word.fileData(u"[Content_Types].xml"_s).value_or(QByteArray()));
+    EXPECT_TRUE(types.contains(u"Extension=\"png\" ContentType=\"image/png\""_s)) << types.toStdString();
+
+    // The text exports name the picture instead of dropping it.
+    const QString markdown = QString::fromUtf8(exportManuscript(Dialog::Markdown, u"book.md"_s));
+    EXPECT_TRUE(markdown.contains(u"Before the map![](assets/harbour%20map.png)after it."_s))
+        << markdown.toStdString();
+    EXPECT_FALSE(markdown.contains(objectCharacter));
+}
+
+TEST_F(ExportPictures, TheWebsiteShowsThePictureAndHasItsFile)
+{
+    insertPicture();
+    const QString site = folder().filePath(u"site"_s);
+    ASSERT_TRUE(QDir().mkpath(site));
+    answerChoice(u"Everyone (full site)"_s);
+    answerPath(site);
+    trigger(u"export.website"_s);
+
+    EXPECT_FALSE(QImage(QDir(site).filePath(u"assets/harbour map.png"_s)).isNull());
+    QString pages;
+    for (QDirIterator it(site, {u"*.html"_s}, QDir::Files); it.hasNext();) {
+        QFile page(it.next());
+        ASSERT_TRUE(page.open(QIODevice::ReadOnly));
+        pages += QString::fromUtf8(page.readAll());
+    }
+    EXPECT_TRUE(pages.contains(u"<img src=\"assets/harbour%20map.png\""_s)) << pages.toStdString();
+    EXPECT_FALSE(pages.contains(objectCharacter));
+}
+
+} // namespace

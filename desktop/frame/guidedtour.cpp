@@ -1,6 +1,8 @@
 #include "desktop/frame/guidedtour.h"
 
+#include <QApplication>
 #include <QDockWidget>
+#include <QEvent>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -22,12 +24,16 @@ const QColor outline(74, 144, 217);
 } // namespace
 
 GuidedTour::GuidedTour(DockFinder findDock, QWidget* mainWindow)
-    : QWidget(mainWindow, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint),
-      findDock_(std::move(findDock)), mainWindow_(mainWindow)
+    : QWidget(mainWindow), findDock_(std::move(findDock)), mainWindow_(mainWindow)
 {
-    setAttribute(Qt::WA_TranslucentBackground);
+    // A child laid over the window's contents, its shade painted over them: a window of its
+    // own would need a compositor to be see-through, and without one the desktop shows it
+    // black.
+    setAutoFillBackground(false);
     // The tour deletes itself when it finishes, never on a close.
     setAttribute(Qt::WA_DeleteOnClose, false);
+    if (mainWindow_)
+        mainWindow_->installEventFilter(this);
 
     bubble_ = new QFrame(this);
     bubble_->setFrameShape(QFrame::StyledPanel);
@@ -74,7 +80,9 @@ void GuidedTour::start(std::vector<Step> steps)
     }
     current_ = 0;
     if (mainWindow_)
-        setGeometry(QRect(mainWindow_->mapToGlobal(QPoint(0, 0)), mainWindow_->size()));
+        setGeometry(mainWindow_->rect());
+    // The keys go to the card while it covers the window, and back where they were after.
+    focusBefore_ = QApplication::focusWidget();
     show();
     raise();
     showStep(0);
@@ -119,12 +127,23 @@ void GuidedTour::showStep(int index)
     back_->setEnabled(index != 0);
     next_->setText(index + 1 == count ? tr("Finish") : tr("Next"));
     reposition();
+    next_->setFocus(Qt::OtherFocusReason);
+}
+
+bool GuidedTour::eventFilter(QObject* watched, QEvent* event)
+{
+    // The window grew or shrank under the tour: cover it again, outline the panel where it
+    // now is.
+    if (watched == mainWindow_ && event->type() == QEvent::Resize && isVisible() && !finished_)
+        reposition();
+    return QWidget::eventFilter(watched, event);
 }
 
 void GuidedTour::reposition()
 {
     if (mainWindow_) {
-        setGeometry(QRect(mainWindow_->mapToGlobal(QPoint(0, 0)), mainWindow_->size()));
+        setGeometry(mainWindow_->rect());
+        raise();
         highlight_ = QRect();
     }
     if (QDockWidget* dock = dockOf(current_); dock && !dock->isHidden())
@@ -156,6 +175,8 @@ void GuidedTour::finish()
         return;
     finished_ = true;
     hide();
+    if (focusBefore_)
+        focusBefore_->setFocus(Qt::OtherFocusReason);
     Q_EMIT finished();
     deleteLater();
 }

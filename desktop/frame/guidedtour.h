@@ -1,9 +1,11 @@
 #pragma once
-// A frameless overlay laid over the main window that walks through a list of panels: it
-// dims everything but the current panel, outlines it, and shows a card with a title, a short
+// An overlay laid over the main window's contents (a child widget that paints a translucent
+// shade, so that no compositor is needed) that walks through a list of panels: it dims
+// everything but the current panel, outlines it, and shows a card with a title, a short
 // text, a step counter and Skip, Back and Next. It knows panels only by their dock's object
 // name; steps whose panel does not exist are skipped.
 
+#include <QPointer>
 #include <QRect>
 #include <QString>
 #include <QWidget>
@@ -34,7 +36,7 @@ public:
 
     static constexpr int bubbleWidth = 320;
 
-    // Built hidden, as a child window of the main window.
+    // Built hidden, as a child of the main window that covers it while shown.
     GuidedTour(DockFinder findDock, QWidget* mainWindow);
 
     // Shows the first step whose panel exists; with no steps the tour finishes at once.
@@ -60,6 +62,7 @@ Q_SIGNALS:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     QDockWidget* dockOf(int index) const;
@@ -78,6 +81,7 @@ private:
     QPushButton* back_ = nullptr;
     QPushButton* next_ = nullptr;
     bool finished_ = false;
+    QPointer<QWidget> focusBefore_;
 };
 
 } // namespace ks::desktop

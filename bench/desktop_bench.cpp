@@ -51,6 +51,7 @@
 #include "app/text/manuscriptfigures.h"
 
 #include <QAbstractEventDispatcher>
+#include <QAbstractTextDocumentLayout>
 #include <QAction>
 #include <QApplication>
 #include <QByteArray>
@@ -71,6 +72,8 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextDocument>
 #include <QTimer>
 
 #include <benchmark/benchmark.h>
@@ -864,8 +867,51 @@ void quickOpenEdited(benchmark::State& state)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
+// One paragraph of the given number of KiB that offers no place to break a line, opened in
+// the window as a screenplay (second argument 1) or as prose, until the window has settled
+// and painted it.
+void longLineShown(benchmark::State& state)
+{
+    application();
+    QTemporaryDir folder;
+    const bool screenplay = state.range(1) == 1;
+    const QString id = u"00000000-0000-4000-8000-000000000001"_s;
+    QJsonObject object{{u"id"_s, id},
+                       {u"type"_s, u"document"_s},
+                       {u"kind"_s, screenplay ? u"screenplay"_s : u"prose"_s},
+                       {u"title"_s, u"One line"_s},
+                       {u"body"_s, u"abcdefghij"_s.repeated(state.range(0) * 1024 / 10)},
+                       {u"parentId"_s, QString()},
+                       {u"sortIndex"_s, 0}};
+    QDir(folder.path()).mkpath(u"objects"_s);
+    QFile project(QDir(folder.path()).filePath(u"project.json"_s));
+    QFile file(QDir(folder.path()).filePath(u"objects/"_s + id + u".json"_s));
+    if (!project.open(QIODevice::WriteOnly) || project.write("{}") != 2
+        || !file.open(QIODevice::WriteOnly)) {
+        state.SkipWithError("could not write the project");
+        return;
+    }
+    project.close();
+    file.write(QJsonDocument(object).toJson());
+    file.close();
+    auto window = makeWindow();
+    if (!window->openProjectFromPath(folder.path())) {
+        state.SkipWithError("the window did not open the project");
+        return;
+    }
+    settle(*window);
+    for (auto _ : state) {
+        window->openObject(ks::core::ContentId::fromString(id));
+        settle(*window);
+    }
+    window.reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
 } // namespace
 
+BENCHMARK(longLineShown)->Args({100, 1})->Args({500, 1})->Args({500, 0})
+    ->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(workspaceOpen)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)
     ->Iterations(1);
 BENCHMARK(desktopOpen)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)

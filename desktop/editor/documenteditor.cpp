@@ -187,6 +187,8 @@ DocumentEditor::DocumentEditor(QWidget* parent) : QTextEdit(parent)
     connect(completer_, qOverload<const QString&>(&QCompleter::activated), this,
             [this](const QString& completion) { insertCompletion(completion); });
     connect(this, &QTextEdit::textChanged, this, [this] { markModifiedAfterTyping(); });
+    connect(document(), &QTextDocument::contentsChange, this,
+            [this](int position, int, int added) { followLongInsert(position, added); });
 
     completer_->setWidget(this);
     completer_->setCaseSensitivity(Qt::CaseInsensitive);
@@ -266,6 +268,7 @@ void DocumentEditor::showDocument(const ks::core::ContentId& id)
     const QString folder = workspace_->folderPath();
     document()->setBaseUrl(folder.isEmpty() ? QUrl()
                                             : QUrl::fromLocalFile(folder + QLatin1Char('/')));
+    chooseWrapFor(shown->body());
     if (shown->kind() == ks::core::DocumentKind::Screenplay) {
         setPlainText(shown->body());
     } else {
@@ -277,6 +280,7 @@ void DocumentEditor::showDocument(const ks::core::ContentId& id)
         convertMarkersToObjects();
         refreshFootnoteNumbers();
     }
+    chooseWrapForShownText();
     applyPageLayout();
     // QTextEdit carries the character format of the previous text over to its cursor in the
     // new one: the size box would show it and the first words typed would take it. A fresh

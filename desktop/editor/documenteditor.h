@@ -218,6 +218,13 @@ protected:
     void insertFromMimeData(const QMimeData* source) override;
 
 private:
+    // Lines break between words, unless a paragraph holds a run too long to look for its
+    // end on every line: then anywhere. Guessed from the stored text before it is shown (so
+    // that the first layout is already a cheap one), decided on the shown paragraphs after,
+    // and checked again when a long text is inserted.
+    void chooseWrapFor(const QString& body);
+    void chooseWrapForShownText();
+    void followLongInsert(int position, int added);
     // The word before the cursor is already the name the completion offers.
     bool typedWordIsTheCompletion() const;
     // The document of that id as the editor shows it: the project's own, or a read-only one

@@ -1,10 +1,13 @@
 // Display modes of the editor: page view, focus mode, centred-line mode and zoom.
 #include "desktop/editor/documenteditor.h"
 
+#include "app/text/unbreakableruns.h"
+
 #include <QPaintEvent>
 #include <QPainter>
 #include <QResizeEvent>
 #include <QScrollBar>
+#include <QTextBlock>
 #include <QTextDocument>
 #include <QTextFrame>
 #include <QWheelEvent>
@@ -79,6 +82,41 @@ void DocumentEditor::applyPageLayoutNow()
         format.setBottomMargin(0);
     }
     root->setFrameFormat(format);
+}
+
+void DocumentEditor::chooseWrapFor(const QString& body)
+{
+    // Only ever towards breaking anywhere here: laying out the text still shown again is
+    // cheap that way, and the shown text decides once it is in.
+    if (ks::app::mayHoldUnbreakableRun(body))
+        setWordWrapMode(QTextOption::WrapAnywhere);
+}
+
+void DocumentEditor::chooseWrapForShownText()
+{
+    if (wordWrapMode() != QTextOption::WrapAnywhere)
+        return;
+    for (QTextBlock block = document()->begin(); block.isValid(); block = block.next()) {
+        if (ks::app::holdsUnbreakableRun(block.text()))
+            return;
+    }
+    // The markup of the stored text made it look long; its paragraphs are not.
+    setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+}
+
+void DocumentEditor::followLongInsert(int position, int added)
+{
+    if (added <= ks::app::kLongestUnbreakableRun || wordWrapMode() == QTextOption::WrapAnywhere)
+        return;
+    const QTextBlock last = document()->findBlock(position + added);
+    for (QTextBlock block = document()->findBlock(position); block.isValid(); block = block.next()) {
+        if (ks::app::holdsUnbreakableRun(block.text())) {
+            setWordWrapMode(QTextOption::WrapAnywhere);
+            return;
+        }
+        if (block == last)
+            break;
+    }
 }
 
 void DocumentEditor::paintEvent(QPaintEvent* event)

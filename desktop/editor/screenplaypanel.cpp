@@ -4,9 +4,11 @@
 #include "app/formats/screenplayhtml.h"
 #include "app/formats/screenplaylayout.h"
 #include "app/formats/screenplayreports.h"
+#include "app/text/unbreakableruns.h"
 
 #include <QStringList>
 #include <QTextBrowser>
+#include <QTextOption>
 #include <QVBoxLayout>
 
 namespace ks::desktop {
@@ -127,7 +129,14 @@ void ScreenplayPanel::showMessage()
 void ScreenplayPanel::refresh(const QString& text, const QString& revisionBaseline)
 {
     showingMessage_ = false;
+    // A line without a place to break would hold the preview for minutes: it breaks
+    // anywhere then. The mode changes while the cheaper text of the two is shown.
+    const bool anywhere = ks::app::holdsUnbreakableRun(text);
+    if (anywhere)
+        preview_->setWordWrapMode(QTextOption::WrapAnywhere);
     preview_->setHtml(previewHtml(text, revisionBaseline));
+    if (!anywhere)
+        preview_->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
 }
 
 QString ScreenplayPanel::previewHtml(const QString& text, const QString& revisionBaseline)

@@ -76,9 +76,29 @@ QImage readThumbnail(const QString& path, int side)
 {
     QImageReader reader(path);
     const QSize size = reader.size();
-    if (size.isValid() && (size.width() > side || size.height() > side))
-        reader.setScaledSize(size.scaled(side, side, Qt::KeepAspectRatio).expandedTo({1, 1}));
-    return reader.read();
+    if (!size.isValid() || (size.width() <= side && size.height() <= side))
+        return reader.read();
+    const QSize scaled = size.scaled(side, side, Qt::KeepAspectRatio).expandedTo({1, 1});
+    switch (reader.imageFormat()) {
+    case QImage::Format_Mono:
+    case QImage::Format_MonoLSB:
+    case QImage::Format_Indexed8: {
+        // A picture of two colours or a palette is made smaller by picking pixels, which
+        // turns a fine pattern (a scanned page, a dithered drawing) into noise: its colours
+        // are averaged instead, as the viewer does.
+        QImage image = reader.read();
+        if (image.isNull())
+            return image;
+        const QImage::Format averaged = image.hasAlphaChannel()
+                                            ? QImage::Format_ARGB32_Premultiplied
+                                            : QImage::Format_RGB32;
+        return image.convertToFormat(averaged).scaled(scaled, Qt::IgnoreAspectRatio,
+                                                      Qt::SmoothTransformation);
+    }
+    default:
+        reader.setScaledSize(scaled);
+        return reader.read();
+    }
 }
 
 } // namespace

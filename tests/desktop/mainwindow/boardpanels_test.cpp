@@ -9,6 +9,7 @@
 #include "app/storage/workspace.h"
 #include "app/world/taskcolumnmodel.h"
 #include "core/media.h"
+#include "core/objectcommands.h"
 #include "core/project.h"
 #include "core/task.h"
 #include "core/undostack.h"
@@ -541,6 +542,37 @@ TEST_F(BoardPanelsTest, ACardTypedIntoAColumnIsAddedTrimmedAtItsEndInOneStep)
     clickRow(doing, rowHolding(doing, vault));
     trigger(u"edit.undo"_s);
     EXPECT_EQ(titlesIn(u"Doing"_s), QStringList{vault});
+}
+
+// A two-colour picture's thumbnail shows its shades, as the viewer does, not every other
+// pixel of its pattern.
+TEST_F(BoardPanelsTest, ATwoColourPictureHasAnEvenThumbnail)
+{
+    QImage page(400, 200, QImage::Format_Mono);
+    page.setColorTable({qRgb(0, 0, 0), qRgb(255, 255, 255)});
+    for (int y = 0; y < page.height(); ++y)
+        for (int x = 0; x < page.width(); ++x)
+            page.setPixel(x, y, (x + y) % 2);
+    const QString folder = window().workspace().folderPath();
+    ASSERT_TRUE(QDir(folder).mkpath(u"assets"_s));
+    ASSERT_TRUE(page.save(QDir(folder).filePath(u"assets/scan.png"_s)));
+    auto scan = std::make_unique<core::Media>(core::ContentId::generate(),
+                                              core::MediaKind::Image, u"Scanned page"_s);
+    scan->setAssetPath(u"assets/scan.png"_s);
+    undoStack().push(std::make_unique<core::AddObjectCommand>(&project(), std::move(scan)));
+    settle();
+    ASSERT_EQ(thumbnailSize(u"Scanned page"_s), QSize(96, 48));
+    const QImage thumbnail = rowHolding(gallery(), u"Scanned page"_s)
+                                 .data(Qt::DecorationRole)
+                                 .value<QIcon>()
+                                 .pixmap(QSize(96, 48))
+                                 .toImage();
+    int extremes = 0;
+    for (int y = 0; y < thumbnail.height(); ++y)
+        for (int x = 0; x < thumbnail.width(); ++x)
+            if (const int grey = qGray(thumbnail.pixel(x, y)); grey < 64 || grey > 192)
+                ++extremes;
+    EXPECT_EQ(extremes, 0) << "the thumbnail shows the pattern's pixels, not its shade";
 }
 
 TEST_F(BoardPanelsTest, ACollapsedCardStaysCollapsedAcrossBoardsAndRefreshes)

@@ -10,6 +10,7 @@
 #include "desktop/frame/growingtextedit.h"
 #include "desktop/frame/layoutemptying.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -54,6 +55,15 @@ QString joinAliases(const std::set<QString>& aliases)
     return parts.join(QStringLiteral(", "));
 }
 
+// A box as wide as its longest entry would make the whole form as wide: the longest name of
+// the project, and the row's buttons beside it, push the form past the dock's edge. The box
+// takes the width the dock leaves; its list still shows whole names.
+void narrowToTheDock(QComboBox* combo)
+{
+    combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    combo->setMinimumContentsLength(6);
+    combo->view()->setMinimumWidth(combo->view()->sizeHintForColumn(0));
+}
 } // namespace
 
 CodexInspector::CodexInspector(QWidget* parent) : QWidget(parent)
@@ -386,6 +396,7 @@ QWidget* CodexInspector::createValueEditor(const core::FieldDefinition& field,
         auto* combo = new QComboBox;
         combo->setEditable(false);
         combo->addItems(field.options());
+        narrowToTheDock(combo);
         combo->setCurrentIndex(static_cast<int>(field.options().indexOf(value)));
         connect(combo, &QComboBox::activated, this, [this, key, combo](int index) {
             commitFieldValue(key, combo->itemText(index));
@@ -420,6 +431,7 @@ QWidget* CodexInspector::createReferenceEditor(const core::FieldDefinition& fiel
     std::sort(candidates.begin(), candidates.end());
     for (const auto& [name, idText] : candidates)
         combo->addItem(name, idText);
+    narrowToTheDock(combo);
     int current = 0;
     for (int i = 1; i < combo->count(); ++i) {
         if (combo->itemData(i).toString() == value) {

@@ -100,10 +100,15 @@ void fillOverflow(QToolBar* toolBar, QMenu* overflow)
             continue;
         }
         QWidget* widget = widgetAction->defaultWidget();
-        if (auto* dropDown = qobject_cast<QToolButton*>(widget); dropDown && dropDown->menu())
+        if (auto* dropDown = qobject_cast<QToolButton*>(widget); dropDown && dropDown->menu()) {
+            // Listed by its title, which a menu made without one takes from its button.
+            if (dropDown->menu()->title().isEmpty())
+                dropDown->menu()->setTitle(dropDown->text());
             overflow->addMenu(dropDown->menu());
-        else if (auto* box = qobject_cast<QComboBox*>(widget))
-            addBoxAsMenu(overflow, box->toolTip(), box);
+        } else if (auto* box = qobject_cast<QComboBox*>(widget)) {
+            addBoxAsMenu(overflow, box->toolTip().isEmpty() ? action->text() : box->toolTip(),
+                         box);
+        }
     }
 }
 

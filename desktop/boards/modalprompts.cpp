@@ -1,5 +1,7 @@
 #include "desktop/boards/modalprompts.h"
 
+#include "desktop/frame/besidepointer.h"
+
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMenu>
@@ -26,7 +28,8 @@ std::optional<QString> askTextLine(QWidget* parent, const QString& title, const 
 
 void execMenuAt(QMenu& menu, const QPoint& globalPosition)
 {
-    menu.exec(globalPosition);
+    // The boards open their menus once the click's handling is over.
+    menu.exec(besidePointer(globalPosition));
 }
 
 } // namespace ks::desktop

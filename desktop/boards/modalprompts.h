@@ -19,7 +19,7 @@ bool askYesOrNo(QWidget* parent, const QString& title, const QString& text);
 std::optional<QString> askTextLine(QWidget* parent, const QString& title, const QString& label,
                                    const QString& preset = QString());
 
-// Runs the menu at the global position and returns when it closes.
+// Runs the menu just beside the global position and returns when it closes.
 void execMenuAt(QMenu& menu, const QPoint& globalPosition);
 
 } // namespace ks::desktop

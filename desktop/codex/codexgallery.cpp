@@ -12,6 +12,7 @@
 #include "core/media.h"
 #include "core/objectcommands.h"
 #include "core/project.h"
+#include "desktop/frame/besidepointer.h"
 
 #include <QAction>
 #include <QCursor>
@@ -199,7 +200,7 @@ void CodexInspector::addGalleryImage()
     QMenu menu;
     QAction* importAction = menu.addAction(tr("Import Image File…"));
     QAction* linkAction = menu.addAction(tr("Link Existing Image…"));
-    QAction* chosen = menu.exec(QCursor::pos());
+    QAction* chosen = menu.exec(besidePointer(QCursor::pos()));
     if (chosen == importAction) {
         const QString path = QFileDialog::getOpenFileName(
             this, tr("Import Image"), QString(),

@@ -6,6 +6,7 @@
 #include "app/storage/workspace.h"
 #include "core/entity.h"
 #include "core/project.h"
+#include "desktop/frame/besidepointer.h"
 #include "desktop/frame/dialoglayout.h"
 #include "desktop/frame/lookupagain.h"
 #include "desktop/maps/mapview.h"
@@ -442,7 +443,7 @@ void MapPanel::showLayersMenu()
     QMenu* menu = buildLayersMenu(this);
     if (!menu)
         return;
-    menu->exec(QCursor::pos());
+    menu->exec(besidePointer(QCursor::pos()));
     delete menu;
 }
 

@@ -12,7 +12,6 @@
 #include "core/project.h"
 #include "core/spreadsheetcommands.h"
 
-#include <QCursor>
 #include <QFile>
 #include <QFileInfo>
 #include <QItemSelectionModel>
@@ -25,36 +24,35 @@
 
 namespace ks::desktop {
 
-void SpreadsheetPanel::showDataMenu()
+void SpreadsheetPanel::fillDataMenu(QMenu* menu)
 {
     const bool hasSheet = currentSpreadsheet() != nullptr;
-    QMenu menu(this);
-    menu.addAction(tr("Import CSV…"), this, [this] { importDelimited(u','); });
-    menu.addAction(tr("Import TSV…"), this, [this] { importDelimited(u'\t'); });
-    menu.addSeparator();
-    menu.addAction(tr("Export CSV…"), this, [this] { exportDelimited(u','); })
+    menu->clear();
+    menu->addAction(tr("Import CSV…"), this, [this] { importDelimited(u','); });
+    menu->addAction(tr("Import TSV…"), this, [this] { importDelimited(u'\t'); });
+    menu->addSeparator();
+    menu->addAction(tr("Export CSV…"), this, [this] { exportDelimited(u','); })
         ->setEnabled(hasSheet);
-    menu.addAction(tr("Export TSV…"), this, [this] { exportDelimited(u'\t'); })
+    menu->addAction(tr("Export TSV…"), this, [this] { exportDelimited(u'\t'); })
         ->setEnabled(hasSheet);
-    menu.addSeparator();
-    menu.addAction(tr("Sort Rows…"), this, &SpreadsheetPanel::sortRows)->setEnabled(hasSheet);
-    menu.exec(QCursor::pos());
+    menu->addSeparator();
+    menu->addAction(tr("Sort Rows…"), this, &SpreadsheetPanel::sortRows)->setEnabled(hasSheet);
 }
 
-void SpreadsheetPanel::showCodexMenu()
+void SpreadsheetPanel::fillCodexMenu(QMenu* menu)
 {
     const core::Spreadsheet* sheet = currentSpreadsheet();
-    if (!sheet)
-        return;
-    QMenu menu(this);
-    menu.addAction(tr("Save All Rows to Codex"), this, [this] { saveRowsToCodex({}); });
-    menu.addAction(tr("Save Selected Rows to Codex"), this,
-                   [this] { saveRowsToCodex(selectedDataRows()); });
-    menu.addSeparator();
-    menu.addAction(tr("Refresh from Codex"), this, &SpreadsheetPanel::refreshFromCodex)
-        ->setEnabled(!sheet->linkedCategoryId().isNull());
-    menu.addAction(tr("Bind to Category…"), this, &SpreadsheetPanel::bindToCategory);
-    menu.exec(QCursor::pos());
+    menu->clear();
+    menu->addAction(tr("Save All Rows to Codex"), this, [this] { saveRowsToCodex({}); })
+        ->setEnabled(sheet != nullptr);
+    menu->addAction(tr("Save Selected Rows to Codex"), this,
+                    [this] { saveRowsToCodex(selectedDataRows()); })
+        ->setEnabled(sheet != nullptr);
+    menu->addSeparator();
+    menu->addAction(tr("Refresh from Codex"), this, &SpreadsheetPanel::refreshFromCodex)
+        ->setEnabled(sheet != nullptr && !sheet->linkedCategoryId().isNull());
+    menu->addAction(tr("Bind to Category…"), this, &SpreadsheetPanel::bindToCategory)
+        ->setEnabled(sheet != nullptr);
 }
 
 std::vector<int> SpreadsheetPanel::selectedDataRows() const

@@ -25,6 +25,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QMouseEvent>
+#include <QMenu>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QStackedWidget>
@@ -182,14 +183,25 @@ void SpreadsheetPanel::buildSheetRow(QVBoxLayout* layout)
     connect(table, &QToolButton::clicked, this, &SpreadsheetPanel::createTableFromCategory);
     row->addWidget(table);
     row->addWidget(makeSeparator(this));
-    auto* codex = new QPushButton(tr("Codex ▾"), this);
-    codex->setToolTip(tr("Save rows to entities, refresh from entities, or bind to a category"));
-    connect(codex, &QPushButton::clicked, this, &SpreadsheetPanel::showCodexMenu);
-    row->addWidget(codex);
-    auto* data = new QPushButton(tr("Data ▾"), this);
-    data->setToolTip(tr("Import or export CSV / TSV files"));
-    connect(data, &QPushButton::clicked, this, &SpreadsheetPanel::showDataMenu);
-    row->addWidget(data);
+    // The menus open on the press, below their buttons, while the button holds the pointer:
+    // a menu opened on the release under the pointer is taken away again on an X11 desktop
+    // whose window manager gives the focus to what is under the pointer.
+    const auto menuButton = [this, row](const QString& text, const QString& toolTip,
+                                        void (SpreadsheetPanel::*fill)(QMenu*)) {
+        auto* button = new QPushButton(text, this);
+        button->setToolTip(toolTip);
+        // The label ends in its own arrow.
+        button->setStyleSheet(QStringLiteral("QPushButton::menu-indicator { image: none; width: 0px; }"));
+        auto* menu = new QMenu(button);
+        connect(menu, &QMenu::aboutToShow, this, [this, menu, fill] { (this->*fill)(menu); });
+        button->setMenu(menu);
+        row->addWidget(button);
+    };
+    menuButton(tr("Codex ▾"),
+               tr("Save rows to entities, refresh from entities, or bind to a category"),
+               &SpreadsheetPanel::fillCodexMenu);
+    menuButton(tr("Data ▾"), tr("Import or export CSV / TSV files"),
+               &SpreadsheetPanel::fillDataMenu);
     layout->addLayout(row);
 }
 

@@ -202,8 +202,9 @@ private:
     void removeSelected(bool rows);
     void showCellMenu(const QPoint& position);
     void applyStoredSizes();
-    void showDataMenu();
-    void showCodexMenu();
+    // The menus of the "Codex ▾" and "Data ▾" buttons, filled as they open.
+    void fillDataMenu(QMenu* menu);
+    void fillCodexMenu(QMenu* menu);
     core::ContentId pickCategory(const QString& title, const QString& label);
     void addSheet(std::unique_ptr<core::Spreadsheet> sheet);
 

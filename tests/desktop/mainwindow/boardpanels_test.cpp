@@ -46,11 +46,13 @@
 #include <QStatusBar>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 #include <memory>
 
 using namespace Qt::StringLiterals;
@@ -542,6 +544,49 @@ TEST_F(BoardPanelsTest, ACardTypedIntoAColumnIsAddedTrimmedAtItsEndInOneStep)
     clickRow(doing, rowHolding(doing, vault));
     trigger(u"edit.undo"_s);
     EXPECT_EQ(titlesIn(u"Doing"_s), QStringList{vault});
+}
+
+// Right after a card is typed in, the first double-click on a card opens it and the first
+// right-click shows its menu, both given through the window as a mouse gives them. The menu
+// opens once the click is over, so it must not open under the pointer: an X11 window manager
+// that focuses what the pointer is over would take the focus away as the pointer passes into
+// it, and the menu would close before it is seen.
+TEST_F(BoardPanelsTest, TheFirstClicksAfterAddingACardReachTheCards)
+{
+    recordTaskDialogs([] { return false; }, [] { return false; });
+    showBoard(u"Writing"_s);
+    QLineEdit* edit = column(u"Doing"_s)->parentWidget()->findChild<QLineEdit*>();
+    ASSERT_NE(edit, nullptr);
+    const auto cardPoint = [this] {
+        QListView* doing = column(u"Doing"_s);
+        return doing->viewport()->mapTo(&window(),
+                                        doing->visualRect(rowHolding(doing, vault)).center());
+    };
+    QWindow* handle = window().windowHandle();
+
+    click(edit);
+    type(u"Second draft"_s);
+    pressEnter();
+    QTest::mouseDClick(handle, Qt::LeftButton, {}, cardPoint());
+    settle();
+    ASSERT_FALSE(edited_.empty()) << "the double-click opened nothing";
+    EXPECT_EQ(edited_.front(), taskTitled(vault));
+
+    const std::size_t before = edited_.size();
+    click(edit);
+    type(u"Third draft"_s);
+    pressEnter();
+    const QPoint pointer = window().mapToGlobal(cardPoint());
+    std::optional<QRect> menuArea;
+    chooseInNextMenuPath({KanbanBoard::tr("Edit Task…")}, [&menuArea] {
+        menuArea = QApplication::activePopupWidget()->geometry();
+    });
+    QTest::mouseClick(handle, Qt::RightButton, {}, cardPoint());
+    settle(300);
+    EXPECT_EQ(edited_.size(), before + 1) << "the right-click showed no menu";
+    EXPECT_EQ(edited_.back(), taskTitled(vault));
+    ASSERT_TRUE(menuArea.has_value());
+    EXPECT_FALSE(menuArea->contains(pointer)) << "the menu opened under the pointer";
 }
 
 // A two-colour picture's thumbnail shows its shades, as the viewer does, not every other

@@ -49,6 +49,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -195,6 +196,46 @@ TEST_F(PanelDocksTest, VersionHistoryComparesTheVisibleText)
     EXPECT_TRUE(diff.contains(u"+ The river kept its secret."_s)) << diff.toStdString();
     EXPECT_FALSE(diff.contains(u"DOCTYPE"_s));
     EXPECT_FALSE(diff.contains(u"font-family"_s));
+}
+
+// The spreadsheet's menu buttons open their menus on the press, below the button: a menu
+// opened once the button is up, under the pointer, is closed again at once on an X11 desktop
+// whose window manager focuses what the pointer is over.
+TEST_F(PanelDocksTest, TheSpreadsheetMenusOpenWhileTheButtonIsHeld)
+{
+    raiseDock(u"Spreadsheet"_s);
+    auto* sheets = panels().spreadsheet;
+    for (const QString& toolTip :
+         {SpreadsheetPanel::tr("Save rows to entities, refresh from entities, or bind to a category"),
+          SpreadsheetPanel::tr("Import or export CSV / TSV files")}) {
+        SCOPED_TRACE(toolTip.toStdString());
+        auto* button = childWithToolTip<QPushButton>(sheets, toolTip);
+        ASSERT_NE(button, nullptr);
+        const QPoint pointer = button->mapToGlobal(button->rect().center());
+        bool shownWhileHeld = false;
+        std::optional<QRect> menuArea;
+        QTimer poll;
+        poll.setInterval(10);
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            if (!menu || !menu->isVisible())
+                return;
+            shownWhileHeld = button->isDown();
+            menuArea = menu->geometry();
+            menu->close();
+        });
+        poll.start();
+        QTest::mousePress(button, Qt::LeftButton);
+        QTest::mouseRelease(button, Qt::LeftButton);
+        for (int waited = 0; !menuArea && waited < 1000; waited += 10)
+            QTest::qWait(10);
+        poll.stop();
+        ASSERT_TRUE(menuArea.has_value()) << "no menu opened";
+        EXPECT_TRUE(shownWhileHeld);
+        EXPECT_FALSE(menuArea->contains(pointer));
+        ASSERT_NE(button->menu(), nullptr);
+        EXPECT_GE(button->menu()->actions().size(), 4);
+    }
 }
 
 // A version stored as Markdown (an import or another program wrote it) is compared by what it

@@ -19,6 +19,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSet>
+#include <QSignalBlocker>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -131,8 +132,25 @@ QString FootnotesPanel::selectedNoteId() const
 
 void FootnotesPanel::refresh()
 {
-    updating_ = true;
+    // A refresh follows every change of the project, another program's included, also while
+    // the writer types a note: that note keeps its text as typed (it commits when the writer
+    // leaves it) and the keyboard. The list is rebuilt with its signals blocked, so that no
+    // moment without a selection disables the note text and takes the keyboard from it.
     const QString remembered = selectedNoteId();
+    const bool typing = !remembered.isEmpty() && text_->hasFocus();
+    updating_ = true;
+    {
+        const QSignalBlocker blocker(list_);
+        fillList(remembered);
+    }
+    updating_ = false;
+    if (typing && selectedNoteId() == remembered)
+        return;
+    showSelectedNote();
+}
+
+void FootnotesPanel::fillList(const QString& remembered)
+{
     list_->clear();
     const ks::core::Document* document = currentDocument();
     const bool available =
@@ -142,8 +160,6 @@ void FootnotesPanel::refresh()
         header_->setText(document != nullptr
                              ? tr("Footnotes are not available in a screenplay.")
                              : tr("Footnotes"));
-        updating_ = false;
-        showSelectedNote();
         return;
     }
     header_->setText(tr("Footnotes — %1").arg(document->title()));
@@ -167,12 +183,10 @@ void FootnotesPanel::refresh()
         if (!referenced.contains(note.id))
             addRow(tr("(unused) %1").arg(noteSummary(note.text)), note.endnote, note.id);
     }
-    updating_ = false;
     if (!remembered.isEmpty())
         selectNote(remembered);
     if (list_->currentItem() == nullptr && list_->count() > 0)
         list_->setCurrentRow(0);
-    showSelectedNote();
 }
 
 void FootnotesPanel::showSelectedNote()

@@ -69,6 +69,8 @@ protected:
 private:
     ks::core::Document* currentDocument() const;
     QString selectedNoteId() const;
+    // The rows of the current document, the remembered note selected again (else the first).
+    void fillList(const QString& remembered);
 
     ks::app::Workspace* workspace_ = nullptr;
     DocumentEditor* editor_ = nullptr;

@@ -73,6 +73,11 @@ QDockWidget* DockManager::createDock(const QString& objectName, const QString& t
         auto* scroll = new QScrollArea;
         scroll->setWidgetResizable(true);
         scroll->setFrameShape(QFrame::NoFrame);
+        // A click on what takes no keyboard in the dock (a tool-bar button, a label, a gap)
+        // would hand the keyboard to the first ancestor that takes a click: the scroll area,
+        // where the writer's next keys would go nowhere. The keyboard stays where it was;
+        // Tab still reaches the area, to scroll it with the arrow keys.
+        scroll->setFocusPolicy(Qt::TabFocus);
         scroll->setWidget(content);
         dock->setWidget(scroll);
     } else {

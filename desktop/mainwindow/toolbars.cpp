@@ -3,9 +3,11 @@
 #include "app/frame/toolbarregistry.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QEvent>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPointer>
 #include <QToolBar>
@@ -143,7 +145,69 @@ private:
     QPointer<QObject> extension_;
 };
 
+// Gives the keyboard back to where the writer was typing once a box of the tool bar that took
+// it (an editable one, to type a value into) has its value, or is left with Escape.
+class KeyboardReturn : public QObject
+{
+public:
+    explicit KeyboardReturn(QToolBar* toolBar) : QObject(toolBar), toolBar_(toolBar)
+    {
+        connect(qApp, &QApplication::focusChanged, this,
+                [this](QWidget* old, QWidget* now) { noteFocus(old, now); });
+    }
+
+    void watch(QComboBox* box)
+    {
+        connect(box, &QComboBox::textActivated, this, [this] { giveBack(); });
+        if (box->lineEdit())
+            box->lineEdit()->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::KeyPress
+            && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape)
+            giveBack();
+        return false;
+    }
+
+private:
+    void noteFocus(QWidget* old, QWidget* now)
+    {
+        if (!toolBar_ || !now || !toolBar_->isAncestorOf(now))
+            return;
+        if (old && old != toolBar_ && !toolBar_->isAncestorOf(old))
+            before_ = old;
+    }
+
+    void giveBack()
+    {
+        QWidget* focus = QApplication::focusWidget();
+        if (!toolBar_ || !focus || !toolBar_->isAncestorOf(focus))
+            return;
+        if (before_ && before_->isVisible() && before_->isEnabled())
+            before_->setFocus(Qt::OtherFocusReason);
+    }
+
+    QPointer<QToolBar> toolBar_;
+    QPointer<QWidget> before_;
+};
+
 } // namespace
+
+void keepKeyboardOffToolBar(QToolBar* toolBar)
+{
+    auto* keyboardReturn = new KeyboardReturn(toolBar);
+    for (QComboBox* box : toolBar->findChildren<QComboBox*>()) {
+        if (box->isEditable())
+            keyboardReturn->watch(box);
+        else
+            // A click opens the list without taking the keyboard, which the choice then
+            // leaves where it was: kept by the box, the writer's next letters would choose
+            // another entry, and format the text with it.
+            box->setFocusPolicy(Qt::TabFocus);
+    }
+}
 
 void listEveryHiddenEntryInOverflow(QToolBar* toolBar)
 {
@@ -158,7 +222,10 @@ void listEveryHiddenEntryInOverflow(QToolBar* toolBar)
 void registerToolBar(ToolbarRegistry* registry, QToolBar* toolBar, const QString& toolbarId,
                      const QString& label)
 {
-    if (!registry || !toolBar)
+    if (!toolBar)
+        return;
+    keepKeyboardOffToolBar(toolBar);
+    if (!registry)
         return;
     toolBar->setStyleSheet(QString::fromLatin1(panelToolbarStyle));
     listEveryHiddenEntryInOverflow(toolBar);

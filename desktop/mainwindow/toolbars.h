@@ -31,9 +31,14 @@ QMenu* addMenuButton(QToolBar* toolBar, const QString& text, QToolButton** butto
 // hidden entry in the bar's order: a button as its action, a drop-down as its own menu and a
 // box as a menu of its items.
 void listEveryHiddenEntryInOverflow(QToolBar* toolBar);
-// Gives the tool bar the panel tool-bar style and the complete overflow menu, and files its
-// named buttons ("a0", "a1", ...) under the tool bar's id, so the preferences can hide them.
-// A null registry files nothing.
+// A click in the tool bar leaves the keyboard where the writer was typing: a box that needs no
+// typing opens its list without taking the keyboard, and one that takes it to have a value
+// typed (the font size) gives it back once the value is chosen or the box is left with
+// Escape. Buttons take it from a click as little as the bar itself does.
+void keepKeyboardOffToolBar(QToolBar* toolBar);
+// Keeps the keyboard off the tool bar (above), gives it the panel tool-bar style and the
+// complete overflow menu, and files its named buttons ("a0", "a1", ...) under the tool bar's
+// id, so the preferences can hide them. A null registry files nothing.
 void registerToolBar(ToolbarRegistry* registry, QToolBar* toolBar, const QString& toolbarId,
                      const QString& label);
 

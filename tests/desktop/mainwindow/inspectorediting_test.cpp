@@ -162,6 +162,11 @@ protected:
 TEST_P(InspectorEditing, EditedValueSurvivesTheFocusLeaving)
 {
     const FieldCase& row = GetParam();
+    // The click that leaves lands in the editor, which takes the keyboard only while it shows
+    // a document (a click where nothing takes the keyboard leaves it in the field); one
+    // without text, so that the click lands on no mention, which would open another entity.
+    if (row.leave == Leave::ClickOtherPanel)
+        openDocument(u"Part One: The Drowned Quarter"_s);
     openEntity(row.entity);
     const ks::core::ContentId entityId = entityNamed(row.entity)->id();
     QWidget* field = inspectorField(row.label);

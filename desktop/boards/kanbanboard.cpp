@@ -16,6 +16,7 @@
 #include <QEvent>
 #include <QFont>
 #include <QFrame>
+#include <QHash>
 #include <QHBoxLayout>
 #include <QKeySequence>
 #include <QLabel>
@@ -233,13 +234,37 @@ void KanbanBoard::rebuildColumns()
             cardHeights_.byTask.clear();
         return;
     }
+    // Another program's task may open a column while the writer types a card's title: what
+    // is typed in each column, and the keyboard with it, go over to the columns built anew.
+    QHash<QString, QString> typed;
+    QString typingIn;
+    int cursor = 0;
+    for (const Column& column : columns_) {
+        if (!column.addCard)
+            continue;
+        if (!column.addCard->text().isEmpty())
+            typed.insert(column.status, column.addCard->text());
+        if (column.addCard->hasFocus()) {
+            typingIn = column.status;
+            cursor = column.addCard->cursorPosition();
+        }
+    }
     // The rebuild can run from inside a signal of a column's own widgets (Return in the
     // add-card edit), so the old columns are only scheduled for deletion.
     emptyLayoutLater(columnsRow_);
     columns_.clear();
     for (const QString& status : statuses) {
         columns_.push_back(buildColumn(status));
-        columnsRow_->addWidget(columns_.back().frame, 0);
+        Column& column = columns_.back();
+        columnsRow_->addWidget(column.frame, 0);
+        column.addCard->setText(typed.value(status));
+        if (status == typingIn) {
+            // Shown now rather than when the layout gets to it: a hidden input takes no
+            // keyboard.
+            column.frame->show();
+            column.addCard->setFocus(Qt::OtherFocusReason);
+            column.addCard->setCursorPosition(cursor);
+        }
     }
     if (!statuses.isEmpty())
         columnsRow_->addStretch(1);
@@ -292,6 +317,7 @@ KanbanBoard::Column KanbanBoard::buildColumn(const QString& status)
     reloadColumn(column);
 
     auto* edit = new QLineEdit(frame);
+    column.addCard = edit;
     edit->setPlaceholderText(tr("Add card…"));
     edit->setToolTip(tr("Type a title and press Enter to add a card"));
     layout->addWidget(edit, 0);

@@ -92,6 +92,7 @@ private:
         QLabel* header = nullptr;
         app::TaskColumnModel* model = nullptr;
         QListView* view = nullptr;
+        QLineEdit* addCard = nullptr;
     };
 
     bool addCard(const QString& status, const QString& text);

@@ -1,6 +1,7 @@
 #include "desktop/codex/codexinspector.h"
 
 #include "app/storage/mountedlibraries.h"
+#include "app/storage/threewaymerge.h"
 #include "app/storage/workspace.h"
 #include "app/text/mentions.h"
 #include "core/entity.h"
@@ -19,10 +20,14 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QSizePolicy>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextEdit>
 #include <QToolButton>
 
 #include <algorithm>
 #include <functional>
+#include <optional>
 #include <set>
 #include <utility>
 
@@ -30,18 +35,27 @@ namespace ks::desktop {
 
 namespace {
 
-// A growing plain-text editor that hands its text on when it loses focus.
-GrowingTextEdit* commitTextEdit(const QString& text,
-                                std::function<void(const QString&)> onFinished)
+// A growing plain-text editor that hands its text on when it loses focus, with the text it
+// was filled with.
+GrowingTextEdit* commitTextEdit(
+    const QString& text, std::function<void(const QString& typed, const QString& shown)> onFinished)
 {
     auto* edit = new GrowingTextEdit;
     edit->setPlainText(text);
     QObject::connect(edit, &GrowingTextEdit::editingFinished, edit,
-                     [edit, onFinished = std::move(onFinished)] {
+                     [edit, text, onFinished = std::move(onFinished)] {
                          if (onFinished)
-                             onFinished(edit->toPlainText());
+                             onFinished(edit->toPlainText(), text);
                      });
     return edit;
+}
+
+// What the writer typed over the value shown, merged line by line with what another program
+// stored meanwhile: lines apart both stay; where both changed the same lines, the writer's
+// words win, as they are what the writer sees.
+QString mergeTyped(const QString& shown, const QString& typed, const QString& stored)
+{
+    return app::resolveMerge(app::mergeThreeWay(shown, typed, stored), true);
 }
 
 // The object names of the value editors start with this.
@@ -136,9 +150,13 @@ void CodexInspector::refresh()
 {
     // The rebuild may start from inside a signal of one of the form's own widgets (a choice
     // made, a button clicked, the focus leaving a field), and it may find the keyboard in the
-    // form: a field being typed into writes its text first, the old widgets go only once
-    // control is back in the event loop, and the focus returns to the same field afterwards.
+    // form (another program changed the entity while the writer typed): a field being typed
+    // into writes its text first, the old widgets go only once control is back in the event
+    // loop, and the keyboard returns to the same field of the new form, where it was in the
+    // text, so that the next key lands after the last one.
     QString focusedEditor;
+    QList<QWidget*> going;
+    std::optional<std::pair<int, int>> cursor; // anchor and position
     if (QWidget* focus = QApplication::focusWidget(); focus && isAncestorOf(focus)) {
         for (QWidget* widget = focus; widget && widget != this; widget = widget->parentWidget()) {
             if (widget->objectName().startsWith(kEditorNamePrefix)) {
@@ -146,17 +164,35 @@ void CodexInspector::refresh()
                 break;
             }
         }
+        if (auto* text = qobject_cast<QTextEdit*>(focus))
+            cursor = std::pair(text->textCursor().anchor(), text->textCursor().position());
         commitPendingEdit(this);
     }
     emptyFormLater(form_);
+    // Committing may have refreshed the form already: every editor there is now is going.
+    if (!focusedEditor.isEmpty())
+        going = findChildren<QWidget*>(focusedEditor);
     rebuild();
     if (focusedEditor.isEmpty())
         return;
     for (QWidget* editor : findChildren<QWidget*>(focusedEditor)) {
-        if (!editor->isHidden()) {
-            editor->setFocus(Qt::OtherFocusReason);
-            break;
+        if (going.contains(editor))
+            continue;
+        // The layout shows the new widgets only once control is back in the event loop, and
+        // a hidden widget takes no keyboard: shown now, the field has it at once, and a
+        // refresh that follows before then finds it there too.
+        for (QWidget* widget = editor; widget && widget != this; widget = widget->parentWidget())
+            if (widget->isHidden())
+                widget->show();
+        editor->setFocus(Qt::OtherFocusReason);
+        if (auto* text = qobject_cast<QTextEdit*>(editor); text && cursor) {
+            const int end = text->document()->characterCount() - 1;
+            QTextCursor place(text->document());
+            place.setPosition(std::clamp(cursor->first, 0, end));
+            place.setPosition(std::clamp(cursor->second, 0, end), QTextCursor::KeepAnchor);
+            text->setTextCursor(place);
         }
+        break;
     }
 }
 
@@ -268,7 +304,9 @@ void CodexInspector::buildLibraryForm(core::Entity* entity,
 QWidget* CodexInspector::createAliasesEditor(const core::Entity& entity)
 {
     auto* edit = commitTextEdit(joinAliases(entity.aliases()),
-                                [this](const QString& text) { commitAliases(text); });
+                                [this](const QString& text, const QString&) {
+                                    commitAliases(text);
+                                });
     edit->setPlaceholderText(tr("Comma-separated, e.g. Wayfarer, Thornvale"));
     edit->setObjectName(kEditorNamePrefix + QStringLiteral("aliases"));
     return edit;
@@ -404,8 +442,9 @@ QWidget* CodexInspector::createValueEditor(const core::FieldDefinition& field,
         return combo;
     }
     default:
-        return commitTextEdit(value,
-                              [this, key](const QString& text) { commitFieldValue(key, text); });
+        return commitTextEdit(value, [this, key](const QString& text, const QString& shown) {
+            commitFieldValue(key, text, shown);
+        });
     }
 }
 
@@ -466,15 +505,20 @@ QWidget* CodexInspector::createReferenceEditor(const core::FieldDefinition& fiel
     return container;
 }
 
-void CodexInspector::commitFieldValue(const QString& key, const QString& text)
+void CodexInspector::commitFieldValue(const QString& key, const QString& text,
+                                      const std::optional<QString>& shown)
 {
     core::Entity* entity = writableEntity();
     if (!entity)
         return;
-    if (entity->value(key).value_or(QString()) == text)
+    const QString stored = entity->value(key).value_or(QString());
+    // Another program changed the value while the writer typed over it (taken in quietly,
+    // the form is built again, and what was typed is committed first).
+    const QString value = shown && stored != *shown ? mergeTyped(*shown, text, stored) : text;
+    if (stored == value)
         return;
     workspace_->undoStack().push(
-        std::make_unique<core::SetFieldValueCommand>(entity, key, text));
+        std::make_unique<core::SetFieldValueCommand>(entity, key, value));
 }
 
 void commitPendingEdit(QWidget* panel)

@@ -10,6 +10,7 @@
 #include <QWidget>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QFormLayout;
@@ -52,9 +53,12 @@ public:
     core::Entity* writableEntity() const;
 
     // Commit paths of the editors. Each refuses a read-only entity silently and pushes
-    // nothing when the value would not change.
+    // nothing when the value would not change. A field value typed over the value shown
+    // (when given) is merged with what the field stores now, should another program have
+    // changed it meanwhile.
     void commitAliases(const QString& text);
-    void commitFieldValue(const QString& key, const QString& text);
+    void commitFieldValue(const QString& key, const QString& text,
+                          const std::optional<QString>& shown = std::nullopt);
     void setGallery(const std::vector<core::ContentId>& gallery);
     void setCoverImage(const core::ContentId& id);
     void moveGalleryImage(const core::ContentId& id, int delta);

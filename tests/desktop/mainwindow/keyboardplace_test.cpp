@@ -1,12 +1,21 @@
 // The keyboard stays where the writer put it, in the real window driven by real clicks and
 // keys: a click on a tool-bar button or a choice in a tool-bar box leaves it in the editor,
-// and every Insert action and its dialog gives it back to the editor (Footnote hands it to the
-// new note's text), so that the next key lands after the last.
+// every Insert action and its dialog gives it back to the editor (Footnote hands it to the new
+// note's text), and another program's edit taken in while the writer types in a field or an
+// input line leaves it there, with what was typed, so that the next key lands after the last.
 
 #include "windowscenario.h"
 
+#include "app/storage/workspace.h"
+#include "core/document.h"
+#include "core/entity.h"
+#include "core/planning.h"
+#include "core/project.h"
+#include "core/task.h"
 #include "desktop/editor/documenteditor.h"
 #include "desktop/editor/footnotespanel.h"
+#include "desktop/mainwindow/externalchangescontroller.h"
+#include "desktop/mainwindow/lifecyclecontroller.h"
 #include "desktop/mainwindow/mainwindow.h"
 #include "desktop/mainwindow/panels.h"
 #include "support/qtprinters.h"
@@ -17,12 +26,14 @@
 #include <QDialog>
 #include <QDockWidget>
 #include <QImage>
+#include <QJsonObject>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QTest>
 #include <QTextCursor>
+#include <QTextEdit>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
@@ -304,5 +315,228 @@ INSTANTIATE_TEST_SUITE_P(
                     ClickCase{"InsertFootnote", Act::InsertFootnote},
                     ClickCase{"TimelineZoomButton", Act::TimelineZoomIn}),
     [](const testing::TestParamInfo<ClickCase>& info) { return info.param.name; });
+
+// ---- Another program's edits ------------------------------------------------------------------
+
+// Where the writer is typing when the other program's edit is taken in.
+enum class Place { InspectorDescription, NewTask, AddCard, NewSubmission, AskTheAi, Footnote };
+
+struct OutsideCase
+{
+    std::string name;
+    Place place;
+    QString tool;
+    QJsonObject arguments;
+    // What the project holds afterwards, which shows the edit was taken in.
+    std::function<bool(const ks::core::Project&)> taken;
+};
+
+void PrintTo(const OutsideCase& row, std::ostream* out)
+{
+    *out << row.name;
+}
+
+bool hasEntity(const ks::core::Project& project, const QString& name)
+{
+    for (const auto& [id, object] : project.objects())
+        if (const auto* entity = dynamic_cast<const ks::core::Entity*>(object.get()))
+            if (entity->name() == name)
+                return true;
+    return false;
+}
+
+// Wren's description holds the writer's words typed at the end of its first line and the
+// line the other program added meanwhile.
+bool writerAndAgentLinesInTheDescription(const ks::core::Project& project)
+{
+    for (const auto& [id, object] : project.objects())
+        if (const auto* entity = dynamic_cast<const ks::core::Entity*>(object.get());
+            entity && entity->name() == u"Wren the Charter"_s)
+            return entity->value(u"description"_s).value_or(QString())
+                   == u"Drew the first true map of Evermere, then stopped drawing.Ash\n"
+                      "The agent's line."_s;
+    return false;
+}
+
+bool chapterTwoGrew(const ks::core::Project& project)
+{
+    for (const auto& [id, object] : project.objects())
+        if (const auto* document = dynamic_cast<const ks::core::Document*>(object.get()))
+            if (document->title() == u"Chapter Two"_s)
+                return document->body().contains(u"The agent's line."_s);
+    return false;
+}
+
+bool hasTask(const ks::core::Project& project, const QString& title)
+{
+    for (const auto& [id, object] : project.objects())
+        if (const auto* task = dynamic_cast<const ks::core::Task*>(object.get()))
+            if (task->title() == title)
+                return true;
+    return false;
+}
+
+class OutsideEdit : public KeyboardPlace, public testing::WithParamInterface<OutsideCase>
+{
+protected:
+    // The sample as a project folder, whose files another program's edits change one by one.
+    void SetUp() override
+    {
+        KeyboardPlace::SetUp();
+        if (HasFatalFailure())
+            return;
+        auto sample = ks::app::Workspace::open(projectFile());
+        ASSERT_TRUE(sample.has_value());
+        folder_ = folder().filePath(u"Sample folder"_s);
+        ASSERT_EQ((*sample)->saveAsFolder(folder_), std::nullopt);
+        ASSERT_TRUE(window().lifecycle().openProjectAt(folder_));
+        ASSERT_TRUE(settleOpening());
+        settle();
+    }
+
+    QString folder_;
+
+    QLineEdit* inputWithPlaceholder(const QString& dockName, const QString& placeholder)
+    {
+        raiseDock(dockName);
+        for (auto* line : dock(dockName)->findChildren<QLineEdit*>())
+            if (line->isVisible() && line->placeholderText() == placeholder)
+                return line;
+        ADD_FAILURE() << "no input " << placeholder.toStdString() << " in "
+                      << dockName.toStdString();
+        return nullptr;
+    }
+
+    // Puts the keyboard in the place with a click, as the writer would, and types there.
+    QWidget* startTyping(Place place)
+    {
+        QWidget* target = nullptr;
+        switch (place) {
+        case Place::InspectorDescription:
+            openEntity(u"Wren the Charter"_s);
+            target = inspectorField(u"Description"_s);
+            break;
+        case Place::NewTask:
+            target = inputWithPlaceholder(u"Tasks"_s, u"New task…"_s);
+            break;
+        case Place::AddCard:
+            target = inputWithPlaceholder(u"Board"_s, u"Add card…"_s);
+            break;
+        case Place::NewSubmission:
+            target = inputWithPlaceholder(u"Submissions"_s,
+                                          u"New submission (agent / publisher / contest)…"_s);
+            break;
+        case Place::AskTheAi:
+            target = inputWithPlaceholder(u"AI Chat"_s, u"Ask the AI…"_s);
+            break;
+        case Place::Footnote:
+            openDocument(u"Chapter One"_s);
+            typeIntoEditor(u" A note here."_s);
+            chooseInNextMenus({u"Footnote"_s});
+            click(onFormatBar(u"format.insert"_s));
+            settle(50);
+            // Saved, so that the other program's edit is taken in without a question.
+            save();
+            target = window().panels().footnotes->noteText();
+            break;
+        }
+        if (!target)
+            return nullptr;
+        click(target);
+        EXPECT_EQ(focusWidget(), target) << describe(focusWidget()).toStdString();
+        pressKey(Qt::Key_End, Qt::ControlModifier);
+        type(u"Ash"_s);
+        return target;
+    }
+
+    static QString textOf(const QWidget* widget)
+    {
+        if (const auto* line = qobject_cast<const QLineEdit*>(widget))
+            return line->text();
+        if (const auto* rich = qobject_cast<const QTextEdit*>(widget))
+            return rich->toPlainText();
+        if (const auto* plain = qobject_cast<const QPlainTextEdit*>(widget))
+            return plain->toPlainText();
+        return {};
+    }
+};
+
+TEST_P(OutsideEdit, LeavesTheKeyboardWhereTheWriterTypes)
+{
+    const OutsideCase& row = GetParam();
+    QWidget* target = startTyping(row.place);
+    ASSERT_NE(target, nullptr);
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_FALSE(window().workspace().isModified());
+    // The Inspector builds its form again: only what the field is called survives.
+    const QString kind = describe(target);
+
+    const QByteArray reply = callServer(row.tool, row.arguments, folder_);
+    ASSERT_FALSE(reply.contains("\"isError\":true")) << reply.toStdString();
+    window().externalChanges().checkExternalChanges();
+    ASSERT_TRUE(settleOpening());
+    settle(50);
+    EXPECT_TRUE(row.taken(project())) << "the other program's edit was not taken in";
+
+    // The next letters follow the last ones, in the same input or the same field of a form
+    // built again.
+    for (Qt::Key key : {Qt::Key_B, Qt::Key_I, Qt::Key_R, Qt::Key_C, Qt::Key_H})
+        pressKey(key);
+    QWidget* focus = focusWidget();
+    ASSERT_NE(focus, nullptr) << "the keyboard went nowhere";
+    EXPECT_EQ(describe(focus), kind);
+    EXPECT_TRUE(textOf(focus).contains(u"Ashbirch"_s)) << textOf(focus).toStdString();
+    EXPECT_EQ(unexpectedCount(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    AnotherProgram, OutsideEdit,
+    testing::Values(
+        OutsideCase{"InspectorWhileTheEntityIsRenamed", Place::InspectorDescription,
+                    u"update_entity"_s,
+                    {{u"entity"_s, u"Wren the Charter"_s}, {u"new_name"_s, u"Wren Tallow"_s}},
+                    [](const ks::core::Project& p) { return hasEntity(p, u"Wren Tallow"_s); }},
+        // Lines apart: the writer's words and the other program's both stay.
+        OutsideCase{"InspectorWhileTheDescriptionGetsALine", Place::InspectorDescription,
+                    u"update_entity"_s,
+                    {{u"entity"_s, u"Wren the Charter"_s},
+                     {u"fields"_s,
+                      QJsonObject{{u"Description"_s,
+                                   u"Drew the first true map of Evermere, then stopped "
+                                   "drawing.\nThe agent's line."_s}}}},
+                    writerAndAgentLinesInTheDescription},
+        OutsideCase{"InspectorWhileProjectSettingsChange", Place::InspectorDescription,
+                    u"create_plot_thread"_s,
+                    {{u"name"_s, u"The drowned bell"_s}},
+                    [](const ks::core::Project& p) {
+                        for (const auto& thread : p.plotThreads())
+                            if (thread.name == u"The drowned bell"_s)
+                                return true;
+                        return false;
+                    }},
+        OutsideCase{"NewTaskWhileATaskIsAdded", Place::NewTask, u"create_task"_s,
+                    {{u"title"_s, u"Check the tide tables"_s}},
+                    [](const ks::core::Project& p) {
+                        return hasTask(p, u"Check the tide tables"_s);
+                    }},
+        // In a column of its own, which the Board builds anew around the one typed in.
+        OutsideCase{"AddCardWhileATaskOpensAColumn", Place::AddCard, u"create_task"_s,
+                    {{u"title"_s, u"Check the tide tables"_s},
+                     {u"status"_s, u"Waiting on the printer"_s}},
+                    [](const ks::core::Project& p) {
+                        return hasTask(p, u"Check the tide tables"_s);
+                    }},
+        OutsideCase{"NewSubmissionWhileAnEntityIsRenamed", Place::NewSubmission,
+                    u"update_entity"_s,
+                    {{u"entity"_s, u"Wren the Charter"_s}, {u"new_name"_s, u"Wren Tallow"_s}},
+                    [](const ks::core::Project& p) { return hasEntity(p, u"Wren Tallow"_s); }},
+        OutsideCase{"AskTheAiWhileAChapterGrows", Place::AskTheAi, u"append_to_document"_s,
+                    {{u"title"_s, u"Chapter Two"_s}, {u"text"_s, u"The agent's line."_s}},
+                    chapterTwoGrew},
+        OutsideCase{"FootnoteWhileAnotherChapterGrows", Place::Footnote,
+                    u"append_to_document"_s,
+                    {{u"title"_s, u"Chapter Two"_s}, {u"text"_s, u"The agent's line."_s}},
+                    chapterTwoGrew}),
+    [](const testing::TestParamInfo<OutsideCase>& info) { return info.param.name; });
 
 } // namespace

@@ -492,13 +492,15 @@ void chooseInNextMenu(const QString& text)
     timer->start();
 }
 
-QByteArray WindowScenario::callServer(const QString& tool, const QJsonObject& arguments) const
+QByteArray WindowScenario::callServer(const QString& tool, const QJsonObject& arguments,
+                                      const QString& project) const
 {
+    const QString path = project.isEmpty() ? projectFile() : project;
     // Ended, its input closed, before the reply is handed back: the server has saved and gone.
     QByteArray reply;
     {
         ks::test::McpServerProcess server(QStringLiteral(KS_MCP_BINARY),
-                                          QFileInfo(projectFile()).absolutePath(), projectFile());
+                                          QFileInfo(path).absolutePath(), path);
         if (!server.started()) {
             ADD_FAILURE() << "the server did not start";
             return {};

@@ -84,10 +84,11 @@ protected:
     desktop::DocumentEditor& editor() const;
     // Where the sample project was saved.
     QString projectFile() const { return projectFile_; }
-    // One call of a tool through the real server, run on the project file as another
-    // program beside the window; the server's reply, or empty (and a failure) when it did not
-    // run to its end.
-    QByteArray callServer(const QString& tool, const QJsonObject& arguments) const;
+    // One call of a tool through the real server, run on the project file (or the project
+    // given) as another program beside the window; the server's reply, or empty (and a
+    // failure) when it did not run to its end.
+    QByteArray callServer(const QString& tool, const QJsonObject& arguments,
+                          const QString& project = {}) const;
     const TempDir& folder() const { return dir_; }
 
     // ---- Answers ---------------------------------------------------------------------------

@@ -179,7 +179,9 @@ void AiChatPanel::sendMessage()
 
     history_.push_back(message(QStringLiteral("user"), text));
     appendToView(QStringLiteral("user"), text);
-    prompt_->clear();
+    // Emptied without a step of its own to take back: the next undo takes back what the
+    // assistant changed.
+    prompt_->setText(QString());
     setBusy(true);
 
     if (actMode_->isChecked()) {

@@ -354,8 +354,9 @@ KanbanBoard::Column KanbanBoard::buildColumn(const QString& status)
         later([this, id] { editTask(id); });
     });
     connect(edit, &QLineEdit::returnPressed, this, [this, edit, status] {
+        // Emptied without a step of its own to take back: the next undo takes back the card.
         if (addCard(status, edit->text()))
-            edit->clear();
+            edit->setText(QString());
     });
     return column;
 }

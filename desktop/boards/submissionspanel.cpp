@@ -143,7 +143,8 @@ void SubmissionsPanel::addSubmission()
     task->setSubmission(submission);
     workspace_->undoStack().push(
         std::make_unique<core::AddObjectCommand>(workspace_->project(), std::move(task)));
-    newSubmissionEdit_->clear();
+    // Emptied without a step of its own to take back: the next undo takes back the entry.
+    newSubmissionEdit_->setText(QString());
     refresh();
     Q_EMIT tasksChanged();
 }

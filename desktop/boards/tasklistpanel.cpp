@@ -93,7 +93,8 @@ void TaskListPanel::addTask()
     workspace_->undoStack().push(std::make_unique<core::AddObjectCommand>(
         workspace_->project(),
         std::make_unique<core::Task>(core::ContentId(QUuid::createUuid()), title)));
-    newTaskEdit_->clear();
+    // Emptied without a step of its own to take back: the next undo takes back the task.
+    newTaskEdit_->setText(QString());
     model_->refresh();
     Q_EMIT tasksChanged();
 }

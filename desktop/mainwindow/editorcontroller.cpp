@@ -31,6 +31,7 @@
 #include "desktop/maps/statisticspanel.h"
 #include "desktop/mainwindow/actionregistry.h"
 #include "desktop/mainwindow/htmltomarkdown.h"
+#include "desktop/mainwindow/inputundo.h"
 #include "desktop/mainwindow/mainwindowprompts.h"
 #include "desktop/mainwindow/panels.h"
 #include "desktop/mainwindow/projectsession.h"
@@ -46,8 +47,6 @@
 #include <QFileInfo>
 #include <QKeySequence>
 #include <QLabel>
-#include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QSaveFile>
 #include <QSignalBlocker>
 #include <QStandardPaths>
@@ -118,6 +117,17 @@ void EditorController::createEditActions()
     registerShortcut(u"edit.undo"_s, tr("Undo"), QKeySequence::Undo);
     addAction(u"edit.redo"_s, tr("&Redo"), {}, [this] { undoOrRedo(false); });
     registerShortcut(u"edit.redo"_s, tr("Redo"), QKeySequence::Redo);
+    // Typing in a text field is taken back there first; the project's history comes after,
+    // also when the field has nothing to take back.
+    inputUndo_ = new InputUndo(
+        window(), context().actions->action(u"edit.undo"_s),
+        context().actions->action(u"edit.redo"_s),
+        [this](bool undo) { return undo ? undoStack().canUndo() : undoStack().canRedo(); },
+        [this](bool undo) {
+            undo ? undoStack().undo() : undoStack().redo();
+            // Every view shows the step taken back, the one being typed in included.
+            context().session->flushEdits(true);
+        });
     addAction(u"edit.find"_s, tr("&Find && Replace…"), {},
               [this] { panels().findBar->showBar(false); });
     registerShortcut(u"edit.find"_s, tr("Find and Replace"), QKeySequence::Find);
@@ -189,29 +199,7 @@ void EditorController::createWindowsActions()
 
 void EditorController::undoOrRedo(bool undo)
 {
-    // Typing in a text field undoes there first; the project's history comes after.
-    QWidget* focus = QApplication::focusWidget();
-    if (auto* rich = qobject_cast<QTextEdit*>(focus)) {
-        const bool available = undo ? rich->document()->isUndoAvailable()
-                                    : rich->document()->isRedoAvailable();
-        if (available) {
-            undo ? rich->undo() : rich->redo();
-            return;
-        }
-    } else if (auto* plain = qobject_cast<QPlainTextEdit*>(focus)) {
-        const bool available = undo ? plain->document()->isUndoAvailable()
-                                    : plain->document()->isRedoAvailable();
-        if (available) {
-            undo ? plain->undo() : plain->redo();
-            return;
-        }
-    } else if (auto* line = qobject_cast<QLineEdit*>(focus)) {
-        undo ? line->undo() : line->redo();
-        return;
-    }
-    undo ? undoStack().undo() : undoStack().redo();
-    // Every view shows the step taken back, the one being typed in included.
-    context().session->flushEdits(true);
+    inputUndo_->step(undo);
 }
 
 void EditorController::applyEditorSettings()

@@ -37,6 +37,7 @@ class QWidget;
 namespace ks::desktop {
 
 class ProjectFindReplaceDialog;
+class InputUndo;
 class ReadAloud;
 
 class EditorController : public WindowController
@@ -57,7 +58,8 @@ public:
     QWidget* container() const { return container_; }
     QToolBar* formatToolBar() const { return formatToolBar_; }
 
-    // Undo and redo go to a focused text field first, then to the project.
+    // Undo and redo go to a focused text field first, then to the project (redo in the
+    // reverse order).
     void undoOrRedo(bool undo);
     // After a change of the editor settings (font, spell check, auto-correct, page view,
     // word count): applies what the store holds.
@@ -146,6 +148,7 @@ private:
     QComboBox* fontSizeBox_ = nullptr;
     QPointer<ProjectFindReplaceDialog> findDialog_;
     ReadAloud* readAloud_ = nullptr;
+    InputUndo* inputUndo_ = nullptr;
     // The document the baseline count belongs to, and its word count.
     core::ContentId baselineDocument_;
     int baselineWords_ = 0;

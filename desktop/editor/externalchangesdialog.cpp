@@ -111,6 +111,38 @@ QString fieldInWords(const QString& label)
     return label;
 }
 
+// A change on disk that the merge takes without asking (a conflict is asked about).
+bool isTakenFromDisk(const app::ReconcileEntry& entry)
+{
+    switch (entry.status) {
+    case app::ReconcileStatus::RemoteChanged:
+    case app::ReconcileStatus::Merged:
+    case app::ReconcileStatus::AddedRemotely:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// What a changed file is to the writer: "the project settings", "Document “Chapter Two”".
+QString changeInWords(const app::ReconcileEntry& entry)
+{
+    if (entry.path == u"project.json"_s)
+        return ExternalChangesDialog::tr("the project settings");
+    const QString& text = entry.resolvedText.isEmpty() ? entry.remoteText : entry.resolvedText;
+    const auto object = jsonObject(text);
+    if (!object)
+        return entry.path;
+    const QString kind =
+        entry.path.startsWith(u"taxonomy/"_s) ? u"category"_s : object->value(u"type"_s).toString();
+    QString title = object->value(u"title"_s).toString();
+    if (title.isEmpty())
+        title = object->value(u"name"_s).toString();
+    if (kind.isEmpty() || title.isEmpty())
+        return entry.path;
+    return ExternalChangesDialog::tr("%1 “%2”").arg(kindInWords(kind), title);
+}
+
 QString headingInWords(const app::MergeConflict& conflict)
 {
     return conflict.fieldLabel.isEmpty()
@@ -184,10 +216,22 @@ ExternalChangesDialog::ExternalChangesDialog(const std::vector<ks::app::Reconcil
     QString text = tr("%n change(s) made both here and on disk overlap. Choose for each what to "
                       "keep.",
                       nullptr, int(rows_.size()));
-    if (!automaticWrites_.isEmpty()) {
+    // What comes from disk without a question, named: the writer's own changes that are
+    // written with it (the words of the day logged in the project settings, say) are no
+    // external change, and a bare count of them reads as if something else had changed.
+    QStringList fromDisk;
+    for (const ks::app::ReconcileEntry& entry : entries_)
+        if (isTakenFromDisk(entry))
+            fromDisk << changeInWords(entry);
+    if (!fromDisk.isEmpty()) {
+        constexpr qsizetype named = 5;
+        QString list = fromDisk.mid(0, named).join(u", "_s);
+        if (fromDisk.size() > named)
+            list = tr("%1 and %n more", nullptr, int(fromDisk.size() - named)).arg(list);
         text += QLatin1Char('\n')
-                + tr("%n other external change(s) will be merged in automatically.", nullptr,
-                     int(automaticWrites_.size()));
+                + tr("%n other external change(s) will be merged in automatically: %1.", nullptr,
+                     int(fromDisk.size()))
+                      .arg(list);
     }
     summary_->setText(text);
 

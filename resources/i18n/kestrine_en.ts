@@ -3797,11 +3797,26 @@ Ctrl+click to open</source>
             </translation>
         </message>
         <message numerus="yes">
-            <source>%n other external change(s) will be merged in automatically.</source>
+            <source>%n other external change(s) will be merged in automatically: %1.</source>
             <translation>
-                <numerusform>%n other external change will be merged in automatically.</numerusform>
-                <numerusform>%n other external changes will be merged in automatically.</numerusform>
+                <numerusform>%n other external change will be merged in automatically: %1.</numerusform>
+                <numerusform>%n other external changes will be merged in automatically: %1.</numerusform>
             </translation>
+        </message>
+        <message numerus="yes">
+            <source>%1 and %n more</source>
+            <translation>
+                <numerusform>%1 and %n more</numerusform>
+                <numerusform>%1 and %n more</numerusform>
+            </translation>
+        </message>
+        <message>
+            <source>the project settings</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>%1 “%2”</source>
+            <translation type="unfinished" />
         </message>
         <message>
             <source>Apply Resolution</source>

@@ -3813,11 +3813,26 @@ Ctrl+clic para abrir</translation>
             </translation>
         </message>
         <message numerus="yes">
-            <source>%n other external change(s) will be merged in automatically.</source>
+            <source>%n other external change(s) will be merged in automatically: %1.</source>
             <translation>
-                <numerusform>%n cambio externo más se combinará automáticamente.</numerusform>
-                <numerusform>Otros %n cambios externos se combinarán automáticamente.</numerusform>
+                <numerusform>%n cambio externo más se combinará automáticamente: %1.</numerusform>
+                <numerusform>Otros %n cambios externos se combinarán automáticamente: %1.</numerusform>
             </translation>
+        </message>
+        <message numerus="yes">
+            <source>%1 and %n more</source>
+            <translation>
+                <numerusform>%1 y %n más</numerusform>
+                <numerusform>%1 y %n más</numerusform>
+            </translation>
+        </message>
+        <message>
+            <source>the project settings</source>
+            <translation>la configuración del proyecto</translation>
+        </message>
+        <message>
+            <source>%1 “%2”</source>
+            <translation>%1 «%2»</translation>
         </message>
         <message>
             <source>Apply Resolution</source>

@@ -168,5 +168,87 @@ TEST(ExternalChangesDialog, TheTextNotKeptBecomesAVersionOfTheDocument)
     }
 }
 
+// Beside the conflict, the summary names what else comes from disk without a question; the
+// writer's own changes written with it (the words of the day in project.json) are not said to
+// come from anywhere.
+TEST(ExternalChangesDialog, TheSummaryNamesWhatElseComesFromDisk)
+{
+    const QString chapter = u"objects/7c2b1e80-0000-4000-8000-000000000001.json"_s;
+    const QString base = chapterFile(u"One.\n\nTwo."_s, u"Draft"_s);
+    const QString mine = chapterFile(u"One.\n\nTwo, mine."_s, u"Draft"_s);
+    const QString theirs = chapterFile(u"One.\n\nTwo, theirs."_s, u"Draft"_s);
+    const app::ReconcileEntry conflict(chapter, app::ReconcileStatus::Conflict, mine, {}, mine,
+                                       theirs, base,
+                                       app::mergeFileTexts(chapter, base, mine, theirs).conflicts);
+    const auto object = [](const QString& type, const QString& key, const QString& title) {
+        return QString::fromUtf8(
+            QJsonDocument(QJsonObject{{"type", type}, {key, title}}).toJson());
+    };
+    const auto changed = [](const QString& path, app::ReconcileStatus status,
+                            const QString& text) {
+        return app::ReconcileEntry(path, status, text);
+    };
+    using Status = app::ReconcileStatus;
+    const QString wordsLogged = u"{\"writingLog\": {\"2026-12-15\": 212}}"_s;
+
+    struct Case
+    {
+        const char* name;
+        std::vector<app::ReconcileEntry> others;
+        QStringList named;   // in the summary's second line, in order
+        bool secondLine;
+    };
+    std::vector<app::ReconcileEntry> many;
+    QStringList manyNamed;
+    for (int i = 1; i <= 7; ++i) {
+        const QString title = u"Scene %1"_s.arg(i);
+        many.push_back(changed(u"objects/s%1.json"_s.arg(i), Status::RemoteChanged,
+                               object(u"document"_s, u"title"_s, title)));
+        if (i <= 5)
+            manyNamed << u"Document “%1”"_s.arg(title);
+    }
+    manyNamed << u"and 2 more"_s;
+    const std::vector<Case> cases{
+        {"only the writer's own changes beside the chapter",
+         {changed(u"project.json"_s, Status::LocalChanged, wordsLogged),
+          changed(u"objects/new.json"_s, Status::AddedLocally,
+                  object(u"document"_s, u"title"_s, u"Fresh"_s))},
+         {},
+         false},
+        {"another document, an entity and the settings changed on disk",
+         {changed(u"objects/b.json"_s, Status::RemoteChanged,
+                  object(u"document"_s, u"title"_s, u"Chapter Two"_s)),
+          changed(u"objects/c.json"_s, Status::AddedRemotely,
+                  object(u"entity"_s, u"name"_s, u"Mara"_s)),
+          changed(u"project.json"_s, Status::Merged, wordsLogged)},
+         {u"Document “Chapter Two”"_s, u"Codex entry “Mara”"_s, u"the project settings"_s},
+         true},
+        {"a category and a file that is no object",
+         {changed(u"taxonomy/places.json"_s, Status::RemoteChanged,
+                  object(u"category"_s, u"name"_s, u"Places"_s)),
+          changed(u"assets/notes.txt"_s, Status::RemoteChanged, u"plain"_s)},
+         {u"Codex category “Places”"_s, u"assets/notes.txt"_s},
+         true},
+        {"many changes: five named, the rest counted", many, manyNamed, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<app::ReconcileEntry> entries{conflict};
+        entries.insert(entries.end(), c.others.begin(), c.others.end());
+        desktop::ExternalChangesDialog dialog(entries);
+        const QStringList lines = dialog.summaryLabel()->text().split(u'\n');
+        ASSERT_EQ(lines.size(), c.secondLine ? 2 : 1)
+            << dialog.summaryLabel()->text().toStdString();
+        if (!c.secondLine)
+            continue;
+        qsizetype from = 0;
+        for (const QString& name : c.named) {
+            const qsizetype at = lines[1].indexOf(name, from);
+            EXPECT_GE(at, from) << name.toStdString() << " in " << lines[1].toStdString();
+            from = std::max(from, at);
+        }
+    }
+}
+
 } // namespace
 } // namespace ks::test

@@ -157,6 +157,10 @@ public:
                 return int(QDialog::Rejected);
             ++dialogs_;
             EXPECT_EQ(resolve->conflictTable()->rowCount(), 1);
+            // Only the chapter changed on disk: nothing else is said to come with it (the
+            // words of the day, logged here, are the writer's own change).
+            EXPECT_FALSE(resolve->summaryLabel()->text().contains(u"other external change"_s))
+                << resolve->summaryLabel()->text().toStdString();
             EXPECT_EQ(resolve->conflictTable()->item(0, 1)->text(), u"Chapter One — body"_s);
             const QString shown = resolve->diffPane()->toPlainText();
             EXPECT_TRUE(shown.contains(writerWords.trimmed())) << shown.toStdString();

@@ -11,9 +11,11 @@
 #include "tests/support/outsiderace.h"
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -28,6 +30,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <fcntl.h>
@@ -325,6 +328,48 @@ void mcpGetManuscriptTreeAfterAnEdit(benchmark::State& state)
         });
 }
 
+// An agent's edit of a single project file: one append per call, a second apart as an agent
+// works. p50_ms is the call; file_p50_ms is from the call's start until the project file on
+// disk holds the edit (its modification time moves), which is what the desktop program and
+// other servers wait for.
+void mcpEditAProjectFile(benchmark::State& state)
+{
+    ServerSession server(int(state.range(0)), u"Bench.kestrine"_s);
+    if (!server.ok()) {
+        state.SkipWithError("the server did not start");
+        return;
+    }
+    const int documents = int(state.range(0)) / 2;
+    const auto modified = [&] { return QFileInfo(server.projectFile()).lastModified(); };
+    std::vector<double> millis;
+    std::vector<double> fileMillis;
+    int id = 1;
+    for (auto _ : state) {
+        ++id;
+        const QDateTime before = modified();
+        const auto start = std::chrono::steady_clock::now();
+        const QByteArray reply = server.callTool(
+            id, u"append_to_document"_s,
+            {{u"title"_s, u"Scene %1"_s.arg(id * 37 % documents)},
+             {u"text"_s, u"One more line, call %1."_s.arg(id)}});
+        const auto stop = std::chrono::steady_clock::now();
+        if (!reply.contains("\"result\"") || reply.contains("\"isError\":true")) {
+            state.SkipWithError(reply.left(300).toStdString().c_str());
+            break;
+        }
+        millis.push_back(std::chrono::duration<double, std::milli>(stop - start).count());
+        const auto deadline = start + std::chrono::seconds(60);
+        while (modified() == before && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        fileMillis.push_back(std::chrono::duration<double, std::milli>(
+                                 std::chrono::steady_clock::now() - start)
+                                 .count());
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+    }
+    report(state, millis, server);
+    state.counters["file_p50_ms"] = percentile(fileMillis, 0.5);
+}
+
 // Another program rewrites one document's file (a new body, replaced by rename as editors
 // save), then the agent reads that document: the call pays for taking the change in. The
 // rewrite is outside the timing. peak_MiB is the server's peak resident set at the end,
@@ -522,6 +567,7 @@ KS_SERVER_ROWS(mcpSearchCommonTitleWord, 100, 20);
 KS_SERVER_ROWS(mcpSearchRareTitleWord, 100, 20);
 KS_SERVER_ROWS(mcpGetManuscriptTree, 60, 15);
 KS_SERVER_ROWS(mcpGetManuscriptTreeAfterAnEdit, 40, 15);
+KS_SERVER_ROWS(mcpEditAProjectFile, 10, 5);
 KS_SERVER_ROWS(mcpFirstCallAfterOutsideChange, 40, 20);
 KS_SERVER_ROWS(mcpFirstCallAfterADesktopSave, 40, 20);
 BENCHMARK(mcpFirstCallAfterOutsideChangeToAProjectFile)

@@ -2,6 +2,7 @@
 
 #include "app/storage/backups.h"
 #include "app/storage/workspace.h"
+#include "mcp/mcpindexes.h"
 #include "mcp/mcpprojectpaths.h"
 #include "mcp/mcpschema.h"
 
@@ -45,6 +46,16 @@ McpToolResult backupProjectTool(Workspace& workspace)
 {
     if (!workspace.hasSaveLocation())
         return {false, QStringLiteral("The project has no folder yet, so it cannot be backed up.")};
+    // The working folder holds what the project file holds: edits waiting to be packed go
+    // into both first, so that the backup has them.
+    if (workspace.hasUnpackedEdits()) {
+        const Workspace::MergedSave saved = workspace.packPendingEdits();
+        if (!saved.adoptedObjects.empty())
+            McpIndexes::objectsChangedBeside(workspace, saved.adoptedObjects);
+        if (!saved.saved)
+            return {false, QStringLiteral("Could not create a backup of the project: %1")
+                               .arg(saved.error)};
+    }
     const QString baseName = backupBaseName(workspace);
     const QString backupsFolder =
         QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation))
@@ -69,6 +80,15 @@ void registerMcpCoreTools(McpServer& server, Workspace& workspace, McpChangeLog&
                         "before handing back to the user."),
          mcpEmptyObjectSchema()},
         [&workspace](const QJsonObject&) -> McpToolResult {
+            // Into the project file itself, edits waiting to be packed included.
+            if (workspace.hasProjectFile()) {
+                const Workspace::MergedSave saved = workspace.packPendingEdits();
+                if (!saved.adoptedObjects.empty())
+                    McpIndexes::objectsChangedBeside(workspace, saved.adoptedObjects);
+                if (!saved.saved)
+                    return {false, saved.error};
+                return {true, QStringLiteral("Project saved.")};
+            }
             if (const auto error = workspace.save())
                 return {false, *error};
             return {true, QStringLiteral("Project saved.")};

@@ -16,10 +16,17 @@
 #include <QStandardPaths>
 #include <QtMessageHandler>
 
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
 #include <cstdio>
+#include <deque>
 #include <iostream>
 #include <memory>
+#include <mutex>
+#include <optional>
 #include <string>
+#include <thread>
 
 namespace ks::app {
 
@@ -71,6 +78,111 @@ private:
             previous()(type, context, message);
     }
 };
+
+// The lines of standard input, read on a thread of their own, so that the server can tell
+// when no call is waiting and use that time to pack a project file.
+class InputLines
+{
+public:
+    InputLines()
+        : reader_([this] {
+              std::string line;
+              while (std::getline(std::cin, line)) {
+                  const std::lock_guard lock(mutex_);
+                  lines_.push_back(std::move(line));
+                  arrived_.notify_one();
+              }
+              const std::lock_guard lock(mutex_);
+              ended_ = true;
+              arrived_.notify_one();
+          })
+    {
+    }
+    ~InputLines() { reader_.join(); }
+    InputLines(const InputLines&) = delete;
+    InputLines& operator=(const InputLines&) = delete;
+
+    enum class Next { Line, Idle, End };
+    // The next line; Idle when none came within the time given (without one, it waits for
+    // as long as it takes), End once the input has ended and every line was taken.
+    Next next(std::string& line, std::optional<std::chrono::milliseconds> within)
+    {
+        std::unique_lock lock(mutex_);
+        const auto ready = [this] { return !lines_.empty() || ended_; };
+        if (within)
+            arrived_.wait_for(lock, *within, ready);
+        else
+            arrived_.wait(lock, ready);
+        if (lines_.empty())
+            return ended_ ? Next::End : Next::Idle;
+        line = std::move(lines_.front());
+        lines_.pop_front();
+        return Next::Line;
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable arrived_;
+    std::deque<std::string> lines_;
+    bool ended_ = false;
+    std::thread reader_; // last: it starts once everything it uses is there
+};
+
+// When a project file is packed again after edits were answered: once no call has come for a
+// moment, so that an agent's next call rarely waits for it; but a pack that takes long (a
+// large project) waits for a longer pause, and an agent that never pauses still sees the file
+// packed after a while, at the cost of one call that waits.
+class PackSchedule
+{
+public:
+    using Clock = std::chrono::steady_clock;
+
+    void edited()
+    {
+        if (!since_)
+            since_ = Clock::now();
+    }
+    // How long to wait for the next line before packing; nothing when nothing waits.
+    std::optional<std::chrono::milliseconds> idleWait() const
+    {
+        if (!since_)
+            return std::nullopt;
+        return std::max(kShortestPause, 2 * lastPack_);
+    }
+    // Whether the edits have waited so long that the file is packed even between calls.
+    bool overdue() const
+    {
+        return since_ && Clock::now() - *since_ > std::max(kLongestDelay, 10 * lastPack_);
+    }
+    template <typename Pack>
+    void pack(const Pack& packNow)
+    {
+        const auto start = Clock::now();
+        packNow();
+        lastPack_ = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start);
+        since_.reset();
+    }
+
+private:
+    static constexpr std::chrono::milliseconds kShortestPause{150};
+    static constexpr std::chrono::milliseconds kLongestDelay{3000};
+    std::optional<Clock::time_point> since_;
+    std::chrono::milliseconds lastPack_{0};
+};
+
+// Packs the edits answered but not yet in the project file; a failure is reported on standard
+// error, and the edits stay pending (on disk too), to be packed at the next chance.
+void packPendingEdits(Workspace& workspace)
+{
+    const Workspace::MergedSave saved = workspace.packPendingEdits();
+    if (!saved.adoptedObjects.empty())
+        McpIndexes::objectsChangedBeside(workspace, saved.adoptedObjects);
+    if (!saved.saved)
+        writeError(QStringLiteral("kestrine-mcp: could not pack the project file yet: ")
+                   + saved.error + QLatin1Char('\n'));
+    releaseFreedMemory();
+    releasePendingMemory();
+}
 
 std::expected<std::unique_ptr<Workspace>, QString> openProject(const QString& given)
 {
@@ -139,14 +251,38 @@ int runServer(int argc, char** argv)
                + QLatin1Char('\n'));
     quiet.reset();
 
-    std::string line;
-    while (std::getline(std::cin, line)) {
-        const auto reply =
-            server->handleLine(QString::fromUtf8(line.data(), static_cast<qsizetype>(line.size())));
-        if (reply)
-            std::cout << reply->toUtf8().toStdString() << '\n' << std::flush;
-        releasePendingMemory();
+    // A project file is packed off the calls' path: each editing call is answered once its
+    // change is saved as a pending edit beside the working folder.
+    workspace->setPackingDeferred(workspace->hasProjectFile());
+    PackSchedule schedule;
+    {
+        InputLines input;
+        std::string line;
+        for (;;) {
+            const InputLines::Next next = input.next(line, schedule.idleWait());
+            if (next == InputLines::Next::End)
+                break;
+            if (next == InputLines::Next::Idle) {
+                schedule.pack([&] { packPendingEdits(*workspace); });
+                if (workspace->hasUnpackedEdits())
+                    schedule.edited(); // tried again after the next pause
+                continue;
+            }
+            const auto reply = server->handleLine(
+                QString::fromUtf8(line.data(), static_cast<qsizetype>(line.size())));
+            if (reply)
+                std::cout << reply->toUtf8().toStdString() << '\n' << std::flush;
+            releasePendingMemory();
+            if (workspace->hasUnpackedEdits()) {
+                schedule.edited();
+                if (schedule.overdue())
+                    schedule.pack([&] { packPendingEdits(*workspace); });
+            }
+        }
     }
+    // Nothing answered stays out of the file once the server has ended.
+    if (workspace->hasUnpackedEdits())
+        packPendingEdits(*workspace);
     server.reset();
     indexes.reset();
     workspace.reset();

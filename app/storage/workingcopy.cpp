@@ -8,14 +8,17 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonValue>
+#include <QLockFile>
 #include <QSaveFile>
 
 #include <algorithm>
 #include <future>
 #include <memory>
+#include <mutex>
 
 namespace ks::app {
 
@@ -26,6 +29,8 @@ namespace {
 constexpr qsizetype kSlugLength = 40;
 constexpr qsizetype kHashDigits = 12;
 constexpr int kBackupsToKeep = 15;
+// More processes than anyone keeps open on one file; a claim past them fails.
+constexpr int kWorkingFolderSlots = 32;
 
 QString native(const QString& path)
 {
@@ -128,6 +133,53 @@ QString workingFolderPath(const QString& workingCopiesRoot, const QString& proje
     return QDir(workingCopiesRoot).filePath(slug + u'-' + hash.left(kHashDigits));
 }
 
+std::expected<ClaimedWorkingFolder, QString> claimWorkingFolder(const QString& workingCopiesRoot,
+                                                                const QString& projectFilePath)
+{
+    if (!QDir().mkpath(workingCopiesRoot))
+        return std::unexpected(
+            u"Could not create the folder for working copies: %1"_s.arg(native(workingCopiesRoot)));
+    static std::mutex mutex;
+    static QHash<QString, std::weak_ptr<QLockFile>> held;
+    const std::lock_guard guard(mutex);
+    const QString first = workingFolderPath(workingCopiesRoot, projectFilePath);
+    for (int slot = 1; slot <= kWorkingFolderSlots; ++slot) {
+        const QString folder = slot == 1 ? first : first + u'-' + QString::number(slot);
+        const QString lockPath = QDir::cleanPath(QFileInfo(folder).absoluteFilePath()) + u".lock"_s;
+        if (auto mine = held.value(lockPath).lock())
+            return ClaimedWorkingFolder{folder, std::move(mine)};
+        auto lock = std::make_shared<QLockFile>(lockPath);
+        // Held for as long as the project is open: only a process that is gone gives it up.
+        lock->setStaleLockTime(0);
+        if (lock->tryLock(0)) {
+            held.insert(lockPath, lock);
+            return ClaimedWorkingFolder{folder, std::move(lock)};
+        }
+    }
+    return std::unexpected(
+        u"Too many programs have this project file open at once: %1"_s.arg(native(projectFilePath)));
+}
+
+ProjectFileWriteLock::ProjectFileWriteLock(const QString& projectFilePath,
+                                           std::chrono::milliseconds wait)
+{
+    // Beside no one's data: the temporary folder is where every program of the user's looks.
+    const QString key = sha256Hex(workingFolderKey(projectFilePath).toUtf8()).left(24);
+    lock_ = std::make_unique<QLockFile>(
+        QDir(QDir::tempPath()).filePath(u"kestrine-write-"_s + key + u".lock"_s));
+    // A write takes seconds at most; a lock older than this belongs to a program that hangs.
+    lock_->setStaleLockTime(std::chrono::minutes(5));
+    if (!lock_->tryLock(wait))
+        lock_.reset();
+}
+
+ProjectFileWriteLock::~ProjectFileWriteLock() = default;
+
+bool ProjectFileWriteLock::isLocked() const
+{
+    return lock_ != nullptr;
+}
+
 QString workingCopyMarkerPath(const QString& workingFolder)
 {
     return workingFolder + u".json"_s;
@@ -185,7 +237,15 @@ openProjectFile(const QString& projectFilePath, const QString& workingCopiesRoot
                 const QString& backupsFolder, const QString& stamp,
                 const std::function<void(const UnpackedProjectFile&)>& whileFlushing)
 {
-    const QString folder = workingFolderPath(workingCopiesRoot, projectFilePath);
+    return openProjectFileIn(projectFilePath, workingFolderPath(workingCopiesRoot, projectFilePath),
+                             backupsFolder, stamp, whileFlushing);
+}
+
+std::expected<OpenedWorkingCopy, QString>
+openProjectFileIn(const QString& projectFilePath, const QString& folder,
+                  const QString& backupsFolder, const QString& stamp,
+                  const std::function<void(const UnpackedProjectFile&)>& whileFlushing)
+{
     // Mapped, not copied. Kept until the file's hash is taken, which runs beside the folder's
     // comparison with the file or its unpacking: each of them reads all of it. A folder
     // unpacked afresh is loaded from it too.
@@ -244,12 +304,21 @@ openProjectFile(const QString& projectFilePath, const QString& workingCopiesRoot
         const QString failed = u"Could not restore unsaved changes into the project file: %1"_s
                                    .arg(native(projectFilePath));
         file.reset(); // let go of the version about to be replaced
-        if (!writeProjectFile(folder, projectFilePath))
+        // Only over the version the folder was compared with: another program that saved the
+        // file meanwhile made the folder stale, and the opening starts again from its file.
+        const ProjectFileWriteLock writing(projectFilePath);
+        bool changedOutside = false;
+        QString writtenSha;
+        if (!writeProjectFileOver(folder, projectFilePath, fileSha, &changedOutside,
+                                  &writtenSha)) {
+            if (changedOutside)
+                return openProjectFileIn(projectFilePath, folder, backupsFolder, stamp,
+                                         whileFlushing);
             return std::unexpected(failed);
-        const auto sha = fileSha256Hex(projectFilePath);
-        if (!sha)
+        }
+        if (writtenSha.isEmpty())
             return std::unexpected(failed);
-        opened.fileSha256 = *sha;
+        opened.fileSha256 = writtenSha;
         break;
     }
     case WorkingCopyOutcome::Replaced: {

@@ -13,12 +13,15 @@
 
 #include <QString>
 
+#include <chrono>
 #include <cstdint>
 #include <expected>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
+
+class QLockFile;
 
 namespace ks::app {
 
@@ -74,6 +77,41 @@ struct OpenedWorkingCopy
 // files whose names differ only in case keep two folders. Touches nothing on disk.
 QString workingFolderPath(const QString& workingCopiesRoot, const QString& projectFilePath);
 
+// A working folder this process holds for as long as it keeps the lock: no other process that
+// claims one for the same file is handed it, so two programs (or two servers) with one file
+// open never write into the same folder. The lock of a process that ended, however it ended,
+// is taken over, and so is its folder, with whatever edits it left there.
+struct ClaimedWorkingFolder
+{
+    QString folder;
+    std::shared_ptr<QLockFile> lock;
+};
+// The first of workingFolderPath, then the same followed by "-2", "-3" ... that no other
+// running process holds; a message when none can be had. Within one process every claim of a
+// file gets the same folder: a program opens the file again before it lets go of the workspace
+// it replaces.
+std::expected<ClaimedWorkingFolder, QString> claimWorkingFolder(const QString& workingCopiesRoot,
+                                                                const QString& projectFilePath);
+
+// Held while a program reads what the project file holds and replaces it, so that two programs
+// saving one file at once take turns instead of each finding the other's write under way.
+// Shared by every program of the user's that writes the file, whatever its working-copies
+// root. Waiting gives up after the time given: the write that follows still checks the file,
+// so a lock that cannot be had only costs a retry.
+class ProjectFileWriteLock
+{
+public:
+    explicit ProjectFileWriteLock(const QString& projectFilePath,
+                                  std::chrono::milliseconds wait = std::chrono::seconds(60));
+    ~ProjectFileWriteLock();
+    ProjectFileWriteLock(const ProjectFileWriteLock&) = delete;
+    ProjectFileWriteLock& operator=(const ProjectFileWriteLock&) = delete;
+    bool isLocked() const;
+
+private:
+    std::unique_ptr<QLockFile> lock_;
+};
+
 // A readable folder name: letters, digits, spaces, "-" and "_" kept, anything else "_",
 // trimmed, at most 40 UTF-16 units; "project" when nothing is left.
 QString workingCopySlug(const QString& baseName);
@@ -99,6 +137,11 @@ std::expected<OpenedWorkingCopy, QString>
 openProjectFile(const QString& projectFilePath, const QString& workingCopiesRoot,
                 const QString& backupsFolder, const QString& stamp,
                 const std::function<void(const UnpackedProjectFile&)>& whileFlushing = {});
+// The same in a working folder already chosen (a claimed one).
+std::expected<OpenedWorkingCopy, QString>
+openProjectFileIn(const QString& projectFilePath, const QString& workingFolder,
+                  const QString& backupsFolder, const QString& stamp,
+                  const std::function<void(const UnpackedProjectFile&)>& whileFlushing = {});
 
 // Packs the working folder into the project file and records the new version in the marker.
 std::optional<QString> saveProjectFile(const QString& workingFolder,

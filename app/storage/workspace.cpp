@@ -4,6 +4,7 @@
 #include "app/storage/categoryfile.h"
 #include "app/storage/mappedfile.h"
 #include "app/storage/objectfiles.h"
+#include "app/storage/pendingedits.h"
 #include "app/storage/projectfilecopy.h"
 #include "app/storage/projectsettingsfile.h"
 #include "app/storage/singlefile.h"
@@ -16,6 +17,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
+#include <QLockFile>
 #include <QStandardPaths>
 
 #include <algorithm>
@@ -208,15 +210,18 @@ Workspace::openWithLayout(const QString& path, const WorkingCopyLayout& givenLay
     // A folder just unpacked is loaded from the file's bytes still in memory, with the stamps
     // its files got as they were written (exactly what reading it back would give), while it
     // is flushed to disk.
-    const QString folder = cleanAbsolute(workingFolderPath(layout.workingCopiesRoot, absoluteFile));
+    auto claimed = claimWorkingFolder(layout.workingCopiesRoot, absoluteFile);
+    if (!claimed)
+        return std::unexpected(claimed.error());
+    const QString folder = cleanAbsolute(claimed->folder);
     ProjectFileRecord record;
     bool misnamed = false;
     std::optional<std::expected<std::unique_ptr<core::Project>, QString>> loaded;
     const auto loadUnpacked = [&](const UnpackedProjectFile& unpacked) {
         loaded = loadProject(folder, &record, &misnamed, &unpacked.folder);
     };
-    auto opened = openProjectFile(absoluteFile, layout.workingCopiesRoot, layout.backupsDir,
-                                  layout.stamp, loadUnpacked);
+    auto opened =
+        openProjectFileIn(absoluteFile, folder, layout.backupsDir, layout.stamp, loadUnpacked);
     if (!opened)
         return std::unexpected(opened.error());
     const std::shared_ptr<const UnpackedProjectFile> unpacked = std::move(opened->unpacked);
@@ -227,6 +232,7 @@ Workspace::openWithLayout(const QString& path, const WorkingCopyLayout& givenLay
     record.recordOtherTextFiles();
     std::unique_ptr<Workspace> workspace(
         new Workspace(std::move(**loaded), Location{folder, absoluteFile}, std::move(record)));
+    workspace->folderLock_ = std::move(claimed->lock);
     workspace->openOutcome_ = opened->outcome;
     workspace->staleBackupPath_ = opened->backupPath;
     workspace->fileSha256_ = opened->fileSha256;
@@ -256,6 +262,10 @@ Workspace::openWithLayout(const QString& path, const WorkingCopyLayout& givenLay
                 workspace->recordFileMembers(file.bytes());
         }
     }
+    // Edits a program acknowledged in this folder but ended before packing.
+    if (QFileInfo::exists(pendingEditsPath(folder)))
+        if (auto error = workspace->takeInPendingEdits())
+            return std::unexpected(*error);
     return workspace;
 }
 
@@ -801,6 +811,8 @@ std::optional<QString> Workspace::saveTo(const QString& givenFolder,
             lastSaveMetOutsideChange_ = true;
             return refusal;
         }
+        if (packingDeferred_ && !undoStack_.changes().everything())
+            return savePendingEdits();
     }
 
     // A project that moves takes every file it holds along (map images, media), not only the
@@ -835,6 +847,9 @@ std::optional<QString> Workspace::saveTo(const QString& givenFolder,
     QString fileSha;
     if (!projectFile.isEmpty()) {
         bool changedOutside = false;
+        // Another program packing the same file meanwhile would make this write fail and be
+        // tried again; taking turns spares both.
+        const ProjectFileWriteLock writing(projectFile);
         // The stamp that let the check above pass without reading the file vouches for it
         // again as it is replaced, unless it changed meanwhile.
         auto packed = saveProjectFileWithHash(
@@ -849,6 +864,9 @@ std::optional<QString> Workspace::saveTo(const QString& givenFolder,
             return outsideChangeMessage(filesChangedOnDisk(), false);
         }
         fileSha = *packed;
+        // Everything the pending edits held was in the open project, and is in the file now.
+        if (inPlace)
+            forgetPendingEdits();
     }
 
     const bool moved = !inPlace;
@@ -894,7 +912,10 @@ std::optional<QString> Workspace::save()
 
 std::optional<QString> Workspace::saveAsFolder(const QString& folder)
 {
-    return saveTo(folder, QString());
+    auto error = saveTo(folder, QString());
+    if (!error)
+        folderLock_.reset(); // a folder project has no working folder to hold
+    return error;
 }
 
 std::optional<QString> Workspace::saveAs(const QString& projectFilePath)
@@ -907,7 +928,14 @@ std::optional<QString> Workspace::saveAsWithLayout(const QString& projectFilePat
 {
     const WorkingCopyLayout layout = absoluteLayout(givenLayout);
     const QString absoluteFile = cleanAbsolute(projectFilePath);
-    const QString folder = cleanAbsolute(workingFolderPath(layout.workingCopiesRoot, absoluteFile));
+    // Saving again to the open file keeps its folder; any other file gets one of its own.
+    if (hasProjectFile() && absoluteFile == projectFilePath_
+        && cleanAbsolute(layout.workingCopiesRoot) == QFileInfo(folderPath_).absolutePath())
+        return saveTo(folderPath_, absoluteFile);
+    auto claimed = claimWorkingFolder(layout.workingCopiesRoot, absoluteFile);
+    if (!claimed)
+        return claimed.error();
+    const QString folder = cleanAbsolute(claimed->folder);
     if (folder != folderPath_) {
         // A marker left by an earlier opening goes too: should the save below stop half-way,
         // the next opening must not take the half-written folder for edits to restore over
@@ -916,7 +944,55 @@ std::optional<QString> Workspace::saveAsWithLayout(const QString& projectFilePat
             || (QFileInfo::exists(folder) && !QDir(folder).removeRecursively()))
             return u"Could not prepare the project's working folder: %1"_s.arg(native(folder));
     }
-    return saveTo(folder, absoluteFile);
+    auto error = saveTo(folder, absoluteFile);
+    if (!error)
+        folderLock_ = std::move(claimed->lock);
+    return error;
+}
+
+Workspace::MergedSave Workspace::saveMergingWithDisk(int attempts)
+{
+    MergedSave result;
+    std::optional<QString> error = save();
+    for (int attempt = 0; error && lastSaveMetOutsideChange_ && attempt < attempts; ++attempt) {
+        // First file by file: only what the other program changed is read and merged, at the
+        // cost of those files rather than of the whole project.
+        const Adoption adoption = adoptExternalChanges();
+        if (adoption.outcome == AdoptOutcome::Refused && !adoption.conflicts.empty()) {
+            result.conflicts = adoption.conflicts;
+            result.error = *error;
+            return result;
+        }
+        if (adoption.outcome == AdoptOutcome::Adopted) {
+            result.merged = true;
+            result.adoptedObjects.insert(result.adoptedObjects.end(), adoption.objects.begin(),
+                                         adoption.objects.end());
+            result.adoptedSettings = result.adoptedSettings || adoption.settings;
+            result.droppedSteps += adoption.droppedSteps;
+        } else {
+            // What cannot be taken in file by file (a category, a file under another name),
+            // or a change not seen yet, is merged whole.
+            const DiskMerge merge = mergeWithDisk();
+            if (!merge.conflicts.empty()) {
+                result.conflicts = merge.conflicts;
+                result.error = *error;
+                return result;
+            }
+            if (!merge.merged) {
+                error = merge.error;
+                continue;
+            }
+            result.merged = true;
+            result.replaced = true;
+        }
+        error = save();
+    }
+    if (error) {
+        result.error = *error;
+        return result;
+    }
+    result.saved = true;
+    return result;
 }
 
 // ---- Reloading ----
@@ -927,7 +1003,143 @@ std::optional<QString> Workspace::reload()
     if (!disk)
         return disk.error();
     takeDisk(std::move(*disk));
+    if (hasProjectFile() && QFileInfo::exists(pendingEditsPath(folderPath_)))
+        return takeInPendingEdits();
     return std::nullopt;
+}
+
+// ---- Edits saved before the project file is packed ----
+
+Workspace::MergedSave Workspace::packPendingEdits()
+{
+    const bool deferred = std::exchange(packingDeferred_, false);
+    MergedSave result = saveMergingWithDisk();
+    packingDeferred_ = deferred;
+    if (result.saved || !pendingEditsWritten_
+        || (result.conflicts.empty() && !lastSaveMetOutsideChange_))
+        return result;
+    // The pending edits were acknowledged: rather than drop them, the project is read as the
+    // disk holds it and they are merged into it, keeping both sides where they overlap.
+    if (auto error = reload()) {
+        result.error = *error;
+        return result;
+    }
+    result.saved = true;
+    result.merged = true;
+    result.replaced = true;
+    result.conflicts.clear();
+    result.error.clear();
+    return result;
+}
+
+void Workspace::forgetPendingEdits()
+{
+    if (removePendingEdits(folderPath_))
+        pendingEditsWritten_ = false;
+}
+
+std::optional<QString> Workspace::savePendingEdits()
+{
+    const core::ChangeSet& changes = undoStack_.changes();
+    PendingEdits pending{fileSha256_, {}};
+    const auto add = [&](const QString& path, std::optional<QByteArray> mine) {
+        std::optional<QByteArray> base = record_.recordedBytes(path);
+        if (base != mine)
+            pending.edits.push_back({path, std::move(base), std::move(mine)});
+    };
+    for (const core::ContentId& id : changes.objects()) {
+        const core::ContentObject* object = project_->find(id);
+        add(objectFilePath(id), object ? std::optional(objectFileBytes(*object)) : std::nullopt);
+    }
+    if (changes.categories()) {
+        const core::Taxonomy& taxonomy = project_->taxonomy();
+        QSet<QString> kept;
+        for (const core::ContentId& id : taxonomy.ids()) {
+            const QString path = u"taxonomy/"_s + id.toString() + u".json"_s;
+            kept.insert(path);
+            add(path, QJsonDocument(categoryToJson(*taxonomy.find(id)))
+                          .toJson(QJsonDocument::Indented));
+        }
+        for (const QString& path : record_.paths())
+            if (path.startsWith(u"taxonomy/"_s) && isProjectDataPath(path) && !kept.contains(path))
+                add(path, std::nullopt);
+    }
+    add(u"project.json"_s,
+        QJsonDocument(projectJsonObject(*project_)).toJson(QJsonDocument::Indented));
+    if (pending.edits.empty()) {
+        if (pendingEditsWritten_ && !removePendingEdits(folderPath_))
+            return u"Could not remove the edits already packed into the project file: %1"_s.arg(
+                native(pendingEditsPath(folderPath_)));
+        pendingEditsWritten_ = false;
+        return std::nullopt;
+    }
+    if (auto error = writePendingEdits(folderPath_, pending))
+        return error;
+    pendingEditsWritten_ = true;
+    return std::nullopt;
+}
+
+std::optional<QString> Workspace::takeInPendingEdits()
+{
+    auto read = readPendingEdits(folderPath_);
+    if (!read)
+        return read.error();
+    if (!*read) {
+        pendingEditsWritten_ = false;
+        return std::nullopt;
+    }
+    pendingEditsWritten_ = true;
+    const PendingEdits& pending = **read;
+    const QDir folder(folderPath_);
+    const QString writeFailed =
+        u"Could not take the edits not yet packed into the project's working folder: %1"_s.arg(
+            native(folderPath_));
+    constexpr int attempts = 8;
+    for (int attempt = 0; attempt < attempts; ++attempt) {
+        // The working folder holds the file as just read; the edits go on top of it.
+        bool changed = false;
+        for (const PendingEdit& edit : pending.edits) {
+            const QString path = folder.filePath(edit.path);
+            const std::optional<QByteArray> now = readBytes(path);
+            const std::optional<QByteArray> settled = settlePendingEdit(edit, now);
+            if (settled == now)
+                continue;
+            if (!changed && !invalidateWorkingCopyMarker(folderPath_))
+                return writeFailed;
+            changed = true;
+            const bool written = settled ? QDir().mkpath(QFileInfo(path).absolutePath())
+                                               && writeFileAtomically(path, *settled)
+                                         : QFile::remove(path);
+            if (!written)
+                return writeFailed;
+        }
+        if (!changed) {
+            forgetPendingEdits();
+            return std::nullopt;
+        }
+        bool changedOutside = false;
+        std::expected<QString, QString> packed;
+        {
+            const ProjectFileWriteLock writing(projectFilePath_);
+            packed = saveProjectFileWithHash(folderPath_, projectFilePath_, fileSha256_,
+                                             &changedOutside);
+        }
+        if (!packed && !changedOutside)
+            return packed.error();
+        // Packed: the edits are in the file and the pending file can go. Else another program
+        // packed meanwhile, and its file is where the edits go instead. Either way the open
+        // project becomes the file as it is now.
+        if (packed)
+            forgetPendingEdits();
+        auto disk = readDisk();
+        if (!disk)
+            return disk.error();
+        takeDisk(std::move(*disk));
+        if (packed)
+            return std::nullopt;
+    }
+    return u"The project file kept changing while the edits not yet packed were taken into it; "
+           u"they are kept and taken in at the next opening: %1"_s.arg(native(projectPath()));
 }
 
 std::expected<Workspace::DiskProject, QString> Workspace::readDisk()

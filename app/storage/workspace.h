@@ -28,6 +28,8 @@
 #include <optional>
 #include <vector>
 
+class QLockFile;
+
 namespace ks::core {
 class Project;
 }
@@ -137,7 +139,48 @@ public:
     // (its message names what changed, by title); mergeWithDisk can then bring both together.
     bool lastSaveMetOutsideChange() const { return lastSaveMetOutsideChange_; }
 
+    // Saves; when the save meets a project that another program changed on disk meanwhile
+    // (a project file another process packed since, say), takes that change in and saves
+    // again, as often as the disk keeps moving, up to the attempts given: first file by file
+    // (adoptExternalChanges), else by merging the whole project (mergeWithDisk). Changes that
+    // overlap are not merged: nothing is saved, the open project keeps its edits and the
+    // conflicts are returned, named, for the caller to settle.
+    struct MergedSave
+    {
+        bool saved = false;
+        // Something another program changed was taken in before the save went through.
+        bool merged = false;
+        // The open project was replaced by a merge of the whole project (mergeWithDisk): the
+        // undo history is gone and objects are new instances.
+        bool replaced = false;
+        // What adoptExternalChanges took in, over every attempt, in the order taken.
+        std::vector<core::ContentId> adoptedObjects;
+        bool adoptedSettings = false;
+        int droppedSteps = 0;
+        // Overlapping changes: nothing was saved.
+        std::vector<MergeConflict> conflicts;
+        // Why nothing was saved, when it was not; lastSaveMetOutsideChange tells whether the
+        // disk kept moving.
+        QString error;
+    };
+    MergedSave saveMergingWithDisk(int attempts = 8);
+
+    // For a program that answers each edit at once (the MCP server): while set, save() of the
+    // open project file packs nothing. What changed since the file was last packed is written
+    // beside the working folder as pending edits (pendingedits.h), at the cost of the change,
+    // and packPendingEdits packs it into the file later. Should the program end first, however
+    // it ends, the next opening of the working folder takes the pending edits into the file;
+    // so does a reload. A save that would rewrite everything packs at once.
+    void setPackingDeferred(bool deferred) { packingDeferred_ = deferred; }
+    // Whether edits were saved as pending edits that no pack has put into the file yet.
+    bool hasUnpackedEdits() const { return pendingEditsWritten_; }
+    // Packs the open project into the file (saveMergingWithDisk). Pending edits are never
+    // given up: when the disk holds changes that overlap with them, the project is read anew
+    // with the pending edits taken into it, keeping both texts where a field allows it.
+    MergedSave packPendingEdits();
+
     // Reads the project from disk again, discarding unsaved edits and the undo history.
+    // Pending edits of a project file are taken into it (setPackingDeferred).
     std::optional<QString> reload();
 
     // The project as the disk holds it, read but not yet taken in.
@@ -304,14 +347,25 @@ private:
     void takeInOtherFile(const QString& relative);
     std::optional<QString> refusalOverProjectFileChange();
     bool writesCurrentLocation(const QString& folder, const QString& projectFile) const;
+    // The changes since the last pack, written as pending edits (or the pending file removed
+    // when there are none).
+    std::optional<QString> savePendingEdits();
+    // Takes the working folder's pending edits into the project file and reads it anew; the
+    // open project must be the file as just read.
+    std::optional<QString> takeInPendingEdits();
+    void forgetPendingEdits();
     std::optional<QString> saveTo(const QString& folder, const QString& projectFile);
 
     // Destroyed in reverse: the record, the libraries, the undo stack with every command
     // (and the objects they hold), then the project.
     std::unique_ptr<core::Project> project_;
+    // A project file's working folder is this process's own while it holds the lock.
+    std::shared_ptr<QLockFile> folderLock_;
     std::uint64_t generation_ = 0;
     core::UndoStack undoStack_;
     bool lastSaveMetOutsideChange_ = false;
+    bool packingDeferred_ = false;
+    bool pendingEditsWritten_ = false;
     QString folderPath_;
     QString projectFilePath_;
     WorkingCopyOutcome openOutcome_ = WorkingCopyOutcome::Extracted;

@@ -58,6 +58,12 @@ public:
     McpServerProcess& operator=(const McpServerProcess&) = delete;
 
     bool started() const { return started_; }
+    // Ends the server at once, as SIGKILL does: nothing of it runs after.
+    void kill()
+    {
+        process_.kill();
+        process_.waitForFinished(30000);
+    }
     QByteArray errors() { return process_.readAllStandardError(); }
 
     // The reply line to a tools/call, as the server wrote it; empty when none came.

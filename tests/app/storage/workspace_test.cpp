@@ -1484,3 +1484,119 @@ TEST_F(WorkspaceTest, ProjectSettingsChangedOutsideAreTakenInOnTheirOwn)
 
 } // namespace
 } // namespace ks::app
+
+namespace ks::app {
+namespace {
+
+// A save of a project file that another process packed meanwhile: the save plans again against
+// the file, merging what the other process changed, and saves; what overlaps is named and
+// nothing is saved. The other process works in a working folder of its own, though both share
+// one root.
+struct MovedFileCase
+{
+    const char* name;
+    std::function<void(Workspace&)> theirs;
+    std::function<void(Workspace&)> mine;
+    bool saved;
+    QString conflict;            // the heading named, when nothing was saved
+    std::map<int, QString> file; // titles in the file afterwards
+    QString synopsisOfOne;       // document 1's synopsis in the file afterwards
+};
+
+void setSynopsis(Workspace& workspace, int n, const QString& synopsis)
+{
+    workspace.undoStack().push(std::make_unique<core::SetDocumentSynopsisCommand>(
+        workspace.project()->findAs<core::Document>(idNumber(n)), synopsis));
+}
+
+void addDocument(Workspace& workspace, int n, const QString& title)
+{
+    workspace.undoStack().push(std::make_unique<core::AddObjectCommand>(
+        workspace.project(),
+        std::make_unique<core::Document>(idNumber(n), core::DocumentKind::Prose, title)));
+}
+
+std::vector<MovedFileCase> movedFileCases()
+{
+    return {
+        {"nominal: nothing moved", [](Workspace&) {},
+         [](Workspace& w) { rename(w, 1, u"one, mine"_s); }, true, {},
+         {{1, u"one, mine"_s}, {2, u"two"_s}}, {}},
+        {"nominal: another object changed", [](Workspace& w) { rename(w, 2, u"two, theirs"_s); },
+         [](Workspace& w) { rename(w, 1, u"one, mine"_s); }, true, {},
+         {{1, u"one, mine"_s}, {2, u"two, theirs"_s}}, {}},
+        {"nominal: objects added on both sides",
+         [](Workspace& w) { addDocument(w, 3, u"three, theirs"_s); },
+         [](Workspace& w) { addDocument(w, 4, u"four, mine"_s); }, true, {},
+         {{1, u"one"_s}, {2, u"two"_s}, {3, u"three, theirs"_s}, {4, u"four, mine"_s}}, {}},
+        {"nominal: other fields of one object",
+         [](Workspace& w) { setSynopsis(w, 1, u"Their synopsis."_s); },
+         [](Workspace& w) { rename(w, 1, u"one, mine"_s); }, true, {},
+         {{1, u"one, mine"_s}, {2, u"two"_s}}, u"Their synopsis."_s},
+        {"nominal: a category added there is merged whole",
+         [](Workspace& w) {
+             w.project()->taxonomy().addCategory(core::Category(idNumber(90), u"Places"_s));
+             w.markModified();
+         },
+         [](Workspace& w) { rename(w, 1, u"one, mine"_s); }, true, {},
+         {{1, u"one, mine"_s}, {2, u"two"_s}}, {}},
+        {"conflict: the same field on both sides",
+         [](Workspace& w) { rename(w, 1, u"one, theirs"_s); },
+         [](Workspace& w) { rename(w, 1, u"one, mine"_s); }, false, u"one"_s,
+         {{1, u"one, theirs"_s}, {2, u"two"_s}}, {}},
+    };
+}
+
+class MovedFileTest : public WorkspaceTest, public testing::WithParamInterface<MovedFileCase>
+{
+};
+
+TEST_P(MovedFileTest, ASaveMeetingAMovedFilePlansAgainAndSaves)
+{
+    const MovedFileCase& c = GetParam();
+    const QString file = writeProject(Kind::File);
+    auto mine = open(file);
+    // Another program: working copies of its own.
+    auto opened = Workspace::openWithLayout(
+        file, {dir_.filePath(u"other-copies"_s), dir_.filePath(u"other-backups"_s), u"o"_s});
+    ASSERT_TRUE(opened.has_value());
+    std::unique_ptr<Workspace> theirs = std::move(*opened);
+    c.theirs(*theirs);
+    ASSERT_EQ(theirs->save(), std::nullopt);
+    c.mine(*mine);
+
+    const Workspace::MergedSave saved = mine->saveMergingWithDisk();
+    EXPECT_EQ(saved.saved, c.saved) << saved.error.toStdString();
+    if (!c.saved) {
+        ASSERT_FALSE(saved.conflicts.empty());
+        EXPECT_TRUE(saved.conflicts.front().heading().startsWith(c.conflict))
+            << saved.conflicts.front().heading().toStdString();
+        // Nothing was given up: the open project still holds the edit, unsaved.
+        EXPECT_EQ(titles(*mine->project()).at(1), u"one, mine"_s);
+        EXPECT_TRUE(mine->isModified());
+    } else {
+        EXPECT_TRUE(saved.conflicts.empty());
+        EXPECT_FALSE(mine->isModified());
+        EXPECT_FALSE(mine->hasExternalChange());
+    }
+    theirs.reset();
+    mine.reset();
+    EXPECT_EQ(titlesOnDisk(file), c.file);
+    auto reopened = Workspace::openWithLayout(
+        file, {dir_.filePath(u"check"_s), dir_.filePath(u"check-backups"_s), u"c"_s});
+    ASSERT_TRUE(reopened.has_value());
+    EXPECT_EQ((*reopened)->project()->findAs<core::Document>(idNumber(1))->synopsis(),
+              c.synopsisOfOne);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, MovedFileTest, testing::ValuesIn(movedFileCases()),
+                         [](const auto& info) {
+                             std::string name = info.param.name;
+                             for (char& ch : name)
+                                 if (!std::isalnum(static_cast<unsigned char>(ch)))
+                                     ch = '_';
+                             return name;
+                         });
+
+} // namespace
+} // namespace ks::app

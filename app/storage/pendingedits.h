@@ -1,0 +1,59 @@
+#pragma once
+// Edits of a single project file that were acknowledged before the file was packed again. A
+// program that answers each edit at once (the MCP server) writes them into a small file
+// beside its working folder ("<folder>.pending") in the same breath, and packs the whole
+// project file later, off the edit's path. Until that pack has gone through, the pending file
+// is what keeps the edits: a program that ends before it (however it ends) leaves it behind,
+// and the next opening of the working folder takes every edit in it into the project file.
+//
+// Each edit names a file of the project data and holds two versions of it: the base (what
+// the project file held when the edit was made) and mine (what the edit made of it); either
+// may be absent (a file added, a file deleted). Taking an edit in is a three-way merge with
+// what the file holds by then, so that another program's changes since are kept beside it.
+
+#include <QByteArray>
+#include <QString>
+
+#include <expected>
+#include <optional>
+#include <vector>
+
+namespace ks::app {
+
+struct PendingEdit
+{
+    QString path; // relative to the project folder, "/" separators
+    std::optional<QByteArray> base;
+    std::optional<QByteArray> mine;
+};
+
+struct PendingEdits
+{
+    // The SHA-256 of the project file version the edits were made on, for information.
+    QString baseSha256;
+    std::vector<PendingEdit> edits;
+};
+
+// "<folder>.pending", beside the marker.
+QString pendingEditsPath(const QString& workingFolder);
+
+// Writes the edits through QSaveFile, so that the previous pending file survives any failure;
+// the message when they could not be written.
+std::optional<QString> writePendingEdits(const QString& workingFolder, const PendingEdits& edits);
+// The pending edits of the folder: none when there is no pending file; a message when there is
+// one that cannot be read as such (it is then left where it is).
+std::expected<std::optional<PendingEdits>, QString>
+readPendingEdits(const QString& workingFolder);
+// Removes the pending file; false only when one remains.
+bool removePendingEdits(const QString& workingFolder);
+
+// What the file at the path becomes when the edit is taken into it as it is now (nothing: the
+// file goes). Another program's change since the edit's base is kept: where both changed the
+// same part, both texts are kept one after the other where the field allows it, else the
+// edit's; a merge that would not be valid JSON keeps the edit's version. A file another program
+// deleted stays deleted, and one it changed after the edit deleted it comes back with that
+// change.
+std::optional<QByteArray> settlePendingEdit(const PendingEdit& edit,
+                                            const std::optional<QByteArray>& now);
+
+} // namespace ks::app

@@ -1,0 +1,249 @@
+#include "app/storage/pendingedits.h"
+
+#include "app/storage/singlefile.h"
+#include "app/storage/workspace.h"
+#include "core/document.h"
+#include "core/documentcommands.h"
+#include "core/objectcommands.h"
+#include "core/project.h"
+#include "support/qtprinters.h"
+#include "support/tempproject.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <string>
+
+namespace ks::app {
+namespace {
+
+using namespace Qt::StringLiterals;
+
+QByteArray documentBytes(const QString& title, const QString& synopsis, const QString& body)
+{
+    return QJsonDocument(QJsonObject{{u"id"_s, u"00000000-0000-4000-8000-000000000001"_s},
+                                     {u"type"_s, u"document"_s},
+                                     {u"title"_s, title},
+                                     {u"synopsis"_s, synopsis},
+                                     {u"body"_s, body}})
+        .toJson(QJsonDocument::Indented);
+}
+
+QJsonObject json(const std::optional<QByteArray>& bytes)
+{
+    return bytes ? QJsonDocument::fromJson(*bytes).object() : QJsonObject();
+}
+
+QByteArray fileBytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+const QString path = u"objects/00000000-0000-4000-8000-000000000001.json"_s;
+const QByteArray base = documentBytes(u"One"_s, u"Base synopsis."_s, u"First line."_s);
+
+struct SettleCase
+{
+    const char* name;
+    std::optional<QByteArray> base;
+    std::optional<QByteArray> mine;
+    std::optional<QByteArray> now;
+    // Expected fields of the result; absent: the file goes.
+    std::optional<QJsonObject> expected;
+    // Texts the body must hold, for merges that keep both sides.
+    QStringList bodyHolds;
+};
+
+std::vector<SettleCase> settleCases()
+{
+    const QByteArray mineTitle = documentBytes(u"One, mine"_s, u"Base synopsis."_s, u"First line."_s);
+    const QByteArray theirSynopsis = documentBytes(u"One"_s, u"Their synopsis."_s, u"First line."_s);
+    const QByteArray mineBody = documentBytes(u"One"_s, u"Base synopsis."_s, u"Mine."_s);
+    const QByteArray theirBody = documentBytes(u"One"_s, u"Base synopsis."_s, u"Theirs."_s);
+    return {
+        {"nominal: nobody else changed the file", base, mineTitle, base, json(mineTitle), {}},
+        {"nominal: already taken in", base, mineTitle, mineTitle, json(mineTitle), {}},
+        {"nominal: added here", std::nullopt, mineTitle, std::nullopt, json(mineTitle), {}},
+        {"nominal: deleted here", base, std::nullopt, base, std::nullopt, {}},
+        {"merge: other fields changed there", base, mineTitle, theirSynopsis,
+         QJsonObject{{u"title"_s, u"One, mine"_s}, {u"synopsis"_s, u"Their synopsis."_s}}, {}},
+        {"merge: the same text changed on both sides keeps both", base, mineBody, theirBody,
+         QJsonObject{{u"title"_s, u"One"_s}}, {u"Mine."_s, u"Theirs."_s}},
+        {"robustness: deleted here, changed there keeps the change", base, std::nullopt,
+         theirSynopsis, json(theirSynopsis), {}},
+        {"robustness: changed here, deleted there stays deleted", base, mineTitle,
+         std::nullopt, std::nullopt, {}},
+        {"robustness: a file that is no JSON there keeps the edit", base, mineTitle,
+         QByteArray("{ not json"), json(mineTitle), {}},
+    };
+}
+
+class SettlePendingEditTest : public testing::TestWithParam<SettleCase>
+{
+};
+
+TEST_P(SettlePendingEditTest, KeepsTheEditAndWhatChangedSince)
+{
+    const SettleCase& c = GetParam();
+    const auto settled = settlePendingEdit({path, c.base, c.mine}, c.now);
+    ASSERT_EQ(settled.has_value(), c.expected.has_value());
+    if (!settled)
+        return;
+    const QJsonObject result = json(settled);
+    ASSERT_FALSE(result.isEmpty()) << settled->toStdString();
+    for (auto it = c.expected->begin(); it != c.expected->end(); ++it)
+        EXPECT_EQ(result.value(it.key()), it.value()) << it.key().toStdString();
+    for (const QString& text : c.bodyHolds)
+        EXPECT_TRUE(result.value(u"body"_s).toString().contains(text)) << settled->toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SettlePendingEditTest, testing::ValuesIn(settleCases()),
+                         [](const auto& info) {
+                             std::string name = info.param.name;
+                             for (char& ch : name)
+                                 if (!std::isalnum(static_cast<unsigned char>(ch)))
+                                     ch = '_';
+                             return name;
+                         });
+
+TEST(PendingEditsTest, WrittenAndReadBackAsTheyWere)
+{
+    test::TempDir dir;
+    const QString folder = dir.filePath(u"copies/book-0123"_s);
+    EXPECT_EQ(readPendingEdits(folder).value(), std::nullopt);
+    const PendingEdits edits{u"abc"_s,
+                             {{path, base, std::nullopt},
+                              {u"project.json"_s, std::nullopt, QByteArray("{}\n")},
+                              {u"taxonomy/x.json"_s, QByteArray(""), QByteArray("{\"a\":1}")}}};
+    ASSERT_EQ(writePendingEdits(folder, edits), std::nullopt);
+    EXPECT_TRUE(QFileInfo::exists(pendingEditsPath(folder)));
+    const auto read = readPendingEdits(folder);
+    ASSERT_TRUE(read.has_value() && read->has_value());
+    EXPECT_EQ((*read)->baseSha256, u"abc"_s);
+    ASSERT_EQ((*read)->edits.size(), edits.edits.size());
+    for (std::size_t i = 0; i < edits.edits.size(); ++i) {
+        EXPECT_EQ((*read)->edits[i].path, edits.edits[i].path);
+        EXPECT_EQ((*read)->edits[i].base, edits.edits[i].base);
+        EXPECT_EQ((*read)->edits[i].mine, edits.edits[i].mine);
+    }
+    EXPECT_TRUE(removePendingEdits(folder));
+    EXPECT_FALSE(QFileInfo::exists(pendingEditsPath(folder)));
+
+    // A file that is not what this program writes is refused, and left alone.
+    ASSERT_TRUE(dir.write(u"copies/book-0123.pending"_s, "garbage"));
+    EXPECT_FALSE(readPendingEdits(folder).has_value());
+    EXPECT_TRUE(QFileInfo::exists(pendingEditsPath(folder)));
+}
+
+core::ContentId idNumber(int n)
+{
+    return core::ContentId::fromString(u"00000000-0000-4000-8000-%1"_s.arg(n, 12, 10, QChar(u'0')));
+}
+
+// A workspace that saves through pending edits and ends without packing (as a program that
+// is killed does) loses nothing: the next opening of its working folder takes the edits into
+// the project file, beside what another program packed meanwhile.
+TEST(PendingEditsTest, EditsLeftPendingReachTheFileAtTheNextOpening)
+{
+    test::TempDir dir;
+    auto project = std::make_unique<core::Project>();
+    for (int n : {1, 2})
+        project->addObject(std::make_unique<core::Document>(idNumber(n), core::DocumentKind::Prose,
+                                                            u"Doc %1"_s.arg(n)));
+    const QString file = dir.filePath(u"Book.kestrine"_s);
+    const WorkingCopyLayout server{dir.filePath(u"server"_s), dir.filePath(u"sb"_s), u"s"_s};
+    const WorkingCopyLayout other{dir.filePath(u"other"_s), dir.filePath(u"ob"_s), u"o"_s};
+    {
+        Workspace seed(std::move(project));
+        ASSERT_EQ(seed.saveAsWithLayout(file, server), std::nullopt);
+    }
+    const QByteArray before = fileBytes(file);
+    {
+        auto opened = Workspace::openWithLayout(file, server);
+        ASSERT_TRUE(opened.has_value());
+        Workspace& agent = **opened;
+        agent.setPackingDeferred(true);
+        agent.undoStack().push(std::make_unique<core::SetDocumentTitleCommand>(
+            agent.project()->findAs<core::Document>(idNumber(1)), u"Doc 1, the agent's"_s));
+        ASSERT_EQ(agent.save(), std::nullopt);
+        agent.undoStack().push(std::make_unique<core::AddObjectCommand>(
+            agent.project(), std::make_unique<core::Document>(idNumber(3), core::DocumentKind::Prose,
+                                                              u"Doc 3"_s)));
+        ASSERT_EQ(agent.save(), std::nullopt);
+        EXPECT_TRUE(agent.hasUnpackedEdits());
+        // Answered, not packed: the file is as it was.
+        EXPECT_EQ(fileBytes(file), before);
+
+        // Meanwhile another program changes the other document and packs.
+        auto another = Workspace::openWithLayout(file, other);
+        ASSERT_TRUE(another.has_value());
+        (*another)->undoStack().push(std::make_unique<core::SetDocumentTitleCommand>(
+            (*another)->project()->findAs<core::Document>(idNumber(2)), u"Doc 2, theirs"_s));
+        ASSERT_EQ((*another)->save(), std::nullopt);
+        // The agent ends here without packing.
+    }
+    auto reopened = Workspace::openWithLayout(file, server);
+    ASSERT_TRUE(reopened.has_value()) << reopened.error().toStdString();
+    EXPECT_FALSE((*reopened)->hasUnpackedEdits());
+    const auto texts = bundleTextSnapshot(fileBytes(file));
+    const auto titleIn = [&](int n) {
+        return QJsonDocument::fromJson(
+                   texts.value(u"objects/"_s + idNumber(n).toString() + u".json"_s).toUtf8())
+            .object()
+            .value(u"title"_s)
+            .toString();
+    };
+    EXPECT_EQ(titleIn(1), u"Doc 1, the agent's"_s);
+    EXPECT_EQ(titleIn(2), u"Doc 2, theirs"_s);
+    EXPECT_EQ(titleIn(3), u"Doc 3"_s);
+    EXPECT_EQ((*reopened)->project()->findAs<core::Document>(idNumber(3))->title(), u"Doc 3"_s);
+    EXPECT_FALSE(QFileInfo::exists(pendingEditsPath((*reopened)->folderPath())));
+}
+
+// Packing the pending edits writes them into the file and lets the pending file go; a pack
+// that meets overlapping changes keeps both texts rather than dropping the answered edit.
+TEST(PendingEditsTest, PackingKeepsAnsweredEditsEvenWhereTheyOverlap)
+{
+    test::TempDir dir;
+    auto project = std::make_unique<core::Project>();
+    auto document =
+        std::make_unique<core::Document>(idNumber(1), core::DocumentKind::Prose, u"Doc"_s);
+    document->setSynopsis(u"Base."_s);
+    project->addObject(std::move(document));
+    const QString file = dir.filePath(u"Book.kestrine"_s);
+    const WorkingCopyLayout layout{dir.filePath(u"copies"_s), dir.filePath(u"b"_s), u"s"_s};
+    {
+        Workspace seed(std::move(project));
+        ASSERT_EQ(seed.saveAsWithLayout(file, layout), std::nullopt);
+    }
+    auto agent = std::move(*Workspace::openWithLayout(file, layout));
+    // Another program, with working copies of its own.
+    auto other = std::move(*Workspace::openWithLayout(
+        file, {dir.filePath(u"other"_s), dir.filePath(u"ob"_s), u"o"_s}));
+    agent->setPackingDeferred(true);
+    agent->undoStack().push(std::make_unique<core::SetDocumentSynopsisCommand>(
+        agent->project()->findAs<core::Document>(idNumber(1)), u"The agent's."_s));
+    ASSERT_EQ(agent->save(), std::nullopt);
+    other->undoStack().push(std::make_unique<core::SetDocumentSynopsisCommand>(
+        other->project()->findAs<core::Document>(idNumber(1)), u"The writer's."_s));
+    ASSERT_EQ(other->save(), std::nullopt);
+
+    const Workspace::MergedSave packed = agent->packPendingEdits();
+    ASSERT_TRUE(packed.saved) << packed.error.toStdString();
+    EXPECT_FALSE(agent->hasUnpackedEdits());
+    EXPECT_FALSE(QFileInfo::exists(pendingEditsPath(agent->folderPath())));
+    const QString synopsis =
+        agent->project()->findAs<core::Document>(idNumber(1))->synopsis();
+    EXPECT_TRUE(synopsis.contains(u"The agent's."_s)) << synopsis.toStdString();
+    EXPECT_TRUE(synopsis.contains(u"The writer's."_s)) << synopsis.toStdString();
+    EXPECT_FALSE(agent->hasExternalChange());
+}
+
+} // namespace
+} // namespace ks::app

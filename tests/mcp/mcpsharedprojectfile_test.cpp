@@ -1,0 +1,277 @@
+// One single project file open in several processes at once: two real kestrine-mcp servers,
+// or the desktop program's workspace and a server, each editing while the other saves. Every
+// acknowledged edit of each must end in the file, and no call may fail for the other's save.
+
+#include "app/storage/singlefile.h"
+#include "app/storage/workspace.h"
+#include "core/document.h"
+#include "core/project.h"
+#include "core/task.h"
+#include "support/outsiderace.h"
+#include "support/qtprinters.h"
+#include "support/tempproject.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QMap>
+#include <QRandomGenerator>
+#include <QString>
+#include <QStringList>
+
+#include <chrono>
+#include <map>
+#include <memory>
+#include <thread>
+#include <vector>
+
+namespace ks::app {
+namespace {
+
+using namespace Qt::StringLiterals;
+
+const QString binary = QStringLiteral(KS_MCP_BINARY);
+
+// What one process was told it did: the tasks it created, and the last description each of
+// them was acknowledged to hold. Calls that failed are kept with their replies.
+struct Acknowledged
+{
+    std::map<QString, QString> descriptions; // by title
+    QStringList failures;
+};
+
+// The tasks in the project file, title to description, and the titles of every object.
+struct FileContent
+{
+    std::map<QString, QString> tasks;
+    QStringList titles;
+};
+
+FileContent contentOf(const QString& projectFile)
+{
+    FileContent content;
+    const auto texts = bundleTextSnapshot(test::readWhole(projectFile));
+    for (auto it = texts.cbegin(); it != texts.cend(); ++it) {
+        if (!it.key().startsWith(u"objects/"_s))
+            continue;
+        const QJsonObject json = QJsonDocument::fromJson(it.value().toUtf8()).object();
+        const QString title = json.value(u"title"_s).toString();
+        content.titles.append(title.isEmpty() ? json.value(u"name"_s).toString() : title);
+        if (json.value(u"type"_s).toString() == u"task"_s)
+            content.tasks[title] = json.value(u"description"_s).toString();
+    }
+    return content;
+}
+
+// A project file holding a chapter and a task that nobody edits: they must survive too.
+QString makeProjectFile(const test::TempDir& dir)
+{
+    auto project = std::make_unique<core::Project>();
+    auto chapter = std::make_unique<core::Document>(core::ContentId::generate(),
+                                                    core::DocumentKind::Prose, u"Chapter One"_s);
+    chapter->setBody(u"<p>It began.</p>"_s);
+    project->addObject(std::move(chapter));
+    project->addObject(std::make_unique<core::Task>(core::ContentId::generate(), u"Seed task"_s));
+    Workspace seed(std::move(project));
+    const QString file = dir.filePath(u"Shared Book.kestrine"_s);
+    const WorkingCopyLayout layout{dir.filePath(u"seed-copies"_s), dir.filePath(u"seed-backups"_s),
+                                   u"seed"_s};
+    EXPECT_EQ(seed.saveAsWithLayout(file, layout), std::nullopt);
+    return file;
+}
+
+// One agent's run: creates tasks and rewrites the descriptions of its own, in an order drawn
+// from the seed, through its own server process.
+Acknowledged runAgent(const QString& name, const QString& projectFile, const QString& folder,
+                      quint32 seed, int calls)
+{
+    Acknowledged done;
+    test::McpServerProcess server(binary, folder, projectFile);
+    if (!server.started()) {
+        done.failures.append(name + u": the server did not start"_s);
+        return done;
+    }
+    QRandomGenerator random(seed);
+    QStringList mine;
+    for (int call = 0; call < calls; ++call) {
+        // Pauses as an agent makes them, long enough at times for the server to pack.
+        std::this_thread::sleep_for(std::chrono::milliseconds(random.bounded(250)));
+        bool failed = true;
+        if (mine.isEmpty() || random.bounded(3) == 0) {
+            const QString title = u"%1 task %2"_s.arg(name).arg(call);
+            const QString description = u"%1 made this in call %2"_s.arg(name).arg(call);
+            const QString reply = server.callTool(
+                u"create_task"_s, {{u"title"_s, title}, {u"description"_s, description}},
+                &failed);
+            if (failed) {
+                done.failures.append(reply);
+                continue;
+            }
+            mine.append(title);
+            done.descriptions[title] = description;
+        } else {
+            const QString title = mine.at(random.bounded(int(mine.size())));
+            const QString description = u"%1 rewrote this in call %2"_s.arg(name).arg(call);
+            const QString reply = server.callTool(
+                u"update_task"_s, {{u"task"_s, title}, {u"description"_s, description}}, &failed);
+            if (failed) {
+                done.failures.append(reply);
+                continue;
+            }
+            done.descriptions[title] = description;
+        }
+    }
+    return done;
+}
+
+void expectEverythingIn(const QString& projectFile, const std::vector<Acknowledged>& runs)
+{
+    const FileContent content = contentOf(projectFile);
+    EXPECT_TRUE(content.titles.contains(u"Chapter One"_s)) << content.titles.join(u", "_s).toStdString();
+    EXPECT_TRUE(content.titles.contains(u"Seed task"_s)) << content.titles.join(u", "_s).toStdString();
+    for (const Acknowledged& run : runs) {
+        EXPECT_TRUE(run.failures.isEmpty()) << run.failures.join(u"\n"_s).toStdString();
+        for (const auto& [title, description] : run.descriptions) {
+            const auto found = content.tasks.find(title);
+            ASSERT_NE(found, content.tasks.end()) << title.toStdString() << " is missing from the file";
+            EXPECT_EQ(found->second, description) << title.toStdString();
+        }
+    }
+}
+
+TEST(McpSharedProjectFileTest, TwoServersEditingAtOnceLoseNothing)
+{
+    test::TempDir dir;
+    const QString file = makeProjectFile(dir);
+    std::vector<Acknowledged> runs(2);
+    {
+        std::thread first([&] { runs[0] = runAgent(u"North"_s, file, dir.path(), 7, 40); });
+        std::thread second([&] { runs[1] = runAgent(u"South"_s, file, dir.path(), 11, 40); });
+        first.join();
+        second.join();
+    }
+    // Both servers have ended (their input closed): the file holds what each acknowledged.
+    expectEverythingIn(file, runs);
+}
+
+// The desktop program's workspace saves its own edits while a server creates tasks; a save
+// that meets the server's newer file merges with it and saves.
+TEST(McpSharedProjectFileTest, TheDesktopAndAServerEditingAtOnceLoseNothing)
+{
+    test::TempDir dir;
+    const QString file = makeProjectFile(dir);
+    const WorkingCopyLayout desktopLayout{dir.filePath(u"desktop-copies"_s),
+                                          dir.filePath(u"desktop-backups"_s), u"desk"_s};
+    auto opened = Workspace::openWithLayout(file, desktopLayout);
+    ASSERT_TRUE(opened.has_value()) << opened.error().toStdString();
+    Workspace& desktop = **opened;
+
+    std::vector<Acknowledged> runs(2);
+    std::thread agent([&] { runs[0] = runAgent(u"Agent"_s, file, dir.path(), 5, 30); });
+    Acknowledged& writer = runs[1];
+    for (int round = 0; round < 30; ++round) {
+        const QString title = u"Writer task %1"_s.arg(round);
+        desktop.project()->addObject(
+            std::make_unique<core::Task>(core::ContentId::generate(), title));
+        desktop.markModified();
+        const Workspace::MergedSave saved = desktop.saveMergingWithDisk();
+        if (!saved.saved) {
+            writer.failures.append(saved.error);
+            continue;
+        }
+        writer.descriptions[title] = QString();
+        std::this_thread::sleep_for(std::chrono::milliseconds(15));
+    }
+    agent.join();
+    expectEverythingIn(file, runs);
+}
+
+// A working folder is held by one process at a time: a program opening the file while a server
+// holds the first working folder under the same root gets the next one; once the server has
+// ended, its folder is handed on with what it left there.
+TEST(McpSharedProjectFileTest, EachProcessHoldsAWorkingFolderOfItsOwn)
+{
+    test::TempDir dir;
+    const QString file = makeProjectFile(dir);
+    const WorkingCopyLayout serverLayout{
+        qEnvironmentVariable("XDG_DATA_HOME") + u"/Fenwarden/Kestrine MCP/workingcopies-mcp"_s,
+        dir.filePath(u"backups"_s), u"b"_s};
+    const QString first = workingFolderPath(serverLayout.workingCopiesRoot, file);
+    {
+        test::McpServerProcess server(binary, dir.path(), file);
+        ASSERT_TRUE(server.started());
+        bool failed = true;
+        server.callTool(u"list_tasks"_s, {}, &failed);
+        ASSERT_FALSE(failed);
+        auto opened = Workspace::openWithLayout(file, serverLayout);
+        ASSERT_TRUE(opened.has_value()) << opened.error().toStdString();
+        EXPECT_EQ((*opened)->folderPath(), first + u"-2"_s);
+        // Within this process, opening the file again shares the folder it holds.
+        auto again = Workspace::openWithLayout(file, serverLayout);
+        ASSERT_TRUE(again.has_value());
+        EXPECT_EQ((*again)->folderPath(), first + u"-2"_s);
+    }
+    auto opened = Workspace::openWithLayout(file, serverLayout);
+    ASSERT_TRUE(opened.has_value());
+    EXPECT_EQ((*opened)->folderPath(), first);
+    EXPECT_EQ((*opened)->openOutcome(), WorkingCopyOutcome::Reused);
+}
+
+// The server killed (SIGKILL) at random moments after answering edits, while it may be
+// packing the file: the file is whole after each kill, and once a server has opened it again
+// it holds every edit that was answered.
+TEST(McpSharedProjectFileTest, KillingTheServerAtAnyMomentLosesNoAnsweredEdit)
+{
+    test::TempDir dir;
+    // Large enough that packing it takes a moment that a kill can fall into.
+    auto project = std::make_unique<core::Project>();
+    const QString body = u"<p>%1</p>"_s.arg(u"A line of the chapter. "_s.repeated(120));
+    for (int n = 0; n < 600; ++n) {
+        auto chapter = std::make_unique<core::Document>(
+            core::ContentId::generate(), core::DocumentKind::Prose, u"Chapter %1"_s.arg(n));
+        chapter->setBody(body);
+        project->addObject(std::move(chapter));
+    }
+    const QString file = dir.filePath(u"Killed.kestrine"_s);
+    {
+        Workspace seed(std::move(project));
+        ASSERT_EQ(seed.saveAsWithLayout(file, {dir.filePath(u"seed"_s), dir.filePath(u"sb"_s),
+                                               u"s"_s}),
+                  std::nullopt);
+    }
+    QRandomGenerator random(23);
+    QStringList answered;
+    for (int round = 0; round < 8; ++round) {
+        test::McpServerProcess server(binary, dir.path(), file);
+        ASSERT_TRUE(server.started());
+        const int calls = 1 + int(random.bounded(4));
+        for (int call = 0; call < calls; ++call) {
+            const QString title = u"Round %1 task %2"_s.arg(round).arg(call);
+            bool failed = true;
+            const QString reply = server.callTool(u"create_task"_s, {{u"title"_s, title}}, &failed);
+            ASSERT_FALSE(failed) << reply.toStdString();
+            answered.append(title);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(random.bounded(400)));
+        server.kill();
+        const auto texts = bundleTextSnapshot(test::readWhole(file));
+        ASSERT_TRUE(texts.contains(u"project.json"_s)) << "the file is not whole after round "
+                                                       << round;
+    }
+    {
+        test::McpServerProcess server(binary, dir.path(), file);
+        ASSERT_TRUE(server.started());
+        bool failed = true;
+        server.callTool(u"list_tasks"_s, {}, &failed);
+        EXPECT_FALSE(failed);
+    }
+    const FileContent content = contentOf(file);
+    for (const QString& title : answered)
+        EXPECT_EQ(content.tasks.count(title), 1u) << title.toStdString() << " is missing from the file";
+    EXPECT_TRUE(content.titles.contains(u"Chapter 599"_s));
+}
+
+} // namespace
+} // namespace ks::app

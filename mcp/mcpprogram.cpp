@@ -130,8 +130,9 @@ private:
 
 // When a project file is packed again after edits were answered: once no call has come for a
 // moment, so that an agent's next call rarely waits for it; but a pack that takes long (a
-// large project) waits for a longer pause, and an agent that never pauses still sees the file
-// packed after a while, at the cost of one call that waits.
+// large project) waits for a longer pause, and an agent that never pauses still has the file
+// packed after ten times as long as a pack takes (3 to 30 seconds), at the cost of one call
+// that waits.
 class PackSchedule
 {
 public:
@@ -152,7 +153,9 @@ public:
     // Whether the edits have waited so long that the file is packed even between calls.
     bool overdue() const
     {
-        return since_ && Clock::now() - *since_ > std::max(kLongestDelay, 10 * lastPack_);
+        return since_
+               && Clock::now() - *since_
+                      > std::clamp(10 * lastPack_, kShortestDelay, kLongestDelay);
     }
     template <typename Pack>
     void pack(const Pack& packNow)
@@ -165,7 +168,8 @@ public:
 
 private:
     static constexpr std::chrono::milliseconds kShortestPause{150};
-    static constexpr std::chrono::milliseconds kLongestDelay{3000};
+    static constexpr std::chrono::milliseconds kShortestDelay{3000};
+    static constexpr std::chrono::milliseconds kLongestDelay{30000};
     std::optional<Clock::time_point> since_;
     std::chrono::milliseconds lastPack_{0};
 };

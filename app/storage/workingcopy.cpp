@@ -105,6 +105,30 @@ extractInto(UnpackedProjectFile& file, const QString& projectFilePath, const QSt
     return flushing.get();
 }
 
+// Describes a folder that holds exactly the file's members as if it had just been unpacked
+// from it; false when a member's file cannot be found there.
+bool takeFolderAsUnpacked(UnpackedProjectFile& file, const QString& folder)
+{
+    auto members = bundleMemberPaths(file.reader);
+    if (!members)
+        return false;
+    const QDir dir(folder);
+    std::vector<WrittenFolder::File> files;
+    files.reserve(members->size());
+    for (const BundleMember& member : *members) {
+        const auto stamp = ProjectFileRecord::stampOf(dir.filePath(member.path));
+        if (!stamp)
+            return false;
+        files.push_back({member.path, *stamp});
+    }
+    file.members = std::move(*members);
+    file.folder.files = std::move(files);
+    file.folder.bytes = [&file](std::size_t i) {
+        return file.reader.fileData(file.members[i].storedName);
+    };
+    return true;
+}
+
 } // namespace
 
 UnpackedProjectFile::UnpackedProjectFile(const QString& projectFilePath)
@@ -298,6 +322,12 @@ openProjectFileIn(const QString& projectFilePath, const QString& folder,
         opened.unpacked = file;
         break;
     case WorkingCopyOutcome::Reused:
+        // The folder packs to the file's very bytes, so it is loaded from them rather than
+        // read a second time; the stamps are those its files have now.
+        if (whileFlushing && takeFolderAsUnpacked(*file, folder)) {
+            whileFlushing(*file);
+            opened.unpacked = file;
+        }
         break;
     case WorkingCopyOutcome::Restored: {
         // Packed again straight into the file, which is replaced only once it is whole.
@@ -306,11 +336,16 @@ openProjectFileIn(const QString& projectFilePath, const QString& folder,
         file.reset(); // let go of the version about to be replaced
         // Only over the version the folder was compared with: another program that saved the
         // file meanwhile made the folder stale, and the opening starts again from its file.
-        const ProjectFileWriteLock writing(projectFilePath);
         bool changedOutside = false;
         QString writtenSha;
-        if (!writeProjectFileOver(folder, projectFilePath, fileSha, &changedOutside,
-                                  &writtenSha)) {
+        bool written = false;
+        {
+            const ProjectFileWriteLock writing(projectFilePath);
+            written = writeProjectFileOver(folder, projectFilePath, fileSha, &changedOutside,
+                                           &writtenSha)
+                          .has_value();
+        }
+        if (!written) {
             if (changedOutside)
                 return openProjectFileIn(projectFilePath, folder, backupsFolder, stamp,
                                          whileFlushing);

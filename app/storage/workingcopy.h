@@ -66,8 +66,9 @@ struct OpenedWorkingCopy
     QString backupPath;
     // The SHA-256 of the project file as the folder now matches it.
     QString fileSha256;
-    // Where the folder was unpacked afresh (Extracted, Replaced): the file it was unpacked
-    // from and what was written; nothing otherwise.
+    // Where the folder was unpacked afresh (Extracted, Replaced) or reused as the file's
+    // exact copy (Reused, when asked for): the file and what the folder holds of it; nothing
+    // otherwise.
     std::shared_ptr<const UnpackedProjectFile> unpacked;
 };
 
@@ -132,7 +133,9 @@ bool writeFileAtomically(const QString& path, const QByteArray& bytes);
 // or a message. A stale folder is archived into backupsFolder, named after the file and the
 // stamp, keeping 15 such backups; it is never deleted when it held files and no backup of
 // them could be written. Where the folder is unpacked afresh, whileFlushing is called with
-// what was unpacked while the folder is flushed to disk, before the marker is written.
+// what was unpacked while the folder is flushed to disk, before the marker is written; where
+// it is reused as it is, with the file's members and the stamps the folder's files have, so
+// that the folder is loaded from the file's bytes instead of being read again.
 std::expected<OpenedWorkingCopy, QString>
 openProjectFile(const QString& projectFilePath, const QString& workingCopiesRoot,
                 const QString& backupsFolder, const QString& stamp,

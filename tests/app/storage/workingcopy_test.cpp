@@ -379,7 +379,8 @@ TEST_F(OpenProjectFileTest, AHalfUnpackedFolderIsNeverRestoredOverTheFile)
 
 // A folder unpacked afresh is handed over, for loading from memory, while it is flushed to
 // disk: every file is in place by then, no marker claims the folder yet, and what is handed
-// over is what the folder holds. A folder that is reused is loaded from disk as before.
+// over is what the folder holds. A folder that is reused is handed over the same way, its
+// marker left in place: it packs to the file's very bytes, so it need not be read again.
 TEST_F(OpenProjectFileTest, WhatWasUnpackedIsHandedOverBeforeTheMarker)
 {
     struct Case
@@ -406,7 +407,8 @@ TEST_F(OpenProjectFileTest, WhatWasUnpackedIsHandedOverBeforeTheMarker)
             file_, root_, backups_, u"20240102-030405006"_s,
             [&](const UnpackedProjectFile& unpacked) {
                 ++calls;
-                EXPECT_FALSE(readWorkingCopyMarker(folder_).has_value());
+                EXPECT_EQ(readWorkingCopyMarker(folder_).has_value(),
+                          c.outcome == WorkingCopyOutcome::Reused);
                 ASSERT_EQ(unpacked.folder.files.size(), 2u);
                 for (std::size_t i = 0; i < unpacked.folder.files.size(); ++i) {
                     const QString& path = unpacked.folder.files[i].path;
@@ -418,9 +420,8 @@ TEST_F(OpenProjectFileTest, WhatWasUnpackedIsHandedOverBeforeTheMarker)
             });
         ASSERT_TRUE(opened.has_value()) << opened.error().toStdString();
         EXPECT_EQ(opened->outcome, c.outcome);
-        const bool unpacked = c.outcome != WorkingCopyOutcome::Reused;
-        EXPECT_EQ(calls, unpacked ? 1 : 0);
-        EXPECT_EQ(opened->unpacked != nullptr, unpacked);
+        EXPECT_EQ(calls, 1);
+        EXPECT_NE(opened->unpacked, nullptr);
         EXPECT_EQ(markerHash(), sha256Hex(fileBytes()));
     }
 }

@@ -107,11 +107,6 @@ LifecycleController::LifecycleController(WindowContext& windowContext)
     connect(windowContext.session, &ProjectSession::projectReplaced, this, [this] {
         hookUpAutosave();
         updateWindowTitle();
-        // Merged in place with what changed on disk: the window never stopped, and the new
-        // autosave runs as the old one did. A project being read starts its own once it is
-        // in.
-        if (!context().session->isOpening())
-            applyAutosaveSettings(context().session->autosave(), *context().settings);
     });
 }
 

@@ -11,7 +11,6 @@
 #include "desktop/mainwindow/panels.h"
 
 #include <QDir>
-#include <QStatusBar>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -32,7 +31,6 @@ protected:
             n += object->kind() == T::staticKind ? 1 : 0;
         return n;
     }
-    QString status() const { return window().statusBar()->currentMessage(); }
     QString native(const QString& relative) const
     {
         return QDir::toNativeSeparators(folder().filePath(relative));
@@ -69,13 +67,17 @@ TEST_F(ImportReportsTest, ImportsSayWhatTheyRefusedOrLeftOut)
     laughs += "]>\n<FinalDraft><Content><Paragraph Type=\"Action\"><Text>&e9;</Text>"
               "</Paragraph></Content></FinalDraft>";
     ASSERT_TRUE(folder().write(u"laughs.fdx"_s, laughs));
+    // A script cut off after its first paragraph.
+    ASSERT_TRUE(folder().write(u"cut.fdx"_s,
+                               "<FinalDraft><Content><Paragraph Type=\"Action\"><Text>Mara "
+                               "waits.</Text></Paragraph><Paragraph Type=\"Action\"><Text>"));
 
     const int documents = count<core::Document>();
 
     // A row of low lines under a sentence is a scene break like any other.
     import(u"import.plainText"_s, u"over.txt"_s);
     EXPECT_EQ(count<core::Document>(), documents + 3);
-    EXPECT_EQ(status(), u"Imported 2 scene(s)."_s);
+    ASSERT_NE(documentTitled(u"It was over."_s), nullptr);
     ASSERT_NE(documentTitled(u"Dawn."_s), nullptr);
 
     struct Refusal
@@ -105,6 +107,15 @@ TEST_F(ImportReportsTest, ImportsSayWhatTheyRefusedOrLeftOut)
         EXPECT_EQ(messages().last(),
                   refusal.message.arg(native(QString::fromLatin1(refusal.file))));
     }
+
+    // A script cut short is imported up to the damage, which is named.
+    import(u"import.screenplay"_s, u"cut.fdx"_s);
+    ASSERT_NE(documentTitled(u"cut"_s), nullptr);
+    EXPECT_TRUE(documentTitled(u"cut"_s)->body().contains(u"Mara waits."_s));
+    EXPECT_EQ(messages().last(),
+              u"Import Screenplay: The Final Draft script '%1' is damaged (Premature end of "
+              "document at line 1); what came after that place was not imported."_s
+                  .arg(native(u"cut.fdx"_s)));
 
     // Too deep: the import goes through up to the limit and says what it left out.
     const int beforeDeep = count<core::Document>();

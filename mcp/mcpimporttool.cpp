@@ -4,6 +4,7 @@
 // told by "format" or detected from the folder's contents or the file's suffix.
 
 #include "app/formats/docximport.h"
+#include "app/formats/importfolder.h"
 #include "app/formats/manuskriptimport.h"
 #include "app/formats/notionimport.h"
 #include "app/formats/obsidianimport.h"

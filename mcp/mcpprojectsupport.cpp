@@ -1,12 +1,9 @@
 #include "mcp/mcpprojectsupport.h"
 
-#include "app/formats/importfolder.h"
 #include "app/storage/workspace.h"
 #include "core/undostack.h"
 #include "mcp/mcpsession.h"
 
-#include <QFile>
-#include <QFileInfo>
 #include <QJsonArray>
 
 namespace ks::app::projecttools {
@@ -174,30 +171,6 @@ int countAiExcludedDocuments(const core::Project& project)
             document && document->aiExcluded())
             ++count;
     return count;
-}
-
-std::optional<QString> notRegularFileProblem(const QString& path)
-{
-    const QFileInfo info(path);
-    if (!info.exists() || info.isFile() || info.isDir())
-        return std::nullopt;
-    return QStringLiteral("'%1' is not a regular file (it is a pipe, a socket or a device), so "
-                          "it was not read.")
-        .arg(path);
-}
-
-std::expected<QString, QString> readUtf8TextFile(const QString& path)
-{
-    if (auto problem = notRegularFileProblem(path))
-        return std::unexpected(*problem);
-    const QFileInfo info(path);
-    if (info.size() > kMaxImportFileSize)
-        return std::unexpected(fileTooLargeMessage(path, info.size(), kMaxImportFileSize,
-                                                   QStringLiteral("text files")));
-    QFile file(path);
-    if (!info.isFile() || !file.open(QIODevice::ReadOnly | QIODevice::Text))
-        return std::unexpected(QStringLiteral("Could not open '%1'.").arg(path));
-    return QString::fromUtf8(file.readAll());
 }
 
 } // namespace ks::app::projecttools

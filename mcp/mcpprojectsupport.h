@@ -175,16 +175,6 @@ core::Entity* findEntityByName(core::Project& project, const QString& name,
 // How many documents are excluded from AI.
 int countAiExcludedDocuments(const core::Project& project);
 
-// The whole file decoded as UTF-8 (read in text mode), or why it was not read: it is not a
-// regular file (a pipe would block the server for good, a device could deliver data for
-// ever), it is larger than a text file to import or read can reasonably be, or it cannot be
-// opened. The message names the path as given.
-std::expected<QString, QString> readUtf8TextFile(const QString& path);
-
-// Why the path names something that is neither a regular file nor a folder (a pipe, a
-// socket, a device), or nothing when it is one of those or does not exist.
-std::optional<QString> notRegularFileProblem(const QString& path);
-
 inline QString joinLines(const QStringList& lines)
 {
     return lines.join(QLatin1Char('\n'));

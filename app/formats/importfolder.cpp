@@ -17,6 +17,32 @@ QString fileTooLargeMessage(const QString& path, qint64 size, qint64 limit, cons
              QString::number((limit + megabyte - 1) / megabyte));
 }
 
+std::optional<QString> notRegularFileProblem(const QString& path)
+{
+    const QFileInfo info(path);
+    if (!info.exists() || info.isFile() || info.isDir())
+        return std::nullopt;
+    return QStringLiteral("'%1' is not a regular file (it is a pipe, a socket or a device), so "
+                          "it was not read.")
+        .arg(QDir::toNativeSeparators(path));
+}
+
+std::expected<QString, QString> readUtf8TextFile(const QString& path)
+{
+    if (auto problem = notRegularFileProblem(path))
+        return std::unexpected(*problem);
+    const QFileInfo info(path);
+    if (info.size() > kMaxImportFileSize)
+        return std::unexpected(fileTooLargeMessage(QDir::toNativeSeparators(path), info.size(),
+                                                   kMaxImportFileSize,
+                                                   QStringLiteral("text files")));
+    QFile file(path);
+    if (!info.isFile() || !file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return std::unexpected(
+            QStringLiteral("Could not open '%1'.").arg(QDir::toNativeSeparators(path)));
+    return QString::fromUtf8(file.readAll());
+}
+
 QString parentFolderPath(const QString& relativePath)
 {
     const qsizetype slash = relativePath.lastIndexOf(u'/');

@@ -8,6 +8,7 @@
 #include <QHash>
 #include <QStringView>
 
+#include <expected>
 #include <optional>
 #include <set>
 #include <vector>
@@ -29,6 +30,16 @@ inline constexpr qint64 kMaxImportFileSize = 64 * 1024 * 1024;
 // "'<path>' is <size> MB; <kind> larger than <limit> MB are not read.", sizes rounded up to
 // whole megabytes (MiB); kind names the files in the plural ("text files").
 QString fileTooLargeMessage(const QString& path, qint64 size, qint64 limit, const QString& kind);
+
+// Why the path names something that is neither a regular file nor a folder (a pipe, a
+// socket, a device), or nothing when it is one of those or does not exist.
+std::optional<QString> notRegularFileProblem(const QString& path);
+
+// The whole of a file picked for import, decoded as UTF-8 (read in text mode), or why it was
+// not read: it is not a regular file (a pipe would block the program for good, a device could
+// deliver data for ever), it is larger than kMaxImportFileSize, or it cannot be opened. The
+// message names the file.
+std::expected<QString, QString> readUtf8TextFile(const QString& path);
 
 // The text before the last "/", or an empty string when there is none.
 QString parentFolderPath(const QString& relativePath);

@@ -1,6 +1,7 @@
 #include "desktop/boards/sourcespanel.h"
 
 #include "app/formats/bibteximport.h"
+#include "app/formats/importfolder.h"
 #include "app/formats/citations.h"
 #include "app/storage/objectfiles.h"
 #include "app/storage/workspace.h"
@@ -322,12 +323,12 @@ void SourcesPanel::importBibTeXFile()
                                          tr("BibTeX files (*.bib);;All files (*)"));
     if (path.isEmpty())
         return;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
-        hooks_.notify(this, tr("Import BibTeX"), tr("Could not open the selected file."), true);
+    const auto text = app::readUtf8TextFile(path);
+    if (!text) {
+        hooks_.notify(this, tr("Import BibTeX"), text.error(), true);
         return;
     }
-    auto imported = app::importBibTeX(QString::fromUtf8(file.readAll()));
+    auto imported = app::importBibTeX(*text);
     if (!imported) {
         hooks_.notify(this, tr("Import BibTeX"),
                       tr("Could not import '%1': %2.")

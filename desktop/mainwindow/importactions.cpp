@@ -7,6 +7,7 @@
 #include "app/formats/docximport.h"
 #include "app/formats/fdx.h"
 #include "app/formats/fountain.h"
+#include "app/formats/importfolder.h"
 #include "app/formats/manuskriptimport.h"
 #include "app/formats/notionimport.h"
 #include "app/formats/obsidianimport.h"
@@ -21,28 +22,11 @@
 #include "desktop/mainwindow/mainwindowprompts.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 
 using namespace Qt::StringLiterals;
 
 namespace ks::desktop {
-
-namespace {
-
-// The whole file as UTF-8, or nothing when it cannot be opened.
-std::optional<QString> readText(const QString& path, bool textMode)
-{
-    QFile file(path);
-    QIODevice::OpenMode mode = QIODevice::ReadOnly;
-    if (textMode)
-        mode |= QIODevice::Text;
-    if (!file.open(mode))
-        return std::nullopt;
-    return QString::fromUtf8(file.readAll());
-}
-
-} // namespace
 
 int ImportExportController::pushImport(std::vector<std::unique_ptr<core::Document>> documents,
                            const QString& undoLabel)
@@ -178,9 +162,9 @@ void ImportExportController::importPlainText()
                                            tr("Text files (*.txt *.text);;All files (*)"));
     if (path.isEmpty())
         return;
-    const auto text = readText(path, true);
+    const auto text = app::readUtf8TextFile(path);
     if (!text) {
-        prompts().warning(tr("Import Plain Text"), tr("Could not open the selected file."));
+        prompts().warning(tr("Import Plain Text"), text.error());
         return;
     }
     app::ImportedManuscript imported =
@@ -222,9 +206,9 @@ void ImportExportController::importYWriter()
                                            tr("yWriter projects (*.yw7 *.yw6);;All files (*)"));
     if (path.isEmpty())
         return;
-    const auto text = readText(path, false);
+    const auto text = app::readUtf8TextFile(path);
     if (!text) {
-        prompts().warning(tr("Import yWriter"), tr("Could not open the selected file."));
+        prompts().warning(tr("Import yWriter"), text.error());
         return;
     }
     app::ImportedManuscript imported = app::importYWriter(*text);
@@ -245,9 +229,9 @@ void ImportExportController::importScreenplay()
                                     "(*.fountain *.spmd);;Final Draft (*.fdx);;All files (*)"));
     if (path.isEmpty())
         return;
-    const auto text = readText(path, true);
+    const auto text = app::readUtf8TextFile(path);
     if (!text) {
-        prompts().warning(tr("Import Screenplay"), tr("Could not open the selected file."));
+        prompts().warning(tr("Import Screenplay"), text.error());
         return;
     }
     // A Final Draft script keeps its title page. One that cannot be read to its end is

@@ -20,6 +20,8 @@
 #include <QToolButton>
 #include <QFile>
 
+#include <QDir>
+
 #include <gtest/gtest.h>
 
 #include <map>
@@ -200,7 +202,9 @@ TEST_F(SourcesPanelTest, BibTeXImportIsOneStep)
     panel.findChildren<QToolButton*>().at(1)->click();
     chosenFile = dir.filePath("empty.bib");
     panel.findChildren<QToolButton*>().at(1)->click();
-    EXPECT_EQ(messages, (QStringList{"Import BibTeX: Could not open the selected file.",
+    EXPECT_EQ(messages, (QStringList{"Import BibTeX: Could not open '"
+                                         + QDir::toNativeSeparators(dir.filePath("missing.bib"))
+                                         + "'.",
                                      "Import BibTeX: No sources were found in the file."}));
     chosenFile = dir.filePath("refs.bib");
     panel.findChildren<QToolButton*>().at(1)->click();

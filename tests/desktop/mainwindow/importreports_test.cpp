@@ -11,9 +11,12 @@
 #include "desktop/mainwindow/panels.h"
 
 #include <QDir>
+#include <QFile>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 using namespace Qt::StringLiterals;
 
@@ -129,6 +132,54 @@ TEST_F(ImportReportsTest, ImportsSayWhatTheyRefusedOrLeftOut)
     EXPECT_EQ(messages().last(),
               u"Import Manuskript: Imported 256 item(s) from Manuskript. 45 world items nested "
               "deeper than 256 levels were left out."_s);
+}
+
+TEST_F(ImportReportsTest, PickedFilesAreReadOnlyWhenTheyAreRegularFiles)
+{
+    // A pipe would hold the window until some other program wrote to it; a link to a device
+    // could fill the memory.
+    ASSERT_EQ(::mkfifo(QFile::encodeName(folder().filePath(u"pipe.txt"_s)).constData(), 0600),
+              0);
+    ASSERT_TRUE(QFile::link(u"/dev/zero"_s, folder().filePath(u"zero.yw7"_s)));
+    const QString notRegular =
+        u"'%1' is not a regular file (it is a pipe, a socket or a device), so it was not read."_s;
+    struct Case
+    {
+        const char* action;
+        const char* title;
+        const char* file;
+        QString message;
+    };
+    const std::vector<Case> cases{
+        {"import.plainText", "Import Plain Text", "pipe.txt", notRegular},
+        {"import.ywriter", "Import yWriter", "zero.yw7", notRegular},
+        {"import.screenplay", "Import Screenplay", "pipe.txt", notRegular},
+        {"import.plainText", "Import Plain Text", "missing.txt", u"Could not open '%1'."_s},
+    };
+    const int documents = count<core::Document>();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        import(QString::fromLatin1(c.action), QString::fromLatin1(c.file));
+        ASSERT_FALSE(messages().isEmpty());
+        EXPECT_EQ(messages().last(), QString::fromLatin1(c.title) + u": "_s
+                                         + c.message.arg(native(QString::fromLatin1(c.file))));
+    }
+    EXPECT_EQ(count<core::Document>(), documents);
+
+    raiseDock(u"Sources"_s);
+    desktop::SourcesPanel* panel = window().panels().sources;
+    desktop::SourcesPanelHooks hooks = desktop::SourcesPanelHooks::interactive();
+    hooks.openFile = [this](QWidget*, const QString&, const QString&) {
+        return folder().filePath(u"pipe.txt"_s);
+    };
+    QStringList notes;
+    hooks.notify = [&notes](QWidget*, const QString& title, const QString& text, bool) {
+        notes << title + u": "_s + text;
+    };
+    panel->setHooks(hooks);
+    click(childWithToolTip<QToolButton>(
+        panel, desktop::SourcesPanel::tr("Import BibTeX… — import references from a .bib file")));
+    EXPECT_EQ(notes, QStringList{u"Import BibTeX: "_s + notRegular.arg(native(u"pipe.txt"_s))});
 }
 
 TEST_F(ImportReportsTest, SourcesRefuseBibTeXWhoseMacrosWouldFillTheMemory)

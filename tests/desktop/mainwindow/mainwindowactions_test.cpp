@@ -567,7 +567,8 @@ TEST_F(MainWindowActionsTest, AnImportIsOneNamedUndoStep)
 
     path_ = dir_.filePath(u"missing.txt"_s);
     window_->importExport().importPlainText();
-    EXPECT_EQ(messages_.back(), u"Import Plain Text: Could not open the selected file."_s);
+    EXPECT_EQ(messages_.back(), u"Import Plain Text: Could not open '%1'."_s.arg(
+                                    QDir::toNativeSeparators(path_)));
 
     path_ = dir_.filePath(u"empty"_s);
     QDir().mkpath(path_);

@@ -10,6 +10,7 @@
 #include "app/formats/fdx.h"
 #include "app/formats/fountain.h"
 #include "app/formats/healthreport.h"
+#include "app/formats/htmltomarkdown.h"
 #include "app/formats/importfolder.h"
 #include "app/formats/manuscriptimages.h"
 #include "app/formats/rtfwriter.h"
@@ -100,8 +101,10 @@ ManuscriptCompileOptions compileOptions(const Workspace& workspace, const QStrin
     options.libraries = &workspace.libraries();
     const core::Project* project = workspace.project();
     const MountedLibraries* libraries = options.libraries;
+    // A chapter written in the desktop's rich-text editor is stored as its HTML; the exports
+    // read Markdown, as they do from the desktop.
     options.bodyToMarkdown = [project, libraries](const QString& body) {
-        return withoutExcludedEmbeds(*project, *libraries, body);
+        return withoutExcludedEmbeds(*project, *libraries, htmlToMarkdown(body));
     };
     return options;
 }
@@ -365,9 +368,7 @@ void registerExportTools(McpServer& server, Workspace& workspace)
                     "project folder) as md, html, docx, epub, or rtf (standard \"Shunn\" "
                     "manuscript; give author/contact/pen_name). Optional audience and "
                     "include_synopses. Refused while any document is marked \"Exclude from "
-                    "AI\". Note: rich-text bodies authored in the desktop editor export as "
-                    "stored; the desktop's rich-text-to-Markdown pass is not available in this "
-                    "headless server."),
+                    "AI\"."),
                 toolSchema(
                     {{QStringLiteral("format"),
                       stringProperty(QStringLiteral("md, html, docx, epub, or rtf."))},

@@ -1,6 +1,6 @@
 #include "app/text/bodyplaintext.h"
 
-#include <QTextDocument>
+#include "app/text/inerttextdocument.h"
 
 namespace ks::app {
 
@@ -9,7 +9,7 @@ QString bodyPlainText(const QString& body, MarkdownBody markdown)
     const bool rich = Qt::mightBeRichText(body);
     if (!rich && (markdown == MarkdownBody::AsWritten || body.isEmpty()))
         return body;
-    QTextDocument document;
+    InertTextDocument document;
     if (rich)
         document.setHtml(body);
     else

@@ -7,6 +7,7 @@
 
 #include "app/formats/codexexport.h"
 #include "app/formats/fountain.h"
+#include "app/formats/htmltomarkdown.h"
 #include "app/storage/assets.h"
 #include "app/storage/settings.h"
 #include "app/storage/workspace.h"
@@ -30,7 +31,6 @@
 #include "desktop/maps/pointofviewbalancepanel.h"
 #include "desktop/maps/statisticspanel.h"
 #include "desktop/mainwindow/actionregistry.h"
-#include "desktop/mainwindow/htmltomarkdown.h"
 #include "desktop/mainwindow/inputundo.h"
 #include "desktop/mainwindow/mainwindowprompts.h"
 #include "desktop/mainwindow/panels.h"
@@ -433,12 +433,12 @@ void EditorController::showUnsupportedClaims()
 
 QString EditorController::markdownTableCell(const QTextTableCell& cell)
 {
-    return tableCellToMarkdown(cell);
+    return app::tableCellToMarkdown(cell);
 }
 
 QString EditorController::markdownTable(QTextTable* table)
 {
-    return tableToMarkdown(table);
+    return app::tableToMarkdown(table);
 }
 
 } // namespace ks::desktop

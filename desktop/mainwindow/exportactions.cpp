@@ -11,6 +11,7 @@
 #include "app/formats/fdx.h"
 #include "app/formats/fountain.h"
 #include "app/formats/healthreport.h"
+#include "app/formats/htmltomarkdown.h"
 #include "app/formats/manuscriptimages.h"
 #include "app/formats/rtfwriter.h"
 #include "app/formats/screenplayhtml.h"
@@ -25,7 +26,6 @@
 #include "desktop/editor/documenteditor.h"
 #include "desktop/editor/exportmanuscriptdialog.h"
 #include "desktop/maps/chartexport.h"
-#include "desktop/mainwindow/htmltomarkdown.h"
 #include "desktop/mainwindow/mainwindowprompts.h"
 #include "desktop/mainwindow/panels.h"
 
@@ -123,7 +123,7 @@ app::ManuscriptCompileOptions ImportExportController::manuscriptOptions(
     app::ManuscriptCompileOptions options;
     options.audience = dialog.audience();
     options.includeSynopses = dialog.includeSynopses();
-    options.bodyToMarkdown = [](const QString& body) { return htmlToMarkdown(body); };
+    options.bodyToMarkdown = [](const QString& body) { return app::htmlToMarkdown(body); };
     options.expandEmbeds = true;
     options.libraries = &workspace().libraries();
     return options;
@@ -310,7 +310,7 @@ void ImportExportController::exportWebsite()
     const core::Project& project = this->project();
     app::ManuscriptCompileOptions options;
     options.audience = audience;
-    options.bodyToMarkdown = [](const QString& body) { return htmlToMarkdown(body); };
+    options.bodyToMarkdown = [](const QString& body) { return app::htmlToMarkdown(body); };
     const auto sections = app::collectManuscriptSections(project, options);
     const auto entries = app::collectCodexEntries(project, audience);
 

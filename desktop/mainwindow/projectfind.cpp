@@ -5,6 +5,7 @@
 #include "desktop/mainwindow/editorcontroller.h"
 
 #include "app/storage/workspace.h"
+#include "app/text/inerttextdocument.h"
 #include "core/command.h"
 #include "core/document.h"
 #include "core/documentcommands.h"
@@ -197,7 +198,7 @@ app::ReplaceResult EditorController::replaceInDocumentText(const QString& body,
     // loose, a pattern that also matches the empty text would add the replacement twice.
     const QRegularExpression whole(QRegularExpression::anchoredPattern(expression.pattern()),
                                    expression.patternOptions());
-    QTextDocument scratch;
+    app::InertTextDocument scratch;
     scratch.setHtml(body);
     const QString before = scratch.toHtml();
     // Ends a search whose matches would never run out.

@@ -1,6 +1,7 @@
 // Drives the real kestrine-mcp binary over its standard streams.
 
 #include "app/storage/workspace.h"
+#include "app/storage/zipreader.h"
 #include "core/document.h"
 #include "core/project.h"
 #include "support/outsiderace.h"
@@ -9,13 +10,17 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QTextCursor>
+#include <QTextDocument>
 
 namespace {
 
@@ -192,6 +197,107 @@ TEST_F(McpProgramTest, ASingleProjectFileExportsBesideItself)
                     .endsWith("is the project's own data, which this tool neither reads nor "
                               "writes; choose a file or folder of its own inside the project "
                               "folder."));
+}
+
+// A chapter written in the desktop program's rich-text editor is stored as its HTML. Every
+// export of the server carries its text, emphasis and picture as the desktop's exports do,
+// and none carries the markup itself.
+TEST_F(McpProgramTest, ARichTextChapterExportsAsItsTextAndPicture)
+{
+    QTextDocument written;
+    QTextCursor cursor(&written);
+    cursor.insertText(QStringLiteral("The harbour was "));
+    QTextCharFormat bold;
+    bold.setFontWeight(QFont::Bold);
+    cursor.insertText(QStringLiteral("quiet"), bold);
+    cursor.insertText(QStringLiteral(" at dawn."), QTextCharFormat());
+    cursor.insertBlock();
+    cursor.insertImage(QStringLiteral("assets/harbour map.png"));
+    cursor.insertBlock();
+    cursor.insertText(QStringLiteral("Then the bells."));
+    auto project = std::make_unique<ks::core::Project>();
+    auto chapter = std::make_unique<ks::core::Document>(
+        ks::core::ContentId::generate(), ks::core::DocumentKind::Prose, QStringLiteral("Chapter"));
+    chapter->setBody(written.toHtml());
+    project->addObject(std::move(chapter));
+    ks::app::Workspace seed(std::move(project));
+    const QString novel = QDir::cleanPath(dir.filePath("novel"));
+    ASSERT_FALSE(seed.saveAsFolder(novel).has_value());
+    QImage picture(8, 4, QImage::Format_RGB32);
+    picture.fill(Qt::darkCyan);
+    ASSERT_TRUE(QDir().mkpath(novel + "/assets"));
+    ASSERT_TRUE(picture.save(novel + "/assets/harbour map.png"));
+
+    const auto read = [&novel](const QString& name) {
+        QFile file(novel + "/" + name);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    // The text of every part of a package that holds text.
+    const auto packageText = [](const QByteArray& bytes) {
+        const ks::app::ZipReader package(bytes);
+        QString text;
+        for (const QString& name : package.names()) {
+            if (name.endsWith(".xml") || name.endsWith(".xhtml") || name.endsWith(".opf"))
+                text += QString::fromUtf8(package.fileData(name).value_or(QByteArray()));
+        }
+        return text;
+    };
+    const auto packaged = [](const QByteArray& bytes, const QString& name) {
+        return ks::app::ZipReader(bytes).names().contains(name);
+    };
+    struct Case
+    {
+        const char* format;
+        QString output;
+        // The text, the emphasis and the picture as the format writes them.
+        QStringList expected;
+        // A picture packaged into the file; empty for formats that only refer to it.
+        QString packagedPicture;
+    };
+    const std::vector<Case> cases = {
+        {"md", "book.md",
+         {"The harbour was **quiet** at dawn.", "![](assets/harbour%20map.png)",
+          "Then the bells."},
+         {}},
+        {"html", "book.html",
+         {"<strong>quiet</strong>", "<img src=\"assets/harbour%20map.png\"", "Then the bells."},
+         {}},
+        {"docx", "book.docx", {"quiet", "<w:drawing>", "Then the bells."}, "word/media/image1.png"},
+        {"epub", "book.epub",
+         {"<strong>quiet</strong>", "<img src=\"assets/harbour%20map.png\"", "Then the bells."},
+         "OEBPS/assets/harbour map.png"},
+        {"rtf", "book.rtf", {"\\b quiet", "Then the bells."}, {}},
+    };
+    LiveServer server(dir.path(), novel);
+    ASSERT_TRUE(server.started());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.format);
+        EXPECT_EQ(server.callTool("export_manuscript",
+                                  {{"format", c.format}, {"output_path", c.output}}),
+                  "Exported the manuscript (1 section(s)) to " + novel + "/" + c.output + ".");
+        const QByteArray bytes = read(c.output);
+        const QString text = bytes.startsWith("PK") ? packageText(bytes) : QString::fromUtf8(bytes);
+        for (const QString& expected : c.expected) {
+            EXPECT_TRUE(text.contains(expected)) << expected.toStdString() << "\n"
+                                                 << text.toStdString();
+        }
+        // The editor's markup, written out as text, or its style sheet.
+        EXPECT_FALSE(text.contains("qrichtext")) << text.toStdString();
+        EXPECT_FALSE(text.contains("&lt;p") || text.contains("<p style")) << text.toStdString();
+        if (!c.packagedPicture.isEmpty()) {
+            EXPECT_TRUE(packaged(bytes, c.packagedPicture));
+        }
+    }
+
+    EXPECT_EQ(server.callTool("export_website", {{"output_dir", "site"}}),
+              "Exported the website (2 page(s), 1 image(s)) to " + novel + "/site.");
+    EXPECT_EQ(QImage(novel + "/site/assets/harbour map.png").size(), picture.size());
+    QString pages;
+    for (QDirIterator it(novel + "/site", {"*.html"}, QDir::Files); it.hasNext();)
+        pages += QString::fromUtf8(read("site/" + QFileInfo(it.next()).fileName()));
+    EXPECT_TRUE(pages.contains("<strong>quiet</strong>")) << pages.toStdString();
+    EXPECT_TRUE(pages.contains("<img src=\"assets/harbour%20map.png\"")) << pages.toStdString();
+    EXPECT_FALSE(pages.contains("qrichtext") || pages.contains("&lt;p")) << pages.toStdString();
 }
 
 } // namespace

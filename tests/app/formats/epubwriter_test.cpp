@@ -1,5 +1,6 @@
 #include "app/formats/epubwriter.h"
 
+#include "app/formats/htmltomarkdown.h"
 #include "app/storage/zipreader.h"
 #include "exportchecks.h"
 #include "manuscriptsample.h"
@@ -94,6 +95,18 @@ TEST(EpubWriterTest, OutsideReadersAcceptTheBook)
          titled({{2, "Prologue"}, {1, "Home"}, {1, "Home"}, {1, "Nav"}, {1, "***"}, {1, "Con"},
                  {1, ""}}),
          "Tom & Jerry <3"},
+        // As the rich-text editor stores a chapter, converted as both programs convert it.
+        {"rich-text chapter",
+         {{1, "Harbour", "",
+           htmlToMarkdown("<html><head><meta name=\"qrichtext\" content=\"1\" /></head><body>"
+                          "<h2>Arrival</h2><p>The <b>quiet</b> &amp; <i>grey</i> "
+                          "<a href=\"https://example.com/?a=1&amp;b=2\">bay</a> &lt;3</p>"
+                          "<p><img src=\"maps/north.png\" alt=\"The &quot;north&quot;\" />"
+                          "</p><ul><li>Rope</li><li>Lantern</li></ul>"
+                          "<p style=\"margin-left:40px\">Quoted.</p><table><tr><td>Ship</td>"
+                          "<td>Crew</td></tr><tr><td>Gull</td><td>12 | 14</td></tr></table>"
+                          "</body></html>")}},
+         "Harbour"},
     };
     QStringList files;
     for (const Book& book : books) {

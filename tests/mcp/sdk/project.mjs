@@ -32,6 +32,27 @@ function savedObjects(type) {
 }
 const savedProject = () => JSON.parse(readFileSync(join(project, 'project.json'), 'utf8'));
 
+// The opening chapter as the desktop's rich-text editor saves it: its HTML, with a picture
+// from the project folder between its paragraphs.
+const chapterFile = join(project, 'objects/e3e50cff-1e9a-4fc6-b329-199619a72d30.json');
+const chapterObject = JSON.parse(readFileSync(chapterFile, 'utf8'));
+const paragraph = (inner) => '<p style=" margin-top:0px; margin-bottom:0px; margin-left:0px; ' +
+  `margin-right:0px; -qt-block-indent:0; text-indent:0px;">${inner}</p>`;
+chapterObject.body = '<!DOCTYPE HTML PUBLIC "-//W3C//DTD HTML 4.0//EN" ' +
+  '"http://www.w3.org/TR/REC-html40/strict.dtd">\n<html><head><meta name="qrichtext" ' +
+  'content="1" /><meta charset="utf-8" /><style type="text/css">\np, li { white-space: ' +
+  'pre-wrap; }\n</style></head><body style=" font-family:\'Sans Serif\'; font-size:9pt;">\n' +
+  paragraph('It began at the harbour.') + '\n' +
+  paragraph('The gulls circled <span style=" font-style:italic;">slowly</span>.') + '\n' +
+  paragraph('<img src="assets/harbour.png" />') + '\n' + paragraph('![[Mara]]') +
+  '</body></html>';
+writeFileSync(chapterFile, JSON.stringify(chapterObject, null, 4));
+mkdirSync(join(project, 'assets'));
+// A 1x1 PNG.
+writeFileSync(join(project, 'assets/harbour.png'), Buffer.from(
+  'iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAIAAACQd1PeAAAADElEQVR4nGNgYPgPAAEDAQAIicLsAAAAAElFTkSuQmCC',
+  'base64'));
+
 const transport = new StdioClientTransport({
   command: binary, args: [project], stderr: 'pipe', env: isolatedEnvironment(scratch),
 });
@@ -145,7 +166,12 @@ assert.equal(await ok('assess_encounter', { party_size: 4, party_level: 3,
 // Exports write inside the project folder only.
 assert.equal(await ok('export_manuscript', { format: 'md', output_path: 'exports/book.md' }),
   `Exported the manuscript (2 section(s)) to ${project}/exports/book.md.`);
-assert.match(readFileSync(join(project, 'exports/book.md'), 'utf8'), /It began at the harbour\./);
+const book = readFileSync(join(project, 'exports/book.md'), 'utf8');
+assert.match(book, /It began at the harbour\.\n\nThe gulls circled \*slowly\*\.\n\n/);
+// The chapter's picture and embed, and none of the editor's markup.
+assert.ok(book.includes('![](assets/harbour.png)'), book);
+assert.ok(book.includes('Mara'), book);
+assert.ok(!book.includes('<'), book);
 // A Word file is a ZIP archive whose document part holds the text, not Markdown bytes; the
 // standard manuscript format is RTF with the title page from the arguments.
 await ok('export_manuscript', { format: 'docx', output_path: 'exports/book.docx' });
@@ -153,6 +179,8 @@ const docx = readFileSync(join(project, 'exports/book.docx'));
 assert.equal(docx.subarray(0, 4).toString('latin1'), 'PK\x03\x04');
 assert.ok(docx.includes('word/document.xml'), 'the document part is in the archive');
 assert.ok(!docx.toString('latin1').startsWith('#'), 'not Markdown');
+assert.ok(docx.includes('word/media/image1.png'), 'the picture is in the archive');
+assert.ok(!docx.includes('qrichtext'), 'no markup of the editor');
 await ok('export_manuscript', { format: 'rtf', output_path: 'exports/book.rtf',
   author: 'Ada Quill', contact: 'ada@example.test', pen_name: 'A. Q. Nightingale' });
 const rtf = readFileSync(join(project, 'exports/book.rtf'), 'latin1');
@@ -202,7 +230,10 @@ assert.equal(await refused('apply_content_pack', { pack_dir: 'packs/notes' }),
   `The content pack at '${project}/packs/notes' could not be read.`);
 
 // A page the website export rightly refuses to write is named in its reply.
-await ok('export_website', { output_dir: 'site' });
+assert.match(await ok('export_website', { output_dir: 'site' }), / 1 image\(s\)\) /);
+assert.ok(existsSync(join(project, 'site/assets/harbour.png')));
+assert.match(readFileSync(join(project, 'site/chapter-one.html'), 'utf8'),
+  /<p>The gulls circled <em>slowly<\/em>\.<\/p>\n<p><img src="assets\/harbour\.png"/);
 writeFileSync(join(scratch, 'theirs.html'), 'theirs');
 rmSync(join(project, 'site/index.html'));
 symlinkSync(join(scratch, 'theirs.html'), join(project, 'site/index.html'));

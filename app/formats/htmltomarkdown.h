@@ -1,6 +1,6 @@
 #pragma once
 // Document bodies are stored as the editor's rich text (HTML) or as plain text; the
-// Markdown exports pass every body through this conversion.
+// manuscript exports of both programs pass every body through this conversion.
 
 #include <QString>
 
@@ -9,7 +9,7 @@ class QTextFragment;
 class QTextTable;
 class QTextTableCell;
 
-namespace ks::desktop {
+namespace ks::app {
 
 // Rich text as Markdown, block by block; a text that is not rich text comes back unchanged.
 // Consecutive list items stand on consecutive lines, every other pair of blocks is
@@ -25,4 +25,4 @@ QString tableCellToMarkdown(const QTextTableCell& cell);
 // One line per row, with a "---" line under the first.
 QString tableToMarkdown(QTextTable* table);
 
-} // namespace ks::desktop
+} // namespace ks::app

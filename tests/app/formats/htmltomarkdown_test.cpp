@@ -1,6 +1,7 @@
-#include "desktop/mainwindow/htmltomarkdown.h"
+#include "app/formats/htmltomarkdown.h"
 
 #include "support/qtprinters.h"
+#include "support/tempproject.h"
 
 #include <QTextCursor>
 #include <QTextBlock>
@@ -42,9 +43,12 @@ TEST(HtmlToMarkdown, ConvertsBlockByBlock)
         {"a table", u"<table><tr><td>a</td><td>b</td></tr><tr><td>c</td><td>d</td></tr>"
                     u"</table>"_s,
          u"| a | b |\n| --- | --- |\n| c | d |"_s},
+        {"a picture by its file, with no bracket in its alternative text",
+         u"<p>A<img src=\"assets/harbour map.png\" alt=\"[the] bay\" />B</p>"_s,
+         u"A![the bay](assets/harbour%20map.png)B"_s},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(ks::desktop::htmlToMarkdown(c.input), c.expected) << c.name;
+        EXPECT_EQ(ks::app::htmlToMarkdown(c.input), c.expected) << c.name;
 }
 
 TEST(HtmlToMarkdown, ListsByTheirStyle)
@@ -77,10 +81,28 @@ TEST(HtmlToMarkdown, ListsByTheirStyle)
         cursor.insertText(u"two"_s);
         ASSERT_NE(document.firstBlock().textList(), nullptr) << c.name;
         ASSERT_EQ(document.firstBlock().textList()->format().style(), c.style) << c.name;
-        const QString lines = ks::desktop::blockToMarkdown(document.firstBlock()) + u"\n"_s
-                              + ks::desktop::blockToMarkdown(document.lastBlock());
+        const QString lines = ks::app::blockToMarkdown(document.firstBlock()) + u"\n"_s
+                              + ks::app::blockToMarkdown(document.lastBlock());
         EXPECT_EQ(lines, c.expected) << c.name;
     }
+}
+
+// A body comes from a project file anyone may have written: a style sheet it links (here
+// one that would make every paragraph bold) is not read, or a link to a device or a pipe
+// would exhaust the memory or wait forever.
+TEST(HtmlToMarkdown, ReadsNoFileTheBodyLinks)
+{
+    const ks::test::TempDir dir;
+    ASSERT_TRUE(dir.write(u"bold.css"_s, "p { font-weight: bold; }"));
+    const QString body = u"<html><head><link rel=\"stylesheet\" type=\"text/css\" href=\""_s
+                         + dir.filePath(u"bold.css"_s)
+                         + u"\" /></head><body><p>Plain.</p></body></html>"_s;
+    EXPECT_EQ(ks::app::htmlToMarkdown(body), u"Plain."_s);
+    // The sheet would be read, as a document that loads what it is given reads it.
+    QTextDocument loading;
+    loading.setHtml(body);
+    ASSERT_EQ(loading.firstBlock().charFormat().fontWeight(), QFont::Bold)
+        << "the style sheet no longer shows when it is read";
 }
 
 } // namespace

@@ -1,11 +1,11 @@
-#include "desktop/mainwindow/htmltomarkdown.h"
+#include "app/formats/htmltomarkdown.h"
 
 #include "app/formats/manuscriptimages.h"
+#include "app/text/inerttextdocument.h"
 #include "app/text/markdownescape.h"
 
 #include <QTextBlock>
 #include <QTextCursor>
-#include <QTextDocument>
 #include <QTextFragment>
 #include <QTextFrame>
 #include <QTextImageFormat>
@@ -14,7 +14,7 @@
 
 using namespace Qt::StringLiterals;
 
-namespace ks::desktop {
+namespace ks::app {
 
 namespace {
 
@@ -63,7 +63,7 @@ QString fragmentToMarkdown(const QTextFragment& fragment)
         QString alt = picture.stringProperty(QTextFormat::ImageAltText);
         alt.remove(u'[').remove(u']').replace(u'\n', u' ');
         const QString image =
-            u"!["_s + alt + u"]("_s + app::markdownImageTarget(picture.name()) + u')';
+            u"!["_s + alt + u"]("_s + markdownImageTarget(picture.name()) + u')';
         return image.repeated(text.count(QChar::ObjectReplacementCharacter));
     }
     // Any other object (a picture that lost its name) is nothing a reader could see.
@@ -72,7 +72,7 @@ QString fragmentToMarkdown(const QTextFragment& fragment)
         return {};
     if (format.isAnchor() && !format.anchorHref().isEmpty())
         return u"["_s + text + u"]("_s + format.anchorHref() + u')';
-    return app::markdownEmphasis(text, format.fontWeight() >= QFont::Bold, format.fontItalic(),
+    return markdownEmphasis(text, format.fontWeight() >= QFont::Bold, format.fontItalic(),
                                  format.fontStrikeOut());
 }
 
@@ -103,7 +103,7 @@ QString blockToMarkdown(const QTextBlock& block)
     }
     if (format.leftMargin() > 0)
         return u"> "_s + text;
-    return app::escapeMarkdownLineStart(text);
+    return escapeMarkdownLineStart(text);
 }
 
 QString tableToMarkdown(QTextTable* table)
@@ -129,7 +129,7 @@ QString htmlToMarkdown(const QString& text)
 {
     if (!Qt::mightBeRichText(text))
         return text;
-    QTextDocument document;
+    InertTextDocument document;
     document.setHtml(text);
     QString result;
     bool lastWasListItem = false;
@@ -162,4 +162,4 @@ QString htmlToMarkdown(const QString& text)
     return result;
 }
 
-} // namespace ks::desktop
+} // namespace ks::app

@@ -88,6 +88,8 @@ CodexInspector::CodexInspector(QWidget* parent) : QWidget(parent)
     form_->setRowWrapPolicy(QFormLayout::WrapLongRows);
     form_->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
     form_->setLabelAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    connect(qApp, &QApplication::focusChanged, this,
+            [this](QWidget* old, QWidget* now) { noteFocusChange(old, now); });
     refresh();
 }
 
@@ -146,6 +148,36 @@ core::Entity* CodexInspector::writableEntity() const
     return entity;
 }
 
+std::optional<CodexInspector::KeyboardPlace> CodexInspector::placeOf(QWidget* focus) const
+{
+    if (!focus || !isAncestorOf(focus))
+        return std::nullopt;
+    KeyboardPlace place;
+    for (QWidget* widget = focus; widget && widget != this; widget = widget->parentWidget()) {
+        if (widget->objectName().startsWith(kEditorNamePrefix)) {
+            place.editor = widget->objectName();
+            break;
+        }
+    }
+    if (auto* text = qobject_cast<QTextEdit*>(focus))
+        place.cursor = std::pair(text->textCursor().anchor(), text->textCursor().position());
+    return place;
+}
+
+void CodexInspector::noteFocusChange(QWidget* old, QWidget* now)
+{
+    // The keyboard taken from a field because the view was disabled (the window holds its
+    // views while it reads the project again) is the writer's still: the field of the form
+    // built for the project read gets it back.
+    if (old && !old->isEnabled() && !now) {
+        if (auto place = placeOf(old); place && !place->editor.isEmpty())
+            heldPlace_ = std::move(place);
+        return;
+    }
+    if (now)
+        heldPlace_.reset();
+}
+
 void CodexInspector::refresh()
 {
     // The rebuild may start from inside a signal of one of the form's own widgets (a choice
@@ -154,30 +186,27 @@ void CodexInspector::refresh()
     // into writes its text first, the old widgets go only once control is back in the event
     // loop, and the keyboard returns to the same field of the new form, where it was in the
     // text, so that the next key lands after the last one.
-    QString focusedEditor;
-    QList<QWidget*> going;
-    std::optional<std::pair<int, int>> cursor; // anchor and position
-    if (QWidget* focus = QApplication::focusWidget(); focus && isAncestorOf(focus)) {
-        for (QWidget* widget = focus; widget && widget != this; widget = widget->parentWidget()) {
-            if (widget->objectName().startsWith(kEditorNamePrefix)) {
-                focusedEditor = widget->objectName();
-                break;
-            }
-        }
-        if (auto* text = qobject_cast<QTextEdit*>(focus))
-            cursor = std::pair(text->textCursor().anchor(), text->textCursor().position());
+    std::optional<KeyboardPlace> place = placeOf(QApplication::focusWidget());
+    if (place)
         commitPendingEdit(this);
-    }
+    else if (!QApplication::focusWidget())
+        place = std::exchange(heldPlace_, std::nullopt);
     emptyFormLater(form_);
-    // Committing may have refreshed the form already: every editor there is now is going.
-    if (!focusedEditor.isEmpty())
-        going = findChildren<QWidget*>(focusedEditor);
-    rebuild();
-    if (focusedEditor.isEmpty())
+    if (!place || place->editor.isEmpty()) {
+        rebuild();
         return;
-    for (QWidget* editor : findChildren<QWidget*>(focusedEditor)) {
+    }
+    // Committing may have refreshed the form already: every editor there is now is going.
+    const QList<QWidget*> going = findChildren<QWidget*>(place->editor);
+    rebuild();
+    for (QWidget* editor : findChildren<QWidget*>(place->editor)) {
         if (going.contains(editor))
             continue;
+        // Still held (the view disabled): the keyboard goes there once the view is back.
+        if (!editor->isEnabled()) {
+            heldPlace_ = place;
+            break;
+        }
         // The layout shows the new widgets only once control is back in the event loop, and
         // a hidden widget takes no keyboard: shown now, the field has it at once, and a
         // refresh that follows before then finds it there too.
@@ -185,12 +214,13 @@ void CodexInspector::refresh()
             if (widget->isHidden())
                 widget->show();
         editor->setFocus(Qt::OtherFocusReason);
-        if (auto* text = qobject_cast<QTextEdit*>(editor); text && cursor) {
+        if (auto* text = qobject_cast<QTextEdit*>(editor); text && place->cursor) {
             const int end = text->document()->characterCount() - 1;
-            QTextCursor place(text->document());
-            place.setPosition(std::clamp(cursor->first, 0, end));
-            place.setPosition(std::clamp(cursor->second, 0, end), QTextCursor::KeepAnchor);
-            text->setTextCursor(place);
+            QTextCursor cursor(text->document());
+            cursor.setPosition(std::clamp(place->cursor->first, 0, end));
+            cursor.setPosition(std::clamp(place->cursor->second, 0, end),
+                               QTextCursor::KeepAnchor);
+            text->setTextCursor(cursor);
         }
         break;
     }

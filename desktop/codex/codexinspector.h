@@ -11,6 +11,7 @@
 
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 class QFormLayout;
@@ -80,6 +81,16 @@ Q_SIGNALS:
     void moveFieldRequested(const QString& key, int delta);
 
 private:
+    // Where the keyboard is in the form: the named editor, and the text cursor (anchor and
+    // position) when it is a text field.
+    struct KeyboardPlace
+    {
+        QString editor;
+        std::optional<std::pair<int, int>> cursor;
+    };
+    std::optional<KeyboardPlace> placeOf(QWidget* focus) const;
+    void noteFocusChange(QWidget* old, QWidget* now);
+
     core::Entity* shownEntity() const;
     void rebuild();
     void buildProjectForm(core::Entity* entity,
@@ -110,6 +121,9 @@ private:
     app::Workspace* workspace_ = nullptr;
     core::ContentId entityId_;
     QFormLayout* form_ = nullptr;
+    // The field whose view was disabled under the writer's keyboard, until the keyboard is
+    // somewhere again.
+    std::optional<KeyboardPlace> heldPlace_;
     std::unique_ptr<app::MentionIndex> mentionIndex_;
     std::unique_ptr<app::EntityMentionMatcher> mentionMatcher_;
 };

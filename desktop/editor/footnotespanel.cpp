@@ -136,8 +136,12 @@ void FootnotesPanel::refresh()
     // the writer types a note: that note keeps its text as typed (it commits when the writer
     // leaves it) and the keyboard. The list is rebuilt with its signals blocked, so that no
     // moment without a selection disables the note text and takes the keyboard from it.
-    const QString remembered = selectedNoteId();
+    QString remembered = selectedNoteId();
     const bool typing = !remembered.isEmpty() && text_->hasFocus();
+    // A refresh while the document was not shown (the project read again) emptied the list:
+    // the note chosen in it before is chosen again.
+    if (remembered.isEmpty() && currentId_ == lastNoteDocument_)
+        remembered = lastNote_;
     updating_ = true;
     {
         const QSignalBlocker blocker(list_);
@@ -203,11 +207,17 @@ void FootnotesPanel::showSelectedNote()
             note = &*found;
     }
     const bool selected = !id.isEmpty();
+    if (selected) {
+        lastNote_ = id;
+        lastNoteDocument_ = currentId_;
+    }
     text_->setEnabled(selected);
     endnote_->setEnabled(selected);
     delete_->setEnabled(selected);
     jump_->setEnabled(selected && editor_ != nullptr);
-    text_->setPlainText(note != nullptr ? note->text : QString());
+    // The same text again (the note just committed) keeps the cursor where the writer is.
+    if (const QString shown = note != nullptr ? note->text : QString(); text_->toPlainText() != shown)
+        text_->setPlainText(shown);
     endnote_->setChecked(note != nullptr && note->endnote);
     updating_ = wasUpdating;
 }

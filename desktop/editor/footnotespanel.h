@@ -76,6 +76,9 @@ private:
     DocumentEditor* editor_ = nullptr;
     ks::core::ContentId currentId_;
     bool updating_ = false;
+    // The note last chosen, and in which document.
+    QString lastNote_;
+    ks::core::ContentId lastNoteDocument_;
     QLabel* header_ = nullptr;
     QPushButton* add_ = nullptr;
     QListWidget* list_ = nullptr;

@@ -418,6 +418,11 @@ void ExternalChangesController::checkExternalChanges()
     }
     const int texts = externalTextChanges(workspace().reconcileWithDisk());
     const auto media = workspace().externalBinaryChanges().changeCount();
+    // What the writer is typing in a panel's field (an Inspector field, a footnote) is not in
+    // the project yet, and reading the project again would drop it: written in first, it
+    // makes the project modified, and the change on disk waits to be merged with it.
+    if ((texts != 0 || media != 0) && !workspace().isModified())
+        panels().commitOpenEditors();
     if (texts == 0 && media == 0) {
         noticeButton_->hide();
         refreshWatchedPaths();

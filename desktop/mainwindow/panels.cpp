@@ -190,7 +190,7 @@ void Panels::commitOpenEditors() const
     // next keys go on there.
     const QPointer<QWidget> typing = QApplication::focusWidget();
     for (QWidget* panel : std::initializer_list<QWidget*>{codexInspector, documentInspector,
-                                                         statBlocks, randomTables})
+                                                         footnotes, statBlocks, randomTables})
         if (panel)
             commitPendingEdit(panel);
     if (typing && !typing->hasFocus() && typing->isVisible() && typing->isEnabled())

@@ -297,6 +297,72 @@ void mcpSearchRareTitleWord(benchmark::State& state)
     });
 }
 
+// A word found in every document's text and in no title: every body is searched for it, and
+// every one holds it.
+void mcpSearchEveryBodyWord(benchmark::State& state)
+{
+    ServerSession server(int(state.range(0)));
+    if (!server.ok()) {
+        state.SkipWithError("the server did not start");
+        return;
+    }
+    timeCalls(state, server, [&](int id) {
+        return server.callTool(id, u"search"_s, {{u"query"_s, u"the"_s}});
+    });
+}
+
+// The first call of a server, as an agent makes it: the server started on the project,
+// initialized, and after range(1) milliseconds (an agent reading the tool list, say) the
+// call. Each iteration is a server of its own, on a folder the calls leave as it is; the
+// time is that of the call alone.
+void firstCall(benchmark::State& state, const QString& tool, const QJsonObject& arguments)
+{
+    const auto& folder = ks::bench::BenchFolder::of(int(state.range(0)));
+    if (folder.folder.isEmpty()) {
+        state.SkipWithError("could not write the project");
+        return;
+    }
+    std::vector<double> millis;
+    for (auto _ : state) {
+        ServerSession server(folder);
+        if (!server.ok()) {
+            state.SkipWithError("the server did not start");
+            return;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(state.range(1)));
+        const auto start = std::chrono::steady_clock::now();
+        const QByteArray reply = server.callTool(1, tool, arguments);
+        const auto stop = std::chrono::steady_clock::now();
+        if (!reply.contains("\"result\"") || reply.contains("\"isError\":true")) {
+            state.SkipWithError(reply.left(300).toStdString().c_str());
+            return;
+        }
+        const double call = std::chrono::duration<double, std::milli>(stop - start).count();
+        millis.push_back(call);
+        state.SetIterationTime(call / 1e3);
+    }
+    state.counters["p50_ms"] = percentile(millis, 0.5);
+    state.counters["max_ms"] =
+        millis.empty() ? 0 : *std::max_element(millis.begin(), millis.end());
+}
+
+void mcpFirstGetEntity(benchmark::State& state)
+{
+    const int objects = int(state.range(0));
+    firstCall(state, u"get_entity"_s,
+              {{u"name"_s, u"Person %1"_s.arg(objects / 2 + objects / 4)}});
+}
+
+void mcpFirstGetManuscriptTree(benchmark::State& state)
+{
+    firstCall(state, u"get_manuscript_tree"_s, {});
+}
+
+void mcpFirstSearch(benchmark::State& state)
+{
+    firstCall(state, u"search"_s, {{u"query"_s, u"lantern"_s}});
+}
+
 void mcpGetManuscriptTree(benchmark::State& state)
 {
     ServerSession server(int(state.range(0)));
@@ -565,11 +631,19 @@ KS_SERVER_ROWS(mcpGetDocument, 100, 40);
 KS_SERVER_ROWS(mcpGetEntity, 100, 20);
 KS_SERVER_ROWS(mcpSearchCommonTitleWord, 100, 20);
 KS_SERVER_ROWS(mcpSearchRareTitleWord, 100, 20);
+KS_SERVER_ROWS(mcpSearchEveryBodyWord, 100, 20);
 KS_SERVER_ROWS(mcpGetManuscriptTree, 60, 15);
 KS_SERVER_ROWS(mcpGetManuscriptTreeAfterAnEdit, 40, 15);
 KS_SERVER_ROWS(mcpEditAProjectFile, 10, 5);
 KS_SERVER_ROWS(mcpFirstCallAfterOutsideChange, 40, 20);
 KS_SERVER_ROWS(mcpFirstCallAfterADesktopSave, 40, 20);
+// The first calls, at once after the start and after the agent's first seconds.
+BENCHMARK(mcpFirstGetEntity)->ArgsProduct({{1000, 10000, 100000}, {0, 3000}})
+    ->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(mcpFirstGetManuscriptTree)->ArgsProduct({{1000, 10000, 100000}, {0, 3000}})
+    ->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(mcpFirstSearch)->ArgsProduct({{1000, 10000, 100000}, {0, 3000}})
+    ->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(mcpFirstCallAfterOutsideChangeToAProjectFile)
     ->Arg(1000)
     ->Arg(10000)

@@ -59,4 +59,52 @@ int countWords(QStringView text)
     return words;
 }
 
+int countWordsUtf8(QByteArrayView text)
+{
+    const auto* byte = reinterpret_cast<const unsigned char*>(text.data());
+    const unsigned char* const end = byte + text.size();
+    // Whether the bytes from here are a continuation byte each.
+    const auto continued = [end](const unsigned char* from, int count) {
+        if (end - from < count)
+            return false;
+        for (int i = 0; i < count; ++i)
+            if ((from[i] & 0xC0) != 0x80)
+                return false;
+        return true;
+    };
+    int words = 0;
+    bool inWord = false;
+    while (byte < end) {
+        const unsigned char lead = *byte;
+        bool space = false;
+        if (lead < 0x80) {
+            space = lead == 0x20 || (lead >= 0x09 && lead <= 0x0D);
+            ++byte;
+        } else if (lead >= 0xC2 && lead <= 0xDF && continued(byte + 1, 1)) {
+            space = QChar::isSpace(char32_t(lead & 0x1F) << 6 | (byte[1] & 0x3F));
+            byte += 2;
+        } else if (lead >= 0xE0 && lead <= 0xEF && continued(byte + 1, 2)) {
+            const char32_t code = char32_t(lead & 0x0F) << 12 | char32_t(byte[1] & 0x3F) << 6
+                                  | (byte[2] & 0x3F);
+            // Overlong forms and surrogates are no characters: each byte reads as a
+            // replacement character, never as a space.
+            if (code >= 0x800 && (code < 0xD800 || code > 0xDFFF)) {
+                space = QChar::isSpace(code);
+                byte += 3;
+            } else {
+                ++byte;
+            }
+        } else if (lead >= 0xF0 && lead <= 0xF4 && continued(byte + 1, 3)) {
+            // No white space lies outside the Basic Multilingual Plane.
+            byte += 4;
+        } else {
+            ++byte;
+        }
+        if (!space && !inWord)
+            ++words;
+        inWord = !space;
+    }
+    return words;
+}
+
 } // namespace ks::core

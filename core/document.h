@@ -6,6 +6,7 @@
 #include "core/contentobject.h"
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QDateTime>
 #include <QString>
 #include <QStringView>
@@ -142,5 +143,8 @@ private:
 // Maximal runs of UTF-16 code units that are not white space by QChar::isSpace.
 // Punctuation, digits and markup count as word characters.
 int countWords(QStringView text);
+// The same count over UTF-8 text, read as QString::fromUtf8 reads it, without making a
+// QString of it.
+int countWordsUtf8(QByteArrayView text);
 
 } // namespace ks::core

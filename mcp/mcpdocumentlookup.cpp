@@ -1,11 +1,13 @@
 #include "mcp/mcpdocumentlookup.h"
 
 #include "app/timeline/htmltext.h"
+#include "core/document.h"
 #include "core/project.h"
 #include "mcp/mcpindexes.h"
 #include "mcp/mcpmanuscriptindex.h"
 #include "mcp/mcpnameindex.h"
 
+#include <QByteArrayView>
 #include <QStringList>
 
 #include <algorithm>
@@ -149,7 +151,24 @@ int childDocumentCount(const core::Project& project, core::ContentId parentId)
 
 int documentWordCount(const core::Document& document)
 {
-    return core::countWords(htmlToPlainText(document.body()));
+    return bodyWordCount(document.bodyUtf8());
+}
+
+int bodyWordCount(const QByteArray& body)
+{
+    // A plain or Markdown body (most of them) is counted as stored, without a copy in UTF-16.
+    // What might be rich text after white space other than ASCII is read the long way.
+    const auto first = std::find_if(body.begin(), body.end(), [](char c) {
+        return c != ' ' && (c < '\t' || c > '\r');
+    });
+    const QByteArrayView start(first, body.end());
+    const QByteArrayView head = start.first(std::min<qsizetype>(start.size(), 9));
+    const bool ascii = std::all_of(head.begin(), head.end(), [](char c) {
+        return static_cast<unsigned char>(c) < 0x80;
+    });
+    if (ascii && head.compare("<!DOCTYPE", Qt::CaseInsensitive) != 0)
+        return core::countWordsUtf8(body);
+    return core::countWords(htmlToPlainText(QString::fromUtf8(body)));
 }
 
 int footnoteIndex(const std::vector<core::Footnote>& footnotes, const QString& id)

@@ -47,6 +47,8 @@ QString ambiguousTitleMessage(const QString& title,
 int childDocumentCount(const core::Project& project, core::ContentId parentId);
 // The words of the body's plain text, so a rich-text body counts its text, not its markup.
 int documentWordCount(const core::Document& document);
+// The same for a body as a document stores it (UTF-8); safe on any thread.
+int bodyWordCount(const QByteArray& body);
 
 // The index of the first footnote whose id equals the id exactly; -1 when none.
 int footnoteIndex(const std::vector<core::Footnote>& footnotes, const QString& id);

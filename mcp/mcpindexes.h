@@ -3,8 +3,10 @@
 // holds: titles and names, the binder tree with its word counts, the text signatures that
 // let a search or a change of names skip most texts, and the entity mentions.
 //
-// An index is built the first time a call asks for it (opening a project stays as fast as
-// reading it), then kept in step from the undo stack's change set: the objects a step
+// An index is built the first time a call asks for it, or, for those that can, ahead on other
+// threads from the moment the project is open (from a snapshot that shares the project's
+// texts), so that the first call that asks waits only for what is left of the build. Once
+// built it is kept in step from the undo stack's change set: the objects a step
 // touched are indexed again before the next question and whenever a step ends, since the
 // save that follows empties the set; objects another program changed on disk and the
 // workspace took in file by file are indexed again as they come. A reload, or an edit that
@@ -13,9 +15,14 @@
 
 #include "core/id.h"
 
+#include <atomic>
+#include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <mutex>
 #include <set>
+#include <thread>
 #include <typeindex>
 #include <unordered_map>
 #include <vector>
@@ -37,6 +44,14 @@ public:
 
     // Builds the index from the whole project.
     virtual void build(const Workspace& workspace) = 0;
+    // The work that builds the index on another thread, or nothing for an index that reads
+    // the live project to build. What it reads of the project is taken here, on the
+    // project's thread, sharing the project's buffers; the work reads only that, so the
+    // project may change, or go, meanwhile. It fills the index unless the flag is raised
+    // before it is done. Afterwards the index is brought up to date (update) with every
+    // object changed since it was prepared.
+    using AheadBuild = std::function<void(const std::atomic_bool& cancelled)>;
+    virtual AheadBuild prepareBuild(const Workspace& /*workspace*/) { return {}; }
     // Brings the index up to date for the objects the project has changed since it last
     // looked (added, removed or changed; the same id may come again). Every other object
     // is as it was.
@@ -64,6 +79,20 @@ public:
         }));
     }
 
+    // Starts building these kinds of index ahead, one after the other on a thread of the
+    // indexes' own (each spread over a few threads), over the project as it is now. A call
+    // that asks for one waits for what is left of its build, or, when its turn has not come,
+    // builds it at once on its own thread. The project must be the one the workspace holds
+    // and no index built yet.
+    template <typename... Index>
+    void buildAhead()
+    {
+        (startAhead(typeid(Index),
+                    [] { return std::unique_ptr<McpLiveIndex>(std::make_unique<Index>()); }),
+         ...);
+        runAheadBuilds();
+    }
+
     // Brings the indexes of the workspace's project up to date for objects that changed
     // beside the undo stack (Workspace::adoptExternalChanges); nothing when no indexes serve
     // it.
@@ -85,9 +114,34 @@ private:
     using Make = std::unique_ptr<McpLiveIndex> (*)();
     static McpLiveIndex* findIndex(const core::Project& project, std::type_index type, Make make);
 
+    // The build of one index ahead, shared with the thread that runs the builds.
+    struct AheadJob
+    {
+        enum class State { Waiting, Running, Done };
+        McpLiveIndex::AheadBuild work;
+        std::atomic_bool cancelled = false;
+        State state = State::Waiting;
+    };
+    // An index built ahead, with the objects changed since its build was prepared.
+    struct Ahead
+    {
+        std::unique_ptr<McpLiveIndex> index;
+        std::shared_ptr<AheadJob> job;
+        std::set<core::ContentId> changed;
+    };
+    void startAhead(std::type_index type, Make make);
+    void runAheadBuilds();
+    // Runs the waiting builds in turn until none is left.
+    void runAhead();
+    // The index whose build ran ahead, once it is done and caught up; null when none ran.
+    std::unique_ptr<McpLiveIndex> takeAhead(std::type_index type);
+    // Builds ahead are stopped; their work ends on its own and is waited for at the end.
+    void abandonAhead();
+
     // Brings every built index up to date; drops them all for another project or when the
     // change set lost track.
     void refresh();
+    void noteChanged(const std::set<core::ContentId>& objects);
 
     Workspace* workspace_;
     // What the built indexes describe: the project, and which of the workspace's projects it
@@ -95,6 +149,14 @@ private:
     const core::Project* project_ = nullptr;
     std::uint64_t generation_ = 0;
     std::unordered_map<std::type_index, std::unique_ptr<McpLiveIndex>> indexes_;
+    std::unordered_map<std::type_index, Ahead> ahead_;
+    // Builds stopped before they were done: their indexes live until their work has ended.
+    std::vector<Ahead> abandoned_;
+    // The builds ahead in the order they were started, and the thread that runs them.
+    std::mutex aheadMutex_;
+    std::condition_variable aheadDone_;
+    std::vector<std::shared_ptr<AheadJob>> aheadQueue_;
+    std::thread aheadThread_;
 };
 
 } // namespace ks::app

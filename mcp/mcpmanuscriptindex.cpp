@@ -1,12 +1,14 @@
 #include "mcp/mcpmanuscriptindex.h"
 
 #include "app/storage/workspace.h"
+#include "core/chunkedwork.h"
 #include "core/document.h"
 #include "core/documentoutline.h"
 #include "core/project.h"
 #include "mcp/mcpdocumentlookup.h"
 
 #include <algorithm>
+#include <memory>
 
 namespace ks::app {
 
@@ -56,6 +58,35 @@ void McpManuscriptIndex::build(const Workspace& workspace)
         if (!children_.contains(parent))
             children_.emplace(parent, outline.children(parent));
     }
+}
+
+McpLiveIndex::AheadBuild McpManuscriptIndex::prepareBuild(const Workspace& workspace)
+{
+    build(workspace);
+    // Each line to count, with the body it counts; the lines stay where they are until the
+    // index is taken, after the work is done.
+    struct Count
+    {
+        ManuscriptLine* line;
+        QByteArray body;
+    };
+    auto counts = std::make_shared<std::vector<Count>>();
+    counts->reserve(entries_.size());
+    const core::Project& project = *workspace.project();
+    for (auto& [id, entry] : entries_)
+        if (const auto* document = project.findAs<core::Document>(id))
+            counts->push_back({&entry.line, document->bodyUtf8()});
+    return [counts](const std::atomic_bool& cancelled) mutable {
+        // Let go of on this thread, not on the one that takes the index.
+        const std::shared_ptr<std::vector<Count>> held = std::move(counts);
+        core::forEachItem(
+            held->size(),
+            [&held](std::size_t i) {
+                Count& count = (*held)[i];
+                count.line->words = bodyWordCount(count.body);
+            },
+            &cancelled);
+    };
 }
 
 void McpManuscriptIndex::update(const Workspace& workspace,

@@ -1,8 +1,8 @@
 #pragma once
 // The open project's binder tree: the children of every document in outline order, and
 // what the manuscript tree lists of each document (title, kind, whether it is kept from
-// AI), with the word count of its body counted when first asked for and kept until the
-// body changes.
+// AI), with the word count of its body counted when first asked for (or all of them ahead, on
+// other threads) and kept until the body changes.
 
 #include "core/document.h"
 #include "core/id.h"
@@ -45,6 +45,8 @@ public:
     void keepTreeText(QString text) const { treeText_ = std::move(text); }
 
     void build(const Workspace& workspace) override;
+    // The tree at once; the word counts on a few threads, over the bodies as they are now.
+    AheadBuild prepareBuild(const Workspace& workspace) override;
     void update(const Workspace& workspace, const std::set<core::ContentId>& changed) override;
 
 private:

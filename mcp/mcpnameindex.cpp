@@ -8,6 +8,8 @@
 #include <QHashFunctions>
 
 #include <algorithm>
+#include <memory>
+#include <set>
 #include <tuple>
 
 namespace ks::app {
@@ -46,13 +48,21 @@ void McpNameIndex::collect(const core::ContentId& id, const core::ContentObject*
 {
     if (!object)
         return;
-    const QString title = objectTitle(object);
+    collect(id, objectTitle(object),
+            object->kind() == core::ObjectKind::Entity
+                ? &static_cast<const core::Entity&>(*object).aliases()
+                : nullptr,
+            into);
+}
+
+void McpNameIndex::collect(const core::ContentId& id, const QString& title,
+                           const std::set<QString>* aliases, std::vector<Name>& into)
+{
     if (!title.trimmed().isEmpty())
         into.push_back({digest(title), id});
-    if (object->kind() != core::ObjectKind::Entity)
-        return;
-    for (const QString& alias : static_cast<const core::Entity&>(*object).aliases())
-        into.push_back({digest(alias), id});
+    if (aliases)
+        for (const QString& alias : *aliases)
+            into.push_back({digest(alias), id});
 }
 
 void McpNameIndex::build(const Workspace& workspace)
@@ -64,6 +74,41 @@ void McpNameIndex::build(const Workspace& workspace)
         collect(id, object.get(), names_);
     std::sort(names_.begin(), names_.end(), nameLess<Name>);
     names_.shrink_to_fit();
+}
+
+McpLiveIndex::AheadBuild McpNameIndex::prepareBuild(const Workspace& workspace)
+{
+    struct Named
+    {
+        core::ContentId id;
+        QString title;
+        std::set<QString> aliases;
+        bool entity = false;
+    };
+    auto named = std::make_shared<std::vector<Named>>();
+    const core::Project& project = *workspace.project();
+    named->reserve(project.objects().size());
+    for (const auto& [id, object] : project.objects()) {
+        Named entry{id, objectTitle(object.get()), {}, false};
+        if (object->kind() == core::ObjectKind::Entity) {
+            entry.aliases = static_cast<const core::Entity&>(*object).aliases();
+            entry.entity = true;
+        }
+        named->push_back(std::move(entry));
+    }
+    return [this, named](const std::atomic_bool& cancelled) mutable {
+        // Let go of on this thread, not on the one that takes the index.
+        const std::shared_ptr<std::vector<Named>> held = std::move(named);
+        names_.clear();
+        names_.reserve(held->size());
+        for (const Named& entry : *held) {
+            if (cancelled.load(std::memory_order_relaxed))
+                return;
+            collect(entry.id, entry.title, entry.entity ? &entry.aliases : nullptr, names_);
+        }
+        std::sort(names_.begin(), names_.end(), nameLess<Name>);
+        names_.shrink_to_fit();
+    };
 }
 
 void McpNameIndex::update(const Workspace& workspace, const std::set<core::ContentId>& changed)

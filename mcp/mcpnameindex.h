@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <cstddef>
+#include <set>
 #include <vector>
 
 namespace ks::core {
@@ -24,6 +25,8 @@ public:
     std::vector<core::ContentId> candidates(const QString& key) const;
 
     void build(const Workspace& workspace) override;
+    // The names taken here, their digests made and ordered on another thread.
+    AheadBuild prepareBuild(const Workspace& workspace) override;
     void update(const Workspace& workspace, const std::set<core::ContentId>& changed) override;
 
 private:
@@ -34,6 +37,8 @@ private:
     };
     static void collect(const core::ContentId& id, const core::ContentObject* object,
                         std::vector<Name>& into);
+    static void collect(const core::ContentId& id, const QString& title,
+                        const std::set<QString>* aliases, std::vector<Name>& into);
 
     // Ordered by digest, then id: a few bytes per name, where a hash of lists costs a node
     // and a list per name.

@@ -5,6 +5,9 @@
 #include "core/contentobject.h"
 #include "mcp/mcpcoretools.h"
 #include "mcp/mcpindexes.h"
+#include "mcp/mcpmanuscriptindex.h"
+#include "mcp/mcpnameindex.h"
+#include "mcp/mcptextindex.h"
 #include "mcp/mcpserver.h"
 #include "mcp/mcpsession.h"
 
@@ -249,7 +252,10 @@ int runServer(int argc, char** argv)
                                               core::applicationVersion(), instructionsText());
     registerMcpToolGroups(*server, *workspace, log);
     // The indexes watch the workspace's undo stack: they go before the workspace does.
-    auto indexes = std::make_unique<const McpIndexes>(*workspace);
+    auto indexes = std::make_unique<McpIndexes>(*workspace);
+    // The first lookup by name, search, mention or manuscript tree needs every object read:
+    // that starts now, beside the calls.
+    indexes->buildAhead<McpNameIndex, McpManuscriptIndex, McpTextIndex>();
     server->setBeforeToolCall(mcpExternalChangeHook(*workspace, log));
     writeError(QStringLiteral("kestrine-mcp serving ") + workspace->projectPath()
                + QLatin1Char('\n'));

@@ -128,8 +128,12 @@ void releaseFreedMemory()
 
 void releasePendingMemory()
 {
-    if (!std::exchange(memoryToRelease, false))
-        return;
+    if (std::exchange(memoryToRelease, false))
+        releaseFreedMemoryNow();
+}
+
+void releaseFreedMemoryNow()
+{
 #if defined(__GLIBC__)
     malloc_trim(0);
 #endif

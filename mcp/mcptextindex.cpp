@@ -3,6 +3,9 @@
 #include "app/formats/objecttitle.h"
 #include "app/storage/mountedlibraries.h"
 #include "app/storage/workspace.h"
+#include "core/casefold.h"
+#include "core/chunkedwork.h"
+#include "core/document.h"
 #include "core/entity.h"
 #include "core/project.h"
 #include "mcp/mcpsession.h"
@@ -34,7 +37,7 @@ void forEachTriple(QStringView text, Take take)
         } else {
             ++i;
         }
-        c = QChar::toCaseFolded(c);
+        c = core::foldCase(c);
         if (++seen >= 3) {
             std::uint64_t h = previous[0] * 0x9E3779B97F4A7C15ull;
             h ^= (h >> 29) + previous[1] * 0xC2B2AE3D27D4EB4Full;
@@ -51,22 +54,6 @@ std::size_t signatureBits(qsizetype length)
 {
     return std::clamp(std::bit_floor(std::size_t(std::max<qsizetype>(length / 2, 1))),
                       smallestSignature, largestSignature);
-}
-
-// The names the mention matcher takes from an entity: its name and aliases, none at all
-// when the name is empty.
-QStringList matchedNames(const core::ContentObject* object)
-{
-    if (!object || object->kind() != core::ObjectKind::Entity)
-        return {};
-    const auto& entity = static_cast<const core::Entity&>(*object);
-    if (entity.name().isEmpty())
-        return {};
-    QStringList names{entity.name()};
-    for (const QString& alias : entity.aliases())
-        if (!alias.isEmpty())
-            names.append(alias);
-    return names;
 }
 
 } // namespace
@@ -119,19 +106,30 @@ std::optional<McpTextIndex::Row> McpTextIndex::rowOf(const core::ContentId& id,
 {
     if (!object)
         return std::nullopt;
-    const QString title = objectTitle(object);
-    const QString text = mentionSourceText(object);
+    const std::set<QString>* aliases = object->kind() == core::ObjectKind::Entity
+                                           ? &static_cast<const core::Entity&>(*object).aliases()
+                                           : nullptr;
+    return rowOf(id, object->kind(), object->aiExcluded(), objectTitle(object), aliases,
+                 mentionSourceText(object));
+}
+
+std::optional<McpTextIndex::Row> McpTextIndex::rowOf(const core::ContentId& id,
+                                                     core::ObjectKind kind, bool aiExcluded,
+                                                     const QString& title,
+                                                     const std::set<QString>* aliases,
+                                                     QStringView text)
+{
     if (title.isEmpty() && text.isEmpty())
         return std::nullopt;
-    Row row{id, object->kind(), object->aiExcluded(), title, 0, {}};
+    Row row{id, kind, aiExcluded, title, 0, {}};
     const auto signName = [&row](QStringView name) {
         forEachTriple(name, [&row](std::uint64_t triple) {
             row.name |= std::uint64_t(1) << (triple >> 58);
         });
     };
     signName(title);
-    if (object->kind() == core::ObjectKind::Entity)
-        for (const QString& alias : static_cast<const core::Entity&>(*object).aliases())
+    if (aliases)
+        for (const QString& alias : *aliases)
             signName(alias);
     if (!text.isEmpty()) {
         const std::size_t size = signatureBits(text.size());
@@ -148,10 +146,7 @@ std::optional<McpTextIndex::Row> McpTextIndex::rowOf(const core::ContentId& id,
 void McpTextIndex::build(const Workspace& workspace)
 {
     rows_.clear();
-    matcher_.reset();
-    names_.clear();
-    mentionedBy_.clear();
-    mentionsOf_.clear();
+    mentions_.reset();
     const core::Project& project = *workspace.project();
     const MountedLibraries& libraries = workspace.libraries();
     const std::vector<core::ContentId> ids = libraries.allObjectIds(project);
@@ -162,61 +157,99 @@ void McpTextIndex::build(const Workspace& workspace)
             rows_.push_back(std::move(*row));
 }
 
+McpLiveIndex::AheadBuild McpTextIndex::prepareBuild(const Workspace& workspace)
+{
+    // What the rows and the mentions read of each object, sharing the project's buffers.
+    struct Source
+    {
+        core::ContentId id;
+        core::ObjectKind kind;
+        bool aiExcluded = false;
+        QString title;
+        std::set<QString> aliases;
+        QByteArray body;
+        std::map<QString, QString> values;
+    };
+    struct Snapshot
+    {
+        std::vector<EntityNames> names;
+        std::vector<Source> sources;
+    };
+    auto snapshot = std::make_shared<Snapshot>();
+    const core::Project& project = *workspace.project();
+    const MountedLibraries& libraries = workspace.libraries();
+    snapshot->names = entityNames(project, &libraries);
+    const std::vector<core::ContentId> ids = libraries.allObjectIds(project);
+    snapshot->sources.reserve(ids.size());
+    for (const core::ContentId& id : ids) {
+        const core::ContentObject* object = libraries.findObject(project, id);
+        if (!object)
+            continue;
+        Source source{id, object->kind(), object->aiExcluded(), objectTitle(object), {}, {}, {}};
+        if (object->kind() == core::ObjectKind::Document) {
+            source.body = static_cast<const core::Document&>(*object).bodyUtf8();
+        } else if (object->kind() == core::ObjectKind::Entity) {
+            const auto& entity = static_cast<const core::Entity&>(*object);
+            source.aliases = entity.aliases();
+            source.values = entity.values();
+        }
+        snapshot->sources.push_back(std::move(source));
+    }
+    return [this, snapshot](const std::atomic_bool& cancelled) mutable {
+        // Let go of on this thread, not on the one that takes the index.
+        const std::shared_ptr<Snapshot> held = std::move(snapshot);
+        const std::vector<Source>& sources = held->sources;
+        MentionTable mentions(held->names);
+        std::vector<std::optional<Row>> rows(sources.size());
+        std::vector<SourceMentions> found(sources.size());
+        const bool done = core::forEachItem(
+            sources.size(),
+            [&](std::size_t i) {
+                const Source& source = sources[i];
+                const bool entity = source.kind == core::ObjectKind::Entity;
+                const QString text = entity ? fieldValuesText(source.values)
+                                            : QString::fromUtf8(source.body);
+                rows[i] = rowOf(source.id, source.kind, source.aiExcluded, source.title,
+                                entity ? &source.aliases : nullptr, text);
+                found[i] = mentions.mentionsIn(source.id, text);
+            },
+            &cancelled);
+        if (!done)
+            return;
+        rows_.clear();
+        rows_.reserve(rows.size());
+        for (std::optional<Row>& row : rows)
+            if (row)
+                rows_.push_back(std::move(*row));
+        for (std::size_t i = 0; i < found.size(); ++i)
+            if (!found[i].empty())
+                mentions.record(sources[i].id, std::move(found[i]));
+        mentions_.emplace(std::move(mentions));
+    };
+}
+
 void McpTextIndex::buildMentions(const Workspace& workspace)
 {
     const core::Project& project = *workspace.project();
     const MountedLibraries& libraries = workspace.libraries();
-    matcher_.emplace(&project, &libraries);
+    MentionTable mentions(entityNames(project, &libraries));
     for (const Row& row : rows_) {
-        const core::ContentObject* object = libraries.findObject(project, row.id);
-        if (QStringList names = matchedNames(object); !names.isEmpty())
-            names_.insert(row.id, std::move(names));
-        if (!row.text.empty())
-            scanMentions(row.id, mentionSourceText(object));
+        if (row.text.empty())
+            continue;
+        const QString text = mentionSourceText(libraries.findObject(project, row.id));
+        mentions.record(row.id, mentions.mentionsIn(row.id, text));
     }
+    mentions_.emplace(std::move(mentions));
     // Every text was decoded once; give the memory back.
     releaseFreedMemory();
-}
-
-void McpTextIndex::scanMentions(const core::ContentId& id, const QString& text)
-{
-    std::vector<core::ContentId> entities;
-    for (const EntityMention& mention : matcher_->findMentions(text))
-        if (mention.entityId != id)
-            entities.push_back(mention.entityId);
-    std::sort(entities.begin(), entities.end());
-    entities.erase(std::unique(entities.begin(), entities.end()), entities.end());
-    for (const core::ContentId& entity : entities)
-        mentionsOf_[entity].insert(id);
-    if (!entities.empty())
-        mentionedBy_[id] = std::move(entities);
-}
-
-void McpTextIndex::forgetMentions(const core::ContentId& id)
-{
-    const auto found = mentionedBy_.find(id);
-    if (found == mentionedBy_.end())
-        return;
-    for (const core::ContentId& entity : found->second) {
-        const auto sources = mentionsOf_.find(entity);
-        if (sources == mentionsOf_.end())
-            continue;
-        sources->second.erase(id);
-        if (sources->second.empty())
-            mentionsOf_.erase(sources);
-    }
-    mentionedBy_.erase(found);
 }
 
 std::vector<core::ContentId> McpTextIndex::mentionSources(const Workspace& workspace,
                                                           const core::ContentId& entityId)
 {
-    if (!matcher_)
+    if (!mentions_)
         buildMentions(workspace);
-    const auto found = mentionsOf_.find(entityId);
-    if (found == mentionsOf_.end())
-        return {};
-    return {found->second.begin(), found->second.end()};
+    return mentions_->sourcesOf(entityId);
 }
 
 void McpTextIndex::update(const Workspace& workspace, const std::set<core::ContentId>& changed)
@@ -234,38 +267,22 @@ void McpTextIndex::update(const Workspace& workspace, const std::set<core::Conte
         else if (present)
             rows_.erase(at);
     }
-    if (!matcher_)
+    if (!mentions_)
         return;
 
     // A name that came or went can change what any text mentions, but only a text that
     // holds it; the probes rule the others out.
     std::vector<Probe> changedNames;
     bool shortName = false;
-    for (const core::ContentId& id : changed) {
-        QStringList names = matchedNames(libraries.findObject(project, id));
-        const QStringList before = names_.value(id);
-        if (names == before)
-            continue;
-        // The names on one side only: one both sides hold still names the same entity.
-        const auto probeNamesMissingFrom = [&](const QStringList& side, const QStringList& other) {
-            for (const QString& name : side) {
-                if (other.contains(name))
-                    continue;
-                Probe probe(name);
-                shortName = shortName || probe.triples_.empty();
-                changedNames.push_back(std::move(probe));
-            }
-        };
-        probeNamesMissingFrom(before, names);
-        probeNamesMissingFrom(names, before);
-        if (names.isEmpty())
-            names_.remove(id);
-        else
-            names_.insert(id, std::move(names));
+    const QStringList cameOrWent = mentions_->changedNames(project, &libraries, changed);
+    mentions_->takeNames(project, &libraries, changed);
+    for (const QString& name : cameOrWent) {
+        Probe probe(name);
+        shortName = shortName || probe.triples_.empty();
+        changedNames.push_back(std::move(probe));
     }
     std::set<core::ContentId> rescan = changed;
     if (!changedNames.empty()) {
-        matcher_.emplace(&project, &libraries);
         for (const Row& row : rows_) {
             if (!row.text.empty()
                 && (shortName || std::any_of(changedNames.begin(), changedNames.end(),
@@ -276,10 +293,8 @@ void McpTextIndex::update(const Workspace& workspace, const std::set<core::Conte
         }
     }
     for (const core::ContentId& id : rescan) {
-        forgetMentions(id);
         const QString text = mentionSourceText(libraries.findObject(project, id));
-        if (!text.isEmpty())
-            scanMentions(id, text);
+        mentions_->record(id, mentions_->mentionsIn(id, text));
     }
 }
 

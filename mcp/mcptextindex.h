@@ -4,15 +4,14 @@
 // of the letter triples in its title (and an entity's aliases), and one of the triples in
 // its text (a document's body, an entity's field values: the texts mentions are found in),
 // both ignoring case. A signature rules most objects out of a search, or out of a change of
-// names, without reading them. Which entities each text mentions is indexed too, from the
-// first question about mentions on.
+// names, without reading them. Which entities each text mentions is indexed too: from the
+// first question about mentions on, or from the start when the index is made ahead.
 
-#include "app/text/mentions.h"
+#include "app/text/mentiontable.h"
 #include "core/contentobject.h"
 #include "core/id.h"
 #include "mcp/mcpindexes.h"
 
-#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <QStringView>
@@ -69,23 +68,22 @@ public:
                                                 const core::ContentId& entityId);
 
     void build(const Workspace& workspace) override;
+    // The rows and the mentions together, each text read once, on a few threads.
+    AheadBuild prepareBuild(const Workspace& workspace) override;
     void update(const Workspace& workspace, const std::set<core::ContentId>& changed) override;
 
 private:
     // The object's row; nullopt for one with neither title nor text.
     static std::optional<Row> rowOf(const core::ContentId& id, const core::ContentObject* object);
+    static std::optional<Row> rowOf(const core::ContentId& id, core::ObjectKind kind,
+                                    bool aiExcluded, const QString& title,
+                                    const std::set<QString>* aliases, QStringView text);
     void buildMentions(const Workspace& workspace);
-    void scanMentions(const core::ContentId& id, const QString& text);
-    void forgetMentions(const core::ContentId& id);
 
     std::vector<Row> rows_;
 
     // Null until the first question about mentions.
-    std::optional<EntityMentionMatcher> matcher_;
-    // Each entity's name and aliases as the matcher takes them.
-    QHash<core::ContentId, QStringList> names_;
-    std::unordered_map<core::ContentId, std::vector<core::ContentId>> mentionedBy_;
-    std::unordered_map<core::ContentId, std::set<core::ContentId>> mentionsOf_;
+    std::optional<MentionTable> mentions_;
 };
 
 } // namespace ks::app

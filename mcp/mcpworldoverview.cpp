@@ -10,6 +10,8 @@
 #include "mcp/mcptextindex.h"
 #include "mcp/mcpworldlookup.h"
 
+#include <QByteArray>
+#include <QByteArrayView>
 #include <QHash>
 #include <QStringList>
 
@@ -149,6 +151,67 @@ QString bodySnippet(const QString& body, qsizetype position, qsizetype length)
     return snippet;
 }
 
+// The query as the search looks for it in stored bodies. A query of ASCII alone is looked for
+// in a body's UTF-8 without decoding it: ASCII bytes there are whole characters, and two
+// ASCII letters are equal ignoring case exactly when their folded forms are. Only the Kelvin
+// sign and the long s fold into ASCII from beyond it (to k and s): a body that holds either
+// is read the long way.
+class BodyQuery
+{
+public:
+    explicit BodyQuery(const QString& query) : query_(query)
+    {
+        ascii_ = std::all_of(query.begin(), query.end(),
+                             [](QChar c) { return c.unicode() < 0x80; });
+        if (!ascii_)
+            return;
+        for (const QChar c : query) {
+            const char lower = char(c.toLower().unicode());
+            folded_.append(lower);
+            foldsFromBeyond_ = foldsFromBeyond_ || lower == 'k' || lower == 's';
+        }
+    }
+
+    bool isHeldBy(const core::Document& document) const
+    {
+        const QByteArray& body = document.bodyUtf8();
+        if (!ascii_)
+            return document.body().contains(query_, Qt::CaseInsensitive);
+        if (findAscii(body))
+            return true;
+        return foldsFromBeyond_ && (body.contains("\xE2\x84\xAA") || body.contains("\xC5\xBF"))
+               && document.body().contains(query_, Qt::CaseInsensitive);
+    }
+
+private:
+    static char lower(char c) { return c >= 'A' && c <= 'Z' ? char(c + ('a' - 'A')) : c; }
+
+    bool findAscii(QByteArrayView text) const
+    {
+        const qsizetype size = folded_.size();
+        if (size == 0)
+            return true;
+        const char first = folded_.front();
+        const char firstUpper = first >= 'a' && first <= 'z' ? char(first - ('a' - 'A')) : first;
+        const char* const data = text.data();
+        for (qsizetype at = 0; at + size <= text.size(); ++at) {
+            if (data[at] != first && data[at] != firstUpper)
+                continue;
+            qsizetype matched = 1;
+            while (matched < size && lower(data[at + matched]) == folded_[matched])
+                ++matched;
+            if (matched == size)
+                return true;
+        }
+        return false;
+    }
+
+    QString query_;
+    QByteArray folded_;
+    bool ascii_ = false;
+    bool foldsFromBeyond_ = false;
+};
+
 enum class SearchHit { None, Title, Alias, Body };
 
 // How an object with this title and kind meets the query; object() gives the object
@@ -156,7 +219,8 @@ enum class SearchHit { None, Title, Alias, Body };
 // false when the title and aliases, or the body, are known not to contain the query.
 template <typename Object>
 SearchHit searchHit(const QString& title, core::ObjectKind kind, Object object,
-                    const QString& query, bool namesMayHold, bool bodyMayHold)
+                    const QString& query, const BodyQuery& bodyQuery, bool namesMayHold,
+                    bool bodyMayHold)
 {
     if (title.isEmpty())
         return SearchHit::None;
@@ -172,8 +236,8 @@ SearchHit searchHit(const QString& title, core::ObjectKind kind, Object object,
     }
     if (kind != core::ObjectKind::Document || !bodyMayHold)
         return SearchHit::None;
-    const QString body = static_cast<const core::Document&>(*object()).body();
-    return body.contains(query, Qt::CaseInsensitive) ? SearchHit::Body : SearchHit::None;
+    return bodyQuery.isHeldBy(static_cast<const core::Document&>(*object())) ? SearchHit::Body
+                                                                            : SearchHit::None;
 }
 
 QString searchHitLine(const SourcedObject& sourced, SearchHit hit, const QString& query)
@@ -200,6 +264,7 @@ void forEachHit(Workspace& workspace, const QString& query, Take take)
     core::Project& open = *workspace.project();
     const McpTextIndex* index = McpIndexes::find<McpTextIndex>(open);
     const McpTextIndex::Probe probe(query);
+    const BodyQuery bodyQuery(query);
     if (index && probe.rulesOut()) {
         MountedLibraries& libraries = workspace.libraries();
         for (const McpTextIndex::Row& row : index->rows()) {
@@ -208,7 +273,8 @@ void forEachHit(Workspace& workspace, const QString& query, Take take)
             if ((!name && !body) || row.aiExcluded)
                 continue;
             const auto object = [&] { return libraries.findObject(open, row.id); };
-            if (const SearchHit hit = searchHit(row.title, row.kind, object, query, name, body);
+            if (const SearchHit hit =
+                    searchHit(row.title, row.kind, object, query, bodyQuery, name, body);
                 hit != SearchHit::None)
                 take(row.id, hit);
         }
@@ -218,7 +284,8 @@ void forEachHit(Workspace& workspace, const QString& query, Take take)
         if (object->aiExcluded())
             return;
         if (const SearchHit hit = searchHit(objectTitle(object), object->kind(),
-                                            [object] { return object; }, query, true, true);
+                                            [object] { return object; }, query, bodyQuery, true,
+                                            true);
             hit != SearchHit::None)
             take(object->id(), hit);
     };

@@ -1,5 +1,7 @@
 #include "app/text/phrasetrie.h"
 
+#include "core/casefold.h"
+
 #include <QChar>
 
 #include <algorithm>
@@ -23,17 +25,42 @@ CodePoint codePointAt(QStringView text, qsizetype index)
     return {unit.unicode(), 1};
 }
 
+// Most text is ASCII: its word characters come from a table, without a look into the
+// Unicode tables per character. For ASCII the two agree exactly.
+struct AsciiWords
+{
+    bool word[128] = {};
+
+    constexpr AsciiWords()
+    {
+        for (char32_t c = 0; c < 128; ++c)
+            word[c] = (c >= U'a' && c <= U'z') || (c >= U'A' && c <= U'Z')
+                      || (c >= U'0' && c <= U'9') || c == U'_';
+    }
+};
+
+constexpr AsciiWords ascii;
+
 char32_t fold(char32_t codePoint)
 {
-    return QChar::toCaseFolded(codePoint);
+    return core::foldCase(codePoint);
+}
+
+bool isWord(char32_t codePoint)
+{
+    return codePoint < 128 ? ascii.word[codePoint] : PhraseTrie::isWordCharacter(codePoint);
 }
 
 } // namespace
 
-PhraseTrie::PhraseTrie() : nodes_(1) {}
+PhraseTrie::PhraseTrie() : nodes_(1)
+{
+    rootAscii_.fill(-1);
+}
 
 PhraseTrie::PhraseTrie(const QStringList& phrases) : nodes_(1)
 {
+    rootAscii_.fill(-1);
     for (const QString& phrase : phrases) {
         if (phrase.isEmpty())
             continue;
@@ -58,6 +85,9 @@ PhraseTrie::PhraseTrie(const QStringList& phrases) : nodes_(1)
         nodes_[static_cast<std::size_t>(node)].terminal = true;
         ++phraseCount_;
     }
+    for (const auto& [key, node] : nodes_.front().children)
+        if (key < 128)
+            rootAscii_[key] = node;
 }
 
 bool PhraseTrie::isWordCharacter(char32_t codePoint)
@@ -67,6 +97,8 @@ bool PhraseTrie::isWordCharacter(char32_t codePoint)
 
 std::int32_t PhraseTrie::child(std::int32_t node, char32_t folded) const
 {
+    if (node == 0 && folded < 128)
+        return rootAscii_[folded];
     const auto& children = nodes_[static_cast<std::size_t>(node)].children;
     const auto it = std::ranges::lower_bound(children, folded, {},
                                              &std::pair<char32_t, std::int32_t>::first);
@@ -96,7 +128,7 @@ std::vector<PhraseMatch> PhraseTrie::findMatches(QStringView text) const
                     break;
                 i += cp.length;
                 if (nodes_[static_cast<std::size_t>(node)].terminal
-                    && (i == size || !isWordCharacter(codePointAt(text, i).value))) {
+                    && (i == size || !isWord(codePointAt(text, i).value))) {
                     best = i;
                     bestLast = cp.value;
                 }
@@ -105,11 +137,11 @@ std::vector<PhraseMatch> PhraseTrie::findMatches(QStringView text) const
                 matches.push_back({position, best - position,
                                    text.mid(position, best - position).toString()});
                 position = best;
-                previousIsWord = isWordCharacter(bestLast);
+                previousIsWord = isWord(bestLast);
                 continue;
             }
         }
-        previousIsWord = isWordCharacter(here.value);
+        previousIsWord = isWord(here.value);
         position += here.length;
     }
     return matches;

@@ -10,6 +10,7 @@
 #include <QStringList>
 #include <QStringView>
 
+#include <array>
 #include <cstdint>
 #include <utility>
 #include <vector>
@@ -46,6 +47,8 @@ private:
     std::int32_t child(std::int32_t node, char32_t folded) const;
 
     std::vector<Node> nodes_;
+    // The root's children by ASCII code point (-1: none): nearly every word start asks there.
+    std::array<std::int32_t, 128> rootAscii_;
     qsizetype phraseCount_ = 0;
 };
 

@@ -130,6 +130,31 @@ TEST(CountWordsTest, CountsRunsOfNonSpaceCodeUnits)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(countWords(c.text), c.words);
+        EXPECT_EQ(countWordsUtf8(c.text.toUtf8()), c.words);
+    }
+}
+
+// The count over UTF-8 bytes is the count of the text QString::fromUtf8 makes of them, for
+// broken bytes too: they read as replacement characters, which are no white space.
+TEST(CountWordsTest, CountsUtf8AsItsDecodedText)
+{
+    const std::vector<std::pair<const char*, QByteArray>> cases = {
+        {"next line and no-break space", "a\xC2\x85" "b\xC2\xA0" "c"},
+        {"every kind of space",
+         "a\xE1\x9A\x80" "b\xE2\x80\x8A" "c\xE2\x80\xAF" "d\xE2\x81\x9F" "e\xE3\x80\x80" "f"},
+        {"letters of other scripts", "caf\xC3\xA9 \xE6\x97\xA5\xE6\x9C\xAC \xF0\x9F\x98\x80"},
+        {"a cut sequence before a space", "a\xE2\x80 b"},
+        {"a lone continuation byte", "a \x80 b"},
+        {"an overlong space", "a\xC0\xA0" "b"},
+        {"an overlong no-break space", "a\xE0\x82\xA0" "b"},
+        {"an encoded surrogate", "a \xED\xA0\x80 b"},
+        {"a lead byte at the end", "word \xE2"},
+        {"bytes that are never UTF-8", "a\xFF\xFE b"},
+        {"beyond the last code point", "x \xF4\x90\x80\x80 y"},
+    };
+    for (const auto& [name, bytes] : cases) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(countWordsUtf8(bytes), countWords(QString::fromUtf8(bytes)));
     }
 }
 

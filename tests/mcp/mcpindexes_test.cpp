@@ -263,6 +263,33 @@ TEST_F(McpIndexesTest, AnswerAsAWalkDoesAfterEveryKindOfChange)
     }
 }
 
+// The indexes the server builds ahead from the project as it opened take in what the calls
+// changed before a call first asked for them: texts rewritten, a name given to an entity
+// that the texts already hold, an entity renamed, documents added and moved. A reload while
+// they are pending drops them, and the walk's answers come back all the same.
+TEST_F(McpIndexesTest, IndexesBuiltAheadTakeInTheEditsMadeMeanwhile)
+{
+    for (const bool reloadFirst : {false, true}) {
+        SCOPED_TRACE(reloadFirst ? "reloaded before the first question" : "as opened");
+        TearDown();
+        SetUp();
+        indexes->buildAhead<McpNameIndex, McpManuscriptIndex, McpTextIndex>();
+        if (reloadFirst) {
+            ASSERT_EQ(harness.workspace->save(), std::nullopt);
+            rewriteOnDisk(12, [](QJsonObject& object) { object.insert("body", "Zed and Bo."); });
+        }
+        call("update_document", {{"title", "Departure"}, {"body", "Zed rode with Mara."}});
+        call("create_entity", {{"name", "Zed"}, {"category", "People"}});
+        call("update_entity", {{"entity", "Mara"}, {"new_name", "Marra"}});
+        call("create_document", {{"title", "Coda"}, {"parent", "Part One"},
+                                 {"body", "Marra and the grey, and zed."}});
+        call("update_document", {{"title", "Coda"}, {"parent", "Epilogue"}});
+        expectIndexesAgreeWithAWalk();
+        EXPECT_TRUE(harness.call("get_entity", {{"name", "Zed"}})
+                        .text.endsWith("Mentioned in: Departure, Coda."));
+    }
+}
+
 // The project's data as text, file by file, as a save would write it.
 QMap<QString, QString> projectFiles(const core::Project& project)
 {

@@ -5,6 +5,8 @@
 namespace ks::app {
 namespace {
 
+using namespace Qt::StringLiterals;
+
 using test::idText;
 using test::mcpId;
 
@@ -125,6 +127,40 @@ TEST_F(McpWorldSearchTest, ListsTitleHitsThenBodyHits)
         {"a query of another type", "search", {{"query", 5}}, false,
          "search needs a non-empty \"query\"."},
     });
+}
+
+// Bodies are searched in any letter case as a case-insensitive comparison folds it, beyond
+// ASCII too: the Kelvin sign and the long s fold into ASCII letters, Unicode letters fold
+// among themselves, and "ß" stays itself.
+TEST(McpWorldSearch, FindsBodyTextInAnyLetterCase)
+{
+    test::WorldBuilder world;
+    world.document(1, "One", u"Cooled to 5 \u212A here."_s);
+    world.document(2, "Two", u"Under the \u017Fun."_s);
+    world.document(3, "Three", u"L'\u00C9COLE du soir."_s);
+    world.document(4, "Four", u"Die Stra\u00DFe."_s);
+    world.document(5, "Five", "A PLAIN SKY at noon.");
+    world.document(6, "Six", "sky, lower, and 5 k here.");
+    test::McpToolHarness harness;
+    harness.open(world.take(), test::registerWorldAndCore);
+    const std::vector<std::pair<QString, QStringList>> cases = {
+        {"sky", {"Five", "Six"}},
+        {"5 K HERE", {"One", "Six"}},
+        {"SUN", {"Two"}},
+        {"\u00E9cole", {"Three"}},
+        {"STRASSE", {}},
+        {"stra\u00DFe", {"Four"}},
+        {"at noon.", {"Five"}},
+    };
+    for (const auto& [query, titles] : cases) {
+        SCOPED_TRACE(query.toStdString());
+        QStringList found;
+        const QString text = harness.call("search", {{"query", query}}).text;
+        for (const QString& line : text.split('\n'))
+            if (line.startsWith("- "))
+                found.append(line.mid(2, line.indexOf(" (") - 2));
+        EXPECT_EQ(found, titles);
+    }
 }
 
 TEST(McpWorldSearch, SaysSoWhenCapped)

@@ -1,0 +1,239 @@
+#include "app/text/mentiontable.h"
+
+#include "app/storage/mountedlibraries.h"
+#include "core/chunkedwork.h"
+#include "core/document.h"
+#include "core/entity.h"
+#include "core/project.h"
+
+#include <algorithm>
+
+namespace ks::app {
+
+namespace {
+
+// The names the matcher takes from an entity: its name and aliases, none at all when the
+// name is empty.
+QStringList matchedNames(const QString& name, const std::set<QString>& aliases)
+{
+    if (name.isEmpty())
+        return {};
+    QStringList names{name};
+    for (const QString& alias : aliases)
+        if (!alias.isEmpty())
+            names.append(alias);
+    return names;
+}
+
+QStringList matchedNames(const core::ContentObject* object)
+{
+    if (!object || object->kind() != core::ObjectKind::Entity)
+        return {};
+    const auto& entity = static_cast<const core::Entity&>(*object);
+    return matchedNames(entity.name(), entity.aliases());
+}
+
+} // namespace
+
+QString MentionSnapshot::Source::text() const
+{
+    return entity ? fieldValuesText(values) : QString::fromUtf8(body);
+}
+
+MentionSnapshot MentionSnapshot::of(const core::Project& project,
+                                    const MountedLibraries* libraries)
+{
+    MentionSnapshot snapshot;
+    snapshot.names = entityNames(project, libraries);
+    const auto take = [&snapshot](const core::ContentId& id, const core::ContentObject* object) {
+        if (!object)
+            return;
+        if (object->kind() == core::ObjectKind::Document)
+            snapshot.sources.push_back(
+                {id, static_cast<const core::Document&>(*object).bodyUtf8(), {}, false});
+        else if (object->kind() == core::ObjectKind::Entity)
+            snapshot.sources.push_back(
+                {id, {}, static_cast<const core::Entity&>(*object).values(), true});
+    };
+    if (libraries) {
+        for (const core::ContentId& id : libraries->allObjectIds(project))
+            take(id, libraries->findObject(project, id));
+    } else {
+        for (const auto& [id, object] : project.objects())
+            take(id, object.get());
+    }
+    return snapshot;
+}
+
+MentionTable::MentionTable(const std::vector<EntityNames>& names) : matcher_(names)
+{
+    for (const EntityNames& entity : names)
+        if (QStringList matched = matchedNames(entity.name, entity.aliases); !matched.isEmpty())
+            names_.insert(entity.id, std::move(matched));
+}
+
+std::optional<MentionTable> MentionTable::build(const MentionSnapshot& snapshot,
+                                                const std::atomic_bool* cancelled)
+{
+    MentionTable table(snapshot.names);
+    std::vector<SourceMentions> found(snapshot.sources.size());
+    const bool done = core::forEachItem(
+        snapshot.sources.size(),
+        [&](std::size_t i) {
+            const MentionSnapshot::Source& source = snapshot.sources[i];
+            found[i] = table.mentionsIn(source.id, source.text());
+        },
+        cancelled);
+    if (!done)
+        return std::nullopt;
+    for (std::size_t i = 0; i < found.size(); ++i)
+        if (!found[i].empty())
+            table.record(snapshot.sources[i].id, std::move(found[i]));
+    return table;
+}
+
+SourceMentions MentionTable::mentionsIn(const core::ContentId& source, QStringView text) const
+{
+    SourceMentions mentions;
+    if (text.isEmpty())
+        return mentions;
+    for (const EntityMention& mention : matcher_.findMentions(text))
+        if (mention.entityId != source)
+            mentions.emplace_back(mention.entityId, 1);
+    std::ranges::sort(mentions);
+    // One entry per entity, holding its count.
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < mentions.size(); ++i) {
+        if (kept > 0 && mentions[kept - 1].first == mentions[i].first)
+            ++mentions[kept - 1].second;
+        else
+            mentions[kept++] = mentions[i];
+    }
+    mentions.resize(kept);
+    return mentions;
+}
+
+bool MentionTable::record(const core::ContentId& source, SourceMentions mentions)
+{
+    const auto before = mentionedBy_.find(source);
+    if (before == mentionedBy_.end() ? mentions.empty() : before->second == mentions)
+        return false;
+    forget(source);
+    if (mentions.empty())
+        return true;
+    for (const auto& [entity, count] : mentions) {
+        sourcesOf_[entity].insert(source);
+        counts_[entity] += count;
+    }
+    mentionedBy_.emplace(source, std::move(mentions));
+    return true;
+}
+
+void MentionTable::forget(const core::ContentId& source)
+{
+    const auto found = mentionedBy_.find(source);
+    if (found == mentionedBy_.end())
+        return;
+    for (const auto& [entity, count] : found->second) {
+        if (const auto sources = sourcesOf_.find(entity); sources != sourcesOf_.end()) {
+            sources->second.erase(source);
+            if (sources->second.empty())
+                sourcesOf_.erase(sources);
+        }
+        if (const auto total = counts_.find(entity); total != counts_.end()) {
+            total->second -= count;
+            if (total->second <= 0)
+                counts_.erase(total);
+        }
+    }
+    mentionedBy_.erase(found);
+}
+
+std::vector<core::ContentId> MentionTable::sourcesOf(const core::ContentId& entity) const
+{
+    const auto found = sourcesOf_.find(entity);
+    if (found == sourcesOf_.end())
+        return {};
+    return {found->second.begin(), found->second.end()};
+}
+
+std::int64_t MentionTable::mentionCount(const core::ContentId& entity) const
+{
+    const auto found = counts_.find(entity);
+    return found == counts_.end() ? 0 : found->second;
+}
+
+namespace {
+
+const core::ContentObject* lookUp(const core::Project& project,
+                                  const MountedLibraries* libraries, const core::ContentId& id)
+{
+    return libraries ? libraries->findObject(project, id) : project.find(id);
+}
+
+} // namespace
+
+QStringList MentionTable::changedNames(const core::Project& project,
+                                       const MountedLibraries* libraries,
+                                       const std::set<core::ContentId>& objects) const
+{
+    QStringList cameOrWent;
+    for (const core::ContentId& id : objects) {
+        const QStringList names = matchedNames(lookUp(project, libraries, id));
+        const QStringList before = names_.value(id);
+        if (names == before)
+            continue;
+        // The names on one side only: one both sides hold still names the same entity.
+        for (const QString& name : before)
+            if (!names.contains(name))
+                cameOrWent.append(name);
+        for (const QString& name : names)
+            if (!before.contains(name))
+                cameOrWent.append(name);
+    }
+    return cameOrWent;
+}
+
+bool MentionTable::namesDiffer(const core::ContentId& id, const core::ContentObject* object) const
+{
+    const auto taken = names_.constFind(id);
+    const bool named = object && object->kind() == core::ObjectKind::Entity
+                       && !static_cast<const core::Entity&>(*object).name().isEmpty();
+    if (!named)
+        return taken != names_.cend();
+    if (taken == names_.cend())
+        return true;
+    const auto& entity = static_cast<const core::Entity&>(*object);
+    const QStringList& names = *taken;
+    if (names.constFirst() != entity.name())
+        return true;
+    qsizetype at = 1;
+    for (const QString& alias : entity.aliases()) {
+        if (alias.isEmpty())
+            continue;
+        if (at >= names.size() || names.at(at) != alias)
+            return true;
+        ++at;
+    }
+    return at != names.size();
+}
+
+void MentionTable::takeNames(const core::Project& project, const MountedLibraries* libraries,
+                             const std::set<core::ContentId>& objects)
+{
+    bool changed = false;
+    for (const core::ContentId& id : objects) {
+        QStringList names = matchedNames(lookUp(project, libraries, id));
+        if (names == names_.value(id))
+            continue;
+        changed = true;
+        if (names.isEmpty())
+            names_.remove(id);
+        else
+            names_.insert(id, std::move(names));
+    }
+    if (changed)
+        matcher_ = EntityMentionMatcher(&project, libraries);
+}
+
+} // namespace ks::app

@@ -24,15 +24,19 @@
 //   again; the first key typed into a palette opened afresh, while its texts are being
 //   made, with the time to make them and the memory they take; the palette opened by its
 //   action in the window, until it shows; and one scene edited while it is open (retitled,
-//   its text rewritten, each undone), until it lists its rows again.
+//   its text rewritten, each undone), until it lists its rows again; and Quick Open opened
+//   for the first time in a window that has just opened the project, with its first key;
+// - a click on an entity in the codex tree, one after another, until the Inspector shows it.
 // The settings are kept in memory and the data folders moved into a temporary folder, so a
 // run never touches the person's own.
 
 #include "app/storage/settings.h"
 #include "app/storage/workspace.h"
 #include "bench/benchproject.h"
+#include "app/world/codextreemodel.h"
 #include "core/document.h"
 #include "core/documentcommands.h"
+#include "core/entity.h"
 #include "core/media.h"
 #include "core/project.h"
 #include "core/task.h"
@@ -67,6 +71,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QSaveFile>
 #include <QStatusBar>
 #include <QStandardPaths>
@@ -75,6 +80,7 @@
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTimer>
+#include <QTreeView>
 
 #include <benchmark/benchmark.h>
 
@@ -908,6 +914,111 @@ void longLineShown(benchmark::State& state)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
+// Clicks on one entity after another in the codex tree of the window over the project opened
+// as the writer opens it (Person n for n from the first entity on, ever further apart), each
+// with the mouse on its row. The row's time is the main thread's processor time from the
+// click until the window has settled with the entity in the Inspector; longest_ms, the
+// longest the window went without getting back to its event loop over all the clicks.
+void codexClick(benchmark::State& state)
+{
+    auto window = windowOverOrSkip(state);
+    if (!window)
+        return;
+    window->dockManager().raiseDock(u"Codex"_s);
+    window->dockManager().raiseDock(u"Inspector"_s);
+    settle(*window);
+    const ks::desktop::Panels& panels = window->panels();
+    const int objects = int(state.range(0));
+    std::map<QString, ks::core::ContentId> entities;
+    for (const auto& [id, object] : window->workspace().project()->objects())
+        if (object->kind() == ks::core::ObjectKind::Entity)
+            entities.emplace(static_cast<const ks::core::Entity&>(*object).name(), id);
+    double longest = 0;
+    int step = 1;
+    for (auto _ : state) {
+        const auto found = entities.find(u"Person %1"_s.arg(objects / 2 + step - 1));
+        step = step * 10 % std::max(objects / 2, 1) + 1;
+        if (found == entities.end()) {
+            state.SkipWithError("no such entity");
+            break;
+        }
+        const QModelIndex index = panels.codexModel->indexForId(found->second);
+        for (QModelIndex parent = index.parent(); parent.isValid(); parent = parent.parent())
+            panels.codexTree->expand(parent);
+        panels.codexTree->scrollTo(index);
+        settle(*window);
+        const QRect row = panels.codexTree->visualRect(index);
+        const double cpu = threadCpuMs();
+        {
+            LongestStretch stretch;
+            QTest::mouseClick(panels.codexTree->viewport(), Qt::LeftButton, {}, row.center());
+            settle(*window);
+            longest = std::max(longest, stretch.milliseconds());
+        }
+        state.SetIterationTime((threadCpuMs() - cpu) / 1e3);
+        if (window->selection().entity != found->second) {
+            state.SkipWithError("the click did not show the entity");
+            break;
+        }
+    }
+    state.counters["longest_ms"] = longest;
+    window.reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// Quick Open opened for the first time in a window over the project opened as the writer
+// opens it, and its first key typed at once: the row's time is the wall time from Ctrl+P
+// until the list shows that key's first rows. Counters: shown_ms, until the palette showed;
+// cpu_ms, the main thread's processor time for both; rows, what the key listed. Each
+// iteration is a window of its own.
+void quickOpenFirstShown(benchmark::State& state)
+{
+    double shown = 0, cpu = 0, rows = 0;
+    for (auto _ : state) {
+        auto window = windowOverOrSkip(state);
+        if (!window)
+            return;
+        QAction* quickOpen = window->findChild<QAction*>(u"file.quickOpen"_s);
+        if (!quickOpen) {
+            state.SkipWithError("the window has no Quick Open");
+            return;
+        }
+        QElapsedTimer clock;
+        double shownAt = -1, listedAt = -1;
+        window->prompts().runDialog = [&](QDialog& dialog) {
+            auto* palette = qobject_cast<ks::desktop::CommandPalette*>(&dialog);
+            if (!palette)
+                return int(QDialog::Rejected);
+            dialog.show();
+            QCoreApplication::sendPostedEvents();
+            shownAt = double(clock.nsecsElapsed()) / 1e6;
+            palette->searchField()->setFocus();
+            // A letter of every title.
+            QTest::keyClick(palette->searchField(), Qt::Key_S);
+            QCoreApplication::sendPostedEvents();
+            listedAt = double(clock.nsecsElapsed()) / 1e6;
+            rows = palette->resultList()->count();
+            return int(QDialog::Rejected);
+        };
+        const double start = threadCpuMs();
+        clock.start();
+        quickOpen->trigger();
+        if (listedAt < 0) {
+            state.SkipWithError("Ctrl+P did not open Quick Open");
+            return;
+        }
+        cpu += threadCpuMs() - start;
+        shown += shownAt;
+        state.SetIterationTime(listedAt / 1e3);
+        window.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    const auto runs = double(std::max<benchmark::IterationCount>(1, state.iterations()));
+    state.counters["shown_ms"] = shown / runs;
+    state.counters["cpu_ms"] = cpu / runs;
+    state.counters["rows"] = rows;
+}
+
 } // namespace
 
 BENCHMARK(longLineShown)->Args({100, 1})->Args({500, 1})->Args({500, 0})
@@ -942,5 +1053,9 @@ BENCHMARK(quickOpenFirstKey)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark
     ->UseManualTime()->Iterations(3);
 BENCHMARK(quickOpenShown)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)
     ->UseManualTime()->Iterations(8);
+BENCHMARK(codexClick)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)
+    ->UseManualTime()->Iterations(4);
+BENCHMARK(quickOpenFirstShown)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)
+    ->UseManualTime()->Iterations(2);
 BENCHMARK(quickOpenEdited)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)
     ->UseManualTime()->Iterations(8);

@@ -76,13 +76,32 @@ std::vector<const core::Document*> documentsWithPlotThread(const core::Project& 
     return result;
 }
 
+namespace {
+
+// Whether the stored body is white space only, as QString::trimmed sees it. Most bodies
+// show a character that is no ASCII white space at once; only white space beyond ASCII
+// needs the body decoded.
+bool isBlankBody(const core::Document& document)
+{
+    for (const char c : document.bodyUtf8()) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte == ' ' || (byte >= '\t' && byte <= '\r'))
+            continue;
+        if (byte < 0x80)
+            return false;
+        return document.body().trimmed().isEmpty();
+    }
+    return true;
+}
+
+} // namespace
+
 std::vector<const core::Document*> plotThreadCoverage(const core::Project& project)
 {
     std::vector<const core::Document*> result;
     for (const core::Document* document : allDocuments(project)) {
-        if (document->kind() == core::DocumentKind::Note)
-            continue;
-        if (document->body().trimmed().isEmpty() || !document->plotThreadIds().empty())
+        if (document->kind() == core::DocumentKind::Note || !document->plotThreadIds().empty()
+            || isBlankBody(*document))
             continue;
         result.push_back(document);
     }

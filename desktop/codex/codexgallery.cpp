@@ -6,7 +6,7 @@
 #include "app/storage/assets.h"
 #include "app/storage/mountedlibraries.h"
 #include "app/storage/workspace.h"
-#include "app/text/mentions.h"
+#include "app/text/mentiontable.h"
 #include "core/entity.h"
 #include "core/entitycommands.h"
 #include "core/media.h"
@@ -291,21 +291,20 @@ void CodexInspector::linkGalleryImage(const core::ContentId& mediaId)
 
 void CodexInspector::addMentionedIn()
 {
-    app::MentionIndex& index = mentionIndex();
-    index.rebuild();
-    const std::vector<app::MentionRef> mentions = index.mentionsOf(entityId_);
-    if (mentions.empty())
+    // Until the mentions are ready there is nothing to list; they come with showMentions.
+    const app::MentionTable* table = mentionTable();
+    if (!table)
+        return;
+    const std::vector<core::ContentId> sources = table->sourcesOf(entityId_);
+    if (sources.empty())
         return;
     auto* list = new QListWidget;
     list->setMaximumHeight(120);
-    std::set<core::ContentId> listed;
-    for (const app::MentionRef& mention : mentions) {
-        if (!listed.insert(mention.sourceId).second)
-            continue;
+    for (const core::ContentId& sourceId : sources) {
         const core::ContentObject* object =
-            workspace_->libraries().findObject(*workspace_->project(), mention.sourceId);
+            workspace_->libraries().findObject(*workspace_->project(), sourceId);
         auto* item = new QListWidgetItem(app::objectTitle(object));
-        item->setData(Qt::UserRole, mention.sourceId.toString());
+        item->setData(Qt::UserRole, sourceId.toString());
         list->addItem(item);
     }
     connect(list, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
@@ -318,11 +317,12 @@ void CodexInspector::addMentionedIn()
 
 void CodexInspector::addMentionsRow(const QString& text)
 {
-    if (text.isEmpty())
+    const app::MentionTable* table = text.isEmpty() ? nullptr : mentionTable();
+    if (!table)
         return;
     QStringList anchors;
     std::set<core::ContentId> taken;
-    for (const app::EntityMention& mention : mentionMatcher().findMentions(text)) {
+    for (const app::EntityMention& mention : table->matcher().findMentions(text)) {
         if (mention.entityId == entityId_ || taken.contains(mention.entityId))
             continue;
         taken.insert(mention.entityId);

@@ -3,7 +3,7 @@
 #include "app/storage/mountedlibraries.h"
 #include "app/storage/threewaymerge.h"
 #include "app/storage/workspace.h"
-#include "app/text/mentions.h"
+#include "app/text/projectmentions.h"
 #include "core/entity.h"
 #include "core/entitycommands.h"
 #include "core/project.h"
@@ -18,6 +18,7 @@
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMetaObject>
 #include <QPushButton>
 #include <QSizePolicy>
 #include <QTextCursor>
@@ -90,37 +91,66 @@ CodexInspector::CodexInspector(QWidget* parent) : QWidget(parent)
     form_->setLabelAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     connect(qApp, &QApplication::focusChanged, this,
             [this](QWidget* old, QWidget* now) { noteFocusChange(old, now); });
+    useMentions(std::make_shared<app::ProjectMentions>());
     refresh();
 }
 
-CodexInspector::~CodexInspector()
-{
-    mentionMatcher_.reset();
-    mentionIndex_.reset();
-}
+CodexInspector::~CodexInspector() = default;
 
 void CodexInspector::setSession(app::Workspace* workspace)
 {
     workspace_ = workspace;
-    mentionMatcher_.reset();
-    mentionIndex_.reset();
+    disconnect(std::exchange(mentionsWaiting_, {}));
+    if (ownsMentions_)
+        mentions_->setWorkspace(workspace);
+    // Searching every text takes seconds on a large project: it starts as the project
+    // opens, beside the window, and is done by the time the writer looks.
+    if (workspace_)
+        mentions_->ensureReady();
     refresh();
 }
 
-app::MentionIndex& CodexInspector::mentionIndex()
+void CodexInspector::shareMentions(std::shared_ptr<app::ProjectMentions> mentions)
 {
-    if (!mentionIndex_)
-        mentionIndex_ = std::make_unique<app::MentionIndex>(workspace_->project(),
-                                                            &workspace_->libraries());
-    return *mentionIndex_;
+    ownsMentions_ = false;
+    useMentions(std::move(mentions));
 }
 
-app::EntityMentionMatcher& CodexInspector::mentionMatcher()
+void CodexInspector::useMentions(std::shared_ptr<app::ProjectMentions> mentions)
 {
-    if (!mentionMatcher_)
-        mentionMatcher_ = std::make_unique<app::EntityMentionMatcher>(
-            workspace_->project(), &workspace_->libraries());
-    return *mentionMatcher_;
+    if (mentions_)
+        disconnect(mentions_.get(), nullptr, this, nullptr);
+    mentions_ = std::move(mentions);
+    connect(mentions_.get(), &app::ProjectMentions::ready, this, &CodexInspector::showMentions);
+}
+
+const app::MentionTable* CodexInspector::mentionTable() const
+{
+    if (!workspace_ || !mentions_->ensureReady())
+        return nullptr;
+    return &mentions_->table();
+}
+
+void CodexInspector::showMentions()
+{
+    if (!shownEntity())
+        return;
+    // Rebuilding the form would take the field being typed into from under the writer.
+    if (QWidget* focus = QApplication::focusWidget(); focus && isAncestorOf(focus)) {
+        if (!mentionsWaiting_) {
+            mentionsWaiting_ = connect(qApp, &QApplication::focusChanged, this, [this] {
+                QWidget* focus = QApplication::focusWidget();
+                if (focus && isAncestorOf(focus))
+                    return;
+                disconnect(std::exchange(mentionsWaiting_, {}));
+                // After this turn of the event loop: the focus may be leaving from inside a
+                // handler of one of the form's own widgets.
+                QMetaObject::invokeMethod(this, [this] { refresh(); }, Qt::QueuedConnection);
+            });
+        }
+        return;
+    }
+    refresh();
 }
 
 void CodexInspector::setEntity(const core::ContentId& id)
@@ -230,12 +260,14 @@ void CodexInspector::rebuild()
 {
     if (!workspace_)
         return;
+    // Mentions of its own have nobody to tell them what changed: they look at every text.
+    if (ownsMentions_)
+        mentions_->followEverything();
     core::Entity* entity = shownEntity();
     if (!entity) {
         addSpanningLabel(tr("No entity selected."));
         return;
     }
-    mentionMatcher().rebuild();
     core::Project* holder =
         workspace_->libraries().projectContaining(*workspace_->project(), entityId_);
     if (!holder)

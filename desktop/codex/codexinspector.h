@@ -6,6 +6,7 @@
 
 #include "core/id.h"
 
+#include <QMetaObject>
 #include <QString>
 #include <QWidget>
 
@@ -25,8 +26,8 @@ class FieldDefinition;
 }
 
 namespace ks::app {
-class EntityMentionMatcher;
-class MentionIndex;
+class MentionTable;
+class ProjectMentions;
 class Workspace;
 }
 
@@ -42,6 +43,11 @@ public:
 
     // Null while no project is open. Keeps the entity id.
     void setSession(app::Workspace* workspace);
+    // The mentions of the open project, shared with their owner, who binds them to the
+    // workspace and has them follow its edits; the panel keeps its own, bound with
+    // setSession, until given these. Until they are ready the panel shows no mentions; it
+    // shows them once they are.
+    void shareMentions(std::shared_ptr<app::ProjectMentions> mentions);
     // Rebuilds even when the id is the one already shown.
     void setEntity(const core::ContentId& id);
     // Rebuilds the form. A field edit in progress is committed first; the old widgets are
@@ -112,10 +118,11 @@ private:
     void showGalleryMenu(QListWidget* list, const QPoint& position);
     void addMentionedIn();
     void addMentionsRow(const QString& text);
-    // Made when an entity is first shown, not with the project: reading every document for
-    // mentions takes seconds on a large project, which the window would spend opening.
-    app::MentionIndex& mentionIndex();
-    app::EntityMentionMatcher& mentionMatcher();
+    // The mentions, when they are ready to be read.
+    const app::MentionTable* mentionTable() const;
+    // The mentions have become ready: the form shows them, now or, while the writer is busy
+    // in it, once the keyboard has left it.
+    void showMentions();
     QString galleryBaseFolder(const core::ContentId& mediaId) const;
 
     app::Workspace* workspace_ = nullptr;
@@ -124,8 +131,11 @@ private:
     // The field whose view was disabled under the writer's keyboard, until the keyboard is
     // somewhere again.
     std::optional<KeyboardPlace> heldPlace_;
-    std::unique_ptr<app::MentionIndex> mentionIndex_;
-    std::unique_ptr<app::EntityMentionMatcher> mentionMatcher_;
+    void useMentions(std::shared_ptr<app::ProjectMentions> mentions);
+    std::shared_ptr<app::ProjectMentions> mentions_;
+    bool ownsMentions_ = true;
+    // While the mentions wait for the keyboard to leave the form.
+    QMetaObject::Connection mentionsWaiting_;
 };
 
 // Clears the focus when it lies inside the panel, so that an editor that commits on losing

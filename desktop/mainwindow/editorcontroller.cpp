@@ -12,6 +12,7 @@
 #include "app/storage/settings.h"
 #include "app/storage/workspace.h"
 #include "app/text/manuscriptfigures.h"
+#include "app/text/projectmentions.h"
 #include "core/document.h"
 #include "core/project.h"
 #include "core/undostack.h"
@@ -234,9 +235,14 @@ void EditorController::refreshCountingPanels()
     // The editor writes its text into the stored document beside the undo stack: before a
     // save (which then clears the record of unsaved changes) and before showing another
     // document, which the record names. The one it shows now is named here.
+    const core::ChangeSet edits = context().session->takeEdits();
     if (p.figures) {
-        p.figures->follow(context().session->takeEdits());
+        p.figures->follow(edits);
         p.figures->followDocument(p.editor->currentId());
+    }
+    if (p.mentions) {
+        p.mentions->follow(edits);
+        p.mentions->followObject(p.editor->currentId());
     }
     StaleViews* stale = context().staleViews;
     const auto refresh = [stale](auto* panel) {

@@ -2,6 +2,7 @@
 
 #include "app/storage/workspace.h"
 #include "app/text/manuscriptfigures.h"
+#include "app/text/projectmentions.h"
 #include "app/world/codextreemodel.h"
 #include "app/world/documenttreemodel.h"
 #include "desktop/assistant/aichatpanel.h"
@@ -68,6 +69,8 @@ Panels Panels::make(QObject* modelOwner, app::Settings* settings)
     panels.findBar = new FindReplaceBar(panels.editor);
     panels.wordCount = new QLabel;
     panels.codexInspector = new CodexInspector;
+    panels.mentions = std::make_shared<app::ProjectMentions>();
+    panels.codexInspector->shareMentions(panels.mentions);
     panels.documentInspector = new DocumentInspector;
     panels.corkboard = new CorkboardPanel;
     panels.style = new StylePanel;
@@ -128,6 +131,8 @@ void Panels::bindSession(app::Workspace* workspace, StaleViews* staleViews) cons
     // Before the panels that read them: what was counted belongs to the previous project.
     if (figures)
         figures->setWorkspace(workspace);
+    if (mentions)
+        mentions->setWorkspace(workspace);
     const auto bind = [workspace](auto* panel) {
         if (panel)
             panel->setSession(workspace);

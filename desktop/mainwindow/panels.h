@@ -14,6 +14,7 @@ namespace ks::app {
 class CodexTreeModel;
 class DocumentTreeModel;
 class ManuscriptFigures;
+class ProjectMentions;
 class Settings;
 class Workspace;
 } // namespace ks::app
@@ -114,6 +115,9 @@ struct Panels
     // The manuscript figures the statistics, goals, pacing and point-of-view panels share,
     // bound with them to the open workspace.
     std::shared_ptr<app::ManuscriptFigures> figures;
+    // The entity mentions of the open project, which the codex inspector lists; bound with
+    // the panels to the open workspace and following its edits.
+    std::shared_ptr<app::ProjectMentions> mentions;
 
     // Every panel, without a parent until it is docked; the models are children of the
     // owner. The settings reach the panels that keep their own.

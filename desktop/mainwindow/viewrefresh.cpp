@@ -7,6 +7,7 @@
 #include "desktop/mainwindow/mainwindow.h"
 
 #include "app/text/manuscriptfigures.h"
+#include "app/text/projectmentions.h"
 #include "app/world/codextreemodel.h"
 #include "app/world/documenttreemodel.h"
 #include "desktop/boards/agendapanel.h"
@@ -220,10 +221,13 @@ void MainWindow::refreshPanels(bool includingFocused, bool modelsCurrent)
         staleViews_->refresh(panel, run);
     };
 
-    // The shared manuscript figures take in what changed before any panel reads them, seen or
-    // not: at the cost of the objects that changed.
+    // The shared manuscript figures and mentions take in what changed before any panel reads
+    // them, seen or not: at the cost of the objects that changed.
+    const core::ChangeSet edits = session_->takeEdits();
     if (p.figures)
-        p.figures->follow(session_->takeEdits());
+        p.figures->follow(edits);
+    if (p.mentions)
+        p.mentions->follow(edits);
 
     // The editor shows what is stored: anything but its own typing that changed the text of
     // its document (undo, redo, replace, a variant, a restore, an assistant's edit) is read

@@ -24,6 +24,8 @@ void PrintTo(const PointOfViewShare& s, std::ostream* os)
 
 namespace {
 
+using namespace Qt::StringLiterals;
+
 using test::nid;
 
 core::Document& addDoc(core::Project& project, int number, const QString& title, int parent,
@@ -90,11 +92,14 @@ TEST(ManuscriptAnalysisTest, PlotThreadScenesAndUntaggedScenes)
     addDoc(project, 7, "tagged note", 9, 0, "", core::DocumentKind::Note)
         .setPlotThreadIds({"side", "main"});
     addDoc(project, 8, "other case", 0, 0, "text").setPlotThreadIds({"Main"});
+    addDoc(project, 10, "blank beyond ASCII", 0, 0, u" \u00A0\u3000\u2029 "_s);
+    addDoc(project, 11, "text after wide spaces", 0, 0, u"\u00A0\u3000x"_s);
 
     std::vector<QString> untagged;
     for (const core::Document* document : plotThreadCoverage(project))
         untagged.push_back(document->title());
-    EXPECT_EQ(untagged, (std::vector<QString>{"markup only", "screenplay"}));
+    EXPECT_EQ(untagged,
+              (std::vector<QString>{"markup only", "screenplay", "text after wide spaces"}));
 
     std::vector<QString> main;
     for (const core::Document* document : documentsWithPlotThread(project, "main"))

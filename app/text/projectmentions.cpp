@@ -1,0 +1,317 @@
+#include "app/text/projectmentions.h"
+
+#include "app/storage/mountedlibraries.h"
+#include "app/storage/workspace.h"
+#include "core/changeset.h"
+#include "core/document.h"
+#include "core/entity.h"
+#include "core/project.h"
+
+#include <QMetaObject>
+#include <QPromise>
+#include <QThreadPool>
+
+#include <algorithm>
+#include <set>
+#include <utility>
+
+namespace ks::app {
+
+namespace {
+
+// Equal texts, told apart cheaply when both still share one buffer.
+bool sameText(const QString& a, const QString& b)
+{
+    return (a.constData() == b.constData() && a.size() == b.size()) || a == b;
+}
+
+bool sameValue(const std::pair<const QString, QString>& a,
+               const std::pair<const QString, QString>& b)
+{
+    return a.first == b.first && sameText(a.second, b.second);
+}
+
+bool sameStamp(const MentionSnapshot::Source& a, const MentionSnapshot::Source& b)
+{
+    if (a.entity != b.entity)
+        return false;
+    if (!a.entity)
+        return a.body.isSharedWith(b.body) || a.body == b.body;
+    return std::ranges::equal(a.values, b.values, sameValue);
+}
+
+std::int64_t textBytes(const MentionSnapshot& snapshot)
+{
+    std::int64_t bytes = 0;
+    for (const MentionSnapshot::Source& source : snapshot.sources) {
+        bytes += source.body.size();
+        for (const auto& [key, value] : source.values)
+            bytes += value.size() * 2;
+    }
+    return bytes;
+}
+
+} // namespace
+
+// What the worker hands back: the table, and what each text was when it was searched.
+struct ProjectMentions::Made
+{
+    std::optional<MentionTable> table;
+    std::unordered_map<core::ContentId, Stamp> stamps;
+};
+
+ProjectMentions::ProjectMentions(QObject* parent) : QObject(parent)
+{
+    connect(&watcher_, &QFutureWatcherBase::finished, this, [this] { takeMade(); });
+}
+
+ProjectMentions::~ProjectMentions()
+{
+    stopMaking();
+}
+
+void ProjectMentions::setWorkspace(Workspace* workspace)
+{
+    stopMaking();
+    workspace_ = workspace;
+    table_.reset();
+    stamps_.clear();
+    ready_ = false;
+    lookAtEverything_ = false;
+    ++serial_;
+}
+
+bool ProjectMentions::isMaking() const
+{
+    return cancel_ != nullptr;
+}
+
+bool ProjectMentions::ensureReady()
+{
+    if (ready_ && lookAtEverything_) {
+        lookAtEverything_ = false;
+        followAll();
+    }
+    if (ready_)
+        return true;
+    if (!workspace_ || !workspace_->project()) {
+        // Nothing to search: no entity is mentioned anywhere.
+        table_.emplace();
+        ready_ = true;
+        return true;
+    }
+    if (!isMaking())
+        startMaking();
+    return ready_;
+}
+
+void ProjectMentions::startMaking()
+{
+    changedWhileMaking_.clear();
+    everythingWhileMaking_ = false;
+    auto snapshot = std::make_shared<MentionSnapshot>(
+        MentionSnapshot::of(*workspace_->project(), &workspace_->libraries()));
+    const auto stampsOf = [](MentionSnapshot& taken) {
+        std::unordered_map<core::ContentId, Stamp> stamps;
+        stamps.reserve(taken.sources.size());
+        for (MentionSnapshot::Source& source : taken.sources)
+            stamps.emplace(source.id, std::move(source));
+        return stamps;
+    };
+    if (textBytes(*snapshot) < searchAtOnceBelowBytes) {
+        table_ = MentionTable::build(*snapshot);
+        stamps_ = stampsOf(*snapshot);
+        ready_ = true;
+        return;
+    }
+    // The workers read only the snapshot: the project may change, or go, meanwhile.
+    auto cancel = std::make_shared<std::atomic_bool>(false);
+    auto promise = std::make_shared<QPromise<std::shared_ptr<Made>>>();
+    promise->start();
+    cancel_ = cancel;
+    makingSerial_ = serial_;
+    watcher_.setFuture(promise->future());
+    QThreadPool::globalInstance()->start([promise, snapshot, cancel, stampsOf] {
+        auto made = std::make_shared<Made>();
+        made->table = MentionTable::build(*snapshot, cancel.get());
+        if (made->table)
+            made->stamps = stampsOf(*snapshot);
+        promise->addResult(std::move(made));
+        promise->finish();
+    });
+}
+
+void ProjectMentions::stopMaking()
+{
+    if (cancel_)
+        cancel_->store(true);
+    cancel_.reset();
+    // Disconnects the table under way: its end is no longer reported.
+    watcher_.setFuture(QFuture<std::shared_ptr<Made>>());
+}
+
+void ProjectMentions::takeMade()
+{
+    const QFuture<std::shared_ptr<Made>> future = watcher_.future();
+    const bool current = cancel_ && makingSerial_ == serial_;
+    cancel_.reset();
+    if (!current || future.resultCount() == 0)
+        return;
+    const std::shared_ptr<Made> made = future.result();
+    if (!made || !made->table || !workspace_ || !workspace_->project())
+        return;
+    table_ = std::move(made->table);
+    stamps_ = std::move(made->stamps);
+    ready_ = true;
+    // The texts were taken when the table began; whatever changed since is searched again:
+    // the objects edits named meanwhile and those of the record of unsaved changes.
+    if (everythingWhileMaking_ || workspace_->undoStack().changes().everything()) {
+        followAll();
+    } else {
+        std::set<core::ContentId> changed = std::move(changedWhileMaking_);
+        const std::set<core::ContentId>& unsaved = workspace_->undoStack().changes().objects();
+        changed.insert(unsaved.begin(), unsaved.end());
+        followObjects(changed);
+    }
+    changedWhileMaking_.clear();
+    everythingWhileMaking_ = false;
+    announce();
+}
+
+void ProjectMentions::follow(const core::ChangeSet& edits)
+{
+    if (isMaking()) {
+        const core::ChangeSet& unsaved = workspace_->undoStack().changes();
+        if (edits.everything() || unsaved.everything()) {
+            everythingWhileMaking_ = true;
+        } else {
+            changedWhileMaking_.insert(edits.objects().begin(), edits.objects().end());
+            changedWhileMaking_.insert(unsaved.objects().begin(), unsaved.objects().end());
+        }
+        return;
+    }
+    if (!ready_ || lookAtEverything_ || !workspace_ || !workspace_->project())
+        return;
+    const core::ChangeSet& unsaved = workspace_->undoStack().changes();
+    if (edits.everything() || unsaved.everything()) {
+        followEverything();
+        return;
+    }
+    std::set<core::ContentId> ids = edits.objects();
+    ids.insert(unsaved.objects().begin(), unsaved.objects().end());
+    followObjects(ids);
+}
+
+void ProjectMentions::followObject(const core::ContentId& id)
+{
+    if (isMaking() && !id.isNull())
+        changedWhileMaking_.insert(id);
+    if (!ready_ || lookAtEverything_ || !workspace_ || !workspace_->project() || id.isNull())
+        return;
+    followObjects({id});
+}
+
+void ProjectMentions::followEverything()
+{
+    if (isMaking())
+        everythingWhileMaking_ = true;
+    // Left for the next reader: nothing may be asked before the next edit.
+    if (ready_)
+        lookAtEverything_ = true;
+}
+
+std::optional<ProjectMentions::Stamp> ProjectMentions::stampOf(const core::ContentId& id) const
+{
+    const core::ContentObject* object =
+        workspace_->libraries().findObject(*workspace_->project(), id);
+    if (!object)
+        return std::nullopt;
+    if (object->kind() == core::ObjectKind::Document)
+        return Stamp{id, static_cast<const core::Document&>(*object).bodyUtf8(), {}, false};
+    if (object->kind() == core::ObjectKind::Entity)
+        return Stamp{id, {}, static_cast<const core::Entity&>(*object).values(), true};
+    return std::nullopt;
+}
+
+void ProjectMentions::followObjects(const std::set<core::ContentId>& ids)
+{
+    if (ids.empty())
+        return;
+    const core::Project& project = *workspace_->project();
+    if (!table_->changedNames(project, &workspace_->libraries(), ids).isEmpty()) {
+        // A name that came or went may stand in any text: all are searched again.
+        ready_ = false;
+        stopMaking();
+        startMaking();
+        return;
+    }
+    bool changed = false;
+    for (const core::ContentId& id : ids) {
+        std::optional<Stamp> now = stampOf(id);
+        const auto before = stamps_.find(id);
+        if (now && before != stamps_.end() && sameStamp(*now, before->second))
+            continue;
+        changed = table_->record(id, now ? table_->mentionsIn(id, now->text())
+                                         : SourceMentions())
+                  || changed;
+        if (now)
+            stamps_.insert_or_assign(id, std::move(*now));
+        else if (before != stamps_.end())
+            stamps_.erase(before);
+    }
+    if (changed)
+        announce();
+}
+
+void ProjectMentions::announce()
+{
+    // Later, once: the edit may be followed from inside a view that is reading the table.
+    if (std::exchange(announcing_, true))
+        return;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            announcing_ = false;
+            if (ready_)
+                Q_EMIT ready();
+        },
+        Qt::QueuedConnection);
+}
+
+void ProjectMentions::followAll()
+{
+    const core::Project& project = *workspace_->project();
+    const MountedLibraries& libraries = workspace_->libraries();
+    // Compared where they stand: a copy of every entity's values would cost more than
+    // searching the few texts that changed.
+    std::set<core::ContentId> changed;
+    std::size_t known = 0;
+    for (const core::ContentId& id : libraries.allObjectIds(project)) {
+        const core::ContentObject* object = libraries.findObject(project, id);
+        if (!object)
+            continue;
+        const auto before = stamps_.find(id);
+        if (before != stamps_.end())
+            ++known;
+        if (object->kind() == core::ObjectKind::Document) {
+            const QByteArray& body = static_cast<const core::Document&>(*object).bodyUtf8();
+            if (before == stamps_.end() || before->second.entity
+                || !(body.isSharedWith(before->second.body) || body == before->second.body))
+                changed.insert(id);
+        } else if (object->kind() == core::ObjectKind::Entity) {
+            const auto& values = static_cast<const core::Entity&>(*object).values();
+            if (before == stamps_.end() || !before->second.entity
+                || !std::ranges::equal(values, before->second.values, sameValue)
+                || table_->namesDiffer(id, object))
+                changed.insert(id);
+        }
+    }
+    // Objects that went: their stamps are the only trace left.
+    if (known != stamps_.size())
+        for (const auto& [id, stamp] : stamps_)
+            if (!libraries.findObject(project, id))
+                changed.insert(id);
+    followObjects(changed);
+}
+
+} // namespace ks::app

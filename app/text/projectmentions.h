@@ -1,0 +1,105 @@
+#pragma once
+// The entity mentions of the open project and of the libraries mounted into it, shared by the
+// views that show them. The table is made once, on worker threads, over a snapshot that
+// shares the texts' buffers with the project, so the window goes on meanwhile; then it
+// follows the edits at the cost of the texts that changed. Until it is made (and again while
+// a change of names has every text searched anew) it says it is not ready, and the views
+// show their mentions once `ready` comes. A table whose project was replaced since it began
+// is thrown away; one whose project was only edited since is taken, then caught up.
+
+#include "app/text/mentiontable.h"
+#include "core/id.h"
+
+#include <QFutureWatcher>
+#include <QObject>
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <set>
+#include <unordered_map>
+#include <vector>
+
+namespace ks::core {
+class ChangeSet;
+}
+
+namespace ks::app {
+
+class Workspace;
+
+class ProjectMentions : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit ProjectMentions(QObject* parent = nullptr);
+    // A table being made is told to stop; it goes nowhere.
+    ~ProjectMentions() override;
+
+    // Forgets the table and any being made: the workspace's project (null: none) is another
+    // one, or the same one read again.
+    void setWorkspace(Workspace* workspace);
+
+    // Whether the table is current. When it is not, making it starts (unless it is under
+    // way): at once for a small project, which is then ready on return, else on worker
+    // threads, which send ready when done.
+    bool ensureReady();
+    bool isMaking() const;
+
+    // Meaningful once ensureReady holds.
+    const MentionTable& table() const { return *table_; }
+
+    // Takes in the edits: the objects of the change set (every object, when it cannot say
+    // which changed) and the project's own record of unsaved changes, which names the
+    // documents the editor wrote its typing into. Costs nothing before the table is made.
+    void follow(const core::ChangeSet& edits);
+    // The same for one object whose stored text may have changed beside any record.
+    void followObject(const core::ContentId& id);
+    // The same for every object, done when the table is next asked for.
+    void followEverything();
+
+    // Texts smaller than this all together are searched at once, on the calling thread.
+    static constexpr std::int64_t searchAtOnceBelowBytes = 256 * 1024;
+
+Q_SIGNALS:
+    // A table made on worker threads has been taken in, or an edit changed what a text
+    // mentions: the views show their mentions again.
+    void ready();
+
+private:
+    // What a text was searched as: a document's body, an entity's field values and names.
+    // Holding the body keeps its buffer, so a later body never takes its address.
+    using Stamp = MentionSnapshot::Source;
+
+    void startMaking();
+    void takeMade();
+    void stopMaking();
+    // Searches the objects' texts again when they differ from what was searched; names that
+    // came or went have every text searched again, on the worker.
+    void followObjects(const std::set<core::ContentId>& ids);
+    void followAll();
+    // Sends ready at the next turn of the event loop.
+    void announce();
+    // The object's stamp as it is now; nullopt when it has no text to search.
+    std::optional<Stamp> stampOf(const core::ContentId& id) const;
+
+    Workspace* workspace_ = nullptr;
+    std::optional<MentionTable> table_;
+    std::unordered_map<core::ContentId, Stamp> stamps_;
+    bool ready_ = false;
+    bool lookAtEverything_ = false;
+    bool announcing_ = false;
+    // Changes with every setWorkspace: a table begun under another serial is stale.
+    std::uint64_t serial_ = 0;
+    std::uint64_t makingSerial_ = 0;
+    // What changed while the table was being made: taken in once it is.
+    std::set<core::ContentId> changedWhileMaking_;
+    bool everythingWhileMaking_ = false;
+    std::shared_ptr<std::atomic_bool> cancel_;
+    struct Made;
+    QFutureWatcher<std::shared_ptr<Made>> watcher_;
+};
+
+} // namespace ks::app

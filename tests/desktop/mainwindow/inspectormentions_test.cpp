@@ -1,0 +1,135 @@
+// The Inspector's "Mentioned in" list in the window: on a large project the mentions are
+// searched on worker threads while the window goes on, the list is filled in once they are
+// ready, and afterwards it follows the writer's typing and a change of the entity's name.
+
+#include "windowscenario.h"
+
+#include "app/storage/projectfolder.h"
+#include "app/storage/workspace.h"
+#include "app/text/projectmentions.h"
+#include "core/document.h"
+#include "core/entity.h"
+#include "core/project.h"
+#include "core/taxonomy.h"
+#include "desktop/codex/codexinspector.h"
+#include "desktop/mainwindow/panels.h"
+#include "support/qtprinters.h"
+
+#include <QDeadlineTimer>
+#include <QFormLayout>
+#include <QLabel>
+#include <QListWidget>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace ks::test {
+namespace {
+
+core::ContentId sceneId(int number)
+{
+    return core::ContentId::fromString(
+        u"00000000-0000-4000-8000-%1"_s.arg(number, 12, 10, QLatin1Char('0')));
+}
+
+class InspectorMentionsTest : public WindowScenario
+{
+protected:
+    // Forty long scenes, enough text that the mentions are searched on worker threads; a
+    // few of them name Orla, one names Tamsin.
+    QString writeLargeProject()
+    {
+        core::Project project;
+        core::Category people(core::ContentId::generate(), u"People"_s);
+        const core::ContentId category = people.id();
+        project.taxonomy().addCategory(std::move(people));
+        project.addObject(
+            std::make_unique<core::Entity>(core::ContentId::generate(), category, u"Orla"_s));
+        QString filler;
+        while (filler.size() < app::ProjectMentions::searchAtOnceBelowBytes / 10)
+            filler += u"The rider waited by the gate. "_s;
+        for (int i = 0; i < 40; ++i) {
+            auto scene = std::make_unique<core::Document>(
+                sceneId(i), core::DocumentKind::Prose, u"Scene %1"_s.arg(i));
+            QString body = filler;
+            if (i == 3 || i == 17)
+                body += u"Orla rode north."_s;
+            if (i == 9)
+                body += u"Tamsin waited."_s;
+            scene->setBody(body);
+            scene->setSortIndex(i);
+            project.addObject(std::move(scene));
+        }
+        const QString folder = this->folder().filePath(u"large"_s);
+        EXPECT_FALSE(app::saveProject(project, folder).has_value());
+        return folder;
+    }
+
+    app::ProjectMentions& mentions() const { return *window().panels().mentions; }
+
+    bool waitForMentions()
+    {
+        const QDeadlineTimer deadline(30000);
+        while (mentions().isMaking() && !deadline.hasExpired())
+            settle(10);
+        settle();
+        return !mentions().isMaking();
+    }
+
+    // The titles the Inspector lists under "Mentioned in"; empty when it shows no such list.
+    QStringList mentionedIn() const
+    {
+        auto* form = qobject_cast<QFormLayout*>(window().panels().codexInspector->layout());
+        if (!form)
+            return {};
+        for (int row = 0; row + 1 < form->rowCount(); ++row) {
+            QLayoutItem* item = form->itemAt(row, QFormLayout::SpanningRole);
+            const auto* label = item ? qobject_cast<QLabel*>(item->widget()) : nullptr;
+            if (!label || label->text() != u"Mentioned in"_s)
+                continue;
+            QLayoutItem* next = form->itemAt(row + 1, QFormLayout::SpanningRole);
+            const auto* list = next ? qobject_cast<QListWidget*>(next->widget()) : nullptr;
+            QStringList titles;
+            for (int i = 0; list && i < list->count(); ++i)
+                titles.append(list->item(i)->text());
+            return titles;
+        }
+        return {};
+    }
+};
+
+TEST_F(InspectorMentionsTest, TheListIsFilledInWhenTheMentionsAreReadyAndFollowsEdits)
+{
+    const QString folder = writeLargeProject();
+    answerPath(folder);
+    trigger(u"file.openFolder"_s);
+    ASSERT_TRUE(settleOpening());
+    ASSERT_EQ(window().workspace().folderPath(), folder) << messages().join(u'\n').toStdString();
+    openEntity(u"Orla"_s);
+    // Forty scenes take longer to search than a click takes; should the machine be faster,
+    // the list is simply there.
+    if (mentions().isMaking())
+        EXPECT_EQ(mentionedIn(), QStringList());
+    ASSERT_TRUE(waitForMentions());
+    EXPECT_EQ(mentionedIn(), (QStringList{u"Scene 3"_s, u"Scene 17"_s}));
+
+    // The writer names her in another scene: once the text is written back, she is listed
+    // there too, without the other texts searched again.
+    openDocument(u"Scene 5"_s);
+    typeIntoEditor(u" Orla again."_s);
+    save();
+    openEntity(u"Orla"_s);
+    EXPECT_FALSE(mentions().isMaking());
+    EXPECT_EQ(mentionedIn(), (QStringList{u"Scene 3"_s, u"Scene 5"_s, u"Scene 17"_s}));
+
+    // Renamed, she is mentioned where her new name stands, once every text was searched again.
+    answerText(u"Tamsin"_s);
+    trigger(u"codex.renameEntity"_s);
+    ASSERT_TRUE(waitForMentions());
+    openEntity(u"Tamsin"_s);
+    EXPECT_EQ(mentionedIn(), QStringList{u"Scene 9"_s});
+}
+
+} // namespace
+} // namespace ks::test

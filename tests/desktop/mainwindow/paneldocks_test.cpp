@@ -26,6 +26,7 @@
 #include <QAbstractItemModel>
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QDateTime>
 #include <QDir>
 #include <QImage>
@@ -235,6 +236,48 @@ TEST_F(PanelDocksTest, TheSpreadsheetMenusOpenWhileTheButtonIsHeld)
         EXPECT_FALSE(menuArea->contains(pointer));
         ASSERT_NE(button->menu(), nullptr);
         EXPECT_GE(button->menu()->actions().size(), 4);
+    }
+}
+
+// A click on a drop-down box opens its list below or above the box, never over it under the
+// pointer: on an X11 desktop whose window manager focuses what the pointer is over, a list
+// mapped under the pointer after a quick click takes the focus from the window, the program
+// turns inactive and the list is closed before it is seen. The spreadsheet's sheet chooser,
+// with one sheet, lost its list that way more often than not.
+TEST_F(PanelDocksTest, DropDownListsOpenBesideThePointer)
+{
+    raiseDock(u"Spreadsheet"_s);
+    openDocument(u"Chapter One"_s);
+    const struct
+    {
+        const char* name;
+        QComboBox* box;
+    } cases[] = {
+        {"the sheet chooser", panels().spreadsheet->sheetChooser()},
+        {"the audience of the status bar",
+         childWithToolTip<QComboBox>(
+             &window(), u"Preview the codex and manuscript as a chosen audience sees them"_s)},
+        {"the paragraph style", childWithToolTip<QComboBox>(&window(), u"Paragraph style"_s)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_NE(c.box, nullptr);
+        ASSERT_TRUE(c.box->isVisible());
+        const QPoint pointer = c.box->mapToGlobal(c.box->rect().center());
+        click(c.box);
+        QWidget* list = nullptr;
+        for (int waited = 0; !list && waited < 1000; waited += 10) {
+            QWidget* popup = QApplication::activePopupWidget();
+            if (popup && popup->isVisible() && popup->isAncestorOf(c.box->view()))
+                list = popup;
+            else
+                QTest::qWait(10);
+        }
+        ASSERT_NE(list, nullptr) << "no list opened";
+        const QRect area = list->geometry();
+        c.box->hidePopup();
+        EXPECT_FALSE(area.contains(pointer)) << area.x() << "," << area.y() << " "
+                                             << area.width() << "x" << area.height();
     }
 }
 

@@ -295,6 +295,16 @@ std::optional<QByteArray> ProjectFileRecord::readStamped(const QString& path,
 #endif
 }
 
+std::int64_t ProjectFileRecord::fileSystemClock()
+{
+    return clockNow();
+}
+
+bool ProjectFileRecord::settledAt(const Stamp& stamp, std::int64_t takenAt)
+{
+    return stamp.modified + granularityOf(stamp) <= takenAt;
+}
+
 void ProjectFileRecord::clear()
 {
     folder_.clear();

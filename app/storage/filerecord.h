@@ -48,6 +48,11 @@ public:
     // it cannot be taken.
     static std::optional<QByteArray> readStamped(const QString& path,
                                                  std::optional<Stamp>& stamp);
+    // The file system's clock now, in the nanoseconds of a stamp.
+    static std::int64_t fileSystemClock();
+    // Whether a stamp taken at that moment lies beyond the file system's time granularity
+    // from the file's modification time, so that any later write shows as another stamp.
+    static bool settledAt(const Stamp& stamp, std::int64_t takenAt);
 
     // The folder described, as an absolute clean path; empty after clear.
     const QString& folder() const { return folder_; }

@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QFileDevice>
 #include <QFileInfo>
 #include <QIODevice>
 #include <QRandomGenerator>
@@ -32,6 +33,7 @@
 #if defined(Q_OS_LINUX)
 #include <cerrno>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
@@ -89,10 +91,12 @@ constexpr qint64 kReadWholeUpTo = 1024 * 1024;
 
 // Packs the files into the archive, a small file read whole, a larger one streamed a chunk at a
 // time; `writeFailure` is the message for a failing output. memberWritten, when given, is
-// called once each member is complete.
+// called once each member is complete; stamps, when given, receives each file's stamp, taken
+// before it is read.
 std::expected<void, QString> packInto(const QString& folder, const QStringList& paths,
                                       QIODevice& output, const QString& writeFailure,
-                                      const std::function<void()>& memberWritten = {})
+                                      const std::function<void()>& memberWritten = {},
+                                      QHash<QByteArray, ProjectFileRecord::Stamp>* stamps = nullptr)
 {
     const QDir dir(folder);
     // Judged on the files' sizes before a byte is read; the writer's own limit stops a file
@@ -114,8 +118,13 @@ std::expected<void, QString> packInto(const QString& folder, const QStringList& 
             return writeFailure;
         }
     };
+    if (stamps)
+        stamps->reserve(paths.size());
     for (const QString& path : paths) {
         const QString file = dir.filePath(path);
+        if (stamps)
+            if (const auto stamp = ProjectFileRecord::stampOf(file))
+                stamps->insert(QFile::encodeName(path), *stamp);
         QFile source(file);
         if (!source.open(QIODevice::ReadOnly))
             return std::unexpected(
@@ -326,6 +335,35 @@ private:
     bool rewritten_ = false;
 };
 
+// The inode of the file a device writes, where the system has inodes: a file found at the
+// target afterwards with that inode is the very file written.
+std::optional<std::uint64_t> inodeOf(QIODevice& device)
+{
+#if defined(Q_OS_LINUX)
+    const auto* file = qobject_cast<QFileDevice*>(&device);
+    struct stat status;
+    if (file && file->handle() >= 0 && ::fstat(file->handle(), &status) == 0)
+        return std::uint64_t(status.st_ino);
+#else
+    Q_UNUSED(device);
+#endif
+    return std::nullopt;
+}
+
+// The stamp of the file just put in place at the path, while it is still the file written
+// (the inode given); nothing once another program has replaced it, or where that cannot be
+// told. takenAt receives the moment before the stamp was taken.
+std::optional<ProjectFileRecord::Stamp> placedStamp(const QString& path,
+                                                    std::optional<std::uint64_t> inode,
+                                                    std::int64_t& takenAt)
+{
+    takenAt = ProjectFileRecord::fileSystemClock();
+    const auto stamp = ProjectFileRecord::stampOf(path);
+    if (!inode || !stamp || stamp->inode != *inode)
+        return std::nullopt;
+    return stamp;
+}
+
 // Unpacking fills a folder that nothing claims yet: the working copy's marker is written only
 // after the whole folder is on disk, and a folder without it is never taken for a copy of any
 // version of the file. So each member is written plainly and the folder is flushed to disk
@@ -475,7 +513,8 @@ std::expected<void, QString> writeProjectFileOver(const QString& folder,
                                                   const QString& filePath,
                                                   const QString& expectedSha256,
                                                   bool* changedOutside, QString* writtenSha256,
-                                                  std::optional<ProjectFileRecord::Stamp> vouching)
+                                                  std::optional<ProjectFileRecord::Stamp> vouching,
+                                                  FolderStamps* packed)
 {
     if (changedOutside)
         *changedOutside = false;
@@ -489,12 +528,16 @@ std::expected<void, QString> writeProjectFileOver(const QString& folder,
     // program may replace it again at any moment. Read back only when they could not be
     // hashed as they were written.
     std::optional<QString> written;
+    FolderStamps stamps;
+    std::optional<std::uint64_t> writtenInode;
     const auto writer = [&](QIODevice& device) {
         HashingDevice hashing(device);
         hashing.open(QIODevice::WriteOnly);
-        auto packed = packInto(folder, *paths, hashing, writeFailure, [&] { hashing.settle(); });
-        if (!packed) {
-            packFailure = packed.error();
+        stamps.takenAt = ProjectFileRecord::fileSystemClock();
+        auto result = packInto(folder, *paths, hashing, writeFailure, [&] { hashing.settle(); },
+                               packed ? &stamps.files : nullptr);
+        if (!result) {
+            packFailure = result.error();
             return false;
         }
         written = hashing.result();
@@ -503,6 +546,7 @@ std::expected<void, QString> writeProjectFileOver(const QString& folder,
             if (again.addData(&device))
                 written = QString::fromLatin1(again.result().toHex());
         }
+        writtenInode = inodeOf(device);
         return true;
     };
     const auto stillExpected = [&](const QString& onDisk) {
@@ -514,6 +558,11 @@ std::expected<void, QString> writeProjectFileOver(const QString& folder,
     case ReplaceOutcome::Replaced:
         if (writtenSha256 && written)
             *writtenSha256 = *written;
+        if (packed && written) {
+            stamps.bundleSha256 = *written;
+            stamps.bundleStamp = placedStamp(filePath, writtenInode, stamps.bundleStampTakenAt);
+            *packed = std::move(stamps);
+        }
         return {};
     case ReplaceOutcome::ChangedOutside:
         if (changedOutside)

@@ -43,6 +43,22 @@ bool isProjectFile(const QString& path);
 // project.json, holds an unreadable file, or is too large for one archive.
 std::expected<QByteArray, QString> packProjectFolder(const QString& folder);
 
+// The stamps of a folder's files at a moment the folder packed to a version of a project file
+// (named by its SHA-256), each taken before the file was read or right after it was written,
+// with the moment they were taken; and the project file's own stamp while it was that version,
+// when it is known. For as long as every file keeps its stamp, and no file comes or goes, the
+// folder still packs to that version, unless a stamp lay within the file system's time
+// granularity of the moment it was taken (ProjectFileRecord::settledAt): such a file may have
+// been written again unseen, and only its bytes tell.
+struct FolderStamps
+{
+    QString bundleSha256;
+    std::int64_t takenAt = 0;
+    QHash<QByteArray, ProjectFileRecord::Stamp> files; // relative paths, file system encoding
+    std::optional<ProjectFileRecord::Stamp> bundleStamp;
+    std::int64_t bundleStampTakenAt = 0;
+};
+
 // Packs the folder straight into the file through QSaveFile, so the previous file survives
 // any failure and the project is never held in memory whole.
 std::expected<void, QString> writeProjectFile(const QString& folder, const QString& filePath);
@@ -51,11 +67,13 @@ std::expected<void, QString> writeProjectFile(const QString& folder, const QStri
 // meanwhile is left as it is, with changedOutside set. A file that still has the vouching
 // stamp (one old enough that no write can have left it unchanged) is that version without
 // being read. writtenSha256 receives the SHA-256 of the bytes written, taken as they are
-// written.
+// written; packed, the stamps of the folder's files as they were packed and of the file as
+// written (both only where the file was written and its hash taken).
 std::expected<void, QString> writeProjectFileOver(
     const QString& folder, const QString& filePath, const QString& expectedSha256,
     bool* changedOutside, QString* writtenSha256 = nullptr,
-    std::optional<ProjectFileRecord::Stamp> vouching = std::nullopt);
+    std::optional<ProjectFileRecord::Stamp> vouching = std::nullopt,
+    FolderStamps* packed = nullptr);
 
 // Unpacks the file into the target folder, which must be empty apart from hidden entries.
 // Every member name and every member's data is checked before anything is written: an

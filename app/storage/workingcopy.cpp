@@ -1,10 +1,13 @@
 #include "app/storage/workingcopy.h"
 
 #include "app/storage/backups.h"
+#include "app/storage/folderwalk.h"
 #include "app/storage/mappedfile.h"
 #include "app/storage/singlefile.h"
 #include "app/storage/zipreader.h"
 
+#include <QByteArray>
+#include <QDataStream>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -67,6 +70,68 @@ FolderState compareFolder(const QString& folder, QByteArrayView fileBytes)
     return *equal ? FolderState::Equal : FolderState::Different;
 }
 
+// Every file below the folder that a pack takes, with its stamp now.
+QHash<QByteArray, ProjectFileRecord::Stamp> folderStamps(const QString& folder)
+{
+    QHash<QByteArray, ProjectFileRecord::Stamp> stamps;
+    const auto visit = [&stamps](const QByteArray& path, const ProjectFileRecord::Stamp& stamp) {
+        // The walk's path lives in a buffer it reuses.
+        stamps.insert(QByteArray(path.constData(), path.size()), stamp);
+    };
+    for (const FileGroup group : {FileGroup::TrackedText, FileGroup::Other})
+        forEachFolderFile(folder, group, {}, visit);
+    return stamps;
+}
+
+// Whether the folder, whose files have the stamps given, still holds exactly the members of
+// the file its record was taken for: the same files, each with its recorded stamp. A file
+// recorded within the time granularity may have been written again unseen: its bytes must be
+// the member's.
+bool stillAsRecorded(const QString& folder, const QHash<QByteArray, ProjectFileRecord::Stamp>& now,
+                     const FolderStamps& record, const ZipReader& reader,
+                     const std::vector<BundleMember>& members)
+{
+    if (now.size() != record.files.size() || qsizetype(members.size()) != now.size())
+        return false;
+    const QDir dir(folder);
+    for (const BundleMember& member : members) {
+        const QByteArray key = QFile::encodeName(member.path);
+        const auto recorded = record.files.constFind(key);
+        const auto found = now.constFind(key);
+        if (recorded == record.files.cend() || found == now.cend() || *found != *recorded)
+            return false;
+        if (ProjectFileRecord::settledAt(*recorded, record.takenAt))
+            continue;
+        QFile file(dir.filePath(member.path));
+        const auto data = reader.fileData(member.storedName);
+        if (!data || !file.open(QIODevice::ReadOnly) || file.readAll() != *data)
+            return false;
+    }
+    return true;
+}
+
+QDataStream& operator<<(QDataStream& out, const ProjectFileRecord::Stamp& stamp)
+{
+    return out << qint64(stamp.size) << qint64(stamp.modified) << qint64(stamp.changed)
+               << quint64(stamp.inode);
+}
+
+QDataStream& operator>>(QDataStream& in, ProjectFileRecord::Stamp& stamp)
+{
+    qint64 size = 0;
+    qint64 modified = 0;
+    qint64 changed = 0;
+    quint64 inode = 0;
+    in >> size >> modified >> changed >> inode;
+    stamp = {size, modified, changed, inode};
+    return in;
+}
+
+constexpr quint32 kStampsMagic = 0x4B535354; // "KSST"
+constexpr quint32 kStampsVersion = 1;
+// More files than any project file holds: a record claiming more is not one this program wrote.
+constexpr quint32 kMaxStampedFiles = 16 * 1024 * 1024;
+
 WorkingCopyOutcome chooseOutcome(FolderState state, bool markerMatches)
 {
     switch (state) {
@@ -106,18 +171,18 @@ extractInto(UnpackedProjectFile& file, const QString& projectFilePath, const QSt
 }
 
 // Describes a folder that holds exactly the file's members as if it had just been unpacked
-// from it; false when a member's file cannot be found there.
-bool takeFolderAsUnpacked(UnpackedProjectFile& file, const QString& folder)
+// from it, with the stamps its files have now; false when a member's file is not there.
+bool takeFolderAsUnpacked(UnpackedProjectFile& file,
+                          const QHash<QByteArray, ProjectFileRecord::Stamp>& stamps)
 {
     auto members = bundleMemberPaths(file.reader);
     if (!members)
         return false;
-    const QDir dir(folder);
     std::vector<WrittenFolder::File> files;
     files.reserve(members->size());
     for (const BundleMember& member : *members) {
-        const auto stamp = ProjectFileRecord::stampOf(dir.filePath(member.path));
-        if (!stamp)
+        const auto stamp = stamps.constFind(QFile::encodeName(member.path));
+        if (stamp == stamps.cend())
             return false;
         files.push_back({member.path, *stamp});
     }
@@ -237,11 +302,77 @@ bool writeWorkingCopyMarker(const QString& workingFolder, const WorkingCopyMarke
 
 bool invalidateWorkingCopyMarker(const QString& workingFolder)
 {
+    // The stamps alone never make a folder pass for a version of the file, but a folder about
+    // to be refilled is better without them.
+    QFile::remove(workingFolderStampsPath(workingFolder));
     const QString path = workingCopyMarkerPath(workingFolder);
     const QFileInfo info(path);
     if (!info.exists() && !info.isSymLink())
         return true;
     return QFile::remove(path);
+}
+
+QString workingFolderStampsPath(const QString& workingFolder)
+{
+    return workingFolder + u".stamps"_s;
+}
+
+std::optional<FolderStamps> readWorkingFolderStamps(const QString& workingFolder)
+{
+    QFile file(workingFolderStampsPath(workingFolder));
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    QDataStream in(&file);
+    in.setVersion(QDataStream::Qt_6_4);
+    quint32 magic = 0;
+    quint32 version = 0;
+    FolderStamps stamps;
+    qint64 takenAt = 0;
+    bool hasBundleStamp = false;
+    qint64 bundleStampTakenAt = 0;
+    quint32 count = 0;
+    in >> magic >> version;
+    if (magic != kStampsMagic || version != kStampsVersion)
+        return std::nullopt;
+    in >> stamps.bundleSha256 >> takenAt >> hasBundleStamp;
+    if (hasBundleStamp) {
+        ProjectFileRecord::Stamp bundle;
+        in >> bundle >> bundleStampTakenAt;
+        stamps.bundleStamp = bundle;
+    }
+    in >> count;
+    if (in.status() != QDataStream::Ok || count > kMaxStampedFiles || stamps.bundleSha256.isEmpty())
+        return std::nullopt;
+    stamps.takenAt = takenAt;
+    stamps.bundleStampTakenAt = bundleStampTakenAt;
+    stamps.files.reserve(qsizetype(count));
+    for (quint32 i = 0; i < count; ++i) {
+        QByteArray path;
+        ProjectFileRecord::Stamp stamp;
+        in >> path >> stamp;
+        if (in.status() != QDataStream::Ok)
+            return std::nullopt;
+        stamps.files.insert(path, stamp);
+    }
+    if (qsizetype(count) != stamps.files.size())
+        return std::nullopt;
+    return stamps;
+}
+
+bool writeWorkingFolderStamps(const QString& workingFolder, const FolderStamps& stamps)
+{
+    QByteArray bytes;
+    QDataStream out(&bytes, QIODevice::WriteOnly);
+    out.setVersion(QDataStream::Qt_6_4);
+    out << kStampsMagic << kStampsVersion << stamps.bundleSha256 << qint64(stamps.takenAt)
+        << stamps.bundleStamp.has_value();
+    if (stamps.bundleStamp)
+        out << *stamps.bundleStamp << qint64(stamps.bundleStampTakenAt);
+    out << quint32(stamps.files.size());
+    for (auto it = stamps.files.cbegin(); it != stamps.files.cend(); ++it)
+        out << it.key() << it.value();
+    return out.status() == QDataStream::Ok
+           && writeFileAtomically(workingFolderStampsPath(workingFolder), bytes);
 }
 
 bool writeFileAtomically(const QString& path, const QByteArray& bytes)
@@ -270,37 +401,94 @@ openProjectFileIn(const QString& projectFilePath, const QString& folder,
                   const QString& backupsFolder, const QString& stamp,
                   const std::function<void(const UnpackedProjectFile&)>& whileFlushing)
 {
+    // The file's stamp before and after it is mapped: when the two agree, it is the stamp of
+    // the very version mapped, and may stand for its bytes later.
+    const std::int64_t fileStampTakenAt = ProjectFileRecord::fileSystemClock();
+    const auto stampBefore = ProjectFileRecord::stampOf(projectFilePath);
     // Mapped, not copied. Kept until the file's hash is taken, which runs beside the folder's
     // comparison with the file or its unpacking: each of them reads all of it. A folder
     // unpacked afresh is loaded from it too.
     auto file = std::make_shared<UnpackedProjectFile>(projectFilePath);
     if (auto problem = projectFileReadProblem(file->file, projectFilePath))
         return std::unexpected(*problem);
+    const auto fileStamp = stampBefore && ProjectFileRecord::stampOf(projectFilePath) == stampBefore
+                               ? stampBefore
+                               : std::nullopt;
+    std::vector<BundleMember> members;
     {
         // An archive that would unpack to more than a project holds says so, rather than
         // passing for a damaged one.
         const ZipReader& reader = file->reader;
-        const auto members = bundleMemberPaths(reader);
-        if (!members && !members.error().isEmpty())
-            return std::unexpected(projectFileNotOpenedMessage(projectFilePath, members.error()));
+        auto listed = bundleMemberPaths(reader);
+        if (!listed && !listed.error().isEmpty())
+            return std::unexpected(projectFileNotOpenedMessage(projectFilePath, listed.error()));
         // Only project.json is read here: every other member is checked before it is unpacked.
         const auto isProject = [](const BundleMember& member) {
             return member.path == u"project.json"_s;
         };
-        const auto project = members ? std::find_if(members->cbegin(), members->cend(), isProject)
-                                     : std::vector<BundleMember>::const_iterator();
-        if (!members || project == members->cend() || !reader.fileData(project->storedName))
+        const auto project = listed ? std::find_if(listed->cbegin(), listed->cend(), isProject)
+                                    : std::vector<BundleMember>::const_iterator();
+        if (!listed || project == listed->cend() || !reader.fileData(project->storedName))
             return std::unexpected(
                 u"Not a valid Kestrine project file: %1"_s.arg(native(projectFilePath)));
+        members = std::move(*listed);
     }
-    auto hashing = std::async(std::launch::async,
-                              [mapped = &file->file] { return sha256Hex(mapped->bytes()); });
-    const FolderState state = compareFolder(folder, file->file.bytes());
-    // Only a folder that differs from the file needs the hash to choose what to do.
-    QString fileSha;
-    if (state == FolderState::Different)
-        fileSha = hashing.get();
+    // Taken beside whatever else reads the whole file, and only when something needs it.
+    std::shared_future<QString> hashing;
+    const auto fileHash = [&] {
+        if (!hashing.valid())
+            hashing = std::async(std::launch::async, [mapped = &file->file] {
+                          return sha256Hex(mapped->bytes());
+                      }).share();
+        return hashing;
+    };
     const auto marker = readWorkingCopyMarker(folder);
+
+    // A folder whose files all still have the stamps they had when it was last in step with
+    // the version its marker names is still that version, without a byte of it read; the
+    // file is that version too when its own stamp has not moved since (or its bytes say so).
+    FolderState state = FolderState::Absent;
+    QString fileSha;
+    // The folder's files now, and the moment before they were looked at.
+    std::optional<QHash<QByteArray, ProjectFileRecord::Stamp>> stampsNow;
+    std::int64_t stampsTakenAt = 0;
+    const auto takeStamps = [&] {
+        stampsTakenAt = ProjectFileRecord::fileSystemClock();
+        stampsNow = folderStamps(folder);
+    };
+    bool knownByStamps = false;
+    // Whether the record says all it can without another look at any byte.
+    bool recordSettled = false;
+    const auto record = marker ? readWorkingFolderStamps(folder) : std::nullopt;
+    if (record && record->bundleSha256 == marker->bundleSha256) {
+        const bool sameFile = fileStamp && record->bundleStamp == fileStamp
+                              && ProjectFileRecord::settledAt(*fileStamp,
+                                                              record->bundleStampTakenAt);
+        if (!sameFile)
+            fileHash();
+        takeStamps();
+        if (stillAsRecorded(folder, *stampsNow, *record, file->reader, members)
+            && (sameFile || fileHash().get() == record->bundleSha256)) {
+            state = FolderState::Equal;
+            fileSha = record->bundleSha256;
+            knownByStamps = true;
+            recordSettled = sameFile;
+            for (auto it = record->files.cbegin(); recordSettled && it != record->files.cend();
+                 ++it)
+                recordSettled = ProjectFileRecord::settledAt(*it, record->takenAt);
+        }
+    }
+    if (!knownByStamps) {
+        fileHash();
+        // Taken before the folder is read: what the comparison finds equal was in the files
+        // when they had these stamps, or they show other stamps later.
+        if (!isEmptyFolder(folder))
+            takeStamps();
+        state = compareFolder(folder, file->file.bytes());
+        // Only a folder that differs from the file needs the hash to choose what to do.
+        if (state == FolderState::Different)
+            fileSha = fileHash().get();
+    }
     const bool markerMatches = marker && marker->bundleSha256 == fileSha;
 
     OpenedWorkingCopy opened{folder, chooseOutcome(state, markerMatches), {}, fileSha, {}};
@@ -312,6 +500,16 @@ openProjectFileIn(const QString& projectFilePath, const QString& folder,
         return u"Could not clear the stale working copy: %1"_s.arg(
             native(workingCopyMarkerPath(folder)));
     };
+    // What the folder holds once it is in step with the file, when it is known by stamps.
+    std::optional<FolderStamps> inStep;
+    const auto stampedAsUnpacked = [&] {
+        FolderStamps stamps;
+        stamps.takenAt = ProjectFileRecord::fileSystemClock();
+        stamps.files.reserve(qsizetype(file->folder.files.size()));
+        for (const WrittenFolder::File& written : file->folder.files)
+            stamps.files.insert(QFile::encodeName(written.path), written.stamp);
+        return stamps;
+    };
 
     switch (opened.outcome) {
     case WorkingCopyOutcome::Extracted:
@@ -319,12 +517,18 @@ openProjectFileIn(const QString& projectFilePath, const QString& folder,
             return std::unexpected(*error);
         if (auto error = extractInto(*file, projectFilePath, folder, whileFlushing))
             return std::unexpected(*error);
+        inStep = stampedAsUnpacked();
         opened.unpacked = file;
         break;
     case WorkingCopyOutcome::Reused:
         // The folder packs to the file's very bytes, so it is loaded from them rather than
         // read a second time; the stamps are those its files have now.
-        if (whileFlushing && takeFolderAsUnpacked(*file, folder)) {
+        if (stampsNow && (!knownByStamps || !recordSettled)) {
+            inStep = FolderStamps{};
+            inStep->takenAt = stampsTakenAt;
+            inStep->files = *stampsNow;
+        }
+        if (whileFlushing && stampsNow && takeFolderAsUnpacked(*file, *stampsNow)) {
             whileFlushing(*file);
             opened.unpacked = file;
         }
@@ -333,16 +537,19 @@ openProjectFileIn(const QString& projectFilePath, const QString& folder,
         // Packed again straight into the file, which is replaced only once it is whole.
         const QString failed = u"Could not restore unsaved changes into the project file: %1"_s
                                    .arg(native(projectFilePath));
+        if (hashing.valid())
+            hashing.wait();
         file.reset(); // let go of the version about to be replaced
         // Only over the version the folder was compared with: another program that saved the
         // file meanwhile made the folder stale, and the opening starts again from its file.
         bool changedOutside = false;
         QString writtenSha;
+        FolderStamps packed;
         bool written = false;
         {
             const ProjectFileWriteLock writing(projectFilePath);
             written = writeProjectFileOver(folder, projectFilePath, fileSha, &changedOutside,
-                                           &writtenSha)
+                                           &writtenSha, std::nullopt, &packed)
                           .has_value();
         }
         if (!written) {
@@ -354,6 +561,8 @@ openProjectFileIn(const QString& projectFilePath, const QString& folder,
         if (writtenSha.isEmpty())
             return std::unexpected(failed);
         opened.fileSha256 = writtenSha;
+        if (!packed.bundleSha256.isEmpty())
+            inStep = std::move(packed);
         break;
     }
     case WorkingCopyOutcome::Replaced: {
@@ -373,15 +582,25 @@ openProjectFileIn(const QString& projectFilePath, const QString& folder,
                 u"Could not clear the stale working copy: %1"_s.arg(native(folder)));
         if (auto error = extractInto(*file, projectFilePath, folder, whileFlushing))
             return std::unexpected(*error);
+        inStep = stampedAsUnpacked();
         opened.unpacked = file;
         break;
     }
     }
     if (opened.fileSha256.isEmpty())
-        opened.fileSha256 = hashing.get();
+        opened.fileSha256 = fileHash().get();
 
     writeWorkingCopyMarker(folder, {QFileInfo(projectFilePath).absoluteFilePath(),
                                     opened.fileSha256});
+    if (inStep) {
+        inStep->bundleSha256 = opened.fileSha256;
+        if (opened.outcome != WorkingCopyOutcome::Restored) {
+            // The version mapped is the one hashed, unpacked or compared.
+            inStep->bundleStamp = fileStamp;
+            inStep->bundleStampTakenAt = fileStampTakenAt;
+        }
+        writeWorkingFolderStamps(folder, *inStep);
+    }
     return opened;
 }
 
@@ -393,15 +612,18 @@ saveProjectFileWithHash(const QString& workingFolder, const QString& projectFile
     if (changedOutside)
         *changedOutside = false;
     QString writtenSha;
+    FolderStamps packed;
     auto written = expectedSha256.isEmpty()
                        ? writeProjectFile(workingFolder, projectFilePath)
                        : writeProjectFileOver(workingFolder, projectFilePath, expectedSha256,
-                                              changedOutside, &writtenSha, vouching);
+                                              changedOutside, &writtenSha, vouching, &packed);
     if (!written)
         return std::unexpected(written.error());
     if (!writtenSha.isEmpty()) {
         writeWorkingCopyMarker(workingFolder,
                                {QFileInfo(projectFilePath).absoluteFilePath(), writtenSha});
+        if (!packed.bundleSha256.isEmpty())
+            writeWorkingFolderStamps(workingFolder, packed);
         return writtenSha;
     }
     const auto sha = fileSha256Hex(projectFilePath);

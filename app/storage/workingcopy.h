@@ -122,9 +122,19 @@ QString workingCopyMarkerPath(const QString& workingFolder);
 // The marker, or nothing when it is missing, unreadable or lacks either text.
 std::optional<WorkingCopyMarker> readWorkingCopyMarker(const QString& workingFolder);
 bool writeWorkingCopyMarker(const QString& workingFolder, const WorkingCopyMarker& marker);
-// Removes the marker, so that a folder about to be cleared or filled is never taken for a
-// copy that is in step with some version of the file. False only when a marker remains.
+// Removes the marker (and the stamps), so that a folder about to be cleared or filled is
+// never taken for a copy that is in step with some version of the file. False only when a
+// marker remains.
 bool invalidateWorkingCopyMarker(const QString& workingFolder);
+
+// The stamps of the working folder's files when it was last in step with the project file
+// ("<folder>.stamps", beside the marker; see FolderStamps), so that an opening can tell that
+// the folder still holds that version without reading it. Nothing when there is none or it
+// cannot be read; a record is only a shortcut, and without one the folder is compared with
+// the file.
+QString workingFolderStampsPath(const QString& workingFolder);
+std::optional<FolderStamps> readWorkingFolderStamps(const QString& workingFolder);
+bool writeWorkingFolderStamps(const QString& workingFolder, const FolderStamps& stamps);
 
 // Writes the bytes through QSaveFile; on any failure the previous file stays untouched.
 bool writeFileAtomically(const QString& path, const QByteArray& bytes);

@@ -1160,10 +1160,19 @@ std::expected<Workspace::DiskProject, QString> Workspace::readDisk()
             return std::unexpected(refreshFailed);
         if (QFileInfo::exists(folderPath_) && !QDir(folderPath_).removeRecursively())
             return std::unexpected(refreshFailed);
-        if (auto extracted = extractProjectFile(projectFilePath_, folderPath_); !extracted)
-            return std::unexpected(extracted.error());
+        // Exactly the bytes hashed, read once.
+        auto unpacked = unpackProjectFile(ZipReader(content->bytes), projectFilePath_, folderPath_);
+        if (!unpacked)
+            return std::unexpected(unpacked.error());
+        if (auto error = flushUnpackedFolder(folderPath_))
+            return std::unexpected(*error);
         disk.fileSha256 = sha256Hex(content->bytes);
         writeWorkingCopyMarker(folderPath_, {projectFilePath_, disk.fileSha256});
+        FolderStamps stamps{disk.fileSha256, ProjectFileRecord::fileSystemClock(), {}, {}, 0};
+        stamps.files.reserve(qsizetype(unpacked->members.size()));
+        for (std::size_t i = 0; i < unpacked->members.size(); ++i)
+            stamps.files.insert(QFile::encodeName(unpacked->members[i].path), unpacked->stamps[i]);
+        writeWorkingFolderStamps(folderPath_, stamps);
         disk.fileBytes = content->bytes;
     } else if (auto missing = checkProjectFolder(folderPath_)) {
         // A vanished folder would load as an empty project and replace the only copy left.

@@ -13,6 +13,11 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <functional>
+#include <thread>
+
+#include <fcntl.h>
 #include <sys/stat.h>
 
 namespace ks::app {
@@ -423,6 +428,98 @@ TEST_F(OpenProjectFileTest, WhatWasUnpackedIsHandedOverBeforeTheMarker)
         EXPECT_EQ(calls, 1);
         EXPECT_NE(opened->unpacked, nullptr);
         EXPECT_EQ(markerHash(), sha256Hex(fileBytes()));
+    }
+}
+
+// A reopening takes the folder for the file's version by the stamps its files had when it was
+// last in step, without reading it, but only while nothing there moved: each way a folder or
+// the file can change since is still found, and a record that cannot vouch is passed over.
+TEST_F(OpenProjectFileTest, AReopeningTrustsTheFolderByItsStampsOnlyWhileNothingMoved)
+{
+    const auto setTimes = [](const QString& path, const ProjectFileRecord::Stamp& like) {
+        const timespec times[2] = {{like.modified / 1'000'000'000, like.modified % 1'000'000'000},
+                                   {like.modified / 1'000'000'000, like.modified % 1'000'000'000}};
+        return ::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0) == 0;
+    };
+    const QString object = u"objects/a.json"_s;
+    struct Case
+    {
+        const char* name;
+        std::function<void()> change;
+        WorkingCopyOutcome outcome;
+        QByteArray objectAfterwards; // in the folder and the file alike
+    };
+    const std::vector<Case> cases{
+        {"nothing moved", [] {}, WorkingCopyOutcome::Reused, "{\"v\": \"one\"}\n"},
+        {"a file of the folder rewritten with its size and time kept",
+         [&] {
+             const QString path = QDir(folder_).filePath(object);
+             const auto before = ProjectFileRecord::stampOf(path);
+             editFolder(u"two"_s);
+             ASSERT_TRUE(before && setTimes(path, *before));
+         },
+         WorkingCopyOutcome::Restored, "{\"v\": \"two\"}\n"},
+        {"a file added to the folder",
+         [&] { ASSERT_TRUE(dir_.write(QDir(dir_.path()).relativeFilePath(folder_) + u"/notes.md"_s,
+                                      "# New\n")); },
+         WorkingCopyOutcome::Restored, "{\"v\": \"one\"}\n"},
+        {"the project file replaced by another of the same size and time",
+         [&] {
+             const auto before = ProjectFileRecord::stampOf(file_);
+             writeFile(file_, u"six"_s);
+             ASSERT_TRUE(before && setTimes(file_, *before));
+         },
+         WorkingCopyOutcome::Replaced, "{\"v\": \"six\"}\n"},
+        {"stamps of another version",
+         [&] {
+             auto stamps = readWorkingFolderStamps(folder_);
+             ASSERT_TRUE(stamps.has_value());
+             stamps->bundleSha256 = QString(64, u'0');
+             ASSERT_TRUE(writeWorkingFolderStamps(folder_, *stamps));
+         },
+         WorkingCopyOutcome::Reused, "{\"v\": \"one\"}\n"},
+        {"unreadable stamps",
+         [&] { ASSERT_TRUE(dir_.write(QDir(dir_.path()).relativeFilePath(
+                                          workingFolderStampsPath(folder_)),
+                                      "not a record")); },
+         WorkingCopyOutcome::Reused, "{\"v\": \"one\"}\n"},
+        // Stamps taken within the clock's granularity of a write cannot tell a later write in
+        // the same tick: the file's bytes are compared.
+        {"a file stamped within the clock's granularity and rewritten",
+         [&] {
+             editFolder(u"ten"_s);
+             auto stamps = readWorkingFolderStamps(folder_);
+             ASSERT_TRUE(stamps.has_value());
+             const auto now = ProjectFileRecord::stampOf(QDir(folder_).filePath(object));
+             ASSERT_TRUE(now.has_value());
+             stamps->files.insert(QFile::encodeName(object), *now);
+             stamps->takenAt = now->modified;
+             ASSERT_TRUE(writeWorkingFolderStamps(folder_, *stamps));
+         },
+         WorkingCopyOutcome::Restored, "{\"v\": \"ten\"}\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(QDir(root_).removeRecursively());
+        writeFile(file_, u"one"_s);
+        // Two openings, a moment apart, leave stamps that vouch for the folder and the file.
+        for (int opening = 0; opening < 2; ++opening) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(60));
+            ASSERT_TRUE(open().has_value());
+        }
+        ASSERT_TRUE(readWorkingFolderStamps(folder_).has_value());
+        std::this_thread::sleep_for(std::chrono::milliseconds(60));
+        c.change();
+        const auto opened = open();
+        ASSERT_TRUE(opened.has_value()) << opened.error().toStdString();
+        EXPECT_EQ(opened->outcome, c.outcome);
+        EXPECT_EQ(folderFile(object), c.objectAfterwards);
+        const auto texts = bundleTextSnapshot(fileBytes());
+        EXPECT_EQ(texts.value(object).toUtf8(), c.objectAfterwards);
+        EXPECT_EQ(opened->fileSha256, sha256Hex(fileBytes()));
+        EXPECT_EQ(markerHash(), opened->fileSha256);
+        // What the opening leaves vouches for the folder as it is now.
+        EXPECT_EQ(open()->outcome, WorkingCopyOutcome::Reused);
     }
 }
 

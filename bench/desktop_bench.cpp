@@ -49,7 +49,7 @@
 #include "desktop/mainwindow/mainwindowprompts.h"
 #include "desktop/mainwindow/panels.h"
 #include "desktop/boards/kanbanboard.h"
-#include "desktop/boards/mediagallerypanel.h"
+#include "desktop/research/mediagallerypanel.h"
 #include "desktop/frame/commandpalette.h"
 #include "desktop/mainwindow/projectsession.h"
 #include "app/text/manuscriptfigures.h"

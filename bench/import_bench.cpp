@@ -14,7 +14,7 @@
 #include "core/objectcommands.h"
 #include "core/project.h"
 #include "core/undostack.h"
-#include "mcp/mcpmanuscripttools.h"
+#include "mcp/tools/documents/manuscripttools.h"
 
 #include <QString>
 #include <QTemporaryDir>

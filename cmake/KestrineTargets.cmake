@@ -39,13 +39,14 @@ function(ks_add_area target dir)
     endif()
 endfunction()
 
-# A folder of desktop/ as a static library, linking the libraries and areas named after it.
+# A folder of desktop/ with its subfolders as a static library, linking the libraries and
+# areas named after it.
 # An empty folder still gives a library, so that areas can name each other before they exist.
 set(KS_DESKTOP_AREAS "" CACHE INTERNAL "")
 function(ks_add_desktop_area name)
-    file(GLOB sources CONFIGURE_DEPENDS
+    file(GLOB_RECURSE sources CONFIGURE_DEPENDS
         "${CMAKE_SOURCE_DIR}/desktop/${name}/*.cpp" "${CMAKE_SOURCE_DIR}/desktop/${name}/*.h")
-    file(GLOB resources CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/desktop/${name}/*.qrc")
+    file(GLOB_RECURSE resources CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/desktop/${name}/*.qrc")
     if(NOT sources)
         set(sources "${CMAKE_SOURCE_DIR}/cmake/empty.cpp")
     endif()

@@ -1,6 +1,6 @@
 // kestrine-mcp: serves one Kestrine project to an AI agent over the Model Context Protocol.
 
-#include "mcp/mcpprogram.h"
+#include "mcp/server/program.h"
 
 #include <cstdio>
 #include <exception>

@@ -8,7 +8,7 @@
 #include "core/objectcommands.h"
 #include "core/project.h"
 #include "desktop/boards/cardpainter.h"
-#include "desktop/boards/modalprompts.h"
+#include "desktop/frame/modalprompts.h"
 #include "desktop/frame/dialoglayout.h"
 #include "desktop/frame/icons.h"
 #include "desktop/frame/lookupagain.h"

@@ -1,7 +1,7 @@
 #include "desktop/boards/relationshipgraphpanel.h"
 
 #include "app/storage/workspace.h"
-#include "desktop/boards/modalprompts.h"
+#include "desktop/frame/modalprompts.h"
 
 #include <QAction>
 #include <QBrush>

@@ -4,7 +4,7 @@
 #include "core/objectcommands.h"
 #include "core/project.h"
 #include "core/task.h"
-#include "desktop/boards/modalprompts.h"
+#include "desktop/frame/modalprompts.h"
 #include "desktop/boards/taskeditordialog.h"
 #include "desktop/frame/lookupagain.h"
 

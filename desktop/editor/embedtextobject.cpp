@@ -6,7 +6,7 @@
 #include "core/chart.h"
 #include "core/contentobject.h"
 #include "desktop/editor/inlineobjectformat.h"
-#include "desktop/maps/chartspanel.h"
+#include "desktop/sheets/chartspanel.h"
 
 #include <QBuffer>
 #include <QByteArray>

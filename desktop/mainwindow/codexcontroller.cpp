@@ -30,7 +30,7 @@
 #include "desktop/editor/commentspanel.h"
 #include "desktop/editor/documenteditor.h"
 #include "desktop/mainwindow/actionregistry.h"
-#include "desktop/mainwindow/aiexclusion.h"
+#include "desktop/mainwindow/ai/aiexclusion.h"
 #include "desktop/mainwindow/mainwindowprompts.h"
 #include "desktop/mainwindow/panels.h"
 #include "desktop/mainwindow/projectsession.h"

@@ -22,7 +22,7 @@
 #include "desktop/editor/documenteditor.h"
 #include "desktop/editor/documentinspector.h"
 #include "desktop/mainwindow/actionregistry.h"
-#include "desktop/mainwindow/aiexclusion.h"
+#include "desktop/mainwindow/ai/aiexclusion.h"
 #include "desktop/mainwindow/mainwindowprompts.h"
 #include "desktop/mainwindow/panels.h"
 #include "desktop/mainwindow/staleviews.h"

@@ -25,7 +25,7 @@
 #include "core/project.h"
 #include "desktop/editor/documenteditor.h"
 #include "desktop/editor/exportmanuscriptdialog.h"
-#include "desktop/maps/chartexport.h"
+#include "desktop/sheets/chartexport.h"
 #include "desktop/mainwindow/mainwindowprompts.h"
 #include "desktop/mainwindow/panels.h"
 

@@ -14,7 +14,7 @@
 #include "core/project.h"
 #include "core/source.h"
 #include "core/undostack.h"
-#include "desktop/boards/citationpickerdialog.h"
+#include "desktop/research/citationpickerdialog.h"
 #include "desktop/editor/documenteditor.h"
 #include "desktop/editor/footnotespanel.h"
 #include "desktop/frame/dialoglayout.h"

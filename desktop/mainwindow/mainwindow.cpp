@@ -11,7 +11,7 @@
 #include "core/project.h"
 #include "core/taxonomy.h"
 #include "desktop/mainwindow/actionregistry.h"
-#include "desktop/mainwindow/aicontroller.h"
+#include "desktop/mainwindow/ai/aicontroller.h"
 #include "desktop/mainwindow/boardscontroller.h"
 #include "desktop/mainwindow/codexcontroller.h"
 #include "desktop/mainwindow/dockmanager.h"
@@ -25,7 +25,7 @@
 #include "desktop/mainwindow/navigationcontroller.h"
 #include "desktop/mainwindow/projectsession.h"
 #include "desktop/mainwindow/staleviews.h"
-#include "desktop/mainwindow/timelinecontroller.h"
+#include "desktop/mainwindow/timeline/timelinecontroller.h"
 
 #include <QAction>
 #include <QApplication>

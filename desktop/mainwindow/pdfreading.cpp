@@ -11,7 +11,7 @@
 #include "core/project.h"
 #include "core/source.h"
 #include "core/undostack.h"
-#include "desktop/boards/pdfviewerpanel.h"
+#include "desktop/research/pdfviewerpanel.h"
 #include "desktop/mainwindow/dockmanager.h"
 #include "desktop/mainwindow/mainwindowprompts.h"
 #include "desktop/mainwindow/panels.h"

@@ -16,7 +16,7 @@
 #include "core/documentcommands.h"
 #include "core/project.h"
 #include "desktop/editor/documenteditor.h"
-#include "desktop/boards/mediagallerypanel.h"
+#include "desktop/research/mediagallerypanel.h"
 #include "desktop/editor/externalchangesdialog.h"
 #include "desktop/mainwindow/dockmanager.h"
 #include "support/busypool.h"

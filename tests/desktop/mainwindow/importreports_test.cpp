@@ -7,7 +7,7 @@
 #include "core/document.h"
 #include "core/project.h"
 #include "core/source.h"
-#include "desktop/boards/sourcespanel.h"
+#include "desktop/research/sourcespanel.h"
 #include "desktop/mainwindow/panels.h"
 
 #include <QDir>

@@ -4,7 +4,7 @@
 
 #include "app/storage/workspace.h"
 #include "desktop/mainwindow/lifecyclecontroller.h"
-#include "desktop/mainwindow/timelinecontroller.h"
+#include "desktop/mainwindow/timeline/timelinecontroller.h"
 #include "support/memorysettings.h"
 #include "support/tempproject.h"
 

@@ -14,7 +14,7 @@
 #include "desktop/editor/panelprompts.h"
 #include "desktop/editor/projectfindreplacedialog.h"
 #include "desktop/editor/versionhistorydialog.h"
-#include "desktop/mainwindow/aicontroller.h"
+#include "desktop/mainwindow/ai/aicontroller.h"
 #include "desktop/mainwindow/editorcontroller.h"
 #include "desktop/mainwindow/externalchangescontroller.h"
 #include "desktop/mainwindow/panels.h"

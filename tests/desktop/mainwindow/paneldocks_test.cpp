@@ -20,7 +20,7 @@
 #include "desktop/mainwindow/externalchangescontroller.h"
 #include "desktop/mainwindow/panels.h"
 #include "desktop/maps/mappanel.h"
-#include "desktop/maps/spreadsheetpanel.h"
+#include "desktop/sheets/spreadsheetpanel.h"
 #include "support/qtprinters.h"
 
 #include <QAbstractItemModel>

@@ -13,7 +13,7 @@
 #include "core/undostack.h"
 #include "desktop/editor/documenteditor.h"
 #include "desktop/mainwindow/mainwindow.h"
-#include "desktop/maps/statisticspanel.h"
+#include "desktop/analysis/statisticspanel.h"
 #include "support/memorysettings.h"
 #include "support/qtprinters.h"
 #include "support/tempproject.h"

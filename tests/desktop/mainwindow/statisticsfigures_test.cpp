@@ -13,7 +13,7 @@
 #include "desktop/editor/documenteditor.h"
 #include "desktop/mainwindow/panels.h"
 #include "desktop/mainwindow/projectsession.h"
-#include "desktop/maps/statisticspanel.h"
+#include "desktop/analysis/statisticspanel.h"
 #include "support/qtprinters.h"
 
 #include <QApplication>

@@ -1,0 +1,213 @@
+#include "mcp/server/indexes.h"
+
+#include "app/storage/workspace.h"
+#include "core/changeset.h"
+#include "core/undostack.h"
+#include "mcp/server/session.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace ks::app {
+
+namespace {
+
+// The server serves one project with one set of indexes at a time.
+McpIndexes* liveIndexes = nullptr;
+int walkOnly = 0;
+
+} // namespace
+
+McpIndexes::McpIndexes(Workspace& workspace) : workspace_(&workspace)
+{
+    liveIndexes = this;
+    workspace.undoStack().setChangeObserver([this] { refresh(); });
+}
+
+McpIndexes::~McpIndexes()
+{
+    workspace_->undoStack().setChangeObserver({});
+    if (liveIndexes == this)
+        liveIndexes = nullptr;
+    abandonAhead();
+    if (aheadThread_.joinable())
+        aheadThread_.join();
+}
+
+void McpIndexes::startAhead(std::type_index type, Make make)
+{
+    if (!workspace_->project() || indexes_.contains(type) || ahead_.contains(type))
+        return;
+    // The indexes describe this project from now on: a refresh keeps them.
+    project_ = workspace_->project();
+    generation_ = workspace_->projectGeneration();
+    std::unique_ptr<McpLiveIndex> index = make();
+    McpLiveIndex::AheadBuild work = index->prepareBuild(*workspace_);
+    if (!work)
+        return;
+    auto job = std::make_shared<AheadJob>();
+    job->work = std::move(work);
+    {
+        const std::lock_guard lock(aheadMutex_);
+        aheadQueue_.push_back(job);
+    }
+    ahead_.emplace(type, Ahead{std::move(index), std::move(job), {}});
+}
+
+void McpIndexes::runAheadBuilds()
+{
+    // Once: the thread ends when it finds nothing left to build.
+    if (!aheadThread_.joinable())
+        aheadThread_ = std::thread([this] { runAhead(); });
+}
+
+void McpIndexes::runAhead()
+{
+    for (;;) {
+        std::shared_ptr<AheadJob> job;
+        {
+            const std::lock_guard lock(aheadMutex_);
+            const auto waiting = std::ranges::find_if(aheadQueue_, [](const auto& queued) {
+                return queued->state == AheadJob::State::Waiting;
+            });
+            if (waiting == aheadQueue_.end())
+                return;
+            job = *waiting;
+            job->state = AheadJob::State::Running;
+        }
+        if (!job->cancelled)
+            job->work(job->cancelled);
+        // The work let go of what it read, much of it made on the serving thread.
+        job->work = {};
+        releaseFreedMemoryNow();
+        {
+            const std::lock_guard lock(aheadMutex_);
+            job->state = AheadJob::State::Done;
+            std::erase(aheadQueue_, job);
+        }
+        aheadDone_.notify_all();
+    }
+}
+
+std::unique_ptr<McpLiveIndex> McpIndexes::takeAhead(std::type_index type)
+{
+    const auto found = ahead_.find(type);
+    if (found == ahead_.end())
+        return nullptr;
+    Ahead ahead = std::move(found->second);
+    ahead_.erase(found);
+    AheadJob& job = *ahead.job;
+    bool ownTurn = false;
+    {
+        std::unique_lock lock(aheadMutex_);
+        if (job.state == AheadJob::State::Waiting) {
+            // Asked for before its turn: built here and now, ahead of the others.
+            job.state = AheadJob::State::Running;
+            std::erase(aheadQueue_, ahead.job);
+            ownTurn = true;
+        } else {
+            aheadDone_.wait(lock, [&job] { return job.state == AheadJob::State::Done; });
+        }
+    }
+    if (ownTurn) {
+        job.work(job.cancelled);
+        job.work = {};
+        const std::lock_guard lock(aheadMutex_);
+        job.state = AheadJob::State::Done;
+    }
+    if (!ahead.changed.empty())
+        ahead.index->update(*workspace_, ahead.changed);
+    return std::move(ahead.index);
+}
+
+void McpIndexes::abandonAhead()
+{
+    for (auto& [type, ahead] : ahead_) {
+        ahead.job->cancelled = true;
+        abandoned_.push_back(std::move(ahead));
+    }
+    ahead_.clear();
+    // Those whose work has ended, or never began, may go now; the others once it ends.
+    const std::lock_guard lock(aheadMutex_);
+    std::erase_if(abandoned_, [this](const Ahead& ahead) {
+        if (ahead.job->state == AheadJob::State::Waiting)
+            std::erase(aheadQueue_, ahead.job);
+        return ahead.job->state != AheadJob::State::Running;
+    });
+}
+
+void McpIndexes::noteChanged(const std::set<core::ContentId>& objects)
+{
+    for (auto& [type, ahead] : ahead_)
+        ahead.changed.insert(objects.begin(), objects.end());
+    for (auto& [type, index] : indexes_)
+        index->update(*workspace_, objects);
+}
+
+void McpIndexes::refresh()
+{
+    const core::ChangeSet& changes = workspace_->undoStack().changes();
+    if (changes.everything() || project_ != workspace_->project()
+        || generation_ != workspace_->projectGeneration()) {
+        indexes_.clear();
+        abandonAhead();
+        // While the change set cannot say what changed, nothing is indexed: the lookups
+        // walk the project until the next save starts a new record.
+        project_ = changes.everything() ? nullptr : workspace_->project();
+        generation_ = workspace_->projectGeneration();
+        return;
+    }
+    if (changes.objects().empty())
+        return;
+    noteChanged(changes.objects());
+}
+
+void McpIndexes::objectsChangedBeside(const Workspace& workspace,
+                                      const std::vector<core::ContentId>& objects)
+{
+    McpIndexes* live = liveIndexes;
+    if (!live || live->workspace_ != &workspace || objects.empty())
+        return;
+    live->refresh();
+    if (!live->project_)
+        return;
+    live->noteChanged(std::set<core::ContentId>(objects.begin(), objects.end()));
+}
+
+McpLiveIndex* McpIndexes::findIndex(const core::Project& project, std::type_index type,
+                                    Make make)
+{
+    McpIndexes* live = liveIndexes;
+    if (!live || walkOnly > 0 || live->workspace_->project() != &project)
+        return nullptr;
+    live->refresh();
+    if (!live->project_)
+        return nullptr;
+    auto& slot = live->indexes_[type];
+    if (!slot) {
+        slot = live->takeAhead(type);
+        if (!slot) {
+            slot = make();
+            slot->build(*live->workspace_);
+        }
+        // A build reads every object once and leaves much freed memory behind.
+        releaseFreedMemory();
+    }
+    return slot.get();
+}
+
+} // namespace ks::app
+
+namespace ks::app {
+
+McpIndexes::WalkOnly::WalkOnly()
+{
+    ++walkOnly;
+}
+
+McpIndexes::WalkOnly::~WalkOnly()
+{
+    --walkOnly;
+}
+
+} // namespace ks::app

@@ -1,0 +1,302 @@
+#include "mcp/server/program.h"
+
+#include "app/storage/projectfolder.h"
+#include "app/storage/singlefile.h"
+#include "core/contentobject.h"
+#include "mcp/tools/core/coretools.h"
+#include "mcp/server/indexes.h"
+#include "mcp/server/manuscriptindex.h"
+#include "mcp/server/nameindex.h"
+#include "mcp/server/textindex.h"
+#include "mcp/server/server.h"
+#include "mcp/server/session.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QMessageLogContext>
+#include <QStandardPaths>
+#include <QtMessageHandler>
+
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <deque>
+#include <iostream>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+
+namespace ks::app {
+
+namespace {
+
+const char* const usageText =
+    "Usage: kestrine-mcp <project path>\n"
+    "  <project path>  an Kestrine project folder or .kestrine file\n";
+
+QString instructionsText()
+{
+    return QStringLiteral(
+        "This server operates one Kestrine project. Address objects by NAME (entities also "
+        "resolve by alias); when a name is ambiguous the tool says so. Every mutating tool call "
+        "applies as ONE undo step and saves the project immediately -- undo_last reverts the "
+        "most recent one. If the project is also open in the Kestrine desktop app, the app "
+        "notices these saves and offers to merge them; that is the intended workflow, not a "
+        "conflict.");
+}
+
+void writeError(const QString& text)
+{
+    const QByteArray bytes = text.toUtf8();
+    std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), stderr);
+    std::fflush(stderr);
+}
+
+// Qt's own notes while the program starts (a missing XDG_RUNTIME_DIR, font and platform
+// chatter) would come before the program's first line on standard error, which MCP clients
+// show the user as the server's own words. They are dropped until the server is serving;
+// a fatal message still ends the program as Qt's handler would.
+class QuietStart
+{
+public:
+    QuietStart() { previous() = qInstallMessageHandler(&QuietStart::drop); }
+    ~QuietStart() { qInstallMessageHandler(previous()); }
+    QuietStart(const QuietStart&) = delete;
+    QuietStart& operator=(const QuietStart&) = delete;
+
+private:
+    static QtMessageHandler& previous()
+    {
+        static QtMessageHandler handler = nullptr;
+        return handler;
+    }
+    static void drop(QtMsgType type, const QMessageLogContext& context, const QString& message)
+    {
+        if (type == QtFatalMsg && previous())
+            previous()(type, context, message);
+    }
+};
+
+// The lines of standard input, read on a thread of their own, so that the server can tell
+// when no call is waiting and use that time to pack a project file.
+class InputLines
+{
+public:
+    InputLines()
+        : reader_([this] {
+              std::string line;
+              while (std::getline(std::cin, line)) {
+                  const std::lock_guard lock(mutex_);
+                  lines_.push_back(std::move(line));
+                  arrived_.notify_one();
+              }
+              const std::lock_guard lock(mutex_);
+              ended_ = true;
+              arrived_.notify_one();
+          })
+    {
+    }
+    ~InputLines() { reader_.join(); }
+    InputLines(const InputLines&) = delete;
+    InputLines& operator=(const InputLines&) = delete;
+
+    enum class Next { Line, Idle, End };
+    // The next line; Idle when none came within the time given (without one, it waits for
+    // as long as it takes), End once the input has ended and every line was taken.
+    Next next(std::string& line, std::optional<std::chrono::milliseconds> within)
+    {
+        std::unique_lock lock(mutex_);
+        const auto ready = [this] { return !lines_.empty() || ended_; };
+        if (within)
+            arrived_.wait_for(lock, *within, ready);
+        else
+            arrived_.wait(lock, ready);
+        if (lines_.empty())
+            return ended_ ? Next::End : Next::Idle;
+        line = std::move(lines_.front());
+        lines_.pop_front();
+        return Next::Line;
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable arrived_;
+    std::deque<std::string> lines_;
+    bool ended_ = false;
+    std::thread reader_; // last: it starts once everything it uses is there
+};
+
+// When a project file is packed again after edits were answered: once no call has come for a
+// moment, so that an agent's next call rarely waits for it; but a pack that takes long (a
+// large project) waits for a longer pause, and an agent that never pauses still has the file
+// packed after ten times as long as a pack takes (3 to 30 seconds), at the cost of one call
+// that waits.
+class PackSchedule
+{
+public:
+    using Clock = std::chrono::steady_clock;
+
+    void edited()
+    {
+        if (!since_)
+            since_ = Clock::now();
+    }
+    // How long to wait for the next line before packing; nothing when nothing waits.
+    std::optional<std::chrono::milliseconds> idleWait() const
+    {
+        if (!since_)
+            return std::nullopt;
+        return std::max(kShortestPause, 2 * lastPack_);
+    }
+    // Whether the edits have waited so long that the file is packed even between calls.
+    bool overdue() const
+    {
+        return since_
+               && Clock::now() - *since_
+                      > std::clamp(10 * lastPack_, kShortestDelay, kLongestDelay);
+    }
+    template <typename Pack>
+    void pack(const Pack& packNow)
+    {
+        const auto start = Clock::now();
+        packNow();
+        lastPack_ = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start);
+        since_.reset();
+    }
+
+private:
+    static constexpr std::chrono::milliseconds kShortestPause{150};
+    static constexpr std::chrono::milliseconds kShortestDelay{3000};
+    static constexpr std::chrono::milliseconds kLongestDelay{30000};
+    std::optional<Clock::time_point> since_;
+    std::chrono::milliseconds lastPack_{0};
+};
+
+// Packs the edits answered but not yet in the project file; a failure is reported on standard
+// error, and the edits stay pending (on disk too), to be packed at the next chance.
+void packPendingEdits(Workspace& workspace)
+{
+    const Workspace::MergedSave saved = workspace.packPendingEdits();
+    if (!saved.adoptedObjects.empty())
+        McpIndexes::objectsChangedBeside(workspace, saved.adoptedObjects);
+    if (!saved.saved)
+        writeError(QStringLiteral("kestrine-mcp: could not pack the project file yet: ")
+                   + saved.error + QLatin1Char('\n'));
+    releaseFreedMemory();
+    releasePendingMemory();
+}
+
+std::expected<std::unique_ptr<Workspace>, QString> openProject(const QString& given)
+{
+    // Absolute from here on: every file of the project is named relative to it, and the
+    // snapshots that tell what another program changed must name the same files.
+    const QString path = QDir::cleanPath(QFileInfo(given).absoluteFilePath());
+    if (isProjectFile(path))
+        return Workspace::openWithLayout(path, mcpWorkingCopyLayout(path));
+    // A folder that is not a project would otherwise be served as an empty project, and the
+    // first edit would create one there.
+    if (const auto problem = checkProjectFolder(path))
+        return std::unexpected(*problem);
+    return Workspace::open(path);
+}
+
+} // namespace
+
+WorkingCopyLayout mcpWorkingCopyLayout(const QString& projectFilePath)
+{
+    const QDir data(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
+    return {data.filePath(QStringLiteral("workingcopies-mcp")),
+            data.filePath(QStringLiteral("backups/")
+                          + QFileInfo(projectFilePath).completeBaseName()),
+            QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmsszzz"))};
+}
+
+void registerMcpToolGroups(McpServer& server, Workspace& workspace, McpChangeLog& log)
+{
+    registerMcpCoreTools(server, workspace, log);
+    registerMcpWorldTools(server, workspace, log);
+    registerMcpDocumentTools(server, workspace, log);
+    registerMcpDataTools(server, workspace, log);
+    registerMcpProjectTools(server, workspace, log);
+}
+
+int runServer(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    auto quiet = std::make_unique<QuietStart>();
+    QGuiApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("Kestrine MCP"));
+    QCoreApplication::setOrganizationName(QStringLiteral("Fenwarden"));
+
+    const QStringList arguments = QCoreApplication::arguments();
+    if (arguments.size() != 2) {
+        writeError(QString::fromUtf8(usageText));
+        return 2;
+    }
+    const QString path = arguments.at(1);
+    auto opened = openProject(path);
+    if (!opened) {
+        writeError(QStringLiteral("Could not open the project: ") + opened.error()
+                   + QLatin1Char('\n'));
+        return 1;
+    }
+    std::unique_ptr<Workspace> workspace = std::move(*opened);
+    releaseFreedMemory();
+    McpChangeLog log;
+    auto server = std::make_unique<McpServer>(QStringLiteral("kestrine"),
+                                              core::applicationVersion(), instructionsText());
+    registerMcpToolGroups(*server, *workspace, log);
+    // The indexes watch the workspace's undo stack: they go before the workspace does.
+    auto indexes = std::make_unique<McpIndexes>(*workspace);
+    // The first lookup by name, search, mention or manuscript tree needs every object read:
+    // that starts now, beside the calls.
+    indexes->buildAhead<McpNameIndex, McpManuscriptIndex, McpTextIndex>();
+    server->setBeforeToolCall(mcpExternalChangeHook(*workspace, log));
+    writeError(QStringLiteral("kestrine-mcp serving ") + workspace->projectPath()
+               + QLatin1Char('\n'));
+    quiet.reset();
+
+    // A project file is packed off the calls' path: each editing call is answered once its
+    // change is saved as a pending edit beside the working folder.
+    workspace->setPackingDeferred(workspace->hasProjectFile());
+    PackSchedule schedule;
+    {
+        InputLines input;
+        std::string line;
+        for (;;) {
+            const InputLines::Next next = input.next(line, schedule.idleWait());
+            if (next == InputLines::Next::End)
+                break;
+            if (next == InputLines::Next::Idle) {
+                schedule.pack([&] { packPendingEdits(*workspace); });
+                if (workspace->hasUnpackedEdits())
+                    schedule.edited(); // tried again after the next pause
+                continue;
+            }
+            const auto reply = server->handleLine(
+                QString::fromUtf8(line.data(), static_cast<qsizetype>(line.size())));
+            if (reply)
+                std::cout << reply->toUtf8().toStdString() << '\n' << std::flush;
+            releasePendingMemory();
+            if (workspace->hasUnpackedEdits()) {
+                schedule.edited();
+                if (schedule.overdue())
+                    schedule.pack([&] { packPendingEdits(*workspace); });
+            }
+        }
+    }
+    // Nothing answered stays out of the file once the server has ended.
+    if (workspace->hasUnpackedEdits())
+        packPendingEdits(*workspace);
+    server.reset();
+    indexes.reset();
+    workspace.reset();
+    return 0;
+}
+
+} // namespace ks::app

@@ -1,0 +1,178 @@
+#include "mcp/server/session.h"
+
+#include "app/storage/workspace.h"
+#include "core/undostack.h"
+#include "mcp/server/indexes.h"
+
+#include <QStringList>
+
+#include <cstdio>
+#include <utility>
+
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
+namespace ks::app {
+
+QString unadoptedChangeRefusal(const McpChangeLog& log)
+{
+    if (log.unadoptedChangeError.isEmpty())
+        return {};
+    return QStringLiteral("The project changed on disk and could not be reloaded: %1 Nothing "
+                          "was changed; try again once the project on disk can be read.")
+        .arg(log.unadoptedChangeError);
+}
+
+namespace {
+
+QString conflictHeadings(const std::vector<MergeConflict>& conflicts)
+{
+    QStringList headings;
+    for (const MergeConflict& conflict : conflicts)
+        if (!headings.contains(conflict.heading()))
+            headings.append(conflict.heading());
+    return headings.join(QStringLiteral("; "));
+}
+
+// Saves the call's change. A save that finds the project changed on disk by another program
+// (the writer's desktop program, another server, a sync client) merges with what is on disk
+// and saves, as the reply says; only when the two changes overlap, or the disk cannot be
+// merged with, is the change given up, and the reply says so too. Either way the open project
+// then holds what is on disk.
+McpToolResult saveCall(Workspace& workspace, McpChangeLog& log, const McpToolResult& result)
+{
+    const Workspace::MergedSave save = workspace.saveMergingWithDisk();
+    if (!save.adoptedObjects.empty())
+        McpIndexes::objectsChangedBeside(workspace, save.adoptedObjects);
+    if (save.saved) {
+        if (!save.merged) {
+            log.entries.append(result.text);
+            return result;
+        }
+        const QString text =
+            QStringLiteral("%1 (Another program changed the project on disk meanwhile; this "
+                           "change was merged with those changes and saved. The merge cleared "
+                           "the undo history, so undo_last cannot undo it.)")
+                .arg(result.text);
+        log.entries.append(text);
+        return {true, text};
+    }
+    if (!save.conflicts.empty()) {
+        workspace.reload();
+        return {false, QStringLiteral("%1 But the change was not saved: another program changed "
+                                      "the same part of the project on disk meanwhile (%2). The "
+                                      "change was dropped and the project now holds what is on "
+                                      "disk; read it again and make the change anew.")
+                           .arg(result.text, conflictHeadings(save.conflicts))};
+    }
+    if (!workspace.lastSaveMetOutsideChange()) {
+        if (!save.merged)
+            return {false, QStringLiteral("%1 The change is applied in the open project and can "
+                                          "be undone, but saving failed: %2")
+                               .arg(result.text, save.error)};
+        return {false, QStringLiteral("%1 Another program changed the project on disk "
+                                      "meanwhile; the change was merged with those changes and "
+                                      "stays in the open project, but saving failed: %2")
+                           .arg(result.text, save.error)};
+    }
+    workspace.reload();
+    return {false, QStringLiteral("%1 But the change was not saved: the project kept changing "
+                                  "on disk and could not be merged with (%2). The change was "
+                                  "dropped and the project now holds what is on disk; make the "
+                                  "change anew.")
+                       .arg(result.text, save.error)};
+}
+
+} // namespace
+
+McpToolResult runMutation(Workspace& workspace, McpChangeLog& log, const QString& label,
+                          const McpMutationBody& body)
+{
+    if (const QString refusal = unadoptedChangeRefusal(log); !refusal.isEmpty())
+        return {false, refusal};
+
+    core::UndoStack& stack = workspace.undoStack();
+    const int before = stack.count();
+    stack.beginMacro(label);
+    const McpToolResult result = body();
+    stack.endMacro();
+
+    if (!result.ok) {
+        if (stack.count() > before)
+            stack.undo();
+        return result;
+    }
+    return saveCall(workspace, log, result);
+}
+
+namespace {
+
+void reportUnadopted(McpChangeLog& log, const QString& error)
+{
+    log.unadoptedChangeError = error;
+    std::fprintf(stderr, "kestrine-mcp: could not adopt external change: %s\n",
+                 error.toUtf8().constData());
+    std::fflush(stderr);
+}
+
+// Set by releaseFreedMemory, cleared by releasePendingMemory.
+bool memoryToRelease = false;
+
+} // namespace
+
+void releaseFreedMemory()
+{
+    memoryToRelease = true;
+}
+
+void releasePendingMemory()
+{
+    if (std::exchange(memoryToRelease, false))
+        releaseFreedMemoryNow();
+}
+
+void releaseFreedMemoryNow()
+{
+#if defined(__GLIBC__)
+    malloc_trim(0);
+#endif
+}
+
+std::function<void(const QString&)> mcpExternalChangeHook(Workspace& workspace,
+                                                          McpChangeLog& log)
+{
+    return [&workspace, &log](const QString&) {
+        // What changed is taken in file by file, project.json among them; only what that
+        // cannot take in is read anew whole: category files, files under other names, files
+        // that overlap with edits the server could not save.
+        const Workspace::Adoption adoption = workspace.adoptExternalChanges();
+        switch (adoption.outcome) {
+        case Workspace::AdoptOutcome::Current:
+            log.unadoptedChangeError.clear();
+            return;
+        case Workspace::AdoptOutcome::Adopted:
+            McpIndexes::objectsChangedBeside(workspace, adoption.objects);
+            log.unadoptedChangeError.clear();
+            return;
+        case Workspace::AdoptOutcome::Refused:
+            // A file a load would refuse is refused here too; the project stays as it is and
+            // editing waits. Overlapping changes are settled for the disk, as a reload does.
+            if (adoption.conflicts.empty()) {
+                reportUnadopted(log, adoption.error);
+                return;
+            }
+            break;
+        case Workspace::AdoptOutcome::NeedsReload:
+            break;
+        }
+        if (const auto error = workspace.reload()) {
+            reportUnadopted(log, *error);
+            return;
+        }
+        releaseFreedMemory();
+        log.unadoptedChangeError.clear();
+    };
+}
+
+} // namespace ks::app

@@ -1,0 +1,59 @@
+#pragma once
+// How the MCP server edits a project the writer may also have open in the desktop program:
+// every tool first adopts changes made on disk, and every editing call is one undo step
+// saved at once.
+
+#include "mcp/server/server.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+namespace ks::app {
+
+class Workspace;
+
+// What this session changed, oldest first, plus whether the project on disk holds changes
+// the session could not adopt.
+struct McpChangeLog
+{
+    QStringList entries;
+    // The reload error of the last attempt to adopt a change made on disk; empty when the
+    // open project is current. While it is set, editing calls are refused: saving the stale
+    // project would write over the newer files.
+    QString unadoptedChangeError;
+};
+
+// The work of one editing call: pushes its commands and returns its result; it neither
+// saves nor logs.
+using McpMutationBody = std::function<McpToolResult()>;
+
+// Runs the body inside one undo macro labelled with the label. A failed body leaves the
+// project as it was; a successful one is saved at once and its text logged.
+McpToolResult runMutation(Workspace& workspace, McpChangeLog& log, const QString& label,
+                          const McpMutationBody& body);
+
+// The message an editing call gets while a change on disk could not be adopted; empty when
+// editing may go on.
+QString unadoptedChangeRefusal(const McpChangeLog& log);
+
+// Hands the pages that loading a project or building an index freed back to the system: the
+// server lives long and should hold what the project needs, not what reading it needed.
+// Called after every open, reload and index build. The work waits until the reply at hand
+// has gone out (releasePendingMemory), so that no client waits for it.
+void releaseFreedMemory();
+// Does what releaseFreedMemory asked for since the last time; the line loop calls it after
+// each line it has answered.
+void releasePendingMemory();
+// The same at once, for a thread that has just freed much of what another thread made: the
+// allocator then sorts those pieces on this thread rather than in the next call.
+void releaseFreedMemoryNow();
+
+// Takes in what changed on disk before a tool runs (Workspace::adoptExternalChanges), with
+// the indexes following, and reloads only what cannot be taken in file by file; a change
+// that cannot be taken in is reported on standard error and remembered in the log.
+std::function<void(const QString&)> mcpExternalChangeHook(Workspace& workspace,
+                                                          McpChangeLog& log);
+
+} // namespace ks::app

@@ -1,0 +1,173 @@
+#include "mcp/tools/data/charttools.h"
+
+#include "app/storage/workspace.h"
+#include "core/chart.h"
+#include "core/objectcommands.h"
+#include "core/project.h"
+#include "mcp/tools/data/datalookup.h"
+
+#include <QJsonArray>
+#include <QStringList>
+
+#include <cmath>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace ks::app::datatools {
+
+namespace {
+
+const QString chartWord = QStringLiteral("chart");
+
+QString unknownKind()
+{
+    return QStringLiteral("Unknown chart \"kind\"; use bar, line, area, or pie.");
+}
+
+// The kind the arguments ask for, the fallback when they name none; no value for a "kind"
+// that is not a kind name.
+std::optional<core::ChartKind> kindArgument(const QJsonObject& arguments,
+                                            core::ChartKind fallback)
+{
+    if (!arguments.contains(QLatin1String("kind")))
+        return fallback;
+    return core::chartKindFromString(textArgument(arguments, QLatin1String("kind")));
+}
+
+QString chartText(const core::Chart& chart)
+{
+    QStringList lines{QStringLiteral("## %1  (%2 chart)")
+                          .arg(chart.title(), core::chartKindToString(chart.kind()))};
+    if (!chart.categories().empty()) {
+        const QStringList categories(chart.categories().begin(), chart.categories().end());
+        lines.append(QStringLiteral("Categories: %1").arg(categories.join(QStringLiteral(", "))));
+    }
+    if (chart.series().empty()) {
+        lines.append(QStringLiteral("No data series yet."));
+    } else {
+        lines.append(QStringLiteral("Series:"));
+        for (const core::ChartSeries& series : chart.series()) {
+            QStringList values;
+            for (const double value : series.values)
+                values.append(QString::number(value, 'g', 6));
+            lines.append(QStringLiteral("- %1: %2")
+                             .arg(series.name.isEmpty() ? QStringLiteral("(unnamed)")
+                                                        : series.name,
+                                  values.join(QStringLiteral(", "))));
+        }
+    }
+    if (!chart.valueAxisTitle().isEmpty() || !chart.categoryAxisTitle().isEmpty())
+        lines.append(QStringLiteral("Axes: value '%1', category '%2'")
+                         .arg(chart.valueAxisTitle(), chart.categoryAxisTitle()));
+    return lines.join(QLatin1Char('\n'));
+}
+
+std::vector<QString> parseChartCategories(const QJsonValue& value)
+{
+    std::vector<QString> categories;
+    for (const QJsonValue item : value.toArray())
+        categories.push_back(scalarText(item).trimmed());
+    return categories;
+}
+
+double seriesValue(const QJsonValue& element)
+{
+    const double number = element.isString() ? element.toString().trimmed().toDouble()
+                                             : element.toDouble(0.0);
+    return std::isfinite(number) ? number : 0.0;
+}
+
+std::vector<core::ChartSeries> parseChartSeries(const QJsonValue& value)
+{
+    std::vector<core::ChartSeries> result;
+    for (const QJsonValue item : value.toArray()) {
+        const QJsonObject object = item.toObject();
+        core::ChartSeries series;
+        series.name = object.value(QLatin1String("name")).toString().trimmed();
+        for (const QJsonValue element : object.value(QLatin1String("values")).toArray())
+            series.values.push_back(seriesValue(element));
+        result.push_back(std::move(series));
+    }
+    return result;
+}
+
+} // namespace
+
+McpToolResult getChartTool(Workspace& workspace, const QJsonObject& arguments)
+{
+    const QString title = textArgument(arguments, QLatin1String("chart"));
+    if (title.isEmpty())
+        return {false, QStringLiteral("get_chart needs \"chart\" (its title).")};
+    QString error;
+    const auto* chart =
+        resolveUniqueByTitle<core::Chart>(workspace, chartWord, title, false, error);
+    if (!chart)
+        return {false, error};
+    return {true, chartText(*chart)};
+}
+
+McpToolResult createChartTool(Workspace& workspace, const QJsonObject& arguments)
+{
+    const QString title = textArgument(arguments, QLatin1String("title"));
+    if (title.isEmpty())
+        return {false, QStringLiteral("create_chart needs a non-empty \"title\".")};
+    QString ignored;
+    if (resolveUniqueByTitle<core::Chart>(workspace, chartWord, title, false, ignored))
+        return {false, QStringLiteral("A chart titled '%1' already exists.").arg(title)};
+    const auto kind = kindArgument(arguments, core::ChartKind::Bar);
+    if (!kind)
+        return {false, unknownKind()};
+
+    auto chart = std::make_unique<core::Chart>(core::ContentId::generate(), title);
+    chart->setKind(*kind);
+    chart->setCategories(parseChartCategories(arguments.value(QLatin1String("categories"))));
+    chart->setSeries(parseChartSeries(arguments.value(QLatin1String("series"))));
+    chart->setValueAxisTitle(textArgument(arguments, QLatin1String("value_axis_title")));
+    chart->setCategoryAxisTitle(textArgument(arguments, QLatin1String("category_axis_title")));
+    const QString text = QStringLiteral("Created the %1 chart '%2' (%3 series over %4 categories).")
+                             .arg(core::chartKindToString(*kind), title,
+                                  QString::number(chart->series().size()),
+                                  QString::number(chart->categories().size()));
+    core::Project& project = *workspace.project();
+    workspace.undoStack().push(
+        std::make_unique<core::AddObjectCommand>(&project, std::move(chart)));
+    return {true, text};
+}
+
+McpToolResult updateChartTool(Workspace& workspace, const QJsonObject& arguments)
+{
+    const QString title = textArgument(arguments, QLatin1String("chart"));
+    if (title.isEmpty())
+        return {false, QStringLiteral("update_chart needs \"chart\" (its title).")};
+    QString error;
+    auto* chart = resolveUniqueByTitle<core::Chart>(workspace, chartWord, title, true, error);
+    if (!chart)
+        return {false, error};
+    const auto kind = kindArgument(arguments, chart->kind());
+    if (!kind)
+        return {false, unknownKind()};
+
+    const QString newTitle = textArgument(arguments, QLatin1String("new_title"));
+    const QString finalTitle = newTitle.isEmpty() ? chart->title() : newTitle;
+    const auto has = [&arguments](const char* key) {
+        return arguments.contains(QLatin1String(key));
+    };
+    auto categories = has("categories")
+                          ? parseChartCategories(arguments.value(QLatin1String("categories")))
+                          : chart->categories();
+    auto series = has("series") ? parseChartSeries(arguments.value(QLatin1String("series")))
+                                : chart->series();
+    QString valueAxis = has("value_axis_title")
+                            ? textArgument(arguments, QLatin1String("value_axis_title"))
+                            : chart->valueAxisTitle();
+    QString categoryAxis = has("category_axis_title")
+                               ? textArgument(arguments, QLatin1String("category_axis_title"))
+                               : chart->categoryAxisTitle();
+    workspace.undoStack().push(std::make_unique<core::SetChartCommand>(
+        chart, finalTitle, *kind, std::move(categories), std::move(series), std::move(valueAxis),
+        std::move(categoryAxis)));
+    return {true, QStringLiteral("Updated the chart '%1'.").arg(finalTitle)};
+}
+
+} // namespace ks::app::datatools

@@ -1,0 +1,371 @@
+#include "mcp/tools/data/timelinetools.h"
+
+#include "app/storage/workspace.h"
+#include "core/entity.h"
+#include "core/objectcommands.h"
+#include "core/project.h"
+#include "core/saturating.h"
+#include "core/timeline.h"
+#include "core/timelineevent.h"
+#include "mcp/tools/data/datalookup.h"
+#include "mcp/server/worldlookup.h"
+
+#include <QJsonArray>
+#include <QStringList>
+
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+namespace ks::app::datatools {
+
+namespace {
+
+using core::ContentId;
+using core::TimelineEvent;
+
+QString formatMinute(const core::Project& project, std::int64_t minute)
+{
+    return project.calendar().formatMinute(minute);
+}
+
+QString participantNames(Workspace& workspace, const std::vector<ContentId>& ids)
+{
+    QStringList names;
+    for (const ContentId& id : ids) {
+        const QString name = referencedEntityName(workspace, id);
+        if (!name.isEmpty())
+            names.append(name);
+    }
+    return names.join(QStringLiteral(", "));
+}
+
+QString eventLine(Workspace& workspace, const TimelineEvent& event)
+{
+    const core::Project& project = *workspace.project();
+    QString line = QStringLiteral("- %1").arg(formatMinute(project, event.startMinute()));
+    if (event.durationMinutes() > 0)
+        line += QStringLiteral(" to %1").arg(formatMinute(project, event.endMinute()));
+    line += QStringLiteral(" -- **%1**").arg(event.title());
+
+    QStringList details;
+    if (const QString with = participantNames(workspace, event.participants()); !with.isEmpty())
+        details.append(QStringLiteral("with %1").arg(with));
+    if (const QString at = referencedEntityName(workspace, event.locationId()); !at.isEmpty())
+        details.append(QStringLiteral("at %1").arg(at));
+    if (!details.isEmpty())
+        line += QStringLiteral(" (%1)").arg(details.join(QStringLiteral("; ")));
+
+    if (!event.description().isEmpty())
+        line += QStringLiteral(": %1").arg(event.description().simplified());
+    return line;
+}
+
+QString timelineSection(Workspace& workspace, const core::Timeline& timeline)
+{
+    core::Project& project = *workspace.project();
+    std::vector<const TimelineEvent*> events;
+    for (const ContentId& id : project.ids()) {
+        const auto* event = project.findAs<TimelineEvent>(id);
+        if (event && !event->aiExcluded() && event->timelineId() == timeline.id())
+            events.push_back(event);
+    }
+    std::stable_sort(events.begin(), events.end(), [](const auto* a, const auto* b) {
+        return a->startMinute() < b->startMinute();
+    });
+
+    QStringList lines{QStringLiteral("## %1").arg(timeline.title())};
+    if (events.empty())
+        lines.append(QStringLiteral("No events on this timeline yet."));
+    for (const TimelineEvent* event : events)
+        lines.append(eventLine(workspace, *event));
+    return lines.join(QLatin1Char('\n'));
+}
+
+// Appends the entities the array names, in order; blank names are skipped. On failure the
+// error is written and the ids appended so far are the caller's to discard.
+bool resolveParticipants(Workspace& workspace, const QJsonArray& names,
+                         std::vector<ContentId>& ids, QString& error)
+{
+    for (const QJsonValue element : names) {
+        const QString name = scalarText(element).trimmed();
+        if (name.isEmpty())
+            continue;
+        const core::Entity* entity = findEntityByName(workspace, name, error);
+        if (!entity)
+            return false;
+        ids.push_back(entity->id());
+    }
+    return true;
+}
+
+// The timeline a new event goes on: the one so named, or the first one when no name is
+// given; a name that matches nothing creates the timeline (as does a project without any).
+ContentId resolveEventTimeline(Workspace& workspace, const QString& name, QString& error)
+{
+    core::Project& project = *workspace.project();
+    std::vector<const core::Timeline*> candidates;
+    bool excludedSeen = false;
+    for (const ContentId& id : project.ids()) {
+        const auto* timeline = project.findAs<core::Timeline>(id);
+        if (!timeline || (!name.isEmpty() && !sameName(timeline->title(), name)))
+            continue;
+        if (timeline->aiExcluded())
+            excludedSeen = true;
+        else
+            candidates.push_back(timeline);
+    }
+    if (!name.isEmpty() && candidates.size() > 1) {
+        error = QStringLiteral("%1 different timelines are named '%2'; rename one in Kestrine "
+                               "and retry.")
+                    .arg(QString::number(candidates.size()), name);
+        return {};
+    }
+    if (!candidates.empty())
+        return candidates.front()->id();
+    if (!name.isEmpty() && excludedSeen) {
+        error = excludedMessage(name, true);
+        return {};
+    }
+    auto timeline = std::make_unique<core::Timeline>(
+        ContentId::generate(), name.isEmpty() ? QStringLiteral("Timeline") : name);
+    const ContentId id = timeline->id();
+    workspace.undoStack().push(
+        std::make_unique<core::AddObjectCommand>(&project, std::move(timeline)));
+    return id;
+}
+
+TimelineEvent* findEventByTitle(Workspace& workspace, const QString& title, QString& error)
+{
+    core::Project& project = *workspace.project();
+    std::vector<TimelineEvent*> matches;
+    bool excludedSeen = false;
+    for (const ContentId& id : project.ids()) {
+        auto* event = project.findAs<TimelineEvent>(id);
+        if (!event || !sameName(event->title(), title))
+            continue;
+        if (event->aiExcluded())
+            excludedSeen = true;
+        else
+            matches.push_back(event);
+    }
+    if (matches.size() == 1)
+        return matches.front();
+    if (matches.empty()) {
+        error = excludedSeen ? excludedMessage(title, true)
+                             : QStringLiteral("No timeline event titled '%1' exists.").arg(title);
+        return nullptr;
+    }
+    QStringList starts;
+    for (const TimelineEvent* event : matches)
+        starts.append(formatMinute(project, event->startMinute()));
+    error = QStringLiteral("%1 events are titled '%2' (at %3); retitle one so the title is "
+                           "unique, then retry.")
+                .arg(QString::number(matches.size()), title, starts.join(QStringLiteral("; ")));
+    return nullptr;
+}
+
+McpToolResult applyEventDates(const core::Project& project, const QJsonObject& arguments,
+                              core::TimelineEventData& data, QStringList& changes)
+{
+    if (arguments.contains(QLatin1String("when"))) {
+        const QString when = scalarArgument(arguments, QLatin1String("when"));
+        const auto start = parseDateMinute(project, when);
+        if (!start)
+            return badDateResult(when);
+        data.startMinute = *start;
+        changes.append(QStringLiteral("date"));
+    }
+    if (arguments.contains(QLatin1String("until"))) {
+        const QString until = scalarArgument(arguments, QLatin1String("until"));
+        if (until.isEmpty()) {
+            data.durationMinutes = 0;
+        } else {
+            const auto end = parseDateMinute(project, until);
+            if (!end)
+                return badDateResult(until);
+            if (*end < data.startMinute)
+                return {false, QStringLiteral("The end date '%1' is before the event's start.")
+                                   .arg(until)};
+            data.durationMinutes = core::saturatingSub(*end, data.startMinute);
+        }
+        changes.append(QStringLiteral("duration"));
+    }
+    return {true, {}};
+}
+
+McpToolResult applyEventEdits(Workspace& workspace, const QJsonObject& arguments,
+                              core::TimelineEventData& data, QStringList& changes)
+{
+    if (arguments.contains(QLatin1String("new_title"))) {
+        const QString title = textArgument(arguments, QLatin1String("new_title"));
+        if (title.isEmpty())
+            return {false, QStringLiteral("\"new_title\" must not be empty.")};
+        data.title = title;
+        changes.append(QStringLiteral("title"));
+    }
+    if (McpToolResult dates = applyEventDates(*workspace.project(), arguments, data, changes);
+        !dates.ok)
+        return dates;
+    if (arguments.contains(QLatin1String("description"))) {
+        data.description = textArgument(arguments, QLatin1String("description"));
+        changes.append(QStringLiteral("description"));
+    }
+    if (arguments.contains(QLatin1String("participants"))) {
+        std::vector<ContentId> ids;
+        QString error;
+        const QJsonArray names = arguments.value(QLatin1String("participants")).toArray();
+        if (!resolveParticipants(workspace, names, ids, error))
+            return {false, error};
+        data.participants = std::move(ids);
+        changes.append(QStringLiteral("participants"));
+    }
+    if (arguments.contains(QLatin1String("location"))) {
+        const QString name = textArgument(arguments, QLatin1String("location"));
+        if (name.isEmpty()) {
+            data.locationId = {};
+        } else {
+            QString error;
+            const core::Entity* entity = findEntityByName(workspace, name, error);
+            if (!entity)
+                return {false, error};
+            data.locationId = entity->id();
+        }
+        changes.append(QStringLiteral("location"));
+    }
+    return {true, {}};
+}
+
+} // namespace
+
+QString erasSection(const core::Project& project)
+{
+    if (project.timelineEras().empty())
+        return {};
+    QStringList lines{QStringLiteral("## Eras")};
+    for (const core::TimelineEra& era : project.timelineEras())
+        lines.append(QStringLiteral("- %1: %2 to %3")
+                         .arg(era.name, formatMinute(project, era.startMinute),
+                              formatMinute(project, era.endMinute)));
+    return lines.join(QLatin1Char('\n'));
+}
+
+McpToolResult getTimelineTool(Workspace& workspace, const QJsonObject& arguments)
+{
+    core::Project& project = *workspace.project();
+    const QString name = textArgument(arguments, QLatin1String("timeline"));
+    std::vector<const core::Timeline*> timelines;
+    if (name.isEmpty()) {
+        for (const ContentId& id : project.ids()) {
+            const auto* timeline = project.findAs<core::Timeline>(id);
+            if (timeline && !timeline->aiExcluded())
+                timelines.push_back(timeline);
+        }
+        std::stable_sort(timelines.begin(), timelines.end(), [](const auto* a, const auto* b) {
+            if (a->sortIndex() != b->sortIndex())
+                return a->sortIndex() < b->sortIndex();
+            return a->title() < b->title();
+        });
+    } else {
+        QString error;
+        const auto* timeline = resolveUniqueByTitle<core::Timeline>(
+            workspace, QStringLiteral("timeline"), name, false, error);
+        if (!timeline)
+            return {false, error};
+        timelines.push_back(timeline);
+    }
+    if (timelines.empty())
+        return {true, QStringLiteral("No timelines yet.")};
+
+    QStringList blocks;
+    for (const core::Timeline* timeline : timelines)
+        blocks.append(timelineSection(workspace, *timeline));
+    if (const QString eras = erasSection(project); !eras.isEmpty())
+        blocks.append(eras);
+    return {true, blocks.join(QStringLiteral("\n\n"))};
+}
+
+McpToolResult createTimelineEventTool(Workspace& workspace, const QJsonObject& arguments)
+{
+    core::Project& project = *workspace.project();
+    const QString title = textArgument(arguments, QLatin1String("title"));
+    const QString when = scalarArgument(arguments, QLatin1String("when"));
+    if (title.isEmpty() || when.isEmpty())
+        return {false, QStringLiteral("create_timeline_event needs \"title\" and \"when\".")};
+    const auto start = parseDateMinute(project, when);
+    if (!start)
+        return badDateResult(when);
+
+    const QString until = scalarArgument(arguments, QLatin1String("until"));
+    std::optional<std::int64_t> end;
+    if (!until.isEmpty()) {
+        end = parseDateMinute(project, until);
+        if (!end)
+            return badDateResult(until);
+        if (*end < *start)
+            return {false, QStringLiteral("The end date '%1' is before the start '%2'.")
+                               .arg(until, when)};
+    }
+
+    std::vector<ContentId> participants;
+    QString error;
+    if (!resolveParticipants(workspace, arguments.value(QLatin1String("participants")).toArray(),
+                             participants, error))
+        return {false, error};
+
+    ContentId locationId;
+    if (const QString location = textArgument(arguments, QLatin1String("location"));
+        !location.isEmpty()) {
+        const core::Entity* entity = findEntityByName(workspace, location, error);
+        if (!entity)
+            return {false, error};
+        locationId = entity->id();
+    }
+
+    const ContentId timelineId =
+        resolveEventTimeline(workspace, textArgument(arguments, QLatin1String("timeline")), error);
+    if (timelineId.isNull())
+        return {false, error};
+
+    auto event = std::make_unique<TimelineEvent>(ContentId::generate(), timelineId, title);
+    event->setStartMinute(*start);
+    if (end)
+        event->setDurationMinutes(core::saturatingSub(*end, *start));
+    if (const QString description = textArgument(arguments, QLatin1String("description"));
+        !description.isEmpty())
+        event->setDescription(description);
+    if (!participants.empty())
+        event->setParticipants(std::move(participants));
+    if (!locationId.isNull())
+        event->setLocationId(locationId);
+    workspace.undoStack().push(
+        std::make_unique<core::AddObjectCommand>(&project, std::move(event)));
+    return {true, QStringLiteral("Created the event '%1' at %2.")
+                      .arg(title, formatMinute(project, *start))};
+}
+
+McpToolResult updateTimelineEventTool(Workspace& workspace, const QJsonObject& arguments)
+{
+    const QString title = textArgument(arguments, QLatin1String("event"));
+    if (title.isEmpty())
+        return {false,
+                QStringLiteral("update_timeline_event needs \"event\" (the event's title).")};
+    QString error;
+    TimelineEvent* event = findEventByTitle(workspace, title, error);
+    if (!event)
+        return {false, error};
+
+    core::TimelineEventData data = core::timelineEventData(*event);
+    QStringList changes;
+    if (McpToolResult edits = applyEventEdits(workspace, arguments, data, changes); !edits.ok)
+        return edits;
+    if (changes.isEmpty())
+        return {false, QStringLiteral("Provide at least one of \"new_title\", \"when\", \"until\", "
+                                      "\"description\", \"participants\", or \"location\".")};
+    workspace.undoStack().push(
+        std::make_unique<core::SetTimelineEventCommand>(event, std::move(data)));
+    return {true, QStringLiteral("Updated the event '%1' (%2).")
+                      .arg(title, changes.join(QStringLiteral(", ")))};
+}
+
+} // namespace ks::app::datatools

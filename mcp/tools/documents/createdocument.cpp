@@ -1,0 +1,77 @@
+#include "mcp/tools/documents/createdocument.h"
+
+#include "core/document.h"
+#include "core/objectcommands.h"
+#include "core/project.h"
+#include "core/undostack.h"
+#include "mcp/server/documentlookup.h"
+
+#include <memory>
+
+namespace ks::app {
+
+namespace {
+
+QString stringArgument(const QJsonObject& arguments, const char* key)
+{
+    return arguments.value(QLatin1String(key)).toString();
+}
+
+} // namespace
+
+McpToolResult createDocument(core::Project& project, core::UndoStack& undoStack,
+                             const QJsonObject& arguments)
+{
+    const QString title = stringArgument(arguments, "title").trimmed();
+    if (title.isEmpty())
+        return {false, QStringLiteral("create_document needs a non-empty \"title\".")};
+    if (!documentsTitled(project, title).empty())
+        return {false, QStringLiteral("A document titled '%1' already exists; choose a distinct "
+                                      "title so each document stays addressable by name.")
+                           .arg(title)};
+
+    core::DocumentKind kind = core::DocumentKind::Prose;
+    if (const QString kindText = stringArgument(arguments, "kind").trimmed();
+        !kindText.isEmpty()) {
+        const auto parsed = core::documentKindFromString(kindText.toLower());
+        if (!parsed)
+            return {false, QStringLiteral("Unknown document kind '%1' (use prose, note, or "
+                                          "screenplay).")
+                               .arg(kindText)};
+        kind = *parsed;
+    }
+
+    const QString parentTitle = stringArgument(arguments, "parent").trimmed();
+    const QString parentIdText = stringArgument(arguments, "parent_id").trimmed();
+    core::ContentId parentId;
+    if (!parentTitle.isEmpty() || !parentIdText.isEmpty()) {
+        const McpDocumentLookup parent = lookupMcpDocument(
+            project, parentTitle, parentIdText, QStringLiteral("parent \"parent\""));
+        if (!parent.document)
+            return {false, parent.error};
+        parentId = parent.document->id();
+    }
+
+    const QString body = stringArgument(arguments, "body");
+    const QString synopsis = stringArgument(arguments, "synopsis").trimmed();
+    auto document = std::make_unique<core::Document>(core::ContentId::generate(), kind, title);
+    document->setParentId(parentId);
+    document->setSortIndex(childDocumentCount(project, parentId));
+    if (!body.isEmpty())
+        document->setBody(body);
+    if (!synopsis.isEmpty())
+        document->setSynopsis(synopsis);
+    undoStack.push(std::make_unique<core::AddObjectCommand>(&project, std::move(document)));
+
+    // The placement quotes what the agent sent, so it reads back as the request did: the id
+    // when one was sent, since it alone chose the parent and a title beside it was ignored.
+    const QString placement =
+        parentId.isNull() ? QStringLiteral("at the top level")
+                          : QStringLiteral("under '%1'").arg(parentIdText.isEmpty() ? parentTitle
+                                                                                    : parentIdText);
+    return {true, QStringLiteral("Created the %1 document '%2' %3 (%4 characters).")
+                      .arg(core::documentKindToString(kind), title, placement,
+                           QString::number(body.size()))};
+}
+
+} // namespace ks::app

@@ -1,0 +1,350 @@
+#include "mcp/tools/world/worldoverview.h"
+
+#include "app/formats/objecttitle.h"
+#include "app/storage/mountedlibraries.h"
+#include "app/storage/workspace.h"
+#include "core/document.h"
+#include "core/entity.h"
+#include "core/project.h"
+#include "mcp/server/indexes.h"
+#include "mcp/server/textindex.h"
+#include "mcp/server/worldlookup.h"
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QHash>
+#include <QStringList>
+
+#include <algorithm>
+#include <map>
+#include <utility>
+#include <vector>
+
+namespace ks::app {
+
+namespace {
+
+constexpr int deepestListedLevel = 32;
+constexpr qsizetype searchCap = 50;
+constexpr qsizetype snippetContext = 40;
+constexpr qsizetype summaryLimit = 80;
+
+void appendContentsSection(const core::Project& project, QStringList& lines)
+{
+    // Ordered by the kind's file name, as the section lists them.
+    std::map<QString, int> counts;
+    for (const auto& [id, object] : project.objects())
+        if (!object->aiExcluded())
+            ++counts[core::objectKindToString(object->kind())];
+    lines.append(QStringLiteral("## Contents"));
+    if (counts.empty()) {
+        lines.append(QStringLiteral("The project is empty so far."));
+        return;
+    }
+    for (const auto& [kind, count] : counts)
+        lines.append(QStringLiteral("- %1: %2").arg(kind, QString::number(count)));
+}
+
+void appendCategoryLines(const core::Taxonomy& taxonomy,
+                         const QHash<core::ContentId, int>& counts, const core::Category& root,
+                         int depth, QStringList& lines)
+{
+    std::vector<std::pair<const core::Category*, int>> stack{{&root, depth}};
+    while (!stack.empty()) {
+        const auto [category, level] = stack.back();
+        stack.pop_back();
+        // Also ends a parent cycle stored in damaged files.
+        if (level > deepestListedLevel)
+            continue;
+        lines.append(QStringLiteral("%1- %2 (%3)")
+                         .arg(QString(level * 2, QLatin1Char(' ')), category->name(),
+                              QString::number(counts.value(category->id(), 0))));
+        const auto children = taxonomy.children(category->id());
+        for (auto child = children.rbegin(); child != children.rend(); ++child)
+            stack.emplace_back(*child, level + 1);
+    }
+}
+
+void appendCategorySection(const core::Project& project, QStringList& lines)
+{
+    QHash<core::ContentId, int> counts;
+    for (const auto& [id, object] : project.objects())
+        if (object->kind() == core::ObjectKind::Entity && !object->aiExcluded())
+            ++counts[static_cast<const core::Entity&>(*object).categoryId()];
+    lines.append(QStringLiteral("## Categories"));
+    const auto roots = project.taxonomy().roots();
+    if (roots.empty()) {
+        lines.append(QStringLiteral("No categories yet."));
+        return;
+    }
+    for (const core::Category* root : roots)
+        appendCategoryLines(project.taxonomy(), counts, *root, 0, lines);
+}
+
+void appendCalendarSection(const core::Project& project, QStringList& lines)
+{
+    const core::Calendar& calendar = project.calendar();
+    lines.append(QStringLiteral("## Calendar"));
+    const QString era = calendar.eraName().isEmpty()
+                            ? QStringLiteral("no era label")
+                            : QStringLiteral("era '%1'").arg(calendar.eraName());
+    lines.append(QStringLiteral("%1 months, %2 days per year, %3.")
+                     .arg(QString::number(calendar.months().size()),
+                          QString::number(calendar.daysPerYear()), era));
+    if (!project.audiences().empty())
+        lines.append(QStringLiteral("Audiences: %1.")
+                         .arg(QStringList(project.audiences().begin(), project.audiences().end())
+                                  .join(QStringLiteral(", "))));
+}
+
+void appendLibrariesSection(const core::Project& project, QStringList& lines)
+{
+    lines.append(QStringLiteral("## Mounted libraries"));
+    if (project.libraryMounts().empty()) {
+        lines.append(QStringLiteral("No mounted libraries."));
+        return;
+    }
+    for (const core::LibraryMount& mount : project.libraryMounts())
+        lines.append(QStringLiteral("- %1 -- %2 (%3)")
+                         .arg(mount.name,
+                              mount.writable ? QStringLiteral("read/write")
+                                             : QStringLiteral("read-only"),
+                              mount.path));
+}
+
+QString hitLine(const SourcedObject& sourced, const QString& detail)
+{
+    QString line = QStringLiteral("- %1 (%2)").arg(objectTitle(sourced.object),
+                                                  objectDescription(sourced));
+    if (!detail.isEmpty())
+        line += QStringLiteral(" -- %1").arg(detail);
+    return line;
+}
+
+QString searchSummary(const SourcedObject& sourced)
+{
+    QString summary;
+    if (sourced.object->kind() == core::ObjectKind::Entity)
+        summary = static_cast<const core::Entity&>(*sourced.object)
+                      .value(QStringLiteral("summary"))
+                      .value_or(QString());
+    else if (sourced.object->kind() == core::ObjectKind::Document)
+        summary = static_cast<const core::Document&>(*sourced.object).synopsis();
+    return elideText(summary, summaryLimit);
+}
+
+// The body around the first occurrence, with dots where the body goes on.
+QString bodySnippet(const QString& body, qsizetype position, qsizetype length)
+{
+    qsizetype start = std::max<qsizetype>(position - snippetContext, 0);
+    qsizetype end = std::min(position + length + snippetContext, body.size());
+    // Keep surrogate pairs whole at both cuts.
+    if (start > 0 && body.at(start).isLowSurrogate())
+        --start;
+    if (end < body.size() && body.at(end).isLowSurrogate())
+        ++end;
+    QString snippet = body.mid(start, end - start).simplified();
+    if (start > 0)
+        snippet.prepend(QStringLiteral("..."));
+    if (end < body.size())
+        snippet.append(QStringLiteral("..."));
+    return snippet;
+}
+
+// The query as the search looks for it in stored bodies. A query of ASCII alone is looked for
+// in a body's UTF-8 without decoding it: ASCII bytes there are whole characters, and two
+// ASCII letters are equal ignoring case exactly when their folded forms are. Only the Kelvin
+// sign and the long s fold into ASCII from beyond it (to k and s): a body that holds either
+// is read the long way.
+class BodyQuery
+{
+public:
+    explicit BodyQuery(const QString& query) : query_(query)
+    {
+        ascii_ = std::all_of(query.begin(), query.end(),
+                             [](QChar c) { return c.unicode() < 0x80; });
+        if (!ascii_)
+            return;
+        for (const QChar c : query) {
+            const char lower = char(c.toLower().unicode());
+            folded_.append(lower);
+            foldsFromBeyond_ = foldsFromBeyond_ || lower == 'k' || lower == 's';
+        }
+    }
+
+    bool isHeldBy(const core::Document& document) const
+    {
+        const QByteArray& body = document.bodyUtf8();
+        if (!ascii_)
+            return document.body().contains(query_, Qt::CaseInsensitive);
+        if (findAscii(body))
+            return true;
+        return foldsFromBeyond_ && (body.contains("\xE2\x84\xAA") || body.contains("\xC5\xBF"))
+               && document.body().contains(query_, Qt::CaseInsensitive);
+    }
+
+private:
+    static char lower(char c) { return c >= 'A' && c <= 'Z' ? char(c + ('a' - 'A')) : c; }
+
+    bool findAscii(QByteArrayView text) const
+    {
+        const qsizetype size = folded_.size();
+        if (size == 0)
+            return true;
+        const char first = folded_.front();
+        const char firstUpper = first >= 'a' && first <= 'z' ? char(first - ('a' - 'A')) : first;
+        const char* const data = text.data();
+        for (qsizetype at = 0; at + size <= text.size(); ++at) {
+            if (data[at] != first && data[at] != firstUpper)
+                continue;
+            qsizetype matched = 1;
+            while (matched < size && lower(data[at + matched]) == folded_[matched])
+                ++matched;
+            if (matched == size)
+                return true;
+        }
+        return false;
+    }
+
+    QString query_;
+    QByteArray folded_;
+    bool ascii_ = false;
+    bool foldsFromBeyond_ = false;
+};
+
+enum class SearchHit { None, Title, Alias, Body };
+
+// How an object with this title and kind meets the query; object() gives the object
+// itself, asked for only when the title alone cannot tell. namesMayHold, bodyMayHold:
+// false when the title and aliases, or the body, are known not to contain the query.
+template <typename Object>
+SearchHit searchHit(const QString& title, core::ObjectKind kind, Object object,
+                    const QString& query, const BodyQuery& bodyQuery, bool namesMayHold,
+                    bool bodyMayHold)
+{
+    if (title.isEmpty())
+        return SearchHit::None;
+    if (namesMayHold && title.contains(query, Qt::CaseInsensitive))
+        return SearchHit::Title;
+    if (kind == core::ObjectKind::Entity) {
+        if (!namesMayHold)
+            return SearchHit::None;
+        for (const QString& alias : static_cast<const core::Entity&>(*object()).aliases())
+            if (alias.contains(query, Qt::CaseInsensitive))
+                return SearchHit::Alias;
+        return SearchHit::None;
+    }
+    if (kind != core::ObjectKind::Document || !bodyMayHold)
+        return SearchHit::None;
+    return bodyQuery.isHeldBy(static_cast<const core::Document&>(*object())) ? SearchHit::Body
+                                                                            : SearchHit::None;
+}
+
+QString searchHitLine(const SourcedObject& sourced, SearchHit hit, const QString& query)
+{
+    if (hit == SearchHit::Title)
+        return hitLine(sourced, searchSummary(sourced));
+    if (hit == SearchHit::Alias) {
+        for (const QString& alias : static_cast<const core::Entity&>(*sourced.object).aliases())
+            if (alias.contains(query, Qt::CaseInsensitive))
+                return hitLine(sourced, QStringLiteral("alias '%1'").arg(alias));
+    }
+    const QString body = static_cast<const core::Document&>(*sourced.object).body();
+    return hitLine(sourced,
+                   bodySnippet(body, body.indexOf(query, 0, Qt::CaseInsensitive), query.size()));
+}
+
+// Calls take(id, hit) for every object of the open project and its libraries that the
+// query hits, in id order, objects kept from AI left out. The index's signatures rule out
+// most objects without a look at them, and its titles answer most of the rest; without the
+// index (or for a query too short for signatures) every object is looked at.
+template <typename Take>
+void forEachHit(Workspace& workspace, const QString& query, Take take)
+{
+    core::Project& open = *workspace.project();
+    const McpTextIndex* index = McpIndexes::find<McpTextIndex>(open);
+    const McpTextIndex::Probe probe(query);
+    const BodyQuery bodyQuery(query);
+    if (index && probe.rulesOut()) {
+        MountedLibraries& libraries = workspace.libraries();
+        for (const McpTextIndex::Row& row : index->rows()) {
+            const bool name = row.nameMayContain(probe);
+            const bool body = row.kind == core::ObjectKind::Document && row.textMayContain(probe);
+            if ((!name && !body) || row.aiExcluded)
+                continue;
+            const auto object = [&] { return libraries.findObject(open, row.id); };
+            if (const SearchHit hit =
+                    searchHit(row.title, row.kind, object, query, bodyQuery, name, body);
+                hit != SearchHit::None)
+                take(row.id, hit);
+        }
+        return;
+    }
+    const auto visit = [&](const core::ContentObject* object) {
+        if (object->aiExcluded())
+            return;
+        if (const SearchHit hit = searchHit(objectTitle(object), object->kind(),
+                                            [object] { return object; }, query, bodyQuery, true,
+                                            true);
+            hit != SearchHit::None)
+            take(object->id(), hit);
+    };
+    if (!workspace.libraries().isEmpty()) {
+        for (const SourcedObject& sourced : sourcedObjects(workspace))
+            visit(sourced.object);
+        return;
+    }
+    for (const auto& [id, object] : open.objects())
+        visit(object.get());
+}
+
+} // namespace
+
+McpToolResult getProjectOverview(Workspace& workspace)
+{
+    const core::Project& project = *workspace.project();
+    QStringList lines;
+    appendContentsSection(project, lines);
+    appendCategorySection(project, lines);
+    appendCalendarSection(project, lines);
+    appendLibrariesSection(project, lines);
+    return {true, lines.join(QLatin1Char('\n'))};
+}
+
+McpToolResult searchTool(Workspace& workspace, const QJsonObject& arguments)
+{
+    const QString query = stringArgument(arguments, QStringLiteral("query"));
+    if (query.isEmpty())
+        return {false, QStringLiteral("search needs a non-empty \"query\".")};
+    // Title and alias hits come first, then body hits. Every hit counts, but only those
+    // that can be shown are kept and written.
+    std::vector<std::pair<core::ContentId, SearchHit>> titleHits;
+    std::vector<core::ContentId> bodyHits;
+    qsizetype titleTotal = 0;
+    qsizetype bodyTotal = 0;
+    forEachHit(workspace, query, [&](const core::ContentId& id, SearchHit hit) {
+        if (hit == SearchHit::Body) {
+            if (bodyTotal++ < searchCap)
+                bodyHits.push_back(id);
+        } else if (titleTotal++ < searchCap) {
+            titleHits.emplace_back(id, hit);
+        }
+    });
+    const qsizetype total = titleTotal + bodyTotal;
+    if (total == 0)
+        return {true, QStringLiteral("No matches for '%1'.").arg(query)};
+    QStringList lines;
+    for (const auto& [id, hit] : titleHits)
+        lines.append(searchHitLine(sourcedObject(workspace, id), hit, query));
+    for (const core::ContentId& id : bodyHits) {
+        if (lines.size() == searchCap)
+            break;
+        lines.append(searchHitLine(sourcedObject(workspace, id), SearchHit::Body, query));
+    }
+    if (total > searchCap)
+        lines.append(QStringLiteral("Showing %1 of %2 matches; refine the query to see the rest.")
+                         .arg(QString::number(searchCap), QString::number(total)));
+    return {true, lines.join(QLatin1Char('\n'))};
+}
+
+} // namespace ks::app

@@ -1,0 +1,516 @@
+#include "mcp/server/indexes.h"
+
+#include "app/storage/categoryfile.h"
+#include "app/storage/objectfiles.h"
+#include "app/storage/projectsettingsfile.h"
+#include "core/document.h"
+#include "core/entity.h"
+#include "core/taxonomy.h"
+#include "core/undostack.h"
+#include "mcp/server/documentlookup.h"
+#include "mcp/server/manuscriptindex.h"
+#include "mcp/server/nameindex.h"
+#include "mcp/server/program.h"
+#include "mcp/server/textindex.h"
+#include "mcp/toolharness.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QMap>
+
+#include <cctype>
+#include <functional>
+#include <string>
+#include <memory>
+#include <vector>
+
+namespace ks::app {
+namespace {
+
+using test::mcpId;
+
+// A small world whose texts mention its entities by name and alias, in every letter case,
+// with an object kept from AI on each side.
+std::unique_ptr<core::Project> smallWorld()
+{
+    auto project = std::make_unique<core::Project>();
+    core::Category people(mcpId(900), "People");
+    project->taxonomy().addCategory(std::move(people));
+    const auto entity = [&](int number, const char* name, std::set<QString> aliases = {},
+                            const char* notes = "", bool excluded = false) {
+        auto made = std::make_unique<core::Entity>(mcpId(number), mcpId(900), name);
+        made->setAliases(std::move(aliases));
+        if (*notes)
+            made->setValue("notes", notes);
+        made->setAiExcluded(excluded);
+        project->addObject(std::move(made));
+    };
+    entity(1, "Aldric", {"The Grey"}, "Brother of Mara.");
+    entity(2, "Mara", {}, "Rides with ALDRIC to the river.");
+    entity(3, "Veyl", {}, "Named by nobody.", true);
+    entity(4, "Bo", {"Bö"}, "");
+    const auto document = [&](int number, const char* title, int parent, int sortIndex,
+                              const char* body, bool excluded = false) {
+        auto made =
+            std::make_unique<core::Document>(mcpId(number), core::DocumentKind::Prose, title);
+        if (parent)
+            made->setParentId(mcpId(parent));
+        made->setSortIndex(sortIndex);
+        made->setBody(body);
+        made->setAiExcluded(excluded);
+        project->addObject(std::move(made));
+    };
+    document(10, "Part One", 0, 0, "");
+    document(11, "Arrival", 10, 0, "Aldric came with mara at dawn. The grey rain fell.");
+    document(12, "Departure", 10, 1, "Nobody saw Zed leave; bo waved from the gate.");
+    document(13, "Secret", 10, 2, "Veyl and Aldric plotted.", true);
+    document(14, "Epilogue", 0, 1,
+             "<!DOCTYPE html><html><body><p>The <b>grey</b> road, and Mara.</p></body></html>");
+    document(15, "Arrival", 0, 2, "A second arrival, of nobody.");
+    return project;
+}
+
+// Every read the indexes serve, asked through the real tools: each answer must be the one a
+// walk through the whole project gives.
+struct Probe
+{
+    const char* tool;
+    QJsonObject arguments;
+};
+
+const std::vector<Probe>& probes()
+{
+    static const std::vector<Probe> all = {
+        {"get_entity", {{"name", "Aldric"}}},
+        {"get_entity", {{"name", "the grey"}}},
+        {"get_entity", {{"name", "Mara"}}},
+        {"get_entity", {{"name", "Marra"}}},
+        {"get_entity", {{"name", "Zed"}}},
+        {"get_entity", {{"name", "Bo"}}},
+        {"get_entity", {{"name", "Veyl"}}},
+        {"get_entity", {{"name", "Nobody"}}},
+        {"get_entity", {{"name", "dawn"}}},
+        {"search", {{"query", "aldric"}}},
+        {"search", {{"query", "GREY"}}},
+        {"search", {{"query", "nobody"}}},
+        {"search", {{"query", "arr"}}},
+        {"search", {{"query", "zed"}}},
+        {"search", {{"query", "o"}}},
+        {"search", {{"query", "plotted"}}},
+        {"get_manuscript_tree", {}},
+        {"get_document", {{"title", "arrival"}}},
+        {"get_document", {{"title", " Departure "}}},
+        {"get_document", {{"title", "Prologue"}}},
+        {"list_category", {{"category", "People"}}},
+    };
+    return all;
+}
+
+class McpIndexesTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        harness.open(smallWorld(), registerMcpToolGroups);
+        ASSERT_TRUE(harness.workspace);
+        indexes = std::make_unique<McpIndexes>(*harness.workspace);
+        harness.server->setBeforeToolCall(mcpExternalChangeHook(*harness.workspace, harness.log));
+    }
+
+    void TearDown() override { indexes.reset(); }
+
+    void expectIndexesAgreeWithAWalk()
+    {
+        // Indexes that were not in use would agree with the walk trivially.
+        for (const bool used : {McpIndexes::find<McpNameIndex>(*harness.workspace->project())
+                                    != nullptr,
+                                McpIndexes::find<McpManuscriptIndex>(*harness.workspace->project())
+                                    != nullptr,
+                                McpIndexes::find<McpTextIndex>(*harness.workspace->project())
+                                    != nullptr})
+            EXPECT_TRUE(used);
+        for (const Probe& probe : probes()) {
+            SCOPED_TRACE(QJsonDocument(probe.arguments).toJson(QJsonDocument::Compact)
+                             .toStdString());
+            SCOPED_TRACE(probe.tool);
+            const test::McpCallResult indexed = harness.call(probe.tool, probe.arguments);
+            const McpIndexes::WalkOnly walk;
+            const test::McpCallResult walked = harness.call(probe.tool, probe.arguments);
+            EXPECT_EQ(indexed.ok, walked.ok);
+            EXPECT_EQ(indexed.text, walked.text);
+        }
+        core::Project& project = *harness.workspace->project();
+        for (const int parent : {0, 10, 11, 16}) {
+            const core::ContentId id = parent ? mcpId(parent) : core::ContentId();
+            const int indexed = childDocumentCount(project, id);
+            const McpIndexes::WalkOnly walk;
+            EXPECT_EQ(indexed, childDocumentCount(project, id)) << parent;
+        }
+        for (const QString title : {"arrival", "Arrival 2", "secret"}) {
+            const std::vector<core::Document*> indexed = documentsTitled(project, title);
+            const McpIndexes::WalkOnly walk;
+            EXPECT_EQ(indexed, documentsTitled(project, title)) << title.toStdString();
+        }
+    }
+
+    // Calls a tool that must succeed.
+    void call(const char* tool, const QJsonObject& arguments)
+    {
+        const test::McpCallResult result = harness.call(tool, arguments);
+        ASSERT_TRUE(result.ok) << tool << ": " << result.text.toStdString();
+    }
+
+    // Rewrites an object's file as another program would, then reloads as the server does
+    // before its next call.
+    void rewriteOnDisk(int number, const std::function<void(QJsonObject&)>& change)
+    {
+        QFile file(QDir(harness.dir.path()).filePath("objects/" + mcpId(number).toString()
+                                                     + ".json"));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        QJsonObject object = QJsonDocument::fromJson(file.readAll()).object();
+        file.close();
+        change(object);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(QJsonDocument(object).toJson());
+        file.close();
+        ASSERT_EQ(harness.workspace->reload(), std::nullopt);
+    }
+
+    test::McpToolHarness harness;
+    std::unique_ptr<McpIndexes> indexes;
+};
+
+TEST_F(McpIndexesTest, AnswerAsAWalkDoesAfterEveryKindOfChange)
+{
+    struct Step
+    {
+        const char* name;
+        std::function<void()> change;
+    };
+    core::UndoStack* stack = nullptr;
+    const std::vector<Step> steps = {
+        {"as opened", [] {}},
+        {"a document created",
+         [&] {
+             call("create_document", {{"title", "Arrival 2"}, {"parent", "Part One"},
+                                      {"body", "Mara and the Grey met Zed."}});
+         }},
+        {"an entity created whose name the texts already hold",
+         [&] { call("create_entity", {{"name", "Zed"}, {"category", "People"}}); }},
+        {"a body updated",
+         [&] { call("update_document", {{"title", "Departure"}, {"body", "Aldric left alone."}}); }},
+        {"a document renamed",
+         [&] { call("update_document", {{"title", "Epilogue"}, {"new_title", "Arrival"}}); }},
+        {"a document moved under another",
+         [&] {
+             call("update_document", {{"title", "Arrival 2"}, {"parent", "Departure"}});
+         }},
+        {"an entity renamed, its old name left in the texts",
+         [&] { call("update_entity", {{"entity", "Mara"}, {"new_name", "Marra"}}); }},
+        {"an alias replaced", [&] {
+             call("update_entity", {{"entity", "Aldric"}, {"aliases", QJsonArray{"Dawn"}}});
+         }},
+        {"a short name given", [&] {
+             call("update_entity", {{"entity", "Bo"}, {"aliases", QJsonArray{"Al"}}});
+         }},
+        {"an entity's notes updated",
+         [&] {
+             call("update_entity",
+                  {{"entity", "Zed"}, {"fields", QJsonObject{{"notes", "Sworn to aldric."}}}});
+         }},
+        {"a document deleted", [&] { call("delete_object", {{"name", "Arrival 2"}}); }},
+        {"an entity deleted", [&] { call("delete_object", {{"name", "Marra"}}); }},
+        {"the deletion undone", [&] { call("undo_last", {}); }},
+        {"undone and redone on the stack, unsaved",
+         [&] {
+             stack = &harness.workspace->undoStack();
+             stack->undo();
+             stack->undo();
+             stack->redo();
+         }},
+        {"a document kept from AI",
+         [&] { call("set_ai_exclusion", {{"name", "Departure"}, {"excluded", true}}); }},
+        {"an entity kept from AI",
+         [&] { call("set_ai_exclusion", {{"name", "Aldric"}, {"excluded", true}}); }},
+        {"an entity let back",
+         [&] { call("set_ai_exclusion", {{"name", "Veyl"}, {"excluded", false}}); }},
+        {"reloaded after another program renamed and rewrote a document",
+         [&] {
+             ASSERT_EQ(harness.workspace->save(), std::nullopt);
+             rewriteOnDisk(11, [](QJsonObject& object) {
+                 object.insert("title", "Homecoming");
+                 object.insert("body", "Veyl and zed and Bo.");
+             });
+         }},
+        {"created after the reload",
+         [&] {
+             call("create_document", {{"title", "Coda"}, {"body", "Veyl, at last, and Bo."}});
+         }},
+    };
+    EXPECT_TRUE(harness.call("get_entity", {{"name", "Aldric"}})
+                    .text.endsWith("Mentioned in: Mara, Arrival."));
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        step.change();
+        expectIndexesAgreeWithAWalk();
+        if (HasFatalFailure())
+            return;
+    }
+}
+
+// The indexes the server builds ahead from the project as it opened take in what the calls
+// changed before a call first asked for them: texts rewritten, a name given to an entity
+// that the texts already hold, an entity renamed, documents added and moved. A reload while
+// they are pending drops them, and the walk's answers come back all the same.
+TEST_F(McpIndexesTest, IndexesBuiltAheadTakeInTheEditsMadeMeanwhile)
+{
+    for (const bool reloadFirst : {false, true}) {
+        SCOPED_TRACE(reloadFirst ? "reloaded before the first question" : "as opened");
+        TearDown();
+        SetUp();
+        indexes->buildAhead<McpNameIndex, McpManuscriptIndex, McpTextIndex>();
+        if (reloadFirst) {
+            ASSERT_EQ(harness.workspace->save(), std::nullopt);
+            rewriteOnDisk(12, [](QJsonObject& object) { object.insert("body", "Zed and Bo."); });
+        }
+        call("update_document", {{"title", "Departure"}, {"body", "Zed rode with Mara."}});
+        call("create_entity", {{"name", "Zed"}, {"category", "People"}});
+        call("update_entity", {{"entity", "Mara"}, {"new_name", "Marra"}});
+        call("create_document", {{"title", "Coda"}, {"parent", "Part One"},
+                                 {"body", "Marra and the grey, and zed."}});
+        call("update_document", {{"title", "Coda"}, {"parent", "Epilogue"}});
+        expectIndexesAgreeWithAWalk();
+        EXPECT_TRUE(harness.call("get_entity", {{"name", "Zed"}})
+                        .text.endsWith("Mentioned in: Departure, Coda."));
+    }
+}
+
+// The project's data as text, file by file, as a save would write it.
+QMap<QString, QString> projectFiles(const core::Project& project)
+{
+    QMap<QString, QString> files;
+    for (const auto& [id, object] : project.objects())
+        files.insert("objects/" + id.toString(), objectFileText(*object));
+    for (const core::ContentId& id : project.taxonomy().ids())
+        files.insert("taxonomy/" + id.toString(),
+                     QJsonDocument(categoryToJson(*project.taxonomy().find(id))).toJson());
+    files.insert("project.json", QJsonDocument(projectJsonObject(project)).toJson());
+    return files;
+}
+
+// Another program changes the served folder between two calls; the server takes it in before
+// its next call, file by file where it can. Every read then answers as a walk does, the
+// project equals a fresh load of the folder, and the agent's last step can still be undone
+// unless the change touched what it would undo (or took the whole-reload road).
+struct OutsideChange
+{
+    const char* name;
+    std::function<void(const QDir&)> change;
+    bool undoKept;
+    bool refused = false; // a file a load refuses: nothing is taken in
+};
+
+const std::vector<OutsideChange>& outsideChanges()
+{
+    // Static, as the rows that use them outlive this call.
+    static const auto objectFile = [](const QDir& folder, int number) {
+        return folder.filePath("objects/" + mcpId(number).toString() + ".json");
+    };
+    static const auto rewrite = [](const QDir& folder, int number,
+                                   const std::function<void(QJsonObject&)>& change) {
+        QFile file(objectFile(folder, number));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        QJsonObject object = QJsonDocument::fromJson(file.readAll()).object();
+        file.close();
+        change(object);
+        // Laid out as another program might: compact, on one line.
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(QJsonDocument(object).toJson(QJsonDocument::Compact));
+    };
+    static const auto writeText = [](const QString& path, const QByteArray& bytes) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(bytes);
+    };
+    static const std::vector<OutsideChange> rows = {
+        {"one document's title and body",
+         [&](const QDir& folder) {
+             rewrite(folder, 11, [](QJsonObject& o) {
+                 o.insert("title", "Homecoming");
+                 o.insert("body", "Veyl and zed and Bo met the grey one.");
+             });
+         },
+         true},
+        {"several files: a body and an entity renamed",
+         [&](const QDir& folder) {
+             rewrite(folder, 12, [](QJsonObject& o) { o.insert("body", "Marra waved."); });
+             rewrite(folder, 2, [](QJsonObject& o) { o.insert("name", "Marra"); });
+         },
+         true},
+        {"a document added under a part",
+         [&](const QDir& folder) {
+             core::Document added(mcpId(16), core::DocumentKind::Prose, "Interlude");
+             added.setParentId(mcpId(10));
+             added.setSortIndex(3);
+             added.setBody("Aldric and Bo, the grey road.");
+             writeText(objectFile(folder, 16), QJsonDocument(objectToJson(added)).toJson());
+         },
+         true},
+        {"an entity deleted", [&](const QDir& folder) { QFile::remove(objectFile(folder, 2)); },
+         true},
+        {"the document the last step edited",
+         [&](const QDir& folder) {
+             rewrite(folder, 14, [](QJsonObject& o) { o.insert("body", "Rewritten outside."); });
+         },
+         false},
+        {"a file renamed to a name that is not its id",
+         [&](const QDir& folder) {
+             ASSERT_TRUE(QFile::rename(objectFile(folder, 12),
+                                       folder.filePath("objects/departure.json")));
+         },
+         false},
+        {"a malformed file",
+         [&](const QDir& folder) { writeText(objectFile(folder, 11), "{ \"id\": "); }, true,
+         true},
+        {"project.json",
+         [&](const QDir& folder) {
+             QFile file(folder.filePath("project.json"));
+             ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+             QJsonObject object = QJsonDocument::fromJson(file.readAll()).object();
+             file.close();
+             // As the desktop program's save does when the day's words grow.
+             object.insert("writingLog",
+                           QJsonArray{QJsonObject{{"date", "2026-03-14"}, {"words", 50}}});
+             object.insert("audiences", QJsonArray{"Players"});
+             writeText(folder.filePath("project.json"), QJsonDocument(object).toJson());
+         },
+         true},
+        {"a category file",
+         [&](const QDir& folder) {
+             const QString path = folder.filePath("taxonomy/" + mcpId(900).toString() + ".json");
+             QFile file(path);
+             ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+             QJsonObject object = QJsonDocument::fromJson(file.readAll()).object();
+             file.close();
+             object.insert("name", "Folk");
+             writeText(path, QJsonDocument(object).toJson());
+         },
+         false},
+    };
+    return rows;
+}
+
+class McpOutsideChangeTest : public McpIndexesTest, public testing::WithParamInterface<int>
+{
+};
+
+TEST_P(McpOutsideChangeTest, IsTakenInAsAFreshLoadWouldWithUndoKeptWhereItCan)
+{
+    const OutsideChange& row = outsideChanges()[std::size_t(GetParam())];
+    {
+        // The indexes in use, and one step of the agent's to undo.
+        expectIndexesAgreeWithAWalk();
+        call("update_document", {{"title", "Epilogue"}, {"body", "The road ends with Mara."}});
+        const QMap<QString, QString> before = projectFiles(*harness.workspace->project());
+        const core::Document* kept = harness.document(11);
+
+        row.change(QDir(harness.dir.path()));
+        if (HasFatalFailure())
+            return;
+        expectIndexesAgreeWithAWalk();
+        if (row.refused) {
+            EXPECT_EQ(projectFiles(*harness.workspace->project()), before);
+            EXPECT_FALSE(harness.call("create_document", {{"title", "Blocked"}}).ok);
+            EXPECT_TRUE(harness.log.unadoptedChangeError.startsWith("Invalid JSON in file: "));
+        } else {
+            const auto fresh = harness.reopened();
+            ASSERT_TRUE(fresh);
+            EXPECT_EQ(projectFiles(*harness.workspace->project()),
+                      projectFiles(*fresh->project()));
+        }
+        // Objects the change did not replace keep their instances across file-by-file takes.
+        if (row.undoKept && harness.document(11)) {
+            EXPECT_EQ(harness.document(11), kept);
+        }
+
+        const test::McpCallResult undo = harness.call("undo_last");
+        if (row.refused) {
+            EXPECT_FALSE(undo.ok);
+            return;
+        }
+        EXPECT_EQ(undo.ok, row.undoKept) << undo.text.toStdString();
+        if (row.undoKept) {
+            EXPECT_EQ(harness.document(14)->body(),
+                      "<!DOCTYPE html><html><body><p>The <b>grey</b> road, and Mara.</p></body>"
+                      "</html>");
+            const auto fresh = harness.reopened();
+            ASSERT_TRUE(fresh);
+            EXPECT_EQ(projectFiles(*harness.workspace->project()),
+                      projectFiles(*fresh->project()));
+        }
+        // A load that met a misnamed file writes the whole project at its next save and
+        // indexes nothing until then; the save an agent makes next brings the indexes back.
+        ASSERT_TRUE(harness.call("save_project").ok);
+        expectIndexesAgreeWithAWalk();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, McpOutsideChangeTest,
+                         testing::Range(0, int(outsideChanges().size())),
+                         [](const testing::TestParamInfo<int>& info) {
+                             std::string name = outsideChanges()[std::size_t(info.param)].name;
+                             for (char& c : name)
+                                 if (!std::isalnum(static_cast<unsigned char>(c)))
+                                     c = '_';
+                             return name;
+                         });
+
+// A signature never rules out a text that a case-insensitive search finds in it, whatever
+// the letters: folded ones, letters outside the basic plane, markup, a query across words.
+TEST(McpTextIndexTest, RulesOutOnlyTextsThatCannotHoldTheQuery)
+{
+    const std::vector<QString> bodies = {
+        "Straße of the KELVIN \u212A scale",
+        "Long \u017Fwords and ſt ligatures",
+        "\U0001D49C\U0001D49D mathematical and \U00010400\U00010428 Deseret",
+        "<p>The <b>grey</b> road</p>",
+        "ΣΊΣΥΦΟΣ and σίσυφος",
+        QString(3000, QLatin1Char('a')) + "needle at the end",
+        "",
+    };
+    const std::vector<QString> queries = {
+        "STRASSE", "straße", "kelvin", "k scale", "\u017Fwor", "swor", "ST LIG",
+        "\U0001D49C\U0001D49D", "\U00010428\U00010428", "\U00010400 Des", "grey</b>",
+        "b>grey", "σίσυφος", "ΣΊΣΥΦΟΣ AND", "needle", "aaaa", "zzz", "a", "ro",
+    };
+    test::McpToolHarness harness;
+    auto project = std::make_unique<core::Project>();
+    for (std::size_t i = 0; i < bodies.size(); ++i) {
+        auto document = std::make_unique<core::Document>(mcpId(int(i) + 1),
+                                                         core::DocumentKind::Prose, "Text");
+        document->setBody(bodies[i]);
+        project->addObject(std::move(document));
+    }
+    harness.open(std::move(project), registerMcpToolGroups);
+    const McpIndexes indexes(*harness.workspace);
+    const McpTextIndex* index = McpIndexes::find<McpTextIndex>(*harness.workspace->project());
+    ASSERT_NE(index, nullptr);
+    int ruledOut = 0;
+    for (std::size_t i = 0; i < bodies.size(); ++i) {
+        for (const QString& query : queries) {
+            const bool holds = bodies[i].contains(query, Qt::CaseInsensitive);
+            const bool may = index->mayContain(mcpId(int(i) + 1), McpTextIndex::Probe(query));
+            EXPECT_TRUE(may || !holds) << i << " " << query.toStdString();
+            ruledOut += !may;
+        }
+    }
+    EXPECT_GT(ruledOut, 60) << "the signatures rule out most texts that lack the query";
+}
+
+} // namespace
+} // namespace ks::app

@@ -1,0 +1,143 @@
+#include "mcp/server/schema.h"
+#include "mcp/server/server.h"
+
+#include <gtest/gtest.h>
+
+#include <QJsonArray>
+
+namespace ks::app {
+namespace {
+
+class McpServerTest : public testing::Test
+{
+protected:
+    McpServerTest() : server("kestrine", "0.1.2", "Be nice.")
+    {
+        server.registerTool({"echo", "Echoes.", mcpEmptyObjectSchema()},
+                            [this](const QJsonObject& arguments) {
+                                lastArguments = arguments;
+                                return McpToolResult{true, arguments.value("say").toString()};
+                            });
+        server.registerTool({"fail", "Fails.", mcpEmptyObjectSchema()},
+                            [](const QJsonObject&) { return McpToolResult{false, "No."}; });
+        server.setBeforeToolCall([this](const QString& name) { hooked << name; });
+    }
+
+    QString reply(const QString& line) { return server.handleLine(line).value_or("<none>"); }
+
+    McpServer server;
+    QJsonObject lastArguments;
+    QStringList hooked;
+};
+
+TEST_F(McpServerTest, RepliesLineByLine)
+{
+    struct Case
+    {
+        const char* name;
+        const char* line;
+        const char* reply;
+    };
+    const std::vector<Case> cases = {
+        {"blank line", "   ", "<none>"},
+        {"notification", R"({"method":"ping"})", "<none>"},
+        {"ping without jsonrpc", R"({"id":1,"method":"ping"})",
+         R"({"id":1,"jsonrpc":"2.0","result":{}})"},
+        {"null id is a request", R"({"id":null,"method":"ping"})",
+         R"({"id":null,"jsonrpc":"2.0","result":{}})"},
+        {"string id", R"({"id":"a-1","method":"ping"})",
+         R"({"id":"a-1","jsonrpc":"2.0","result":{}})"},
+        {"array", "[1,2]",
+         R"({"error":{"code":-32700,"message":"A JSON-RPC message must be a JSON object."},"id":null,"jsonrpc":"2.0"})"},
+        {"no method, id ignored", R"({"id":5})",
+         R"({"error":{"code":-32700,"message":"A JSON-RPC request must carry a string \"method\"."},"id":null,"jsonrpc":"2.0"})"},
+        {"empty method", R"({"id":5,"method":""})",
+         R"({"error":{"code":-32700,"message":"A JSON-RPC request must carry a string \"method\"."},"id":null,"jsonrpc":"2.0"})"},
+        {"numeric method", R"({"id":5,"method":3})",
+         R"({"error":{"code":-32700,"message":"A JSON-RPC request must carry a string \"method\"."},"id":null,"jsonrpc":"2.0"})"},
+        {"neither id nor method", R"({})",
+         R"({"error":{"code":-32700,"message":"A JSON-RPC request must carry a string \"method\"."},"id":null,"jsonrpc":"2.0"})"},
+        {"method is case-sensitive", R"({"id":2,"method":"Ping"})",
+         R"({"error":{"code":-32601,"message":"Unknown method: Ping"},"id":2,"jsonrpc":"2.0"})"},
+        {"unknown tool", R"({"id":3,"method":"tools/call","params":{"name":"nope"}})",
+         R"({"error":{"code":-32602,"message":"Unknown tool: nope"},"id":3,"jsonrpc":"2.0"})"},
+        {"tool without name", R"({"id":3,"method":"tools/call"})",
+         R"({"error":{"code":-32602,"message":"Unknown tool: "},"id":3,"jsonrpc":"2.0"})"},
+        {"failing tool", R"({"id":4,"method":"tools/call","params":{"name":"fail"}})",
+         R"({"id":4,"jsonrpc":"2.0","result":{"content":[{"text":"No.","type":"text"}],"isError":true}})"},
+        {"succeeding tool",
+         R"({"id":4,"method":"tools/call","params":{"name":"echo","arguments":{"say":"hi"}}})",
+         R"({"id":4,"jsonrpc":"2.0","result":{"content":[{"text":"hi","type":"text"}]}})"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(reply(c.line), c.reply) << c.name;
+}
+
+TEST_F(McpServerTest, InvalidJsonIsAParseErrorWithNullId)
+{
+    const QString answer = reply(R"({"id":7,"method":)");
+    EXPECT_TRUE(answer.startsWith(R"({"error":{"code":-32700,"message":")")) << answer.toStdString();
+    EXPECT_TRUE(answer.endsWith(R"("},"id":null,"jsonrpc":"2.0"})"));
+}
+
+TEST_F(McpServerTest, HookRunsOnlyForKnownToolsAndNotificationsRunNothing)
+{
+    reply(R"({"id":1,"method":"tools/call","params":{"name":"nope"}})");
+    reply(R"({"method":"tools/call","params":{"name":"echo"}})");
+    EXPECT_TRUE(hooked.isEmpty());
+    reply(R"({"id":1,"method":"tools/call","params":{"name":"echo","arguments":[1]}})");
+    EXPECT_EQ(hooked, QStringList{"echo"});
+    EXPECT_TRUE(lastArguments.isEmpty());
+}
+
+TEST_F(McpServerTest, InitializeNegotiatesTheProtocolVersion)
+{
+    for (const char* version : {"2024-11-05", "2025-03-26", "2025-06-18"})
+        EXPECT_EQ(server.initializeResult({{"protocolVersion", version}})
+                      .value("protocolVersion")
+                      .toString(),
+                  version);
+    EXPECT_EQ(server.initializeResult({{"protocolVersion", "1999-01-01"}})
+                  .value("protocolVersion")
+                  .toString(),
+              "2025-06-18");
+    const QJsonObject result = server.initializeResult({});
+    EXPECT_EQ(result.value("protocolVersion").toString(), "2025-06-18");
+    EXPECT_EQ(compactJson(result.value("capabilities").toObject()), R"({"tools":{}})");
+    EXPECT_EQ(compactJson(result.value("serverInfo").toObject()),
+              R"({"name":"kestrine","version":"0.1.2"})");
+    EXPECT_EQ(result.value("instructions").toString(), "Be nice.");
+    EXPECT_FALSE(McpServer("a", "b", "").initializeResult({}).contains("instructions"));
+}
+
+TEST_F(McpServerTest, RegisteringANameAgainReplacesInPlace)
+{
+    McpServer s("n", "v", "");
+    s.registerTool({"a", "first", {}}, [](const QJsonObject&) { return McpToolResult{true, "1"}; });
+    s.registerTool({"b", "", {}}, [](const QJsonObject&) { return McpToolResult{true, "b"}; });
+    s.registerTool({"a", "second", {}}, [](const QJsonObject&) { return McpToolResult{true, "2"}; });
+    const QJsonArray tools = s.toolsListResult().value("tools").toArray();
+    ASSERT_EQ(tools.size(), 2);
+    EXPECT_EQ(tools[0].toObject().value("name").toString(), "a");
+    EXPECT_EQ(tools[0].toObject().value("description").toString(), "second");
+    EXPECT_EQ(tools[1].toObject().value("name").toString(), "b");
+    EXPECT_EQ(s.handleLine(R"({"id":1,"method":"tools/call","params":{"name":"a"}})").value(),
+              R"({"id":1,"jsonrpc":"2.0","result":{"content":[{"text":"2","type":"text"}]}})");
+}
+
+TEST(McpSchemaTest, BuildersWriteSortedCompactSchemas)
+{
+    EXPECT_EQ(compactJson(mcpEmptyObjectSchema()), R"({"properties":{},"type":"object"})");
+    EXPECT_EQ(compactJson(mcpStringProperty("")), R"({"description":"","type":"string"})");
+    EXPECT_EQ(compactJson(mcpIntegerProperty("n")), R"({"description":"n","type":"integer"})");
+    EXPECT_EQ(compactJson(mcpBooleanProperty("b")), R"({"description":"b","type":"boolean"})");
+    EXPECT_EQ(compactJson(mcpObjectSchema({}, {"ghost", "ghost"})),
+              R"({"properties":{},"required":["ghost","ghost"],"type":"object"})");
+    const QJsonObject refs = mcpDocumentRefProperties();
+    EXPECT_EQ(refs.keys(), (QStringList{"id", "title"}));
+    EXPECT_EQ(refs.value("title").toObject().value("description").toString(),
+              "The document's title (case-insensitive).");
+}
+
+} // namespace
+} // namespace ks::app

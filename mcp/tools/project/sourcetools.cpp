@@ -9,6 +9,7 @@
 #include "app/text/replyjson.h"
 #include "core/objectcommands.h"
 #include "core/undostack.h"
+#include "mcp/server/worldlookup.h"
 #include "mcp/tools/project/projectsupport.h"
 #include "mcp/tools/project/projecttools.h"
 
@@ -26,17 +27,28 @@ McpToolResult addSourcesFromBibTeX(core::Project& project, core::UndoStack& stac
     std::vector<std::unique_ptr<core::Source>>& sources = *imported;
     if (sources.empty())
         return {false, QStringLiteral("No BibTeX entries could be parsed from the given text.")};
+    // A bibliography of thousands of entries is reported by its first few names and a count
+    // of the rest: the whole list would make the reply (and the change log that keeps it)
+    // megabytes long. A name is cut short for the same reason.
+    constexpr qsizetype kNamesListed = 10;
+    constexpr qsizetype kNameLength = 120;
     QStringList names;
+    qsizetype unlisted = 0;
     const auto count = sources.size();
     for (std::unique_ptr<core::Source>& source : sources) {
         // An entry without a title is named by its citation key; one with neither is counted
         // but not listed, rather than leaving an empty place in the list.
-        const QString name = source->title().trimmed().isEmpty() ? source->citationKey().trimmed()
-                                                                 : source->title();
-        if (!name.isEmpty())
-            names.append(name);
+        QString name = source->title().trimmed().isEmpty() ? source->citationKey().trimmed()
+                                                           : source->title();
+        if (!name.isEmpty() && names.size() == kNamesListed)
+            ++unlisted;
+        else if (!name.isEmpty())
+            names.append(name.size() > kNameLength ? elideText(name, kNameLength)
+                                                   : std::move(name));
         stack.push(std::make_unique<core::AddObjectCommand>(&project, std::move(source)));
     }
+    if (unlisted > 0)
+        names.append(QStringLiteral("and %1 more").arg(unlisted));
     return {true, QStringLiteral("Imported %1 source(s) from BibTeX: %2.")
                       .arg(QString::number(count), names.join(QStringLiteral("; ")))};
 }

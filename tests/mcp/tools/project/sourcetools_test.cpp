@@ -61,12 +61,24 @@ TEST(McpSourceTools, AddSourceFromFieldsOrBibTeX)
     };
     const QString bibtex = "@book{herbert65, title={Dune}, author={Herbert, Frank}, year=1965}\n"
                            "@article{leguin, title = {The Word for World}, journal={Again}}";
+    // Entries beyond the first ten named ones are counted, not listed: 200,000 of them once
+    // made a reply of 1.7 MB.
+    QString many = "@misc{,}\n";
+    for (int i = 0; i < 25; ++i)
+        many += QStringLiteral("@misc{k%1,}\n").arg(i);
+    const QString longTitle = QString("Word ").repeated(40).trimmed();
     const std::vector<Case> cases = {
         {"BibTeX wins over a title", {{"bibtex", bibtex}, {"title", "Ignored"}}, true,
          "Imported 2 source(s) from BibTeX: Dune; The Word for World.", {}},
         {"an entry without a title is named by its key, one with neither is only counted",
          {{"bibtex", "@misc{untitled, year=2001}\n@book{k, title={Dune}}\n@misc{, note={n}}"}},
          true, "Imported 3 source(s) from BibTeX: untitled; Dune.", {}},
+        {"a long bibliography is summarised", {{"bibtex", many}}, true,
+         "Imported 26 source(s) from BibTeX: k0; k1; k2; k3; k4; k5; k6; k7; k8; k9; and 15 "
+         "more.", {}},
+        {"a long name is cut short",
+         {{"bibtex", "@book{w, title={" + longTitle + "}}\n@book{d, title={Dune}}"}}, true,
+         "Imported 2 source(s) from BibTeX: " + longTitle.left(119) + "...; Dune.", {}},
         {"blank BibTeX needs a title", {{"bibtex", "  \n\t "}}, false,
          "add_source needs a non-empty \"title\" (or \"bibtex\" text to import).", {}},
         {"BibTeX with no entry", {{"bibtex", "just prose"}}, false,

@@ -35,7 +35,10 @@ void ConversionApplier::ensureGmAudience()
 void ConversionApplier::applyDocuments()
 {
     for (const QString& path : proposal.documentFiles) {
-        const QString text = readSourceText(path);
+        TextLoss loss;
+        const QString text = readSourceText(path, &loss);
+        if (reportLoss(path, loss))
+            continue;
         if (text.trimmed().isEmpty()) {
             skip(QStringLiteral("'%1' could not be read; the document import was skipped.")
                      .arg(path));
@@ -72,8 +75,21 @@ void ConversionApplier::addScreenplay(const QString& file)
         skip(QStringLiteral("'%1' could not be read; the screenplay was skipped.").arg(file));
         return;
     }
+    // A Final Draft script that cannot be read to its end is refused when nothing of the
+    // script came before the damage, and said to be cut short otherwise.
+    QString damage;
     if (file.endsWith(QLatin1String(".fdx"), Qt::CaseInsensitive))
-        text = fdxToFountain(text);
+        text = fdxToFountain(text, &damage);
+    if (!damage.isEmpty() && text.trimmed().isEmpty()) {
+        skip(QStringLiteral("Could not import '%1': it is not a readable Final Draft script "
+                            "(%2).")
+                 .arg(file, damage));
+        return;
+    }
+    if (!damage.isEmpty())
+        skip(QStringLiteral("The Final Draft script '%1' is damaged (%2); what came after that "
+                            "place was not imported.")
+                 .arg(file, damage));
     auto document = std::make_unique<core::Document>(
         core::ContentId::generate(), core::DocumentKind::Screenplay, titleFromFileName(file));
     document->setBody(text);
@@ -83,7 +99,10 @@ void ConversionApplier::addScreenplay(const QString& file)
 
 void ConversionApplier::addNote(const QString& file)
 {
-    const QString text = readSourceText(file);
+    TextLoss loss;
+    const QString text = readSourceText(file, &loss);
+    if (reportLoss(file, loss))
+        return;
     if (text.trimmed().isEmpty()) {
         skip(QStringLiteral("'%1' has no readable text; it was not imported as a note.").arg(file));
         return;

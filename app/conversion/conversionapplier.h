@@ -2,6 +2,7 @@
 // The working state of one call of applyConversionProposal. Internal to the apply step.
 
 #include "app/conversion/conversionapply.h"
+#include "app/conversion/textextraction.h"
 #include "core/command.h"
 #include "core/id.h"
 #include "core/language.h"
@@ -39,8 +40,11 @@ public:
     // The absolute path of a relative path of the proposal, or nothing when it would lead out
     // of the converted folder.
     std::optional<QString> sourcePath(const QString& relative) const;
-    // The file's text, or empty when it cannot be read or lies outside the converted folder.
-    QString readSourceText(const QString& relative) const;
+    // The file's text, or empty when it cannot be read or lies outside the converted folder;
+    // loss as for readConvertibleText.
+    QString readSourceText(const QString& relative, TextLoss* loss = nullptr) const;
+    // Says, in the report, why the file gave nothing (true) or what of it was left out.
+    bool reportLoss(const QString& relative, const TextLoss& loss);
 
     // Codex.
     core::ContentId ensureCategory(const QString& name);

@@ -10,6 +10,8 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <limits>
+
 namespace ks::app {
 
 QString applyKey(const QString& text)
@@ -105,10 +107,23 @@ std::optional<QString> ConversionApplier::sourcePath(const QString& relative) co
     return path;
 }
 
-QString ConversionApplier::readSourceText(const QString& relative) const
+QString ConversionApplier::readSourceText(const QString& relative, TextLoss* loss) const
 {
     const auto path = sourcePath(relative);
-    return path ? readConvertibleText(*path) : QString();
+    return path ? readConvertibleText(*path, std::numeric_limits<qint64>::max(), loss)
+                : QString();
+}
+
+bool ConversionApplier::reportLoss(const QString& relative, const TextLoss& loss)
+{
+    // In the words of the window's own imports of such files.
+    if (!loss.refusal.isEmpty()) {
+        skip(QStringLiteral("Could not import '%1': %2.").arg(relative, loss.refusal));
+        return true;
+    }
+    for (const QString& omission : loss.omissions)
+        skip(QStringLiteral("'%1': %2").arg(relative, omission));
+    return false;
 }
 
 std::unique_ptr<core::Command> applyConversionProposal(core::Project& project,

@@ -125,10 +125,16 @@ void ConversionRun::keepPdfAsReference(const QString& path)
 void ConversionRun::addTextSource(std::vector<TextSource>& pool, const QString& path,
                                   const QString& text)
 {
+    TextLoss loss;
     const QString material =
-        text.isEmpty() ? readConvertibleText(absolutePath(path), maxTextBytes) : text;
+        text.isEmpty() ? readConvertibleText(absolutePath(path), maxTextBytes, &loss) : text;
     QStringList chunks = chunkText(material, options.chunkSize);
     const QString ingest = QStringLiteral("Ingest");
+    if (!loss.refusal.isEmpty()) {
+        log(ingest, QStringLiteral("%1 could not be read: %2; the AI stages skipped it.")
+                        .arg(path, loss.refusal));
+        return;
+    }
     if (chunks.isEmpty()) {
         log(ingest, QStringLiteral("%1: no readable text, so the AI stages skipped it.").arg(path));
         return;

@@ -10,6 +10,16 @@
 
 namespace ks::app {
 
+namespace {
+
+QString megabytesRoundedUp(qint64 bytes)
+{
+    constexpr qint64 megabyte = 1024 * 1024;
+    return QString::number((bytes + megabyte - 1) / megabyte);
+}
+
+} // namespace
+
 QString extractDocumentText(const QString& path, QString* error)
 {
     const auto read = readPdfPages(path);
@@ -50,17 +60,30 @@ QString readTextFile(const QString& path, qint64 maxBytes)
     return text;
 }
 
-QString readConvertibleText(const QString& path, qint64 maxBytes)
+QString readConvertibleText(const QString& path, qint64 maxBytes, TextLoss* loss)
 {
     // A Word file is a ZIP package that is unpacked in memory.
     constexpr qint64 maxDocxBytes = 64 * 1024 * 1024;
     const QFileInfo info(path);
     const QString suffix = info.suffix().toLower();
     if (suffix == QLatin1String("docx")) {
-        if (!info.isFile() || info.size() > maxDocxBytes)
+        if (!info.isFile())
             return {};
+        if (info.size() > maxDocxBytes) {
+            if (loss)
+                loss->refusal = QStringLiteral("it is %1 MB, and Word documents larger than %2 MB "
+                                               "are not read")
+                                    .arg(megabytesRoundedUp(info.size()),
+                                         megabytesRoundedUp(maxDocxBytes));
+            return {};
+        }
+        ImportedManuscript imported = importDocx(path);
+        if (loss) {
+            loss->refusal = imported.refusal;
+            loss->omissions = imported.omissions;
+        }
         QStringList pieces;
-        for (const auto& document : importDocx(path).documents) {
+        for (const auto& document : imported.documents) {
             QString text = document->body();
             if (!document->title().isEmpty())
                 text.prepend(QStringLiteral("# %1\n\n").arg(document->title()));

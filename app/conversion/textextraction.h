@@ -21,12 +21,23 @@ int pdfPageCount(const QString& path);
 // opened. Reads at most maxBytes bytes, so a caller can keep a huge file out of memory.
 QString readTextFile(const QString& path,
                      qint64 maxBytes = std::numeric_limits<qint64>::max());
+// What reading a file could not take from it, in the words of the import that read it: why
+// none of it was read, as a phrase about the file ("it is not a Word document (it is no ZIP
+// archive)"), or what a reading that went through left out, one sentence each.
+struct TextLoss
+{
+    QString refusal;
+    QStringList omissions;
+};
+
 // The plain text of a text, Markdown, Word (.docx) or RTF file, chosen by suffix: a Word file
 // gives its headings as "# title" lines and its paragraphs, an RTF file its text without
 // control words, any other file readTextFile. Reads at most maxBytes of a text or RTF file;
-// a Word package larger than 64 MiB gives an empty string.
+// a Word package larger than 64 MiB gives an empty string. loss, when given, learns why a
+// Word file gave nothing, or what of it was left out.
 QString readConvertibleText(const QString& path,
-                            qint64 maxBytes = std::numeric_limits<qint64>::max());
+                            qint64 maxBytes = std::numeric_limits<qint64>::max(),
+                            TextLoss* loss = nullptr);
 // The trimmed text cut at blank lines into chunks of at most maximum characters (below 1
 // counts as 1): whole paragraphs joined by blank lines, a longer paragraph cut into pieces of
 // exactly maximum characters. Empty for blank text.

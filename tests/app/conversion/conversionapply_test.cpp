@@ -1,5 +1,6 @@
 #include "app/conversion/conversionapply.h"
 
+#include "app/storage/zipwriter.h"
 #include "app/world/worlddate.h"
 #include "core/codexcommands.h"
 #include "core/document.h"
@@ -213,6 +214,54 @@ TEST(ApplyConversion, DocumentsNotesScreenplaysAndGameMasterFiles)
     withAudience.setAudiences({"gm"});
     Applied again = apply(withAudience, proposal, dir.path());
     EXPECT_EQ(withAudience.audiences(), std::vector<QString>{"gm"});
+}
+
+TEST(ApplyConversion, FilesTheImportersRefuseOrCutShortAreReported)
+{
+    test::TempDir dir;
+    const QByteArray cutWord = "<w:document xmlns:w=\"urn:w\"><w:body><w:p><w:r><w:t>Kept"
+                               "</w:t></w:r></w:p><w:p><w:r>";
+    ASSERT_TRUE(dir.write("fake.docx", "Not a Word document."));
+    ASSERT_TRUE(dir.write("cut.docx", *writeZip({{"word/document.xml", cutWord}})));
+    ASSERT_TRUE(dir.write("notes/fake.docx", "Not one either."));
+    // Entities that expand a hundredfold per level: the XML reader stops, and nothing of the
+    // script is left.
+    QByteArray laughs = "<?xml version=\"1.0\"?>\n<!DOCTYPE FinalDraft [<!ENTITY e0 \"ha\">";
+    for (int i = 1; i < 10; ++i)
+        laughs += QStringLiteral("<!ENTITY e%1 \"%2\">")
+                      .arg(i)
+                      .arg(QStringLiteral("&e%1;").arg(i - 1).repeated(100))
+                      .toUtf8();
+    laughs += "]>\n<FinalDraft><Content><Paragraph Type=\"Action\"><Text>&e9;</Text>"
+              "</Paragraph></Content></FinalDraft>";
+    ASSERT_TRUE(dir.write("laughs.fdx", laughs));
+    ASSERT_TRUE(dir.write("cut.fdx", "<FinalDraft><Content><Paragraph Type=\"Action\"><Text>Mara "
+                                     "waits.</Text></Paragraph><Paragraph Type=\"Action\"><Text>"));
+
+    core::Project project;
+    ConversionProposal proposal;
+    proposal.documentFiles = {"fake.docx", "cut.docx"};
+    proposal.screenplayFiles = {"laughs.fdx", "cut.fdx"};
+    proposal.noteFiles = {"notes/fake.docx"};
+    Applied applied = apply(project, proposal, dir.path());
+
+    // Only what was read came in: the Word document up to its damage and the script cut short.
+    EXPECT_EQ(applied.report.documents, 2);
+    ASSERT_NE(byName<core::Document>(project, "cut"), nullptr);
+    EXPECT_EQ(objectsOf<core::Document>(project).size(), 2u);
+    EXPECT_EQ(applied.report.skipped,
+              (QStringList{
+                  "Could not import 'fake.docx': it is not a Word document (it is no ZIP "
+                  "archive).",
+                  "'cut.docx': The Word document's text is damaged (Premature end of document "
+                  "at line 1); what came after that place was not imported.",
+                  "Could not import 'laughs.fdx': it is not a readable Final Draft script "
+                  "(Entity expands to more characters than the entity expansion limit at line "
+                  "3).",
+                  "The Final Draft script 'cut.fdx' is damaged (Premature end of document at "
+                  "line 1); what came after that place was not imported.",
+                  "Could not import 'notes/fake.docx': it is not a Word document (it is no ZIP "
+                  "archive)."}));
 }
 
 TEST(ApplyConversion, MediaMapsGalleriesAndSources)

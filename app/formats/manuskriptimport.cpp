@@ -113,6 +113,8 @@ struct ManuskriptProject
     QString world;
     // The root's title when "infos.txt" names none.
     QString fallbackTitle;
+    // What reading the project left out, one sentence each.
+    QStringList omissions;
 };
 
 QString manuskriptProjectTitle(const ManuskriptProject& project)
@@ -381,9 +383,21 @@ std::optional<ManuskriptProject> readManuskriptArchive(const QByteArray& bytes,
                            [](const QString& part) { return part.startsWith(u'.'); });
     };
 
+    // No file system holds a file or folder whose name is longer than this many bytes, so no
+    // project saved by Manuskript has such a member: one made by hand is left out, and said
+    // to be, rather than read into a title tens of thousands of characters long.
+    constexpr qsizetype kMaxNameBytes = 255;
+    const auto overlong = [](const QString& path) {
+        const QStringList parts = path.split(u'/');
+        return std::any_of(parts.cbegin(), parts.cend(), [](const QString& part) {
+            return part.toUtf8().size() > kMaxNameBytes;
+        });
+    };
+
     ManuskriptProject project;
     project.fallbackTitle = fallbackTitle;
     QSet<QString> seen;
+    std::size_t overlongNames = 0;
     for (const QString& name : archive.names()) {
         if (!name.startsWith(prefix) || name.endsWith(u'/') || seen.contains(name))
             continue;
@@ -393,10 +407,15 @@ std::optional<ManuskriptProject> readManuskriptArchive(const QByteArray& bytes,
             continue;
         const QString outline = QStringLiteral("outline/");
         const QString characters = QStringLiteral("characters/");
-        if (path.startsWith(outline) && isOutlineText(path)) {
+        const bool outlineText = path.startsWith(outline) && isOutlineText(path);
+        const bool character = path.startsWith(characters)
+                               && !path.mid(characters.size()).contains(u'/')
+                               && path.endsWith(QStringLiteral(".txt"), Qt::CaseInsensitive);
+        if ((outlineText || character) && overlong(name)) {
+            ++overlongNames;
+        } else if (outlineText) {
             project.outline.push_back({path.mid(outline.size()), text(name).value_or(QString())});
-        } else if (path.startsWith(characters) && !path.mid(characters.size()).contains(u'/')
-                   && path.endsWith(QStringLiteral(".txt"), Qt::CaseInsensitive)) {
+        } else if (character) {
             project.characters.emplace_back(path.mid(characters.size()), text(name));
         } else if (path == u"infos.txt") {
             project.infos = text(name);
@@ -405,6 +424,14 @@ std::optional<ManuskriptProject> readManuskriptArchive(const QByteArray& bytes,
         }
     }
     std::sort(project.outline.begin(), project.outline.end(), sortByPath);
+    if (overlongNames > 0)
+        project.omissions << QStringLiteral("%1 with a file or folder name longer than %2 "
+                                            "bytes %3 left out.")
+                                 .arg(itemCount(overlongNames, QStringLiteral("archive member"),
+                                                QStringLiteral("archive members")))
+                                 .arg(kMaxNameBytes)
+                                 .arg(overlongNames == 1 ? QStringLiteral("was")
+                                                         : QStringLiteral("were"));
     return project;
 }
 
@@ -425,6 +452,7 @@ ImportedManuscript buildManuskript(ManuskriptProject project)
     importManuskriptCharacters(result, rootId, rootIndex, project);
     importManuskriptWorld(result, rootId, rootIndex + (project.characters.empty() ? 0 : 1),
                           project.world);
+    result.omissions = project.omissions + result.omissions;
     return result;
 }
 

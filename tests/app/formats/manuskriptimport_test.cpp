@@ -3,6 +3,7 @@
 #include "app/storage/zipwriter.h"
 #include "support/tempproject.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -336,6 +337,32 @@ TEST(ManuskriptImportTest, ReadsTheSingleFileForm)
     EXPECT_EQ(tree(importManuskript(dir.filePath("hostile.msk"))),
               (QStringList{"hostile", "  Kept"}));
     EXPECT_FALSE(QFileInfo::exists(dir.filePath("escape.md")));
+}
+
+TEST(ManuskriptImportTest, LeavesOutMembersWhoseNamesNoFolderCouldHold)
+{
+    // A name part of 255 bytes is the longest a file system keeps; one of 256 bytes or of
+    // 60,000 comes only from an archive made by hand, and is left out with a word.
+    test::TempDir dir;
+    const QString longest = QString(251, u'b') + ".md";
+    const auto archive = writeZip({{"MANUSKRIPT", "1"},
+                                   {"outline/0-Kept.md", "title: Kept\n\nx"},
+                                   {"outline/" + longest, "x"},
+                                   {"outline/" + QString(253, u'a') + ".md", "x"},
+                                   {"outline/" + QString(60000, u'c') + "/0-In.md", "x"},
+                                   {"characters/" + QString(200, u'\u00e9') + ".txt", "x"},
+                                   {"characters/1-Ann.txt", "Name: Ann\n\nx"}});
+    ASSERT_TRUE(archive.has_value());
+    ASSERT_TRUE(dir.write("long.msk", *archive));
+
+    const ImportedManuscript result = importManuskript(dir.filePath("long.msk"));
+    EXPECT_EQ(tree(result), (QStringList{"long", "  Kept", "  " + QString(251, u'b'),
+                                         "  Characters", "    Ann"}));
+    EXPECT_EQ(result.omissions, QStringList{"3 archive members with a file or folder name "
+                                            "longer than 255 bytes were left out."});
+    // Nothing is unpacked: the folder holds the archive alone.
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+              QStringList{"long.msk"});
 }
 
 // Manuskript's older single-file form keeps the whole outline in one XML member and has no

@@ -4,6 +4,7 @@
 
 #include "desktop/mainwindow/windowscenario.h"
 
+#include "app/storage/zipwriter.h"
 #include "core/document.h"
 #include "core/project.h"
 #include "core/source.h"
@@ -50,6 +51,24 @@ TEST_F(ImportReportsTest, ImportsSayWhatTheyRefusedOrLeftOut)
 {
     ASSERT_TRUE(folder().write(u"over.txt"_s, "It was over.\n__________\nDawn."));
     ASSERT_TRUE(folder().write(u"fake.docx"_s, "Not a Word document."));
+    // A Word package whose text part claims to unpack to 1.25 GB, and one whose text part is
+    // seven bytes shorter than its record says.
+    const QByteArray xml = "<w:document xmlns:w=\"urn:w\"><w:body><w:p><w:r><w:t>Text</w:t>"
+                           "</w:r></w:p></w:body></w:document>";
+    const auto zip = app::writeZip({{u"word/document.xml"_s, xml}});
+    ASSERT_TRUE(zip.has_value());
+    const qsizetype central = zip->lastIndexOf("PK\x01\x02");
+    const qsizetype local = zip->lastIndexOf("PK\x03\x04");
+    const auto patched = [](QByteArray bytes, qsizetype at, quint32 value) {
+        for (int i = 0; i < 4; ++i)
+            bytes[at + i] = char((value >> (8 * i)) & 0xFF);
+        return bytes;
+    };
+    const QByteArray deflated =
+        patched(patched(*zip, central + 8, quint32(8) << 16), local + 6, quint32(8) << 16);
+    ASSERT_TRUE(folder().write(u"bomb.docx"_s, patched(deflated, central + 24, 0x50000000)));
+    ASSERT_TRUE(
+        folder().write(u"lying.docx"_s, patched(*zip, central + 24, quint32(xml.size() + 7))));
     ASSERT_TRUE(folder().write(u"fake.yw7"_s, "Not a yWriter project."));
     QByteArray binder = "<ScrivenerProject><Binder>";
     for (int i = 0; i < 300; ++i)
@@ -93,6 +112,12 @@ TEST_F(ImportReportsTest, ImportsSayWhatTheyRefusedOrLeftOut)
         {"import.docx", "fake.docx",
          u"Import Word Document: Could not import '%1': it is not a Word document (it is no ZIP "
          "archive)."_s},
+        {"import.docx", "bomb.docx",
+         u"Import Word Document: Could not import '%1': its text (word/document.xml) would "
+         "unpack to 1280 MB, more than the 64 MB that are read."_s},
+        {"import.docx", "lying.docx",
+         u"Import Word Document: Could not import '%1': its text (word/document.xml) is "
+         "damaged: its data does not match the size and checksum that the archive records."_s},
         {"import.ywriter", "fake.yw7",
          u"Import yWriter: Could not import '%1': it is not a readable yWriter project (Start "
          "tag expected at line 1)."_s},

@@ -200,6 +200,34 @@ TEST(McpImportTool, SaysWhatWasRefusedOrLeftOut)
                                       + QByteArray("</outline>").repeated(300) + "</body></opml>"));
     ASSERT_TRUE(harness.dir.write("fake.docx", "Not a Word document."));
     ASSERT_TRUE(harness.dir.write("fake.yw7", "Not a yWriter project."));
+    // A Word package whose text part claims to unpack to 1.25 GB, and one whose text part is
+    // seven bytes shorter than its record says.
+    const QByteArray xml = "<w:document xmlns:w=\"urn:w\"><w:body><w:p><w:r><w:t>Text</w:t>"
+                           "</w:r></w:p></w:body></w:document>";
+    const auto zip = writeZip({{"word/document.xml", xml}});
+    ASSERT_TRUE(zip.has_value());
+    const qsizetype central = zip->lastIndexOf("PK\x01\x02");
+    const qsizetype local = zip->lastIndexOf("PK\x03\x04");
+    const auto patched = [](QByteArray bytes, qsizetype at, quint32 value) {
+        for (int i = 0; i < 4; ++i)
+            bytes[at + i] = char((value >> (8 * i)) & 0xFF);
+        return bytes;
+    };
+    const QByteArray deflated =
+        patched(patched(*zip, central + 8, quint32(8) << 16), local + 6, quint32(8) << 16);
+    ASSERT_TRUE(harness.dir.write("bomb.docx", patched(deflated, central + 24, 0x50000000)));
+    ASSERT_TRUE(harness.dir.write("lying.docx",
+                                  patched(*zip, central + 24, quint32(xml.size() + 7))));
+    // A Final Draft script whose entities expand a hundredfold per level.
+    QByteArray laughs = "<?xml version=\"1.0\"?>\n<!DOCTYPE FinalDraft [<!ENTITY e0 \"ha\">";
+    for (int i = 1; i < 10; ++i)
+        laughs += QStringLiteral("<!ENTITY e%1 \"%2\">")
+                      .arg(i)
+                      .arg(QStringLiteral("&e%1;").arg(i - 1).repeated(100))
+                      .toUtf8();
+    laughs += "]>\n<FinalDraft><Content><Paragraph Type=\"Action\"><Text>&e9;</Text>"
+              "</Paragraph></Content></FinalDraft>";
+    ASSERT_TRUE(harness.dir.write("laughs.fdx", laughs));
 
     struct Case
     {
@@ -219,6 +247,15 @@ TEST(McpImportTool, SaysWhatWasRefusedOrLeftOut)
         {"a Word document that is no ZIP archive", "fake.docx", false,
          "Could not import '" + at("fake.docx") + "': it is not a Word document (it is no ZIP "
          "archive).", 0},
+        {"a Word document that is a bomb", "bomb.docx", false,
+         "Could not import '" + at("bomb.docx") + "': its text (word/document.xml) would unpack "
+         "to 1280 MB, more than the 64 MB that are read.", 0},
+        {"a Word document that lies about its size", "lying.docx", false,
+         "Could not import '" + at("lying.docx") + "': its text (word/document.xml) is damaged: "
+         "its data does not match the size and checksum that the archive records.", 0},
+        {"a Final Draft script is no manuscript the server imports", "laughs.fdx", false,
+         "Unsupported file type '.fdx'; supported: .txt/.md, .yw7/.yw6, .docx, .scrivx, .msk, "
+         ".bib (or pass \"format\").", 0},
         {"a yWriter file that is no XML", "fake.yw7", false,
          "Could not import '" + at("fake.yw7") + "': it is not a readable yWriter project "
          "(Start tag expected at line 1).", 0},

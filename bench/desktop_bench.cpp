@@ -26,7 +26,11 @@
 //   action in the window, until it shows; and one scene edited while it is open (retitled,
 //   its text rewritten, each undone), until it lists its rows again; and Quick Open opened
 //   for the first time in a window that has just opened the project, with its first key;
-// - a click on an entity in the codex tree, one after another, until the Inspector shows it.
+// - a click on an entity in the codex tree, one after another, until the Inspector shows it;
+// - File ▸ Save right after File ▸ Import ▸ Plain Text brought a text of 1,000, 4,000 and
+//   16,000 scenes (each an object file of its own) into an empty project, a folder and a
+//   project file: the save's time until the window has settled, with the save action's own
+//   and the import's as counters.
 // The settings are kept in memory and the data folders moved into a temporary folder, so a
 // run never touches the person's own.
 
@@ -1019,6 +1023,91 @@ void quickOpenFirstShown(benchmark::State& state)
     state.counters["rows"] = rows;
 }
 
+// An empty project saved at the path: a folder, or a project file when it ends in
+// ".kestrine".
+bool saveEmptyProject(const QString& path)
+{
+    ks::app::Workspace workspace(std::make_unique<ks::core::Project>());
+    return path.endsWith(u".kestrine"_s) ? !workspace.saveAs(path) : !workspace.saveAsFolder(path);
+}
+
+void importScenesAndSave(benchmark::State& state, bool projectFile)
+{
+    application();
+    QTemporaryDir scratch;
+    QString text;
+    for (int i = 0; i < state.range(0); ++i)
+        text += u"Scene %1.\n***\n"_s.arg(i);
+    const QString textPath = scratch.filePath(u"scenes.txt"_s);
+    QFile textFile(textPath);
+    if (!textFile.open(QIODevice::WriteOnly) || textFile.write(text.toUtf8()) < 0) {
+        state.SkipWithError("could not write the text to import");
+        return;
+    }
+    textFile.close();
+    double importMs = 0;
+    double saveMs = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        // Removed with the timing paused: deleting thousands of files is slow on some disks.
+        auto place = std::make_unique<QTemporaryDir>();
+        const QString path =
+            place->filePath(projectFile ? u"Empty.kestrine"_s : u"Empty"_s);
+        auto window = makeWindow();
+        settle(*window);
+        if (!saveEmptyProject(path) || !window->startOpeningProjectFromPath(path)) {
+            state.SkipWithError("could not open an empty project");
+            return;
+        }
+        settleOpening(*window);
+        window->prompts().openFile = [&textPath](const QString&, const QString&) {
+            return textPath;
+        };
+        QElapsedTimer imported;
+        imported.start();
+        window->action(u"import.plainText"_s)->trigger();
+        settle(*window);
+        importMs += double(imported.elapsed());
+        if (!window->workspace().isModified()) {
+            state.SkipWithError("the import brought nothing in");
+            return;
+        }
+        window->lifecycle().waitForBackups();
+        state.ResumeTiming();
+        QElapsedTimer saved;
+        saved.start();
+        // The save runs within the action; what the window does after it (the views, the
+        // watch on the folder) runs as the event loop settles.
+        window->action(u"file.save"_s)->trigger();
+        saveMs += double(saved.elapsed());
+        settle(*window);
+        state.PauseTiming();
+        if (window->workspace().isModified()) {
+            state.SkipWithError("the save did not go through");
+            return;
+        }
+        window.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        place.reset();
+        state.ResumeTiming();
+    }
+    state.counters["import_ms"] =
+        benchmark::Counter(importMs, benchmark::Counter::kAvgIterations);
+    state.counters["save_action_ms"] =
+        benchmark::Counter(saveMs, benchmark::Counter::kAvgIterations);
+    state.SetItemsProcessed(std::int64_t(state.iterations() * state.range(0)));
+}
+
+void saveImportIntoAFolder(benchmark::State& state)
+{
+    importScenesAndSave(state, false);
+}
+
+void saveImportIntoAProjectFile(benchmark::State& state)
+{
+    importScenesAndSave(state, true);
+}
+
 } // namespace
 
 BENCHMARK(longLineShown)->Args({100, 1})->Args({500, 1})->Args({500, 0})
@@ -1059,3 +1148,7 @@ BENCHMARK(quickOpenFirstShown)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchma
     ->UseManualTime()->Iterations(2);
 BENCHMARK(quickOpenEdited)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)
     ->UseManualTime()->Iterations(8);
+BENCHMARK(saveImportIntoAFolder)->Arg(1000)->Arg(4000)->Arg(16000)->Unit(benchmark::kMillisecond)
+    ->Iterations(1)->UseRealTime();
+BENCHMARK(saveImportIntoAProjectFile)->Arg(1000)->Arg(4000)->Arg(16000)
+    ->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <ranges>
+#include <unordered_set>
 
 namespace ks::core {
 
@@ -76,6 +77,65 @@ const std::vector<ContentId>& DocumentOutline::children(const ContentId& parentI
     static const std::vector<ContentId> none;
     const auto found = children_.find(parentId);
     return found == children_.end() ? none : found->second;
+}
+
+UnplacedDocuments unplacedDocuments(const Project& project)
+{
+    std::unordered_map<ContentId, const Document*> documents;
+    std::unordered_map<ContentId, std::vector<ContentId>> children;
+    forEachDocument(project, [&](const Document& document) {
+        documents.emplace(document.id(), &document);
+        children[document.parentId()].push_back(document.id());
+    });
+    // Everything a walk from the top meets.
+    std::unordered_set<ContentId> placed;
+    std::vector<ContentId> stack{ContentId()};
+    while (!stack.empty()) {
+        const ContentId parent = stack.back();
+        stack.pop_back();
+        const auto found = children.find(parent);
+        if (found == children.end())
+            continue;
+        for (const ContentId& child : found->second)
+            if (placed.insert(child).second)
+                stack.push_back(child);
+    }
+    UnplacedDocuments unplaced;
+    if (placed.size() == documents.size())
+        return unplaced;
+    std::unordered_map<ContentId, bool> inLoop; // the others, settled: in a loop or orphaned
+    // Each chain of parents is followed until it meets a settled document, a missing parent,
+    // or a document of its own walk again (a loop); what it passed shares that fate.
+    for (const auto& [id, start] : documents) {
+        if (placed.contains(id) || inLoop.contains(id))
+            continue;
+        std::vector<ContentId> path;
+        std::unordered_set<ContentId> onPath;
+        bool loops = false;
+        for (const Document* at = start;;) {
+            path.push_back(at->id());
+            onPath.insert(at->id());
+            const auto parent = documents.find(at->parentId());
+            if (parent == documents.end())
+                break;
+            if (const auto settled = inLoop.find(parent->first); settled != inLoop.end()) {
+                loops = settled->second;
+                break;
+            }
+            if (onPath.contains(parent->first)) {
+                loops = true;
+                break;
+            }
+            at = parent->second;
+        }
+        for (const ContentId& passed : path)
+            inLoop.emplace(passed, loops);
+    }
+    for (const auto& [id, loops] : inLoop)
+        (loops ? unplaced.inLoops : unplaced.belowMissingParents).push_back(id);
+    std::ranges::sort(unplaced.inLoops);
+    std::ranges::sort(unplaced.belowMissingParents);
+    return unplaced;
 }
 
 ContentId boardDocument(const Project& project, const ContentId& documentId)

@@ -50,6 +50,19 @@ private:
     std::unordered_map<ContentId, std::vector<ContentId>> children_;
 };
 
+// The documents that no walk from the top level reaches, and why: their parent links loop
+// (a document that is its own parent, documents that are each other's, and every document
+// below them), or they hang below a parent that is missing or is no document. Files written
+// by other programs can hold either; the tree leaves such documents out, and whoever shows
+// the tree names them instead of hiding them without a word. Each list is in id order.
+struct UnplacedDocuments
+{
+    std::vector<ContentId> inLoops;
+    std::vector<ContentId> belowMissingParents;
+    bool isEmpty() const { return inLoops.empty() && belowMissingParents.empty(); }
+};
+UnplacedDocuments unplacedDocuments(const Project& project);
+
 // The document whose children a corkboard shows for the given one: the document itself
 // when it has children, else its parent. Null for a null or unknown id, and for a
 // top-level document without children.

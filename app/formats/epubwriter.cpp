@@ -178,7 +178,11 @@ QString navigationXhtml(const QString& title, const QString& listItems)
 
 } // namespace
 
-std::vector<QString> collectMarkdownImages(const std::vector<ManuscriptSection>& sections)
+namespace {
+
+// The distinct image targets of the sections' bodies and synopses that `keep` accepts.
+template <typename Keep>
+std::vector<QString> markdownImagesWhere(const std::vector<ManuscriptSection>& sections, Keep keep)
 {
     std::vector<QString> paths;
     QSet<QString> seen;
@@ -186,7 +190,7 @@ std::vector<QString> collectMarkdownImages(const std::vector<ManuscriptSection>&
         auto matches = markdownImage().globalMatch(text);
         while (matches.hasNext()) {
             const QString target = matches.next().captured(1);
-            if (!isSafeRelativePath(target) || seen.contains(target))
+            if (!keep(target) || seen.contains(target))
                 continue;
             seen.insert(target);
             paths.push_back(target);
@@ -197,6 +201,26 @@ std::vector<QString> collectMarkdownImages(const std::vector<ManuscriptSection>&
         collect(section.synopsis);
     }
     return paths;
+}
+
+} // namespace
+
+std::vector<QString> collectMarkdownImages(const std::vector<ManuscriptSection>& sections)
+{
+    return markdownImagesWhere(sections, isSafeRelativePath);
+}
+
+std::vector<QString> collectRefusedMarkdownImages(const std::vector<ManuscriptSection>& sections)
+{
+    return markdownImagesWhere(sections, [](const QString& target) {
+        if (isSafeRelativePath(target))
+            return false;
+        for (const QLatin1String web : {QLatin1String("http://"), QLatin1String("https://"),
+                                        QLatin1String("data:image/")})
+            if (target.startsWith(web, Qt::CaseInsensitive))
+                return false;
+        return true;
+    });
 }
 
 QByteArray exportEpub(const std::vector<ManuscriptSection>& sections, const QString& title,

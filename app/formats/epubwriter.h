@@ -19,6 +19,11 @@ using EpubImage = ManuscriptImage;
 // The distinct image targets of the sections' bodies and synopses, in order of first
 // appearance; only plain relative paths (no scheme, drive, leading separator or "..").
 std::vector<QString> collectMarkdownImages(const std::vector<ManuscriptSection>& sections);
+// The distinct image targets that no export carries, as the text writes them, in order of
+// first appearance: paths that are not plain relative ones (absolute, climbing out with "..",
+// or of a scheme, such as file:), except the web's links and inline pictures (http:, https:,
+// data:image/), which a page shows from where they are.
+std::vector<QString> collectRefusedMarkdownImages(const std::vector<ManuscriptSection>& sections);
 
 // The book's bytes, entries stored uncompressed, "mimetype" first. An empty (or blank) title
 // gives "Untitled", and an untitled chapter is listed as "Chapter <n>"; no sections give a

@@ -291,7 +291,8 @@ std::vector<QString> collectHtmlImageSources(const std::vector<WebPage>& pages)
         auto matches = source.globalMatch(page.html);
         while (matches.hasNext()) {
             const QString path = matches.next().captured(1);
-            if (!isSafeRelativePath(path) || seen.contains(path))
+            // "#" is what the renderer leaves of a link it refused: no file at all.
+            if (path == u'#' || !isSafeRelativePath(path) || seen.contains(path))
                 continue;
             seen.insert(path);
             paths.push_back(path);

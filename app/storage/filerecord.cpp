@@ -188,12 +188,12 @@ void forEachTrackedFile(const QString& folder,
     forEachFolderFile(folder, FileGroup::TrackedText, skip, visit);
 }
 
+// Another program may put a pipe or a link to a device where a file was: read as the loader
+// reads.
 std::optional<QByteArray> readAll(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    return file.readAll();
+    std::optional<ProjectFileRecord::Stamp> stamp;
+    return ProjectFileRecord::readStamped(path, stamp);
 }
 
 } // namespace
@@ -241,27 +241,50 @@ std::optional<ProjectFileRecord::Stamp> ProjectFileRecord::stampOf(const QString
 }
 
 std::optional<QByteArray> ProjectFileRecord::readStamped(const QString& path,
-                                                         std::optional<Stamp>& stamp)
+                                                         std::optional<Stamp>& stamp,
+                                                         ReadProblem* problem)
 {
     stamp.reset();
+    const auto fail = [problem](ReadProblem why) {
+        if (problem)
+            *problem = why;
+        return std::nullopt;
+    };
 #if defined(Q_OS_LINUX)
     // One open, one fstat and the reads: no lookup of the path for a separate stat, and the
-    // stamp belongs to the very file whose bytes are returned.
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    // stamp belongs to the very file whose bytes are returned. Opened without waiting, so
+    // that a pipe is seen for what it is instead of holding the program until someone
+    // writes into it.
+    const int fd = ::open(QFile::encodeName(path).constData(),
+                          O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd < 0)
-        return std::nullopt;
+        return fail(errno == ENXIO ? ReadProblem::NotRegular : ReadProblem::Unreadable);
     struct stat status;
     if (fstat(fd, &status) != 0 || S_ISDIR(status.st_mode)) {
         ::close(fd);
-        return std::nullopt;
+        return fail(ReadProblem::Unreadable);
     }
-    // The size is a hint: the file may grow or shrink while it is read, and a special file
-    // reports none; the reads go on until the end of the file.
+    if (!S_ISREG(status.st_mode)) {
+        ::close(fd);
+        return fail(ReadProblem::NotRegular);
+    }
+    if (status.st_size > kMaxReadSize) {
+        ::close(fd);
+        return fail(ReadProblem::TooLarge);
+    }
+    // The size is a hint: the file may grow or shrink while it is read, and a file of the
+    // proc file system reports none; the reads go on until the end of the file, or until it
+    // has grown past the bound.
     QByteArray bytes(qsizetype(std::max<off_t>(status.st_size, 0)), Qt::Uninitialized);
     qsizetype filled = 0;
     bool failed = false;
+    bool tooLarge = false;
     for (;;) {
         if (filled == bytes.size()) {
+            if (filled > kMaxReadSize) {
+                tooLarge = true;
+                break;
+            }
             char more[4096];
             const ssize_t count = ::read(fd, more, sizeof more);
             if (count < 0 && errno == EINTR)
@@ -285,13 +308,28 @@ std::optional<QByteArray> ProjectFileRecord::readStamped(const QString& path,
         filled += count;
     }
     ::close(fd);
+    if (tooLarge)
+        return fail(ReadProblem::TooLarge);
     if (failed)
-        return std::nullopt;
+        return fail(ReadProblem::Unreadable);
     stamp = stampFrom(status);
     return bytes;
 #else
+    const QFileInfo info(path);
+    if (!info.exists() || info.isDir())
+        return fail(ReadProblem::Unreadable);
+    if (!info.isFile())
+        return fail(ReadProblem::NotRegular);
+    if (info.size() > kMaxReadSize)
+        return fail(ReadProblem::TooLarge);
     stamp = stampOf(path);
-    return readAll(path);
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return fail(ReadProblem::Unreadable);
+    QByteArray bytes = file.read(kMaxReadSize + 1);
+    if (bytes.size() > kMaxReadSize)
+        return fail(ReadProblem::TooLarge);
+    return bytes;
 #endif
 }
 

@@ -42,12 +42,27 @@ public:
     };
     // The stamp of the file (following links) now; nothing when it cannot be read.
     static std::optional<Stamp> stampOf(const QString& path);
+
+    // Why readStamped read nothing.
+    enum class ReadProblem {
+        Unreadable, // missing, a folder, or it cannot be opened or read
+        NotRegular, // a pipe, a socket or a device
+        TooLarge,   // larger than kMaxReadSize
+    };
+    // The largest file readStamped reads: far beyond what a project's data file holds (a
+    // novel's text with its saved versions is some megabytes), and little enough to parse
+    // in memory.
+    static constexpr qint64 kMaxReadSize = 256 * 1024 * 1024;
     // The whole file (following links), with the stamp of the file it opened taken before
     // reading, so that a write landing meanwhile leaves a stamp that differs from the one
-    // returned. Nothing when the file cannot be opened or read; the stamp is left empty when
-    // it cannot be taken.
+    // returned. Only a regular file of at most kMaxReadSize bytes is read: a project can
+    // carry a pipe or a link to a device (a checkout can hold one to /dev/zero) in place of a
+    // file, and opening a pipe would wait for a writer for good, a device deliver data until
+    // the memory runs out. Nothing when the file cannot be read, with the reason in
+    // `problem`; the stamp is left empty when it cannot be taken.
     static std::optional<QByteArray> readStamped(const QString& path,
-                                                 std::optional<Stamp>& stamp);
+                                                 std::optional<Stamp>& stamp,
+                                                 ReadProblem* problem = nullptr);
     // The file system's clock now, in the nanoseconds of a stamp.
     static std::int64_t fileSystemClock();
     // Whether a stamp taken at that moment lies beyond the file system's time granularity

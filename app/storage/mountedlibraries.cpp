@@ -1,12 +1,15 @@
 #include "app/storage/mountedlibraries.h"
 
-#include "app/storage/foldersnapshot.h"
-#include "app/storage/workspace.h"
+#include "app/storage/objectfiles.h"
 #include "core/changeset.h"
 #include "core/project.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QJsonDocument>
+#include <QRandomGenerator>
+#include <QSet>
 
 #include <algorithm>
 
@@ -16,9 +19,59 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-QMap<QString, QString> projectDataOnDisk(const QString& folder)
+// Seeds drawn once per process: no file can be made to look unedited.
+std::pair<std::size_t, std::size_t> digestSeeds()
 {
-    return projectDataOnly(textSnapshot(folder));
+    static const std::pair<std::size_t, std::size_t> seeds{
+        std::size_t(QRandomGenerator::system()->generate64()),
+        std::size_t(QRandomGenerator::system()->generate64())};
+    return seeds;
+}
+
+MountedLibrary::Digest digestOf(const core::ContentObject& object)
+{
+    const QByteArray bytes =
+        QJsonDocument(objectToJson(object)).toJson(QJsonDocument::Indented);
+    const auto [first, second] = digestSeeds();
+    return {qHashBits(bytes.constData(), std::size_t(bytes.size()), first),
+            qHashBits(bytes.constData(), std::size_t(bytes.size()), second), bytes.size()};
+}
+
+void takeDigests(MountedLibrary& library)
+{
+    library.written.clear();
+    library.written.reserve(library.project->objects().size());
+    for (const auto& [id, object] : library.project->objects())
+        library.written.emplace(id, digestOf(*object));
+}
+
+// Whether the object differs from what was last read or written of it: changed, added, or
+// gone.
+bool editedSinceWritten(const MountedLibrary& library, const core::ContentId& id)
+{
+    const core::ContentObject* object = library.project->find(id);
+    const auto written = library.written.find(id);
+    if (!object)
+        return written != library.written.end();
+    return written == library.written.end() || !(written->second == digestOf(*object));
+}
+
+// Whether another program changed, added or removed a project data file of the folder the
+// record describes since it was read or last written.
+bool projectDataChangedOnDisk(ProjectFileRecord& record)
+{
+    QSet<QByteArray> recorded;
+    for (const QString& path : record.walkForChanges()) {
+        if (!isProjectDataPath(path))
+            continue;
+        if (!record.contains(path))
+            return true; // one that came
+        recorded.insert(QFile::encodeName(path));
+    }
+    // The walk enters no linked folder and follows no link out of the folder: a file it
+    // missed that way is looked at through its path.
+    const QSet<QString> differ = record.checkForChanges(recorded);
+    return std::any_of(differ.cbegin(), differ.cend(), isProjectDataPath);
 }
 
 } // namespace
@@ -30,6 +83,7 @@ MountedLibraries& MountedLibraries::operator=(MountedLibraries&&) noexcept = def
 void MountedLibraries::clear()
 {
     libraries_.clear();
+    unmounted_.clear();
 }
 
 void MountedLibraries::reload(const core::Project& project, const QString& baseDirectory,
@@ -49,21 +103,36 @@ void MountedLibraries::reload(const core::Project& project, const QString& baseD
             continue;
         const QString folder =
             QDir::cleanPath(QFileInfo(QDir(baseDirectory).filePath(mount.path)).absoluteFilePath());
+        const auto skip = [&](QString problem) {
+            unmounted_.push_back({mount.name, mount.path, std::move(problem)});
+        };
         // Only an existing project is mounted: a missing folder is not an empty library, and
         // a library is written back on save, so it must never be the project itself.
-        if (checkProjectFolder(folder) || excluded.contains(QFileInfo(folder).canonicalFilePath()))
+        if (const QFileInfo info(folder); info.exists() && !info.isDir()) {
+            skip(u"It is not a folder: %1"_s.arg(QDir::toNativeSeparators(folder)));
             continue;
+        }
+        if (auto problem = checkProjectFolder(folder)) {
+            skip(*problem);
+            continue;
+        }
+        if (excluded.contains(QFileInfo(folder).canonicalFilePath())) {
+            skip(u"It is the open project itself: %1"_s.arg(QDir::toNativeSeparators(folder)));
+            continue;
+        }
         MountedLibrary library;
-        // Taken before loading: a change that lands in between reads as a change on disk.
-        library.diskText = projectDataOnDisk(folder);
         auto loaded = loadProject(folder, &library.record);
-        if (!loaded)
+        if (!loaded) {
+            skip(loaded.error());
             continue;
+        }
         library.project = std::move(*loaded);
         library.name = mount.name;
         library.path = mount.path;
         library.writable = mount.writable;
         library.folder = folder;
+        if (library.writable)
+            takeDigests(library);
         libraries_.push_back(std::move(library));
     }
 }
@@ -133,6 +202,13 @@ std::vector<core::ContentId> MountedLibraries::allObjectIds(const core::Project&
 
 std::optional<QString> MountedLibraries::saveWritable()
 {
+    core::ChangeSet everything;
+    everything.touchEverything();
+    return saveWritable(everything);
+}
+
+std::optional<QString> MountedLibraries::saveWritable(const core::ChangeSet& changes)
+{
     std::optional<QString> firstError;
     const auto fail = [&firstError](QString message) {
         if (!firstError)
@@ -141,25 +217,54 @@ std::optional<QString> MountedLibraries::saveWritable()
     for (MountedLibrary& library : libraries_) {
         if (!library.writable)
             continue;
-        if (projectDataOnDisk(library.folder) != library.diskText) {
+        // The objects edits touched that this library holds or held; every one of them when
+        // the changes cannot say.
+        if (changes.everything()) {
+            for (const auto& [id, object] : library.project->objects())
+                library.pending.insert(id);
+            for (const auto& [id, digest] : library.written)
+                library.pending.insert(id);
+        } else {
+            for (const core::ContentId& id : changes.objects())
+                if (library.project->contains(id) || library.written.contains(id))
+                    library.pending.insert(id);
+        }
+        core::ChangeSet edited;
+        for (const core::ContentId& id : library.pending)
+            if (editedSinceWritten(library, id))
+                edited.touchObject(id);
+        if (edited.objects().empty()) {
+            library.pending.clear();
+            continue;
+        }
+        // Someone else's change anywhere in the library's data stops its write-back: what
+        // this program holds of the library may no longer fit with it.
+        if (projectDataChangedOnDisk(library.record)) {
             fail(u"The library \"%1\" was changed on disk by another program, so its edits "
                  u"were not saved: %2"_s.arg(library.name,
                                             QDir::toNativeSeparators(library.folder)));
             continue;
         }
-        // Library edits are not tracked apart from the open project's: every object is
-        // compared, and only those that differ from what was read are written.
-        core::ChangeSet everything;
-        everything.touchEverything();
+        SaveConflict conflict;
         if (auto error = saveProjectChanges(*library.project, library.folder, library.record,
-                                            everything)) {
-            fail(*error);
-            // Part of it may be written now: that is this program's own doing, not a change
-            // by someone else, so the next attempt must not be refused for it.
-            library.diskText = projectDataOnDisk(library.folder);
+                                            edited, &conflict, SaveParts::ObjectsOnly)) {
+            // The record follows every file written: the next attempt writes only the rest.
+            if (conflict.path.isEmpty())
+                fail(*error);
+            else
+                fail(u"The library \"%1\" was changed on disk by another program, so its "
+                     u"edits were not saved: %2"_s.arg(
+                         library.name,
+                         QDir::toNativeSeparators(QDir(library.folder).filePath(conflict.path))));
             continue;
         }
-        library.diskText = projectDataOnDisk(library.folder);
+        for (const core::ContentId& id : edited.objects()) {
+            if (const core::ContentObject* object = library.project->find(id))
+                library.written[id] = digestOf(*object);
+            else
+                library.written.erase(id);
+        }
+        library.pending.clear();
     }
     return firstError;
 }

@@ -12,9 +12,12 @@
 
 #include <memory>
 #include <optional>
+#include <set>
+#include <unordered_map>
 #include <vector>
 
 namespace ks::core {
+class ChangeSet;
 class ContentObject;
 class Project;
 }
@@ -27,13 +30,34 @@ struct MountedLibrary
     QString name;     // the mount's display name
     QString path;     // the mount's path as configured, not resolved
     bool writable = false;
-    // Where the library was loaded from (absolute, clean), and its project data files
-    // ("project.json", "objects/*.json", "taxonomy/*.json") as they were on disk then or at
-    // its last save: writing it back never replaces what someone else changed meanwhile.
+    // Where the library was loaded from (absolute, clean).
     QString folder;
-    QMap<QString, QString> diskText;
-    // Lets a write-back leave the files it would not change alone.
+    // The library's files as they were read or last written, which a write-back checks
+    // before replacing any of them.
     ProjectFileRecord record;
+    // Of a writable library: a digest of each object as this program would write it, taken
+    // when it was read or last written. Only an object whose digest changed was edited, and
+    // only its file is written back: files another program wrote in a form of its own are
+    // left as they are.
+    struct Digest
+    {
+        std::size_t first = 0;
+        std::size_t second = 0;
+        qsizetype size = 0;
+        friend bool operator==(const Digest&, const Digest&) = default;
+    };
+    std::unordered_map<core::ContentId, Digest> written;
+    // Objects edited since they were last written (added, changed or removed), kept until a
+    // write-back succeeds.
+    std::set<core::ContentId> pending;
+};
+
+// A mount that was not loaded, and why, for the writer to see.
+struct UnmountedLibrary
+{
+    QString name;
+    QString path;    // as configured
+    QString problem; // a sentence naming the file or folder at fault
 };
 
 class MountedLibraries
@@ -49,13 +73,16 @@ public:
     // Replaces the loaded libraries with those of the project's mount list. A relative path
     // is resolved against baseDirectory (and skipped while there is none). A mount is loaded
     // only when its folder exists and holds project.json, and never when it is one of
-    // excludedFolders (the project's own folder); mounts that fail are skipped silently.
+    // excludedFolders (the project's own folder); a mount that is not loaded is skipped, and
+    // listed in unmounted() with the reason.
     void reload(const core::Project& project, const QString& baseDirectory,
                 const QStringList& excludedFolders = {});
     void clear();
 
     const std::vector<MountedLibrary>& libraries() const { return libraries_; }
     bool isEmpty() const { return libraries_.empty(); }
+    // The mounts of the last reload that were not loaded, in mount order.
+    const std::vector<UnmountedLibrary>& unmounted() const { return unmounted_; }
 
     // The object in the open project, else in the first library that has it; null if none.
     core::ContentObject* findObject(core::Project& project, const core::ContentId& id);
@@ -71,15 +98,24 @@ public:
     // Every id of the open project and of every library, once each, ascending.
     std::vector<core::ContentId> allObjectIds(const core::Project& project) const;
 
-    // Writes every writable library back into the folder it was loaded from, in mount
-    // order. A library whose project data changed on disk since it was loaded (or last
-    // written) is not written; the first failure is returned after the others were tried.
+    // Writes back into its folder what changed in every writable library, in mount order:
+    // the files of the objects edited since they were read or last written, and nothing
+    // else (a library's settings and categories are not edited through the project that
+    // mounts it). `changes` says which objects edits touched; when it says everything, every
+    // object of every writable library is compared. A library that has nothing to write is
+    // not looked at; one whose project data changed on disk since it was loaded (or last
+    // written) is not written, nor is any file another program changed; edits not written
+    // stay pending for the next call. A read-only library is never written. The first
+    // failure is returned after the others were tried.
+    std::optional<QString> saveWritable(const core::ChangeSet& changes);
+    // The same comparing every object.
     std::optional<QString> saveWritable();
 
 private:
     const MountedLibrary* libraryHolding(const core::ContentId& id) const;
 
     std::vector<MountedLibrary> libraries_;
+    std::vector<UnmountedLibrary> unmounted_;
 };
 
 } // namespace ks::app

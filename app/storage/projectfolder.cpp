@@ -48,11 +48,32 @@ bool isDataFileName(QStringView name)
            && name.endsWith(u".json"_s, Qt::CaseInsensitive);
 }
 
+// A file name in the file system's encoding made readable: printable ASCII as it is, every
+// other byte as \xNN, so that a name that is not valid UTF-8 can still be told and found.
+QString escapedFileName(const QByteArray& name)
+{
+    QString text;
+    for (const char c : name) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte >= 0x20 && byte < 0x7F && byte != '\\')
+            text += QLatin1Char(c);
+        else
+            text += u"\\x"_s + QString::number(byte, 16).toUpper().rightJustified(2, u'0');
+    }
+    return text;
+}
+
 // The names of the ".json" files in a folder, in name order, as QDir lists them with that
 // name filter and QDir::Files: hidden entries left out, the suffix in any letter case, a link
-// counted when it leads to a regular file. The listing's entry types spare a stat for every
-// plain file, and no QFileInfo is built per file.
-QStringList jsonFilesIn(const QString& folder, bool* readable = nullptr)
+// counted when it leads to a regular file. A pipe, a socket or a device in a file's place (or
+// a link to one) is passed over too, since reading it would never end or would fill the
+// memory; its name goes to `notRegular`, so the writer can be told. The listing's entry types
+// spare a stat for every plain file, and no QFileInfo is built per file.
+//
+// A name that is not valid in the file system's encoding (UTF-8) cannot be named again once
+// decoded: it is left out, and the first such name is given in `unnamable`.
+QStringList jsonFilesIn(const QString& folder, bool* readable = nullptr,
+                        QByteArray* unnamable = nullptr, QStringList* notRegular = nullptr)
 {
     if (readable)
         *readable = false;
@@ -70,22 +91,38 @@ QStringList jsonFilesIn(const QString& folder, bool* readable = nullptr)
     if (readable)
         *readable = true;
     while (const dirent* entry = readdir(dir)) {
-        if (entry->d_name[0] == '.')
+        if (entry->d_name[0] == '.' || entry->d_type == DT_DIR)
             continue;
         QString name = QFile::decodeName(entry->d_name);
         if (!isDataFileName(name))
             continue;
+        if (QFile::encodeName(name) != QByteArrayView(entry->d_name)) {
+            if (unnamable && unnamable->isEmpty())
+                *unnamable = entry->d_name;
+            continue;
+        }
         if (entry->d_type != DT_REG) {
-            struct stat status;
-            if ((entry->d_type != DT_LNK && entry->d_type != DT_UNKNOWN)
-                || fstatat(dirfd(dir), entry->d_name, &status, 0) != 0
-                || !S_ISREG(status.st_mode))
+            bool regular = false;
+            if (entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN) {
+                struct stat status;
+                // A dangling link or a folder is no file at all.
+                if (fstatat(dirfd(dir), entry->d_name, &status, 0) != 0
+                    || S_ISDIR(status.st_mode))
+                    continue;
+                regular = S_ISREG(status.st_mode);
+            }
+            if (!regular) {
+                if (notRegular)
+                    notRegular->append(name);
                 continue;
+            }
         }
         names.append(std::move(name));
     }
     closedir(dir);
     std::sort(names.begin(), names.end());
+    if (notRegular)
+        std::sort(notRegular->begin(), notRegular->end());
     return names;
 #else
     const QDir dir(folder);
@@ -98,16 +135,28 @@ QStringList jsonFilesIn(const QString& folder, bool* readable = nullptr)
 // The ".json" files of a data folder (objects/ or taxonomy/), nothing when it does not exist,
 // or the message when it cannot be listed: a data folder replaced by a plain file (as a
 // half-finished checkout can leave it) or one that cannot be read is no empty folder, and
-// loading it as one would make a project without the objects it holds.
-std::expected<QStringList, QString> dataFolderFiles(const QString& folder)
+// loading it as one would make a project without the objects it holds. Entries that are no
+// regular files are added to `passedOver` by their paths.
+std::expected<QStringList, QString> dataFolderFiles(const QString& folder,
+                                                    QStringList* passedOver = nullptr)
 {
     const QFileInfo info(folder);
     if (!info.exists() && !info.isSymLink())
         return QStringList();
     bool readable = false;
-    QStringList names = info.isDir() ? jsonFilesIn(folder, &readable) : QStringList();
+    QByteArray unnamable;
+    QStringList notRegular;
+    QStringList names = info.isDir() ? jsonFilesIn(folder, &readable, &unnamable, &notRegular)
+                                     : QStringList();
     if (!readable)
         return std::unexpected(u"Cannot read folder: %1"_s.arg(folder));
+    // Loading without it would make the project look as if its object were gone.
+    if (!unnamable.isEmpty())
+        return std::unexpected(u"Cannot read file: %1 (its name is not valid UTF-8; rename it)"_s
+                                   .arg(QDir(folder).filePath(escapedFileName(unnamable))));
+    if (passedOver)
+        for (const QString& name : std::as_const(notRegular))
+            passedOver->append(QDir(folder).filePath(name));
     return names;
 }
 
@@ -133,12 +182,34 @@ struct JsonFile
     QJsonObject object;
 };
 
+using ReadProblem = ProjectFileRecord::ReadProblem;
+
+// "Cannot read file: %1", saying why when the file is no plain file of a sane size, so that
+// whoever put a pipe or a link to a device in the project, or a file of gigabytes, learns
+// which one to remove.
+QString cannotReadMessage(const QString& path, ReadProblem problem)
+{
+    constexpr qint64 megabyte = 1024 * 1024;
+    switch (problem) {
+    case ReadProblem::NotRegular:
+        return u"Cannot read file: %1 (it is not a regular file but a pipe, a socket or a "
+               u"device)"_s.arg(path);
+    case ReadProblem::TooLarge:
+        return u"Cannot read file: %1 (it is larger than the %2 MB a project file may be)"_s
+            .arg(path, QString::number(ProjectFileRecord::kMaxReadSize / megabyte));
+    case ReadProblem::Unreadable:
+        break;
+    }
+    return u"Cannot read file: %1"_s.arg(path);
+}
+
 // The file's bytes as its JSON object; path names the file in the messages.
 std::variant<JsonFile, QString> jsonFileFrom(std::optional<QByteArray> bytes,
-                                             const QString& path)
+                                             const QString& path,
+                                             ReadProblem problem = ReadProblem::Unreadable)
 {
     if (!bytes)
-        return u"Cannot read file: %1"_s.arg(path);
+        return cannotReadMessage(path, problem);
     auto object = jsonObjectFromBytes(*bytes);
     if (!object)
         return u"Invalid JSON in file: %1"_s.arg(path);
@@ -150,21 +221,22 @@ std::variant<JsonFile, QString> readJsonFile(const QString& path,
                                              std::optional<ProjectFileRecord::Stamp>* stamp = nullptr)
 {
     std::optional<ProjectFileRecord::Stamp> taken;
-    auto bytes = ProjectFileRecord::readStamped(path, taken);
+    ReadProblem problem = ReadProblem::Unreadable;
+    auto bytes = ProjectFileRecord::readStamped(path, taken, &problem);
     if (stamp)
         *stamp = taken;
-    return jsonFileFrom(std::move(bytes), path);
+    return jsonFileFrom(std::move(bytes), path, problem);
 }
 
 // An object file's bytes, read with the stamp taken before reading, as the loader takes them;
-// no bytes: the file could not be read.
+// no bytes: the file could not be read, for the reason given.
 ObjectFileRead objectFileRead(std::optional<QByteArray> bytes,
                               const std::optional<ProjectFileRecord::Stamp>& stamp,
-                              const QString& path)
+                              const QString& path, ReadProblem problem = ReadProblem::Unreadable)
 {
     if (!bytes) {
         ObjectFileRead result;
-        result.error = u"Cannot read file: %1"_s.arg(path);
+        result.error = cannotReadMessage(path, problem);
         return result;
     }
     ObjectFileRead result = objectFromFileBytes(std::move(*bytes), path);
@@ -189,12 +261,13 @@ public:
     }
 
     // The ".json" files of a data folder (objects or taxonomy) in name order, as
-    // dataFolderFiles lists them on disk.
-    std::expected<QStringList, QString> dataFiles(const QString& name) const
+    // dataFolderFiles lists them on disk (with what it passes over).
+    std::expected<QStringList, QString> dataFiles(const QString& name,
+                                                  QStringList* passedOver) const
     {
         const QString path = QDir(folder_).filePath(name);
         if (!written_)
-            return dataFolderFiles(path);
+            return dataFolderFiles(path, passedOver);
         // A plain file in the data folder's place is no folder, as on disk.
         if (index_.contains(name))
             return std::unexpected(u"Cannot read folder: %1"_s.arg(path));
@@ -226,13 +299,16 @@ public:
     }
 
     // The file's bytes with the stamp it had before they were read; nothing when it is no
-    // readable file.
+    // readable file, for the reason in `problem`.
     std::optional<QByteArray> read(const QString& relative,
-                                   std::optional<ProjectFileRecord::Stamp>& stamp) const
+                                   std::optional<ProjectFileRecord::Stamp>& stamp,
+                                   ReadProblem& problem) const
     {
         stamp.reset();
+        problem = ReadProblem::Unreadable;
         if (!written_)
-            return ProjectFileRecord::readStamped(QDir(folder_).filePath(relative), stamp);
+            return ProjectFileRecord::readStamped(QDir(folder_).filePath(relative), stamp,
+                                                  &problem);
         const auto found = index_.constFind(relative);
         if (found == index_.cend())
             return std::nullopt;
@@ -248,15 +324,17 @@ public:
         if (!written_)
             return readObjectFile(path);
         std::optional<ProjectFileRecord::Stamp> stamp;
-        auto bytes = read(relative, stamp);
-        return objectFileRead(std::move(bytes), stamp, path);
+        ReadProblem problem;
+        auto bytes = read(relative, stamp, problem);
+        return objectFileRead(std::move(bytes), stamp, path, problem);
     }
 
     std::variant<JsonFile, QString> readJson(const QString& relative,
                                              std::optional<ProjectFileRecord::Stamp>& stamp) const
     {
-        auto bytes = read(relative, stamp);
-        return jsonFileFrom(std::move(bytes), QDir(folder_).filePath(relative));
+        ReadProblem problem;
+        auto bytes = read(relative, stamp, problem);
+        return jsonFileFrom(std::move(bytes), QDir(folder_).filePath(relative), problem);
     }
 
 private:
@@ -397,10 +475,10 @@ bool readInOrder(qsizetype count, Read read, Take take)
 
 std::optional<QString> loadObjects(core::Project& project, const QString& folder,
                                    const LoadSource& source, ProjectFileRecord& record,
-                                   bool& misnamed)
+                                   bool& misnamed, QStringList* passedOver)
 {
     const QString objectsPath = objectsFolderPath(folder);
-    const auto names = source.dataFiles(objectsName);
+    const auto names = source.dataFiles(objectsName, passedOver);
     if (!names)
         return names.error();
     const QDir dir(objectsPath);
@@ -434,10 +512,10 @@ std::optional<QString> loadObjects(core::Project& project, const QString& folder
 
 std::optional<QString> loadTaxonomy(core::Project& project, const QString& folder,
                                     const LoadSource& source, ProjectFileRecord& record,
-                                    bool& misnamed)
+                                    bool& misnamed, QStringList* passedOver)
 {
     const QString taxonomyPath = taxonomyFolderPath(folder);
-    const auto names = source.dataFiles(taxonomyName);
+    const auto names = source.dataFiles(taxonomyName, passedOver);
     if (!names)
         return names.error();
     const QDir dir(taxonomyPath);
@@ -528,8 +606,9 @@ ObjectFileRead readObjectFile(const QString& path)
 {
     // Stamped before reading: a change made meanwhile shows as a different stamp.
     std::optional<ProjectFileRecord::Stamp> stamp;
-    auto bytes = ProjectFileRecord::readStamped(path, stamp);
-    return objectFileRead(std::move(bytes), stamp, path);
+    ReadProblem problem = ReadProblem::Unreadable;
+    auto bytes = ProjectFileRecord::readStamped(path, stamp, &problem);
+    return objectFileRead(std::move(bytes), stamp, path, problem);
 }
 
 std::optional<QString> writeJsonFile(const QString& path, const QJsonObject& object)
@@ -549,17 +628,18 @@ void removeStaleJsonFiles(const QString& folder, const std::set<QString>& keepNa
 
 std::expected<std::unique_ptr<core::Project>, QString>
 loadProject(const QString& folder, ProjectFileRecord* record, bool* misnamed,
-            const WrittenFolder* written)
+            const WrittenFolder* written, QStringList* passedOver)
 {
     auto project = std::make_unique<core::Project>();
     // Filled aside so that a failed load leaves the caller's record as it was.
     ProjectFileRecord read;
     read.useFolder(folder);
     bool renamed = false;
+    QStringList notRegular;
     const LoadSource source(folder, written);
-    if (auto error = loadObjects(*project, folder, source, read, renamed))
+    if (auto error = loadObjects(*project, folder, source, read, renamed, &notRegular))
         return std::unexpected(*error);
-    if (auto error = loadTaxonomy(*project, folder, source, read, renamed))
+    if (auto error = loadTaxonomy(*project, folder, source, read, renamed, &notRegular))
         return std::unexpected(*error);
     if (auto error = loadSettings(*project, source, read))
         return std::unexpected(*error);
@@ -567,6 +647,8 @@ loadProject(const QString& folder, ProjectFileRecord* record, bool* misnamed,
         *record = std::move(read);
     if (misnamed)
         *misnamed = renamed;
+    if (passedOver)
+        *passedOver = std::move(notRegular);
     return project;
 }
 
@@ -632,11 +714,12 @@ void planStaleRemovals(FolderPlan& plan, const QString& folderPath, const QStrin
 std::optional<QString> saveProjectChanges(const core::Project& project, const QString& folder,
                                           ProjectFileRecord& record,
                                           const core::ChangeSet& changes,
-                                          SaveConflict* conflict)
+                                          SaveConflict* conflict, SaveParts parts)
 {
     const bool fresh = record.folder() != absoluteCleanPath(folder);
     record.useFolder(folder);
-    const bool everything = fresh || changes.everything();
+    const bool objectsOnly = parts == SaveParts::ObjectsOnly;
+    const bool everything = !objectsOnly && (fresh || changes.everything());
     const QString objectsPath = objectsFolderPath(folder);
     if (!QDir().mkpath(objectsPath))
         return u"Cannot create project folder: %1"_s.arg(objectsPath);
@@ -687,7 +770,7 @@ std::optional<QString> saveProjectChanges(const core::Project& project, const QS
     }
     FolderPlan categories;
     const QString taxonomyPrefix = taxonomyName + u'/';
-    if (everything || changes.categories()) {
+    if (!objectsOnly && (everything || changes.categories())) {
         std::set<QString> names;
         const core::Taxonomy& taxonomy = project.taxonomy();
         for (const core::ContentId& id : taxonomy.ids()) {
@@ -699,8 +782,9 @@ std::optional<QString> saveProjectChanges(const core::Project& project, const QS
         planStaleRemovals(categories, taxonomyPath, taxonomyPrefix, names, record, fresh);
     }
     FolderPlan settings;
-    plan(settings, projectJsonName, projectJsonPath(folder),
-         serialise(projectJsonObject(project)));
+    if (!objectsOnly)
+        plan(settings, projectJsonName, projectJsonPath(folder),
+             serialise(projectJsonObject(project)));
 
     // A file another program changed since the record was taken is never written over or
     // deleted. In a folder written afresh there is no record to hold against.
@@ -811,6 +895,8 @@ std::optional<QString> saveProjectChanges(const core::Project& project, const QS
     };
     if (auto error = apply(objects))
         return error;
+    if (objectsOnly)
+        return std::nullopt;
     if (!QDir().mkpath(taxonomyPath))
         return u"Cannot create taxonomy folder: %1"_s.arg(taxonomyPath);
     if (auto error = checkTaxonomy())

@@ -10,6 +10,7 @@
 #include <QByteArray>
 #include <QJsonObject>
 #include <QString>
+#include <QStringList>
 
 #include <expected>
 #include <functional>
@@ -74,10 +75,13 @@ struct WrittenFolder
 // then describes exactly the project data read; misnamed is set when a file's name is not
 // its object's or category's id (the next full save renames it). With `written`, the folder's
 // files are taken from it rather than read, and the result is the one reading the folder
-// would give.
+// would give. A pipe, a socket or a device (or a link to one) named like an object or a
+// category file is passed over, never read: its path goes to `passedOver`. project.json must
+// be a regular file of a sane size, as every file read must (ProjectFileRecord::readStamped).
 std::expected<std::unique_ptr<core::Project>, QString>
 loadProject(const QString& folder, ProjectFileRecord* record = nullptr,
-            bool* misnamed = nullptr, const WrittenFolder* written = nullptr);
+            bool* misnamed = nullptr, const WrittenFolder* written = nullptr,
+            QStringList* passedOver = nullptr);
 
 // Writes every object, every category and project.json, deleting stale object and category
 // files; the first failure ends the save with its message. Refuses to write anything that
@@ -101,11 +105,16 @@ struct SaveConflict
 // once for all before anything is written and again right before each one is replaced; a
 // file changed meanwhile is left alone and the save stops with a message and the conflict.
 // A record of another folder starts afresh: then everything is written as by saveProject.
-// The record follows every file written or deleted.
+// The record follows every file written or deleted. With ObjectsOnly, only the objects the
+// changes name are written or deleted, never a category file or project.json: a mounted
+// library's own settings are not edited through the project that mounts it, and its files
+// may be in a form of another program's that nothing should rewrite.
+enum class SaveParts { All, ObjectsOnly };
 std::optional<QString> saveProjectChanges(const core::Project& project, const QString& folder,
                                           ProjectFileRecord& record,
                                           const core::ChangeSet& changes,
-                                          SaveConflict* conflict = nullptr);
+                                          SaveConflict* conflict = nullptr,
+                                          SaveParts parts = SaveParts::All);
 
 // Writes the chosen objects and categories (in the order given, skipping ids that name
 // nothing) into the pack folder, with no project.json and without deleting anything.

@@ -694,6 +694,13 @@ std::optional<QString> projectFileReadProblem(const MappedFile& file, const QStr
                  QString::number(kMaxProjectFileSize / megabyte));
     }
     case MappedFile::Status::NotRegular:
+        // A pipe would hold the program until someone writes into it, a device (a link to
+        // /dev/zero) would fill the memory: neither is read, and the writer learns why.
+        if (!QFileInfo(filePath).isDir())
+            return QStringLiteral("The project file %1 was not opened: it is not a regular file "
+                                  "but a pipe, a socket or a device.")
+                .arg(native(filePath));
+        break;
     case MappedFile::Status::Unreadable:
         break;
     }

@@ -10,6 +10,8 @@
 #include "app/storage/singlefile.h"
 #include "app/storage/staletemporaries.h"
 #include "app/storage/zipreader.h"
+#include "core/document.h"
+#include "core/documentoutline.h"
 #include "core/project.h"
 
 #include <QCryptographicHash>
@@ -187,12 +189,14 @@ Workspace::openWithLayout(const QString& path, const WorkingCopyLayout& givenLay
         watch.start(folder);
         ProjectFileRecord record;
         bool misnamed = false;
-        auto loaded = loadProject(folder, &record, &misnamed);
+        QStringList passedOver;
+        auto loaded = loadProject(folder, &record, &misnamed, nullptr, &passedOver);
         if (!loaded)
             return std::unexpected(loaded.error());
         record.recordOtherTextFiles();
         std::unique_ptr<Workspace> workspace(
             new Workspace(std::move(*loaded), Location{folder, {}}, std::move(record)));
+        workspace->passedOver_ = std::move(passedOver);
         workspace->watch_ = std::move(watch);
         workspace->hashSnapshot_ = hashSnapshot(folder);
         if (misnamed) {
@@ -270,6 +274,43 @@ Workspace::openWithLayout(const QString& path, const WorkingCopyLayout& givenLay
 }
 
 // ---- Small accessors ----
+
+QStringList Workspace::openNotices(bool withAiExcludedTitles) const
+{
+    QStringList notices;
+    for (const QString& path : passedOver_)
+        notices.append(u"Passed over %1: it is not a regular file but a pipe, a socket or a "
+                       u"device."_s.arg(native(path)));
+    for (const UnmountedLibrary& skipped : libraries_.unmounted())
+        notices.append(u"The library \u201C%1\u201D was not loaded: %2"_s.arg(skipped.name,
+                                                                          skipped.problem));
+    // Files of other programs can leave documents where no walk of the manuscript tree
+    // meets them; they are named, since the tree cannot show them.
+    const core::UnplacedDocuments unplaced = core::unplacedDocuments(*project_);
+    const auto titles = [&](const std::vector<core::ContentId>& ids) {
+        QStringList quoted;
+        qsizetype untitled = 0;
+        for (const core::ContentId& id : ids)
+            if (const auto* document = project_->findAs<core::Document>(id)) {
+                if (document->aiExcluded() && !withAiExcludedTitles)
+                    ++untitled;
+                else
+                    quoted.append(u"\u201C"_s + document->title() + u"\u201D"_s);
+            }
+        if (untitled > 0)
+            quoted.append(u"%1 excluded from AI"_s.arg(untitled));
+        return quoted.join(u", "_s);
+    };
+    if (!unplaced.inLoops.empty())
+        notices.append(u"%1 document(s) are outside the manuscript tree because their parent "
+                       u"links loop back to them: %2."_s.arg(unplaced.inLoops.size())
+                           .arg(titles(unplaced.inLoops)));
+    if (!unplaced.belowMissingParents.empty())
+        notices.append(u"%1 document(s) are outside the manuscript tree because their parent "
+                       u"does not exist: %2."_s.arg(unplaced.belowMissingParents.size())
+                           .arg(titles(unplaced.belowMissingParents)));
+    return notices;
+}
 
 QString Workspace::projectPath() const
 {
@@ -893,11 +934,12 @@ std::optional<QString> Workspace::saveTo(const QString& givenFolder,
         refreshOtherFiles();
     }
     // The project itself is on disk now, whatever happens to the libraries below; the files
-    // hold the bases again.
+    // hold the bases again. The libraries keep what they did not write for the next save.
     record_.releaseBases();
+    const core::ChangeSet edits = undoStack_.changes();
     undoStack_.clearChanges();
 
-    if (auto error = libraries_.saveWritable())
+    if (auto error = libraries_.saveWritable(edits))
         return error; // not clean: the library edits are still unsaved
     undoStack_.setClean();
     return std::nullopt;
@@ -1182,7 +1224,8 @@ std::expected<Workspace::DiskProject, QString> Workspace::readDisk()
     // Watched from before the files are read, as at opening.
     if (!hasProjectFile())
         disk.watch.start(folderPath_);
-    auto loaded = loadProject(folderPath_, &disk.record, &disk.misnamed);
+    auto loaded =
+        loadProject(folderPath_, &disk.record, &disk.misnamed, nullptr, &disk.passedOver);
     if (!loaded)
         return std::unexpected(loaded.error());
     disk.project = std::move(*loaded);
@@ -1195,6 +1238,7 @@ void Workspace::takeDisk(DiskProject disk)
     // Commands point into the old project: they go before it does.
     undoStack_.reset();
     project_ = std::move(disk.project);
+    passedOver_ = std::move(disk.passedOver);
     ++generation_;
     reloadLibraries();
     fileStamp_ = disk.stamp;

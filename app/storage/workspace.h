@@ -113,6 +113,14 @@ public:
     const QString& staleBackupPath() const { return staleBackupPath_; }
     MountedLibraries& libraries() { return libraries_; }
     const MountedLibraries& libraries() const { return libraries_; }
+    // The paths of what the last load passed over in objects/ and taxonomy/: pipes, sockets
+    // and devices (or links to them) named like object or category files.
+    const QStringList& passedOverFiles() const { return passedOver_; }
+    // What the writer should hear about the last load, one plain English sentence each: the
+    // files passed over, the libraries that could not be mounted, and the documents outside
+    // the manuscript tree, saying why. Documents excluded from AI are counted rather than
+    // named unless asked for.
+    QStringList openNotices(bool withAiExcludedTitles = true) const;
 
     // The path the user knows the project by: the project file, else the folder.
     QString projectPath() const;
@@ -189,6 +197,7 @@ public:
         std::unique_ptr<core::Project> project;
         ProjectFileRecord record;
         bool misnamed = false;
+        QStringList passedOver;
         FolderWatch watch;
         // For a project file: its stamp before it was read, and the bytes unpacked.
         std::optional<ProjectFileRecord::Stamp> stamp;
@@ -381,6 +390,7 @@ private:
     // taken in by a reload).
     std::optional<BundleMemberSums> fileMembers_;
     MountedLibraries libraries_;
+    QStringList passedOver_;
     // The folder's tracked texts as last loaded or saved: the base of every reconcile and
     // what a save compares with. Refreshed by the checks, which never change what it says a
     // file holds, only when it was last seen to hold it.

@@ -56,18 +56,34 @@ ZipReader::ZipReader(QByteArray data)
     const bool marked = count == kMarker16 || read32(end + 12) == kMarker32
                         || directory == kMarker32;
     const qint64 locator = end - kZip64LocatorSize;
+    // Where the central directory ends at the latest: at the end record, or at the ZIP64 end
+    // record before it.
+    qint64 directoryEnd = end;
+    bool countIs16Bit = true;
     if (marked && read32(locator) == kZip64LocatorSignature) {
         const qint64 record = positionOf(read64(locator + 8));
         if (record < 0 || record > locator || read32(record) != kZip64EndSignature)
             return;
         count = read64(record + 32);
         directory = read64(record + 48);
+        directoryEnd = record;
+        countIs16Bit = false;
     }
 
     qint64 position = positionOf(directory);
     bool intact = true;
     std::uint64_t found = 0;
-    for (; found < count; ++found) {
+    // A writer that knows no ZIP64 records writes the member count of a larger archive
+    // modulo 65,536 (70,008 members as 4,472): the records are walked to the end of the
+    // central directory, as other readers walk them, so that no member is missed; the count
+    // found must then agree with the one recorded in its low 16 bits.
+    const auto more = [&] {
+        if (found < count)
+            return true;
+        return countIs16Bit && position >= 0 && position < directoryEnd
+               && read32(position) == kCentralSignature;
+    };
+    for (; more(); ++found) {
         if (read32(position) != kCentralSignature)
             break;
         Entry entry;
@@ -94,7 +110,8 @@ ZipReader::ZipReader(QByteArray data)
         if (position > size)
             intact = false;
     }
-    complete_ = intact && found == count;
+    complete_ = intact && (found == count || (countIs16Bit && found > count
+                                                 && (found - count) % 0x10000 == 0));
 }
 
 bool ZipReader::readZip64Fields(qint64 start, qint64 length, Entry& entry) const

@@ -47,7 +47,10 @@ public:
 
     // Whether the end-of-central-directory record was found.
     bool isValid() const { return valid_; }
-    // Whether every central record that the end record announces was read whole.
+    // Whether every central record that the end record announces was read whole. Without
+    // ZIP64 records the announced count is the number of members modulo 65,536, and the
+    // records are read to the end of the central directory: a larger archive is complete
+    // when the records found agree with the count in those 16 bits.
     bool isComplete() const { return complete_; }
     // Every member name in central-directory order, directory entries and repeats included.
     const QStringList& names() const { return names_; }

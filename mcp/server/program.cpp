@@ -259,6 +259,8 @@ int runServer(int argc, char** argv)
     server->setBeforeToolCall(mcpExternalChangeHook(*workspace, log));
     writeError(QStringLiteral("kestrine-mcp serving ") + workspace->projectPath()
                + QLatin1Char('\n'));
+    for (const QString& notice : workspace->openNotices(false))
+        writeError(QStringLiteral("kestrine-mcp: ") + notice + QLatin1Char('\n'));
     quiet.reset();
 
     // A project file is packed off the calls' path: each editing call is answered once its

@@ -1,6 +1,7 @@
 #include "mcp/server/projectpaths.h"
 
 #include "app/storage/workspace.h"
+#include "core/project.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -60,6 +61,34 @@ QString relativeInside(const QString& resolvedFolder, const QString& resolved)
     return QDir(resolvedFolder).relativeFilePath(resolved);
 }
 
+// Where a cleaned absolute path leads: ".." at the top of the file system stays there, where
+// QDir::cleanPath keeps it ("/../../etc" is "/etc").
+QString leadsTo(QString cleaned)
+{
+    while (cleaned.startsWith(QLatin1String("/../")) || cleaned == QLatin1String("/.."))
+        cleaned = cleaned.mid(3).isEmpty() ? QStringLiteral("/") : cleaned.mid(3);
+    return cleaned;
+}
+
+// Names the path as the agent gave it, and where a relative one leads. The libraries a project
+// mounts may lie anywhere: the server reads them there, and writes into them only what an edit
+// changed, which this server makes none of.
+QString outsideMessage(const Workspace& workspace, const QString& given, const QString& full,
+                       const QString& absoluteRoot)
+{
+    const QString where = leadsTo(full);
+    QString text = QDir::isAbsolutePath(given) && where == given
+                       ? QStringLiteral("'%1' is outside the project folder").arg(given)
+                       : QStringLiteral("'%1' (that is, '%2') is outside the project folder")
+                             .arg(given, where);
+    text += QStringLiteral("; this server reads and writes files only inside '%1'")
+                .arg(QDir::cleanPath(absoluteRoot));
+    if (!workspace.project()->libraryMounts().empty())
+        text += QStringLiteral(", and reads the libraries the project mounts where they are "
+                               "without writing to them");
+    return text + QLatin1Char('.');
+}
+
 } // namespace
 
 bool liesWithin(const QString& folder, const QString& path)
@@ -110,9 +139,7 @@ std::expected<QString, QString> projectPath(const Workspace& workspace, const QS
     const QString resolvedRoot = resolvedPath(absoluteRoot);
     const QString resolved = resolvedPath(full);
     if (!within(resolvedRoot, resolved))
-        return std::unexpected(QStringLiteral("'%1' is outside the project folder; this server "
-                                              "reads and writes files only inside '%2'.")
-                                   .arg(full, QDir::cleanPath(absoluteRoot)));
+        return std::unexpected(outsideMessage(workspace, given, full, absoluteRoot));
     const bool isRoot = resolved.compare(resolvedRoot, pathCase) == 0;
     const bool isProjectFile =
         workspace.hasProjectFile()

@@ -286,6 +286,34 @@ TEST(OutlineTest, OneReadingOfTheTreeAnswersAsEverySingleLookup)
     EXPECT_EQ(reachable.size(), 8u);
 }
 
+// What no walk from the top meets, and why: a document that is its own parent, two that are
+// each other's, what hangs below them, and what hangs below a parent that is missing or no
+// document; a document of the tree is none of them.
+TEST(OutlineTest, DocumentsNoWalkFromTheTopMeetsAreToldApartByWhy)
+{
+    Project project;
+    EXPECT_TRUE(unplacedDocuments(project).isEmpty());
+    addDocument(project, numberedId(1), QStringLiteral("Part"));
+    addDocument(project, numberedId(2), QStringLiteral("Chapter"), numberedId(1));
+    EXPECT_TRUE(unplacedDocuments(project).isEmpty());
+
+    addDocument(project, numberedId(10), QStringLiteral("Own parent"), numberedId(10));
+    addDocument(project, numberedId(11), QStringLiteral("Loop A"), numberedId(12));
+    addDocument(project, numberedId(12), QStringLiteral("Loop B"), numberedId(11));
+    addDocument(project, numberedId(13), QStringLiteral("Below the loop"), numberedId(12));
+    addDocument(project, numberedId(14), QStringLiteral("Further below"), numberedId(13));
+    addDocument(project, numberedId(20), QStringLiteral("Orphan"), numberedId(99));
+    addDocument(project, numberedId(21), QStringLiteral("Below the orphan"), numberedId(20));
+    project.addObject(std::make_unique<Entity>(numberedId(30), ContentId(), QStringLiteral("E")));
+    addDocument(project, numberedId(31), QStringLiteral("Under an entity"), numberedId(30));
+
+    const UnplacedDocuments unplaced = unplacedDocuments(project);
+    EXPECT_EQ(unplaced.inLoops, (std::vector{numberedId(10), numberedId(11), numberedId(12),
+                                             numberedId(13), numberedId(14)}));
+    EXPECT_EQ(unplaced.belowMissingParents,
+              (std::vector{numberedId(20), numberedId(21), numberedId(31)}));
+}
+
 TEST(OutlineTest, BoardDocument)
 {
     Project project;

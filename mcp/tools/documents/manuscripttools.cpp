@@ -45,6 +45,45 @@ QString bodyBlock(const QString& body)
     return body;
 }
 
+// What the tree leaves out that the project counts, as a paragraph after it: the documents
+// no walk from the top meets (their parent links loop, or their parent is missing), named,
+// and those below a document kept from AI, counted. Empty when the tree holds every document
+// the walk could meet (`met` of them).
+QString unplacedNote(const core::Project& project, qsizetype met, qsizetype belowKept)
+{
+    QStringList sentences;
+    qsizetype documents = 0;
+    for (const auto& [id, object] : project.objects())
+        documents += object->kind() == core::ObjectKind::Document ? 1 : 0;
+    if (met < documents) {
+        const core::UnplacedDocuments unplaced = core::unplacedDocuments(project);
+        const auto named = [&project](const std::vector<core::ContentId>& ids) {
+            QStringList titles;
+            for (const core::ContentId& id : ids)
+                if (const auto* document = project.findAs<core::Document>(id);
+                    document && !document->aiExcluded())
+                    titles.append(QLatin1Char('\'') + document->title() + QLatin1Char('\''));
+            return titles;
+        };
+        if (const QStringList titles = named(unplaced.inLoops); !titles.isEmpty())
+            sentences.append(QStringLiteral("%1 document(s) whose parent links loop back to "
+                                            "them: %2.")
+                                 .arg(titles.size())
+                                 .arg(titles.join(QStringLiteral(", "))));
+        if (const QStringList titles = named(unplaced.belowMissingParents); !titles.isEmpty())
+            sentences.append(QStringLiteral("%1 document(s) below a parent that does not exist: "
+                                            "%2.")
+                                 .arg(titles.size())
+                                 .arg(titles.join(QStringLiteral(", "))));
+    }
+    if (belowKept > 0)
+        sentences.append(QStringLiteral("%1 document(s) below a document excluded from AI.")
+                             .arg(belowKept));
+    if (sentences.isEmpty())
+        return {};
+    return QStringLiteral("\n\nNot in the tree: ") + sentences.join(QLatin1Char(' '));
+}
+
 } // namespace
 
 McpToolResult getManuscriptTree(const core::Project& project)
@@ -80,6 +119,8 @@ McpToolResult getManuscriptTree(const core::Project& project)
                              core::documentKindToString(core::DocumentKind::Note)};
     QString lines;
     qsizetype listed = 0;
+    qsizetype met = 0;        // every document the walk met, listed or not
+    qsizetype belowKept = 0;  // documents left out below one kept from AI
     long long totalWords = 0;
     std::vector<TreeEntry> stack;
     pushChildren(children(core::ContentId()), 0, stack);
@@ -87,8 +128,27 @@ McpToolResult getManuscriptTree(const core::Project& project)
         const auto [id, depth] = stack.back();
         stack.pop_back();
         const ManuscriptLine* line = lineOf(id);
-        if (!line || line->aiExcluded)
+        if (!line)
             continue;
+        ++met;
+        if (line->aiExcluded) {
+            // Its documents are not listed either; those not kept from AI themselves are
+            // counted, so that the tree accounts for every document the project counts.
+            std::vector<core::ContentId> below(children(id));
+            while (!below.empty() && steps-- > 0) {
+                const core::ContentId next = below.back();
+                below.pop_back();
+                const ManuscriptLine* hidden = lineOf(next);
+                if (!hidden)
+                    continue;
+                ++met;
+                if (!hidden->aiExcluded)
+                    ++belowKept;
+                const auto& more = children(next);
+                below.insert(below.end(), more.begin(), more.end());
+            }
+            continue;
+        }
         if (listed++ > 0)
             lines += QLatin1Char('\n');
         lines.resize(lines.size() + 2 * qsizetype(std::min(depth, kMaxTreeIndentDepth)),
@@ -106,11 +166,13 @@ McpToolResult getManuscriptTree(const core::Project& project)
         totalWords += line->words;
         pushChildren(children(id), depth + 1, stack);
     }
-    QString text = listed == 0 ? QStringLiteral("No documents yet.")
-                               : QStringLiteral("# Manuscript (%1 document(s), %2 words)\n\n")
-                                         .arg(listed)
-                                         .arg(totalWords)
-                                     + lines;
+    const QString notes = unplacedNote(project, met, belowKept);
+    QString text = listed == 0 && notes.isEmpty()
+                       ? QStringLiteral("No documents yet.")
+                       : QStringLiteral("# Manuscript (%1 document(s), %2 words)")
+                                 .arg(listed)
+                                 .arg(totalWords)
+                             + (listed == 0 ? QString() : QStringLiteral("\n\n") + lines) + notes;
     if (index)
         index->keepTreeText(text);
     return {true, std::move(text)};

@@ -326,7 +326,11 @@ McpToolResult exportWebsiteTool(Workspace& workspace, const QJsonObject& args)
             unwritten.append(page.fileName);
     }
     int copied = 0;
+    // Named as the text writes them: a picture the page cannot carry (an absolute path, one
+    // that climbs out of the folder, a file: link) first, then one that failed to copy.
     QStringList uncopied;
+    for (const QString& refused : collectRefusedMarkdownImages(sections))
+        uncopied.append(refused);
     for (const QString& reference : collectHtmlImageSources(pages)) {
         if (copySiteImage(workspace.folderPath(), site, reference))
             ++copied;

@@ -12,6 +12,7 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
+#include <QDir>
 #include <QHash>
 #include <QStringList>
 
@@ -29,7 +30,8 @@ constexpr qsizetype searchCap = 50;
 constexpr qsizetype snippetContext = 40;
 constexpr qsizetype summaryLimit = 80;
 
-void appendContentsSection(const core::Project& project, QStringList& lines)
+void appendContentsSection(const core::Project& project, const QStringList& passedOver,
+                           QStringList& lines)
 {
     // Ordered by the kind's file name, as the section lists them.
     std::map<QString, int> counts;
@@ -37,12 +39,15 @@ void appendContentsSection(const core::Project& project, QStringList& lines)
         if (!object->aiExcluded())
             ++counts[core::objectKindToString(object->kind())];
     lines.append(QStringLiteral("## Contents"));
-    if (counts.empty()) {
+    if (counts.empty())
         lines.append(QStringLiteral("The project is empty so far."));
-        return;
-    }
     for (const auto& [kind, count] : counts)
         lines.append(QStringLiteral("- %1: %2").arg(kind, QString::number(count)));
+    // Nothing was read from them, so whatever they were meant to hold is not counted above.
+    for (const QString& path : passedOver)
+        lines.append(QStringLiteral("- passed over: %1 (not a regular file but a pipe, a socket "
+                                    "or a device)")
+                         .arg(QDir::toNativeSeparators(path)));
 }
 
 void appendCategoryLines(const core::Taxonomy& taxonomy,
@@ -97,19 +102,29 @@ void appendCalendarSection(const core::Project& project, QStringList& lines)
                                   .join(QStringLiteral(", "))));
 }
 
-void appendLibrariesSection(const core::Project& project, QStringList& lines)
+void appendLibrariesSection(const core::Project& project, const MountedLibraries& libraries,
+                            QStringList& lines)
 {
     lines.append(QStringLiteral("## Mounted libraries"));
     if (project.libraryMounts().empty()) {
         lines.append(QStringLiteral("No mounted libraries."));
         return;
     }
-    for (const core::LibraryMount& mount : project.libraryMounts())
-        lines.append(QStringLiteral("- %1 -- %2 (%3)")
-                         .arg(mount.name,
-                              mount.writable ? QStringLiteral("read/write")
-                                             : QStringLiteral("read-only"),
-                              mount.path));
+    for (const core::LibraryMount& mount : project.libraryMounts()) {
+        QString line = QStringLiteral("- %1 -- %2 (%3)")
+                           .arg(mount.name,
+                                mount.writable ? QStringLiteral("read/write")
+                                               : QStringLiteral("read-only"),
+                                mount.path);
+        // A library that could not be read holds nothing here: say why, so that its
+        // objects' absence is not taken for an empty library.
+        for (const UnmountedLibrary& skipped : libraries.unmounted())
+            if (skipped.name == mount.name && skipped.path == mount.path) {
+                line += QStringLiteral(" -- not loaded: %1").arg(skipped.problem);
+                break;
+            }
+        lines.append(line);
+    }
 }
 
 QString hitLine(const SourcedObject& sourced, const QString& detail)
@@ -304,10 +319,10 @@ McpToolResult getProjectOverview(Workspace& workspace)
 {
     const core::Project& project = *workspace.project();
     QStringList lines;
-    appendContentsSection(project, lines);
+    appendContentsSection(project, workspace.passedOverFiles(), lines);
     appendCategorySection(project, lines);
     appendCalendarSection(project, lines);
-    appendLibrariesSection(project, lines);
+    appendLibrariesSection(project, workspace.libraries(), lines);
     return {true, lines.join(QLatin1Char('\n'))};
 }
 

@@ -15,6 +15,10 @@
 #include <utility>
 #include <vector>
 
+#if defined(Q_OS_LINUX)
+#include <sys/stat.h>
+#endif
+
 namespace ks::app {
 namespace {
 
@@ -156,6 +160,45 @@ TEST_F(FileRecordTest, ReadStampedReadsToTheEndAndStampsTheFile)
     EXPECT_EQ(stamp->size, 0);
     EXPECT_TRUE(status->contains("Pid:"));
 #endif
+}
+
+// A pipe, a link to a device or a file of gigabytes where a project file belongs: nothing is
+// read (a pipe would hold the reader until someone writes into it, the device fill the
+// memory), and the reason is told.
+TEST_F(FileRecordTest, ReadStampedReadsNothingFromAPipeADeviceOrAHugeFile)
+{
+    using Problem = ProjectFileRecord::ReadProblem;
+    struct Row
+    {
+        const char* name;
+        QString path;
+        Problem problem;
+    };
+    std::vector<Row> rows;
+#if defined(Q_OS_LINUX)
+    const QString pipe = dir.filePath(u"objects/pipe.json"_s);
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    rows.push_back({"a pipe", pipe, Problem::NotRegular});
+    const QString zero = dir.filePath(u"project-zero.json"_s);
+    ASSERT_TRUE(QFile::link(u"/dev/zero"_s, zero));
+    rows.push_back({"a link to /dev/zero", zero, Problem::NotRegular});
+#endif
+    // Sparse: it takes no room on the disk.
+    QFile huge(dir.filePath(u"huge.json"_s));
+    ASSERT_TRUE(huge.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(huge.resize(ProjectFileRecord::kMaxReadSize + 1));
+    huge.close();
+    rows.push_back({"a file beyond the bound", huge.fileName(), Problem::TooLarge});
+    rows.push_back({"a folder", dir.filePath(u"objects"_s), Problem::Unreadable});
+    rows.push_back({"nothing", dir.filePath(u"missing.json"_s), Problem::Unreadable});
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        std::optional<ProjectFileRecord::Stamp> stamp;
+        Problem problem = Problem::Unreadable;
+        EXPECT_EQ(ProjectFileRecord::readStamped(row.path, stamp, &problem), std::nullopt);
+        EXPECT_EQ(problem, row.problem);
+        EXPECT_EQ(stamp, std::nullopt);
+    }
 }
 
 TEST_F(FileRecordTest, ReplacingIsSafeOnlyOverWhatWasRecorded)

@@ -1,13 +1,23 @@
 #include "app/storage/mountedlibraries.h"
 
 #include "app/storage/projectfolder.h"
+#include "core/changeset.h"
 #include "core/document.h"
 #include "core/project.h"
 #include "support/tempproject.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+
+#include <map>
+#include <utility>
+#include <vector>
+
+#if defined(Q_OS_UNIX)
+#include <sys/stat.h>
+#endif
 
 #include <gtest/gtest.h>
 
@@ -170,6 +180,108 @@ TEST_F(MountedLibrariesTest, WritesBackOnlyWritableLibrariesUnchangedOnDisk)
         std::make_unique<core::Document>(idNumber(12), core::DocumentKind::Prose, u"again"_s));
     libraries_.saveWritable();
     EXPECT_EQ(reloadTitle(writable, 12), u"again"_s);
+}
+
+// A writable library's files another program wrote in a form of its own are left as they
+// are: a write-back writes the file of the object edited, and only it, never project.json or
+// a category file; a read-only library is never written, edited or not.
+TEST_F(MountedLibrariesTest, AWriteBackWritesOnlyTheObjectsEdited)
+{
+    const auto handWritten = [this](const QString& folder) {
+        EXPECT_TRUE(dir_.write(folder + u"/project.json"_s, "{\"mounts\":[]}"));
+        for (int n : {2, 3})
+            EXPECT_TRUE(dir_.write(folder + u"/objects/"_s + idNumber(n).toString() + u".json"_s,
+                                   u"{\"id\":\"%1\",\"type\":\"document\",\"title\":\"t%2\"}"_s
+                                       .arg(idNumber(n).toString())
+                                       .arg(n)
+                                       .toUtf8()));
+        return dir_.filePath(folder);
+    };
+    const QString writable = handWritten(u"writable"_s);
+    const QString readonly = handWritten(u"readonly"_s);
+    mount({{writable, u"Write"_s, true}, {readonly, u"Read"_s, false}});
+    libraries_.reload(open_, base_);
+    ASSERT_EQ(libraries_.libraries().size(), 2u);
+    const auto files = [](const QString& folder) {
+        std::map<QString, std::pair<QByteArray, QDateTime>> found;
+        for (const QString& name : {u"project.json"_s, u"objects/"_s + idNumber(2).toString()
+                                                           + u".json"_s,
+                                    u"objects/"_s + idNumber(3).toString() + u".json"_s}) {
+            QFile file(QDir(folder).filePath(name));
+            EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+            found[name] = {file.readAll(),
+                           QFileInfo(file).fileTime(QFileDevice::FileModificationTime)};
+        }
+        return found;
+    };
+    const auto writableBefore = files(writable);
+    const auto readonlyBefore = files(readonly);
+
+    // Edits of the open project only, then changes that cannot say what they touched.
+    core::ChangeSet elsewhere;
+    elsewhere.touchObject(idNumber(1));
+    elsewhere.touchSettings();
+    EXPECT_EQ(libraries_.saveWritable(elsewhere), std::nullopt);
+    EXPECT_EQ(libraries_.saveWritable(), std::nullopt);
+    EXPECT_EQ(files(writable), writableBefore);
+
+    // One document of each library edited.
+    for (const MountedLibrary& library : libraries_.libraries())
+        library.project->findAs<core::Document>(idNumber(3))->setTitle(u"edited"_s);
+    core::ChangeSet edit;
+    edit.touchObject(idNumber(3));
+    EXPECT_EQ(libraries_.saveWritable(edit), std::nullopt);
+    const auto writableAfter = files(writable);
+    EXPECT_EQ(writableAfter.at(u"project.json"_s), writableBefore.at(u"project.json"_s));
+    const QString two = u"objects/"_s + idNumber(2).toString() + u".json"_s;
+    const QString three = u"objects/"_s + idNumber(3).toString() + u".json"_s;
+    EXPECT_EQ(writableAfter.at(two), writableBefore.at(two));
+    EXPECT_NE(writableAfter.at(three).first, writableBefore.at(three).first);
+    auto reread = loadProject(writable);
+    ASSERT_TRUE(reread.has_value());
+    EXPECT_EQ(titleOf((*reread)->find(idNumber(3))), u"edited"_s);
+    EXPECT_EQ(files(readonly), readonlyBefore) << "read-only libraries are never written";
+
+    // Written once: the next save has nothing left to write.
+    const auto written = files(writable);
+    EXPECT_EQ(libraries_.saveWritable(edit), std::nullopt);
+    EXPECT_EQ(files(writable), written);
+}
+
+// A mount that cannot be read is not loaded, without waiting on a pipe, and is named with
+// the reason.
+TEST_F(MountedLibrariesTest, MountsThatCannotBeReadAreNamedWithTheReason)
+{
+#if defined(Q_OS_UNIX)
+    const QString pipe = dir_.filePath(u"pipe"_s);
+    ASSERT_EQ(mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    ASSERT_TRUE(QDir().mkpath(dir_.filePath(u"piped"_s)));
+    ASSERT_EQ(mkfifo(QFile::encodeName(dir_.filePath(u"piped/project.json"_s)).constData(), 0600),
+              0);
+    library(u"good"_s, projectWith({{2, u"good"_s}}));
+    ASSERT_TRUE(dir_.write(u"home/project.json"_s, "{}"));
+    mount({{u"../piped"_s, u"Piped"_s, true},
+           {u"../pipe"_s, u"Pipe"_s, false},
+           {u"../good"_s, u"Good"_s, false},
+           {u"../absent"_s, u"Missing"_s, true},
+           {u"."_s, u"Itself"_s, true}});
+    libraries_.reload(open_, base_, {base_});
+    ASSERT_EQ(libraries_.libraries().size(), 1u);
+    EXPECT_EQ(libraries_.libraries()[0].name, u"Good"_s);
+    std::vector<std::pair<QString, QString>> named;
+    for (const UnmountedLibrary& skipped : libraries_.unmounted())
+        named.emplace_back(skipped.name, skipped.problem);
+    EXPECT_EQ(named,
+              (std::vector<std::pair<QString, QString>>{
+                  {u"Piped"_s, u"Cannot read file: %1/project.json (it is not a regular file but "
+                               u"a pipe, a socket or a device)"_s.arg(dir_.filePath(u"piped"_s))},
+                  {u"Pipe"_s, u"It is not a folder: %1"_s.arg(pipe)},
+                  {u"Missing"_s,
+                   u"The project folder does not exist: %1"_s.arg(dir_.filePath(u"absent"_s))},
+                  {u"Itself"_s, u"It is the open project itself: %1"_s.arg(base_)}}));
+    libraries_.clear();
+    EXPECT_TRUE(libraries_.unmounted().empty());
+#endif
 }
 
 } // namespace

@@ -18,12 +18,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <set>
 #include <vector>
 
 #ifdef Q_OS_UNIX
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #endif
 
 namespace ks::app {
@@ -387,6 +390,87 @@ TEST(ProjectFolderTest, OnlyFilesAndLinksToFilesAreRead)
     auto project = load(dir.path());
     EXPECT_EQ(project->ids(), (std::vector{core::ContentId::fromString(idA),
                                            core::ContentId::fromString(idB)}));
+}
+
+// A pipe or a device where the loader must read (project.json), or a file of gigabytes
+// there, ends the load with the file's path and the reason; nothing waits on the pipe and
+// nothing is read from the device. One named like an object or a category file holds no
+// object: it is passed over as the pipes above are, and named for the writer.
+TEST(ProjectFolderTest, APipeADeviceOrAHugeFileIsNeverReadAndAlwaysNamed)
+{
+#if defined(Q_OS_UNIX)
+    const auto pipe = [](const QString& path) {
+        return mkfifo(QFile::encodeName(path).constData(), 0600) == 0;
+    };
+    const QString notRegular = u"(it is not a regular file but a pipe, a socket or a device)"_s;
+    struct Case
+    {
+        const char* name;
+        std::function<bool(const test::TempDir&)> make;
+        QString error;      // %1: the folder; empty when the load succeeds
+        QStringList passed; // relative to the folder
+    };
+    const std::vector<Case> cases{
+        {"project.json a pipe",
+         [&](const test::TempDir& dir) { return pipe(dir.filePath(u"project.json"_s)); },
+         u"Cannot read file: %1/project.json "_s + notRegular, {}},
+        {"project.json a link to /dev/zero",
+         [](const test::TempDir& dir) {
+             return QFile::link(u"/dev/zero"_s, dir.filePath(u"project.json"_s));
+         },
+         u"Cannot read file: %1/project.json "_s + notRegular, {}},
+        {"project.json larger than a project file may be",
+         [](const test::TempDir& dir) {
+             QFile file(dir.filePath(u"project.json"_s));
+             return file.open(QIODevice::WriteOnly)
+                    && file.resize(ProjectFileRecord::kMaxReadSize + 1);
+         },
+         u"Cannot read file: %1/project.json (it is larger than the 256 MB a project file may "
+         u"be)"_s,
+         {}},
+        {"an object file a link to /dev/zero, a category file a pipe",
+         [&](const test::TempDir& dir) {
+             return QFile::link(u"/dev/zero"_s, dir.filePath(u"objects/zero.json"_s))
+                    && QDir().mkpath(dir.filePath(u"taxonomy"_s))
+                    && pipe(dir.filePath(u"taxonomy/pipe.json"_s));
+         },
+         {},
+         {u"objects/zero.json"_s, u"taxonomy/pipe.json"_s}},
+        {"an object file whose name is not UTF-8",
+         [](const test::TempDir& dir) {
+             // Made with the name's own bytes: a QString could not hold them.
+             const QByteArray name =
+                 QFile::encodeName(dir.filePath(u"objects"_s)) + "/caf\xe9\xff.json";
+             const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL, 0600);
+             const QByteArray bytes = objectFile(idB, u"entity"_s);
+             const bool written = fd >= 0 && ::write(fd, bytes.constData(), bytes.size())
+                                                 == ssize_t(bytes.size());
+             return fd >= 0 && ::close(fd) == 0 && written;
+         },
+         u"Cannot read file: %1/objects/caf\\xE9\\xFF.json (its name is not valid UTF-8; rename "
+         u"it)"_s,
+         {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::TempDir dir;
+        ASSERT_TRUE(dir.write(u"objects/a.json"_s, objectFile(idA, u"entity"_s)));
+        ASSERT_TRUE(c.make(dir));
+        QStringList passed;
+        auto loaded = loadProject(dir.path(), nullptr, nullptr, nullptr, &passed);
+        if (!c.error.isEmpty()) {
+            ASSERT_FALSE(loaded.has_value());
+            EXPECT_EQ(loaded.error(), c.error.arg(dir.path()));
+            continue;
+        }
+        ASSERT_TRUE(loaded.has_value()) << loaded.error().toStdString();
+        EXPECT_EQ((*loaded)->ids(), std::vector{core::ContentId::fromString(idA)});
+        QStringList expected;
+        for (const QString& relative : c.passed)
+            expected.append(dir.filePath(relative));
+        EXPECT_EQ(passed, expected);
+    }
+#endif
 }
 
 TEST(ProjectFolderTest, CommonKeys)

@@ -297,7 +297,8 @@ TEST(SingleFile, ExtractionFailuresOfTheTarget)
         {"target cannot be made", dir.filePath("good.kestrine"), dir.filePath("blocker/out"),
          "Could not create the folder: " + native(dir.filePath("blocker/out"))},
         {"a pipe", dir.filePath("pipe.kestrine"), dir.filePath("out"),
-         "Could not open the project file: " + native(dir.filePath("pipe.kestrine"))},
+         "The project file " + native(dir.filePath("pipe.kestrine"))
+             + " was not opened: it is not a regular file but a pipe, a socket or a device."},
         {"a file larger than a project file can be", dir.filePath("huge.kestrine"),
          dir.filePath("out"),
          "The project file " + native(dir.filePath("huge.kestrine"))

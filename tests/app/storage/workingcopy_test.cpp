@@ -297,7 +297,8 @@ TEST_F(OpenProjectFileTest, UnusableFilesAreRefused)
     const std::vector<Case> cases{
         {missing, u"Could not open the project file: %1"_s.arg(QDir::toNativeSeparators(missing))},
         {plain, u"Not a valid Kestrine project file: %1"_s.arg(QDir::toNativeSeparators(plain))},
-        {pipe, u"Could not open the project file: %1"_s.arg(QDir::toNativeSeparators(pipe))},
+        {pipe, u"The project file %1 was not opened: it is not a regular file but a pipe, a "
+               u"socket or a device."_s.arg(QDir::toNativeSeparators(pipe))},
         {huge, u"The project file %1 was not opened: it is 1048576 MB, more than the 4096 MB a "
                u"project file can be."_s.arg(QDir::toNativeSeparators(huge))},
         {bomb, u"The project file %1 was not opened: it would unpack to 4097 MB, more than the "

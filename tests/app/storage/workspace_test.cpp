@@ -719,9 +719,14 @@ TEST_F(WorkspaceTest, WhatCountsAsAChangeOfAProjectFile)
 
 TEST_F(WorkspaceTest, AFailingWritableLibraryLeavesTheProjectModified)
 {
-    // A library that loads but cannot be written: its "objects" leads outside it.
+    // A library that loads but cannot be written: its "objects" leads outside it. A save
+    // writes into a library only what was edited there, so its document is edited.
     ASSERT_TRUE(dir_.write(u"Library/project.json"_s, "{}\n"));
     ASSERT_TRUE(QDir().mkpath(dir_.filePath(u"Elsewhere"_s)));
+    ASSERT_TRUE(dir_.write(u"Elsewhere/"_s + idNumber(7).toString() + u".json"_s,
+                           u"{\"id\": \"%1\", \"type\": \"document\", \"title\": \"lib\"}"_s
+                               .arg(idNumber(7).toString())
+                               .toUtf8()));
     ASSERT_TRUE(QFile::link(dir_.filePath(u"Elsewhere"_s), dir_.filePath(u"Library/objects"_s)));
     auto project = projectWith({{1, u"one"_s}});
     project->setLibraryMounts({{u"../Library"_s, u"Lib"_s, true}});
@@ -745,6 +750,10 @@ TEST_F(WorkspaceTest, AFailingWritableLibraryLeavesTheProjectModified)
         auto workspace = open(folder);
         ASSERT_EQ(workspace->libraries().libraries().size(), 1u);
         rename(*workspace, 1, QString::fromUtf8(c.name));
+        auto* inLibrary = workspace->libraries().findObject(*workspace->project(), idNumber(7));
+        ASSERT_NE(inLibrary, nullptr);
+        workspace->undoStack().push(std::make_unique<core::SetDocumentTitleCommand>(
+            static_cast<core::Document*>(inLibrary), u"edited"_s));
         const auto error = c.save(*workspace);
         ASSERT_TRUE(error.has_value());
         EXPECT_TRUE(error->startsWith(u"Refusing to write outside the project folder: "_s))

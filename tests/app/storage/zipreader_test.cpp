@@ -72,6 +72,28 @@ TEST(ZipReader, IndexesWhatItCanFind)
     }
 }
 
+// A writer that knows no ZIP64 records keeps the member count of a larger archive in 16
+// bits: 65,539 members read as 3. The central directory is read to its end, as other readers
+// read it, and every member is found; records that do not agree with the count in its low
+// 16 bits leave the index incomplete, so that the archive is never taken for all there is.
+TEST(ZipReader, ReadsTheWholeCentralDirectoryWhenTheCountWrapped)
+{
+    std::vector<RawMember> members;
+    for (int i = 0; i < 65536 + 3; ++i)
+        members.push_back(ks::test::storedMember(QByteArray::number(i).constData(), "x"));
+    const ZipReader wrapped(rawZip(members));
+    EXPECT_TRUE(wrapped.isValid());
+    EXPECT_TRUE(wrapped.isComplete());
+    ASSERT_EQ(wrapped.names().size(), 65539);
+    EXPECT_EQ(wrapped.names().back(), QStringLiteral("65538"));
+    EXPECT_EQ(wrapped.fileData(QStringLiteral("65538")), QByteArray("x"));
+
+    members.resize(5);
+    const ZipReader moreThanCounted(rawZip(members, ks::test::declaringCount(3)));
+    EXPECT_TRUE(moreThanCounted.isValid());
+    EXPECT_FALSE(moreThanCounted.isComplete());
+}
+
 TEST(ZipReader, LaterDuplicateWins)
 {
     const ZipReader reader(rawZip({ks::test::storedMember("x", "first"),

@@ -2,6 +2,7 @@
 
 #include "app/storage/workspace.h"
 #include "app/storage/zipreader.h"
+#include "app/storage/zipwriter.h"
 #include "core/document.h"
 #include "core/project.h"
 #include "support/outsiderace.h"
@@ -9,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QDateTime>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -21,6 +23,12 @@
 #include <QProcessEnvironment>
 #include <QTextCursor>
 #include <QTextDocument>
+
+#include <sys/stat.h>
+
+#include <functional>
+#include <map>
+#include <vector>
 
 namespace {
 
@@ -298,6 +306,225 @@ TEST_F(McpProgramTest, ARichTextChapterExportsAsItsTextAndPicture)
     EXPECT_TRUE(pages.contains("<strong>quiet</strong>")) << pages.toStdString();
     EXPECT_TRUE(pages.contains("<img src=\"assets/harbour%20map.png\"")) << pages.toStdString();
     EXPECT_FALSE(pages.contains("qrichtext") || pages.contains("&lt;p")) << pages.toStdString();
+}
+
+// A pipe, a link to a device or a file of gigabytes in place of a file the server must read
+// to open the project: nothing of it is read, nothing waits for it, and the server exits
+// saying which file it is and why.
+TEST_F(McpProgramTest, APipeOrADeviceInPlaceOfAProjectFileIsNamedAndNotRead)
+{
+    const QString notRegular = "(it is not a regular file but a pipe, a socket or a device)";
+    struct Case
+    {
+        const char* name;
+        std::function<bool(const QString& folder)> make;
+        QString path; // opened, relative to the folder of the case
+        QString error;
+    };
+    const auto pipe = [](const QString& path) {
+        return ::mkfifo(QFile::encodeName(path).constData(), 0600) == 0;
+    };
+    const std::vector<Case> cases = {
+        {"project.json a pipe",
+         [&](const QString& folder) { return pipe(folder + "/project.json"); }, "",
+         "Cannot read file: %1/project.json " + notRegular},
+        {"project.json a link to /dev/zero",
+         [](const QString& folder) { return QFile::link("/dev/zero", folder + "/project.json"); },
+         "", "Cannot read file: %1/project.json " + notRegular},
+        {"project.json far too large",
+         [](const QString& folder) {
+             QFile file(folder + "/project.json");
+             return file.open(QIODevice::WriteOnly) && file.resize(qint64(300) << 20);
+         },
+         "", "Cannot read file: %1/project.json (it is larger than the 256 MB a project file may "
+             "be)"},
+        {"the project file a pipe",
+         [&](const QString& folder) { return pipe(folder + "/Novel.kestrine"); }, "Novel.kestrine",
+         "The project file %1/Novel.kestrine was not opened: it is not a regular file but a pipe, "
+         "a socket or a device."},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString folder = dir.filePath(QString("case%1").arg(++n));
+        ASSERT_TRUE(QDir().mkpath(folder));
+        ASSERT_TRUE(c.make(folder));
+        const ServerRun run =
+            runServer({QDir(folder).filePath(c.path)}, "{\"id\":1,\"method\":\"ping\"}\n");
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_EQ(QString::fromUtf8(run.err),
+                  "Could not open the project: " + c.error.arg(folder) + "\n");
+        EXPECT_TRUE(run.out.isEmpty());
+    }
+}
+
+// A pipe or a device named like an object or a category file holds no object: the project
+// opens without reading it, and the server says what it passed over.
+TEST_F(McpProgramTest, APipeOrADeviceAmongTheObjectFilesIsPassedOverAndNamed)
+{
+    auto project = std::make_unique<ks::core::Project>();
+    project->addObject(std::make_unique<ks::core::Document>(
+        ks::core::ContentId::generate(), ks::core::DocumentKind::Prose, QStringLiteral("Kept")));
+    ks::app::Workspace seed(std::move(project));
+    const QString novel = QDir::cleanPath(dir.filePath("novel"));
+    ASSERT_FALSE(seed.saveAsFolder(novel).has_value());
+    const QString zero = novel + "/objects/" + ks::core::ContentId::generate().toString() + ".json";
+    ASSERT_TRUE(QFile::link("/dev/zero", zero));
+    const QString pipe = novel + "/taxonomy/" + ks::core::ContentId::generate().toString() + ".json";
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+
+    const ServerRun run = runServer(
+        {novel}, "{\"jsonrpc\":\"2.0\",\"id\":1,\"method\":\"tools/call\",\"params\":{\"name\":"
+                 "\"get_project_overview\",\"arguments\":{}}}\n");
+    EXPECT_EQ(run.exitCode, 0);
+    const QString said = " it is not a regular file but a pipe, a socket or a device.";
+    EXPECT_EQ(QString::fromUtf8(run.err),
+              "kestrine-mcp serving " + novel + "\nkestrine-mcp: Passed over " + zero + ":"
+                  + said + "\nkestrine-mcp: Passed over " + pipe + ":" + said + "\n");
+    const QString overview = QJsonDocument::fromJson(run.out)
+                                 .object()["result"]
+                                 .toObject()["content"]
+                                 .toArray()
+                                 .at(0)["text"]
+                                 .toString();
+    EXPECT_TRUE(overview.startsWith(
+        "## Contents\n- document: 1\n- passed over: " + zero
+        + " (not a regular file but a pipe, a socket or a device)\n- passed over: " + pipe
+        + " (not a regular file but a pipe, a socket or a device)\n"))
+        << overview.toStdString();
+}
+
+// A mounted library that cannot be read is not loaded, and both the overview and the
+// server's words say which file or folder is at fault.
+TEST_F(McpProgramTest, ALibraryThatCannotBeReadIsNamed)
+{
+    ASSERT_TRUE(dir.write("piped/objects/.keep", ""));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(dir.filePath("piped/project.json")).constData(), 0600), 0);
+    ASSERT_EQ(::mkfifo(QFile::encodeName(dir.filePath("pipe")).constData(), 0600), 0);
+    ASSERT_TRUE(dir.write("book/project.json",
+                          "{\"mounts\": [{\"path\": \"../piped\", \"name\": \"Piped\", "
+                          "\"writable\": true}, {\"path\": \"../pipe\", \"name\": \"Pipe\", "
+                          "\"writable\": false}, {\"path\": \"../gone\", \"name\": \"Gone\", "
+                          "\"writable\": false}]}"));
+    const QString book = dir.filePath("book");
+    const ServerRun run = runServer(
+        {book}, "{\"jsonrpc\":\"2.0\",\"id\":1,\"method\":\"tools/call\",\"params\":{\"name\":"
+                "\"get_project_overview\",\"arguments\":{}}}\n");
+    EXPECT_EQ(run.exitCode, 0);
+    const QString piped = "Cannot read file: " + dir.filePath("piped") + "/project.json (it is "
+                          "not a regular file but a pipe, a socket or a device)";
+    const QString pipe = "It is not a folder: " + dir.filePath("pipe");
+    const QString gone = "The project folder does not exist: " + dir.filePath("gone");
+    EXPECT_EQ(QString::fromUtf8(run.err),
+              "kestrine-mcp serving " + book + "\n"
+                  + "kestrine-mcp: The library \u201CPiped\u201D was not loaded: " + piped + "\n"
+                  + "kestrine-mcp: The library \u201CPipe\u201D was not loaded: " + pipe + "\n"
+                  + "kestrine-mcp: The library \u201CGone\u201D was not loaded: " + gone + "\n");
+    const QString overview = QJsonDocument::fromJson(run.out)
+                                 .object()["result"]
+                                 .toObject()["content"]
+                                 .toArray()
+                                 .at(0)["text"]
+                                 .toString();
+    EXPECT_TRUE(overview.endsWith("## Mounted libraries\n"
+                                  "- Piped -- read/write (../piped) -- not loaded: " + piped + "\n"
+                                  "- Pipe -- read-only (../pipe) -- not loaded: " + pipe + "\n"
+                                  "- Gone -- read-only (../gone) -- not loaded: " + gone))
+        << overview.toStdString();
+}
+
+// A project file of more than 65,535 members written without ZIP64 records, as some writers
+// do: its end record counts the members modulo 65,536. The server reads every member, and
+// the file it packs after an edit holds all of them.
+TEST_F(McpProgramTest, AProjectFileOfMoreThan65535MembersWithoutZip64LosesNone)
+{
+    const auto documentFile = [](const QString& title) {
+        return QJsonDocument(QJsonObject{{"id", ks::core::ContentId::generate().toString()},
+                                         {"type", "document"},
+                                         {"title", title}})
+            .toJson();
+    };
+    // project.json and the chapter first, as the count that wraps would still reach them.
+    std::vector<ks::app::ZipEntry> entries{{"project.json", "{}\n"},
+                                           {"objects/chapter.json", documentFile("Chapter")}};
+    constexpr int pictures = 65536 + 2;
+    for (int i = 0; i < pictures; ++i)
+        entries.push_back({QString("assets/%1/%2.bin").arg(i / 1000).arg(i), QByteArray(1, 'x')});
+    auto archive = ks::app::writeZip(entries);
+    ASSERT_TRUE(archive.has_value());
+    // Without the ZIP64 end record and its locator (76 bytes before the end record), the end
+    // record's counts wrapped to 16 bits.
+    const qsizetype end = archive->size() - 22;
+    ASSERT_EQ(archive->mid(end - 20, 4), QByteArray("PK\x06\x07", 4));
+    QByteArray record = archive->mid(end);
+    const auto wrapped = std::uint16_t(entries.size() & 0xFFFF);
+    for (const int at : {8, 10}) {
+        record[at] = char(wrapped & 0xFF);
+        record[at + 1] = char(wrapped >> 8);
+    }
+    const QString file = dir.filePath("Big.kestrine");
+    ASSERT_TRUE(dir.write("Big.kestrine", archive->left(end - 76) + record));
+
+    const ServerRun run = runServer(
+        {file}, "{\"jsonrpc\":\"2.0\",\"id\":1,\"method\":\"tools/call\",\"params\":{\"name\":"
+                "\"create_document\",\"arguments\":{\"title\":\"New\"}}}\n");
+    EXPECT_EQ(run.exitCode, 0) << run.err.constData();
+    EXPECT_TRUE(run.out.contains("Created the prose document 'New'")) << run.out.constData();
+    const ks::app::ZipReader packed(dir.read("Big.kestrine"));
+    ASSERT_TRUE(packed.isComplete());
+    EXPECT_EQ(packed.names().size(), qsizetype(entries.size() + 1));
+    EXPECT_TRUE(packed.names().contains(QString("assets/65/%1.bin").arg(pictures - 1)));
+}
+
+// A writable library whose files another program wrote in a form of its own: an edit of the
+// open project writes nothing into the library, whose entities nobody edited.
+TEST_F(McpProgramTest, AnEditWritesNothingIntoALibraryNobodyEdited)
+{
+    const QString entity = ks::core::ContentId::generate().toString();
+    const QString other = ks::core::ContentId::generate().toString();
+    ASSERT_TRUE(dir.write("lib/project.json", "{\"mounts\":[]}"));
+    ASSERT_TRUE(dir.write("lib/objects/" + entity + ".json",
+                          ("{\"id\":\"" + entity + "\",\"type\":\"entity\",\"name\":\"Ash\"}").toUtf8()));
+    ASSERT_TRUE(dir.write("lib/objects/" + other + ".json",
+                          ("{\"id\":\"" + other + "\",\"type\":\"entity\",\"name\":\"Oak\"}").toUtf8()));
+    ASSERT_TRUE(dir.write("book/project.json",
+                          "{\"mounts\": [{\"path\": \"../lib\", \"name\": \"Lore\", "
+                          "\"writable\": true}]}"));
+    const auto filesOf = [this](const QString& folder) {
+        std::map<QString, std::pair<QByteArray, QDateTime>> files;
+        for (QDirIterator it(dir.filePath(folder), QDir::Files | QDir::Hidden,
+                             QDirIterator::Subdirectories);
+             it.hasNext();) {
+            const QString path = it.next();
+            QFile file(path);
+            EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+            files[path] = {file.readAll(), QFileInfo(path).fileTime(
+                                               QFileDevice::FileModificationTime)};
+        }
+        return files;
+    };
+    const auto before = filesOf("lib");
+    ASSERT_EQ(before.size(), 3u);
+
+    LiveServer server(dir.path(), dir.filePath("book"));
+    ASSERT_TRUE(server.started());
+    EXPECT_EQ(server.callTool("create_document", {{"title", "Unrelated"}}),
+              "Created the prose document 'Unrelated' at the top level (0 characters).");
+    bool failed = false;
+    EXPECT_EQ(server.callTool("update_entity", {{"entity", "Ash"}, {"new_name", "Ashes"}},
+                              &failed),
+              "'Ash' lives in the mounted library 'Lore'; this server edits only the open "
+              "project. Open the library as its own project to change it.");
+    EXPECT_TRUE(failed);
+    // The refusal of a path outside the project says what the server does with libraries.
+    EXPECT_EQ(server.callTool("export_manuscript",
+                              {{"format", "md"}, {"output_path", "../lib/book.md"}}),
+              "'../lib/book.md' (that is, '" + dir.filePath("lib/book.md")
+                  + "') is outside the project folder; this server reads and writes files only "
+                    "inside '" + dir.filePath("book") + "', and reads the libraries the "
+                    "project mounts where they are without writing to them.");
+    server.kill();
+    EXPECT_EQ(filesOf("lib"), before);
 }
 
 } // namespace

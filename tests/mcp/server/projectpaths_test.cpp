@@ -28,8 +28,12 @@ TEST(McpProjectPaths, OnlyInsideTheProjectFolderAndOffItsData)
     ASSERT_TRUE(QFile::link(base.filePath("nowhere"), root + "/dangling"));
     Workspace workspace(std::make_unique<core::Project>(), root);
 
-    const QString outsideMessage = "'%1' is outside the project folder; this server reads and "
+    // The path as given; a relative one with where it leads.
+    const QString outsideMessage = "%1 is outside the project folder; this server reads and "
                                    "writes files only inside '" + root + "'.";
+    const auto outsideGiven = [&](const QString& given, const QString& full) {
+        return outsideMessage.arg("'" + given + "' (that is, '" + full + "')");
+    };
     const QString dataMessage = "'%1' is the project's own data, which this tool neither reads "
                                 "nor writes; choose a file or folder of its own inside the "
                                 "project folder.";
@@ -53,13 +57,16 @@ TEST(McpProjectPaths, OnlyInsideTheProjectFolderAndOffItsData)
          root + "/shortcut/a.md", {}},
         {"the project folder may be read", ".", PathUse::Read, root, {}},
         {"dot-dot out of the folder", "../secret.md", PathUse::Read, {},
-         outsideMessage.arg(base.filePath("secret.md"))},
+         outsideGiven("../secret.md", base.filePath("secret.md"))},
+        {"dot-dot above the top of the file system", "../../../../../../../../../../etc/hostname",
+         PathUse::Read, {},
+         outsideGiven("../../../../../../../../../../etc/hostname", "/etc/hostname")},
         {"an absolute path elsewhere", outside.filePath("a.md"), PathUse::WriteFile, {},
-         outsideMessage.arg(outside.filePath("a.md"))},
+         outsideMessage.arg("'" + outside.filePath("a.md") + "'")},
         {"a link out of the folder", "escape/a.md", PathUse::WriteFile, {},
-         outsideMessage.arg(root + "/escape/a.md")},
+         outsideGiven("escape/a.md", root + "/escape/a.md")},
         {"a dangling link", "dangling", PathUse::WriteFile, {},
-         outsideMessage.arg(root + "/dangling")},
+         outsideGiven("dangling", root + "/dangling")},
         {"project.json", "project.json", PathUse::WriteFile, {},
          dataMessage.arg(root + "/project.json")},
         {"an object file, also to read", "objects/1.json", PathUse::Read, {},

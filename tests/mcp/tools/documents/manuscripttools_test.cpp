@@ -29,7 +29,8 @@ TEST(McpManuscriptTree, ListsReadingOrderWithIndentAndWords)
     m.add({.id = 1, .title = "Notes", .sortIndex = 1, .kind = core::DocumentKind::Note});
     m.add({.id = 7, .title = "Draft", .sortIndex = 2, .kind = core::DocumentKind::Screenplay});
     // Left out: an excluded chapter hides its scenes even when they are not excluded; a
-    // missing parent and a parent loop are never reached from the top.
+    // missing parent and a parent loop are never reached from the top. The tree says what it
+    // left out, naming what is not kept from AI, so that its count and the project's agree.
     m.add({.id = 10, .title = "Cut", .parent = 9, .sortIndex = 2, .aiExcluded = true});
     m.add({.id = 11, .title = "Cut scene", .parent = 10});
     m.add({.id = 12, .title = "Orphan", .parent = 99, .body = "lost words"});
@@ -46,7 +47,26 @@ TEST(McpManuscriptTree, ListsReadingOrderWithIndentAndWords)
                          "        - Moment (prose, 0 words)\n"
                          "  - Chapter 2 (prose, 3 words)\n"
                          "- Notes (note, 0 words)\n"
-                         "- Draft (screenplay, 0 words)");
+                         "- Draft (screenplay, 0 words)\n\n"
+                         "Not in the tree: 2 document(s) whose parent links loop back to them: "
+                         "'Loop A', 'Loop B'. 1 document(s) below a parent that does not exist: "
+                         "'Orphan'. 1 document(s) below a document excluded from AI.");
+}
+
+// A document that is its own parent, or a loop of them, with a document kept from AI among
+// them: the tree names the others, and never the one kept from AI.
+TEST(McpManuscriptTree, NamesDocumentsInParentLoopsButNoneKeptFromAi)
+{
+    test::Manuscript m;
+    m.add({.id = 1, .title = "Top"});
+    m.add({.id = 2, .title = "Own parent", .parent = 2});
+    m.add({.id = 3, .title = "Secret", .parent = 4, .aiExcluded = true});
+    m.add({.id = 4, .title = "Kept", .parent = 3});
+    m.add({.id = 5, .title = "Under the loop", .parent = 4});
+    const McpToolResult tree = getManuscriptTree(m.project);
+    EXPECT_EQ(tree.text, "# Manuscript (1 document(s), 0 words)\n\n- Top (prose, 0 words)\n\n"
+                         "Not in the tree: 3 document(s) whose parent links loop back to them: "
+                         "'Own parent', 'Kept', 'Under the loop'.");
 }
 
 TEST(McpManuscriptTree, ADeepTreeIndentsToALimitAndNamesTheDepthBeyond)
@@ -84,7 +104,8 @@ TEST(McpManuscriptTree, NothingToShow)
     hidden.add({.id = 2, .title = "Orphan", .parent = 5});
     const McpToolResult result = getManuscriptTree(hidden.project);
     EXPECT_TRUE(result.ok);
-    EXPECT_EQ(result.text, "No documents yet.");
+    EXPECT_EQ(result.text, "# Manuscript (0 document(s), 0 words)\n\nNot in the tree: 1 "
+                           "document(s) below a parent that does not exist: 'Orphan'.");
 }
 
 TEST(McpGetDocument, ShowsMetadataThenBody)

@@ -86,8 +86,8 @@ TEST(McpExportTools, ExportManuscriptChecksInOrderAndWritesInsideTheProject)
          "app.",
          nullptr, true},
         {"outside the project folder", {{"format", "md"}, {"output_path", "../book.md"}}, false,
-         "'%2/book.md' is outside the project folder; this server reads and writes files only "
-         "inside '%1'."},
+         "'../book.md' (that is, '%2/book.md') is outside the project folder; this server reads "
+         "and writes files only inside '%1'."},
         {"over the project's own data", {{"format", "md"}, {"output_path", "project.json"}},
          false,
          "'%1/project.json' is the project's own data, which this tool neither reads nor "
@@ -399,6 +399,32 @@ TEST(McpExportTools, ExportWebsiteWritesPagesAndImagesIntoItsOwnFolder)
                      "include them, so this AI-driven export is refused. Clear the exclusion or "
                      "export from the desktop app.");
     EXPECT_FALSE(QFile::exists(excluded.dir.filePath("site")));
+}
+
+// Pictures a site cannot carry (a file: link, an absolute path, one that climbs out of the
+// project folder) are named in the reply as the text writes them, never as the "#" the page
+// is left with; a web address is shown from where it is and is no failure.
+TEST(McpExportTools, ExportWebsiteNamesThePicturesItCannotCarryAsWritten)
+{
+    ProjectSeed seed;
+    auto& chapter = seed.add<core::Document>(1, core::DocumentKind::Prose, "Chapter One");
+    chapter.setBody("![a](file:///etc/hostname)\n\n![b](../../etc/hostname)\n\n"
+                    "![c](/etc/hostname)\n\n![d](assets/map.png)\n\n"
+                    "![e](https://example.com/e.png)\n\n![a again](file:///etc/hostname)");
+    ProjectToolsHarness harness;
+    harness.open(std::move(seed));
+    ASSERT_TRUE(harness.dir.write("assets/map.png", "PNG-BYTES"));
+    const QString root = QDir::cleanPath(harness.dir.path());
+    const test::McpCallResult result = harness.call("export_website", {{"output_dir", "site"}});
+    ASSERT_TRUE(result.ok) << result.text.toStdString();
+    EXPECT_EQ(result.text,
+              QStringLiteral("Exported the website (%1 page(s), 1 image(s)) to %2/site. 3 "
+                             "image(s) were not copied: file:///etc/hostname, ../../etc/hostname, "
+                             "/etc/hostname.")
+                  .arg(QDir(harness.dir.filePath("site")).entryList({"*.html"}).size())
+                  .arg(root));
+    EXPECT_EQ(harness.dir.read("site/assets/map.png"), "PNG-BYTES");
+    EXPECT_FALSE(QFile::exists(harness.dir.filePath("site/etc/hostname")));
 }
 
 } // namespace

@@ -89,7 +89,8 @@ TEST(McpExtractTextTool, ReadsDocumentTextInsideTheProject)
         {"a folder", {{"path", "in"}}, false, "No file exists at 'in'."},
         {"nothing there", {{"path", "in/gone.txt"}}, false, "No file exists at 'in/gone.txt'."},
         {"outside the project folder", {{"path", "../notes.txt"}}, false,
-         "'" + QFileInfo(root).path() + "/notes.txt' is outside the project folder; this server "
+         "'../notes.txt' (that is, '" + QFileInfo(root).path() + "/notes.txt') is outside the "
+         "project folder; this server "
          "reads and writes files only inside '" + root + "'."},
         {"no path", {}, false, "extract_document_text needs \"path\"."},
         {"a pipe", {{"path", "in/pipe.txt"}}, false,

@@ -49,7 +49,9 @@ TEST(McpWorldOverview, SummarisesTheOpenProject)
     world.project().setCalendar(calendar);
     world.project().setAudiences({"Players", "GM"});
     world.project().setLibraryMounts({{"/nowhere/lore", "Lore", true}, {"maps", "Maps", false}});
-    EXPECT_EQ(overviewOf(world.take()), "## Contents\n"
+    const QString overview = overviewOf(world.take());
+    const qsizetype libraries = overview.indexOf("## Mounted libraries\n");
+    EXPECT_EQ(overview.left(libraries), "## Contents\n"
                                         "- document: 1\n"
                                         "- entity: 4\n"
                                         "## Categories\n"
@@ -58,10 +60,16 @@ TEST(McpWorldOverview, SummarisesTheOpenProject)
                                         "- Places (0)\n"
                                         "## Calendar\n"
                                         "2 months, 60 days per year, no era label.\n"
-                                        "Audiences: Players, GM.\n"
-                                        "## Mounted libraries\n"
-                                        "- Lore -- read/write (/nowhere/lore)\n"
-                                        "- Maps -- read-only (maps)");
+                                        "Audiences: Players, GM.\n");
+    // Neither library exists: each says why it holds nothing here.
+    const QStringList mounts = overview.mid(libraries).split('\n');
+    ASSERT_EQ(mounts.size(), 3);
+    EXPECT_EQ(mounts[1], "- Lore -- read/write (/nowhere/lore) -- not loaded: The project folder "
+                         "does not exist: /nowhere/lore");
+    EXPECT_TRUE(mounts[2].startsWith("- Maps -- read-only (maps) -- not loaded: The project "
+                                     "folder does not exist: /"))
+        << mounts[2].toStdString();
+    EXPECT_TRUE(mounts[2].endsWith("/maps")) << mounts[2].toStdString();
 }
 
 TEST(McpWorldOverview, ListsTheCategoryTreeThirtyThreeLevelsDeep)

@@ -200,6 +200,38 @@ std::vector<core::ContentId> MountedLibraries::allObjectIds(const core::Project&
     return ids;
 }
 
+void MountedLibraries::forEachObject(
+    const core::Project& project,
+    const std::function<void(const core::ContentId&, const core::ContentObject&)>& visit) const
+{
+    using Objects = std::map<core::ContentId, std::unique_ptr<core::ContentObject>>;
+    struct Walk
+    {
+        Objects::const_iterator at;
+        Objects::const_iterator end;
+    };
+    // The open project first, then the libraries in mount order: where two hold an id, the
+    // first of them gives the object.
+    std::vector<Walk> walks;
+    walks.reserve(libraries_.size() + 1);
+    walks.push_back({project.objects().begin(), project.objects().end()});
+    for (const MountedLibrary& library : libraries_)
+        walks.push_back({library.project->objects().begin(), library.project->objects().end()});
+    while (true) {
+        const Walk* next = nullptr;
+        for (const Walk& walk : walks)
+            if (walk.at != walk.end && (!next || walk.at->first < next->at->first))
+                next = &walk;
+        if (!next)
+            return;
+        const core::ContentId id = next->at->first;
+        visit(id, *next->at->second);
+        for (Walk& walk : walks)
+            if (walk.at != walk.end && walk.at->first == id)
+                ++walk.at;
+    }
+}
+
 std::optional<QString> MountedLibraries::saveWritable()
 {
     core::ChangeSet everything;

@@ -10,6 +10,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <set>
@@ -97,6 +98,13 @@ public:
     bool isObjectWritable(const core::Project& project, const core::ContentId& id) const;
     // Every id of the open project and of every library, once each, ascending.
     std::vector<core::ContentId> allObjectIds(const core::Project& project) const;
+    // Every object of the open project and of every library in ascending id order, each id
+    // once with the object findObject gives for it. The projects are walked side by side, so
+    // it costs no lookup per object: for readers that go through all of them.
+    void forEachObject(
+        const core::Project& project,
+        const std::function<void(const core::ContentId&, const core::ContentObject&)>& visit)
+        const;
 
     // Writes back into its folder what changed in every writable library, in mount order:
     // the files of the objects edited since they were read or last written, and nothing

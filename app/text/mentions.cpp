@@ -53,10 +53,11 @@ std::vector<EntityNames> entityNames(const core::Project& project,
                                      const MountedLibraries* libraries)
 {
     std::vector<EntityNames> names;
-    for (const core::ContentId& id : objectIds(project, libraries)) {
-        if (const core::Entity* entity = asEntity(lookUp(project, libraries, id)))
-            names.push_back({id, entity->name(), entity->aliases()});
-    }
+    forEachObject(project, libraries,
+                  [&names](const core::ContentId& id, const core::ContentObject& object) {
+                      if (const core::Entity* entity = asEntity(&object))
+                          names.push_back({id, entity->name(), entity->aliases()});
+                  });
     return names;
 }
 
@@ -139,7 +140,7 @@ QString mentionSourceText(const core::ContentObject* object)
     if (object->kind() == core::ObjectKind::Document)
         return static_cast<const core::Document*>(object)->body();
     if (const core::Entity* entity = asEntity(object))
-        return fieldValuesText(entity->values());
+        return fieldValuesText(storedFieldValues(*entity));
     return {};
 }
 
@@ -149,6 +150,36 @@ QString fieldValuesText(const std::map<QString, QString>& values)
     for (const auto& [key, value] : values)
         texts.append(value);
     return texts.join(QLatin1Char(' '));
+}
+
+QString fieldValuesText(const std::vector<QByteArray>& values)
+{
+    QStringList texts;
+    texts.reserve(qsizetype(values.size()));
+    for (const QByteArray& value : values)
+        texts.append(QString::fromUtf8(value));
+    return texts.join(QLatin1Char(' '));
+}
+
+void forEachObject(
+    const core::Project& project, const MountedLibraries* libraries,
+    const std::function<void(const core::ContentId&, const core::ContentObject&)>& visit)
+{
+    if (libraries) {
+        libraries->forEachObject(project, visit);
+        return;
+    }
+    for (const auto& [id, object] : project.objects())
+        visit(id, *object);
+}
+
+std::vector<QByteArray> storedFieldValues(const core::Entity& entity)
+{
+    std::vector<QByteArray> values;
+    values.reserve(entity.valuesUtf8().size());
+    for (const auto& [key, value] : entity.valuesUtf8())
+        values.push_back(value);
+    return values;
 }
 
 std::vector<QString> entityCompletionNames(const core::Project* project)

@@ -5,16 +5,19 @@
 #include "app/text/phrasetrie.h"
 #include "core/id.h"
 
+#include <QByteArray>
 #include <QHash>
 #include <QString>
 #include <QStringView>
 
+#include <functional>
 #include <map>
 #include <set>
 #include <vector>
 
 namespace ks::core {
 class ContentObject;
+class Entity;
 class Project;
 } // namespace ks::core
 
@@ -110,6 +113,17 @@ private:
 QString mentionSourceText(const core::ContentObject* object);
 // What the index searches in an entity with these field values.
 QString fieldValuesText(const std::map<QString, QString>& values);
+// The same from the values as the entity stores them, in key order (storedFieldValues): a
+// snapshot holds these, sharing the entity's buffers, and leaves the decoding to whichever
+// thread searches.
+QString fieldValuesText(const std::vector<QByteArray>& values);
+std::vector<QByteArray> storedFieldValues(const core::Entity& entity);
+
+// Every object of the project (and of the libraries, when given) in id order, as
+// MountedLibraries::forEachObject.
+void forEachObject(
+    const core::Project& project, const MountedLibraries* libraries,
+    const std::function<void(const core::ContentId&, const core::ContentObject&)>& visit);
 
 // The distinct names and aliases of the project's own entities, sorted for display by the
 // user's locale (ties by code units).

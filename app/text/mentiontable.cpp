@@ -43,25 +43,22 @@ QString MentionSnapshot::Source::text() const
 MentionSnapshot MentionSnapshot::of(const core::Project& project,
                                     const MountedLibraries* libraries)
 {
+    // Taken on the project's thread, so it copies no text: the buffers are shared.
     MentionSnapshot snapshot;
     snapshot.names = entityNames(project, libraries);
-    const auto take = [&snapshot](const core::ContentId& id, const core::ContentObject* object) {
-        if (!object)
-            return;
-        if (object->kind() == core::ObjectKind::Document)
-            snapshot.sources.push_back(
-                {id, static_cast<const core::Document&>(*object).bodyUtf8(), {}, false});
-        else if (object->kind() == core::ObjectKind::Entity)
-            snapshot.sources.push_back(
-                {id, {}, static_cast<const core::Entity&>(*object).values(), true});
-    };
-    if (libraries) {
-        for (const core::ContentId& id : libraries->allObjectIds(project))
-            take(id, libraries->findObject(project, id));
-    } else {
-        for (const auto& [id, object] : project.objects())
-            take(id, object.get());
-    }
+    snapshot.sources.reserve(project.objects().size());
+    forEachObject(project, libraries,
+                  [&snapshot](const core::ContentId& id, const core::ContentObject& object) {
+                      if (object.kind() == core::ObjectKind::Document)
+                          snapshot.sources.push_back(
+                              {id, static_cast<const core::Document&>(object).bodyUtf8(), {},
+                               false});
+                      else if (object.kind() == core::ObjectKind::Entity)
+                          snapshot.sources.push_back(
+                              {id, {},
+                               storedFieldValues(static_cast<const core::Entity&>(object)),
+                               true});
+                  });
     return snapshot;
 }
 

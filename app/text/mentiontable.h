@@ -41,14 +41,15 @@ struct MentionSnapshot
         core::ContentId id;
         // A document's body as stored.
         QByteArray body;
-        // An entity's field values.
-        std::map<QString, QString> values;
+        // An entity's field values as it stores them, in key order (storedFieldValues).
+        std::vector<QByteArray> values;
         bool entity = false;
 
         // What mentionSourceText gives for the object.
         QString text() const;
     };
 
+    // Every entity, named or not, in id order.
     std::vector<EntityNames> names;
     // Every document and entity, in id order.
     std::vector<Source> sources;

@@ -20,15 +20,22 @@ namespace ks::app {
 namespace {
 
 // Equal texts, told apart cheaply when both still share one buffer.
-bool sameText(const QString& a, const QString& b)
+bool sameText(const QByteArray& a, const QByteArray& b)
 {
-    return (a.constData() == b.constData() && a.size() == b.size()) || a == b;
+    return a.isSharedWith(b) || a == b;
 }
 
-bool sameValue(const std::pair<const QString, QString>& a,
-               const std::pair<const QString, QString>& b)
+// Whether the entity's values are still those of the stamp, in the same order.
+bool sameValues(const core::Entity& entity, const std::vector<QByteArray>& stamped)
 {
-    return a.first == b.first && sameText(a.second, b.second);
+    const std::map<QString, QByteArray>& values = entity.valuesUtf8();
+    if (values.size() != stamped.size())
+        return false;
+    auto at = stamped.begin();
+    for (const auto& [key, value] : values)
+        if (!sameText(value, *at++))
+            return false;
+    return true;
 }
 
 bool sameStamp(const MentionSnapshot::Source& a, const MentionSnapshot::Source& b)
@@ -36,8 +43,8 @@ bool sameStamp(const MentionSnapshot::Source& a, const MentionSnapshot::Source& 
     if (a.entity != b.entity)
         return false;
     if (!a.entity)
-        return a.body.isSharedWith(b.body) || a.body == b.body;
-    return std::ranges::equal(a.values, b.values, sameValue);
+        return sameText(a.body, b.body);
+    return std::ranges::equal(a.values, b.values, sameText);
 }
 
 std::int64_t textBytes(const MentionSnapshot& snapshot)
@@ -45,8 +52,8 @@ std::int64_t textBytes(const MentionSnapshot& snapshot)
     std::int64_t bytes = 0;
     for (const MentionSnapshot::Source& source : snapshot.sources) {
         bytes += source.body.size();
-        for (const auto& [key, value] : source.values)
-            bytes += value.size() * 2;
+        for (const QByteArray& value : source.values)
+            bytes += value.size();
     }
     return bytes;
 }
@@ -229,7 +236,7 @@ std::optional<ProjectMentions::Stamp> ProjectMentions::stampOf(const core::Conte
     if (object->kind() == core::ObjectKind::Document)
         return Stamp{id, static_cast<const core::Document&>(*object).bodyUtf8(), {}, false};
     if (object->kind() == core::ObjectKind::Entity)
-        return Stamp{id, {}, static_cast<const core::Entity&>(*object).values(), true};
+        return Stamp{id, {}, storedFieldValues(static_cast<const core::Entity&>(*object)), true};
     return std::nullopt;
 }
 
@@ -282,30 +289,27 @@ void ProjectMentions::followAll()
 {
     const core::Project& project = *workspace_->project();
     const MountedLibraries& libraries = workspace_->libraries();
-    // Compared where they stand: a copy of every entity's values would cost more than
-    // searching the few texts that changed.
+    // Compared where they stand, undecoded: a value the entity has kept since is still
+    // shared with its stamp, and told equal without reading it.
     std::set<core::ContentId> changed;
     std::size_t known = 0;
-    for (const core::ContentId& id : libraries.allObjectIds(project)) {
-        const core::ContentObject* object = libraries.findObject(project, id);
-        if (!object)
-            continue;
+    libraries.forEachObject(project, [&](const core::ContentId& id,
+                                         const core::ContentObject& object) {
         const auto before = stamps_.find(id);
         if (before != stamps_.end())
             ++known;
-        if (object->kind() == core::ObjectKind::Document) {
-            const QByteArray& body = static_cast<const core::Document&>(*object).bodyUtf8();
+        if (object.kind() == core::ObjectKind::Document) {
+            const QByteArray& body = static_cast<const core::Document&>(object).bodyUtf8();
             if (before == stamps_.end() || before->second.entity
-                || !(body.isSharedWith(before->second.body) || body == before->second.body))
+                || !sameText(body, before->second.body))
                 changed.insert(id);
-        } else if (object->kind() == core::ObjectKind::Entity) {
-            const auto& values = static_cast<const core::Entity&>(*object).values();
+        } else if (object.kind() == core::ObjectKind::Entity) {
             if (before == stamps_.end() || !before->second.entity
-                || !std::ranges::equal(values, before->second.values, sameValue)
-                || table_->namesDiffer(id, object))
+                || !sameValues(static_cast<const core::Entity&>(object), before->second.values)
+                || table_->namesDiffer(id, &object))
                 changed.insert(id);
         }
-    }
+    });
     // Objects that went: their stamps are the only trace left.
     if (known != stamps_.size())
         for (const auto& [id, stamp] : stamps_)

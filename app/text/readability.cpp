@@ -137,7 +137,8 @@ WorldCoverage worldCoverage(const core::Project& project)
 bool isUnderdeveloped(const core::Entity& entity)
 {
     const auto empty = [](const auto& entry) { return entry.second.isEmpty(); };
-    return std::ranges::all_of(entity.values(), empty);
+    // Undecoded: a value says something exactly when it has any bytes.
+    return std::ranges::all_of(entity.valuesUtf8(), empty);
 }
 
 MentionStatistics manuscriptStatistics(const core::Project& project)
@@ -147,19 +148,7 @@ MentionStatistics manuscriptStatistics(const core::Project& project)
 
 MentionSources mentionSources(const core::Project& project)
 {
-    MentionSources sources;
-    sources.names = entityNames(project);
-    for (const auto& [id, object] : project.objects()) {
-        if (object->kind() == core::ObjectKind::Document) {
-            sources.documents.emplace_back(
-                id, static_cast<const core::Document&>(*object).bodyUtf8());
-        } else if (object->kind() == core::ObjectKind::Entity) {
-            sources.entities.push_back(id);
-            sources.entityValues.emplace_back(
-                id, static_cast<const core::Entity&>(*object).values());
-        }
-    }
-    return sources;
+    return MentionSnapshot::of(project);
 }
 
 std::optional<MentionStatistics> countMentions(const MentionSources& sources,
@@ -177,22 +166,16 @@ std::optional<MentionStatistics> countMentions(const MentionSources& sources,
             }
         }
     };
-    for (const auto& [id, body] : sources.documents) {
+    for (const MentionSnapshot::Source& source : sources.sources) {
         if (cancelled && cancelled->load(std::memory_order_relaxed))
             return std::nullopt;
-        if (!body.isEmpty())
-            search(id, QString::fromUtf8(body));
-    }
-    for (const auto& [id, values] : sources.entityValues) {
-        if (cancelled && cancelled->load(std::memory_order_relaxed))
-            return std::nullopt;
-        const QString text = fieldValuesText(values);
-        if (!text.isEmpty())
-            search(id, text);
+        if (const QString text = source.text(); !text.isEmpty())
+            search(source.id, text);
     }
 
     MentionStatistics statistics;
-    for (const core::ContentId& id : sources.entities) {
+    for (const EntityNames& entity : sources.names) {
+        const core::ContentId& id = entity.id;
         ++statistics.entities;
         const auto found = mentions.find(id);
         const std::int32_t count = found == mentions.end() ? 0 : found->second;

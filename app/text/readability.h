@@ -4,6 +4,7 @@
 // how often the codex entities are mentioned. Values are unrounded; callers format them.
 
 #include "app/text/mentions.h"
+#include "app/text/mentiontable.h"
 #include "core/id.h"
 
 #include <QByteArray>
@@ -84,17 +85,11 @@ bool isUnderdeveloped(const core::Entity& entity);
 // Mentions of the project's own entities, without mounted libraries.
 MentionStatistics manuscriptStatistics(const core::Project& project);
 
-// What the mention statistics read, taken out of the project: the entities' names and
-// aliases, their ids, and the text each object is searched in (an entity's field values).
-// The documents' bodies are shared with the project, not copied, and nothing points into it:
-// the matcher is built, and the texts searched, wherever the count runs.
-struct MentionSources
-{
-    std::vector<EntityNames> names;
-    std::vector<core::ContentId> entities;
-    std::vector<std::pair<core::ContentId, QByteArray>> documents;
-    std::vector<std::pair<core::ContentId, std::map<QString, QString>>> entityValues;
-};
+// What the mention statistics read, taken out of the project alone: the entities' names and
+// aliases, their ids, and the text each object is searched in. The texts' buffers are shared
+// with the project, neither copied nor decoded, and nothing points into it: the matcher is
+// built, and the texts searched, wherever the count runs.
+using MentionSources = MentionSnapshot;
 MentionSources mentionSources(const core::Project& project);
 // Counted on any thread; nothing when the flag was raised before it finished.
 std::optional<MentionStatistics> countMentions(const MentionSources& sources,

@@ -168,7 +168,7 @@ McpLiveIndex::AheadBuild McpTextIndex::prepareBuild(const Workspace& workspace)
         QString title;
         std::set<QString> aliases;
         QByteArray body;
-        std::map<QString, QString> values;
+        std::vector<QByteArray> values;
     };
     struct Snapshot
     {
@@ -179,22 +179,19 @@ McpLiveIndex::AheadBuild McpTextIndex::prepareBuild(const Workspace& workspace)
     const core::Project& project = *workspace.project();
     const MountedLibraries& libraries = workspace.libraries();
     snapshot->names = entityNames(project, &libraries);
-    const std::vector<core::ContentId> ids = libraries.allObjectIds(project);
-    snapshot->sources.reserve(ids.size());
-    for (const core::ContentId& id : ids) {
-        const core::ContentObject* object = libraries.findObject(project, id);
-        if (!object)
-            continue;
-        Source source{id, object->kind(), object->aiExcluded(), objectTitle(object), {}, {}, {}};
-        if (object->kind() == core::ObjectKind::Document) {
-            source.body = static_cast<const core::Document&>(*object).bodyUtf8();
-        } else if (object->kind() == core::ObjectKind::Entity) {
-            const auto& entity = static_cast<const core::Entity&>(*object);
+    snapshot->sources.reserve(project.objects().size());
+    libraries.forEachObject(project, [&snapshot](const core::ContentId& id,
+                                                 const core::ContentObject& object) {
+        Source source{id, object.kind(), object.aiExcluded(), objectTitle(&object), {}, {}, {}};
+        if (object.kind() == core::ObjectKind::Document) {
+            source.body = static_cast<const core::Document&>(object).bodyUtf8();
+        } else if (object.kind() == core::ObjectKind::Entity) {
+            const auto& entity = static_cast<const core::Entity&>(object);
             source.aliases = entity.aliases();
-            source.values = entity.values();
+            source.values = storedFieldValues(entity);
         }
         snapshot->sources.push_back(std::move(source));
-    }
+    });
     return [this, snapshot](const std::atomic_bool& cancelled) mutable {
         // Let go of on this thread, not on the one that takes the index.
         const std::shared_ptr<Snapshot> held = std::move(snapshot);

@@ -115,6 +115,13 @@ TEST_F(MountedLibrariesTest, LookupsGoToTheOpenProjectFirstThenLibrariesInMountO
     }
     EXPECT_EQ(libraries_.allObjectIds(open_),
               (std::vector<core::ContentId>{idNumber(1), idNumber(2), idNumber(3), idNumber(4)}));
+    // Walked side by side: every id once, in order, with the object the lookup gives.
+    QStringList walked;
+    lookups.forEachObject(open_, [&](const core::ContentId& id, const core::ContentObject& object) {
+        EXPECT_EQ(lookups.findObject(open_, id), &object);
+        walked.append(titleOf(&object));
+    });
+    EXPECT_EQ(walked, (QStringList{u"own"_s, u"read only"_s, u"writable"_s, u"first"_s}));
 
     libraries_.clear();
     EXPECT_TRUE(libraries_.isEmpty());

@@ -1,21 +1,32 @@
 // Undo and redo with the keyboard in a one-line input of a panel (or in the editor), in the
 // real window: the input's own typing is taken back first, and once it has nothing to take
 // back, Ctrl+Z and Edit ▸ Undo take back the project's last step (the task the input just
-// added, say); redo brings the steps back in the reverse order. The same for every input.
+// added, or what the assistant changed on the question asked there); redo brings the steps
+// back in the reverse order. The same for every input, by the keys and by the menu bar.
 
 #include "windowscenario.h"
 
+#include "app/ai/aisettings.h"
+#include "app/ai/fakeaiserver.h"
 #include "app/storage/workspace.h"
+#include "core/entity.h"
 #include "core/project.h"
 #include "core/task.h"
 #include "core/undostack.h"
 #include "desktop/editor/documenteditor.h"
+#include "desktop/mainwindow/ai/aicontroller.h"
 #include "desktop/mainwindow/mainwindow.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QCoreApplication>
 #include <QDockWidget>
+#include <QElapsedTimer>
 #include <QKeySequence>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QTest>
 #include <QTextEdit>
 
@@ -99,7 +110,24 @@ protected:
     {
         const QString id = undo ? u"edit.undo"_s : u"edit.redo"_s;
         if (ask == Ask::Menu) {
-            trigger(id);
+            // A click on Edit in the menu bar, then one on the entry.
+            QMenuBar* bar = window().menuBar();
+            QAction* edit = nullptr;
+            for (QAction* entry : bar->actions())
+                if (entry->menu() && entry->menu()->actions().contains(window().action(id)))
+                    edit = entry;
+            ASSERT_NE(edit, nullptr) << "no menu of the menu bar holds " << id.toStdString();
+            ks::test::chooseInNextMenu(window().action(id)->text());
+            click(bar, bar->actionGeometry(edit).center());
+            settle(50);
+            // As the window system does once the menu is gone; on a loaded machine the
+            // offscreen platform can leave the closed menu as the active window.
+            const QWidget* active = QApplication::activeWindow();
+            if (!active || !active->isVisible()) {
+                window().activateWindow();
+                QApplication::setActiveWindow(&window());
+                settle();
+            }
             return;
         }
         // The keys the window binds to the action, typed where the keyboard is.
@@ -155,11 +183,88 @@ INSTANTIATE_TEST_SUITE_P(
         InputCase{"NewTaskKeys", u"Tasks"_s, u"New task…"_s, true, Ask::Keys},
         InputCase{"NewTaskMenu", u"Tasks"_s, u"New task…"_s, true, Ask::Menu},
         InputCase{"AddCardKeys", u"Board"_s, u"Add card…"_s, true, Ask::Keys},
+        InputCase{"AddCardMenu", u"Board"_s, u"Add card…"_s, true, Ask::Menu},
         InputCase{"NewSubmissionKeys", u"Submissions"_s,
                   u"New submission (agent / publisher / contest)…"_s, true, Ask::Keys},
+        InputCase{"NewSubmissionMenu", u"Submissions"_s,
+                  u"New submission (agent / publisher / contest)…"_s, true, Ask::Menu},
         InputCase{"AskTheAiKeys", u"AI Chat"_s, u"Ask the AI…"_s, false, Ask::Keys},
         InputCase{"AskTheAiMenu", u"AI Chat"_s, u"Ask the AI…"_s, false, Ask::Menu},
         InputCase{"EditorKeys", u"Editor"_s, {}, false, Ask::Keys}),
+    [](const testing::TestParamInfo<InputCase>& info) { return info.param.name; });
+
+// The question asked in "Ask the AI…" with the assistant allowed to act: its change is the
+// project's last step, and the input, sent and empty, has nothing of its own to take back.
+class AssistantUndo : public InputUndo
+{
+protected:
+    bool hasEntity(const QString& name) const
+    {
+        for (const auto& [id, object] : project().objects())
+            if (const auto* entity = dynamic_cast<const ks::core::Entity*>(object.get()))
+                if (entity->name() == name)
+                    return true;
+        return false;
+    }
+
+    bool waitForTheAssistant()
+    {
+        QElapsedTimer waited;
+        waited.start();
+        while (window().ai().isAssistantBusy() || window().ai().pendingRequests() > 0) {
+            if (waited.elapsed() > 30000)
+                return false;
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        }
+        settle(50);
+        return true;
+    }
+};
+
+TEST_P(AssistantUndo, TakesBackWhatTheAssistantChanged)
+{
+    const Ask ask = GetParam().ask;
+    ks::test::FakeAiServer server;
+    ks::app::AiSettings ai;
+    ai.endpoint = server.url(u"/v1/chat/completions"_s);
+    ai.model = u"test-model"_s;
+    ks::app::saveAiSettings(settings(), ai);
+    server.enqueue(ks::test::CannedReply::json(ks::test::toolCallReply(
+        {{u"c1"_s, u"create_category"_s, uR"({"name":"Beasts"})"_s},
+         {u"c2"_s, u"create_entity"_s, uR"({"name":"Wyrm","category":"Beasts"})"_s}})));
+    server.enqueue(ks::test::CannedReply::json(ks::test::chatReply(u"Added a beast."_s)));
+
+    QWidget* line = input(u"AI Chat"_s, u"Ask the AI…"_s);
+    ASSERT_NE(line, nullptr);
+    auto* act = docked<QCheckBox>(u"AI Chat"_s);
+    ASSERT_NE(act, nullptr);
+    if (!act->isChecked())
+        click(act);
+    ASSERT_TRUE(act->isChecked());
+    click(line);
+    ASSERT_EQ(focusWidget(), line);
+    type(u"Add a beast"_s);
+    pressEnter();
+    ASSERT_TRUE(waitForTheAssistant());
+    ASSERT_TRUE(hasEntity(u"Wyrm"_s)) << "the assistant did not act";
+    ASSERT_EQ(textOf(line), QString());
+    if (focusWidget() != line)
+        click(line);
+    ASSERT_EQ(focusWidget(), line);
+
+    step(true, ask);
+    EXPECT_FALSE(hasEntity(u"Wyrm"_s)) << "the assistant's change stays";
+    EXPECT_EQ(focusWidget(), line);
+    step(false, ask);
+    EXPECT_TRUE(hasEntity(u"Wyrm"_s)) << "redo does not bring the change back";
+    EXPECT_EQ(focusWidget(), line);
+    EXPECT_EQ(unexpectedCount(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    AskTheAi, AssistantUndo,
+    testing::Values(InputCase{"Keys", u"AI Chat"_s, u"Ask the AI…"_s, false, Ask::Keys},
+                    InputCase{"Menu", u"AI Chat"_s, u"Ask the AI…"_s, false, Ask::Menu}),
     [](const testing::TestParamInfo<InputCase>& info) { return info.param.name; });
 
 } // namespace

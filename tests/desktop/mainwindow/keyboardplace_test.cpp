@@ -157,6 +157,13 @@ enum class Act {
     InsertCitation,
     InsertEmbed,
     InsertFootnote,
+    // Insert ▸ Footnote from the tool bar's overflow menu, the window too narrow for the entry.
+    InsertFootnoteFromOverflow,
+    // The dialog typed into and cancelled (the picture's file question cancelled).
+    InsertImageCancelled,
+    InsertTableCancelled,
+    InsertCitationCancelled,
+    LinkDialogCancelled,
     // A button on the tool bar of another dock, the keyboard staying in the editor.
     TimelineZoomIn,
 };
@@ -185,16 +192,30 @@ protected:
     }
 
     // The next dialog the window runs, shown: the answer types into its first line edit (when
-    // it has one), which takes the keyboard into the dialog, and accepts.
-    void acceptNextDialog()
+    // it has one), which takes the keyboard into the dialog, and accepts (or cancels).
+    void answerNextDialog(int result)
     {
-        answerDialog([](QDialog& dialog) {
+        answerDialog([result](QDialog& dialog) {
             if (auto* line = dialog.findChild<QLineEdit*>()) {
                 line->setFocus(Qt::OtherFocusReason);
                 QTest::keyClicks(line, u"12"_s);
             }
-            return int(QDialog::Accepted);
+            return result;
         });
+    }
+    void acceptNextDialog() { answerNextDialog(QDialog::Accepted); }
+    void cancelNextDialog() { answerNextDialog(QDialog::Rejected); }
+
+    // The tool bar's own button that lists what the bar has no room for.
+    QToolButton* overflowButton() const
+    {
+        QToolBar* bar = formatBar();
+        if (!bar)
+            return nullptr;
+        for (auto* button : bar->findChildren<QToolButton*>())
+            if (button->objectName() == u"qt_toolbar_ext_button"_s && button->isVisible())
+                return button;
+        return nullptr;
     }
 
     void act(Act what)
@@ -256,6 +277,34 @@ protected:
         case Act::InsertFootnote:
             clickMenu(u"format.insert"_s, {u"Footnote"_s});
             return;
+        case Act::InsertFootnoteFromOverflow: {
+            // As wide as the window a writer usually has: the Insert drop-down is in the
+            // overflow.
+            window().resize(1280, 800);
+            settle(50);
+            QToolButton* overflow = overflowButton();
+            ASSERT_NE(overflow, nullptr) << "every entry fits in the Format tool bar";
+            chooseInNextMenus({u"Insert ▾"_s, u"Footnote"_s});
+            click(overflow);
+            settle(50);
+            return;
+        }
+        case Act::InsertImageCancelled:
+            answerPath({});
+            clickMenu(u"format.insert"_s, {u"Image…"_s});
+            return;
+        case Act::InsertTableCancelled:
+            cancelNextDialog();
+            clickMenu(u"format.insert"_s, {u"Table"_s, u"Insert Table…"_s});
+            return;
+        case Act::InsertCitationCancelled:
+            cancelNextDialog();
+            clickMenu(u"format.insert"_s, {u"Citation…"_s});
+            return;
+        case Act::LinkDialogCancelled:
+            cancelNextDialog();
+            clickButton(u"format.link"_s);
+            return;
         case Act::TimelineZoomIn: {
             raiseDock(u"Timeline"_s);
             QToolButton* zoomIn = nullptr;
@@ -279,7 +328,8 @@ TEST_P(ToolBarAndInsert, TheNextKeysLandWhereTheWriterExpects)
     settle(50);
 
     // A footnote is written in its own text; everything else goes on in the editor.
-    const bool footnote = GetParam().act == Act::InsertFootnote;
+    const bool footnote = GetParam().act == Act::InsertFootnote
+                          || GetParam().act == Act::InsertFootnoteFromOverflow;
     QWidget* expected = footnote ? window().panels().footnotes->noteText()
                                  : static_cast<QWidget*>(&editor());
     pressKey(Qt::Key_Q);
@@ -313,13 +363,26 @@ INSTANTIATE_TEST_SUITE_P(
                     ClickCase{"InsertCitation", Act::InsertCitation},
                     ClickCase{"InsertEmbed", Act::InsertEmbed},
                     ClickCase{"InsertFootnote", Act::InsertFootnote},
+                    ClickCase{"InsertFootnoteFromTheOverflow", Act::InsertFootnoteFromOverflow},
+                    ClickCase{"InsertImageCancelled", Act::InsertImageCancelled},
+                    ClickCase{"InsertTableCancelled", Act::InsertTableCancelled},
+                    ClickCase{"InsertCitationCancelled", Act::InsertCitationCancelled},
+                    ClickCase{"LinkDialogCancelled", Act::LinkDialogCancelled},
                     ClickCase{"TimelineZoomButton", Act::TimelineZoomIn}),
     [](const testing::TestParamInfo<ClickCase>& info) { return info.param.name; });
 
 // ---- Another program's edits ------------------------------------------------------------------
 
 // Where the writer is typing when the other program's edit is taken in.
-enum class Place { InspectorDescription, NewTask, AddCard, NewSubmission, AskTheAi, Footnote };
+enum class Place {
+    InspectorDescription,
+    NewTask,
+    AddCard,
+    NewSubmission,
+    AskTheAi,
+    Footnote,
+    Editor
+};
 
 struct OutsideCase
 {
@@ -379,10 +442,11 @@ bool hasTask(const ks::core::Project& project, const QString& title)
     return false;
 }
 
-class OutsideEdit : public KeyboardPlace, public testing::WithParamInterface<OutsideCase>
+// The writer typing in one of the places above, on the sample as a project folder, whose files
+// another program's edits change one by one.
+class TypingPlaces : public KeyboardPlace
 {
 protected:
-    // The sample as a project folder, whose files another program's edits change one by one.
     void SetUp() override
     {
         KeyboardPlace::SetUp();
@@ -442,10 +506,15 @@ protected:
             save();
             target = window().panels().footnotes->noteText();
             break;
+        case Place::Editor:
+            openDocument(u"Chapter One"_s);
+            raiseDock(u"Editor"_s);
+            target = &editor();
+            break;
         }
         if (!target)
             return nullptr;
-        click(target);
+        click(target == &editor() ? editor().viewport() : target);
         EXPECT_EQ(focusWidget(), target) << describe(focusWidget()).toStdString();
         pressKey(Qt::Key_End, Qt::ControlModifier);
         type(u"Ash"_s);
@@ -462,6 +531,10 @@ protected:
             return plain->toPlainText();
         return {};
     }
+};
+
+class OutsideEdit : public TypingPlaces, public testing::WithParamInterface<OutsideCase>
+{
 };
 
 TEST_P(OutsideEdit, LeavesTheKeyboardWhereTheWriterTypes)

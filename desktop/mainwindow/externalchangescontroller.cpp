@@ -546,8 +546,11 @@ bool ExternalChangesController::saveMergingOutsideChanges(bool ask)
             taken.ids.insert(taken.ids.end(), adoption.objects.begin(), adoption.objects.end());
             context().session->noteObjectsChanged(adoption.objects, adoption.settings);
             // Now, before the next key reaches the editor: it goes on from the merged text,
-            // never from the text it showed before, which its next commit would drop.
-            context().session->flushEdits();
+            // never from the text it showed before, which its next commit would drop. The
+            // view being typed in re-reads too (its field was written in above, and it keeps
+            // the keyboard where it was): left alone, it would show the values the other
+            // program replaced until the writer leaves it.
+            context().session->flushEdits(true);
         } else {
             // What cannot be taken in file by file (a category, a project file whose members
             // are not known), or what the save met and the file watch has yet to tell of:

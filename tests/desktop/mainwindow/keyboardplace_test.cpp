@@ -2,7 +2,8 @@
 // keys: a click on a tool-bar button or a choice in a tool-bar box leaves it in the editor,
 // every Insert action and its dialog gives it back to the editor (Footnote hands it to the new
 // note's text), and another program's edit taken in while the writer types in a field or an
-// input line leaves it there, with what was typed, so that the next key lands after the last.
+// input line leaves it there, with what was typed, so that the next key lands after the last;
+// what a save takes in from another program shows at once in the view being typed in.
 
 #include "windowscenario.h"
 
@@ -29,6 +30,9 @@
 #include <QJsonObject>
 #include <QLineEdit>
 #include <QMenu>
+#include <QAbstractItemModel>
+#include <QStatusBar>
+#include <QListView>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QTest>
@@ -638,5 +642,100 @@ INSTANTIATE_TEST_SUITE_P(
                     {{u"title"_s, u"Chapter Two"_s}, {u"text"_s, u"The agent's line."_s}},
                     chapterTwoGrew}),
     [](const testing::TestParamInfo<OutsideCase>& info) { return info.param.name; });
+
+// ---- What a save takes in shows where the writer types -----------------------------------------
+
+enum class Shown { RoleInTheInspector, TaskInTheList };
+
+struct SavedCase
+{
+    std::string name;
+    Place place;
+    QString tool;
+    QJsonObject arguments;
+    Shown shown;
+};
+
+void PrintTo(const SavedCase& row, std::ostream* out)
+{
+    *out << row.name;
+}
+
+class SaveTakesIn : public TypingPlaces, public testing::WithParamInterface<SavedCase>
+{
+protected:
+    bool taskListShows(const QString& title)
+    {
+        auto* list = docked<QListView>(u"Tasks"_s);
+        EXPECT_NE(list, nullptr);
+        const QAbstractItemModel* model = list ? list->model() : nullptr;
+        for (int row = 0; model && row < model->rowCount(); ++row)
+            if (model->index(row, 0).data().toString().contains(title))
+                return true;
+        return false;
+    }
+};
+
+TEST_P(SaveTakesIn, TheViewTypedInShowsWhatTheSaveTookIn)
+{
+    const SavedCase& row = GetParam();
+    // Unsaved words elsewhere: the other program's edit waits for the next save, which merges.
+    openDocument(u"Chapter Two"_s);
+    typeIntoEditor(u" Elsewhere."_s);
+    QWidget* target = startTyping(row.place);
+    ASSERT_NE(target, nullptr);
+    ASSERT_FALSE(HasFatalFailure());
+    const QString kind = describe(target);
+
+    // The agent's edit, and a line in the chapter the writer changed, which the save meets.
+    for (const auto& [tool, arguments] :
+         {std::pair(row.tool, row.arguments),
+          std::pair(u"append_to_document"_s,
+                    QJsonObject{{u"title"_s, u"Chapter Two"_s},
+                                {u"text"_s, u"The agent's line."_s}})}) {
+        const QByteArray reply = callServer(tool, arguments, folder_);
+        ASSERT_FALSE(reply.contains("\"isError\":true")) << reply.toStdString();
+    }
+    window().externalChanges().checkExternalChanges();
+    ASSERT_TRUE(settleOpening());
+    settle(50);
+    ASSERT_TRUE(window().externalChanges().isNoticeShown());
+    type(u"bi"_s);
+    pressKey(Qt::Key_S, Qt::ControlModifier);
+    ASSERT_TRUE(settleOpening());
+    settle(50);
+    const QString status = window().statusBar()->currentMessage();
+    EXPECT_TRUE(status.startsWith(u"Saved, together with what changed outside"_s))
+        << status.toStdString();
+
+    switch (row.shown) {
+    case Shown::RoleInTheInspector:
+        EXPECT_EQ(entityNamed(u"Wren the Charter"_s)->value(u"role"_s), u"Founder and mapmaker"_s);
+        EXPECT_EQ(textOf(inspectorField(u"Role"_s)), u"Founder and mapmaker"_s);
+        break;
+    case Shown::TaskInTheList:
+        EXPECT_TRUE(hasTask(project(), u"Check the tide tables"_s));
+        EXPECT_TRUE(taskListShows(u"Check the tide tables"_s));
+        break;
+    }
+    // Still typing where the writer was.
+    type(u"rch"_s);
+    EXPECT_EQ(describe(focusWidget()), kind);
+    EXPECT_TRUE(textOf(focusWidget()).contains(u"Ashbirch"_s))
+        << textOf(focusWidget()).toStdString();
+    EXPECT_EQ(unexpectedCount(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    MergingSave, SaveTakesIn,
+    testing::Values(
+        SavedCase{"AnotherFieldOfTheEntityTypedIn", Place::InspectorDescription,
+                  u"update_entity"_s,
+                  {{u"entity"_s, u"Wren the Charter"_s},
+                   {u"fields"_s, QJsonObject{{u"Role"_s, u"Founder and mapmaker"_s}}}},
+                  Shown::RoleInTheInspector},
+        SavedCase{"ATaskBesideTheNewTaskInput", Place::NewTask, u"create_task"_s,
+                  {{u"title"_s, u"Check the tide tables"_s}}, Shown::TaskInTheList}),
+    [](const testing::TestParamInfo<SavedCase>& info) { return info.param.name; });
 
 } // namespace

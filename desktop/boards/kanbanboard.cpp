@@ -7,6 +7,7 @@
 #include "core/task.h"
 #include "core/taskboard.h"
 #include "desktop/boards/cardpainter.h"
+#include "desktop/frame/keyboardplace.h"
 #include "desktop/frame/layoutemptying.h"
 #include "desktop/frame/lookupagain.h"
 
@@ -236,15 +237,18 @@ void KanbanBoard::rebuildColumns()
     }
     // Another program's task may open a column while the writer types a card's title: what
     // is typed in each column, and the keyboard with it, go over to the columns built anew.
+    // The keyboard too when a dialog or another program has it for now: the window gives it
+    // back to the new column's input then.
     QHash<QString, QString> typed;
     QString typingIn;
     int cursor = 0;
+    const QWidget* keyboard = keyboardPlace(this);
     for (const Column& column : columns_) {
         if (!column.addCard)
             continue;
         if (!column.addCard->text().isEmpty())
             typed.insert(column.status, column.addCard->text());
-        if (column.addCard->hasFocus()) {
+        if (column.addCard == keyboard) {
             typingIn = column.status;
             cursor = column.addCard->cursorPosition();
         }

@@ -9,6 +9,7 @@
 #include "core/project.h"
 #include "core/taxonomy.h"
 #include "desktop/frame/growingtextedit.h"
+#include "desktop/frame/keyboardplace.h"
 #include "desktop/frame/layoutemptying.h"
 
 #include <QAbstractItemView>
@@ -216,11 +217,17 @@ void CodexInspector::refresh()
     // into writes its text first, the old widgets go only once control is back in the event
     // loop, and the keyboard returns to the same field of the new form, where it was in the
     // text, so that the next key lands after the last one.
-    std::optional<KeyboardPlace> place = placeOf(QApplication::focusWidget());
+    QWidget* focus = QApplication::focusWidget();
+    std::optional<KeyboardPlace> place = placeOf(focus);
     if (place)
         commitPendingEdit(this);
-    else if (!QApplication::focusWidget())
+    else if (!focus)
         place = std::exchange(heldPlace_, std::nullopt);
+    // While a dialog, a pop-up or another program has the keyboard, the field the window gives
+    // it back to is where the writer is (its text was written in as the keyboard left it): the
+    // field of the new form takes its place, or the keyboard would come back to nothing.
+    if (!place)
+        place = placeOf(keyboardPlace(this));
     emptyFormLater(form_);
     if (!place || place->editor.isEmpty()) {
         rebuild();

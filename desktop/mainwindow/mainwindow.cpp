@@ -10,6 +10,7 @@
 #include "core/document.h"
 #include "core/project.h"
 #include "core/taxonomy.h"
+#include "desktop/frame/activationafterdialogs.h"
 #include "desktop/mainwindow/actionregistry.h"
 #include "desktop/mainwindow/ai/aicontroller.h"
 #include "desktop/mainwindow/boardscontroller.h"
@@ -77,6 +78,7 @@ MainWindow::MainWindow(std::unique_ptr<app::Settings> settings, QWidget* parent)
     toolbarRegistry_ = std::make_unique<ToolbarRegistry>(settings_.get());
     actions_ = std::make_unique<ActionRegistry>(this);
     dockManager_ = new DockManager(this);
+    new ActivationAfterDialogs(this);
     // Plug-ins that fail are recorded by the host; they never stop the window.
     app::loadPlugins(pluginHost_, app::pluginsFolder(), contributions_);
 

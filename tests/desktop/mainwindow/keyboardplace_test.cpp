@@ -2,8 +2,10 @@
 // keys: a click on a tool-bar button or a choice in a tool-bar box leaves it in the editor,
 // every Insert action and its dialog gives it back to the editor (Footnote hands it to the new
 // note's text), and another program's edit taken in while the writer types in a field or an
-// input line leaves it there, with what was typed, so that the next key lands after the last;
-// what a save takes in from another program shows at once in the view being typed in.
+// input line leaves it there, with what was typed, so that the next key lands after the last.
+// A dialog, or another program, that has the keyboard for a while gives it back to the same
+// place, with the window's shortcuts working; and what a save takes in from another program
+// shows at once in the view being typed in.
 
 #include "windowscenario.h"
 
@@ -642,6 +644,159 @@ INSTANTIATE_TEST_SUITE_P(
                     {{u"title"_s, u"Chapter Two"_s}, {u"text"_s, u"The agent's line."_s}},
                     chapterTwoGrew}),
     [](const testing::TestParamInfo<OutsideCase>& info) { return info.param.name; });
+
+// ---- Away and back -----------------------------------------------------------------------------
+
+// What takes the keyboard from the window for a while.
+enum class Away {
+    // Edit ▸ Preferences… by its keys, run as the window runs it, and closed with Escape; the
+    // window system makes nothing active afterwards (as a window manager that gives the
+    // keyboard to what is under the pointer does).
+    PreferencesDialog,
+    // Another program's window has the keyboard while an agent edits the project; the writer
+    // comes back to the window (the window system makes it active again).
+    AnotherProgram,
+};
+
+struct AwayCase
+{
+    std::string name;
+    Place place;
+    Away away;
+    // The agent's edit meanwhile (another program only).
+    QString tool = {};
+    QJsonObject arguments = {};
+};
+
+void PrintTo(const AwayCase& row, std::ostream* out)
+{
+    *out << row.name;
+}
+
+class AwayAndBack : public TypingPlaces, public testing::WithParamInterface<AwayCase>
+{
+protected:
+    // Keys as the window system hands them to the window, whether or not it is active: to the
+    // widget it gives the keyboard to, through its shortcuts.
+    void keyToTheWindow(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        QTest::keyClick(window().windowHandle(), key, modifiers);
+        settle();
+    }
+
+    // Opens Preferences with its keys and closes it with Escape, the dialog open long enough
+    // for the window to go on meanwhile (the field just left writes its text).
+    void preferencesOpenedAndClosed()
+    {
+        bool shown = false;
+        runNextDialogModally([&shown](QDialog& dialog) {
+            settle(100);
+            shown = QApplication::activeModalWidget() == &dialog;
+            QTest::keyClick(&dialog, Qt::Key_Escape);
+        });
+        keyToTheWindow(Qt::Key_Comma, Qt::ControlModifier);
+        EXPECT_TRUE(shown) << "no dialog";
+        settle(50);
+    }
+};
+
+using AwayAndBackAlone = KeyboardPlace;
+
+TEST_P(AwayAndBack, TheKeyboardComesBackWhereTheWriterTyped)
+{
+    const AwayCase& row = GetParam();
+    QWidget* target = startTyping(row.place);
+    ASSERT_NE(target, nullptr);
+    ASSERT_FALSE(HasFatalFailure());
+    const QString kind = describe(target);
+
+    switch (row.away) {
+    case Away::PreferencesDialog:
+        preferencesOpenedAndClosed();
+        break;
+    case Away::AnotherProgram: {
+        QWidget other;
+        other.setWindowTitle(u"Another program"_s);
+        other.resize(300, 200);
+        other.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&other));
+        other.activateWindow();
+        QApplication::setActiveWindow(&other);
+        settle(50);
+        ASSERT_EQ(QApplication::activeWindow(), &other);
+        const QByteArray reply = callServer(row.tool, row.arguments, folder_);
+        ASSERT_FALSE(reply.contains("\"isError\":true")) << reply.toStdString();
+        window().externalChanges().checkExternalChanges();
+        ASSERT_TRUE(settleOpening());
+        settle(50);
+        window().activateWindow();
+        QApplication::setActiveWindow(&window());
+        settle(50);
+        break;
+    }
+    }
+
+    ASSERT_FALSE(HasFatalFailure());
+    for (Qt::Key key : {Qt::Key_B, Qt::Key_I, Qt::Key_R, Qt::Key_C, Qt::Key_H})
+        keyToTheWindow(key);
+    QWidget* focus = window().focusWidget();
+    ASSERT_NE(focus, nullptr) << "the keyboard went nowhere";
+    EXPECT_EQ(describe(focus), kind);
+    EXPECT_TRUE(textOf(focus).contains(u"Ashbirch"_s)) << textOf(focus).toStdString();
+
+    // The window's shortcuts work too: Ctrl+S saves what was typed, and the keyboard stays.
+    EXPECT_EQ(QApplication::activeWindow(), &window());
+    keyToTheWindow(Qt::Key_S, Qt::ControlModifier);
+    ASSERT_TRUE(settleOpening());
+    EXPECT_FALSE(window().workspace().isModified()) << "Ctrl+S did not save";
+    if (row.place == Place::InspectorDescription)
+        EXPECT_TRUE(
+            entityNamed(row.tool.isEmpty() ? u"Wren the Charter"_s : u"Wren Tallow"_s)
+                ->value(u"description"_s)
+                .value_or(QString())
+                .contains(u"Ashbirch"_s));
+    EXPECT_EQ(describe(window().focusWidget()), kind);
+    EXPECT_EQ(unexpectedCount(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    DialogOrAnotherProgram, AwayAndBack,
+    testing::Values(
+        AwayCase{"InspectorPreferences", Place::InspectorDescription, Away::PreferencesDialog},
+        AwayCase{"InspectorWhileAwayTheEntityIsRenamed", Place::InspectorDescription,
+                 Away::AnotherProgram, u"update_entity"_s,
+                 {{u"entity"_s, u"Wren the Charter"_s}, {u"new_name"_s, u"Wren Tallow"_s}}},
+        AwayCase{"NewTaskPreferences", Place::NewTask, Away::PreferencesDialog},
+        AwayCase{"AddCardWhileAwayATaskOpensAColumn", Place::AddCard, Away::AnotherProgram,
+                 u"create_task"_s,
+                 {{u"title"_s, u"Check the tide tables"_s},
+                  {u"status"_s, u"Waiting on the printer"_s}}},
+        AwayCase{"FootnotePreferences", Place::Footnote, Away::PreferencesDialog},
+        AwayCase{"EditorPreferences", Place::Editor, Away::PreferencesDialog},
+        AwayCase{"EditorWhileAwayAnotherChapterGrows", Place::Editor, Away::AnotherProgram,
+                 u"append_to_document"_s,
+                 {{u"title"_s, u"Chapter Two"_s}, {u"text"_s, u"The agent's line."_s}}}),
+    [](const testing::TestParamInfo<AwayCase>& info) { return info.param.name; });
+
+// A dialog the writer left for another program, which then closes by itself (the window was
+// done with it): the keyboard stays with the other program.
+TEST_F(AwayAndBackAlone, ADialogLeftForAnotherProgramLeavesTheKeyboardThere)
+{
+    openDocument(u"Chapter One"_s);
+    typeIntoEditor(u" Alder"_s);
+    runNextDialogModally([](QDialog& dialog) {
+        settle(50);
+        EXPECT_EQ(QApplication::activeWindow(), &dialog);
+        // Another program has the keyboard: no window of this one is active.
+        QApplication::setActiveWindow(nullptr);
+        settle(50);
+        dialog.reject();
+    });
+    QTest::keyClick(window().windowHandle(), Qt::Key_Comma, Qt::ControlModifier);
+    settle(100);
+    EXPECT_EQ(QApplication::activeWindow(), nullptr);
+    EXPECT_EQ(unexpectedCount(), 0);
+}
 
 // ---- What a save takes in shows where the writer types -----------------------------------------
 

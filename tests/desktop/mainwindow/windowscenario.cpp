@@ -319,11 +319,28 @@ void WindowScenario::answerDialog(std::function<int(QDialog&)> answer)
     dialogs_.push_back(std::move(answer));
 }
 
+void WindowScenario::runNextDialogModally(std::function<void(QDialog&)> answer)
+{
+    desktop::MainWindowPrompts& prompts = window_->prompts();
+    prompts.runDialog = [this, answered = prompts.runDialog,
+                         answer = std::move(answer)](QDialog& dialog) {
+        // Taken out first: putting the answers back destroys this function.
+        WindowScenario* const scenario = this;
+        const std::function<void(QDialog&)> once = answer;
+        scenario->window_->prompts().runDialog = answered;
+        scenario->modalRun_ = &dialog;
+        QTimer::singleShot(0, &dialog, [&dialog, once] { once(dialog); });
+        const int result = dialog.exec();
+        scenario->modalRun_ = nullptr;
+        return result;
+    };
+}
+
 void WindowScenario::closeStrayModal()
 {
     // A dialog that bypasses the prompts would block the test for ever: it is a failure,
     // answered with "cancel".
-    if (QWidget* modal = QApplication::activeModalWidget()) {
+    if (QWidget* modal = QApplication::activeModalWidget(); modal && modal != modalRun_) {
         unexpected(u"modal window "_s + QString::fromLatin1(modal->metaObject()->className())
                    + u" \""_s + modal->windowTitle() + u'"');
         if (auto* dialog = qobject_cast<QDialog*>(modal))

@@ -95,6 +95,11 @@ protected:
     // The next dialog run through the window's prompts gets this answer (the dialog, open and
     // shown, is handed over; the return value is its result code). Answers are used in order.
     void answerDialog(std::function<int(QDialog&)> answer);
+    // The next dialog run through the window's prompts runs as the window itself runs it:
+    // modal, in an event loop of its own, activated and left by the window system alone (no
+    // window manager gives the activation back afterwards). The answer gets it once it shows,
+    // may let the window go on meanwhile, and closes it (with a key, say).
+    void runNextDialogModally(std::function<void(QDialog&)> answer);
     // Questions and messages asked so far, "title: text".
     const QStringList& messages() const { return messages_; }
     // Yes/no questions get this answer from now on, and are recorded; without it they fail.
@@ -209,6 +214,8 @@ private:
     std::mt19937* random_ = nullptr;
     int unexpected_ = 0;
     QTimer* watchdog_ = nullptr;
+    // The dialog runNextDialogModally runs, which the watchdog leaves open.
+    QPointer<QDialog> modalRun_;
 };
 
 // The visible text of a stored body, read the way the editor reads it (Markdown, HTML or, for

@@ -1,0 +1,13 @@
+#pragma once
+// Where the keyboard is in a window, also while the window does not have it.
+
+class QWidget;
+
+namespace ks::desktop {
+
+// The widget of the given widget's window that has the keyboard; while a dialog, a pop-up or
+// another program has it, the widget the window gives it back to when it is active again.
+// Null when that is none.
+QWidget* keyboardPlace(const QWidget* widget);
+
+} // namespace ks::desktop

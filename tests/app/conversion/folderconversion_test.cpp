@@ -106,6 +106,19 @@ TEST(FolderConversion, TableOnlyFolderRoutesWithoutAi)
     EXPECT_EQ(progress[0], std::make_tuple(0, 0, QStringLiteral("Converting 1 files")));
 }
 
+TEST(FolderConversion, AWordFileThatCannotBeReadIsLoggedWithTheReason)
+{
+    test::TempDir dir;
+    ASSERT_TRUE(dir.write("notes/fake.docx", "Not a Word document."));
+    StageProvider provider(empty);
+    const ConversionProposal proposal = runFolderConversion(dir.path(), {}, provider, {});
+    EXPECT_TRUE(provider.calls.isEmpty());
+    EXPECT_EQ(proposal.documentFiles, QStringList{"notes/fake.docx"});
+    EXPECT_TRUE(contains(proposal.log, "Ingest",
+                         "notes/fake.docx could not be read: it is not a Word document (it is "
+                         "no ZIP archive); the AI stages skipped it."));
+}
+
 TEST(FolderConversion, RoutesEveryKindAndPlansTheCalls)
 {
     test::TempDir dir;

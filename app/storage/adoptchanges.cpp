@@ -19,7 +19,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
-#include <QJsonDocument>
 #include <QJsonObject>
 
 #include <algorithm>
@@ -294,8 +293,7 @@ Workspace::Adoption Workspace::adoptChangedFiles(QStringList changed,
             // What a save would write of the open project's settings: when that is what was
             // last loaded or saved, the file is taken as it is. This program's own saves write
             // exactly these bytes, so the record's digest tells without a kept copy.
-            const QByteArray localBytes =
-                QJsonDocument(projectJsonObject(*project_)).toJson(QJsonDocument::Indented);
+            const QByteArray localBytes = projectJsonFileBytes(*project_);
             const QString local = QString::fromUtf8(localBytes);
             const auto baseBytes =
                 record_.recordedBytes(relative, archive ? nullptr : &in.bytes);

@@ -3,6 +3,7 @@
 #include "app/storage/objectfiles.h"
 
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QJsonValue>
 #include <QStringList>
 
@@ -66,6 +67,11 @@ QJsonObject categoryToJson(const core::Category& category)
         {u"parentId"_s, idToJsonText(category.parentId())},
         {u"fields"_s, fields},
     };
+}
+
+QByteArray categoryFileBytes(const core::Category& category)
+{
+    return QJsonDocument(categoryToJson(category)).toJson(QJsonDocument::Indented);
 }
 
 } // namespace ks::app

@@ -4,6 +4,7 @@
 
 #include "core/taxonomy.h"
 
+#include <QByteArray>
 #include <QJsonObject>
 #include <QString>
 
@@ -18,6 +19,8 @@ namespace ks::app {
 std::expected<core::Category, QString> categoryFromJson(const QJsonObject& json,
                                                         const QString& path);
 QJsonObject categoryToJson(const core::Category& category);
+// The category's file as a save writes it (indented JSON).
+QByteArray categoryFileBytes(const core::Category& category);
 
 // No value when the element has no key or names no known type exactly.
 std::optional<core::FieldDefinition> fieldDefinitionFromJson(const QJsonObject& json);

@@ -7,7 +7,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QJsonDocument>
 #include <QRandomGenerator>
 #include <QSet>
 
@@ -30,8 +29,7 @@ std::pair<std::size_t, std::size_t> digestSeeds()
 
 MountedLibrary::Digest digestOf(const core::ContentObject& object)
 {
-    const QByteArray bytes =
-        QJsonDocument(objectToJson(object)).toJson(QJsonDocument::Indented);
+    const QByteArray bytes = objectFileBytes(object);
     const auto [first, second] = digestSeeds();
     return {qHashBits(bytes.constData(), std::size_t(bytes.size()), first),
             qHashBits(bytes.constData(), std::size_t(bytes.size()), second), bytes.size()};

@@ -574,6 +574,16 @@ QString projectJsonPath(const QString& folder)
     return QDir(folder).filePath(projectJsonName);
 }
 
+QString objectFileRelativePath(const core::ContentId& id)
+{
+    return objectsName + u'/' + fileNameOf(id);
+}
+
+QString categoryFileRelativePath(const core::ContentId& id)
+{
+    return taxonomyName + u'/' + fileNameOf(id);
+}
+
 std::variant<QJsonObject, QString> readJsonObject(const QString& path)
 {
     auto read = readJsonFile(path);
@@ -755,7 +765,7 @@ std::optional<QString> saveProjectChanges(const core::Project& project, const QS
             const QString name = fileNameOf(id);
             names.insert(name);
             plan(objects, objectsPrefix + name, QDir(objectsPath).filePath(name),
-                 serialise(objectToJson(*object)));
+                 objectFileBytes(*object));
         }
         planStaleRemovals(objects, objectsPath, objectsPrefix, names, record, fresh);
     } else {
@@ -763,7 +773,7 @@ std::optional<QString> saveProjectChanges(const core::Project& project, const QS
             const QString name = fileNameOf(id);
             const QString path = QDir(objectsPath).filePath(name);
             if (const core::ContentObject* object = project.find(id))
-                plan(objects, objectsPrefix + name, path, serialise(objectToJson(*object)));
+                plan(objects, objectsPrefix + name, path, objectFileBytes(*object));
             else if (record.contains(objectsPrefix + name))
                 objects.removals.push_back({objectsPrefix + name, path});
         }
@@ -777,14 +787,13 @@ std::optional<QString> saveProjectChanges(const core::Project& project, const QS
             const QString name = fileNameOf(id);
             names.insert(name);
             plan(categories, taxonomyPrefix + name, QDir(taxonomyPath).filePath(name),
-                 serialise(categoryToJson(*taxonomy.find(id))));
+                 categoryFileBytes(*taxonomy.find(id)));
         }
         planStaleRemovals(categories, taxonomyPath, taxonomyPrefix, names, record, fresh);
     }
     FolderPlan settings;
     if (!objectsOnly)
-        plan(settings, projectJsonName, projectJsonPath(folder),
-             serialise(projectJsonObject(project)));
+        plan(settings, projectJsonName, projectJsonPath(folder), projectJsonFileBytes(project));
 
     // A file another program changed since the record was taken is never written over or
     // deleted. In a folder written afresh there is no record to hold against.
@@ -925,7 +934,7 @@ std::optional<QString> writeContentPack(const core::Project& project,
         if (!object)
             continue;
         if (auto error = target.write(QDir(objectsPath).filePath(fileNameOf(id)),
-                                      serialise(objectToJson(*object))))
+                                      objectFileBytes(*object)))
             return error;
     }
     if (categoryIds.empty())
@@ -940,7 +949,7 @@ std::optional<QString> writeContentPack(const core::Project& project,
         if (!category)
             continue;
         if (auto error = target.write(QDir(taxonomyPath).filePath(fileNameOf(id)),
-                                      serialise(categoryToJson(*category))))
+                                      categoryFileBytes(*category)))
             return error;
     }
     return std::nullopt;

@@ -30,6 +30,10 @@ namespace ks::app {
 QString objectsFolderPath(const QString& folder);
 QString taxonomyFolderPath(const QString& folder);
 QString projectJsonPath(const QString& folder);
+// The file a save writes for an object or a category, relative to the project folder:
+// "objects/<id>.json" and "taxonomy/<id>.json".
+QString objectFileRelativePath(const core::ContentId& id);
+QString categoryFileRelativePath(const core::ContentId& id);
 
 // The file's top-level JSON object, or "Cannot read file: %1" / "Invalid JSON in file: %1".
 std::variant<QJsonObject, QString> readJsonObject(const QString& path);

@@ -6,6 +6,7 @@
 
 #include <QDate>
 #include <QFileInfo>
+#include <QJsonDocument>
 #include <QJsonValue>
 #include <QRegularExpression>
 
@@ -534,6 +535,11 @@ QJsonObject projectJsonObject(const core::Project& project)
         {u"timelineView"_s, timelineViewSettingsToJson(project.timelineViewSettings())},
         {u"timelineViewPresets"_s, timelineViewPresetsToJson(project.timelineViewPresets())},
     };
+}
+
+QByteArray projectJsonFileBytes(const core::Project& project)
+{
+    return QJsonDocument(projectJsonObject(project)).toJson(QJsonDocument::Indented);
 }
 
 void applyProjectJson(core::Project& project, const QJsonObject& root)

@@ -9,6 +9,7 @@
 #include "core/planning.h"
 #include "core/timelinesettings.h"
 
+#include <QByteArray>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QString>
@@ -33,6 +34,8 @@ std::optional<QString> readProjectJson(core::Project& project, const QString& fo
 // to a loaded project leaves it as a load of the same file would.
 QJsonObject projectJsonObject(const core::Project& project);
 void applyProjectJson(core::Project& project, const QJsonObject& root);
+// project.json as a save writes it (indented JSON).
+QByteArray projectJsonFileBytes(const core::Project& project);
 
 QJsonObject calendarToJson(const core::Calendar& calendar);
 // Changes the calendar in place; an empty object leaves it alone, and an empty "months" or

@@ -18,7 +18,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLockFile>
 #include <QStandardPaths>
 
@@ -78,11 +78,6 @@ void holdEveryBase(ProjectFileRecord& record)
         record.holdBase(path);
 }
 
-QString objectFilePath(const core::ContentId& id)
-{
-    return u"objects/"_s + id.toString() + u".json"_s;
-}
-
 // The id an object file's name gives; null for any other file.
 core::ContentId objectIdOfPath(const QString& path)
 {
@@ -96,11 +91,6 @@ std::optional<QByteArray> readBytes(const QString& path)
     if (!file.open(QIODevice::ReadOnly))
         return std::nullopt;
     return file.readAll();
-}
-
-QString textOf(const QJsonObject& object)
-{
-    return QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Indented));
 }
 
 WorkingCopyLayout absoluteLayout(const WorkingCopyLayout& layout)
@@ -161,7 +151,7 @@ Workspace::Workspace(std::unique_ptr<core::Project> project, Location location,
     // the next save.
     undoStack_.changes().setFirstTouchListener([this](const core::ContentId& id) {
         if (hasSaveLocation())
-            record_.holdBase(objectFilePath(id));
+            record_.holdBase(objectFileRelativePath(id));
     });
     // Before the first edit of an object, the object in memory is exactly what was last
     // loaded or saved: when another program changed its file meanwhile, it is the base.
@@ -347,7 +337,7 @@ void Workspace::keepBaseOf(const core::ContentId& id)
 {
     if (!hasSaveLocation())
         return;
-    const QString path = objectFilePath(id);
+    const QString path = objectFileRelativePath(id);
     if (!record_.contains(path) || record_.holdBase(path))
         return;
     if (const core::ContentObject* object = project_->find(id))
@@ -615,13 +605,13 @@ std::optional<Workspace::Sides> Workspace::compareWithDisk() const
         for (auto it = local.begin(); it != local.end();)
             it = it.key().startsWith(u"objects/"_s) ? local.erase(it) : std::next(it);
         for (const auto& [id, object] : project_->objects())
-            local.insert(objectFilePath(id), objectFileText(*object));
+            local.insert(objectFileRelativePath(id), objectFileText(*object));
     } else {
         for (const core::ContentId& id : changes.objects()) {
             if (const core::ContentObject* object = project_->find(id))
-                local.insert(objectFilePath(id), objectFileText(*object));
+                local.insert(objectFileRelativePath(id), objectFileText(*object));
             else
-                local.remove(objectFilePath(id));
+                local.remove(objectFileRelativePath(id));
         }
     }
     if (changes.categories()) {
@@ -629,10 +619,10 @@ std::optional<Workspace::Sides> Workspace::compareWithDisk() const
             it = it.key().startsWith(u"taxonomy/"_s) ? local.erase(it) : std::next(it);
         const core::Taxonomy& taxonomy = project_->taxonomy();
         for (const core::ContentId& id : taxonomy.ids())
-            local.insert(u"taxonomy/"_s + id.toString() + u".json"_s,
-                         textOf(categoryToJson(*taxonomy.find(id))));
+            local.insert(categoryFileRelativePath(id),
+                         QString::fromUtf8(categoryFileBytes(*taxonomy.find(id))));
     }
-    local.insert(u"project.json"_s, textOf(projectJsonObject(*project_)));
+    local.insert(u"project.json"_s, QString::fromUtf8(projectJsonFileBytes(*project_)));
     return Sides{std::move(base), std::move(local), std::move(remote)};
 }
 
@@ -658,7 +648,7 @@ QStringList Workspace::comparedFolderPaths(const QStringList& recordedPaths) con
         if (isProjectDataPath(path))
             compared.insert(path);
     for (const core::ContentId& id : changes.objects())
-        compared.insert(objectFilePath(id));
+        compared.insert(objectFileRelativePath(id));
     for (const QString& path : recordedPaths)
         if (!path.startsWith(u"objects/"_s))
             compared.insert(path);
@@ -689,7 +679,7 @@ BackupSnapshot Workspace::backupSnapshot() const
             if (const auto id = objectIdOfPath(path); !id.isNull())
                 write.insert(id);
         for (const auto& [id, object] : project_->objects())
-            if (write.contains(id) || !record_.contains(objectFilePath(id)))
+            if (write.contains(id) || !record_.contains(objectFileRelativePath(id)))
                 snapshot.written.insert(id, objectFileBytes(*object));
     } else {
         for (const auto& [id, object] : project_->objects())
@@ -697,12 +687,9 @@ BackupSnapshot Workspace::backupSnapshot() const
     }
     const core::Taxonomy& taxonomy = project_->taxonomy();
     for (const core::ContentId& id : taxonomy.ids())
-        snapshot.settings.push_back({u"taxonomy/"_s + id.toString() + u".json"_s,
-                                     QJsonDocument(categoryToJson(*taxonomy.find(id)))
-                                         .toJson(QJsonDocument::Indented)});
-    snapshot.settings.push_back(
-        {u"project.json"_s,
-         QJsonDocument(projectJsonObject(*project_)).toJson(QJsonDocument::Indented)});
+        snapshot.settings.push_back(
+            {categoryFileRelativePath(id), categoryFileBytes(*taxonomy.find(id))});
+    snapshot.settings.push_back({u"project.json"_s, projectJsonFileBytes(*project_)});
     return snapshot;
 }
 
@@ -728,7 +715,7 @@ std::vector<ZipEntry> BackupSnapshot::operator()(std::vector<ZipEntry> onDisk) c
     for (const core::ContentId& id : objects)
         if (!kept.contains(id))
             if (const auto bytes = written.constFind(id); bytes != written.cend())
-                data.push_back({objectFilePath(id), *bytes});
+                data.push_back({objectFileRelativePath(id), *bytes});
     data.insert(data.end(), settings.cbegin(), settings.cend());
     return data;
 }
@@ -1091,23 +1078,22 @@ std::optional<QString> Workspace::savePendingEdits()
     };
     for (const core::ContentId& id : changes.objects()) {
         const core::ContentObject* object = project_->find(id);
-        add(objectFilePath(id), object ? std::optional(objectFileBytes(*object)) : std::nullopt);
+        add(objectFileRelativePath(id),
+            object ? std::optional(objectFileBytes(*object)) : std::nullopt);
     }
     if (changes.categories()) {
         const core::Taxonomy& taxonomy = project_->taxonomy();
         QSet<QString> kept;
         for (const core::ContentId& id : taxonomy.ids()) {
-            const QString path = u"taxonomy/"_s + id.toString() + u".json"_s;
+            const QString path = categoryFileRelativePath(id);
             kept.insert(path);
-            add(path, QJsonDocument(categoryToJson(*taxonomy.find(id)))
-                          .toJson(QJsonDocument::Indented));
+            add(path, categoryFileBytes(*taxonomy.find(id)));
         }
         for (const QString& path : record_.paths())
             if (path.startsWith(u"taxonomy/"_s) && isProjectDataPath(path) && !kept.contains(path))
                 add(path, std::nullopt);
     }
-    add(u"project.json"_s,
-        QJsonDocument(projectJsonObject(*project_)).toJson(QJsonDocument::Indented));
+    add(u"project.json"_s, projectJsonFileBytes(*project_));
     if (pending.edits.empty()) {
         if (pendingEditsWritten_ && !removePendingEdits(folderPath_))
             return u"Could not remove the edits already packed into the project file: %1"_s.arg(

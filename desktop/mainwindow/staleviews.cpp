@@ -95,9 +95,11 @@ void StaleViews::bind(QWidget* view, std::function<void()> run)
 void StaleViews::catchUp()
 {
     catchUpQueued_ = false;
-    std::erase_if(waiting_, [](const Waiting& w) { return w.view.isNull(); });
+    // One walk of the list drops the views that are gone and takes those that can be seen.
     std::vector<std::function<void()>> due;
     std::erase_if(waiting_, [&due](Waiting& w) {
+        if (w.view.isNull())
+            return true;
         if (!canBeSeen(w.view))
             return false;
         due.push_back(std::move(w.run));

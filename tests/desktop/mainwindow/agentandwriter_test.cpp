@@ -2,40 +2,58 @@
 // time. What does not overlap is merged when the writer saves (Ctrl+S or autosave), with no
 // question, and the editor, the model and the file agree on the merged text. Edits of the same
 // paragraph open the resolve dialog, which names the chapter and shows readable text; whatever
-// side the writer does not keep stays in the chapter's versions.
+// side the writer does not keep stays in the chapter's versions. And the two at once, as they
+// really meet: a server left running writes call after call while the writer types, saves and
+// clicks, and nothing either of them wrote is lost.
 
 #include "windowscenario.h"
 
 #include "app/storage/autosave.h"
 #include "app/storage/singlefile.h"
+#include "app/storage/workspace.h"
 #include "app/timeline/htmltext.h"
 #include "core/document.h"
 #include "core/project.h"
 #include "desktop/editor/documenteditor.h"
 #include "desktop/editor/externalchangesdialog.h"
 #include "desktop/mainwindow/externalchangescontroller.h"
+#include "desktop/mainwindow/lifecyclecontroller.h"
 #include "desktop/mainwindow/projectsession.h"
+#include "support/outsiderace.h"
 #include "support/qtprinters.h"
 
+#include <QAction>
 #include <QComboBox>
+#include <QDir>
+#include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
+#include <QMap>
 #include <QStatusBar>
 #include <QTableWidget>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextBrowser>
 #include <QTextCursor>
+#include <QTextEdit>
+#include <QToolBar>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <functional>
+#include <mutex>
 #include <optional>
 #include <ostream>
+#include <random>
 #include <string>
+#include <thread>
 
 using namespace Qt::StringLiterals;
 
@@ -298,5 +316,341 @@ INSTANTIATE_TEST_SUITE_P(
                     Row{"SameParagraphOnAutosaveWaitsForTheWriter", AgentEdit::SameParagraph,
                         Save::Autosave, true, Choice::Mine}),
     [](const testing::TestParamInfo<Row>& info) { return info.param.name; });
+
+// ---- The writer and an agent at once -----------------------------------------------------------
+
+// What the agent's server said it did, in the order it said so.
+struct AgentRecord
+{
+    QStringList chapterOne; // paragraphs appended to the chapter the writer types in
+    QStringList chapterTwo; // and to another
+    QStringList documents;  // titles of the documents it made
+    QString role;           // the last Role it gave Wren the Charter
+    int calls = 0;
+    QStringList refused;
+};
+
+// An agent driving a real server on the project, one editing call every 200 to 500 ms, until it
+// is finished; then the server's input is closed and it ends, its edits on disk.
+class Agent
+{
+public:
+    Agent(const QString& program, const QString& project, quint32 seed)
+        : thread_([this, program, project, seed] { run(program, project, seed); })
+    {
+    }
+    ~Agent() { finish(); }
+    Agent(const Agent&) = delete;
+    Agent& operator=(const Agent&) = delete;
+
+    AgentRecord finish()
+    {
+        stop_ = true;
+        if (thread_.joinable())
+            thread_.join();
+        return record_;
+    }
+    bool failedToStart() const { return failedToStart_; }
+    int calls() const
+    {
+        const std::lock_guard lock(mutex_);
+        return record_.calls;
+    }
+
+private:
+    void run(const QString& program, const QString& project, quint32 seed)
+    {
+        ks::test::McpServerProcess server(program, QFileInfo(project).absolutePath(), project);
+        if (!server.started()) {
+            failedToStart_ = true;
+            return;
+        }
+        std::mt19937 random(seed);
+        for (int n = 1; !stop_; ++n) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(200 + random() % 301));
+            if (stop_)
+                break;
+            QString tool;
+            QJsonObject arguments;
+            QString text;
+            const unsigned kind = random() % 5;
+            switch (kind) {
+            case 0:
+            case 1:
+                text = u"Agent line %1."_s.arg(n);
+                tool = u"append_to_document"_s;
+                arguments = {{u"title"_s, u"Chapter One"_s}, {u"text"_s, text}};
+                break;
+            case 2:
+                text = u"Agent aside %1."_s.arg(n);
+                tool = u"append_to_document"_s;
+                arguments = {{u"title"_s, u"Chapter Two"_s}, {u"text"_s, text}};
+                break;
+            case 3:
+                text = u"Agent role %1"_s.arg(n);
+                tool = u"update_entity"_s;
+                arguments = {{u"entity"_s, u"Wren the Charter"_s},
+                             {u"fields"_s, QJsonObject{{u"Role"_s, text}}}};
+                break;
+            default:
+                text = u"Agent notes %1"_s.arg(n);
+                tool = u"create_document"_s;
+                arguments = {{u"title"_s, text}, {u"body"_s, u"Notes number %1."_s.arg(n)}};
+                break;
+            }
+            bool failed = false;
+            const QString reply = server.callTool(tool, arguments, &failed);
+            const std::lock_guard lock(mutex_);
+            ++record_.calls;
+            if (failed) {
+                record_.refused.append(tool + u": "_s + reply);
+                continue;
+            }
+            switch (kind) {
+            case 0:
+            case 1:
+                record_.chapterOne.append(text);
+                break;
+            case 2:
+                record_.chapterTwo.append(text);
+                break;
+            case 3:
+                record_.role = text;
+                break;
+            default:
+                record_.documents.append(text);
+                break;
+            }
+        }
+    }
+
+    mutable std::mutex mutex_;
+    AgentRecord record_;
+    std::atomic<bool> stop_ = false;
+    std::atomic<bool> failedToStart_ = false;
+    std::thread thread_;
+};
+
+struct AtOnceRow
+{
+    std::string name;
+    bool folder;
+};
+
+void PrintTo(const AtOnceRow& row, std::ostream* out)
+{
+    *out << row.name;
+}
+
+class AgentAndWriterAtOnce : public WindowScenario, public testing::WithParamInterface<AtOnceRow>
+{
+protected:
+    void openAsFolder()
+    {
+        auto sample = ks::app::Workspace::open(projectFile());
+        ASSERT_TRUE(sample.has_value());
+        const QString path = folder().filePath(u"Sample folder"_s);
+        ASSERT_EQ((*sample)->saveAsFolder(path), std::nullopt);
+        ASSERT_TRUE(window().lifecycle().openProjectAt(path));
+        settle();
+        ASSERT_FALSE(window().workspace().hasProjectFile());
+    }
+
+    // A key as the keyboard sends it, through the window system to whatever has the keyboard
+    // (shortcuts first); then the time a writer takes to the next key, in which the window
+    // goes on with the agent's changes, its file watch and its saves.
+    void key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        QTest::keyClick(window().windowHandle(), key, modifiers);
+        QTest::qWait(int(5 + pace_() % 31));
+    }
+    void typeAtPace(const QString& text)
+    {
+        for (const QChar c : text) {
+            QTest::keyClick(window().windowHandle(), c.toLatin1());
+            QTest::qWait(int(5 + pace_() % 31));
+        }
+    }
+
+    // Clicks into the editor at the end of the paragraph that holds the words.
+    void clickAtEndOfParagraph(const QString& words)
+    {
+        raiseDock(u"Editor"_s);
+        ks::desktop::DocumentEditor& shown = editor();
+        QTextBlock block = shown.document()->begin();
+        while (block.isValid() && !block.text().contains(words))
+            block = block.next();
+        ASSERT_TRUE(block.isValid()) << "no paragraph with " << words.toStdString();
+        QTextCursor cursor(block);
+        cursor.movePosition(QTextCursor::EndOfBlock);
+        shown.setTextCursor(cursor);
+        shown.ensureCursorVisible();
+        settle();
+        click(shown.viewport(), shown.cursorRect(cursor).center() + QPoint(-2, 0));
+        ASSERT_EQ(focusWidget(), &shown);
+        key(Qt::Key_End);
+    }
+
+    // A click on the Format tool bar's button for the action.
+    void clickToolBarButton(const QString& actionId)
+    {
+        QAction* action = window().action(actionId);
+        ASSERT_NE(action, nullptr) << actionId.toStdString();
+        for (QToolBar* bar : window().findChildren<QToolBar*>()) {
+            QWidget* button = bar->widgetForAction(action);
+            if (button && button->isVisible()) {
+                click(button);
+                return;
+            }
+        }
+        FAIL() << "no visible button for " << actionId.toStdString();
+    }
+
+    // The writer types words, saving by Ctrl+S and letting the autosave run now and then.
+    void typeWords(const QString& prefix, int count, QString& typed)
+    {
+        for (int word = 1; word <= count; ++word) {
+            const QString text = u" %1%2"_s.arg(prefix).arg(word);
+            typeAtPace(text);
+            typed += text;
+            if (word % 6 == 0)
+                key(Qt::Key_S, Qt::ControlModifier);
+            else if (word % 9 == 0)
+                window().session().autosave()->saveNow();
+        }
+    }
+
+    // Every object file of the project as the disk holds it, by relative path.
+    QMap<QString, QJsonObject> objectsOnDisk() const
+    {
+        QMap<QString, QJsonObject> objects;
+        const QString path = window().workspace().projectPath();
+        QMap<QString, QString> texts;
+        if (window().workspace().hasProjectFile()) {
+            texts = ks::app::bundleTextSnapshot(ks::test::readWhole(path));
+        } else {
+            const QDir root(path);
+            QDirIterator it(root.filePath(u"objects"_s), {u"*.json"_s}, QDir::Files);
+            while (it.hasNext()) {
+                const QString file = it.next();
+                texts.insert(root.relativeFilePath(file),
+                             QString::fromUtf8(ks::test::readWhole(file)));
+            }
+        }
+        for (auto it = texts.cbegin(); it != texts.cend(); ++it)
+            if (it.key().startsWith(u"objects/"_s))
+                objects.insert(it.key(), QJsonDocument::fromJson(it.value().toUtf8()).object());
+        return objects;
+    }
+
+    std::mt19937 pace_{20261216};
+};
+
+// The writer types into a chapter and an Inspector field for some seconds, saving by Ctrl+S and
+// by the autosave and clicking the tool bar in between, while a real server left running beside
+// the window writes every 200 to 500 ms: paragraphs at the end of that chapter and of another,
+// an entity's field, new documents. At the end every key the writer typed is on disk in order,
+// and so is every edit the server acknowledged; no box came up, and the keyboard is where the
+// writer left it.
+TEST_P(AgentAndWriterAtOnce, NothingEitherSideWroteIsLost)
+{
+    if (GetParam().folder)
+        openAsFolder();
+    ASSERT_FALSE(HasFatalFailure());
+    openDocument(u"Chapter One"_s);
+    const QString third = editor().document()->findBlockByNumber(2).text();
+    ASSERT_FALSE(third.isEmpty());
+    clickAtEndOfParagraph(third.left(40));
+    ASSERT_FALSE(HasFatalFailure());
+
+    Agent agent(serverProgram(), window().workspace().projectPath(), 37);
+    QString inEditor;
+    QString inField;
+    typeWords(u"e"_s, 18, inEditor);
+    // Bold on, a word, Bold off, by the tool bar's buttons: the keys go on in the editor.
+    clickToolBarButton(u"format.bold"_s);
+    typeAtPace(u" bold"_s);
+    inEditor += u" bold"_s;
+    clickToolBarButton(u"format.bold"_s);
+    typeWords(u"f"_s, 12, inEditor);
+
+    openEntity(u"Evermere"_s);
+    auto* field = qobject_cast<QTextEdit*>(inspectorField(u"Description"_s));
+    ASSERT_NE(field, nullptr);
+    click(field);
+    key(Qt::Key_End, Qt::ControlModifier);
+    typeWords(u"i"_s, 14, inField);
+
+    clickAtEndOfParagraph(inEditor.right(4));
+    ASSERT_FALSE(HasFatalFailure());
+    typeWords(u"g"_s, 14, inEditor);
+
+    // The agent stops; its server ends, its edits on disk. The writer saves once more.
+    const AgentRecord agentDid = agent.finish();
+    ASSERT_FALSE(agent.failedToStart());
+    key(Qt::Key_S, Qt::ControlModifier);
+    ASSERT_TRUE(settleOpening());
+    // A save that cannot be made yet is tried again by itself.
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return !window().workspace().isModified() && settleOpening(); }, 20000))
+        << window().statusBar()->currentMessage().toStdString();
+
+    EXPECT_TRUE(messages().isEmpty()) << messages().join(u'\n').toStdString();
+    EXPECT_EQ(unexpectedCount(), 0);
+    EXPECT_TRUE(agentDid.refused.isEmpty()) << agentDid.refused.join(u'\n').toStdString();
+    EXPECT_GE(agentDid.calls, 10);
+
+    // The keyboard is where the writer left it: in the editor, right after their words.
+    EXPECT_EQ(focusWidget(), &editor());
+    const QTextCursor cursor = editor().textCursor();
+    EXPECT_TRUE(cursor.block().text().left(cursor.positionInBlock()).endsWith(inEditor.right(4)))
+        << cursor.block().text().toStdString();
+
+    const QMap<QString, QJsonObject> disk = objectsOnDisk();
+    const auto titled = [&disk](const QString& key, const QString& value) {
+        for (const QJsonObject& object : disk)
+            if (object.value(key).toString() == value)
+                return object;
+        return QJsonObject();
+    };
+    const QString chapterOne =
+        ks::test::storedBodyText(titled(u"title"_s, u"Chapter One"_s).value(u"body"_s).toString(),
+                                 false);
+    EXPECT_TRUE(chapterOne.contains((third + inEditor).simplified()))
+        << "typed: " << inEditor.toStdString() << "\non disk: " << chapterOne.toStdString();
+    const auto expectInOrder = [](const QString& text, const QStringList& paragraphs) {
+        qsizetype from = 0;
+        for (const QString& paragraph : paragraphs) {
+            const qsizetype at = text.indexOf(paragraph, from);
+            EXPECT_GE(at, 0) << paragraph.toStdString() << " is not on disk (in order) in "
+                             << text.toStdString();
+            if (at >= 0)
+                from = at + paragraph.size();
+        }
+    };
+    expectInOrder(chapterOne, agentDid.chapterOne);
+    expectInOrder(ks::test::storedBodyText(
+                      titled(u"title"_s, u"Chapter Two"_s).value(u"body"_s).toString(), false),
+                  agentDid.chapterTwo);
+    for (const QString& title : agentDid.documents)
+        EXPECT_FALSE(titled(u"title"_s, title).isEmpty()) << title.toStdString();
+    if (!agentDid.role.isEmpty()) {
+        const QByteArray wren =
+            QJsonDocument(titled(u"name"_s, u"Wren the Charter"_s)).toJson(QJsonDocument::Compact);
+        EXPECT_TRUE(wren.contains(agentDid.role.toUtf8())) << wren.toStdString();
+    }
+    const QByteArray evermere =
+        QJsonDocument(titled(u"name"_s, u"Evermere"_s)).toJson(QJsonDocument::Compact);
+    EXPECT_TRUE(evermere.contains((u"slow green river."_s + inField).toUtf8()))
+        << "typed: " << inField.toStdString() << "\non disk: " << evermere.toStdString();
+    expectAgreement(u"at the end"_s);
+}
+
+INSTANTIATE_TEST_SUITE_P(FolderAndFile, AgentAndWriterAtOnce,
+                         testing::Values(AtOnceRow{"ProjectFolder", true},
+                                         AtOnceRow{"ProjectFile", false}),
+                         [](const testing::TestParamInfo<AtOnceRow>& info) {
+                             return info.param.name;
+                         });
 
 } // namespace

@@ -6,6 +6,7 @@
 
 #include "windowscenario.h"
 
+#include "app/storage/autosave.h"
 #include "app/storage/singlefile.h"
 #include "app/storage/workspace.h"
 #include "core/document.h"
@@ -15,6 +16,7 @@
 #include "desktop/editor/documenteditor.h"
 #include "desktop/mainwindow/externalchangescontroller.h"
 #include "desktop/mainwindow/lifecyclecontroller.h"
+#include "desktop/mainwindow/projectsession.h"
 #include "support/busypool.h"
 #include "support/outsiderace.h"
 #include "support/qtprinters.h"
@@ -472,5 +474,65 @@ TEST_F(KeysAcrossOutsideChanges, TheStatusNamesWhatChangedInWholeSentences)
     }
     EXPECT_TRUE(messages().isEmpty()) << messages().join(u'\n').toStdString();
 }
+
+struct SaveRow
+{
+    std::string name;
+    bool folder;
+    bool autosave; // the autosave timer's save; else Ctrl+S
+};
+
+void PrintTo(const SaveRow& row, std::ostream* out)
+{
+    *out << row.name;
+}
+
+class SavesMeetingOutsideChanges : public KeysAcrossOutsideChanges,
+                                   public testing::WithParamInterface<SaveRow>
+{
+};
+
+// A save, by Ctrl+S or by the autosave timer, that finds the project written by another program
+// since it was read: what came in is taken in and saved with the edits, with no box, the keys
+// typed right after follow the ones before, and the status bar says what came in.
+TEST_P(SavesMeetingOutsideChanges, SaveAndSayWhatCameIn)
+{
+    const SaveRow& row = GetParam();
+    if (row.folder)
+        openAsFolder();
+    ASSERT_FALSE(HasFatalFailure());
+    openDocument(u"Chapter One"_s);
+    typeIntoEditor(QString());
+    keyboard(u" Alpha"_s);
+    synopsisOutside(u"Chapter One"_s, u"Outside."_s);
+    ASSERT_FALSE(HasFatalFailure());
+    if (row.autosave)
+        window().session().autosave()->saveNow();
+    else
+        keyboard(Qt::Key_S, Qt::ControlModifier);
+    keyboard(u" Beta"_s);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return bodyOnDisk(u"Chapter One"_s).contains(u"Alpha"_s); }, 10000))
+        << window().statusBar()->currentMessage().toStdString();
+    ASSERT_TRUE(settleOpening());
+    EXPECT_EQ(window().statusBar()->currentMessage(),
+              u"Saved, together with what changed outside Kestrine: “Chapter One”."_s);
+    EXPECT_TRUE(messages().isEmpty()) << messages().join(u'\n').toStdString();
+    EXPECT_EQ(documentTitled(u"Chapter One"_s)->synopsis(), u"Outside."_s);
+
+    keyboard(Qt::Key_S, Qt::ControlModifier);
+    ASSERT_TRUE(settleOpening());
+    EXPECT_FALSE(window().workspace().isModified());
+    EXPECT_EQ(focusWidget(), &editor());
+    EXPECT_TRUE(bodyOnDisk(u"Chapter One"_s).endsWith(u"Alpha Beta"_s))
+        << bodyOnDisk(u"Chapter One"_s).right(200).toStdString();
+    expectAgreement(QString::fromStdString(row.name));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    FolderAndFile, SavesMeetingOutsideChanges,
+    testing::Values(SaveRow{"FolderCtrlS", true, false}, SaveRow{"FolderAutosave", true, true},
+                    SaveRow{"FileCtrlS", false, false}, SaveRow{"FileAutosave", false, true}),
+    [](const testing::TestParamInfo<SaveRow>& info) { return info.param.name; });
 
 } // namespace

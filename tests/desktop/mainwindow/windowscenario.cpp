@@ -509,6 +509,11 @@ void chooseInNextMenu(const QString& text)
     timer->start();
 }
 
+QString WindowScenario::serverProgram()
+{
+    return QStringLiteral(KS_MCP_BINARY);
+}
+
 QByteArray WindowScenario::callServer(const QString& tool, const QJsonObject& arguments,
                                       const QString& project) const
 {
@@ -516,7 +521,7 @@ QByteArray WindowScenario::callServer(const QString& tool, const QJsonObject& ar
     // Ended, its input closed, before the reply is handed back: the server has saved and gone.
     QByteArray reply;
     {
-        ks::test::McpServerProcess server(QStringLiteral(KS_MCP_BINARY),
+        ks::test::McpServerProcess server(serverProgram(),
                                           QFileInfo(path).absolutePath(), path);
         if (!server.started()) {
             ADD_FAILURE() << "the server did not start";
@@ -675,10 +680,16 @@ void WindowScenario::expectModelMatchesDisk(const QString& step)
     const QString unpacked = scratch.filePath(u"unpacked"_s);
     const QString reloaded = scratch.filePath(u"reloaded"_s);
     ASSERT_EQ(app::saveProject(project(), live), std::nullopt) << step.toStdString();
-    QDir().mkpath(unpacked);
-    const auto extracted = app::extractProjectFile(projectFile_, unpacked);
-    ASSERT_TRUE(extracted.has_value()) << step.toStdString() << ": " << extracted.error().toStdString();
-    auto fresh = app::loadProject(unpacked);
+    // Where the open project lives: the sample's project file, or a folder it was saved to.
+    QString where = window_->workspace().projectPath();
+    if (window_->workspace().hasProjectFile()) {
+        QDir().mkpath(unpacked);
+        const auto extracted = app::extractProjectFile(where, unpacked);
+        ASSERT_TRUE(extracted.has_value())
+            << step.toStdString() << ": " << extracted.error().toStdString();
+        where = unpacked;
+    }
+    auto fresh = app::loadProject(where);
     ASSERT_TRUE(fresh.has_value()) << step.toStdString() << ": " << fresh.error().toStdString();
     ASSERT_EQ(app::saveProject(**fresh, reloaded), std::nullopt) << step.toStdString();
 

@@ -89,6 +89,8 @@ protected:
     // failure) when it did not run to its end.
     QByteArray callServer(const QString& tool, const QJsonObject& arguments,
                           const QString& project = {}) const;
+    // The real server's program, for a test that keeps one running beside the window.
+    static QString serverProgram();
     const TempDir& folder() const { return dir_; }
 
     // ---- Answers ---------------------------------------------------------------------------
@@ -183,7 +185,7 @@ protected:
 
     // ---- The one agreement check -----------------------------------------------------------
     // The editor shows the text its document stores, and the model equals a fresh load of
-    // the project file on disk: written again by the same writer, the two folders have the
+    // the project where it lives on disk (its project file, or its folder): written again by the same writer, the two folders have the
     // same files with the same contents, document bodies compared by the text they show
     // (the editor stores the HTML of a body it read as Markdown without an edit). Call after
     // save() for the disk half to mean much; `step` names the step in a failure.

@@ -407,11 +407,22 @@ Workspace::Adoption Workspace::adoptChangedFiles(QStringList changed,
         result.outcome = Outcome::Refused;
         return result;
     }
+    // The stamps that vouched for the working folder as the version last in step, before the
+    // folder changes: they follow it to the version taken in, so that a later opening still
+    // knows the folder holds nothing of its own.
+    std::optional<FolderStamps> stamps;
+    QStringList written;
     if (archive) {
         // project.json goes into the working folder as the other members beside the data do.
         QStringList copied = otherFiles;
         if (settings)
             copied.append(settings->relative);
+        stamps = readWorkingFolderStamps(folderPath_);
+        if (stamps && stamps->bundleSha256 != fileSha256_)
+            stamps.reset();
+        written = copied;
+        for (const Incoming& in : incoming)
+            written.append(in.relative);
         if (!updateWorkingFolder(folder, archive->storedNames, incoming, copied, memberData))
             return needsReload();
         if (settings)
@@ -466,6 +477,21 @@ Workspace::Adoption Workspace::adoptChangedFiles(QStringList changed,
         fileStampTakenAt_ = archive->stampTakenAt;
         fileMembers_ = archive->sums;
         writeWorkingCopyMarker(folderPath_, {projectFilePath_, fileSha256_});
+        if (stamps) {
+            // The moment the record was taken stays: a file stamped since counts as recorded
+            // within the clock's granularity, and an opening still reads its bytes.
+            for (const QString& relative : std::as_const(written)) {
+                const auto stamp = ProjectFileRecord::stampOf(folder.filePath(relative));
+                if (stamp)
+                    stamps->files.insert(QFile::encodeName(relative), *stamp);
+                else
+                    stamps->files.remove(QFile::encodeName(relative));
+            }
+            stamps->bundleSha256 = fileSha256_;
+            stamps->bundleStamp = archive->stamp;
+            stamps->bundleStampTakenAt = archive->stampTakenAt;
+            writeWorkingFolderStamps(folderPath_, *stamps);
+        }
     }
     if (differsFromDisk)
         undoStack_.markNeverClean();

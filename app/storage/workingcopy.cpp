@@ -132,6 +132,21 @@ constexpr quint32 kStampsVersion = 1;
 // More files than any project file holds: a record claiming more is not one this program wrote.
 constexpr quint32 kMaxStampedFiles = 16 * 1024 * 1024;
 
+// Whether the folder, whose files have the stamps given, still has the files its record was
+// taken of, each with its recorded stamp.
+bool unchangedSinceRecorded(const QHash<QByteArray, ProjectFileRecord::Stamp>& now,
+                            const FolderStamps& record)
+{
+    if (now.size() != record.files.size())
+        return false;
+    for (auto it = record.files.cbegin(); it != record.files.cend(); ++it) {
+        const auto found = now.constFind(it.key());
+        if (found == now.cend() || *found != *it)
+            return false;
+    }
+    return true;
+}
+
 WorkingCopyOutcome chooseOutcome(FolderState state, bool markerMatches)
 {
     switch (state) {
@@ -490,6 +505,14 @@ openProjectFileIn(const QString& projectFilePath, const QString& folder,
             fileSha = fileHash().get();
     }
     const bool markerMatches = marker && marker->bundleSha256 == fileSha;
+    // Another program saved the file since the folder was last in step with it (an agent's
+    // server while this program was closed or killed), and the folder still has the files of
+    // that older version, each with the stamp it had then: it holds nothing of its own, and
+    // the opening is a fresh one with nothing to tell. It is still backed up first, quietly:
+    // a write that left a stamp as it was would otherwise be lost unseen.
+    const bool onlyOlder = state == FolderState::Different && !markerMatches && record
+                           && record->bundleSha256 == marker->bundleSha256 && stampsNow
+                           && unchangedSinceRecorded(*stampsNow, *record);
 
     OpenedWorkingCopy opened{folder, chooseOutcome(state, markerMatches), {}, fileSha, {}};
     // Until the folder holds the whole file again, no marker may claim it is in step with any
@@ -584,6 +607,10 @@ openProjectFileIn(const QString& projectFilePath, const QString& folder,
             return std::unexpected(*error);
         inStep = stampedAsUnpacked();
         opened.unpacked = file;
+        if (onlyOlder) {
+            opened.outcome = WorkingCopyOutcome::Extracted;
+            opened.backupPath.clear();
+        }
         break;
     }
     }

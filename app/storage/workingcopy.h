@@ -27,7 +27,8 @@ namespace ks::app {
 
 // How an opening prepared the working folder.
 enum class WorkingCopyOutcome : std::int32_t {
-    Extracted = 0, // there was no folder (or an empty one): the file was unpacked
+    Extracted = 0, // there was no folder (or an empty one, or one still as it was when it was
+                   // last in step with an older version of the file): the file was unpacked
     Reused = 1,    // the folder packs to the file's exact bytes
     Restored = 2,  // the folder held edits made after the file was last saved from it, and
                    // the file had not changed since: the edits were written into the file

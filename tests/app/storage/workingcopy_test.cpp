@@ -464,13 +464,14 @@ TEST_F(OpenProjectFileTest, AReopeningTrustsTheFolderByItsStampsOnlyWhileNothing
          [&] { ASSERT_TRUE(dir_.write(QDir(dir_.path()).relativeFilePath(folder_) + u"/notes.md"_s,
                                       "# New\n")); },
          WorkingCopyOutcome::Restored, "{\"v\": \"one\"}\n"},
+        // The folder, still as it was, only fell behind: unpacked afresh.
         {"the project file replaced by another of the same size and time",
          [&] {
              const auto before = ProjectFileRecord::stampOf(file_);
              writeFile(file_, u"six"_s);
              ASSERT_TRUE(before && setTimes(file_, *before));
          },
-         WorkingCopyOutcome::Replaced, "{\"v\": \"six\"}\n"},
+         WorkingCopyOutcome::Extracted, "{\"v\": \"six\"}\n"},
         {"stamps of another version",
          [&] {
              auto stamps = readWorkingFolderStamps(folder_);
@@ -520,6 +521,40 @@ TEST_F(OpenProjectFileTest, AReopeningTrustsTheFolderByItsStampsOnlyWhileNothing
         EXPECT_EQ(opened->fileSha256, sha256Hex(fileBytes()));
         EXPECT_EQ(markerHash(), opened->fileSha256);
         // What the opening leaves vouches for the folder as it is now.
+        EXPECT_EQ(open()->outcome, WorkingCopyOutcome::Reused);
+    }
+}
+
+// Another program saved the file while this one was closed or killed, and the working folder is
+// still the version it was last in step with: it holds nothing of its own, so the file is
+// unpacked afresh with nothing to tell. Edits of its own in the folder, made after that, are
+// still backed up and told of.
+TEST_F(OpenProjectFileTest, AFolderThatOnlyFellBehindIsUnpackedAfreshWithNothingToTell)
+{
+    struct Case
+    {
+        const char* name;
+        const char* folderEdit; // written into the folder before the file changes
+        WorkingCopyOutcome outcome;
+    };
+    const Case cases[] = {
+        {"the folder as it was", nullptr, WorkingCopyOutcome::Extracted},
+        {"the folder with edits of its own", "mine", WorkingCopyOutcome::Replaced},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(QDir(root_).removeRecursively());
+        writeFile(file_, u"one"_s);
+        ASSERT_TRUE(open().has_value());
+        if (c.folderEdit)
+            editFolder(QString::fromUtf8(c.folderEdit));
+        writeFile(file_, u"theirs"_s);
+        const auto opened = open();
+        ASSERT_TRUE(opened.has_value()) << opened.error().toStdString();
+        EXPECT_EQ(opened->outcome, c.outcome);
+        EXPECT_EQ(opened->backupPath.isEmpty(), c.outcome == WorkingCopyOutcome::Extracted);
+        EXPECT_EQ(folderFile(u"objects/a.json"_s), QByteArray("{\"v\": \"theirs\"}\n"));
+        EXPECT_EQ(markerHash(), sha256Hex(fileBytes()));
         EXPECT_EQ(open()->outcome, WorkingCopyOutcome::Reused);
     }
 }

@@ -535,4 +535,54 @@ INSTANTIATE_TEST_SUITE_P(
                     SaveRow{"FileCtrlS", false, false}, SaveRow{"FileAutosave", false, true}),
     [](const testing::TestParamInfo<SaveRow>& info) { return info.param.name; });
 
+// The window let go of its project file (another project opened; the program closed or killed)
+// while an agent's server went on saving it. Opened again, the file's version comes in with no
+// box to take the writer's keys: the window's working folder held nothing of its own, whether
+// the window had last saved the file or taken in what the server packed.
+TEST_F(KeysAcrossOutsideChanges, AProjectFileSavedElsewhereMeanwhileOpensWithoutABox)
+{
+    struct Case
+    {
+        const char* name;
+        bool tookInFirst; // the window took in a change of the server's before letting go
+    };
+    const Case cases[] = {{"saved here last", false}, {"took in the server's change last", true}};
+    const QString file = projectFile();
+    const QString otherProject = folder().filePath(u"Other project"_s);
+    {
+        auto sample = ks::app::Workspace::open(file);
+        ASSERT_TRUE(sample.has_value());
+        ASSERT_EQ((*sample)->saveAsFolder(otherProject), std::nullopt);
+    }
+    const QString chapterTwo = objectFile(u"Chapter Two"_s);
+    int round = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ++round;
+        openDocument(u"Chapter One"_s);
+        typeIntoEditor(u" Round %1."_s.arg(round));
+        keyboard(Qt::Key_S, Qt::ControlModifier);
+        ASSERT_TRUE(settleOpening());
+        ASSERT_FALSE(window().workspace().isModified());
+        if (c.tookInFirst) {
+            synopsisOutside(u"Chapter Two"_s, u"Taken in %1."_s.arg(round));
+            window().externalChanges().checkExternalChanges();
+            settle();
+            ASSERT_EQ(documentTitled(u"Chapter Two"_s)->synopsis(), u"Taken in %1."_s.arg(round));
+        }
+        ASSERT_TRUE(window().lifecycle().openProjectAt(otherProject));
+        ASSERT_FALSE(window().workspace().hasProjectFile());
+        ASSERT_TRUE(OutsideProgram(file).change(chapterTwo, [&](QJsonObject object) {
+            object.insert(u"synopsis"_s, u"Saved meanwhile %1."_s.arg(round));
+            return object;
+        }));
+
+        ASSERT_TRUE(window().lifecycle().openProjectAt(file));
+        EXPECT_TRUE(messages().isEmpty()) << messages().join(u'\n').toStdString();
+        EXPECT_EQ(documentTitled(u"Chapter Two"_s)->synopsis(),
+                  u"Saved meanwhile %1."_s.arg(round));
+        EXPECT_TRUE(bodyOnDisk(u"Chapter One"_s).endsWith(u"Round %1."_s.arg(round)));
+    }
+}
+
 } // namespace

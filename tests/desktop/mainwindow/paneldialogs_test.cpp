@@ -153,6 +153,8 @@ protected:
         // A message left from an earlier change must not pass for this one's, nor one the
         // opening's backup, written beside the window, leaves when it is done.
         window().lifecycle().waitForBackups();
+        // The finished backup's message is queued to the window; let it arrive before clearing.
+        QCoreApplication::sendPostedEvents();
         window().statusBar()->clearMessage();
         window().externalChanges().checkExternalChanges();
         ASSERT_TRUE(settleOpening());

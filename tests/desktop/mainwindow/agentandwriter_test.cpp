@@ -472,25 +472,6 @@ protected:
         }
     }
 
-    // Clicks into the editor at the end of the paragraph that holds the words.
-    void clickAtEndOfParagraph(const QString& words)
-    {
-        raiseDock(u"Editor"_s);
-        ks::desktop::DocumentEditor& shown = editor();
-        QTextBlock block = shown.document()->begin();
-        while (block.isValid() && !block.text().contains(words))
-            block = block.next();
-        ASSERT_TRUE(block.isValid()) << "no paragraph with " << words.toStdString();
-        QTextCursor cursor(block);
-        cursor.movePosition(QTextCursor::EndOfBlock);
-        shown.setTextCursor(cursor);
-        shown.ensureCursorVisible();
-        settle();
-        click(shown.viewport(), shown.cursorRect(cursor).center() + QPoint(-2, 0));
-        ASSERT_EQ(focusWidget(), &shown);
-        key(Qt::Key_End);
-    }
-
     // A click on the Format tool bar's button for the action.
     void clickToolBarButton(const QString& actionId)
     {

@@ -146,25 +146,6 @@ protected:
         QTest::keyClick(window().windowHandle(), key, modifiers);
     }
 
-    // Clicks at the end of the paragraph of the editor that holds the text.
-    void clickAtEndOfParagraph(const QString& text)
-    {
-        raiseDock(u"Editor"_s);
-        ks::desktop::DocumentEditor& shown = editor();
-        QTextBlock block = shown.document()->begin();
-        while (block.isValid() && !block.text().contains(text))
-            block = block.next();
-        ASSERT_TRUE(block.isValid()) << "no paragraph with " << text.toStdString();
-        QTextCursor cursor(block);
-        cursor.movePosition(QTextCursor::EndOfBlock);
-        shown.setTextCursor(cursor);
-        shown.ensureCursorVisible();
-        settle();
-        click(shown.viewport(), shown.cursorRect(cursor).center() + QPoint(-2, 0));
-        ASSERT_EQ(focusWidget(), &shown);
-        keyboard(Qt::Key_End);
-    }
-
     // The editor's text of the paragraph that holds the words.
     QString paragraphWith(const QString& words) const
     {

@@ -35,6 +35,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QTest>
+#include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextEdit>
@@ -614,6 +615,24 @@ void WindowScenario::typeIntoEditor(const QString& text)
     QTest::keyClick(&shown, Qt::Key_End, Qt::ControlModifier);
     QTest::keyClicks(&shown, text);
     settle();
+}
+
+void WindowScenario::clickAtEndOfParagraph(const QString& text)
+{
+    raiseDock(u"Editor"_s);
+    desktop::DocumentEditor& shown = editor();
+    QTextBlock block = shown.document()->begin();
+    while (block.isValid() && !block.text().contains(text))
+        block = block.next();
+    ASSERT_TRUE(block.isValid()) << "no paragraph with " << text.toStdString();
+    QTextCursor cursor(block);
+    cursor.movePosition(QTextCursor::EndOfBlock);
+    shown.setTextCursor(cursor);
+    shown.ensureCursorVisible();
+    settle();
+    click(shown.viewport(), shown.cursorRect(cursor).center() + QPoint(-2, 0));
+    ASSERT_EQ(QApplication::focusWidget(), &shown);
+    QTest::keyClick(window_->windowHandle(), Qt::Key_End);
 }
 
 void WindowScenario::trigger(const QString& actionId)

@@ -172,6 +172,9 @@ protected:
     void type(const QString& text);
     // Clicks into the editor (at the end of its text) and types.
     void typeIntoEditor(const QString& text);
+    // Clicks into the editor at the end of the paragraph that holds the text, and presses End
+    // through the window, as a writer putting the cursor there would.
+    void clickAtEndOfParagraph(const QString& text);
     // A menu or tool-bar action by id, as its menu entry would trigger it.
     void trigger(const QString& actionId);
 

@@ -7,6 +7,10 @@
 #include <algorithm>
 #include <array>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace ks::core {
 
 namespace {
@@ -16,6 +20,18 @@ constexpr std::array<EnumName<DocumentKind>, 3> documentKindNames{{
     {DocumentKind::Screenplay, u"screenplay"},
     {DocumentKind::Note, u"note"},
 }};
+
+#if defined(__SSE2__)
+// The set bits of a 16-bit mask, inline: without the population count instruction in the
+// target, std::popcount is a call per sixteen bytes counted.
+int popcount16(unsigned mask)
+{
+    mask = mask - ((mask >> 1) & 0x5555u);
+    mask = (mask & 0x3333u) + ((mask >> 2) & 0x3333u);
+    mask = (mask + (mask >> 4)) & 0x0F0Fu;
+    return int((mask + (mask >> 8)) & 0x1Fu);
+}
+#endif
 
 } // namespace
 
@@ -75,6 +91,26 @@ int countWordsUtf8(QByteArrayView text)
     int words = 0;
     bool inWord = false;
     while (byte < end) {
+#if defined(__SSE2__)
+        // Sixteen bytes of ASCII at once, as most prose is: a word starts at each byte that is
+        // no space after one that is. Counting every body of a large project is mostly this.
+        if (end - byte >= 16) {
+            const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(byte));
+            if (_mm_movemask_epi8(bytes) == 0) {
+                const __m128i control = _mm_sub_epi8(bytes, _mm_set1_epi8(0x09));
+                const __m128i spaces = _mm_or_si128(
+                    _mm_cmpeq_epi8(bytes, _mm_set1_epi8(0x20)),
+                    _mm_and_si128(_mm_cmpgt_epi8(control, _mm_set1_epi8(-1)),
+                                  _mm_cmplt_epi8(control, _mm_set1_epi8(5))));
+                const auto space = unsigned(_mm_movemask_epi8(spaces));
+                const unsigned spaceBefore = (space << 1) | (inWord ? 0u : 1u);
+                words += popcount16(~space & spaceBefore & 0xFFFFu);
+                inWord = (space & 0x8000u) == 0;
+                byte += 16;
+                continue;
+            }
+        }
+#endif
         const unsigned char lead = *byte;
         bool space = false;
         if (lead < 0x80) {

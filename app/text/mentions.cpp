@@ -1,6 +1,8 @@
 #include "app/text/mentions.h"
 
 #include "app/storage/mountedlibraries.h"
+#include "app/text/utf8phrasesearch.h"
+#include "core/chunkedwork.h"
 #include "core/document.h"
 #include "core/entity.h"
 #include "core/project.h"
@@ -9,6 +11,7 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <optional>
 #include <utility>
 
 namespace ks::app {
@@ -131,6 +134,68 @@ void MentionIndex::rebuildIndexOnly()
 std::vector<MentionRef> MentionIndex::mentionsOf(const core::ContentId& entityId) const
 {
     return index_.value(entityId);
+}
+
+std::vector<core::ContentId> mentionSourcesOf(const core::Project& project,
+                                              const MountedLibraries* libraries,
+                                              const core::ContentId& entityId)
+{
+    const core::Entity* entity = asEntity(lookUp(project, libraries, entityId));
+    // An entity without a name takes no part, aliases included.
+    if (!entity || entity->name().isEmpty())
+        return {};
+    std::vector<Utf8PhraseSearch> names{Utf8PhraseSearch(entity->name())};
+    for (const QString& alias : entity->aliases())
+        if (!alias.isEmpty())
+            names.emplace_back(alias);
+    std::vector<std::pair<core::ContentId, const core::ContentObject*>> texts;
+    texts.reserve(project.objects().size());
+    const auto take = [&](const core::ContentId& id, const core::ContentObject& object) {
+        if (id != entityId && (object.kind() == core::ObjectKind::Document || asEntity(&object)))
+            texts.emplace_back(id, &object);
+    };
+    if (libraries && !libraries->isEmpty()) {
+        libraries->forEachObject(project, take);
+    } else {
+        for (const auto& [id, object] : project.objects())
+            take(id, *object);
+    }
+    // Most texts hold none of its names; they are ruled out as stored, on a few threads.
+    std::vector<char> holdsName(texts.size(), 0);
+    core::forEachItem(texts.size(), [&](std::size_t i) {
+        const core::ContentObject* object = texts[i].second;
+        QByteArray joined;
+        QByteArrayView text;
+        if (object->kind() == core::ObjectKind::Document) {
+            text = static_cast<const core::Document*>(object)->bodyUtf8();
+        } else {
+            // Joined as mentionSourceText joins them.
+            bool first = true;
+            for (const auto& [key, value] : asEntity(object)->valuesUtf8()) {
+                if (!std::exchange(first, false))
+                    joined.append(' ');
+                joined.append(value);
+            }
+            text = joined;
+        }
+        holdsName[i] = std::any_of(names.begin(), names.end(), [text](const auto& name) {
+            return name.isIn(text);
+        });
+    });
+    std::vector<core::ContentId> sources;
+    std::optional<EntityMentionMatcher> matcher;
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        if (!holdsName[i])
+            continue;
+        if (!matcher)
+            matcher.emplace(&project, libraries);
+        const auto mentions = matcher->findMentions(mentionSourceText(texts[i].second));
+        if (std::any_of(mentions.begin(), mentions.end(), [&entityId](const auto& mention) {
+                return mention.entityId == entityId;
+            }))
+            sources.push_back(texts[i].first);
+    }
+    return sources;
 }
 
 QString mentionSourceText(const core::ContentObject* object)

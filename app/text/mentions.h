@@ -107,6 +107,15 @@ private:
     QHash<core::ContentId, std::vector<MentionRef>> index_;
 };
 
+// The objects of the project (and of the libraries, when given) whose text mentions the
+// entity, once each, ascending: what MentionIndex::mentionsOf gives, without the places, for
+// one entity and without an index. Only the texts that hold one of its names, ignoring case,
+// are searched for mentions, with every entity's names, since a longer name of another
+// entity may stand where its own does.
+std::vector<core::ContentId> mentionSourcesOf(const core::Project& project,
+                                              const MountedLibraries* libraries,
+                                              const core::ContentId& entityId);
+
 // The text the index searches in an object: a document's stored body, markup included; an
 // entity's field values in key order joined with one space (its name and aliases are not
 // part of it); the empty text for anything else and for null.

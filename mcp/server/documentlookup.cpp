@@ -73,31 +73,28 @@ McpDocumentLookup documentFromArguments(core::Project& project, const QJsonObjec
 
 namespace {
 
-// Whether the title, trimmed and lower-cased, is the wanted text. Every editing call looks
-// through all documents with this, so the usual plain-ASCII title is compared in place
-// instead of through a lower-cased copy.
-bool titleIs(const QString& title, const QString& wanted)
-{
-    const QStringView trimmed = QStringView(title).trimmed();
-    for (const QChar c : trimmed)
-        if (c.unicode() >= 0x80)
-            return trimmed.toString().toLower() == wanted;
-    if (trimmed.size() != wanted.size())
-        return false;
-    for (qsizetype i = 0; i < trimmed.size(); ++i) {
-        const char16_t c = trimmed[i].unicode();
-        if ((c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c) != wanted[i].unicode())
-            return false;
-    }
-    return true;
-}
-
 QString titleKey(const QString& title)
 {
     return title.trimmed().toLower();
 }
 
 } // namespace
+
+bool nameIsKey(const QString& name, const QString& key)
+{
+    const QStringView trimmed = QStringView(name).trimmed();
+    for (const QChar c : trimmed)
+        if (c.unicode() >= 0x80)
+            return trimmed.toString().toLower() == key;
+    if (trimmed.size() != key.size())
+        return false;
+    for (qsizetype i = 0; i < trimmed.size(); ++i) {
+        const char16_t c = trimmed[i].unicode();
+        if ((c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c) != key[i].unicode())
+            return false;
+    }
+    return true;
+}
 
 std::vector<core::Document*> documentsTitled(core::Project& project, const QString& title)
 {
@@ -107,7 +104,7 @@ std::vector<core::Document*> documentsTitled(core::Project& project, const QStri
         // The index names candidates; the titles themselves decide.
         for (const core::ContentId& id : index->candidates(wanted))
             if (auto* document = project.findAs<core::Document>(id);
-                document && titleIs(document->title(), wanted))
+                document && nameIsKey(document->title(), wanted))
                 found.push_back(document);
         return found;
     }
@@ -116,7 +113,7 @@ std::vector<core::Document*> documentsTitled(core::Project& project, const QStri
         if (object->kind() != core::ObjectKind::Document)
             continue;
         auto* document = static_cast<core::Document*>(object.get());
-        if (titleIs(document->title(), wanted))
+        if (nameIsKey(document->title(), wanted))
             found.push_back(document);
     }
     return found;

@@ -35,6 +35,11 @@ McpDocumentLookup lookupMcpDocument(core::Project& project, const QString& title
 // The document the arguments "title" and "id" name.
 McpDocumentLookup documentFromArguments(core::Project& project, const QJsonObject& arguments);
 
+// Whether the name, trimmed and lower-cased, is the key (a trimmed, lower-cased name).
+// Every lookup without an index compares each object's name with this, so the usual
+// plain-ASCII name is compared in place instead of through a lower-cased copy.
+bool nameIsKey(const QString& name, const QString& key);
+
 // Every document whose trimmed, lower-cased title equals the trimmed, lower-cased query, in
 // id order; documents excluded from AI included.
 std::vector<core::Document*> documentsTitled(core::Project& project, const QString& title);

@@ -120,6 +120,15 @@ std::unique_ptr<McpLiveIndex> McpIndexes::takeAhead(std::type_index type)
     return std::move(ahead.index);
 }
 
+bool McpIndexes::aheadDone(std::type_index type)
+{
+    const auto found = ahead_.find(type);
+    if (found == ahead_.end())
+        return false;
+    const std::lock_guard lock(aheadMutex_);
+    return found->second.job->state == AheadJob::State::Done;
+}
+
 void McpIndexes::abandonAhead()
 {
     for (auto& [type, ahead] : ahead_) {
@@ -183,9 +192,15 @@ McpLiveIndex* McpIndexes::findIndex(const core::Project& project, std::type_inde
     live->refresh();
     if (!live->project_)
         return nullptr;
+    if (!make && !live->indexes_.contains(type) && !live->aheadDone(type))
+        return nullptr;
     auto& slot = live->indexes_[type];
     if (!slot) {
         slot = live->takeAhead(type);
+        if (!slot && !make) {
+            live->indexes_.erase(type);
+            return nullptr;
+        }
         if (!slot) {
             slot = make();
             slot->build(*live->workspace_);

@@ -5,7 +5,8 @@
 //
 // An index is built the first time a call asks for it, or, for those that can, ahead on other
 // threads from the moment the project is open (from a snapshot that shares the project's
-// texts), so that the first call that asks waits only for what is left of the build. Once
+// texts), so that the first call that asks waits only for what is left of the build, or, when
+// it has a cheaper way to answer its one question meanwhile, does not wait at all. Once
 // built it is kept in step from the undo stack's change set: the objects a step
 // touched are indexed again before the next question and whenever a step ends, since the
 // save that follows empties the set; objects another program changed on disk and the
@@ -78,6 +79,14 @@ public:
             return std::unique_ptr<McpLiveIndex>(std::make_unique<Index>());
         }));
     }
+    // The same when it can be had at once: built already, or built ahead and done. Null while
+    // its build ahead goes on (it is not waited for) and when none was started (none is
+    // started here): the caller finds its answer another way meanwhile.
+    template <typename Index>
+    static Index* findReady(const core::Project& project)
+    {
+        return static_cast<Index*>(findIndex(project, typeid(Index), nullptr));
+    }
 
     // Starts building these kinds of index ahead, one after the other on a thread of the
     // indexes' own (each spread over a few threads), over the project as it is now. A call
@@ -112,7 +121,9 @@ public:
 
 private:
     using Make = std::unique_ptr<McpLiveIndex> (*)();
+    // Without make, only an index ready at once.
     static McpLiveIndex* findIndex(const core::Project& project, std::type_index type, Make make);
+    bool aheadDone(std::type_index type);
 
     // The build of one index ahead, shared with the thread that runs the builds.
     struct AheadJob

@@ -8,6 +8,7 @@
 #include "core/entity.h"
 #include "core/project.h"
 #include "core/undostack.h"
+#include "mcp/server/documentlookup.h"
 #include "mcp/server/indexes.h"
 #include "mcp/server/nameindex.h"
 #include "mcp/server/schema.h"
@@ -132,13 +133,12 @@ SourcedObject sourcedObject(Workspace& workspace, const core::ContentId& id)
 
 bool nameMatches(const core::ContentObject& object, const QString& needle)
 {
-    const QString title = normalizedName(objectTitle(&object));
-    if (!title.isEmpty() && title == needle)
+    if (!needle.isEmpty() && nameIsKey(objectTitle(&object), needle))
         return true;
     if (object.kind() != core::ObjectKind::Entity)
         return false;
     for (const QString& alias : static_cast<const core::Entity&>(object).aliases())
-        if (normalizedName(alias) == needle)
+        if (nameIsKey(alias, needle))
             return true;
     return false;
 }
@@ -147,7 +147,9 @@ std::vector<core::ContentObject*> projectObjectsNamed(core::Project& project,
                                                       const QString& needle)
 {
     std::vector<core::ContentObject*> found;
-    if (const McpNameIndex* index = McpIndexes::find<McpNameIndex>(project)) {
+    // While the index is still being made, right after the project opened, a walk through
+    // every object answers sooner than waiting for it.
+    if (const McpNameIndex* index = McpIndexes::findReady<McpNameIndex>(project)) {
         for (const core::ContentId& id : index->candidates(needle))
             if (core::ContentObject* object = project.find(id); object && nameMatches(*object, needle))
                 found.push_back(object);

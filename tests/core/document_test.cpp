@@ -158,6 +158,35 @@ TEST(CountWordsTest, CountsUtf8AsItsDecodedText)
     }
 }
 
+// Long runs of ASCII are counted many bytes at a time: words and spaces that straddle where
+// one run of bytes ends and the next begins, every ASCII space and the control characters
+// beside them, and text other than ASCII between the runs count as the decoded text does,
+// wherever the text starts.
+TEST(CountWordsTest, CountsLongAsciiTextAsItsDecodedText)
+{
+    const std::vector<std::pair<const char*, QByteArray>> cases = {
+        {"words of every length", "a bb ccc dddd eeeee ffffff ggggggg hhhhhhhh iiiiiiiii "
+                                  "jjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjjj k"},
+        {"every ASCII space", "one\ttwo\nthree\x0B" "four\x0C" "five\rsix seven\r\n\r\neight"},
+        {"control characters that are no space", "a\x08" "b\x0E" "c\x1F" "d\x7F" "e\x01 f g"},
+        {"runs of spaces", "                    x                                 y   "},
+        {"text other than ASCII between", "plain words here \xE2\x80\x9Cquoted\xE2\x80\x9D then "
+                                         "more plain words\xC2\xA0" "and a no-break space, "
+                                         "caf\xC3\xA9 and \xF0\x9F\x98\x80 emoji  end"},
+        {"broken bytes between", "long enough plain text \xE2\x80 cut \xFF then more plain text"},
+    };
+    for (const auto& [name, text] : cases) {
+        for (int shift = 0; shift <= 17; ++shift) {
+            for (const char* lead : {"", " "}) {
+                const QByteArray bytes = QByteArray(lead) + QByteArray(shift, 'w') + ' ' + text;
+                SCOPED_TRACE(std::string(name) + ", shifted by " + std::to_string(shift)
+                             + (*lead ? " after a space" : ""));
+                EXPECT_EQ(countWordsUtf8(bytes), countWords(QString::fromUtf8(bytes)));
+            }
+        }
+    }
+}
+
 TEST(OutlineTest, SiblingsFollowSortIndexThenTitleThenIdText)
 {
     // The first id is the greater UUID by Qt's comparison (its variant field sorts later)

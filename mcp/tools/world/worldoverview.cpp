@@ -3,6 +3,7 @@
 #include "app/formats/objecttitle.h"
 #include "app/storage/mountedlibraries.h"
 #include "app/storage/workspace.h"
+#include "app/text/utf8phrasesearch.h"
 #include "core/document.h"
 #include "core/entity.h"
 #include "core/project.h"
@@ -10,8 +11,6 @@
 #include "mcp/server/textindex.h"
 #include "mcp/server/worldlookup.h"
 
-#include <QByteArray>
-#include <QByteArrayView>
 #include <QDir>
 #include <QHash>
 #include <QStringList>
@@ -166,65 +165,19 @@ QString bodySnippet(const QString& body, qsizetype position, qsizetype length)
     return snippet;
 }
 
-// The query as the search looks for it in stored bodies. A query of ASCII alone is looked for
-// in a body's UTF-8 without decoding it: ASCII bytes there are whole characters, and two
-// ASCII letters are equal ignoring case exactly when their folded forms are. Only the Kelvin
-// sign and the long s fold into ASCII from beyond it (to k and s): a body that holds either
-// is read the long way.
+// The query as the search looks for it in stored bodies, most of them without decoding.
 class BodyQuery
 {
 public:
-    explicit BodyQuery(const QString& query) : query_(query)
-    {
-        ascii_ = std::all_of(query.begin(), query.end(),
-                             [](QChar c) { return c.unicode() < 0x80; });
-        if (!ascii_)
-            return;
-        for (const QChar c : query) {
-            const char lower = char(c.toLower().unicode());
-            folded_.append(lower);
-            foldsFromBeyond_ = foldsFromBeyond_ || lower == 'k' || lower == 's';
-        }
-    }
+    explicit BodyQuery(const QString& query) : search_(query) {}
 
     bool isHeldBy(const core::Document& document) const
     {
-        const QByteArray& body = document.bodyUtf8();
-        if (!ascii_)
-            return document.body().contains(query_, Qt::CaseInsensitive);
-        if (findAscii(body))
-            return true;
-        return foldsFromBeyond_ && (body.contains("\xE2\x84\xAA") || body.contains("\xC5\xBF"))
-               && document.body().contains(query_, Qt::CaseInsensitive);
+        return search_.isIn(document.bodyUtf8());
     }
 
 private:
-    static char lower(char c) { return c >= 'A' && c <= 'Z' ? char(c + ('a' - 'A')) : c; }
-
-    bool findAscii(QByteArrayView text) const
-    {
-        const qsizetype size = folded_.size();
-        if (size == 0)
-            return true;
-        const char first = folded_.front();
-        const char firstUpper = first >= 'a' && first <= 'z' ? char(first - ('a' - 'A')) : first;
-        const char* const data = text.data();
-        for (qsizetype at = 0; at + size <= text.size(); ++at) {
-            if (data[at] != first && data[at] != firstUpper)
-                continue;
-            qsizetype matched = 1;
-            while (matched < size && lower(data[at + matched]) == folded_[matched])
-                ++matched;
-            if (matched == size)
-                return true;
-        }
-        return false;
-    }
-
-    QString query_;
-    QByteArray folded_;
-    bool ascii_ = false;
-    bool foldsFromBeyond_ = false;
+    Utf8PhraseSearch search_;
 };
 
 enum class SearchHit { None, Title, Alias, Body };

@@ -124,15 +124,13 @@ void appendStateOverTime(const core::Project& open, const SourcedObject& sourced
 void appendMentions(Workspace& workspace, const core::Entity& entity, QStringList& lines)
 {
     core::Project& open = *workspace.project();
-    std::vector<core::ContentId> sources;
-    if (McpTextIndex* index = McpIndexes::find<McpTextIndex>(open)) {
-        sources = index->mentionSources(workspace, entity.id());
-    } else {
-        const MentionIndex mentions(&open, &workspace.libraries());
-        for (const MentionRef& mention : mentions.mentionsOf(entity.id()))
-            if (sources.empty() || sources.back() != mention.sourceId)
-                sources.push_back(mention.sourceId);
-    }
+    // The index's mentions once it is there; until then (the first calls after the project
+    // opened, while every text is still being read for it) the texts that hold the entity's
+    // names are searched for this entity alone, which costs a fraction of that.
+    McpTextIndex* index = McpIndexes::findReady<McpTextIndex>(open);
+    const std::vector<core::ContentId> sources =
+        index ? index->mentionSources(workspace, entity.id())
+              : mentionSourcesOf(open, &workspace.libraries(), entity.id());
     QStringList titles;
     for (const core::ContentId& sourceId : sources) {
         const core::ContentObject* source = workspace.libraries().findObject(open, sourceId);

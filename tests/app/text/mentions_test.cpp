@@ -184,6 +184,65 @@ TEST(MentionIndexTest, MountedLibrariesTakePartOnlyWhenGiven)
     EXPECT_TRUE(alone.mentionsOf(nid(10)).empty());
 }
 
+// The sources of one entity's mentions, found without an index, are those the index of every
+// mention gives: where another entity's longer name, or one it shares, stands over its own,
+// in any letter case, across two field values, and never in its own values.
+TEST(MentionSourcesOfTest, AreThoseOfTheIndexOfEveryMention)
+{
+    core::Project project;
+    addEntity(project, 1, "Ann");
+    core::Entity& anna = addEntity(project, 2, "Anna Karenina");
+    anna.setAliases({"Anna", ""});
+    anna.setValue("a", "Ann's friend; ann again");
+    core::Entity& bob = addEntity(project, 3, "Bob");
+    bob.setValue("a", "Anna");
+    bob.setValue("b", "Karenina");
+    addEntity(project, 4, "Robert").setAliases({"bob"}); // shares an alias: the later id wins
+    addEntity(project, 5, "");
+    addEntity(project, 6, QString::fromUtf8("Ãowyn"));
+    addEntity(project, 7, "Kit").setAliases({"Sky"});
+    addDocument(project, 10, "One", "Anna met ANN, then anna karenina.");
+    addDocument(project, 11, "Two", "Bob and BOB. Annabel, Anne.");
+    addDocument(project, 12, "Three", QString::fromUtf8("Ã©OWYN rode; Ann Karenina."));
+    addDocument(project, 13, "Four", QString::fromUtf8("âªit and Å¿ky."));
+    addDocument(project, 14, "Five", "<p>Kit</p><p>Anna Karenina</p>");
+    addDocument(project, 15, "Empty", "");
+
+    const MentionIndex index(&project);
+    for (int entity = 1; entity <= 15; ++entity) {
+        SCOPED_TRACE(entity);
+        std::vector<core::ContentId> expected;
+        for (const MentionRef& mention : index.mentionsOf(nid(entity)))
+            if (expected.empty() || expected.back() != mention.sourceId)
+                expected.push_back(mention.sourceId);
+        EXPECT_EQ(mentionSourcesOf(project, nullptr, nid(entity)), expected);
+    }
+    // The cases above are met: not every entity goes unmentioned.
+    EXPECT_EQ(mentionSourcesOf(project, nullptr, nid(1)),
+              (std::vector<core::ContentId>{nid(2), nid(10), nid(12)}));
+    EXPECT_EQ(mentionSourcesOf(project, nullptr, nid(2)),
+              (std::vector<core::ContentId>{nid(3), nid(10), nid(14)}));
+}
+
+TEST(MentionSourcesOfTest, TakeInTheMountedLibraries)
+{
+    test::TempDir folder;
+    core::Project library;
+    addEntity(library, 10, "Lorien");
+    addDocument(library, 11, "Library note", "Ann visited.");
+    core::Project project;
+    addEntity(project, 1, "Ann");
+    addDocument(project, 2, "Scene", "To Lorien, with ann.");
+    MountedLibraries libraries;
+    test::mountLibrary(folder, "lib", library, project, libraries);
+
+    EXPECT_EQ(mentionSourcesOf(project, &libraries, nid(1)),
+              (std::vector<core::ContentId>{nid(2), nid(11)}));
+    EXPECT_EQ(mentionSourcesOf(project, &libraries, nid(10)),
+              (std::vector<core::ContentId>{nid(2)}));
+    EXPECT_EQ(mentionSourcesOf(project, nullptr, nid(1)), (std::vector<core::ContentId>{nid(2)}));
+}
+
 TEST(EntityCompletionNamesTest, DistinctNamesAndAliasesSorted)
 {
     struct Case

@@ -263,6 +263,29 @@ TEST_F(McpIndexesTest, AnswerAsAWalkDoesAfterEveryKindOfChange)
     }
 }
 
+// Until the index of the texts is ready (right after the project opened, while it is built
+// ahead) an entity's mentions are found by searching the texts for it alone: each answer is the
+// one the index gives once it is there, the entity's own notes, its aliases, names in other
+// letter cases, objects kept from AI and a name no text holds among them.
+TEST_F(McpIndexesTest, AnEntityReadBeforeTheIndexIsReadyIsReadAsTheIndexReadsIt)
+{
+    call("create_entity", {{"name", "Zed"}, {"category", "People"}});
+    call("update_entity", {{"entity", "Bo"}, {"fields", QJsonObject{{"notes", "Knows the GREY."}}}});
+    const std::vector<const char*> names = {"Aldric", "the grey", "Mara", "Zed", "Bo", "Nobody"};
+    std::vector<QString> before;
+    for (const char* name : names) {
+        ASSERT_EQ(McpIndexes::findReady<McpTextIndex>(*harness.workspace->project()), nullptr);
+        before.push_back(harness.call("get_entity", {{"name", name}}).text);
+    }
+    ASSERT_NE(McpIndexes::find<McpTextIndex>(*harness.workspace->project()), nullptr);
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        SCOPED_TRACE(names[i]);
+        EXPECT_EQ(harness.call("get_entity", {{"name", names[i]}}).text, before[i]);
+    }
+    EXPECT_TRUE(before[0].endsWith("Mentioned in: Mara, Bo, Arrival.")) << before[0].toStdString();
+    EXPECT_TRUE(before[3].endsWith("Mentioned in: Departure."));
+}
+
 // The indexes the server builds ahead from the project as it opened take in what the calls
 // changed before a call first asked for them: texts rewritten, a name given to an entity
 // that the texts already hold, an entity renamed, documents added and moved. A reload while

@@ -100,7 +100,9 @@ std::vector<core::Document*> documentsTitled(core::Project& project, const QStri
 {
     const QString wanted = titleKey(title);
     std::vector<core::Document*> found;
-    if (const McpNameIndex* index = McpIndexes::find<McpNameIndex>(project)) {
+    // While the index is still being made, right after the project opened, a walk through
+    // every document answers sooner than waiting for it.
+    if (const McpNameIndex* index = McpIndexes::findReady<McpNameIndex>(project)) {
         // The index names candidates; the titles themselves decide.
         for (const core::ContentId& id : index->candidates(wanted))
             if (auto* document = project.findAs<core::Document>(id);

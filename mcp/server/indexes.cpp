@@ -56,9 +56,16 @@ void McpIndexes::startAhead(std::type_index type, Make make)
 
 void McpIndexes::runAheadBuilds()
 {
-    // Once: the thread ends when it finds nothing left to build.
-    if (!aheadThread_.joinable())
-        aheadThread_ = std::thread([this] { runAhead(); });
+    // The thread ends when it finds nothing left to build; a later build starts another.
+    {
+        const std::lock_guard lock(aheadMutex_);
+        if (aheadRunning_)
+            return;
+        aheadRunning_ = true;
+    }
+    if (aheadThread_.joinable())
+        aheadThread_.join();
+    aheadThread_ = std::thread([this] { runAhead(); });
 }
 
 void McpIndexes::runAhead()
@@ -70,8 +77,10 @@ void McpIndexes::runAhead()
             const auto waiting = std::ranges::find_if(aheadQueue_, [](const auto& queued) {
                 return queued->state == AheadJob::State::Waiting;
             });
-            if (waiting == aheadQueue_.end())
+            if (waiting == aheadQueue_.end()) {
+                aheadRunning_ = false;
                 return;
+            }
             job = *waiting;
             job->state = AheadJob::State::Running;
         }
@@ -184,7 +193,7 @@ void McpIndexes::objectsChangedBeside(const Workspace& workspace,
 }
 
 McpLiveIndex* McpIndexes::findIndex(const core::Project& project, std::type_index type,
-                                    Make make)
+                                    Make make, bool wait)
 {
     McpIndexes* live = liveIndexes;
     if (!live || walkOnly > 0 || live->workspace_->project() != &project)
@@ -192,15 +201,18 @@ McpLiveIndex* McpIndexes::findIndex(const core::Project& project, std::type_inde
     live->refresh();
     if (!live->project_)
         return nullptr;
-    if (!make && !live->indexes_.contains(type) && !live->aheadDone(type))
-        return nullptr;
+    if (!wait && !live->indexes_.contains(type)) {
+        if (!live->ahead_.contains(type)) {
+            live->startAhead(type, make);
+            live->runAheadBuilds();
+            return nullptr;
+        }
+        if (!live->aheadDone(type))
+            return nullptr;
+    }
     auto& slot = live->indexes_[type];
     if (!slot) {
         slot = live->takeAhead(type);
-        if (!slot && !make) {
-            live->indexes_.erase(type);
-            return nullptr;
-        }
         if (!slot) {
             slot = make();
             slot->build(*live->workspace_);

@@ -80,12 +80,14 @@ public:
         }));
     }
     // The same when it can be had at once: built already, or built ahead and done. Null while
-    // its build ahead goes on (it is not waited for) and when none was started (none is
-    // started here): the caller finds its answer another way meanwhile.
+    // its build ahead goes on, which is not waited for, and when none was under way, which
+    // then starts: the caller finds its answer another way meanwhile.
     template <typename Index>
     static Index* findReady(const core::Project& project)
     {
-        return static_cast<Index*>(findIndex(project, typeid(Index), nullptr));
+        return static_cast<Index*>(findIndex(
+            project, typeid(Index),
+            [] { return std::unique_ptr<McpLiveIndex>(std::make_unique<Index>()); }, false));
     }
 
     // Starts building these kinds of index ahead, one after the other on a thread of the
@@ -121,8 +123,9 @@ public:
 
 private:
     using Make = std::unique_ptr<McpLiveIndex> (*)();
-    // Without make, only an index ready at once.
-    static McpLiveIndex* findIndex(const core::Project& project, std::type_index type, Make make);
+    // Without wait, only an index ready at once.
+    static McpLiveIndex* findIndex(const core::Project& project, std::type_index type, Make make,
+                                   bool wait = true);
     bool aheadDone(std::type_index type);
 
     // The build of one index ahead, shared with the thread that runs the builds.
@@ -168,6 +171,9 @@ private:
     std::condition_variable aheadDone_;
     std::vector<std::shared_ptr<AheadJob>> aheadQueue_;
     std::thread aheadThread_;
+    // Whether the thread still takes builds; once it found none left it ends, and a build
+    // started later needs a new one.
+    bool aheadRunning_ = false;
 };
 
 } // namespace ks::app

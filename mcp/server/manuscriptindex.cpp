@@ -6,6 +6,7 @@
 #include "core/documentoutline.h"
 #include "core/project.h"
 #include "mcp/server/documentlookup.h"
+#include "mcp/server/manuscripttree.h"
 
 #include <algorithm>
 #include <memory>
@@ -76,17 +77,35 @@ McpLiveIndex::AheadBuild McpManuscriptIndex::prepareBuild(const Workspace& works
     for (auto& [id, entry] : entries_)
         if (const auto* document = project.findAs<core::Document>(id))
             counts->push_back({&entry.line, document->bodyUtf8()});
-    return [counts](const std::atomic_bool& cancelled) mutable {
+    return [this, counts](const std::atomic_bool& cancelled) mutable {
         // Let go of on this thread, not on the one that takes the index.
         const std::shared_ptr<std::vector<Count>> held = std::move(counts);
-        core::forEachItem(
-            held->size(),
-            [&held](std::size_t i) {
-                Count& count = (*held)[i];
-                count.line->words = bodyWordCount(count.body);
-            },
-            &cancelled);
+        if (core::forEachItem(
+                held->size(),
+                [&held](std::size_t i) {
+                    Count& count = (*held)[i];
+                    count.line->words = bodyWordCount(count.body);
+                },
+                &cancelled))
+            writeTreeAhead();
     };
+}
+
+void McpManuscriptIndex::writeTreeAhead()
+{
+    const ManuscriptTreeWalk walk = walkManuscriptTree(
+        [this](const core::ContentId& parentId) -> const std::vector<core::ContentId>& {
+            return children(parentId);
+        },
+        [this](const core::ContentId& id) -> const ManuscriptLine* {
+            const auto found = entries_.find(id);
+            return found == entries_.end() ? nullptr : &found->second.line;
+        },
+        entries_.size());
+    // The documents no walk from the top meets are named from the project, which only the
+    // tool reads: then the tool writes the tree.
+    if (walk.met == qsizetype(entries_.size()))
+        treeText_ = manuscriptTreeText(walk, {});
 }
 
 void McpManuscriptIndex::update(const Workspace& workspace,

@@ -2,7 +2,7 @@
 // The open project's binder tree: the children of every document in outline order, and
 // what the manuscript tree lists of each document (title, kind, whether it is kept from
 // AI), with the word count of its body counted when first asked for (or all of them ahead, on
-// other threads) and kept until the body changes.
+// other threads, and the tree's text with them) and kept until the body changes.
 
 #include "core/document.h"
 #include "core/id.h"
@@ -45,7 +45,8 @@ public:
     void keepTreeText(QString text) const { treeText_ = std::move(text); }
 
     void build(const Workspace& workspace) override;
-    // The tree at once; the word counts on a few threads, over the bodies as they are now.
+    // The tree at once; the word counts on a few threads, over the bodies as they are now,
+    // and then the text of the whole tree.
     AheadBuild prepareBuild(const Workspace& workspace) override;
     void update(const Workspace& workspace, const std::set<core::ContentId>& changed) override;
 
@@ -57,6 +58,8 @@ private:
         mutable ManuscriptLine line;
     };
     void add(const core::Document& document);
+    // The tree text, once every word is counted, as the tool would write it.
+    void writeTreeAhead();
 
     std::unordered_map<core::ContentId, Entry> entries_;
     std::unordered_map<core::ContentId, std::vector<core::ContentId>> children_;

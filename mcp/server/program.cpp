@@ -254,8 +254,9 @@ int runServer(int argc, char** argv)
     // The indexes watch the workspace's undo stack: they go before the workspace does.
     auto indexes = std::make_unique<McpIndexes>(*workspace);
     // The first lookup by name, search, mention or manuscript tree needs every object read:
-    // that starts now, beside the calls.
-    indexes->buildAhead<McpNameIndex, McpManuscriptIndex, McpTextIndex>();
+    // that starts now, beside the calls. The tree first: a call for it has no other way to
+    // answer, where a lookup by name walks the objects meanwhile.
+    indexes->buildAhead<McpManuscriptIndex, McpNameIndex, McpTextIndex>();
     server->setBeforeToolCall(mcpExternalChangeHook(*workspace, log));
     writeError(QStringLiteral("kestrine-mcp serving ") + workspace->projectPath()
                + QLatin1Char('\n'));

@@ -265,25 +265,66 @@ TEST_F(McpIndexesTest, AnswerAsAWalkDoesAfterEveryKindOfChange)
 
 // Until the index of the texts is ready (right after the project opened, while it is built
 // ahead) an entity's mentions are found by searching the texts for it alone: each answer is the
-// one the index gives once it is there, the entity's own notes, its aliases, names in other
-// letter cases, objects kept from AI and a name no text holds among them.
+// one the index gives once it is there, with the entity's own notes, its aliases, names in
+// other letter cases, objects kept from AI and a name no text holds among them.
 TEST_F(McpIndexesTest, AnEntityReadBeforeTheIndexIsReadyIsReadAsTheIndexReadsIt)
 {
-    call("create_entity", {{"name", "Zed"}, {"category", "People"}});
-    call("update_entity", {{"entity", "Bo"}, {"fields", QJsonObject{{"notes", "Knows the GREY."}}}});
-    const std::vector<const char*> names = {"Aldric", "the grey", "Mara", "Zed", "Bo", "Nobody"};
-    std::vector<QString> before;
-    for (const char* name : names) {
-        ASSERT_EQ(McpIndexes::findReady<McpTextIndex>(*harness.workspace->project()), nullptr);
-        before.push_back(harness.call("get_entity", {{"name", name}}).text);
+    for (const char* name : {"Aldric", "the grey", "Mara", "Zed", "Bo", "Nobody"}) {
+        SCOPED_TRACE(name);
+        TearDown();
+        SetUp();
+        call("create_entity", {{"name", "Zed"}, {"category", "People"}});
+        call("update_entity",
+             {{"entity", "Bo"}, {"fields", QJsonObject{{"notes", "Knows the GREY."}}}});
+        // The first question about mentions: the index is not there yet.
+        const QString before = harness.call("get_entity", {{"name", name}}).text;
+        ASSERT_NE(McpIndexes::find<McpTextIndex>(*harness.workspace->project()), nullptr);
+        EXPECT_EQ(harness.call("get_entity", {{"name", name}}).text, before);
+        if (QString(name) == "Aldric")
+            EXPECT_TRUE(before.endsWith("Mentioned in: Mara, Bo, Arrival."))
+                << before.toStdString();
+        if (QString(name) == "Zed")
+            EXPECT_TRUE(before.endsWith("Mentioned in: Departure.")) << before.toStdString();
     }
-    ASSERT_NE(McpIndexes::find<McpTextIndex>(*harness.workspace->project()), nullptr);
-    for (std::size_t i = 0; i < names.size(); ++i) {
-        SCOPED_TRACE(names[i]);
-        EXPECT_EQ(harness.call("get_entity", {{"name", names[i]}}).text, before[i]);
+}
+
+// The binder index built ahead writes the manuscript tree once every word is counted: the
+// first call finds the text the tool writes walking the project, the documents below one kept
+// from AI counted. Where documents hang below no document that exists, which only the tool
+// names, it leaves the writing to the tool.
+TEST_F(McpIndexesTest, TheTreeWrittenAheadIsTheTreeTheToolWrites)
+{
+    for (const bool unplaced : {false, true}) {
+        SCOPED_TRACE(unplaced ? "with a document below a missing parent" : "every document placed");
+        indexes.reset();
+        auto project = smallWorld();
+        auto below = std::make_unique<core::Document>(mcpId(16), core::DocumentKind::Note,
+                                                      "Below the secret");
+        below->setParentId(mcpId(13));
+        below->setBody("Three words here.");
+        project->addObject(std::move(below));
+        if (unplaced) {
+            auto lost = std::make_unique<core::Document>(mcpId(17), core::DocumentKind::Prose,
+                                                         "Lost");
+            lost->setParentId(mcpId(99));
+            project->addObject(std::move(lost));
+        }
+        harness.open(std::move(project), registerMcpToolGroups);
+        ASSERT_TRUE(harness.workspace);
+        indexes = std::make_unique<McpIndexes>(*harness.workspace);
+        indexes->buildAhead<McpManuscriptIndex>();
+        const McpManuscriptIndex* index =
+            McpIndexes::find<McpManuscriptIndex>(*harness.workspace->project());
+        ASSERT_NE(index, nullptr);
+        ASSERT_EQ(index->treeText() != nullptr, !unplaced);
+        const test::McpCallResult first = harness.call("get_manuscript_tree", {});
+        const McpIndexes::WalkOnly walk;
+        const test::McpCallResult walked = harness.call("get_manuscript_tree", {});
+        EXPECT_EQ(first.text, walked.text);
+        EXPECT_TRUE(walked.text.contains("1 document(s) below a document excluded from AI."))
+            << walked.text.toStdString();
+        EXPECT_EQ(walked.text.contains("'Lost'"), unplaced);
     }
-    EXPECT_TRUE(before[0].endsWith("Mentioned in: Mara, Bo, Arrival.")) << before[0].toStdString();
-    EXPECT_TRUE(before[3].endsWith("Mentioned in: Departure."));
 }
 
 // The indexes the server builds ahead from the project as it opened take in what the calls

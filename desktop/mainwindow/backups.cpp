@@ -15,6 +15,7 @@
 #include "core/undostack.h"
 #include "desktop/frame/librariesdialog.h"
 #include "desktop/mainwindow/mainwindowprompts.h"
+#include "desktop/mainwindow/opennotices.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -139,7 +140,9 @@ void LifecycleController::backupOpenedProject()
     connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher] {
         const app::BackupResult result = watcher->result();
         watcher->deleteLater();
-        if (!result.path.isEmpty())
+        // A routine note: what the writer must hear about the opening stays up.
+        if (!result.path.isEmpty()
+            && (openingNotice_.isEmpty() || statusMessage() != openingNotice_))
             showStatus(
                 tr("Backed up project to %1").arg(QDir::toNativeSeparators(result.path)));
     });
@@ -213,6 +216,8 @@ void LifecycleController::manageMountedLibraries()
         std::make_unique<core::SetLibraryMountsCommand>(&project(), std::move(mounts)));
     // The views re-read the project once the libraries are read again.
     workspace().reloadLibraries();
+    // A library that cannot be loaded now is told as at opening.
+    showOpenNotices(openNotices_->update(workspace()));
 }
 
 } // namespace ks::desktop

@@ -12,10 +12,12 @@
 #include "desktop/mainwindow/dockmanager.h"
 #include "desktop/mainwindow/heldkeys.h"
 #include "desktop/mainwindow/mainwindowprompts.h"
+#include "desktop/mainwindow/opennotices.h"
 #include "desktop/mainwindow/panels.h"
 #include "desktop/mainwindow/projectsession.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QDockWidget>
@@ -29,6 +31,7 @@
 #include <QSet>
 #include <QStandardPaths>
 #include <QStatusBar>
+#include <QWidget>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <utility>
@@ -100,6 +103,11 @@ LifecycleController::LifecycleController(WindowContext& windowContext)
               [this] { manageMountedLibraries(); });
 
     heldKeys_ = new HeldKeys(window(), this);
+    openNotices_ = new OpenNotices(this);
+    connect(openNotices_, &OpenNotices::showRequested, this, [this] {
+        prompts().information(tr("Notices from Opening"),
+                              openNotices_->notices().join(u"\n\n"_s));
+    });
     hookUpAutosave();
     // The project going away may take its working folder with it.
     connect(windowContext.session, &ProjectSession::aboutToReplaceProject, this,
@@ -107,6 +115,7 @@ LifecycleController::LifecycleController(WindowContext& windowContext)
     connect(windowContext.session, &ProjectSession::projectReplaced, this, [this] {
         hookUpAutosave();
         updateWindowTitle();
+        newNotices_ = openNotices_->update(workspace());
     });
 }
 
@@ -315,6 +324,12 @@ bool LifecycleController::finishReading(OpeningWatcher* watcher)
         return false;
     }
     const bool adopted = adoptOpened(std::move(opened), how);
+    // Holding the views took the keyboard from the one the writer was in; nothing gives it
+    // back when another project came in, and the keys would go nowhere.
+    if (QPointer<QWidget> had = std::exchange(focusBeforeOpening_, nullptr);
+        had && !QApplication::focusWidget() && had->isVisible() && had->isEnabled()
+        && had->window() == window())
+        had->setFocus(Qt::OtherFocusReason);
     // Once the writer is back where they were (or the open project kept, and its failure
     // told): what they typed meanwhile goes on from there.
     heldKeys_->release();
@@ -374,8 +389,12 @@ bool LifecycleController::adoptOpened(OpenedWorkspace opened, const ProjectReadi
         backupOpenedProject();
         showRecoveryNotice();
     }
+    const QString recovery = how.quiet ? QString() : openingNotice_;
     if (how.adopted)
         how.adopted();
+    // Told once per opening, in the status bar, so that the keyboard stays where the writer
+    // was; a quiet reading of another program's changes tells only what is new.
+    showOpenNotices(how.quiet ? newNotices_ : openNotices_->notices(), recovery);
     return true;
 }
 
@@ -386,6 +405,7 @@ void LifecycleController::holdWindowWhileOpening(const QString& path)
     if (context().session->isOpening())
         return;
     context().session->setOpening(true);
+    focusBeforeOpening_ = QApplication::focusWidget();
     // The open project read again: the writer goes on typing into it. Keys meant for another
     // project's views would land in a project they did not see.
     if (workspace().hasSaveLocation()
@@ -434,12 +454,13 @@ void LifecycleController::releaseWindowAfterOpening(bool keepsProject)
 
 void LifecycleController::showRecoveryNotice()
 {
+    openingNotice_.clear();
     if (!workspace().hasProjectFile())
         return;
     const QString name = QFileInfo(workspace().projectFilePath()).fileName();
     if (workspace().openOutcome() == app::WorkingCopyOutcome::Restored) {
-        showStatus(tr("Restored unsaved changes from your last session into %1.").arg(name),
-                   8000);
+        openingNotice_ = tr("Restored unsaved changes from your last session into %1.").arg(name);
+        showStatus(openingNotice_, 8000);
     } else if (workspace().openOutcome() == app::WorkingCopyOutcome::Replaced
                && !workspace().staleBackupPath().isEmpty()) {
         prompts().information(
@@ -449,6 +470,30 @@ void LifecycleController::showRecoveryNotice()
                     .arg(name)
                 + u'\n' + native(workspace().staleBackupPath()));
     }
+}
+
+void LifecycleController::showOpenNotices(const QStringList& notices, const QString& after)
+{
+    if (notices.isEmpty())
+        return;
+    // After the message about the working copy when it is still shown, which this would
+    // otherwise replace.
+    QStringList parts = notices;
+    if (!after.isEmpty() && statusMessage() == after)
+        parts.prepend(after);
+    openingNotice_ = parts.join(u' ');
+    showStatus(openingNotice_, openNoticeTimeoutMs);
+}
+
+QString LifecycleController::statusMessage() const
+{
+    const auto* shown = qobject_cast<QMainWindow*>(window());
+    return shown ? shown->statusBar()->currentMessage() : QString();
+}
+
+QToolButton* LifecycleController::openNoticeButton() const
+{
+    return openNotices_->button();
 }
 
 void LifecycleController::reopenLastProject()

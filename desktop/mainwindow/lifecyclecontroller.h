@@ -25,9 +25,11 @@
 
 class QAction;
 class QMenu;
+class QToolButton;
 
 namespace ks::desktop {
 class HeldKeys;
+class OpenNotices;
 }
 
 template <typename T>
@@ -43,8 +45,14 @@ public:
     // The most projects the recent list keeps.
     static constexpr int maxRecentProjects = 8;
 
+    // How long the status bar says what opening could not take in.
+    static constexpr int openNoticeTimeoutMs = 15000;
+
     explicit LifecycleController(WindowContext& context);
     ~LifecycleController() override;
+
+    // The quiet status-bar button that keeps what opening the project could not take in.
+    QToolButton* openNoticeButton() const;
 
     void openProjectDialog();
     void openProjectFolderDialog();
@@ -140,6 +148,11 @@ private:
     void rebuildRecentMenu();
     void hookUpAutosave();
     void showRecoveryNotice();
+    // What opening could not take in (files passed over, libraries not loaded, documents
+    // outside the manuscript tree), in the status bar; after the message given when the
+    // status bar still shows it.
+    void showOpenNotices(const QStringList& notices, const QString& after = {});
+    QString statusMessage() const;
     bool askToKeepUnsavedEdits(const QString& text);
     QString backupBaseName() const;
     static QString backupsFolder(const QString& baseName);
@@ -162,9 +175,17 @@ private:
     // What the window turned off while a project is read, to turn on again afterwards.
     QList<QPointer<QAction>> heldActions_;
     QList<QPointer<QWidget>> heldViews_;
+    // Where the keyboard was when the window was held.
+    QPointer<QWidget> focusBeforeOpening_;
     // The writer's keys while the open project is read again, typed once it is in.
     HeldKeys* heldKeys_ = nullptr;
     QString openingMessage_;
+    OpenNotices* openNotices_ = nullptr;
+    // The notices the last project taken in brought that the one before did not.
+    QStringList newNotices_;
+    // What the status bar says about the project just opened, which the note of its backup
+    // does not replace.
+    QString openingNotice_;
 };
 
 } // namespace ks::desktop

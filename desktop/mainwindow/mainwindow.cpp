@@ -236,11 +236,12 @@ void MainWindow::addWelcomeDocument()
 
 void MainWindow::buildStatusBar()
 {
-    // Left to right after the messages: the audience filter, the word count and the two
+    // Left to right after the messages: the audience filter, the word count and the
     // notices, hidden until they have something to say.
     statusBar()->addPermanentWidget(codex_->audienceLabel());
     statusBar()->addPermanentWidget(codex_->audienceCombo());
     statusBar()->addPermanentWidget(panels_.wordCount);
+    statusBar()->addPermanentWidget(lifecycle_->openNoticeButton());
     statusBar()->addPermanentWidget(externalChanges_->noticeButton());
     statusBar()->addPermanentWidget(frame_->updateButton());
 }

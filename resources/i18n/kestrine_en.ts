@@ -3790,6 +3790,17 @@ Ctrl+click to open</source>
     <context>
         <name>ks::desktop::ExternalChangesDialog</name>
         <message numerus="yes">
+            <source>%1 and %n more</source>
+            <translation>
+                <numerusform>%1 and %n more</numerusform>
+                <numerusform>%1 and %n more</numerusform>
+            </translation>
+        </message>
+        <message>
+            <source>%1 “%2”</source>
+            <translation type="unfinished" />
+        </message>
+        <message numerus="yes">
             <source>%n change(s) made both here and on disk overlap. Choose for each what to keep.</source>
             <translation type="unfinished">
                 <numerusform />
@@ -3802,21 +3813,6 @@ Ctrl+click to open</source>
                 <numerusform>%n other external change will be merged in automatically: %1.</numerusform>
                 <numerusform>%n other external changes will be merged in automatically: %1.</numerusform>
             </translation>
-        </message>
-        <message numerus="yes">
-            <source>%1 and %n more</source>
-            <translation>
-                <numerusform>%1 and %n more</numerusform>
-                <numerusform>%1 and %n more</numerusform>
-            </translation>
-        </message>
-        <message>
-            <source>the project settings</source>
-            <translation type="unfinished" />
-        </message>
-        <message>
-            <source>%1 “%2”</source>
-            <translation type="unfinished" />
         </message>
         <message>
             <source>Apply Resolution</source>
@@ -3936,6 +3932,10 @@ Ctrl+click to open</source>
         </message>
         <message>
             <source>synopsis</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>the project settings</source>
             <translation type="unfinished" />
         </message>
         <message>
@@ -4767,7 +4767,11 @@ Ctrl+click to open</source>
             <translation type="unfinished" />
         </message>
         <message>
-            <source>Could not open the selected file.</source>
+            <source>Could not import '%1': %2.</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Could not import '%1': it is not a readable Final Draft script (%2).</source>
             <translation type="unfinished" />
         </message>
         <message>
@@ -5045,6 +5049,10 @@ Ctrl+click to open</source>
         </message>
         <message>
             <source>That folder is not a Manuskript project (no MANUSKRIPT file).</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>The Final Draft script '%1' is damaged (%2); what came after that place was not imported.</source>
             <translation type="unfinished" />
         </message>
         <message>
@@ -5479,6 +5487,10 @@ Ctrl+click to open</source>
         </message>
         <message>
             <source>Nothing to add — “%1” is already part of this project.</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Notices from Opening</source>
             <translation type="unfinished" />
         </message>
         <message>
@@ -7027,6 +7039,42 @@ Use “Set Image…”.</source>
         </message>
     </context>
     <context>
+        <name>ks::desktop::OpenNotices</name>
+        <message numerus="yes">
+            <source>%n document(s) are outside the manuscript tree because their parent does not exist: %1.</source>
+            <translation>
+                <numerusform>%n document is outside the manuscript tree because its parent does not exist: %1.</numerusform>
+                <numerusform>%n documents are outside the manuscript tree because their parent does not exist: %1.</numerusform>
+            </translation>
+        </message>
+        <message numerus="yes">
+            <source>%n document(s) are outside the manuscript tree because their parent links loop back to them: %1.</source>
+            <translation>
+                <numerusform>%n document is outside the manuscript tree because its parent links loop back to it: %1.</numerusform>
+                <numerusform>%n documents are outside the manuscript tree because their parent links loop back to them: %1.</numerusform>
+            </translation>
+        </message>
+        <message numerus="yes">
+            <source>%n notice(s) from opening — Show…</source>
+            <translation>
+                <numerusform>%n notice from opening — Show…</numerusform>
+                <numerusform>%n notices from opening — Show…</numerusform>
+            </translation>
+        </message>
+        <message>
+            <source>Passed over %1: it is not a regular file but a pipe, a socket or a device.</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>The library “%1” was not loaded: %2.</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>“%1”</source>
+            <translation type="unfinished" />
+        </message>
+    </context>
+    <context>
         <name>ks::desktop::PacingPanel</name>
         <message>
             <source>%1 — %2 words</source>
@@ -8023,7 +8071,7 @@ Use “Set Image…”.</source>
             <translation type="unfinished" />
         </message>
         <message>
-            <source>Could not open the selected file.</source>
+            <source>Could not import '%1': %2.</source>
             <translation type="unfinished" />
         </message>
         <message>

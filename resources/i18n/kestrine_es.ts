@@ -3806,6 +3806,17 @@ Ctrl+clic para abrir</translation>
     <context>
         <name>ks::desktop::ExternalChangesDialog</name>
         <message numerus="yes">
+            <source>%1 and %n more</source>
+            <translation>
+                <numerusform>%1 y %n más</numerusform>
+                <numerusform>%1 y %n más</numerusform>
+            </translation>
+        </message>
+        <message>
+            <source>%1 “%2”</source>
+            <translation>%1 «%2»</translation>
+        </message>
+        <message numerus="yes">
             <source>%n change(s) made both here and on disk overlap. Choose for each what to keep.</source>
             <translation>
                 <numerusform>%n cambio hecho aquí y en el disco se solapa. Elige qué conservar.</numerusform>
@@ -3818,21 +3829,6 @@ Ctrl+clic para abrir</translation>
                 <numerusform>%n cambio externo más se combinará automáticamente: %1.</numerusform>
                 <numerusform>Otros %n cambios externos se combinarán automáticamente: %1.</numerusform>
             </translation>
-        </message>
-        <message numerus="yes">
-            <source>%1 and %n more</source>
-            <translation>
-                <numerusform>%1 y %n más</numerusform>
-                <numerusform>%1 y %n más</numerusform>
-            </translation>
-        </message>
-        <message>
-            <source>the project settings</source>
-            <translation>la configuración del proyecto</translation>
-        </message>
-        <message>
-            <source>%1 “%2”</source>
-            <translation>%1 «%2»</translation>
         </message>
         <message>
             <source>Apply Resolution</source>
@@ -3953,6 +3949,10 @@ Ctrl+clic para abrir</translation>
         <message>
             <source>synopsis</source>
             <translation>sinopsis</translation>
+        </message>
+        <message>
+            <source>the project settings</source>
+            <translation>la configuración del proyecto</translation>
         </message>
         <message>
             <source>title</source>
@@ -4783,8 +4783,12 @@ Ctrl+clic para abrir</translation>
             <translation>Compila el manuscrito en Markdown o HTML, si quieres para un público concreto</translation>
         </message>
         <message>
-            <source>Could not open the selected file.</source>
-            <translation>No se pudo abrir el archivo seleccionado.</translation>
+            <source>Could not import '%1': %2.</source>
+            <translation>No se pudo importar «%1»: %2.</translation>
+        </message>
+        <message>
+            <source>Could not import '%1': it is not a readable Final Draft script (%2).</source>
+            <translation>No se pudo importar «%1»: no es un guion de Final Draft legible (%2).</translation>
         </message>
         <message>
             <source>Could not write the selected file.</source>
@@ -5062,6 +5066,10 @@ Ctrl+clic para abrir</translation>
         <message>
             <source>That folder is not a Manuskript project (no MANUSKRIPT file).</source>
             <translation>Esa carpeta no es un proyecto de Manuskript (no tiene archivo MANUSKRIPT).</translation>
+        </message>
+        <message>
+            <source>The Final Draft script '%1' is damaged (%2); what came after that place was not imported.</source>
+            <translation>El guion de Final Draft «%1» está dañado (%2); lo que venía después de ese punto no se importó.</translation>
         </message>
         <message>
             <source>There is nothing to export for that selection yet.</source>
@@ -5496,6 +5504,10 @@ Ctrl+clic para abrir</translation>
         <message>
             <source>Nothing to add — “%1” is already part of this project.</source>
             <translation>Nada que añadir: «%1» ya forma parte de este proyecto.</translation>
+        </message>
+        <message>
+            <source>Notices from Opening</source>
+            <translation>Avisos al abrir</translation>
         </message>
         <message>
             <source>Open &amp;Recent</source>
@@ -7045,6 +7057,42 @@ Usa «Elegir imagen…».</translation>
         </message>
     </context>
     <context>
+        <name>ks::desktop::OpenNotices</name>
+        <message numerus="yes">
+            <source>%n document(s) are outside the manuscript tree because their parent does not exist: %1.</source>
+            <translation>
+                <numerusform>%n documento queda fuera del árbol del manuscrito porque su padre no existe: %1.</numerusform>
+                <numerusform>%n documentos quedan fuera del árbol del manuscrito porque su padre no existe: %1.</numerusform>
+            </translation>
+        </message>
+        <message numerus="yes">
+            <source>%n document(s) are outside the manuscript tree because their parent links loop back to them: %1.</source>
+            <translation>
+                <numerusform>%n documento queda fuera del árbol del manuscrito porque sus enlaces de padre vuelven a él: %1.</numerusform>
+                <numerusform>%n documentos quedan fuera del árbol del manuscrito porque sus enlaces de padre vuelven a ellos: %1.</numerusform>
+            </translation>
+        </message>
+        <message numerus="yes">
+            <source>%n notice(s) from opening — Show…</source>
+            <translation>
+                <numerusform>%n aviso al abrir — Mostrar…</numerusform>
+                <numerusform>%n avisos al abrir — Mostrar…</numerusform>
+            </translation>
+        </message>
+        <message>
+            <source>Passed over %1: it is not a regular file but a pipe, a socket or a device.</source>
+            <translation>Se omitió %1: no es un archivo normal, sino una tubería, un socket o un dispositivo.</translation>
+        </message>
+        <message>
+            <source>The library “%1” was not loaded: %2.</source>
+            <translation>La biblioteca «%1» no se cargó: %2.</translation>
+        </message>
+        <message>
+            <source>“%1”</source>
+            <translation>«%1»</translation>
+        </message>
+    </context>
+    <context>
         <name>ks::desktop::PacingPanel</name>
         <message>
             <source>%1 — %2 words</source>
@@ -8043,8 +8091,8 @@ Usa «Elegir imagen…».</translation>
             <translation>No se pudo copiar el PDF en el proyecto.</translation>
         </message>
         <message>
-            <source>Could not open the selected file.</source>
-            <translation>No se pudo abrir el archivo seleccionado.</translation>
+            <source>Could not import '%1': %2.</source>
+            <translation>No se pudo importar «%1»: %2.</translation>
         </message>
         <message>
             <source>Delete</source>

@@ -1,0 +1,93 @@
+#include "desktop/mainwindow/opennotices.h"
+
+#include "app/storage/mountedlibraries.h"
+#include "app/storage/workspace.h"
+#include "core/document.h"
+#include "core/documentoutline.h"
+#include "core/project.h"
+
+#include <QDir>
+#include <QToolButton>
+
+#include <utility>
+
+using namespace Qt::StringLiterals;
+
+namespace ks::desktop {
+
+OpenNotices::OpenNotices(QObject* parent) : QObject(parent)
+{
+    // Owned by the status bar once added there; a button never added goes with this.
+    auto* button = new QToolButton;
+    button->setAutoRaise(true);
+    button->hide();
+    button_ = button;
+    connect(button, &QToolButton::clicked, this, &OpenNotices::showRequested);
+}
+
+OpenNotices::~OpenNotices()
+{
+    if (button_ && !button_->parent())
+        delete button_.data();
+}
+
+QToolButton* OpenNotices::button() const
+{
+    return button_;
+}
+
+QStringList OpenNotices::update(const app::Workspace& workspace)
+{
+    QStringList notices = noticesOf(workspace);
+    QStringList added;
+    for (const QString& notice : std::as_const(notices))
+        if (!notices_.contains(notice))
+            added.append(notice);
+    notices_ = std::move(notices);
+    if (!button_)
+        return added;
+    if (notices_.isEmpty()) {
+        button_->hide();
+        button_->setToolTip({});
+        return added;
+    }
+    button_->setText(tr("%n notice(s) from opening — Show…", nullptr, int(notices_.size())));
+    button_->setToolTip(notices_.join(u'\n'));
+    button_->show();
+    return added;
+}
+
+QStringList OpenNotices::noticesOf(const app::Workspace& workspace)
+{
+    QStringList notices;
+    for (const QString& path : workspace.passedOverFiles())
+        notices.append(tr("Passed over %1: it is not a regular file but a pipe, a socket or a "
+                          "device.")
+                           .arg(QDir::toNativeSeparators(path)));
+    for (const app::UnmountedLibrary& skipped : workspace.libraries().unmounted())
+        notices.append(
+            tr("The library “%1” was not loaded: %2.").arg(skipped.name, skipped.problem));
+    const core::Project& project = *workspace.project();
+    const core::UnplacedDocuments unplaced = core::unplacedDocuments(project);
+    const auto titles = [&project](const std::vector<core::ContentId>& ids) {
+        QStringList quoted;
+        for (const core::ContentId& id : ids)
+            if (const auto* document = project.findAs<core::Document>(id))
+                quoted.append(tr("“%1”").arg(document->title()));
+        return quoted.join(u", "_s);
+    };
+    // Neither the Documents tree nor the Outline can show them, so they are named here.
+    if (!unplaced.inLoops.empty())
+        notices.append(tr("%n document(s) are outside the manuscript tree because their "
+                          "parent links loop back to them: %1.",
+                          nullptr, int(unplaced.inLoops.size()))
+                           .arg(titles(unplaced.inLoops)));
+    if (!unplaced.belowMissingParents.empty())
+        notices.append(tr("%n document(s) are outside the manuscript tree because their "
+                          "parent does not exist: %1.",
+                          nullptr, int(unplaced.belowMissingParents.size()))
+                           .arg(titles(unplaced.belowMissingParents)));
+    return notices;
+}
+
+} // namespace ks::desktop

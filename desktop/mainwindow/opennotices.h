@@ -1,0 +1,49 @@
+#pragma once
+// What opening a project could not take in, told without taking the writer's keyboard: the
+// object and category files passed over, the mounted libraries that could not be loaded and
+// the documents that no walk of the manuscript tree meets. A quiet button beside the other
+// notices of the status bar keeps them until another project is opened: its tool tip lists
+// them, a click shows them all.
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+
+class QToolButton;
+
+namespace ks::app {
+class Workspace;
+}
+
+namespace ks::desktop {
+
+class OpenNotices : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit OpenNotices(QObject* parent = nullptr);
+    ~OpenNotices() override;
+
+    // Hidden while there is nothing to tell; the status bar takes it over.
+    QToolButton* button() const;
+    // Takes in the notices of the workspace as it is now; returns those that were not held
+    // before.
+    QStringList update(const app::Workspace& workspace);
+    // One sentence each, naming the file, library or documents and saying why.
+    const QStringList& notices() const { return notices_; }
+
+    // The sentences for the workspace as it is now, in the writer's language.
+    static QStringList noticesOf(const app::Workspace& workspace);
+
+Q_SIGNALS:
+    // The button was clicked: the writer asks to read them all.
+    void showRequested();
+
+private:
+    QPointer<QToolButton> button_;
+    QStringList notices_;
+};
+
+} // namespace ks::desktop

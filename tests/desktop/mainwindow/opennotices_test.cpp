@@ -1,0 +1,154 @@
+// What opening a project could not take in, told in the real window: an object file that is a
+// pipe, a mounted library that cannot be loaded and documents whose parent links loop are named
+// with the reason in the status bar, without a box that takes the keyboard, and stay behind a
+// quiet status-bar button until another project opens.
+
+#include "windowscenario.h"
+
+#include "app/storage/workspace.h"
+#include "core/document.h"
+#include "core/planning.h"
+#include "core/project.h"
+#include "desktop/frame/librariesdialog.h"
+#include "desktop/mainwindow/lifecyclecontroller.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStatusBar>
+#include <QTest>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+#include <optional>
+
+#include <sys/stat.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+class OpenNoticesTest : public ks::test::WindowScenario
+{
+protected:
+    // A project folder as a checkout or another program can leave it: a chapter the tree
+    // shows, two documents each naming the other as its parent, an object file that is a
+    // pipe, and a mounted library whose project.json is a pipe.
+    QString makeDamagedProject()
+    {
+        ks::app::Workspace workspace;
+        ks::core::Project& project = *workspace.project();
+        project.addObject(std::make_unique<ks::core::Document>(
+            ks::core::ContentId::generate(), ks::core::DocumentKind::Prose, u"Chapter"_s));
+        auto hen = std::make_unique<ks::core::Document>(
+            ks::core::ContentId::generate(), ks::core::DocumentKind::Prose, u"Hen"_s);
+        auto egg = std::make_unique<ks::core::Document>(
+            ks::core::ContentId::generate(), ks::core::DocumentKind::Prose, u"Egg"_s);
+        hen->setParentId(egg->id());
+        egg->setParentId(hen->id());
+        project.addObject(std::move(hen));
+        project.addObject(std::move(egg));
+        project.setLibraryMounts({{u"../shelf"_s, u"Shelf"_s, false}});
+        const QString path = QFileInfo(folder().filePath(u"Damaged"_s)).absoluteFilePath();
+        EXPECT_EQ(workspace.saveAsFolder(path), std::nullopt);
+        EXPECT_TRUE(QDir().mkpath(folder().filePath(u"shelf"_s)));
+        for (const QString& pipe : {path + u"/objects/pipe.json"_s,
+                                    folder().filePath(u"shelf/project.json"_s)})
+            EXPECT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0)
+                << pipe.toStdString();
+        return path;
+    }
+
+    QString statusText() const { return window().statusBar()->currentMessage(); }
+    QToolButton* noticeButton() const { return window().lifecycle().openNoticeButton(); }
+};
+
+TEST_F(OpenNoticesTest, OpeningSaysWhatItPassedOverWithoutTakingTheKeyboard)
+{
+    const QString damaged = makeDamagedProject();
+    const QString pipe = QDir::toNativeSeparators(damaged + u"/objects/pipe.json"_s);
+    const QString libraryFile =
+        QDir::toNativeSeparators(QFileInfo(folder().filePath(u"shelf/project.json"_s))
+                                     .absoluteFilePath());
+    EXPECT_TRUE(noticeButton()->isHidden()) << "the sample project has nothing to tell";
+
+    // The writer is going through the Documents list when they open the other project.
+    openDocument(u"Chapter One"_s);
+    QWidget* typingIn = focusWidget();
+    ASSERT_NE(typingIn, nullptr);
+    ASSERT_TRUE(dock(u"Documents"_s)->isAncestorOf(typingIn));
+    answerPath(damaged);
+    pressKey(Qt::Key_O, Qt::ControlModifier);
+    ASSERT_TRUE(settleOpening());
+    ASSERT_EQ(window().workspace().folderPath(), damaged);
+
+    // Each notice names the file, library or documents and the reason, in the status bar.
+    const QString status = statusText();
+    for (const QString& expected :
+         {u"Passed over %1: it is not a regular file but a pipe, a socket or a device."_s.arg(
+              pipe),
+          u"The library “Shelf” was not loaded: "_s, libraryFile,
+          u"2 document(s) are outside the manuscript tree because their parent links loop back "
+          u"to them: "_s,
+          u"“Hen”"_s, u"“Egg”"_s})
+        EXPECT_TRUE(status.contains(expected))
+            << "missing: " << expected.toStdString() << "\nin: " << status.toStdString();
+    // No box was shown, and the keys still go where they went before.
+    EXPECT_TRUE(messages().isEmpty()) << messages().join(u'\n').toStdString();
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+    EXPECT_EQ(QApplication::activeWindow(), &window());
+    EXPECT_EQ(focusWidget(), typingIn);
+
+    // The backup made after opening does not push the notice out of the status bar.
+    window().lifecycle().waitForBackups();
+    settle(50);
+    EXPECT_EQ(statusText(), status);
+
+    // Afterwards the quiet button keeps them: its tool tip lists them, a click shows them.
+    ASSERT_TRUE(noticeButton()->isVisible());
+    EXPECT_EQ(noticeButton()->text(), u"3 notice(s) from opening — Show…"_s);
+    const QStringList listed = noticeButton()->toolTip().split(u'\n');
+    ASSERT_EQ(listed.size(), 3) << noticeButton()->toolTip().toStdString();
+    EXPECT_EQ(status, listed.join(u' '));
+    click(noticeButton());
+    ASSERT_EQ(messages().size(), 1);
+    EXPECT_EQ(messages().first(), u"Notices from Opening: "_s + listed.join(u"\n\n"_s));
+
+    // Another project without damage takes them away.
+    answerPath(projectFile());
+    pressKey(Qt::Key_O, Qt::ControlModifier);
+    ASSERT_TRUE(settleOpening());
+    EXPECT_TRUE(noticeButton()->isHidden());
+    EXPECT_FALSE(statusText().contains(u"Passed over"_s)) << statusText().toStdString();
+}
+
+// A library mounted later that cannot be loaded is told the same way, when it is mounted.
+TEST_F(OpenNoticesTest, ALibraryMountedLaterThatCannotBeLoadedIsTold)
+{
+    const QString shelf = QFileInfo(folder().filePath(u"shelf"_s)).absoluteFilePath();
+    ASSERT_TRUE(QDir().mkpath(shelf));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(shelf + u"/project.json"_s).constData(), 0600), 0);
+    answerDialog([&shelf](QDialog& dialog) {
+        auto& libraries = dynamic_cast<ks::desktop::LibrariesDialog&>(dialog);
+        libraries.setPrompts({[&shelf](QWidget*) { return shelf; },
+                              [](QWidget*, const QString&) { return std::optional(u"Shelf"_s); },
+                              [](QWidget*) { return false; }});
+        libraries.mountLibrary();
+        return int(QDialog::Accepted);
+    });
+    trigger(u"file.mountedLibraries"_s);
+
+    const QString status = statusText();
+    EXPECT_TRUE(status.startsWith(u"The library “Shelf” was not loaded: "_s))
+        << status.toStdString();
+    EXPECT_TRUE(status.contains(QDir::toNativeSeparators(shelf + u"/project.json"_s)))
+        << status.toStdString();
+    ASSERT_TRUE(noticeButton()->isVisible());
+    EXPECT_EQ(noticeButton()->toolTip(), status);
+    EXPECT_TRUE(messages().isEmpty()) << messages().join(u'\n').toStdString();
+}
+
+} // namespace

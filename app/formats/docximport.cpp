@@ -195,7 +195,7 @@ ImportedManuscript buildImportedDocuments(const QString& title,
     return result;
 }
 
-ImportedManuscript importDocx(const QString& path)
+ImportedManuscript importDocx(const QString& path, QString* textDamage)
 {
     const QString title = QFileInfo(path).completeBaseName();
     ImportedManuscript refused;
@@ -264,6 +264,8 @@ ImportedManuscript importDocx(const QString& path)
         result.omissions << QStringLiteral("The Word document's text is damaged (%1); what came "
                                            "after that place was not imported.")
                                 .arg(damage);
+    if (textDamage)
+        *textDamage = damage;
     return result;
 }
 

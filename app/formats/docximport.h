@@ -46,8 +46,9 @@ inline constexpr qint64 kMaxDocxFileSize = 256 * 1024 * 1024;
 // The file's document (titled with the file's base name) and one prose document per heading,
 // nested by level. A file that cannot be read, is no Word package, has no readable text part
 // or whose text is damaged before its first paragraph is refused with the reason; text
-// damaged further on gives what stood before the damage, and an omission says so.
-ImportedManuscript importDocx(const QString& path);
+// damaged further on gives what stood before the damage, and an omission says so; textDamage,
+// when given, then learns where and why the text stopped (it is left empty otherwise).
+ImportedManuscript importDocx(const QString& path, QString* textDamage = nullptr);
 
 // The paragraphs of the main document part's XML, up to the first XML error; damage, when
 // given, learns where and why the XML ended early (see xmlDamage).

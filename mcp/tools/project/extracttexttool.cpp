@@ -19,10 +19,11 @@ namespace {
 
 // Each imported section as "# title", a blank line and its body (no heading for an empty
 // title); sections with no text left out, the others trimmed and joined by blank lines. A
-// file that is no readable Word document gives why.
-std::expected<QString, QString> docxPlainText(const QString& path)
+// file that is no readable Word document gives why; text that stops part-way at damage gives
+// what stood before it, and `damage` learns where and why it stopped.
+std::expected<QString, QString> docxPlainText(const QString& path, QString& damage)
 {
-    const ImportedManuscript imported = importDocx(path);
+    const ImportedManuscript imported = importDocx(path, &damage);
     if (!imported.refusal.isEmpty())
         return std::unexpected(
             QStringLiteral("Could not read '%1': %2.").arg(path, imported.refusal));
@@ -54,6 +55,8 @@ McpToolResult extractDocumentTextTool(const Workspace& workspace, const QJsonObj
 
     const QString suffix = file.suffix().toLower();
     QString text;
+    // Where a damaged file's text stopped: what is returned is only what stood before.
+    QString cutShort;
     if (suffix == QLatin1String("pdf")) {
         // A PDF that cannot be read, or has no text layer, has no text; one too large says so.
         const auto pages = readPdfPages(file.absoluteFilePath());
@@ -65,10 +68,16 @@ McpToolResult extractDocumentTextTool(const Workspace& workspace, const QJsonObj
         if (file.size() > kMaxDocxFileSize)
             return {false, fileTooLargeMessage(file.absoluteFilePath(), file.size(),
                                                kMaxDocxFileSize, QStringLiteral("Word documents"))};
-        const auto read = docxPlainText(file.absoluteFilePath());
+        QString damage;
+        const auto read = docxPlainText(file.absoluteFilePath(), damage);
         if (!read)
             return {false, read.error()};
         text = *read;
+        if (!damage.isEmpty())
+            cutShort = QStringLiteral("Cut short: the text of %1 (word/document.xml) is damaged "
+                                      "(%2); what came after that place could not be read and "
+                                      "is not below.\n\n")
+                           .arg(file.fileName(), damage);
     } else if (suffix == QLatin1String("txt") || suffix == QLatin1String("text")
                || suffix == QLatin1String("md") || suffix == QLatin1String("markdown")) {
         const auto read = readUtf8TextFile(file.absoluteFilePath());
@@ -85,8 +94,10 @@ McpToolResult extractDocumentTextTool(const Workspace& workspace, const QJsonObj
         return {false, QStringLiteral("No extractable text was found in '%1' (a scanned-image "
                                       "PDF has no text layer, and OCR is not available).")
                            .arg(file.fileName())};
-    return {true, QStringLiteral("Text of %1 (%2 characters):\n\n")
-                          .arg(file.fileName(), QString::number(text.size()))
+    // Said first, so that a part is never taken for the whole.
+    return {true, cutShort
+                      + QStringLiteral("Text of %1 (%2 characters):\n\n")
+                            .arg(file.fileName(), QString::number(text.size()))
                       + text};
 }
 

@@ -9,6 +9,7 @@
 #include "app/formats/docximport.h"
 #include "app/formats/importfolder.h"
 #include "app/formats/pdftext.h"
+#include "app/storage/zipwriter.h"
 
 #include <QDir>
 #include <QFile>
@@ -47,6 +48,15 @@ TEST(McpExtractTextTool, ReadsDocumentTextInsideTheProject)
                                               {2, "Scene", {}, "More."}})));
     ASSERT_TRUE(writePdf(harness.dir.filePath("in/scan.pdf"), {}));
     ASSERT_TRUE(harness.dir.write("in/fake.docx", "Not a Word document at all."));
+    // A Word package whose text breaks off inside its second paragraph, as a copy cut short
+    // leaves it.
+    const auto cut = writeZip(
+        {{"word/document.xml",
+          "<?xml version=\"1.0\" encoding=\"UTF-8\"?><w:document xmlns:w=\"http://schemas."
+          "openxmlformats.org/wordprocessingml/2006/main\"><w:body><w:p><w:r><w:t>Kept "
+          "words.</w:t></w:r></w:p><w:p><w:r><w:t>Lost wo"}});
+    ASSERT_TRUE(cut.has_value());
+    ASSERT_TRUE(harness.dir.write("in/cut.docx", *cut));
     // A pipe blocks its reader until a writer comes; a sparse file one byte past the limit
     // stands for a multi-gigabyte one without using the disk.
     ASSERT_EQ(::mkfifo(QFile::encodeName(harness.dir.filePath("in/pipe.txt")).constData(), 0600),
@@ -74,6 +84,10 @@ TEST(McpExtractTextTool, ReadsDocumentTextInsideTheProject)
         {"a Word document as headed sections", {{"path", root + "/in/draft.docx"}}, true,
          "Text of draft.docx (47 characters):\n\n# draft\n\n# Chapter\n\nFirst line.\n\n# Scene\n\n"
          "More."},
+        {"a Word document whose text breaks off", {{"path", "in/cut.docx"}}, true,
+         "Cut short: the text of cut.docx (word/document.xml) is damaged (Premature end of "
+         "document at line 1); what came after that place could not be read and is not "
+         "below.\n\nText of cut.docx (18 characters):\n\n# cut\n\nKept words."},
         {"a .docx that is no Word document", {{"path", "in/fake.docx"}}, false,
          "Could not read '" + root + "/in/fake.docx': it is not a Word document (it is no ZIP "
          "archive)."},

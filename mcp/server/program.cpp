@@ -20,16 +20,26 @@
 #include <QtMessageHandler>
 
 #include <algorithm>
+#include <array>
+#include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <condition_variable>
+#include <csignal>
 #include <cstdio>
 #include <deque>
+#include <functional>
 #include <iostream>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
 #include <thread>
+
+#if defined(Q_OS_UNIX)
+#include <fcntl.h>
+#include <unistd.h>
+#endif
 
 namespace ks::app {
 
@@ -88,48 +98,159 @@ class InputLines
 {
 public:
     InputLines()
-        : reader_([this] {
+        : state_(std::make_shared<State>())
+        , reader_([state = state_] {
               std::string line;
               while (std::getline(std::cin, line)) {
-                  const std::lock_guard lock(mutex_);
-                  lines_.push_back(std::move(line));
-                  arrived_.notify_one();
+                  const std::lock_guard lock(state->mutex);
+                  state->lines.push_back(std::move(line));
+                  state->arrived.notify_one();
               }
-              const std::lock_guard lock(mutex_);
-              ended_ = true;
-              arrived_.notify_one();
+              const std::lock_guard lock(state->mutex);
+              state->ended = true;
+              state->arrived.notify_one();
           })
     {
     }
-    ~InputLines() { reader_.join(); }
+    ~InputLines()
+    {
+        // Stopped before the input ended, the reader may wait for a line that never comes:
+        // it is left to end with the process, holding the state it shares.
+        const std::lock_guard lock(state_->mutex);
+        if (state_->ended)
+            reader_.join();
+        else
+            reader_.detach();
+    }
     InputLines(const InputLines&) = delete;
     InputLines& operator=(const InputLines&) = delete;
 
     enum class Next { Line, Idle, End };
     // The next line; Idle when none came within the time given (without one, it waits for
-    // as long as it takes), End once the input has ended and every line was taken.
+    // as long as it takes), End once the input has ended and every line was taken, or at
+    // once after stop.
     Next next(std::string& line, std::optional<std::chrono::milliseconds> within)
     {
-        std::unique_lock lock(mutex_);
-        const auto ready = [this] { return !lines_.empty() || ended_; };
+        std::unique_lock lock(state_->mutex);
+        const auto ready = [this] {
+            return !state_->lines.empty() || state_->ended || state_->stopped;
+        };
         if (within)
-            arrived_.wait_for(lock, *within, ready);
+            state_->arrived.wait_for(lock, *within, ready);
         else
-            arrived_.wait(lock, ready);
-        if (lines_.empty())
-            return ended_ ? Next::End : Next::Idle;
-        line = std::move(lines_.front());
-        lines_.pop_front();
+            state_->arrived.wait(lock, ready);
+        if (state_->stopped)
+            return Next::End;
+        if (state_->lines.empty())
+            return state_->ended ? Next::End : Next::Idle;
+        line = std::move(state_->lines.front());
+        state_->lines.pop_front();
         return Next::Line;
     }
 
+    // Ends the input now: the lines not taken yet are left unanswered. Any thread may call it.
+    void stop()
+    {
+        const std::lock_guard lock(state_->mutex);
+        state_->stopped = true;
+        state_->arrived.notify_one();
+    }
+
 private:
-    std::mutex mutex_;
-    std::condition_variable arrived_;
-    std::deque<std::string> lines_;
-    bool ended_ = false;
+    struct State
+    {
+        std::mutex mutex;
+        std::condition_variable arrived;
+        std::deque<std::string> lines;
+        bool ended = false;
+        bool stopped = false;
+    };
+    std::shared_ptr<State> state_;
     std::thread reader_; // last: it starts once everything it uses is there
 };
+
+#if defined(Q_OS_UNIX)
+// SIGTERM, SIGHUP and SIGINT, by which a client, the terminal or the system ends the server,
+// end it as the end of its input does: the call under way is answered, and the edits not
+// yet packed go into the project file before the server ends. A second one ends it at once;
+// what it had not packed stays in the pending file for the next opening.
+class EndingSignals
+{
+public:
+    explicit EndingSignals(std::function<void()> stop)
+        : stop_(std::move(stop))
+    {
+        if (::pipe2(pipe_, O_CLOEXEC) != 0) {
+            pipe_[0] = pipe_[1] = -1;
+            return;
+        }
+        writeEnd().store(pipe_[1]);
+        struct sigaction action = {};
+        action.sa_handler = &EndingSignals::caught;
+        sigemptyset(&action.sa_mask);
+        for (const int signal : kSignals)
+            ::sigaction(signal, &action, nullptr);
+        waiter_ = std::thread([this] {
+            unsigned char signal = 0;
+            ssize_t got = 0;
+            do
+                got = ::read(pipe_[0], &signal, 1);
+            while (got < 0 && errno == EINTR);
+            if (got == 1 && signal != 0) {
+                received_.store(signal);
+                restoreDefaults();
+                stop_();
+            }
+        });
+    }
+    ~EndingSignals()
+    {
+        if (pipe_[1] < 0)
+            return;
+        restoreDefaults();
+        const unsigned char wake = 0;
+        while (::write(pipe_[1], &wake, 1) < 0 && errno == EINTR) {
+        }
+        waiter_.join();
+        writeEnd().store(-1);
+        ::close(pipe_[0]);
+        ::close(pipe_[1]);
+    }
+    EndingSignals(const EndingSignals&) = delete;
+    EndingSignals& operator=(const EndingSignals&) = delete;
+
+    // The signal that ended the server; 0 when none did.
+    int received() const { return received_.load(); }
+
+private:
+    static constexpr std::array kSignals{SIGTERM, SIGHUP, SIGINT};
+
+    static std::atomic<int>& writeEnd()
+    {
+        static std::atomic<int> fd{-1};
+        return fd;
+    }
+    // Only what is safe within a signal handler: one write to the pipe.
+    static void caught(int signal)
+    {
+        const int saved = errno;
+        const unsigned char byte = static_cast<unsigned char>(signal);
+        if (const int fd = writeEnd().load(); fd >= 0)
+            [[maybe_unused]] const ssize_t written = ::write(fd, &byte, 1);
+        errno = saved;
+    }
+    static void restoreDefaults()
+    {
+        for (const int signal : kSignals)
+            std::signal(signal, SIG_DFL);
+    }
+
+    std::function<void()> stop_;
+    int pipe_[2] = {-1, -1};
+    std::atomic<int> received_{0};
+    std::thread waiter_;
+};
+#endif
 
 // When a project file is packed again after edits were answered: once no call has come for a
 // moment, so that an agent's next call rarely waits for it; but a pack that takes long (a
@@ -268,8 +389,12 @@ int runServer(int argc, char** argv)
     // change is saved as a pending edit beside the working folder.
     workspace->setPackingDeferred(workspace->hasProjectFile());
     PackSchedule schedule;
+    int endingSignal = 0;
     {
         InputLines input;
+#if defined(Q_OS_UNIX)
+        EndingSignals ending([&input] { input.stop(); });
+#endif
         std::string line;
         for (;;) {
             const InputLines::Next next = input.next(line, schedule.idleWait());
@@ -292,13 +417,25 @@ int runServer(int argc, char** argv)
                     schedule.pack([&] { packPendingEdits(*workspace); });
             }
         }
+        // Nothing answered stays out of the file once the server has ended. A signal that
+        // comes meanwhile changes nothing: the server is ending already.
+        if (workspace->hasUnpackedEdits())
+            packPendingEdits(*workspace);
+#if defined(Q_OS_UNIX)
+        endingSignal = ending.received();
+#endif
     }
-    // Nothing answered stays out of the file once the server has ended.
-    if (workspace->hasUnpackedEdits())
-        packPendingEdits(*workspace);
     server.reset();
     indexes.reset();
     workspace.reset();
+#if defined(Q_OS_UNIX)
+    // Ended by a signal, as the one who sent it expects to see.
+    if (endingSignal != 0) {
+        std::fflush(stdout);
+        std::signal(endingSignal, SIG_DFL);
+        std::raise(endingSignal);
+    }
+#endif
     return 0;
 }
 

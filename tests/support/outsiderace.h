@@ -25,6 +25,9 @@
 #include <optional>
 #include <thread>
 
+#include <signal.h>
+#include <sys/types.h>
+
 namespace ks::test {
 
 // One tools/call request, compact, without the line's end.
@@ -65,6 +68,15 @@ public:
         process_.waitForFinished(30000);
     }
     QByteArray errors() { return process_.readAllStandardError(); }
+    // Sends the signal (SIGTERM, SIGHUP, SIGINT) as a client or a terminal does, and waits for
+    // the server to end; false when it did not.
+    bool endBySignal(int signal)
+    {
+        if (process_.state() != QProcess::Running
+            || ::kill(pid_t(process_.processId()), signal) != 0)
+            return false;
+        return process_.waitForFinished(30000);
+    }
 
     // The reply line to a tools/call, as the server wrote it; empty when none came.
     QByteArray callToolReply(const QString& name, const QJsonObject& arguments)

@@ -22,9 +22,11 @@
 #include <QStringList>
 
 #include <chrono>
+#include <csignal>
 #include <map>
 #include <memory>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace ks::app {
@@ -271,6 +273,35 @@ TEST(McpSharedProjectFileTest, KillingTheServerAtAnyMomentLosesNoAnsweredEdit)
     for (const QString& title : answered)
         EXPECT_EQ(content.tasks.count(title), 1u) << title.toStdString() << " is missing from the file";
     EXPECT_TRUE(content.titles.contains(u"Chapter 599"_s));
+}
+
+// A client, the terminal or the system ends the server with a signal right after it answered
+// edits, before it packed them: once it has ended, the project file holds them, without any
+// other program opening it.
+TEST(McpSharedProjectFileTest, ASignalEndingTheServerPacksWhatItAnsweredFirst)
+{
+    for (const auto& [name, signal] : {std::pair{"SIGTERM", SIGTERM}, std::pair{"SIGHUP", SIGHUP},
+                                       std::pair{"SIGINT", SIGINT}}) {
+        SCOPED_TRACE(name);
+        test::TempDir dir;
+        const QString file = makeProjectFile(dir);
+        test::McpServerProcess server(binary, dir.path(), file);
+        ASSERT_TRUE(server.started());
+        QStringList answered;
+        for (int call = 0; call < 3; ++call) {
+            const QString title = u"Task before %1, %2"_s.arg(QString::fromLatin1(name)).arg(call);
+            bool failed = true;
+            const QString reply = server.callTool(u"create_task"_s, {{u"title"_s, title}}, &failed);
+            ASSERT_FALSE(failed) << reply.toStdString();
+            answered.append(title);
+        }
+        ASSERT_TRUE(server.endBySignal(signal));
+        const FileContent content = contentOf(file);
+        for (const QString& title : answered)
+            EXPECT_EQ(content.tasks.count(title), 1u) << title.toStdString()
+                                                      << " is missing from the file";
+        EXPECT_TRUE(content.titles.contains(u"Chapter One"_s));
+    }
 }
 
 } // namespace

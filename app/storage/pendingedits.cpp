@@ -15,6 +15,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonValue>
+#include <QLockFile>
 
 #include <tuple>
 
@@ -107,6 +108,37 @@ bool removePendingEdits(const QString& workingFolder)
 {
     const QString path = pendingEditsPath(workingFolder);
     return !QFileInfo::exists(path) || QFile::remove(path);
+}
+
+std::vector<OrphanedPendingEdits> claimOrphanedPendingEdits(const QStringList& workingCopiesRoots,
+                                                            const QString& projectFilePath,
+                                                            const QString& ownWorkingFolder)
+{
+    std::vector<OrphanedPendingEdits> found;
+    const QString own = QDir::cleanPath(QFileInfo(ownWorkingFolder).absoluteFilePath());
+    QStringList seen;
+    for (const QString& root : workingCopiesRoots) {
+        const QString cleanRoot = QDir::cleanPath(QFileInfo(root).absoluteFilePath());
+        if (root.isEmpty() || seen.contains(cleanRoot))
+            continue;
+        seen.append(cleanRoot);
+        for (const QString& slot : workingFolderSlots(cleanRoot, projectFilePath)) {
+            const QString folder = QDir::cleanPath(slot);
+            if (folder == own || !QFileInfo::exists(pendingEditsPath(folder)))
+                continue;
+            auto lock = std::make_unique<QLockFile>(workingFolderLockPath(folder));
+            // A program holds its folder for as long as it runs; its edits go into the file
+            // with its own pack.
+            lock->setStaleLockTime(0);
+            if (!lock->tryLock(0))
+                continue;
+            auto edits = readPendingEdits(folder);
+            if (!edits || !*edits)
+                continue;
+            found.push_back({folder, std::move(lock), std::move(**edits)});
+        }
+    }
+    return found;
 }
 
 std::optional<QByteArray> settlePendingEdit(const PendingEdit& edit,

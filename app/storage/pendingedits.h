@@ -13,10 +13,14 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 #include <expected>
+#include <memory>
 #include <optional>
 #include <vector>
+
+class QLockFile;
 
 namespace ks::app {
 
@@ -46,6 +50,22 @@ std::expected<std::optional<PendingEdits>, QString>
 readPendingEdits(const QString& workingFolder);
 // Removes the pending file; false only when one remains.
 bool removePendingEdits(const QString& workingFolder);
+
+// The pending edits a program left in one of its working folders of a project file when it
+// ended before packing them (it was killed, say), held so that no other program takes them
+// in at the same time: the lock is the folder's own, given up when this goes.
+struct OrphanedPendingEdits
+{
+    QString workingFolder;
+    std::unique_ptr<QLockFile> lock;
+    PendingEdits edits;
+};
+// Every working folder of the project file under the roots (workingFolderSlots) that holds
+// pending edits and that no running program holds, but the one given (the caller's own); a
+// pending file that cannot be read is left where it is.
+std::vector<OrphanedPendingEdits> claimOrphanedPendingEdits(const QStringList& workingCopiesRoots,
+                                                            const QString& projectFilePath,
+                                                            const QString& ownWorkingFolder);
 
 // What the file at the path becomes when the edit is taken into it as it is now (nothing: the
 // file goes). Another program's change since the edit's base is kept: where both changed the

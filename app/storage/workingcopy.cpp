@@ -237,6 +237,20 @@ QString workingFolderPath(const QString& workingCopiesRoot, const QString& proje
     return QDir(workingCopiesRoot).filePath(slug + u'-' + hash.left(kHashDigits));
 }
 
+QStringList workingFolderSlots(const QString& workingCopiesRoot, const QString& projectFilePath)
+{
+    const QString first = workingFolderPath(workingCopiesRoot, projectFilePath);
+    QStringList folders{first};
+    for (int slot = 2; slot <= kWorkingFolderSlots; ++slot)
+        folders.append(first + u'-' + QString::number(slot));
+    return folders;
+}
+
+QString workingFolderLockPath(const QString& workingFolder)
+{
+    return QDir::cleanPath(QFileInfo(workingFolder).absoluteFilePath()) + u".lock"_s;
+}
+
 std::expected<ClaimedWorkingFolder, QString> claimWorkingFolder(const QString& workingCopiesRoot,
                                                                 const QString& projectFilePath)
 {
@@ -246,10 +260,8 @@ std::expected<ClaimedWorkingFolder, QString> claimWorkingFolder(const QString& w
     static std::mutex mutex;
     static QHash<QString, std::weak_ptr<QLockFile>> held;
     const std::lock_guard guard(mutex);
-    const QString first = workingFolderPath(workingCopiesRoot, projectFilePath);
-    for (int slot = 1; slot <= kWorkingFolderSlots; ++slot) {
-        const QString folder = slot == 1 ? first : first + u'-' + QString::number(slot);
-        const QString lockPath = QDir::cleanPath(QFileInfo(folder).absoluteFilePath()) + u".lock"_s;
+    for (const QString& folder : workingFolderSlots(workingCopiesRoot, projectFilePath)) {
+        const QString lockPath = workingFolderLockPath(folder);
         if (auto mine = held.value(lockPath).lock())
             return ClaimedWorkingFolder{folder, std::move(mine)};
         auto lock = std::make_shared<QLockFile>(lockPath);

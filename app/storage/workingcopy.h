@@ -12,6 +12,7 @@
 #include "app/storage/zipreader.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <chrono>
 #include <cstdint>
@@ -88,6 +89,11 @@ struct ClaimedWorkingFolder
     QString folder;
     std::shared_ptr<QLockFile> lock;
 };
+// The working folders claimWorkingFolder may hand out for the file under the root, in the
+// order it tries them: workingFolderPath, then the same followed by "-2", "-3" and so on.
+QStringList workingFolderSlots(const QString& workingCopiesRoot, const QString& projectFilePath);
+// The lock a process holds on a working folder while it is its own: "<folder>.lock".
+QString workingFolderLockPath(const QString& workingFolder);
 // The first of workingFolderPath, then the same followed by "-2", "-3" ... that no other
 // running process holds; a message when none can be had. Within one process every claim of a
 // file gets the same folder: a program opens the file again before it lets go of the workspace

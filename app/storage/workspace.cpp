@@ -109,6 +109,15 @@ WorkingCopyLayout defaultWorkingCopyLayout(const QString& projectFilePath)
             backupStamp(QDateTime::currentDateTime())};
 }
 
+QStringList everyProgramsWorkingCopiesRoots()
+{
+    // Each program's application data folder, as QStandardPaths::AppDataLocation gives it
+    // to that program: the organisation's folder, then the program's name.
+    const QDir data(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation));
+    return {data.filePath(u"Fenwarden/Kestrine/workingcopies"_s),
+            data.filePath(u"Fenwarden/Kestrine MCP/workingcopies-mcp"_s)};
+}
+
 QMap<QString, QString> projectDataOnly(const QMap<QString, QString>& snapshot)
 {
     QMap<QString, QString> data;
@@ -256,10 +265,12 @@ Workspace::openWithLayout(const QString& path, const WorkingCopyLayout& givenLay
                 workspace->recordFileMembers(file.bytes());
         }
     }
-    // Edits a program acknowledged in this folder but ended before packing.
-    if (QFileInfo::exists(pendingEditsPath(folder)))
-        if (auto error = workspace->takeInPendingEdits())
-            return std::unexpected(*error);
+    // Edits a program acknowledged but ended before packing, in this folder or in another
+    // working folder of the file's that no running program holds, whichever program's.
+    QStringList roots = everyProgramsWorkingCopiesRoots();
+    roots.prepend(layout.workingCopiesRoot);
+    if (auto error = workspace->takeInPendingEdits(roots))
+        return std::unexpected(*error);
     return workspace;
 }
 
@@ -1107,17 +1118,29 @@ std::optional<QString> Workspace::savePendingEdits()
     return std::nullopt;
 }
 
-std::optional<QString> Workspace::takeInPendingEdits()
+std::optional<QString> Workspace::takeInPendingEdits(const QStringList& otherRoots)
 {
     auto read = readPendingEdits(folderPath_);
     if (!read)
         return read.error();
-    if (!*read) {
-        pendingEditsWritten_ = false;
+    std::vector<OrphanedPendingEdits> orphans;
+    if (!otherRoots.isEmpty())
+        orphans = claimOrphanedPendingEdits(otherRoots, projectFilePath_, folderPath_);
+    pendingEditsWritten_ = read->has_value();
+    if (!*read && orphans.empty())
         return std::nullopt;
-    }
-    pendingEditsWritten_ = true;
-    const PendingEdits& pending = **read;
+    // This folder's own first, then each other folder's, in turn: each edit is settled with
+    // what the ones before it made of the file.
+    std::vector<const PendingEdits*> sets;
+    if (*read)
+        sets.push_back(&**read);
+    for (const OrphanedPendingEdits& orphan : orphans)
+        sets.push_back(&orphan.edits);
+    const auto forgetAll = [&] {
+        forgetPendingEdits();
+        for (const OrphanedPendingEdits& orphan : orphans)
+            removePendingEdits(orphan.workingFolder);
+    };
     const QDir folder(folderPath_);
     const QString writeFailed =
         u"Could not take the edits not yet packed into the project's working folder: %1"_s.arg(
@@ -1126,23 +1149,25 @@ std::optional<QString> Workspace::takeInPendingEdits()
     for (int attempt = 0; attempt < attempts; ++attempt) {
         // The working folder holds the file as just read; the edits go on top of it.
         bool changed = false;
-        for (const PendingEdit& edit : pending.edits) {
-            const QString path = folder.filePath(edit.path);
-            const std::optional<QByteArray> now = readBytes(path);
-            const std::optional<QByteArray> settled = settlePendingEdit(edit, now);
-            if (settled == now)
-                continue;
-            if (!changed && !invalidateWorkingCopyMarker(folderPath_))
-                return writeFailed;
-            changed = true;
-            const bool written = settled ? QDir().mkpath(QFileInfo(path).absolutePath())
-                                               && writeFileAtomically(path, *settled)
-                                         : QFile::remove(path);
-            if (!written)
-                return writeFailed;
+        for (const PendingEdits* pending : sets) {
+            for (const PendingEdit& edit : pending->edits) {
+                const QString path = folder.filePath(edit.path);
+                const std::optional<QByteArray> now = readBytes(path);
+                const std::optional<QByteArray> settled = settlePendingEdit(edit, now);
+                if (settled == now)
+                    continue;
+                if (!changed && !invalidateWorkingCopyMarker(folderPath_))
+                    return writeFailed;
+                changed = true;
+                const bool written = settled ? QDir().mkpath(QFileInfo(path).absolutePath())
+                                                   && writeFileAtomically(path, *settled)
+                                             : QFile::remove(path);
+                if (!written)
+                    return writeFailed;
+            }
         }
         if (!changed) {
-            forgetPendingEdits();
+            forgetAll();
             return std::nullopt;
         }
         bool changedOutside = false;
@@ -1154,11 +1179,11 @@ std::optional<QString> Workspace::takeInPendingEdits()
         }
         if (!packed && !changedOutside)
             return packed.error();
-        // Packed: the edits are in the file and the pending file can go. Else another program
-        // packed meanwhile, and its file is where the edits go instead. Either way the open
-        // project becomes the file as it is now.
+        // Packed: the edits are in the file and the pending files can go. Else another
+        // program packed meanwhile, and its file is where the edits go instead. Either way
+        // the open project becomes the file as it is now.
         if (packed)
-            forgetPendingEdits();
+            forgetAll();
         auto disk = readDisk();
         if (!disk)
             return disk.error();

@@ -67,6 +67,12 @@ struct WorkingCopyLayout
 // complete base name>" in the application data folder, stamped with the current local time.
 WorkingCopyLayout defaultWorkingCopyLayout(const QString& projectFilePath);
 
+// Where each program of the user's unpacks project files, as its own layout names the folder:
+// the desktop program's "workingcopies" and the server's "workingcopies-mcp". A program that
+// ended before packing what it answered leaves its pending edits in one of them
+// (pendingedits.h), and any program that opens the file next takes them in.
+QStringList everyProgramsWorkingCopiesRoots();
+
 // Only what the project folder format itself writes: "project.json" and the ".json" files
 // directly in "objects/" and "taxonomy/".
 QMap<QString, QString> projectDataOnly(const QMap<QString, QString>& snapshot);
@@ -360,8 +366,9 @@ private:
     // when there are none).
     std::optional<QString> savePendingEdits();
     // Takes the working folder's pending edits into the project file and reads it anew; the
-    // open project must be the file as just read.
-    std::optional<QString> takeInPendingEdits();
+    // open project must be the file as just read. With roots, also the pending edits that
+    // programs that ended left in other working folders of the file under them.
+    std::optional<QString> takeInPendingEdits(const QStringList& otherRoots = {});
     void forgetPendingEdits();
     std::optional<QString> saveTo(const QString& folder, const QString& projectFile);
 

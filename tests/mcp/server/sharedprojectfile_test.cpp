@@ -14,10 +14,12 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMap>
 #include <QRandomGenerator>
+#include <QStandardPaths>
 #include <QString>
 #include <QStringList>
 
@@ -296,6 +298,75 @@ TEST(McpSharedProjectFileTest, ASignalEndingTheServerPacksWhatItAnsweredFirst)
             answered.append(title);
         }
         ASSERT_TRUE(server.endBySignal(signal));
+        const FileContent content = contentOf(file);
+        for (const QString& title : answered)
+            EXPECT_EQ(content.tasks.count(title), 1u) << title.toStdString()
+                                                      << " is missing from the file";
+        EXPECT_TRUE(content.titles.contains(u"Chapter One"_s));
+    }
+}
+
+// The servers this test starts keep their data where this process's default layouts look
+// (QStandardPaths' test folders), as a user's programs share one data folder.
+class ServersShareTheDataFolder
+{
+public:
+    ServersShareTheDataFolder()
+        : before_(qgetenv("XDG_DATA_HOME"))
+    {
+        qputenv("XDG_DATA_HOME",
+                QFile::encodeName(
+                    QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)));
+    }
+    ~ServersShareTheDataFolder() { qputenv("XDG_DATA_HOME", before_); }
+    ServersShareTheDataFolder(const ServersShareTheDataFolder&) = delete;
+    ServersShareTheDataFolder& operator=(const ServersShareTheDataFolder&) = delete;
+
+private:
+    QByteArray before_;
+};
+
+// A server killed (SIGKILL) right after it answered edits leaves them in its working folder,
+// the second one, since another server held the first. The next program to open the file,
+// the desktop program or a server, whichever working folder it gets, takes them into the file
+// without any server of the killed one's running.
+TEST(McpSharedProjectFileTest, AKilledServersAnsweredEditsReachTheFileAtTheNextOpening)
+{
+    const ServersShareTheDataFolder shared;
+    for (const bool desktopOpensNext : {true, false}) {
+        SCOPED_TRACE(desktopOpensNext ? "the desktop program opens it next"
+                                      : "a server opens it next");
+        test::TempDir dir;
+        const QString file = makeProjectFile(dir);
+        QStringList answered;
+        {
+            test::McpServerProcess first(binary, dir.path(), file);
+            ASSERT_TRUE(first.started());
+            bool failed = true;
+            first.callTool(u"create_task"_s, {{u"title"_s, u"First server's task"_s}}, &failed);
+            ASSERT_FALSE(failed);
+            answered.append(u"First server's task"_s);
+            test::McpServerProcess killed(binary, dir.path(), file);
+            ASSERT_TRUE(killed.started());
+            for (int call = 0; call < 3; ++call) {
+                const QString title = u"Killed server's task %1"_s.arg(call);
+                const QString reply =
+                    killed.callTool(u"create_task"_s, {{u"title"_s, title}}, &failed);
+                ASSERT_FALSE(failed) << reply.toStdString();
+                answered.append(title);
+            }
+            killed.kill();
+        }
+        if (desktopOpensNext) {
+            auto opened = Workspace::open(file);
+            ASSERT_TRUE(opened.has_value()) << opened.error().toStdString();
+        } else {
+            test::McpServerProcess next(binary, dir.path(), file);
+            ASSERT_TRUE(next.started());
+            bool failed = true;
+            next.callTool(u"list_tasks"_s, {}, &failed);
+            EXPECT_FALSE(failed);
+        }
         const FileContent content = contentOf(file);
         for (const QString& title : answered)
             EXPECT_EQ(content.tasks.count(title), 1u) << title.toStdString()

@@ -11,6 +11,7 @@
 #include "mcp/server/server.h"
 #include "mcp/server/session.h"
 
+#include <QByteArray>
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
@@ -408,8 +409,11 @@ int runServer(int argc, char** argv)
             }
             const auto reply = server->handleLine(
                 QString::fromUtf8(line.data(), static_cast<qsizetype>(line.size())));
-            if (reply)
-                std::cout << reply->toUtf8().toStdString() << '\n' << std::flush;
+            if (reply) {
+                // Written as it is: a reply of megabytes is not copied once more on its way.
+                const QByteArray bytes = reply->toUtf8();
+                std::cout.write(bytes.constData(), bytes.size()) << '\n' << std::flush;
+            }
             releasePendingMemory();
             if (workspace->hasUnpackedEdits()) {
                 schedule.edited();

@@ -14,6 +14,47 @@ constexpr int invalidParamsCode = -32602;
 
 const QString latestProtocolVersion = QStringLiteral("2025-06-18");
 
+// Appends the text as the JSON classes write a string's content (no quotes around it): the
+// quote, the backslash and the control characters escaped, the short forms where JSON has
+// them, a surrogate without its other half as \u and four lower-case digits, everything else
+// as it is.
+void appendJsonStringContent(QString& into, const QString& text)
+{
+    const auto hex = [](unsigned digit) {
+        return QLatin1Char(char(digit < 10 ? '0' + digit : 'a' + digit - 10));
+    };
+    const QChar* const begin = text.constData();
+    const QChar* const end = begin + text.size();
+    const QChar* plain = begin; // the start of the run not written yet
+    for (const QChar* at = begin; at < end; ++at) {
+        const char16_t c = at->unicode();
+        const bool surrogate = c >= 0xD800 && c <= 0xDFFF;
+        if (c >= 0x20 && c != u'"' && c != u'\\' && !surrogate)
+            continue;
+        if (surrogate && QChar::isHighSurrogate(c) && at + 1 < end && at[1].isLowSurrogate()) {
+            ++at;
+            continue;
+        }
+        into.append(plain, at - plain);
+        plain = at + 1;
+        into += QLatin1Char('\\');
+        switch (c) {
+        case u'"': into += QLatin1Char('"'); break;
+        case u'\\': into += QLatin1Char('\\'); break;
+        case u'\b': into += QLatin1Char('b'); break;
+        case u'\f': into += QLatin1Char('f'); break;
+        case u'\n': into += QLatin1Char('n'); break;
+        case u'\r': into += QLatin1Char('r'); break;
+        case u'\t': into += QLatin1Char('t'); break;
+        default:
+            into += QLatin1Char('u');
+            for (const int shift : {12, 8, 4, 0})
+                into += hex((c >> shift) & 0xF);
+        }
+    }
+    into.append(plain, end - plain);
+}
+
 } // namespace
 
 McpRequest parseMcpRequest(const QString& line)
@@ -154,10 +195,23 @@ QString McpServer::callTool(const QJsonValue& id, const QJsonObject& params)
     const McpToolResult result = (*handler)(arguments);
     QJsonObject reply{{QStringLiteral("content"),
                        QJsonArray{QJsonObject{{QStringLiteral("type"), QStringLiteral("text")},
-                                              {QStringLiteral("text"), result.text}}}}};
+                                              {QStringLiteral("text"), QString()}}}}};
     if (!result.ok)
         reply.insert(QStringLiteral("isError"), true);
-    return jsonRpcResult(id, reply);
+    // The text, often most of the reply (a whole tree, a long body), is written into the line
+    // here: through the JSON classes it is copied and converted several times over, which
+    // costs more than the call for a large project. No string of the line can hold this
+    // opening unescaped, so it stands once.
+    const QString frame = jsonRpcResult(id, reply);
+    static const QString textSlot = QStringLiteral(R"("content":[{"text":")");
+    const qsizetype at = frame.indexOf(textSlot) + textSlot.size();
+    QString line;
+    // Room for the text and a few escapes in one piece of memory, written once.
+    line.reserve(frame.size() + result.text.size() + result.text.size() / 16 + 16);
+    line.append(frame.constData(), at);
+    appendJsonStringContent(line, result.text);
+    line.append(frame.constData() + at, frame.size() - at);
+    return line;
 }
 
 } // namespace ks::app

@@ -235,12 +235,23 @@ void forEachHit(Workspace& workspace, const QString& query, Take take)
     const BodyQuery bodyQuery(query);
     if (index && probe.rulesOut()) {
         MountedLibraries& libraries = workspace.libraries();
+        // The rows and the project's objects both go in id order: without libraries each
+        // object is met by walking on through the project, where a lookup from the top for
+        // every row that may hit costs more than the rest of a search for a common word.
+        auto next = open.objects().begin();
+        const auto end = open.objects().end();
         for (const McpTextIndex::Row& row : index->rows()) {
             const bool name = row.nameMayContain(probe);
             const bool body = row.kind == core::ObjectKind::Document && row.textMayContain(probe);
             if ((!name && !body) || row.aiExcluded)
                 continue;
-            const auto object = [&] { return libraries.findObject(open, row.id); };
+            const auto object = [&]() -> const core::ContentObject* {
+                if (!libraries.isEmpty())
+                    return libraries.findObject(open, row.id);
+                while (next != end && next->first < row.id)
+                    ++next;
+                return next != end && next->first == row.id ? next->second.get() : nullptr;
+            };
             if (const SearchHit hit =
                     searchHit(row.title, row.kind, object, query, bodyQuery, name, body);
                 hit != SearchHit::None)

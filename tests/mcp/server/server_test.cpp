@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QJsonArray>
+#include <QJsonDocument>
 
 namespace ks::app {
 namespace {
@@ -71,6 +72,45 @@ TEST_F(McpServerTest, RepliesLineByLine)
     };
     for (const auto& c : cases)
         EXPECT_EQ(reply(c.line), c.reply) << c.name;
+}
+
+// A tool's text is written into the reply line as the JSON classes write it, whatever it
+// holds: every code unit, quotes and backslashes, control characters, surrogate pairs and
+// surrogates without their other half, at the start, the end and between.
+TEST_F(McpServerTest, ToolTextIsWrittenAsTheJsonClassesWriteIt)
+{
+    QString everyUnit;
+    for (int unit = 0; unit <= 0xFFFF; ++unit)
+        everyUnit += QChar(char16_t(unit));
+    const std::vector<std::pair<const char*, QString>> cases = {
+        {"empty", QString()},
+        {"plain", "Scene 1 (prose, 700 words)"},
+        {"quotes, backslashes and slashes", R"(say "hi" \ C:\dir / \u0041)"},
+        {"control characters", QString::fromUtf16(u"\u0001a\b\f\n\r\t\u001f\u007f")},
+        {"beyond ASCII", QString::fromUtf16(u"caf\u00e9 \u201cq\u201d \U0001F600")},
+        {"a high surrogate at the end", QString::fromUtf16(u"a\xD83D")},
+        {"a low surrogate at the start", QString::fromUtf16(u"\xDE00b")},
+        {"two high surrogates then a low", QString::fromUtf16(u"\xD83D\xD83D\xDE00")},
+        {"every code unit in turn", everyUnit},
+    };
+    for (const auto& [name, text] : cases) {
+        SCOPED_TRACE(name);
+        for (const bool ok : {true, false}) {
+            server.registerTool({"say", "Says.", mcpEmptyObjectSchema()},
+                                [text, ok](const QJsonObject&) { return McpToolResult{ok, text}; });
+            for (const QJsonValue& id : {QJsonValue(9), QJsonValue(R"(x"content":[{"text":")")}) {
+                QJsonObject result{{"content", QJsonArray{QJsonObject{{"type", "text"},
+                                                                      {"text", text}}}}};
+                if (!ok)
+                    result.insert("isError", true);
+                const QJsonObject expected{{"jsonrpc", "2.0"}, {"id", id}, {"result", result}};
+                const QJsonObject request{{"jsonrpc", "2.0"}, {"id", id}, {"method", "tools/call"},
+                                          {"params", QJsonObject{{"name", "say"}}}};
+                EXPECT_EQ(reply(QJsonDocument(request).toJson(QJsonDocument::Compact)),
+                          QString::fromUtf8(QJsonDocument(expected).toJson(QJsonDocument::Compact)));
+            }
+        }
+    }
 }
 
 TEST_F(McpServerTest, InvalidJsonIsAParseErrorWithNullId)

@@ -261,10 +261,14 @@ ExternalChangesController::ExternalChangesController(WindowContext& windowContex
     timer_ = new QTimer(this);
     timer_->setSingleShot(true);
     timer_->setInterval(debounceMs);
-    // Every notification restarts the wait, so a save that rewrites many files is one check.
-    connect(watcher_, &QFileSystemWatcher::directoryChanged, timer_, qOverload<>(&QTimer::start));
-    connect(watcher_, &QFileSystemWatcher::fileChanged, timer_, qOverload<>(&QTimer::start));
-    connect(timer_, &QTimer::timeout, this, [this] { checkExternalChanges(); });
+    // Every notification restarts the wait, up to a limit, so a save that rewrites many files
+    // is one check.
+    connect(watcher_, &QFileSystemWatcher::directoryChanged, this, [this] { noteChange(); });
+    connect(watcher_, &QFileSystemWatcher::fileChanged, this, [this] { noteChange(); });
+    connect(timer_, &QTimer::timeout, this, [this] {
+        firstChange_.invalidate();
+        checkExternalChanges();
+    });
 
     noticeButton_ = new QToolButton;
     noticeButton_->setAutoRaise(true);
@@ -351,7 +355,15 @@ void ExternalChangesController::onFolderEvents()
         if (!watchFolder(folder))
             refreshWatchedPaths();
     }
-    timer_->start();
+    noteChange();
+}
+
+void ExternalChangesController::noteChange()
+{
+    if (!firstChange_.isValid())
+        firstChange_.start();
+    const qint64 left = longestWaitMs - firstChange_.elapsed();
+    timer_->start(int(std::clamp<qint64>(left, 0, debounceMs)));
 }
 
 bool ExternalChangesController::isNoticeShown() const
@@ -389,7 +401,7 @@ void ExternalChangesController::checkExternalChanges()
     // The open project is about to be replaced: what changed on its disk is looked at again
     // once the window knows whether it keeps it.
     if (context().session->isOpening()) {
-        timer_->start();
+        timer_->start(debounceMs);
         return;
     }
     if (workspace().hasProjectFile() && !workspace().projectFileChanged()) {

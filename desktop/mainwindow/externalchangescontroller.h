@@ -11,6 +11,7 @@
 #include "app/storage/reconcile.h"
 #include "core/id.h"
 
+#include <QElapsedTimer>
 #include <QMap>
 #include <QPointer>
 #include <QWidget>
@@ -36,6 +37,10 @@ class ExternalChangesController : public WindowController
 public:
     // Notifications of the file watcher are collected for this long before one comparison.
     static constexpr int debounceMs = 1200;
+    // Another program that never pauses that long (an agent saving twice a second) would keep
+    // its changes out of view for as long as it goes on: they are compared no later than this
+    // after the first notification of the run, however many follow.
+    static constexpr int longestWaitMs = 2500;
     // How often a save that met another program's change takes it in and tries again before
     // it waits: each round takes in what was written, so only a disk that keeps changing
     // faster than a save ends the rounds.
@@ -170,6 +175,9 @@ private:
     bool watchFolder(const QString& folder);
     void stopWatchingFolder();
     void onFolderEvents();
+    // A file-system notification: the comparison waits for the notifications to pause, but
+    // no longer than longestWaitMs from the first one it has not compared yet.
+    void noteChange();
 
     // One watch on every folder of a project folder tells of each file written below them.
     // Watching each file instead (the fallback) costs a system call and a search of the
@@ -180,6 +188,9 @@ private:
     QSocketNotifier* folderNotifier_ = nullptr;
     QFileSystemWatcher* watcher_ = nullptr;
     QTimer* timer_ = nullptr;
+    // Since the first notification the timer waits to compare; invalid while it waits for
+    // none.
+    QElapsedTimer firstChange_;
     QToolButton* noticeButton_ = nullptr;
     // A save that could not be made yet, tried again after a wait that grows each time.
     QTimer* retry_ = nullptr;

@@ -585,13 +585,24 @@ void WindowScenario::chooseInCombo(QComboBox* combo, const QString& text)
 
 void WindowScenario::clickRow(QAbstractItemView* view, const QModelIndex& index)
 {
+    clickRow(view, [index] { return index; });
+}
+
+void WindowScenario::clickRow(QAbstractItemView* view, const std::function<QModelIndex()>& find)
+{
     ASSERT_NE(view, nullptr);
-    ASSERT_TRUE(index.isValid());
-    if (auto* tree = qobject_cast<QTreeView*>(view))
-        for (QModelIndex parent = index.parent(); parent.isValid(); parent = parent.parent())
-            tree->expand(parent);
-    view->scrollTo(index);
+    const auto show = [&] {
+        const QModelIndex index = find();
+        if (auto* tree = qobject_cast<QTreeView*>(view))
+            for (QModelIndex parent = index.parent(); parent.isValid(); parent = parent.parent())
+                tree->expand(parent);
+        view->scrollTo(index);
+        return index;
+    };
+    ASSERT_TRUE(show().isValid());
     settle();
+    const QModelIndex index = show();
+    ASSERT_TRUE(index.isValid());
     const QRect rect = view->visualRect(index);
     ASSERT_TRUE(rect.isValid()) << "the row is not shown";
     QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, rect.center());
@@ -653,7 +664,7 @@ void WindowScenario::openDocument(const QString& title)
     const core::ContentId id = document->id();
     raiseDock(u"Documents"_s);
     const desktop::Panels& panels = window_->panels();
-    clickRow(panels.documentsTree, panels.documentModel->indexForId(id));
+    clickRow(panels.documentsTree, [&] { return panels.documentModel->indexForId(id); });
     ASSERT_EQ(editor().currentId(), id) << "the editor does not show " << title.toStdString();
 }
 
@@ -664,7 +675,7 @@ void WindowScenario::openEntity(const QString& name)
     const core::ContentId id = entity->id();
     raiseDock(u"Codex"_s);
     const desktop::Panels& panels = window_->panels();
-    clickRow(panels.codexTree, panels.codexModel->indexForId(id));
+    clickRow(panels.codexTree, [&] { return panels.codexModel->indexForId(id); });
     raiseDock(u"Inspector"_s);
     ASSERT_EQ(window_->selection().entity, id) << "the Inspector does not show "
                                                << name.toStdString();

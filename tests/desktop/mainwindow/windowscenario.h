@@ -168,6 +168,9 @@ protected:
     void chooseInCombo(QComboBox* combo, const QString& text);
     // Scrolls to the row and clicks it.
     void clickRow(QAbstractItemView* view, const QModelIndex& index);
+    // The same for the row found by `find`, found again right before the click: another
+    // program's change taken in while the view scrolls may rebuild its rows.
+    void clickRow(QAbstractItemView* view, const std::function<QModelIndex()>& find);
     // Keys typed into the focus widget.
     void type(const QString& text);
     // Clicks into the editor (at the end of its text) and types.

@@ -16,6 +16,7 @@
 #include "desktop/frame/librariesdialog.h"
 #include "desktop/mainwindow/mainwindowprompts.h"
 #include "desktop/mainwindow/opennotices.h"
+#include "desktop/mainwindow/projectworkers.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -147,7 +148,7 @@ void LifecycleController::backupOpenedProject()
                 tr("Backed up project to %1").arg(QDir::toNativeSeparators(result.path)));
     });
     const QFuture<app::BackupResult> backup =
-        QtConcurrent::run([folder, backups, baseName, stamp, filesRead] {
+        QtConcurrent::run(projectWorkers(), [folder, backups, baseName, stamp, filesRead] {
             return app::createBackup(folder, backups, baseName, stamp, keptBackups,
                                      [&filesRead] { filesRead->set_value(); });
         });

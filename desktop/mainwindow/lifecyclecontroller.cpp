@@ -15,6 +15,7 @@
 #include "desktop/mainwindow/opennotices.h"
 #include "desktop/mainwindow/panels.h"
 #include "desktop/mainwindow/projectsession.h"
+#include "desktop/mainwindow/projectworkers.h"
 
 #include <QAction>
 #include <QApplication>
@@ -280,20 +281,21 @@ void LifecycleController::startReading(Request request)
         // Only the open workspace's location is read meanwhile: while the window is held
         // nothing saves, moves or replaces it, and it outlives the read (see the destructor).
         app::Workspace* open = &workspace();
-        watcher->setFuture(QtConcurrent::run([open, writeFirst]() -> OpenedWorkspace {
-            if (auto error = writeFirst())
-                return std::unexpected(*error);
-            auto disk = open->readDisk();
-            if (!disk)
-                return std::unexpected(disk.error());
-            return ReadProject(std::move(*disk));
-        }));
+        watcher->setFuture(
+            QtConcurrent::run(projectWorkers(), [open, writeFirst]() -> OpenedWorkspace {
+                if (auto error = writeFirst())
+                    return std::unexpected(*error);
+                auto disk = open->readDisk();
+                if (!disk)
+                    return std::unexpected(disk.error());
+                return ReadProject(std::move(*disk));
+            }));
         return;
     }
     // The workspace holds no Qt object, so it may be built on the worker and handed over
     // whole; nothing else is shared with the worker.
-    watcher->setFuture(
-        QtConcurrent::run([path = request.path, writeFirst]() -> OpenedWorkspace {
+    watcher->setFuture(QtConcurrent::run(
+        projectWorkers(), [path = request.path, writeFirst]() -> OpenedWorkspace {
             if (auto error = writeFirst())
                 return std::unexpected(*error);
             auto opened = app::Workspace::open(path);

@@ -1,7 +1,8 @@
 #pragma once
-// Keeps every thread of the shared pool busy until release(), so that work handed to the pool
-// meanwhile (a project read in the background, an opening's backup) starts only then: a test
-// decides what happens while that work waits instead of racing it.
+// Keeps every thread of a pool busy until release(), so that work handed to the pool meanwhile
+// (a project read in the background, an opening's backup) starts only then: a test decides
+// what happens while that work waits instead of racing it. Never the shared pool: Qt's own
+// work there (painting splits large fills over it and waits for them) would wait forever.
 
 #include <QThreadPool>
 
@@ -13,9 +14,8 @@ namespace ks::test {
 class BusyPool
 {
 public:
-    BusyPool()
+    explicit BusyPool(QThreadPool* pool)
     {
-        QThreadPool* pool = QThreadPool::globalInstance();
         const int threads = pool->maxThreadCount();
         std::latch started(threads);
         std::shared_future<void> gate = gate_.get_future().share();

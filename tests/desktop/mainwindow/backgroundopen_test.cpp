@@ -17,6 +17,7 @@
 #include "desktop/mainwindow/lifecyclecontroller.h"
 #include "desktop/mainwindow/mainwindowprompts.h"
 #include "desktop/mainwindow/projectsession.h"
+#include "desktop/mainwindow/projectworkers.h"
 #include "support/busypool.h"
 #include "support/qtprinters.h"
 
@@ -147,7 +148,7 @@ TEST_F(BackgroundOpenTest, TheWindowGoesOnWhileALargeProjectIsRead)
     ticker.start();
 
     // The read waits until the window has turned its event loop a while.
-    ks::test::BusyPool pool;
+    ks::test::BusyPool pool(ks::desktop::projectWorkers());
     answerPath(large);
     pressKey(Qt::Key_O, Qt::ControlModifier);
     EXPECT_TRUE(lifecycle().isOpeningProject()) << "the open did not wait for the worker";
@@ -185,7 +186,7 @@ TEST_F(BackgroundOpenTest, ClosingWhileAProjectIsReadDropsIt)
         return ks::desktop::UnsavedChoice::Discard;
     };
 
-    ks::test::BusyPool pool;
+    ks::test::BusyPool pool(ks::desktop::projectWorkers());
     answerPath(large);
     pressKey(Qt::Key_O, Qt::ControlModifier);
     ASSERT_TRUE(lifecycle().isOpeningProject());
@@ -207,7 +208,7 @@ TEST_F(BackgroundOpenTest, AnotherProjectAskedForWhileOneIsReadTakesItsPlace)
     const QString large = makeFolderProject(u"Atlas"_s, 1000);
     const QString small = makeFolderProject(u"Pamphlet"_s, 2);
 
-    ks::test::BusyPool pool;
+    ks::test::BusyPool pool(ks::desktop::projectWorkers());
     answerPath(large);
     pressKey(Qt::Key_O, Qt::ControlModifier);
     ASSERT_TRUE(lifecycle().isOpeningProject());

@@ -14,6 +14,7 @@
 #include "desktop/mainwindow/mainwindow.h"
 #include "desktop/mainwindow/panels.h"
 #include "desktop/mainwindow/projectsession.h"
+#include "desktop/mainwindow/projectworkers.h"
 #include "support/busypool.h"
 #include "support/memorysettings.h"
 #include "support/qtprinters.h"
@@ -151,7 +152,7 @@ TEST_F(BackupsTest, ASaveWhileTheOpeningsBackupIsPendingLeavesTheBackupAsOpened)
         const QString folder = makeProject(name);
         const std::map<QString, QByteArray> opened = filesOf(folder);
 
-        ks::test::BusyPool pool;
+        ks::test::BusyPool pool(ks::desktop::projectWorkers());
         ASSERT_TRUE(window_->openProjectFromPath(folder));
         settle();
         window_->openObject(firstScene_);

@@ -19,6 +19,7 @@
 #include "desktop/research/mediagallerypanel.h"
 #include "desktop/editor/externalchangesdialog.h"
 #include "desktop/mainwindow/dockmanager.h"
+#include "desktop/mainwindow/projectworkers.h"
 #include "support/busypool.h"
 #include "support/memorysettings.h"
 #include "support/tempproject.h"
@@ -531,7 +532,7 @@ TEST_F(ExternalChangesTest, ClosingTheWindowDuringAMergeLosesNoEdit)
         };
         {
             // The merge waits for the pool: the window is closed before it has begun.
-            ks::test::BusyPool busy;
+            ks::test::BusyPool busy(ks::desktop::projectWorkers());
             window_->externalChanges().reviewExternalChanges();
             ASSERT_TRUE(window_->lifecycle().isOpeningProject());
             EXPECT_EQ(window_->close(), each.closes);
@@ -569,7 +570,7 @@ TEST_F(ExternalChangesTest, AMergeIsPlannedAgainWhenTheDiskMovesOnDuringItsBacku
     editHere({{u"Base"_s, u"Mine"_s}});
     editOnDisk(path, {{u"Outline"_s, u"Theirs"_s}});
     {
-        ks::test::BusyPool busy;
+        ks::test::BusyPool busy(ks::desktop::projectWorkers());
         window_->externalChanges().reviewExternalChanges();
         ASSERT_TRUE(window_->lifecycle().isOpeningProject());
         editOnDisk(path, {{u"Theirs"_s, u"Theirs again"_s}});

@@ -17,6 +17,7 @@
 #include "desktop/mainwindow/externalchangescontroller.h"
 #include "desktop/mainwindow/lifecyclecontroller.h"
 #include "desktop/mainwindow/projectsession.h"
+#include "desktop/mainwindow/projectworkers.h"
 #include "support/busypool.h"
 #include "support/outsiderace.h"
 #include "support/qtprinters.h"
@@ -176,15 +177,15 @@ TEST_F(KeysAcrossOutsideChanges, ASaveMeetingAMovingProjectFileSavesWithoutABox)
     synopsisOutside(u"Chapter Two"_s, u"First outside."_s);
     {
         // The pool held, so that work the save hands to it waits while the disk moves on.
-        ks::test::BusyPool busy;
+        ks::test::BusyPool busy(ks::desktop::projectWorkers());
         keyboard(Qt::Key_S, Qt::ControlModifier);
         keyboard(u" Beta"_s);
         synopsisOutside(u"Story Outline"_s, u"Second outside."_s);
         busy.release();
-        QThreadPool::globalInstance()->waitForDone(30000);
+        ks::desktop::projectWorkers()->waitForDone(30000);
     }
     {
-        ks::test::BusyPool busy;
+        ks::test::BusyPool busy(ks::desktop::projectWorkers());
         settle();
         synopsisOutside(u"Chapter Two"_s, u"Third outside."_s);
     }
@@ -255,7 +256,7 @@ TEST_P(KeysWhileTheProjectIsReadAgain, LandInTheDocumentInOrder)
     {
         // Whatever the window hands to a worker waits, so that the keys below come while it
         // runs.
-        ks::test::BusyPool busy;
+        ks::test::BusyPool busy(ks::desktop::projectWorkers());
         if (row.road == Road::MergingSave)
             keyboard(Qt::Key_S, Qt::ControlModifier);
         else

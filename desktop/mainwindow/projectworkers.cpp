@@ -1,0 +1,15 @@
+#include "desktop/mainwindow/projectworkers.h"
+
+#include <QCoreApplication>
+#include <QThreadPool>
+
+namespace ks::desktop {
+
+QThreadPool* projectWorkers()
+{
+    // Owned by the application, whose end waits for a backup still being written.
+    static QThreadPool* const workers = new QThreadPool(QCoreApplication::instance());
+    return workers;
+}
+
+} // namespace ks::desktop

@@ -51,7 +51,9 @@ ServerRun runServer(const QStringList& arguments, const QByteArray& input)
         return {};
     process.write(input);
     process.closeWriteChannel();
-    process.waitForFinished(30000);
+    // Generous: a run that packs tens of thousands of files takes half a minute on a loaded
+    // two-core machine, and a test that passes only on a fast one says nothing.
+    process.waitForFinished(240000);
     return {process.exitCode(), process.readAllStandardOutput(), process.readAllStandardError()};
 }
 

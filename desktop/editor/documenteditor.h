@@ -2,6 +2,7 @@
 // The rich-text editor of the manuscript: shows one document of the open project at a time
 // and writes the edited text back into it when asked.
 #include "app/text/mentions.h"
+#include "app/text/namecompletions.h"
 #include "app/text/spellchecker.h"
 #include "core/id.h"
 
@@ -227,6 +228,8 @@ private:
     void followLongInsert(int position, int added);
     // The word before the cursor is already the name the completion offers.
     bool typedWordIsTheCompletion() const;
+    // Puts the names that start with the typed word into the completion list.
+    void offerCompletionsFor(const QString& prefix);
     // The document of that id as the editor shows it: the project's own, or a read-only one
     // of a mounted library; null when there is none.
     const ks::core::Document* findShowable(const ks::core::ContentId& id) const;
@@ -276,6 +279,9 @@ private:
     int zoomOffset_ = 0;
     bool autoCorrectEnabled_ = true;
     QTimer* settleTimer_ = nullptr;
+    // Every name the completion can offer; the list holds those of the word being typed.
+    ks::app::NameCompletions completionNames_;
+    QString offeredPrefix_;
     QStringListModel* completionModel_ = nullptr;
     QCompleter* completer_ = nullptr;
     ImageSizePrompt imageSizePrompt_;

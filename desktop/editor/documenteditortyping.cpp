@@ -149,12 +149,30 @@ bool DocumentEditor::addSpellingActions(QMenu* menu, const QPoint& viewportPosit
 
 void DocumentEditor::refreshCompletionNames()
 {
-    QStringList names;
-    if (workspace_ != nullptr && workspace_->project() != nullptr) {
-        for (const QString& name : ks::app::entityCompletionNames(workspace_->project()))
-            names.append(name);
-    }
-    completionModel_->setStringList(names);
+    std::vector<QString> names;
+    if (workspace_ != nullptr && workspace_->project() != nullptr)
+        names = ks::app::entityCompletionNames(workspace_->project());
+    completionNames_ = ks::app::NameCompletions(std::move(names));
+    // A list open on the screen follows the names as they are now.
+    offeredPrefix_.clear();
+    const QString prefix = completer_->completionPrefix();
+    offerCompletionsFor(prefix.size() < 2 ? QString() : prefix);
+}
+
+void DocumentEditor::offerCompletionsFor(const QString& prefix)
+{
+    // The completer reads every row of its list at each letter: holding only the names of
+    // the word being typed keeps a letter as cheap in a codex of thousands as in a small
+    // one. A longer word offers some of the same names; as many means the same ones.
+    QStringList offered;
+    if (!prefix.isEmpty())
+        offered = completionNames_.startingWith(prefix);
+    const bool same = !offeredPrefix_.isEmpty()
+                      && prefix.startsWith(offeredPrefix_, Qt::CaseInsensitive)
+                      && offered.size() == completionModel_->rowCount();
+    if (!same)
+        completionModel_->setStringList(offered);
+    offeredPrefix_ = prefix;
 }
 
 bool DocumentEditor::typedWordIsTheCompletion() const
@@ -267,7 +285,8 @@ void DocumentEditor::keyPressEvent(QKeyEvent* event)
         completer_->popup()->hide();
         return;
     }
-    if (prefix != completer_->completionPrefix()) {
+    if (prefix != offeredPrefix_) {
+        offerCompletionsFor(prefix);
         completer_->setCompletionPrefix(prefix);
         completer_->popup()->setCurrentIndex(completer_->completionModel()->index(0, 0));
     }

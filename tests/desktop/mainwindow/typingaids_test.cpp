@@ -1,5 +1,5 @@
 // The editor's typing aids as the writer meets them in the window: auto-correct inside
-// quoted speech, and the name completion beside the Return key.
+// quoted speech, and the name completion: the names it offers and the Return key beside it.
 
 #include "windowscenario.h"
 
@@ -10,14 +10,18 @@
 #include "desktop/editor/documenteditor.h"
 #include "support/qtprinters.h"
 
+#include <QAbstractItemModel>
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QCompleter>
+#include <QStringList>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextCursor>
 
 #include <gtest/gtest.h>
+
+#include <memory>
 
 using namespace Qt::StringLiterals;
 
@@ -34,6 +38,26 @@ protected:
         pressEnter();
         typeAnyText(text);
         return editor().textCursor().block().text();
+    }
+
+    void addEntity(const QString& name)
+    {
+        auto& project = *window().workspace().project();
+        auto entity = std::make_unique<ks::core::Entity>(ks::core::ContentId::generate(),
+                                                         ks::core::ContentId(), name);
+        window().workspace().undoStack().push(
+            std::make_unique<ks::core::AddObjectCommand>(&project, std::move(entity)));
+        settle();
+    }
+
+    // The names the completion list shows, top to bottom.
+    static QStringList offered(QCompleter* completer)
+    {
+        QStringList names;
+        const QAbstractItemModel* model = completer->completionModel();
+        for (int row = 0; row < model->rowCount(); ++row)
+            names.append(model->index(row, 0).data().toString());
+        return names;
     }
 
     // Keys for every character, those beyond ASCII too (as a keyboard layout or an input
@@ -115,6 +139,48 @@ TEST_F(TypingAids, ReturnStartsAParagraphWhenTheNameIsAlreadyTyped)
     settle();
     EXPECT_FALSE(completer->popup()->isVisible());
     EXPECT_EQ(editor().textCursor().block().text(), u"Then Ari"_s);
+}
+
+TEST_F(TypingAids, ANameBegunOffersTheNamesItBeginsInTheReadersOrder)
+{
+    for (const QString& name : {u"zephyrine"_s, u"Zéphir"_s, u"Zephyra"_s, u"Zephyr"_s})
+        addEntity(name);
+    openDocument(u"Chapter One"_s);
+    typeIntoEditor(QString());
+    pressEnter();
+    QCompleter* completer = editor().findChild<QCompleter*>();
+    ASSERT_NE(completer, nullptr);
+    const struct
+    {
+        const char* name;
+        QString typed;
+        QStringList offered;
+    } steps[] = {
+        {"two letters, case ignored", u"She met ze"_s,
+         {u"Zephyr"_s, u"Zephyra"_s, u"zephyrine"_s}},
+        {"more letters of all three", u"phyr"_s, {u"Zephyr"_s, u"Zephyra"_s, u"zephyrine"_s}},
+        {"one name left", u"a"_s, {u"Zephyra"_s}},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.name);
+        type(step.typed);
+        ASSERT_TRUE(completer->popup()->isVisible());
+        EXPECT_EQ(offered(completer), step.offered);
+    }
+    // A name the codex gains while the list is open joins it.
+    addEntity(u"Zephyrant"_s);
+    EXPECT_EQ(offered(completer), (QStringList{u"Zephyra"_s, u"Zephyrant"_s}));
+    type(u"n"_s);
+    ASSERT_TRUE(completer->popup()->isVisible());
+    EXPECT_EQ(offered(completer), QStringList{u"Zephyrant"_s});
+
+    // A word that begins no name offers nothing, and the next name begun is offered again.
+    type(u" the "_s);
+    EXPECT_FALSE(completer->popup()->isVisible());
+    type(u"zeph"_s);
+    ASSERT_TRUE(completer->popup()->isVisible());
+    EXPECT_EQ(offered(completer).size(), 4);
+    QTest::keyClick(completer->popup(), Qt::Key_Escape);
 }
 
 } // namespace

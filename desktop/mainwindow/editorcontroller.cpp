@@ -31,6 +31,7 @@
 #include "desktop/analysis/pacingpanel.h"
 #include "desktop/analysis/pointofviewbalancepanel.h"
 #include "desktop/analysis/statisticspanel.h"
+#include "desktop/frame/steadylabel.h"
 #include "desktop/mainwindow/actionregistry.h"
 #include "desktop/mainwindow/inputundo.h"
 #include "desktop/mainwindow/mainwindowprompts.h"
@@ -223,7 +224,7 @@ void EditorController::onTextChanged()
     // The editor holds the text being typed; the model catches up only on commit.
     const int words = core::countWords(panels().editor->toPlainText());
     panels().documentInspector->setWordCount(words);
-    panels().wordCount->setText(tr("%1 words").arg(words));
+    panels().wordCount->showText(tr("%1 words").arg(words));
     updateScreenplayPanel();
     panels().sprint->setWordCount(words, selection().document);
     recordWritingProgress(words);
@@ -326,7 +327,7 @@ void EditorController::updateReadActions()
 
 void EditorController::updateWordCount()
 {
-    panels().wordCount->setText(
+    panels().wordCount->showText(
         tr("%1 words").arg(core::countWords(panels().editor->toPlainText())));
 }
 

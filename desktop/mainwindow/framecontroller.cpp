@@ -26,6 +26,7 @@
 #include "desktop/frame/newprojectdialog.h"
 #include "desktop/frame/samplemap.h"
 #include "desktop/frame/settingsdialog.h"
+#include "desktop/frame/steadylabel.h"
 #include "desktop/frame/updateflow.h"
 #include "desktop/frame/welcomedialog.h"
 #include "desktop/mainwindow/actionregistry.h"

@@ -11,6 +11,7 @@
 #include "core/project.h"
 #include "core/taxonomy.h"
 #include "desktop/frame/activationafterdialogs.h"
+#include "desktop/frame/steadylabel.h"
 #include "desktop/mainwindow/actionregistry.h"
 #include "desktop/mainwindow/ai/aicontroller.h"
 #include "desktop/mainwindow/boardscontroller.h"

@@ -35,6 +35,7 @@
 #include "desktop/editor/sprintpanel.h"
 #include "desktop/editor/stylepanel.h"
 #include "desktop/frame/pinnedpanel.h"
+#include "desktop/frame/steadylabel.h"
 #include "desktop/sheets/chartspanel.h"
 #include "desktop/maps/mappanel.h"
 #include "desktop/analysis/pacingpanel.h"
@@ -67,7 +68,7 @@ Panels Panels::make(QObject* modelOwner, app::Settings* settings)
 
     panels.editor = new DocumentEditor;
     panels.findBar = new FindReplaceBar(panels.editor);
-    panels.wordCount = new QLabel;
+    panels.wordCount = new SteadyLabel;
     panels.codexInspector = new CodexInspector;
     panels.mentions = std::make_shared<app::ProjectMentions>();
     panels.codexInspector->shareMentions(panels.mentions);

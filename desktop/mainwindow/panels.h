@@ -55,6 +55,7 @@ class SprintPanel;
 class StaleViews;
 class StatBlocksPanel;
 class StatisticsPanel;
+class SteadyLabel;
 class StylePanel;
 class SubmissionsPanel;
 class TaskListPanel;
@@ -74,7 +75,7 @@ struct Panels
     DocumentEditor* editor = nullptr;
     FindReplaceBar* findBar = nullptr;
     // The status bar's word count of the document in the editor.
-    QLabel* wordCount = nullptr;
+    SteadyLabel* wordCount = nullptr;
     CodexInspector* codexInspector = nullptr;
     DocumentInspector* documentInspector = nullptr;
     CorkboardPanel* corkboard = nullptr;

@@ -20,6 +20,7 @@
 #include "desktop/editor/sprintpanel.h"
 #include "desktop/editor/stylepanel.h"
 #include "desktop/editor/versionhistorydialog.h"
+#include "desktop/frame/steadylabel.h"
 #include "desktop/mainwindow/mainwindowprompts.h"
 #include "support/qtprinters.h"
 #include "support/tempproject.h"
@@ -72,7 +73,7 @@ protected:
         panels.screenplay = screenplay_;
         panels.documentInspector = new ks::desktop::DocumentInspector(&window_);
         panels.sprint = new ks::desktop::SprintPanel(&window_);
-        panels.wordCount = new QLabel(&window_);
+        panels.wordCount = new ks::desktop::SteadyLabel(&window_);
         editor_->setSession(&workspace());
         style_->setEditor(editor_);
 

@@ -13,6 +13,7 @@
 #include "desktop/frame/guidedtour.h"
 #include "desktop/frame/newprojectdialog.h"
 #include "desktop/frame/settingsdialog.h"
+#include "desktop/frame/steadylabel.h"
 #include "desktop/frame/welcomedialog.h"
 #include "desktop/mainwindow/dockmanager.h"
 #include "desktop/mainwindow/mainwindowprompts.h"
@@ -59,7 +60,7 @@ protected:
             QDockWidget* dock = docks_->createDock(name, name, new QLabel(name));
             docks_->addDock(ks::desktop::DockArea::Left, dock);
         }
-        ctx_.panels.wordCount = new QLabel(&window_);
+        ctx_.panels.wordCount = new ks::desktop::SteadyLabel(&window_);
         prompts_.warning = [this](const QString& title, const QString& text) {
             events_.push_back(u"warning "_s + title + u": "_s + text);
         };

@@ -15,6 +15,7 @@
 #include "desktop/editor/screenplaypanel.h"
 #include "desktop/editor/sprintpanel.h"
 #include "desktop/editor/stylepanel.h"
+#include "desktop/frame/steadylabel.h"
 #include "desktop/mainwindow/mainwindowprompts.h"
 #include "support/qtprinters.h"
 #include "testcontext.h"
@@ -55,7 +56,7 @@ protected:
         panels.screenplay = new ks::desktop::ScreenplayPanel(&window_);
         panels.documentInspector = new ks::desktop::DocumentInspector(&window_);
         panels.sprint = new ks::desktop::SprintPanel(&window_);
-        panels.wordCount = new QLabel(&window_);
+        panels.wordCount = new ks::desktop::SteadyLabel(&window_);
         prompts_.warning = [](const QString& title, const QString& text) {
             ADD_FAILURE() << "unexpected message: " << title.toStdString() << ": "
                           << text.toStdString();

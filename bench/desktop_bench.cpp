@@ -9,7 +9,8 @@
 //   for it before the next turn of the event loop is idle (the editor, the word count, the
 //   analysis panels and any other view that follows the typing); once as the window opens,
 //   once with the statistics panel in front, and once more with each letter written into the
-//   stored document as a save does, which the panels that count stored texts follow;
+//   stored document as a save does, which the panels that count stored texts follow; and
+//   the keys of a paragraph, words and spaces, as the writer types them;
 // - the statistics panel brought to the front for the first time after the project opened:
 //   the main thread's time until it shows, and until its figures, counted on a worker thread
 //   for a large project, are in it;
@@ -79,6 +80,7 @@
 #include <QSaveFile>
 #include <QStatusBar>
 #include <QStandardPaths>
+#include <QStringView>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
@@ -303,7 +305,8 @@ ks::core::ContentId sceneInTheMiddle(const ks::core::Project& project, int objec
 // as it opens, with Style in front of the bottom area). With commit, every letter is also
 // written into the stored document, as before a save, and the window told of the save: the
 // panels that count the stored texts follow.
-void typeIntoAScene(benchmark::State& state, const char* frontDock, bool commit = false)
+void typeIntoAScene(benchmark::State& state, const char* frontDock, bool commit = false,
+                    QStringView prose = {})
 {
     const QString& folder = folderOrSkip(state);
     if (folder.isEmpty())
@@ -325,8 +328,14 @@ void typeIntoAScene(benchmark::State& state, const char* frontDock, bool commit 
     editor->setFocus();
     editor->moveCursor(QTextCursor::End);
     settle(*window);
+    qsizetype next = 0;
     for (auto _ : state) {
-        QTest::keyClick(editor, Qt::Key_X);
+        if (prose.isEmpty()) {
+            QTest::keyClick(editor, Qt::Key_X);
+        } else {
+            QTest::keyClick(editor, char(prose[next].unicode()));
+            next = (next + 1) % prose.size();
+        }
         if (commit) {
             editor->commitToDocument();
             window->session().noteSaved();
@@ -449,6 +458,15 @@ void resolveBlocked(benchmark::State& state)
 void keystroke(benchmark::State& state)
 {
     typeIntoAScene(state, nullptr);
+}
+
+// Words and spaces, as a writer types them: each word begun is looked up among the names
+// the editor offers to complete, and each word typed changes the count in the status bar.
+void keystrokeProse(benchmark::State& state)
+{
+    typeIntoAScene(state, nullptr, false,
+                   u"the rain kept on through the night and the lantern by the gate burned "
+                   u"low while she counted the soldiers twice and wrote their names down ");
 }
 
 void keystrokeStatisticsShown(benchmark::State& state)
@@ -1120,6 +1138,8 @@ BENCHMARK(desktopOpenBlocked)->Arg(1000)->Arg(10000)->Arg(100000)
     ->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 BENCHMARK(keystroke)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)
     ->Iterations(50);
+BENCHMARK(keystrokeProse)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)
+    ->Iterations(300);
 BENCHMARK(statisticsFirstShown)->Arg(1000)->Arg(10000)->Arg(100000)
     ->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
 BENCHMARK(keystrokeStatisticsShown)->Arg(1000)->Arg(10000)->Arg(100000)

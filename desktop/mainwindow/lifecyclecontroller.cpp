@@ -18,7 +18,6 @@
 #include "desktop/mainwindow/projectworkers.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QDockWidget>
@@ -326,12 +325,17 @@ bool LifecycleController::finishReading(OpeningWatcher* watcher)
         return false;
     }
     const bool adopted = adoptOpened(std::move(opened), how);
-    // Holding the views took the keyboard from the one the writer was in; nothing gives it
-    // back when another project came in, and the keys would go nowhere.
-    if (QPointer<QWidget> had = std::exchange(focusBeforeOpening_, nullptr);
-        had && !QApplication::focusWidget() && had->isVisible() && had->isEnabled()
-        && had->window() == window())
-        had->setFocus(Qt::OtherFocusReason);
+    // Holding the views took the keyboard from the one the writer was in, and the window gave
+    // it to the next widget that could take it (the audience filter of the status bar, whose
+    // entries the arrow keys then change) or to none; nothing gives it back when another
+    // project came in. The window's own record counts: right after a file dialog closed the
+    // window is not active yet.
+    if (QWidget* shown = window()) {
+        const QPointer<QWidget> had = std::exchange(focusBeforeOpening_, nullptr);
+        if (had && had != shown->focusWidget() && had->isVisible() && had->isEnabled()
+            && had->window() == shown)
+            had->setFocus(Qt::OtherFocusReason);
+    }
     // Once the writer is back where they were (or the open project kept, and its failure
     // told): what they typed meanwhile goes on from there.
     heldKeys_->release();
@@ -407,7 +411,7 @@ void LifecycleController::holdWindowWhileOpening(const QString& path)
     if (context().session->isOpening())
         return;
     context().session->setOpening(true);
-    focusBeforeOpening_ = QApplication::focusWidget();
+    focusBeforeOpening_ = window() ? window()->focusWidget() : nullptr;
     // The open project read again: the writer goes on typing into it. Keys meant for another
     // project's views would land in a project they did not see.
     if (workspace().hasSaveLocation()

@@ -125,6 +125,32 @@ TEST_F(OpenNoticesTest, OpeningSaysWhatItPassedOverWithoutTakingTheKeyboard)
     EXPECT_FALSE(statusText().contains(u"Passed over"_s)) << statusText().toStdString();
 }
 
+// The project is opened while another window has the keyboard, as right after the file
+// dialog closed: once the window is active again, the keys go to the list the writer was in,
+// not to the first widget that would take them (the status bar's audience filter).
+TEST_F(OpenNoticesTest, TheKeyboardGoesBackWhereItWasWhenTheWindowIsActiveAgain)
+{
+    const QString damaged = makeDamagedProject();
+    openDocument(u"Chapter One"_s);
+    QWidget* list = focusWidget();
+    ASSERT_NE(list, nullptr);
+    QWidget other;
+    other.resize(200, 100);
+    other.show();
+    QApplication::setActiveWindow(&other);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+
+    answerPath(damaged);
+    trigger(u"file.open"_s);
+    ASSERT_TRUE(settleOpening());
+    other.close();
+    QApplication::setActiveWindow(&window());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window()));
+    settle();
+    EXPECT_EQ(focusWidget(), list) << (focusWidget() ? focusWidget()->metaObject()->className()
+                                                     : "nothing");
+}
+
 // A library mounted later that cannot be loaded is told the same way, when it is mounted.
 TEST_F(OpenNoticesTest, ALibraryMountedLaterThatCannotBeLoadedIsTold)
 {

@@ -445,17 +445,6 @@ void PrintTo(const AtOnceRow& row, std::ostream* out)
 class AgentAndWriterAtOnce : public WindowScenario, public testing::WithParamInterface<AtOnceRow>
 {
 protected:
-    void openAsFolder()
-    {
-        auto sample = ks::app::Workspace::open(projectFile());
-        ASSERT_TRUE(sample.has_value());
-        const QString path = folder().filePath(u"Sample folder"_s);
-        ASSERT_EQ((*sample)->saveAsFolder(path), std::nullopt);
-        ASSERT_TRUE(window().lifecycle().openProjectAt(path));
-        settle();
-        ASSERT_FALSE(window().workspace().hasProjectFile());
-    }
-
     // A key as the keyboard sends it, through the window system to whatever has the keyboard
     // (shortcuts first); then the time a writer takes to the next key, in which the window
     // goes on with the agent's changes, its file watch and its saves.
@@ -575,6 +564,10 @@ TEST_P(AgentAndWriterAtOnce, NothingEitherSideWroteIsLost)
     EXPECT_TRUE(QTest::qWaitFor(
         [&] { return !window().workspace().isModified() && settleOpening(); }, 20000))
         << window().statusBar()->currentMessage().toStdString();
+    // The agent's last edits reach the window through its watcher, which waits for the disk to
+    // be still a moment before it reads; read them now instead of waiting for it.
+    window().externalChanges().checkExternalChanges();
+    ASSERT_TRUE(settleOpening());
 
     EXPECT_TRUE(messages().isEmpty()) << messages().join(u'\n').toStdString();
     EXPECT_EQ(unexpectedCount(), 0);

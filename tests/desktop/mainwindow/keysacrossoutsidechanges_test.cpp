@@ -52,18 +52,6 @@ using ks::test::WindowScenario;
 class KeysAcrossOutsideChanges : public WindowScenario
 {
 protected:
-    // The sample project as a folder, open in the window instead of the project file.
-    void openAsFolder()
-    {
-        auto sample = ks::app::Workspace::open(projectFile());
-        ASSERT_TRUE(sample.has_value());
-        const QString path = folder().filePath(u"Sample folder"_s);
-        ASSERT_EQ((*sample)->saveAsFolder(path), std::nullopt);
-        ASSERT_TRUE(window().lifecycle().openProjectAt(path));
-        settle();
-        ASSERT_FALSE(window().workspace().hasProjectFile());
-    }
-
     // Where another program finds the project: the folder, or the project file.
     QString projectPath() const { return window().workspace().projectPath(); }
     OutsideProgram outside() const { return OutsideProgram(projectPath()); }

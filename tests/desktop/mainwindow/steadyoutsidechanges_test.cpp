@@ -47,17 +47,6 @@ class SteadyOutsideChanges : public ks::test::WindowScenario,
                              public testing::WithParamInterface<Row>
 {
 protected:
-    void openAsFolder()
-    {
-        auto sample = ks::app::Workspace::open(projectFile());
-        ASSERT_TRUE(sample.has_value());
-        const QString path = folder().filePath(u"Sample folder"_s);
-        ASSERT_EQ((*sample)->saveAsFolder(path), std::nullopt);
-        ASSERT_TRUE(window().lifecycle().openProjectAt(path));
-        settle();
-        ASSERT_FALSE(window().workspace().hasProjectFile());
-    }
-
     void keyboard(const QString& text)
     {
         for (const QChar c : text)

@@ -628,6 +628,17 @@ void WindowScenario::typeIntoEditor(const QString& text)
     settle();
 }
 
+void WindowScenario::openAsFolder()
+{
+    auto sample = app::Workspace::open(projectFile());
+    ASSERT_TRUE(sample.has_value());
+    const QString path = folder().filePath(u"Sample folder"_s);
+    ASSERT_EQ((*sample)->saveAsFolder(path), std::nullopt);
+    ASSERT_TRUE(window_->lifecycle().openProjectAt(path));
+    settle();
+    ASSERT_FALSE(window_->workspace().hasProjectFile());
+}
+
 void WindowScenario::clickAtEndOfParagraph(const QString& text)
 {
     raiseDock(u"Editor"_s);

@@ -175,6 +175,8 @@ protected:
     void type(const QString& text);
     // Clicks into the editor (at the end of its text) and types.
     void typeIntoEditor(const QString& text);
+    // The sample project saved as a folder and opened in the window instead of the project file.
+    void openAsFolder();
     // Clicks into the editor at the end of the paragraph that holds the text, and presses End
     // through the window, as a writer putting the cursor there would.
     void clickAtEndOfParagraph(const QString& text);

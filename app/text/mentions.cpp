@@ -247,7 +247,7 @@ std::vector<QByteArray> storedFieldValues(const core::Entity& entity)
     return values;
 }
 
-std::vector<QString> entityCompletionNames(const core::Project* project)
+std::vector<QString> entityCompletionCandidates(const core::Project* project)
 {
     std::vector<QString> names;
     if (!project)
@@ -263,6 +263,11 @@ std::vector<QString> entityCompletionNames(const core::Project* project)
             if (!alias.isEmpty())
                 names.push_back(alias);
     }
+    return names;
+}
+
+std::vector<QString> sortedCompletionNames(std::vector<QString> names)
+{
     // The locale's order, by one sort key per name: comparing names through the collator
     // inside the sort costs seconds on tens of thousands of them.
     const QCollator collator;
@@ -280,6 +285,11 @@ std::vector<QString> entityCompletionNames(const core::Project* project)
             names.push_back(std::move(name));
     }
     return names;
+}
+
+std::vector<QString> entityCompletionNames(const core::Project* project)
+{
+    return sortedCompletionNames(entityCompletionCandidates(project));
 }
 
 } // namespace ks::app

@@ -44,35 +44,45 @@ MentionSnapshot MentionSnapshot::of(const core::Project& project,
                                     const MountedLibraries* libraries)
 {
     // Taken on the project's thread, so it copies no text: the buffers are shared.
+    // One walk for the names and the texts: entityNames takes them in the same order.
     MentionSnapshot snapshot;
-    snapshot.names = entityNames(project, libraries);
     snapshot.sources.reserve(project.objects().size());
     forEachObject(project, libraries,
                   [&snapshot](const core::ContentId& id, const core::ContentObject& object) {
-                      if (object.kind() == core::ObjectKind::Document)
+                      if (object.kind() == core::ObjectKind::Document) {
                           snapshot.sources.push_back(
                               {id, static_cast<const core::Document&>(object).bodyUtf8(), {},
                                false});
-                      else if (object.kind() == core::ObjectKind::Entity)
+                      } else if (object.kind() == core::ObjectKind::Entity) {
+                          const auto& entity = static_cast<const core::Entity&>(object);
+                          snapshot.names.push_back({id, entity.name(), entity.aliases()});
                           snapshot.sources.push_back(
-                              {id, {},
-                               storedFieldValues(static_cast<const core::Entity&>(object)),
-                               true});
+                              {id, {}, storedFieldValues(entity), true});
+                      }
                   });
     return snapshot;
 }
 
-MentionTable::MentionTable(const std::vector<EntityNames>& names) : matcher_(names)
+MentionTable::MentionTable(const std::vector<EntityNames>& names)
+    : MentionTable(names, std::make_shared<const EntityMentionMatcher>(names))
+{
+}
+
+MentionTable::MentionTable(const std::vector<EntityNames>& names,
+                           std::shared_ptr<const EntityMentionMatcher> matcher)
+    : matcher_(std::move(matcher))
 {
     for (const EntityNames& entity : names)
         if (QStringList matched = matchedNames(entity.name, entity.aliases); !matched.isEmpty())
             names_.insert(entity.id, std::move(matched));
 }
 
-std::optional<MentionTable> MentionTable::build(const MentionSnapshot& snapshot,
-                                                const std::atomic_bool* cancelled)
+std::optional<MentionTable> MentionTable::build(
+    const MentionSnapshot& snapshot, const std::atomic_bool* cancelled,
+    std::shared_ptr<const EntityMentionMatcher> matcher)
 {
-    MentionTable table(snapshot.names);
+    MentionTable table = matcher ? MentionTable(snapshot.names, std::move(matcher))
+                                 : MentionTable(snapshot.names);
     std::vector<SourceMentions> found(snapshot.sources.size());
     const bool done = core::forEachItem(
         snapshot.sources.size(),
@@ -94,7 +104,7 @@ SourceMentions MentionTable::mentionsIn(const core::ContentId& source, QStringVi
     SourceMentions mentions;
     if (text.isEmpty())
         return mentions;
-    for (const EntityMention& mention : matcher_.findMentions(text))
+    for (const EntityMention& mention : matcher_->findMentions(text))
         if (mention.entityId != source)
             mentions.emplace_back(mention.entityId, 1);
     std::ranges::sort(mentions);
@@ -230,7 +240,7 @@ void MentionTable::takeNames(const core::Project& project, const MountedLibrarie
             names_.insert(id, std::move(names));
     }
     if (changed)
-        matcher_ = EntityMentionMatcher(&project, libraries);
+        matcher_ = std::make_shared<const EntityMentionMatcher>(&project, libraries);
 }
 
 } // namespace ks::app

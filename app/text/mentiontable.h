@@ -16,6 +16,7 @@
 #include <atomic>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
 #include <unordered_map>
@@ -67,11 +68,15 @@ class MentionTable
 public:
     // Knows the names, and no text yet.
     explicit MentionTable(const std::vector<EntityNames>& names = {});
+    // The same with the matcher already made over these names.
+    MentionTable(const std::vector<EntityNames>& names,
+                 std::shared_ptr<const EntityMentionMatcher> matcher);
 
     // Every text of the snapshot searched, on a few threads; nothing when the flag was raised
-    // before the search was done.
-    static std::optional<MentionTable> build(const MentionSnapshot& snapshot,
-                                             const std::atomic_bool* cancelled = nullptr);
+    // before the search was done. The matcher, when given, was made over the snapshot's names.
+    static std::optional<MentionTable> build(
+        const MentionSnapshot& snapshot, const std::atomic_bool* cancelled = nullptr,
+        std::shared_ptr<const EntityMentionMatcher> matcher = nullptr);
 
     // What the text of that object mentions. Safe on any thread while the table is not
     // changed.
@@ -98,10 +103,13 @@ public:
     void takeNames(const core::Project& project, const MountedLibraries* libraries,
                    const std::set<core::ContentId>& objects);
 
-    const EntityMentionMatcher& matcher() const { return matcher_; }
+    const EntityMentionMatcher& matcher() const { return *matcher_; }
+    // Never changed once made, so it may be kept and read on any thread: a new set of names
+    // makes a new one.
+    const std::shared_ptr<const EntityMentionMatcher>& sharedMatcher() const { return matcher_; }
 
 private:
-    EntityMentionMatcher matcher_;
+    std::shared_ptr<const EntityMentionMatcher> matcher_;
     // Each entity's name and aliases as the matcher takes them.
     QHash<core::ContentId, QStringList> names_;
     std::unordered_map<core::ContentId, SourceMentions> mentionedBy_;

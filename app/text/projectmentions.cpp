@@ -60,9 +60,11 @@ std::int64_t textBytes(const MentionSnapshot& snapshot)
 
 } // namespace
 
-// What the worker hands back: the table, and what each text was when it was searched.
+// What the worker hands back: first the names' matcher alone, then the table, and what each
+// text was when it was searched.
 struct ProjectMentions::Made
 {
+    std::shared_ptr<const EntityMentionMatcher> matcher;
     std::optional<MentionTable> table;
     std::unordered_map<core::ContentId, Stamp> stamps;
 };
@@ -70,6 +72,13 @@ struct ProjectMentions::Made
 ProjectMentions::ProjectMentions(QObject* parent) : QObject(parent)
 {
     connect(&watcher_, &QFutureWatcherBase::finished, this, [this] { takeMade(); });
+    connect(&watcher_, &QFutureWatcherBase::resultReadyAt, this, [this](int index) {
+        // Read from the future being watched now: a result of one stopped since is not taken.
+        const QFuture<std::shared_ptr<Made>> future = watcher_.future();
+        if (index == 0 && isMaking() && makingSerial_ == serial_ && future.resultCount() > 0)
+            if (const std::shared_ptr<Made> named = future.resultAt(0))
+                takeMatcher(named->matcher);
+    });
 }
 
 ProjectMentions::~ProjectMentions()
@@ -82,6 +91,7 @@ void ProjectMentions::setWorkspace(Workspace* workspace)
     stopMaking();
     workspace_ = workspace;
     table_.reset();
+    matcher_.reset();
     stamps_.clear();
     ready_ = false;
     lookAtEverything_ = false;
@@ -129,6 +139,7 @@ void ProjectMentions::startMaking()
         table_ = MentionTable::build(*snapshot);
         stamps_ = stampsOf(*snapshot);
         ready_ = true;
+        takeMatcher(table_->sharedMatcher());
         return;
     }
     // The workers read only the snapshot: the project may change, or go, meanwhile.
@@ -139,8 +150,13 @@ void ProjectMentions::startMaking()
     makingSerial_ = serial_;
     watcher_.setFuture(promise->future());
     QThreadPool::globalInstance()->start([promise, snapshot, cancel, stampsOf] {
+        // The names alone take a fraction of the time the texts do: the editor marks them
+        // in the text it shows as soon as they are read.
+        auto named = std::make_shared<Made>();
+        named->matcher = std::make_shared<const EntityMentionMatcher>(snapshot->names);
+        promise->addResult(named);
         auto made = std::make_shared<Made>();
-        made->table = MentionTable::build(*snapshot, cancel.get());
+        made->table = MentionTable::build(*snapshot, cancel.get(), named->matcher);
         if (made->table)
             made->stamps = stampsOf(*snapshot);
         promise->addResult(std::move(made));
@@ -162,14 +178,15 @@ void ProjectMentions::takeMade()
     const QFuture<std::shared_ptr<Made>> future = watcher_.future();
     const bool current = cancel_ && makingSerial_ == serial_;
     cancel_.reset();
-    if (!current || future.resultCount() == 0)
+    if (!current || future.resultCount() < 2)
         return;
-    const std::shared_ptr<Made> made = future.result();
+    const std::shared_ptr<Made> made = future.resultAt(1);
     if (!made || !made->table || !workspace_ || !workspace_->project())
         return;
     table_ = std::move(made->table);
     stamps_ = std::move(made->stamps);
     ready_ = true;
+    takeMatcher(table_->sharedMatcher());
     // The texts were taken when the table began; whatever changed since is searched again:
     // the objects edits named meanwhile and those of the record of unsaved changes.
     if (everythingWhileMaking_ || workspace_->undoStack().changes().everything()) {
@@ -183,6 +200,21 @@ void ProjectMentions::takeMade()
     changedWhileMaking_.clear();
     everythingWhileMaking_ = false;
     announce();
+}
+
+void ProjectMentions::takeMatcher(std::shared_ptr<const EntityMentionMatcher> matcher)
+{
+    if (!matcher || matcher == matcher_)
+        return;
+    matcher_ = std::move(matcher);
+    // Later, as ready: the names may have changed inside a view's own handler.
+    QMetaObject::invokeMethod(
+        this,
+        [this, sent = matcher_] {
+            if (sent == matcher_)
+                Q_EMIT matcherChanged();
+        },
+        Qt::QueuedConnection);
 }
 
 void ProjectMentions::follow(const core::ChangeSet& edits)

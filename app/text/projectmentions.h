@@ -50,6 +50,11 @@ public:
 
     // Meaningful once ensureReady holds.
     const MentionTable& table() const { return *table_; }
+    // What finds the entities' names in a text, for the views that mark them in the text they
+    // show: made first when a table is made, so it comes in well before the table, and kept
+    // from the table before while a change of names has a new one made. Null until the first
+    // is made for this workspace.
+    std::shared_ptr<const EntityMentionMatcher> matcher() const { return matcher_; }
 
     // Takes in the edits: the objects of the change set (every object, when it cannot say
     // which changed) and the project's own record of unsaved changes, which names the
@@ -67,6 +72,8 @@ Q_SIGNALS:
     // A table made on worker threads has been taken in, or an edit changed what a text
     // mentions: the views show their mentions again.
     void ready();
+    // Another matcher came in: the views that mark names in their text mark them again.
+    void matcherChanged();
 
 private:
     // What a text was searched as: a document's body, an entity's field values and names.
@@ -75,6 +82,7 @@ private:
 
     void startMaking();
     void takeMade();
+    void takeMatcher(std::shared_ptr<const EntityMentionMatcher> matcher);
     void stopMaking();
     // Searches the objects' texts again when they differ from what was searched; names that
     // came or went have every text searched again, on the worker.
@@ -87,6 +95,7 @@ private:
 
     Workspace* workspace_ = nullptr;
     std::optional<MentionTable> table_;
+    std::shared_ptr<const EntityMentionMatcher> matcher_;
     std::unordered_map<core::ContentId, Stamp> stamps_;
     bool ready_ = false;
     bool lookAtEverything_ = false;

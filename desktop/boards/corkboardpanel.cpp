@@ -13,6 +13,7 @@
 #include <QListView>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QShowEvent>
 #include <QStyledItemDelegate>
 #include <QVBoxLayout>
 
@@ -174,8 +175,20 @@ void CorkboardPanel::refresh()
     rebuildCards();
 }
 
+void CorkboardPanel::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (cardsStale_)
+        rebuildCards();
+}
+
 void CorkboardPanel::rebuildCards()
 {
+    if (!isVisible()) {
+        cardsStale_ = true;
+        return;
+    }
+    cardsStale_ = false;
     std::vector<SceneCard> cards;
     if (workspace_ && workspace_->project()) {
         const core::Project& project = *workspace_->project();

@@ -46,8 +46,11 @@ Q_SIGNALS:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
+    // Out of sight the cards are only noted as stale, and made once the board shows: on a
+    // large manuscript each making reads every document.
     void rebuildCards();
     // The document of the card under the point of the view's viewport; null when none.
     core::ContentId cardAt(const QPoint& position) const;
@@ -56,6 +59,7 @@ private:
     core::ContentId boardDocument_;
     QListView* view_;
     SceneCardModel* cards_;
+    bool cardsStale_ = false;
 };
 
 } // namespace ks::desktop

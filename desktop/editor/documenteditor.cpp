@@ -6,6 +6,7 @@
 #include "app/storage/mountedlibraries.h"
 #include "app/storage/workspace.h"
 #include "app/text/embeds.h"
+#include "app/text/projectmentions.h"
 #include "core/document.h"
 #include "core/project.h"
 #include "desktop/editor/embedtextobject.h"
@@ -165,6 +166,7 @@ DocumentEditor::DocumentEditor(QWidget* parent) : QTextEdit(parent)
     footnoteObject_ = new FootnoteRefTextObject(this);
     settleTimer_ = new QTimer(this);
     completionModel_ = new QStringListModel(this);
+    useMentions(std::make_shared<ks::app::ProjectMentions>());
     completer_ = new QCompleter(completionModel_, this);
 
     document()->documentLayout()->registerHandler(kEmbedObjectType, embedObject_);
@@ -208,9 +210,11 @@ void DocumentEditor::setSession(ks::app::Workspace* workspace)
     workspace_ = workspace;
     embedObject_->setSession(workspace);
     addNamesToDictionary();
+    if (ownsMentions_)
+        projectMentions_->setWorkspace(workspace);
+    // On a large project the names come in from a worker thread a moment later.
     mentionMatcher_.reset();
-    if (workspace_ != nullptr && workspace_->project() != nullptr)
-        mentionMatcher_.emplace(workspace_->project(), &workspace_->libraries());
+    takeMentionMatcher();
     refreshCompletionNames();
     currentId_ = ks::core::ContentId();
     showDocument(ks::core::ContentId());
@@ -422,11 +426,41 @@ void DocumentEditor::refreshAfterEdits()
     refreshFootnoteNumbers();
 }
 
+void DocumentEditor::shareMentions(std::shared_ptr<ks::app::ProjectMentions> mentions)
+{
+    ownsMentions_ = false;
+    useMentions(std::move(mentions));
+}
+
+void DocumentEditor::useMentions(std::shared_ptr<ks::app::ProjectMentions> mentions)
+{
+    if (projectMentions_)
+        disconnect(projectMentions_.get(), nullptr, this, nullptr);
+    projectMentions_ = std::move(mentions);
+    connect(projectMentions_.get(), &ks::app::ProjectMentions::matcherChanged, this, [this] {
+        if (projectMentions_->matcher() == mentionMatcher_)
+            return;
+        takeMentionMatcher();
+        refreshAfterEdits();
+    });
+}
+
+void DocumentEditor::takeMentionMatcher()
+{
+    if (workspace_ == nullptr || workspace_->project() == nullptr)
+        return;
+    // The window's mentions followed the edits already; the editor's own learn of them here.
+    if (ownsMentions_)
+        projectMentions_->followEverything();
+    projectMentions_->ensureReady();
+    if (std::shared_ptr<const ks::app::EntityMentionMatcher> matcher = projectMentions_->matcher())
+        mentionMatcher_ = std::move(matcher);
+}
+
 void DocumentEditor::refreshEntityNames()
 {
     addNamesToDictionary();
-    if (mentionMatcher_)
-        mentionMatcher_->rebuild();
+    takeMentionMatcher();
     refreshCompletionNames();
     refreshAfterEdits();
 }

@@ -13,7 +13,10 @@
 #include <QTextCursor>
 #include <QTextEdit>
 
+#include <cstddef>
+#include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -24,6 +27,7 @@ class QStringListModel;
 class QTimer;
 
 namespace ks::app {
+class ProjectMentions;
 class StyleIgnoreList;
 class Workspace;
 } // namespace ks::app
@@ -63,6 +67,10 @@ public:
     // Binds a workspace (not owned; may be null) and shows no document. The text shown before
     // is dropped, never written into the new project: callers commit first.
     void setSession(ks::app::Workspace* workspace);
+    // The mentions the window keeps for the project, whose matcher marks the entities named
+    // in the text: the window binds them to the workspace before the editor. Without it the
+    // editor keeps its own.
+    void shareMentions(std::shared_ptr<ks::app::ProjectMentions> mentions);
     // Commits the shown document, then shows the one with that id (read-only when it lives
     // in a mounted library), or an empty disabled editor. Always emits documentShown.
     void showDocument(const ks::core::ContentId& id);
@@ -91,6 +99,8 @@ public:
 
     void setEditorFont(const QString& family, int pointSize);
     void applyDocumentFont(const ks::core::Document& document);
+    // The entities' names were changed: the dictionary, the completions and the marked
+    // mentions follow.
     void refreshEntityNames();
     void refreshFootnoteNumbers();
     const QHash<QString, int>& footnoteNumbers() const { return footnoteNumbers_; }
@@ -271,8 +281,15 @@ private:
     EmbedTextObject* embedObject_ = nullptr;
     FootnoteRefTextObject* footnoteObject_ = nullptr;
     QHash<QString, int> footnoteNumbers_;
-    std::optional<ks::app::EntityMentionMatcher> mentionMatcher_;
+    void useMentions(std::shared_ptr<ks::app::ProjectMentions> mentions);
+    void takeMentionMatcher();
+    std::shared_ptr<ks::app::ProjectMentions> projectMentions_;
+    bool ownsMentions_ = true;
+    // Null until the names are read; kept while new names are read.
+    std::shared_ptr<const ks::app::EntityMentionMatcher> mentionMatcher_;
     std::vector<ks::app::EntityMention> mentions_;
+    // The names last put in the dictionary.
+    QStringList dictionaryNames_;
     bool centeredLineMode_ = false;
     bool focusMode_ = false;
     bool pageView_ = false;

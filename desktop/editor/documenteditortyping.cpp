@@ -96,14 +96,21 @@ void DocumentEditor::addNamesToDictionary()
     if (workspace_ == nullptr || workspace_->project() == nullptr)
         return;
     const ks::core::Project& project = *workspace_->project();
-    for (const ks::core::ContentId& id : project.ids()) {
-        if (const auto* entity = project.findAs<ks::core::Entity>(id))
-            addNameWords(entity->name());
-    }
+    QStringList names;
+    for (const auto& [id, object] : project.objects())
+        if (object->kind() == ks::core::ObjectKind::Entity)
+            names.append(static_cast<const ks::core::Entity&>(*object).name());
     for (const ks::core::ContentId& id : project.taxonomy().ids()) {
         if (const ks::core::Category* category = project.taxonomy().find(id))
-            addNameWords(category->name());
+            names.append(category->name());
     }
+    // Every edit of the project asks again; on a large codex the names are mostly those
+    // already taken, compared by their shared buffers.
+    if (names == dictionaryNames_)
+        return;
+    for (const QString& name : names)
+        addNameWords(name);
+    dictionaryNames_ = std::move(names);
     rehighlight();
 }
 

@@ -16,7 +16,6 @@
 #include "desktop/frame/librariesdialog.h"
 #include "desktop/mainwindow/mainwindowprompts.h"
 #include "desktop/mainwindow/opennotices.h"
-#include "desktop/mainwindow/projectworkers.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -24,10 +23,14 @@
 #include <QFutureWatcher>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QThreadPool>
+#include <QTimer>
 #include <QtConcurrent/QtConcurrentRun>
 
+#include <functional>
 #include <future>
 #include <memory>
+#include <utility>
 #include <vector>
 
 using namespace Qt::StringLiterals;
@@ -37,6 +40,21 @@ namespace ks::desktop {
 namespace {
 
 constexpr int keptBackups = 15;
+// How long after a project opened its backup starts: long enough for a large project's
+// views and mentions to be made first.
+constexpr int backupAfterOpeningMs = 3000;
+
+// The opened project's backup runs on a thread of its own: it may start only when a save
+// waits for its reading, and that wait must never queue behind the project's other work.
+QThreadPool* openedBackupThread()
+{
+    static QThreadPool* pool = [] {
+        auto* made = new QThreadPool;
+        made->setMaxThreadCount(1);
+        return made;
+    }();
+    return pool;
+}
 
 } // namespace
 
@@ -130,34 +148,49 @@ void LifecycleController::backupOpenedProject()
         backupProject(true);
         return;
     }
+    startPendingBackup();
     const QString baseName = backupBaseName();
     const QString backups = backupsFolder(baseName);
     const QString stamp = app::backupStamp(QDateTime::currentDateTime());
-    std::erase_if(runningBackups_,
-                  [](const RunningBackup& backup) { return backup.written.isFinished(); });
-    auto filesRead = std::make_shared<std::promise<void>>();
-    std::shared_future<void> read = filesRead->get_future().share();
-    auto* watcher = new QFutureWatcher<app::BackupResult>(this);
-    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher] {
-        const app::BackupResult result = watcher->result();
-        watcher->deleteLater();
-        // A routine note: what the writer must hear about the opening stays up.
-        if (!result.path.isEmpty()
-            && (openingNotice_.isEmpty() || statusMessage() != openingNotice_))
-            showStatus(
-                tr("Backed up project to %1").arg(QDir::toNativeSeparators(result.path)));
-    });
-    const QFuture<app::BackupResult> backup =
-        QtConcurrent::run(projectWorkers(), [folder, backups, baseName, stamp, filesRead] {
-            return app::createBackup(folder, backups, baseName, stamp, keptBackups,
-                                     [&filesRead] { filesRead->set_value(); });
+    pendingBackup_ = [this, folder, backups, baseName, stamp] {
+        std::erase_if(runningBackups_,
+                      [](const RunningBackup& backup) { return backup.written.isFinished(); });
+        auto filesRead = std::make_shared<std::promise<void>>();
+        std::shared_future<void> read = filesRead->get_future().share();
+        auto* watcher = new QFutureWatcher<app::BackupResult>(this);
+        connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher] {
+            const app::BackupResult result = watcher->result();
+            watcher->deleteLater();
+            // A quiet backup: what the window says meanwhile (a save, what the opening could
+            // not take in) is not taken away.
+            if (!result.path.isEmpty() && statusMessage().isEmpty())
+                showStatus(
+                    tr("Backed up project to %1").arg(QDir::toNativeSeparators(result.path)));
         });
-    runningBackups_.push_back({QFuture<void>(backup), std::move(read)});
-    watcher->setFuture(backup);
+        const QFuture<app::BackupResult> backup =
+            QtConcurrent::run(openedBackupThread(), [folder, backups, baseName, stamp, filesRead] {
+                return app::createBackup(folder, backups, baseName, stamp, keptBackups,
+                                         [&filesRead] { filesRead->set_value(); });
+            });
+        runningBackups_.push_back({QFuture<void>(backup), std::move(read)});
+        watcher->setFuture(backup);
+    };
+    // Reading every file again while the window builds its views and the mentions are
+    // searched would slow all three: the backup waits until they are done. Nothing is lost
+    // meanwhile, since whatever writes into the folder starts it first and waits for its
+    // reading.
+    QTimer::singleShot(backupAfterOpeningMs, this, [this] { startPendingBackup(); });
+}
+
+void LifecycleController::startPendingBackup()
+{
+    if (std::function<void()> start = std::exchange(pendingBackup_, {}))
+        start();
 }
 
 void LifecycleController::waitForBackups()
 {
+    startPendingBackup();
     for (RunningBackup& backup : runningBackups_)
         backup.written.waitForFinished();
     runningBackups_.clear();
@@ -165,6 +198,7 @@ void LifecycleController::waitForBackups()
 
 void LifecycleController::waitForBackupReads()
 {
+    startPendingBackup();
     for (const RunningBackup& backup : runningBackups_)
         backup.filesRead.wait();
 }

@@ -258,7 +258,17 @@ void LifecycleController::startReading(Request request)
 {
     openingDropped_ = false;
     // Reopening the open project file may rewrite the working folder a backup still reads.
-    waitForBackupReads();
+    // The backup of the open project that is still to start reads files another project's
+    // reading leaves alone: it starts now, and nothing waits for it.
+    if (workspace().hasSaveLocation()
+        && QDir::cleanPath(QFileInfo(workspace().projectPath()).absoluteFilePath())
+               == request.path) {
+        waitForBackupReads();
+    } else {
+        for (const RunningBackup& backup : runningBackups_)
+            backup.filesRead.wait();
+        startPendingBackup();
+    }
     auto* watcher = new OpeningWatcher(this);
     opening_ = watcher;
     connect(watcher, &QFutureWatcherBase::finished, this,

@@ -17,6 +17,7 @@
 
 #include <atomic>
 #include <expected>
+#include <functional>
 #include <future>
 #include <memory>
 #include <optional>
@@ -114,7 +115,8 @@ public:
     // changes included, before a merge writes over them.
     BackupTask diskBackupTask();
     // The quiet backup of a project just opened, made beside the window when the project is
-    // all on disk; the status bar tells when it is written.
+    // all on disk; the status bar tells when it is written. It starts a moment after the
+    // window is usable, or at once when something waits for it.
     void backupOpenedProject();
     // Returns once the backups made beside the window are written.
     void waitForBackups();
@@ -164,6 +166,9 @@ private:
         std::shared_future<void> filesRead;
     };
     std::vector<RunningBackup> runningBackups_;
+    // The backup of the project just opened, until it starts.
+    std::function<void()> pendingBackup_;
+    void startPendingBackup();
 
     // The project being read, null when none, and what to do with it.
     OpeningWatcher* opening_ = nullptr;

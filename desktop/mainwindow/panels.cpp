@@ -72,6 +72,7 @@ Panels Panels::make(QObject* modelOwner, app::Settings* settings)
     panels.codexInspector = new CodexInspector;
     panels.mentions = std::make_shared<app::ProjectMentions>();
     panels.codexInspector->shareMentions(panels.mentions);
+    panels.editor->shareMentions(panels.mentions);
     panels.documentInspector = new DocumentInspector;
     panels.corkboard = new CorkboardPanel;
     panels.style = new StylePanel;

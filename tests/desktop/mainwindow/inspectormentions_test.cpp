@@ -1,6 +1,8 @@
 // The Inspector's "Mentioned in" list in the window: on a large project the mentions are
 // searched on worker threads while the window goes on, the list is filled in once they are
 // ready, and afterwards it follows the writer's typing and a change of the entity's name.
+// The editor marks the names it finds in the scene it shows with the same names, and marks
+// the new name once an entity is renamed.
 
 #include "windowscenario.h"
 
@@ -12,6 +14,7 @@
 #include "core/project.h"
 #include "core/taxonomy.h"
 #include "desktop/codex/codexinspector.h"
+#include "desktop/editor/documenteditor.h"
 #include "desktop/mainwindow/panels.h"
 #include "support/qtprinters.h"
 
@@ -77,6 +80,19 @@ protected:
         return !mentions().isMaking();
     }
 
+    // The words the editor marks as mentions in the scene it shows, once its settle time has
+    // passed.
+    QStringList markedInEditor() const
+    {
+        settle(400);
+        const desktop::DocumentEditor& editor = *window().panels().editor;
+        const QString text = editor.toPlainText();
+        QStringList marked;
+        for (const app::EntityMention& mention : editor.sortedMentions())
+            marked.append(text.mid(mention.start, mention.length));
+        return marked;
+    }
+
     // The titles the Inspector lists under "Mentioned in"; empty when it shows no such list.
     QStringList mentionedIn() const
     {
@@ -129,6 +145,30 @@ TEST_F(InspectorMentionsTest, TheListIsFilledInWhenTheMentionsAreReadyAndFollows
     ASSERT_TRUE(waitForMentions());
     openEntity(u"Tamsin"_s);
     EXPECT_EQ(mentionedIn(), QStringList{u"Scene 9"_s});
+}
+
+TEST_F(InspectorMentionsTest, TheEditorMarksTheNamesOfTheCodexAndFollowsARename)
+{
+    const QString folder = writeLargeProject();
+    answerPath(folder);
+    trigger(u"file.openFolder"_s);
+    ASSERT_TRUE(settleOpening());
+    ASSERT_EQ(window().workspace().folderPath(), folder) << messages().join(u'\n').toStdString();
+    ASSERT_TRUE(waitForMentions());
+    openDocument(u"Scene 3"_s);
+    EXPECT_EQ(markedInEditor(), QStringList{u"Orla"_s});
+    openDocument(u"Scene 9"_s);
+    EXPECT_EQ(markedInEditor(), QStringList());
+
+    // Renamed while the editor shows Scene 9, which names her new name: the editor marks it
+    // there without being opened again, once the new names are read.
+    openEntity(u"Orla"_s);
+    answerText(u"Tamsin"_s);
+    trigger(u"codex.renameEntity"_s);
+    ASSERT_TRUE(waitForMentions());
+    EXPECT_EQ(markedInEditor(), QStringList{u"Tamsin"_s});
+    openDocument(u"Scene 3"_s);
+    EXPECT_EQ(markedInEditor(), QStringList());
 }
 
 } // namespace

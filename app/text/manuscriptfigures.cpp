@@ -1,6 +1,8 @@
 #include "app/text/manuscriptfigures.h"
 
+#include "app/storage/mountedlibraries.h"
 #include "app/storage/workspace.h"
+#include "app/text/projectmentions.h"
 #include "core/changeset.h"
 #include "core/entity.h"
 #include "core/project.h"
@@ -17,6 +19,20 @@ ManuscriptFigures::ManuscriptFigures(QObject* parent) : QObject(parent)
     connect(&watcher_, &QFutureWatcherBase::finished, this, [this] { takeCount(); });
 }
 
+void ManuscriptFigures::shareMentions(std::shared_ptr<ProjectMentions> mentions)
+{
+    if (projectMentions_)
+        disconnect(projectMentions_.get(), nullptr, this, nullptr);
+    projectMentions_ = std::move(mentions);
+    if (!projectMentions_)
+        return;
+    // The table follows the edits, a change of names included: so do the figures read from it.
+    connect(projectMentions_.get(), &ProjectMentions::ready, this, [this] {
+        if (counted_ && mentionsFromTable_ && takeMentionsFromTable())
+            Q_EMIT counted();
+    });
+}
+
 ManuscriptFigures::~ManuscriptFigures()
 {
     stopCount();
@@ -31,13 +47,15 @@ void ManuscriptFigures::setWorkspace(Workspace* workspace)
     coverage_ = WorldCoverage();
     mentions_ = MentionStatistics();
     counted_ = false;
+    mentionsFromTable_ = false;
+    mentionsPending_ = false;
     lookAtEverything_ = false;
     ++serial_;
 }
 
 bool ManuscriptFigures::isCounting() const
 {
-    return cancel_ != nullptr;
+    return cancel_ != nullptr || mentionsPending_;
 }
 
 bool ManuscriptFigures::ensureCounted()
@@ -65,12 +83,20 @@ void ManuscriptFigures::startCount()
 {
     const core::Project& project = *workspace_->project();
     auto snapshot = std::make_shared<const FigureSnapshot>(DocumentFigures::snapshot(project));
-    auto sources = std::make_shared<const MentionSources>(mentionSources(project));
+    // The table searches the libraries' texts and names too: with a library mounted the
+    // project's own figures are counted here.
+    mentionsFromTable_ = projectMentions_ && workspace_->libraries().isEmpty();
+    std::shared_ptr<const MentionSources> sources;
+    if (!mentionsFromTable_)
+        sources = std::make_shared<const MentionSources>(mentionSources(project));
     if (snapshot->bytes < countAtOnceBelowBytes) {
         documents_ = *DocumentFigures::count(*snapshot);
-        mentions_ = *countMentions(*sources);
+        if (sources)
+            mentions_ = *countMentions(*sources);
         recountCoverage();
         counted_ = true;
+        if (mentionsFromTable_)
+            takeMentionsFromTable();
         return;
     }
     // The worker reads only the snapshot: the project may change, or go, meanwhile.
@@ -84,7 +110,8 @@ void ManuscriptFigures::startCount()
         Counted counted;
         counted.documents = DocumentFigures::count(*snapshot, cancel.get());
         if (counted.documents)
-            counted.mentions = countMentions(*sources, cancel.get());
+            counted.mentions = sources ? countMentions(*sources, cancel.get())
+                                       : std::optional<MentionStatistics>(MentionStatistics());
         promise->addResult(std::move(counted));
         promise->finish();
     });
@@ -115,7 +142,22 @@ void ManuscriptFigures::takeCount()
     documents_.followAll(*workspace_->project());
     recountCoverage();
     counted_ = true;
+    if (mentionsFromTable_)
+        takeMentionsFromTable();
     Q_EMIT counted();
+}
+
+bool ManuscriptFigures::takeMentionsFromTable()
+{
+    if (!workspace_ || !workspace_->project()) {
+        mentionsPending_ = false;
+        return false;
+    }
+    mentionsPending_ = !projectMentions_->ensureReady();
+    if (mentionsPending_)
+        return false;
+    mentions_ = mentionStatistics(*workspace_->project(), projectMentions_->table());
+    return true;
 }
 
 void ManuscriptFigures::follow(const core::ChangeSet& edits)

@@ -26,6 +26,7 @@ class ChangeSet;
 
 namespace ks::app {
 
+class ProjectMentions;
 class Workspace;
 
 class ManuscriptFigures : public QObject
@@ -58,11 +59,19 @@ public:
     // figures are next asked for (ensureCounted), since that costs a look at each of them.
     void followEverything();
 
+    // The mentions the window keeps for the project: on a project that mounts no library the
+    // mention figures are read from their table once it is made, instead of every text being
+    // searched a second time. They are set before the workspace.
+    void shareMentions(std::shared_ptr<ProjectMentions> mentions);
+    // Whether the mention figures are in; they may come after the others.
+    bool mentionsCounted() const { return counted_ && !mentionsPending_; }
+
     // Meaningful once ensureCounted holds, and up to date as of its last call.
     DocumentFigures& documents() { return documents_; }
     const FigureTotals& totals() const { return documents_.totals(); }
     const WorldCoverage& coverage() const { return coverage_; }
-    // As the count found them: they follow no edit.
+    // As the count found them: they follow no edit, unless read from the shared table, which
+    // does. Meaningful once mentionsCounted holds.
     const MentionStatistics& mentions() const { return mentions_; }
 
     // Bodies smaller than this all together are counted at once, on the calling thread.
@@ -88,6 +97,8 @@ private:
 
     void startCount();
     void takeCount();
+    // Reads the mention figures from the table once it is made; whether they are in.
+    bool takeMentionsFromTable();
     void stopCount();
     void recountCoverage();
     void followCoverage(const core::Project& project, const core::ContentId& id);
@@ -100,6 +111,11 @@ private:
     MentionStatistics mentions_;
     bool counted_ = false;
     bool lookAtEverything_ = false;
+    std::shared_ptr<ProjectMentions> projectMentions_;
+    // The count under way or done reads the mention figures from the table; the table is
+    // still being made.
+    bool mentionsFromTable_ = false;
+    bool mentionsPending_ = false;
     // Changes with every setWorkspace: a count begun under another serial is stale.
     std::uint64_t serial_ = 0;
     std::uint64_t countSerial_ = 0;

@@ -188,4 +188,23 @@ std::optional<MentionStatistics> countMentions(const MentionSources& sources,
     return statistics;
 }
 
+MentionStatistics mentionStatistics(const core::Project& project, const MentionTable& table)
+{
+    MentionStatistics statistics;
+    for (const auto& [id, object] : project.objects()) {
+        if (object->kind() != core::ObjectKind::Entity)
+            continue;
+        ++statistics.entities;
+        const std::int64_t count = table.mentionCount(id);
+        const std::int32_t clamped =
+            std::int32_t(std::min<std::int64_t>(count, std::numeric_limits<std::int32_t>::max()));
+        statistics.mentions = core::saturatingAdd(statistics.mentions, clamped);
+        if (count == 0)
+            ++statistics.unmentionedEntities;
+    }
+    if (statistics.entities > 0)
+        statistics.averageMentions = double(statistics.mentions) / double(statistics.entities);
+    return statistics;
+}
+
 } // namespace ks::app

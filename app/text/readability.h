@@ -94,5 +94,8 @@ MentionSources mentionSources(const core::Project& project);
 // Counted on any thread; nothing when the flag was raised before it finished.
 std::optional<MentionStatistics> countMentions(const MentionSources& sources,
                                                const std::atomic_bool* cancelled = nullptr);
+// The same figures read from a table made over the project alone (no library mounted),
+// which searched the same texts for the same names: no text is searched again.
+MentionStatistics mentionStatistics(const core::Project& project, const MentionTable& table);
 
 } // namespace ks::app

@@ -210,7 +210,7 @@ void StatisticsPanel::refreshWrittenToday()
 void StatisticsPanel::refreshMentions()
 {
     const bool bound = workspace_ && workspace_->project();
-    if (bound && !figures_->ensureCounted()) {
+    if (bound && (!figures_->ensureCounted() || !figures_->mentionsCounted())) {
         for (QLabel* label : {mentions_, isolated_, averageMentions_})
             label->setText(countingText());
         return;

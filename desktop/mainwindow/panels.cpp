@@ -105,6 +105,7 @@ Panels Panels::make(QObject* modelOwner, app::Settings* settings)
     panels.povBalance = new PointOfViewBalancePanel;
     // The four panels that refresh while the writer types count each text once between them.
     panels.figures = std::make_shared<app::ManuscriptFigures>();
+    panels.figures->shareMentions(panels.mentions);
     panels.statistics->shareFigures(panels.figures);
     panels.goals->shareFigures(panels.figures);
     panels.pacing->shareFigures(panels.figures);

@@ -1,14 +1,18 @@
 // The manuscript figures in the window's Statistics dock: they follow the writer's typing,
 // undo and redo, and always equal a fresh count of the project; a large project is counted
 // on a worker thread while the dock says so, and a count whose project went away before it
-// finished never reaches the new one, nor a closed window.
+// finished never reaches the new one, nor a closed window. The mention figures come from the
+// window's table of mentions and equal a fresh search, also after an entity is renamed.
 
 #include "windowscenario.h"
 
 #include "app/storage/projectfolder.h"
 #include "app/storage/workspace.h"
 #include "app/text/manuscriptfigures.h"
+#include "app/text/readability.h"
 #include "core/document.h"
+#include "core/entity.h"
+#include "core/taxonomy.h"
 #include "core/project.h"
 #include "desktop/editor/documenteditor.h"
 #include "desktop/mainwindow/panels.h"
@@ -86,6 +90,20 @@ protected:
         const QString folder = this->folder().filePath(name);
         EXPECT_FALSE(app::saveProject(project, folder).has_value());
         return folder;
+    }
+
+    // The mention figures the dock shows, and those of a fresh search of the project.
+    QStringList mentionFigures() const
+    {
+        return {figure(u"Entity mentions"_s), figure(u"Isolated entities"_s),
+                figure(u"Avg mentions / entity"_s)};
+    }
+    QStringList searchedAfresh() const
+    {
+        const app::MentionStatistics stats =
+            app::manuscriptStatistics(*window().workspace().project());
+        return {QString::number(stats.mentions), QString::number(stats.unmentionedEntities),
+                QString::number(stats.averageMentions, 'f', 1)};
     }
 
     void openFolder(const QString& folder)
@@ -185,6 +203,52 @@ TEST_F(StatisticsFiguresTest, AProjectReadAgainWhileCountingGetsItsOwnFigures)
     settle(100);
     EXPECT_EQ(figure(u"Total words"_s), u"80"_s);
     expectShowsARecount(u"read again"_s);
+}
+
+TEST_F(StatisticsFiguresTest, MentionFiguresEqualAFreshSearchAlsoAfterARename)
+{
+    // Forty long scenes; three name Orla, one Tamsin, nobody Bram.
+    core::Project project;
+    core::Category people(core::ContentId::generate(), u"People"_s);
+    const core::ContentId category = people.id();
+    project.taxonomy().addCategory(std::move(people));
+    for (const QString& name : {u"Orla"_s, u"Bram"_s})
+        project.addObject(
+            std::make_unique<core::Entity>(core::ContentId::generate(), category, name));
+    QString filler;
+    while (filler.size() < app::ManuscriptFigures::countAtOnceBelowBytes / 10)
+        filler += u"The rider waited by the gate. "_s;
+    for (int i = 0; i < 40; ++i) {
+        auto scene = std::make_unique<core::Document>(
+            core::ContentId::generate(), core::DocumentKind::Prose, u"Scene %1"_s.arg(i));
+        QString body = filler;
+        if (i % 13 == 1)
+            body += u"Orla rode north."_s;
+        if (i == 9)
+            body += u"Tamsin and Tamsin waited."_s;
+        scene->setBody(body);
+        scene->setSortIndex(i);
+        project.addObject(std::move(scene));
+    }
+    const QString folder = this->folder().filePath(u"mentioned"_s);
+    ASSERT_FALSE(app::saveProject(project, folder).has_value());
+    openFolder(folder);
+    raiseDock(u"Statistics"_s);
+    ASSERT_TRUE(waitForCount());
+    EXPECT_EQ(mentionFigures(), (QStringList{u"3"_s, u"1"_s, u"1.5"_s}));
+    EXPECT_EQ(mentionFigures(), searchedAfresh());
+
+    // Orla becomes Tamsin: her two mentions in Scene 9 count now, the three of her old name
+    // no longer.
+    openEntity(u"Orla"_s);
+    answerText(u"Tamsin"_s);
+    trigger(u"codex.renameEntity"_s);
+    ASSERT_TRUE(waitForCount());
+    const QDeadlineTimer deadline(30000);
+    while (mentionFigures() != searchedAfresh() && !deadline.hasExpired())
+        settle(10);
+    EXPECT_EQ(mentionFigures(), (QStringList{u"2"_s, u"1"_s, u"1.0"_s}));
+    EXPECT_EQ(mentionFigures(), searchedAfresh());
 }
 
 TEST_F(StatisticsFiguresTest, ClosingTheWindowWhileCountingEndsQuietly)

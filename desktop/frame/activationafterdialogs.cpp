@@ -1,5 +1,7 @@
 #include "desktop/frame/activationafterdialogs.h"
 
+#include "desktop/frame/keyboardplace.h"
+
 #include <QApplication>
 #include <QDialog>
 #include <QEvent>
@@ -8,19 +10,6 @@
 #include <QWidget>
 
 namespace ks::desktop {
-
-namespace {
-
-// Within the window, floating docks included (an ancestor test stops at a window).
-bool belongsTo(const QWidget* widget, const QWidget* window)
-{
-    for (; widget; widget = widget->parentWidget())
-        if (widget == window)
-            return true;
-    return false;
-}
-
-} // namespace
 
 ActivationAfterDialogs::ActivationAfterDialogs(QWidget* window) : QObject(window), window_(window)
 {

@@ -17,4 +17,12 @@ QWidget* keyboardPlace(const QWidget* widget)
     return window->focusWidget();
 }
 
+bool belongsTo(const QWidget* widget, const QWidget* window)
+{
+    for (; widget; widget = widget->parentWidget())
+        if (widget == window)
+            return true;
+    return false;
+}
+
 } // namespace ks::desktop

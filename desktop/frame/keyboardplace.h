@@ -10,4 +10,8 @@ namespace ks::desktop {
 // Null when that is none.
 QWidget* keyboardPlace(const QWidget* widget);
 
+// Whether the widget is the window or inside it, floating docks included (the widget's own
+// window() stops at a floating dock).
+bool belongsTo(const QWidget* widget, const QWidget* window);
+
 } // namespace ks::desktop

@@ -1,5 +1,7 @@
 #include "desktop/mainwindow/inputundo.h"
 
+#include "desktop/frame/keyboardplace.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QEvent>
@@ -16,15 +18,6 @@
 namespace ks::desktop {
 
 namespace {
-
-// Within the window, floating docks included (a plain ancestor test stops at a window).
-bool belongsTo(const QWidget* widget, const QWidget* window)
-{
-    for (; widget; widget = widget->parentWidget())
-        if (widget == window)
-            return true;
-    return false;
-}
 
 bool isTextInput(const QWidget* widget)
 {

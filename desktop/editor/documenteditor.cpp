@@ -390,12 +390,42 @@ void DocumentEditor::followStoredText()
         ensureCursorVisible();
 }
 
+namespace {
+
+// The spaces the writer typed last at the end of a paragraph: none when the cursor stood
+// anywhere else.
+QString spacesEndingTheParagraphAt(const QString& rawText, int position)
+{
+    if (position < 0 || position > rawText.size())
+        return {};
+    if (position < rawText.size() && rawText.at(position) != QChar::ParagraphSeparator)
+        return {};
+    int start = position;
+    while (start > 0 && (rawText.at(start - 1) == u' ' || rawText.at(start - 1) == u'\t'))
+        --start;
+    return rawText.mid(start, position - start);
+}
+
+} // namespace
+
 void DocumentEditor::placeCursorAfterChange(const QString& textBefore, int positionBefore)
 {
     QTextCursor cursor(document());
     cursor.setPosition(std::clamp(
         positionAfterChange(textBefore, document()->toRawText(), positionBefore), 0,
         document()->characterCount() - 1));
+    // A stored paragraph keeps no spaces at its end, so text read back after a save or a
+    // merge has lost the space the writer typed last; the next word would run into the
+    // sentence before. The editor gives it back where the writer is.
+    const QString spaces = spacesEndingTheParagraphAt(textBefore, positionBefore);
+    if (!spaces.isEmpty() && !isReadOnly() && cursor.atBlockEnd()
+        && !cursor.block().text().endsWith(spaces)) {
+        const bool wasLoading = std::exchange(loading_, true);
+        const bool wasModified = document()->isModified();
+        cursor.insertText(spaces);
+        document()->setModified(wasModified);
+        loading_ = wasLoading;
+    }
     setTextCursor(cursor);
 }
 

@@ -93,6 +93,22 @@ protected:
         }));
     }
 
+    // Another program adds a paragraph after a document's text, as an agent continuing a
+    // chapter does.
+    void closingOutside(const QString& title, const QString& paragraph)
+    {
+        ASSERT_TRUE(outside().change(objectFile(title), [&](QJsonObject object) {
+            QString body = object.value(u"body"_s).toString();
+            const qsizetype bodyEnd = body.lastIndexOf(u"</body>"_s);
+            if (bodyEnd >= 0)
+                body.insert(bodyEnd, u"<p>"_s + paragraph + u"</p>\n"_s);
+            else
+                body.append(u"\n\n"_s + paragraph);
+            object.insert(u"body"_s, body);
+            return object;
+        }));
+    }
+
     // Another program renames a codex category (a change taken in only by reading the
     // project again).
     void categoryOutside()
@@ -283,16 +299,21 @@ INSTANTIATE_TEST_SUITE_P(
                     KeysRow{"FileFailedReload", false, Road::FailedReload}),
     [](const testing::TestParamInfo<KeysRow>& info) { return info.param.name; });
 
-// Text another program puts in front of the writer's, taken in quietly or merged into a save:
-// the cursor stays after the writer's own words, so the next keys follow them.
+// Text another program puts before or after the writer's, taken in quietly or merged into a
+// save: the cursor stays after the writer's own words, so the next keys follow them.
 TEST_F(KeysAcrossOutsideChanges, TheCursorStaysBesideTheSameWords)
 {
     struct Case
     {
         const char* name;
         bool unsavedWords; // typed before the change comes, so the save merges it
+        const char16_t* typedLast; // after them; a stored paragraph keeps no space at its end
+        bool lineAtEnd; // the outside line comes after the chapter's text instead of before
     };
-    const Case cases[] = {{"taken in quietly", false}, {"merged into a save", true}};
+    const Case cases[] = {{"taken in quietly", false, u"", false},
+                          {"merged into a save", true, u"", false},
+                          {"a space typed last, merged into a save", true, u" ", false},
+                          {"a space typed last, a line added at the end", true, u" ", true}};
     openAsFolder();
     ASSERT_FALSE(HasFatalFailure());
     int round = 0;
@@ -302,10 +323,14 @@ TEST_F(KeysAcrossOutsideChanges, TheCursorStaysBesideTheSameWords)
         openDocument(u"Chapter One"_s);
         clickAtEndOfParagraph(u"said Ari"_s);
         ASSERT_FALSE(HasFatalFailure());
-        const QString mine = u" Mine%1."_s.arg(round);
+        const QString mine = u" Mine%1."_s.arg(round) + QString::fromUtf16(each.typedLast);
         if (each.unsavedWords)
             keyboard(mine);
-        openingOutside(u"Chapter One"_s, u"An opening line from outside, number %1."_s.arg(round));
+        const QString line = u"A line from outside, number %1."_s.arg(round);
+        if (each.lineAtEnd)
+            closingOutside(u"Chapter One"_s, line);
+        else
+            openingOutside(u"Chapter One"_s, line);
         ASSERT_FALSE(HasFatalFailure());
         if (each.unsavedWords)
             keyboard(Qt::Key_S, Qt::ControlModifier);
@@ -324,6 +349,36 @@ TEST_F(KeysAcrossOutsideChanges, TheCursorStaysBesideTheSameWords)
         EXPECT_FALSE(window().workspace().isModified());
     }
     EXPECT_TRUE(messages().isEmpty()) << messages().join(u'\n').toStdString();
+}
+
+// An agent continues the open chapter and the window takes its paragraph in; the writer goes
+// on at the end of their own paragraph and presses Ctrl+S right after a space. The next word
+// follows that space: it does not run into the sentence before.
+TEST_F(KeysAcrossOutsideChanges, ASpaceTypedRightBeforeASaveStays)
+{
+    for (const bool folder : {false, true}) {
+        SCOPED_TRACE(folder ? "project folder" : "project file");
+        if (folder)
+            openAsFolder();
+        ASSERT_FALSE(HasFatalFailure());
+        openDocument(u"Chapter One"_s);
+        clickAtEndOfParagraph(u"said Ari"_s);
+        ASSERT_FALSE(HasFatalFailure());
+        closingOutside(u"Chapter One"_s, u"The agent's line."_s);
+        ASSERT_FALSE(HasFatalFailure());
+        keyboard(u" One. "_s);
+        keyboard(Qt::Key_S, Qt::ControlModifier);
+        keyboard(u"Two."_s);
+        ASSERT_TRUE(settleOpening());
+        ASSERT_TRUE(editor().toPlainText().contains(u"The agent's line."_s));
+        EXPECT_TRUE(paragraphWith(u"said Ari"_s).endsWith(u" One. Two."_s))
+            << paragraphWith(u"said Ari"_s).toStdString();
+        keyboard(Qt::Key_S, Qt::ControlModifier);
+        ASSERT_TRUE(settleOpening());
+        EXPECT_TRUE(bodyOnDisk(u"Chapter One"_s).contains(u" One. Two."_s))
+            << bodyOnDisk(u"Chapter One"_s).toStdString();
+        EXPECT_EQ(focusWidget(), &editor());
+    }
 }
 
 // A save (Ctrl+S, or the autosave timer) while the writer types in an Inspector field: the

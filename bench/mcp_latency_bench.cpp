@@ -62,6 +62,13 @@ public:
     }
     // On a folder that the calls leave as it is, shared between sessions.
     explicit ServerSession(const ks::bench::BenchFolder& folder) : bench_(folder) { start(); }
+    // On a project file beside the folder, packed from it once; sessions share the working
+    // copies below the folder's scratch home.
+    ServerSession(const ks::bench::BenchFolder& folder, const QString& projectFile)
+        : bench_(folder), projectFile_(projectFile)
+    {
+        start();
+    }
 
     ~ServerSession()
     {
@@ -196,6 +203,8 @@ void report(benchmark::State& state, const std::vector<double>& millis, ServerSe
 {
     state.counters["p50_ms"] = percentile(millis, 0.5);
     state.counters["p90_ms"] = percentile(millis, 0.9);
+    state.counters["p99_ms"] = percentile(millis, 0.99);
+    state.counters["max_ms"] = millis.empty() ? 0 : *std::max_element(millis.begin(), millis.end());
     const double rss = double(settledResidentBytes(server));
     state.counters["rss_MiB"] = rss / (1024 * 1024);
     state.counters["project_MiB"] = double(server.projectBytes()) / (1024 * 1024);
@@ -436,6 +445,109 @@ void mcpEditAProjectFile(benchmark::State& state)
     state.counters["file_p50_ms"] = percentile(fileMillis, 0.5);
 }
 
+// A busy agent: an append every 100 ms, as long as it takes the server to pack a project
+// file a few times over, on a project file and on a folder. p50_ms, p99_ms and max_ms are the
+// calls; no call may wait for a pack of the whole file.
+void mcpBusyAgentEdits(benchmark::State& state, bool projectFile)
+{
+    const auto session =
+        projectFile ? std::make_unique<ServerSession>(int(state.range(0)), u"Bench.kestrine"_s)
+                    : std::make_unique<ServerSession>(int(state.range(0)));
+    ServerSession& server = *session;
+    if (!server.ok()) {
+        state.SkipWithError("the server did not start");
+        return;
+    }
+    const int documents = int(state.range(0)) / 2;
+    std::vector<double> millis;
+    int id = 1;
+    for (auto _ : state) {
+        QByteArray reply;
+        std::chrono::steady_clock::time_point start;
+        std::chrono::steady_clock::time_point stop;
+        // A title that several documents share is passed over, untimed.
+        do {
+            ++id;
+            start = std::chrono::steady_clock::now();
+            reply = server.callTool(id, u"append_to_document"_s,
+                                    {{u"title"_s, u"Scene %1"_s.arg(id * 37 % documents)},
+                                     {u"text"_s, u"One more line, call %1."_s.arg(id)}});
+            stop = std::chrono::steady_clock::now();
+        } while (reply.contains("More than one document"));
+        if (!reply.contains("\"result\"") || reply.contains("\"isError\":true")) {
+            state.SkipWithError(reply.left(300).toStdString().c_str());
+            break;
+        }
+        millis.push_back(std::chrono::duration<double, std::milli>(stop - start).count());
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    report(state, millis, server);
+}
+
+void mcpBusyAgentEditsAProjectFile(benchmark::State& state)
+{
+    mcpBusyAgentEdits(state, true);
+}
+
+void mcpBusyAgentEditsAFolder(benchmark::State& state)
+{
+    mcpBusyAgentEdits(state, false);
+}
+
+// The server's open of a project file, from the spawn to the first reply: the first time (no
+// working folder yet), again (the working folder as the last server left it), and again after
+// a server edited it (ten appends, packed as that server ended).
+void mcpOpenAProjectFile(benchmark::State& state)
+{
+    const int objects = int(state.range(0));
+    const int mode = int(state.range(1));
+    auto& folder = ks::bench::BenchFolder::of(objects);
+    if (folder.folder.isEmpty()) {
+        state.SkipWithError("could not write the project");
+        return;
+    }
+    const QString file = folder.dir.filePath(u"Open %1.kestrine"_s.arg(mode));
+    if (ks::app::writeProjectFile(folder.folder, file)) {
+        state.SkipWithError("could not pack the project");
+        return;
+    }
+    const QString copies = folder.dir.filePath(u"home/data"_s);
+    const auto spawn = [&] {
+        const auto start = std::chrono::steady_clock::now();
+        auto server = std::make_unique<ServerSession>(folder, file);
+        const double ms = std::chrono::duration<double, std::milli>(
+                              std::chrono::steady_clock::now() - start)
+                              .count();
+        return std::pair{std::move(server), ms};
+    };
+    QDir(copies).removeRecursively();
+    if (mode != 0)
+        spawn(); // the first opening, not timed
+    std::vector<double> millis;
+    int id = 1;
+    for (auto _ : state) {
+        if (mode == 0)
+            QDir(copies).removeRecursively();
+        if (mode == 2) {
+            auto [editor, ms] = spawn();
+            for (int call = 0; call < 10; ++call)
+                editor->callTool(++id, u"append_to_document"_s,
+                                 {{u"title"_s, u"Scene %1"_s.arg(call * 37 % (objects / 2))},
+                                  {u"text"_s, u"One more line, call %1."_s.arg(id)}});
+        }
+        auto [server, ms] = spawn();
+        if (!server->ok()) {
+            state.SkipWithError("the server did not start");
+            return;
+        }
+        state.SetIterationTime(ms / 1000);
+        millis.push_back(ms);
+    }
+    state.counters["p50_ms"] = percentile(millis, 0.5);
+    QDir(copies).removeRecursively();
+    QFile::remove(file);
+}
+
 // Another program rewrites one document's file (a new body, replaced by rename as editors
 // save), then the agent reads that document: the call pays for taking the change in. The
 // rewrite is outside the timing. peak_MiB is the server's peak resident set at the end,
@@ -635,6 +747,13 @@ KS_SERVER_ROWS(mcpSearchEveryBodyWord, 100, 20);
 KS_SERVER_ROWS(mcpGetManuscriptTree, 60, 15);
 KS_SERVER_ROWS(mcpGetManuscriptTreeAfterAnEdit, 40, 15);
 KS_SERVER_ROWS(mcpEditAProjectFile, 10, 5);
+BENCHMARK(mcpBusyAgentEditsAProjectFile)->Arg(10000)->Iterations(150)->Unit(benchmark::kMillisecond);
+BENCHMARK(mcpBusyAgentEditsAProjectFile)->Arg(100000)->Iterations(400)->Unit(benchmark::kMillisecond);
+BENCHMARK(mcpBusyAgentEditsAFolder)->Arg(10000)->Iterations(150)->Unit(benchmark::kMillisecond);
+BENCHMARK(mcpBusyAgentEditsAFolder)->Arg(100000)->Iterations(400)->Unit(benchmark::kMillisecond);
+// First open (0), again (1), again after edits (2).
+BENCHMARK(mcpOpenAProjectFile)->ArgsProduct({{10000, 100000}, {0, 1, 2}})->Iterations(3)
+    ->UseManualTime()->Unit(benchmark::kMillisecond);
 KS_SERVER_ROWS(mcpFirstCallAfterOutsideChange, 40, 20);
 KS_SERVER_ROWS(mcpFirstCallAfterADesktopSave, 40, 20);
 // The first calls, at once after the start and after the agent's first seconds.

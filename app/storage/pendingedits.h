@@ -7,9 +7,16 @@
 // and the next opening of the working folder takes every edit in it into the project file.
 //
 // Each edit names a file of the project data and holds two versions of it: the base (what
-// the project file held when the edit was made) and mine (what the edit made of it); either
-// may be absent (a file added, a file deleted). Taking an edit in is a three-way merge with
-// what the file holds by then, so that another program's changes since are kept beside it.
+// the file held before the edit: as the project file held it, or as an earlier pending edit
+// left it) and mine (what the edit made of it); either may be absent (a file added, a file
+// deleted). The edits are taken in one after the other, in the order they were written; each
+// is a three-way merge with what the file holds by then, so that another program's changes
+// since are kept beside it.
+//
+// The file grows by one record per acknowledged call, appended at the cost of that call's
+// edits, and each record carries its length and checksum: a program killed in the middle of
+// an append leaves a torn last record, which is ignored (that call was never answered), while
+// every record before it is read as written.
 
 #include <QByteArray>
 #include <QString>
@@ -36,6 +43,10 @@ struct PendingEdits
     // The SHA-256 of the project file version the edits were made on, for information.
     QString baseSha256;
     std::vector<PendingEdit> edits;
+    // How many bytes at the start of the pending file hold these edits, every record whole;
+    // appending goes on from there, over whatever a cut-short append left after it. -1 when
+    // the file is in the earlier form, which is written anew before anything is appended.
+    qint64 storedBytes = -1;
 };
 
 // "<folder>.pending", beside the marker.
@@ -44,6 +55,13 @@ QString pendingEditsPath(const QString& workingFolder);
 // Writes the edits through QSaveFile, so that the previous pending file survives any failure;
 // the message when they could not be written.
 std::optional<QString> writePendingEdits(const QString& workingFolder, const PendingEdits& edits);
+// Appends one call's edits as one record to the pending file whose first storedBytes bytes
+// hold the records written so far (0: none yet, the file is started afresh with baseSha256);
+// the file's new length, or the message when they could not be written, in which case the
+// file is left at its earlier length.
+std::expected<qint64, QString> appendPendingEdits(const QString& workingFolder,
+                                                  qint64 storedBytes, const QString& baseSha256,
+                                                  const std::vector<PendingEdit>& edits);
 // The pending edits of the folder: none when there is no pending file; a message when there is
 // one that cannot be read as such (it is then left where it is).
 std::expected<std::optional<PendingEdits>, QString>

@@ -24,6 +24,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <future>
 
 
 namespace ks::app {
@@ -128,6 +129,31 @@ QMap<QString, QString> projectDataOnly(const QMap<QString, QString>& snapshot)
 }
 
 // ---- Construction and opening ----
+
+// A pack on its own thread: what it was started from, and what it did.
+struct Workspace::PackInFlight
+{
+    // The record and the changes as they were before the pack wrote them into the working
+    // folder: a pack that fails leaves the open project with its changes unsaved against them.
+    ProjectFileRecord before;
+    core::ChangeSet changes;
+    // The pending edits the pack takes in: the first so many of the log.
+    std::size_t logged = 0;
+    struct Outcome
+    {
+        // The SHA-256 of the file written, or why it was not.
+        std::expected<QString, QString> written;
+        bool changedOutside = false;
+        // The file as written, taken right after: its stamp and members, when it still held
+        // the bytes written then; the folder's other files.
+        std::optional<ProjectFileRecord::Stamp> stamp;
+        std::int64_t stampTakenAt = 0;
+        std::optional<BundleMemberSums> members;
+        QMap<QString, QString> otherFiles;
+    };
+    std::future<Outcome> done;
+};
+
 
 Workspace::Workspace(std::unique_ptr<core::Project> project, QString folder)
     : Workspace(std::move(project), Location{cleanAbsolute(folder), {}}, ProjectFileRecord())
@@ -407,7 +433,9 @@ void Workspace::adoptDiskAsBase()
 
 bool Workspace::projectFileChanged() const
 {
-    if (!hasProjectFile())
+    // The pack under way is rewriting the file: what else changed it is seen once the pack
+    // is done and the file's version is known again.
+    if (!hasProjectFile() || pack_)
         return false;
     const auto now = ProjectFileRecord::stampOf(projectFilePath_);
     if (!now || !fileStamp_)
@@ -845,6 +873,11 @@ std::optional<QString> Workspace::saveTo(const QString& givenFolder,
     const QString folder = cleanAbsolute(givenFolder);
     const QString projectFile = cleanAbsolute(givenProjectFile);
     const bool inPlace = writesCurrentLocation(folder, projectFile);
+    const bool onlyPending =
+        inPlace && hasProjectFile() && packingDeferred_ && !undoStack_.changes().everything();
+    // Only edits written as pending go on beside a pack; anything else waits for it.
+    if (pack_ && !onlyPending)
+        settlePack();
     if (inPlace && hasProjectFile()) {
         if (auto refusal = refusalOverProjectFileChange()) {
             lastSaveMetOutsideChange_ = true;
@@ -1039,6 +1072,8 @@ Workspace::MergedSave Workspace::saveMergingWithDisk(int attempts)
 
 std::optional<QString> Workspace::reload()
 {
+    if (pack_)
+        settlePack();
     auto disk = readDisk();
     if (!disk)
         return disk.error();
@@ -1051,6 +1086,25 @@ std::optional<QString> Workspace::reload()
 // ---- Edits saved before the project file is packed ----
 
 Workspace::MergedSave Workspace::packPendingEdits()
+{
+    if (!pack_)
+        return packPendingEditsNow();
+    MergedSave finished = finishPack();
+    if (!pendingEditsWritten_)
+        return finished;
+    // What was answered while the pack ran goes in too.
+    MergedSave rest = packPendingEditsNow();
+    finished.adoptedObjects.insert(finished.adoptedObjects.end(), rest.adoptedObjects.begin(),
+                                   rest.adoptedObjects.end());
+    rest.adoptedObjects = std::move(finished.adoptedObjects);
+    rest.merged = rest.merged || finished.merged;
+    rest.replaced = rest.replaced || finished.replaced;
+    rest.adoptedSettings = rest.adoptedSettings || finished.adoptedSettings;
+    rest.droppedSteps += finished.droppedSteps;
+    return rest;
+}
+
+Workspace::MergedSave Workspace::packPendingEditsNow()
 {
     const bool deferred = std::exchange(packingDeferred_, false);
     MergedSave result = saveMergingWithDisk();
@@ -1072,20 +1126,164 @@ Workspace::MergedSave Workspace::packPendingEdits()
     return result;
 }
 
+bool Workspace::startPack(std::function<void()> beforeWrite)
+{
+    if (pack_ || !packingDeferred_ || !hasProjectFile() || !pendingEditsWritten_
+        || undoStack_.isInMacro() || undoStack_.changes().everything())
+        return false;
+    // Another program packed since: its change is merged in first, the way a save does.
+    if (projectFileChanged())
+        return false;
+    auto pack = std::make_unique<PackInFlight>();
+    pack->before = record_;
+    pack->changes.merge(undoStack_.changes());
+    pack->logged = pendingLog_.size();
+    // Once files are written, the working folder may hold what no version of the file holds.
+    fileMembers_.reset();
+    SaveConflict conflict;
+    if (saveProjectChanges(*project_, folderPath_, record_, undoStack_.changes(), &conflict)) {
+        record_ = std::move(pack->before);
+        return false; // the save on this thread says what went wrong
+    }
+    // From here on, what the calls change is what the next pack takes.
+    undoStack_.clearChanges();
+    const QString folder = folderPath_;
+    const QString file = projectFilePath_;
+    const QString expected = fileSha256_;
+    const auto vouching = fileStampSettled() ? fileStamp_ : std::nullopt;
+    pack->done = std::async(std::launch::async, [=, hook = std::move(beforeWrite)] {
+        if (hook)
+            hook();
+        PackInFlight::Outcome outcome;
+        {
+            // Another program packing the same file meanwhile takes turns with this one.
+            const ProjectFileWriteLock writing(file);
+            outcome.written = saveProjectFileWithHash(folder, file, expected,
+                                                      &outcome.changedOutside, vouching);
+        }
+        if (!outcome.written)
+            return outcome;
+        // The moment before the stamp: a later write within the clock's granularity is caught.
+        outcome.stampTakenAt = clockNow();
+        outcome.stamp = ProjectFileRecord::stampOf(file);
+        // Another program may have replaced the file right after it was written: the stamp
+        // just taken would then be of its file, and its change would go unseen.
+        const MappedFile mapped(file, kMaxProjectFileSize);
+        if (!mapped.isOk() || outcome.written->isEmpty()
+            || sha256Hex(mapped.bytes()) != *outcome.written) {
+            outcome.stamp.reset();
+        } else {
+            const ZipReader reader(mapped.bytes());
+            if (const auto members = bundleMemberPaths(reader))
+                outcome.members = BundleMemberSums::of(reader, *members);
+        }
+        outcome.otherFiles = hashSnapshot(folder);
+        return outcome;
+    });
+    pack_ = std::move(pack);
+    return true;
+}
+
+bool Workspace::packFinished() const
+{
+    return pack_
+           && pack_->done.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+}
+
+Workspace::SettledPack Workspace::settlePack()
+{
+    SettledPack settled;
+    if (!pack_)
+        return settled;
+    const std::unique_ptr<PackInFlight> pack = std::move(pack_);
+    PackInFlight::Outcome outcome = pack->done.get();
+    // Objects the calls changed while the pack ran: their files in the working folder still
+    // hold what the record says, and are kept as the bases of a later merge.
+    const auto holdTouched = [this](const std::set<core::ContentId>& ids) {
+        for (const core::ContentId& id : ids)
+            record_.holdBase(objectFileRelativePath(id));
+    };
+    if (!outcome.written) {
+        // As before the pack: the record of the version the file still is, with the bases it
+        // kept, and every change unsaved.
+        const std::set<core::ContentId> since = undoStack_.changes().objects();
+        record_ = std::move(pack->before);
+        holdTouched(since);
+        undoStack_.changes().merge(pack->changes);
+        settled.metOutsideChange = outcome.changedOutside;
+        if (!outcome.changedOutside)
+            settled.error = outcome.written.error();
+        return settled;
+    }
+    fileSha256_ = *outcome.written;
+    adoptedFileBase_.reset();
+    fileStamp_ = outcome.stamp;
+    fileStampTakenAt_ = outcome.stampTakenAt;
+    fileMembers_ = std::move(outcome.members);
+    hashSnapshot_ = std::move(outcome.otherFiles);
+    // The files hold the bases again, but for what the calls changed meanwhile.
+    record_.releaseBases();
+    holdTouched(undoStack_.changes().objects());
+    if (auto error = libraries_.saveWritable(pack->changes))
+        settled.error = error;
+    else if (undoStack_.changes().isEmpty())
+        undoStack_.setClean();
+    // The pending file keeps only what the pack did not take in.
+    std::vector<PendingEdit> since(
+        pendingLog_.begin() + qsizetype(std::min(pack->logged, pendingLog_.size())),
+        pendingLog_.end());
+    if (since.empty()) {
+        forgetPendingEdits();
+        return settled;
+    }
+    if (writePendingEdits(folderPath_, {fileSha256_, since, 0}))
+        return settled; // the whole file stays: what the pack took in settles as taken in
+    pendingLog_ = std::move(since);
+    pendingStoredBytes_ = QFileInfo(pendingEditsPath(folderPath_)).size();
+    pendingLatest_.clear();
+    for (const PendingEdit& edit : pendingLog_)
+        pendingLatest_.insert(edit.path, edit.mine);
+    return settled;
+}
+
+Workspace::MergedSave Workspace::finishPack()
+{
+    MergedSave result;
+    if (!pack_) {
+        result.saved = true;
+        return result;
+    }
+    const SettledPack settled = settlePack();
+    if (settled.metOutsideChange)
+        return packPendingEditsNow();
+    result.saved = !settled.error;
+    if (settled.error)
+        result.error = *settled.error;
+    return result;
+}
+
 void Workspace::forgetPendingEdits()
 {
-    if (removePendingEdits(folderPath_))
-        pendingEditsWritten_ = false;
+    if (!removePendingEdits(folderPath_))
+        return;
+    pendingEditsWritten_ = false;
+    pendingLog_.clear();
+    pendingLatest_.clear();
+    pendingStoredBytes_ = 0;
 }
 
 std::optional<QString> Workspace::savePendingEdits()
 {
+    // Each call appends what it changed: every file compared with what the last pending edit
+    // of it (else the working folder, as last packed) holds.
     const core::ChangeSet& changes = undoStack_.changes();
-    PendingEdits pending{fileSha256_, {}};
+    std::vector<PendingEdit> edits;
     const auto add = [&](const QString& path, std::optional<QByteArray> mine) {
-        std::optional<QByteArray> base = record_.recordedBytes(path);
+        const auto latest = pendingLatest_.constFind(path);
+        std::optional<QByteArray> base =
+            latest != pendingLatest_.cend() ? *latest : record_.recordedBytes(path);
         if (base != mine)
-            pending.edits.push_back({path, std::move(base), std::move(mine)});
+            edits.push_back({path, std::move(base), std::move(mine)});
     };
     for (const core::ContentId& id : changes.objects()) {
         const core::ContentObject* object = project_->find(id);
@@ -1100,20 +1298,33 @@ std::optional<QString> Workspace::savePendingEdits()
             kept.insert(path);
             add(path, categoryFileBytes(*taxonomy.find(id)));
         }
-        for (const QString& path : record_.paths())
+        QStringList gone = record_.paths();
+        for (auto it = pendingLatest_.cbegin(); it != pendingLatest_.cend(); ++it)
+            gone.append(it.key());
+        for (const QString& path : std::as_const(gone))
             if (path.startsWith(u"taxonomy/"_s) && isProjectDataPath(path) && !kept.contains(path))
                 add(path, std::nullopt);
     }
     add(u"project.json"_s, projectJsonFileBytes(*project_));
-    if (pending.edits.empty()) {
-        if (pendingEditsWritten_ && !removePendingEdits(folderPath_))
-            return u"Could not remove the edits already packed into the project file: %1"_s.arg(
-                native(pendingEditsPath(folderPath_)));
-        pendingEditsWritten_ = false;
+    if (edits.empty())
         return std::nullopt;
+    if (pendingStoredBytes_ < 0) {
+        // A file in the earlier form is written anew, with everything it held.
+        std::vector<PendingEdit> all = pendingLog_;
+        all.insert(all.end(), edits.begin(), edits.end());
+        if (auto error = writePendingEdits(folderPath_, {fileSha256_, all, 0}))
+            return error;
+        pendingStoredBytes_ = QFileInfo(pendingEditsPath(folderPath_)).size();
+    } else {
+        auto appended = appendPendingEdits(folderPath_, pendingStoredBytes_, fileSha256_, edits);
+        if (!appended)
+            return appended.error();
+        pendingStoredBytes_ = *appended;
     }
-    if (auto error = writePendingEdits(folderPath_, pending))
-        return error;
+    for (PendingEdit& edit : edits) {
+        pendingLatest_.insert(edit.path, edit.mine);
+        pendingLog_.push_back(std::move(edit));
+    }
     pendingEditsWritten_ = true;
     return std::nullopt;
 }
@@ -1127,6 +1338,10 @@ std::optional<QString> Workspace::takeInPendingEdits(const QStringList& otherRoo
     if (!otherRoots.isEmpty())
         orphans = claimOrphanedPendingEdits(otherRoots, projectFilePath_, folderPath_);
     pendingEditsWritten_ = read->has_value();
+    // Kept as the file holds them until they are in the project file.
+    pendingLog_ = *read ? (*read)->edits : std::vector<PendingEdit>();
+    pendingStoredBytes_ = *read ? (*read)->storedBytes : 0;
+    pendingLatest_.clear();
     if (!*read && orphans.empty())
         return std::nullopt;
     // This folder's own first, then each other folder's, in turn: each edit is settled with
@@ -1275,6 +1490,8 @@ void Workspace::takeDisk(DiskProject disk)
 
 Workspace::DiskMerge Workspace::mergeWithDisk()
 {
+    if (pack_)
+        settlePack();
     DiskMerge result;
     const auto sides = compareWithDisk();
     if (!sides) {

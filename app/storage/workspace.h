@@ -8,6 +8,7 @@
 #include "app/storage/foldersnapshot.h"
 #include "app/storage/folderwatch.h"
 #include "app/storage/mountedlibraries.h"
+#include "app/storage/pendingedits.h"
 #include "app/storage/projectfolder.h"
 #include "app/storage/reconcile.h"
 #include "app/storage/singlefile.h"
@@ -24,6 +25,7 @@
 
 #include <cstdint>
 #include <expected>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -188,10 +190,30 @@ public:
     void setPackingDeferred(bool deferred) { packingDeferred_ = deferred; }
     // Whether edits were saved as pending edits that no pack has put into the file yet.
     bool hasUnpackedEdits() const { return pendingEditsWritten_; }
-    // Packs the open project into the file (saveMergingWithDisk). Pending edits are never
-    // given up: when the disk holds changes that overlap with them, the project is read anew
-    // with the pending edits taken into it, keeping both texts where a field allows it.
+    // Packs the open project into the file (saveMergingWithDisk), after the pack under way
+    // if there is one. Pending edits are never given up: when the disk holds changes that
+    // overlap with them, the project is read anew with the pending edits taken into it,
+    // keeping both texts where a field allows it.
     MergedSave packPendingEdits();
+
+    // Packs the pending edits into the file on a thread of its own while the program goes on
+    // answering: what changed is written into the working folder now, at the cost of the
+    // change, and the folder is packed into the file beside the calls. Edits saved meanwhile
+    // stay pending, for the next pack; the working folder and the file are left to the pack
+    // until it is finished (the checks for another program's change wait for it, and
+    // anything else that reads or writes them waits for the pack first). beforeWrite runs on
+    // the pack's thread before it packs. False when nothing was started: no edits pending, a
+    // pack under way already, an edit under way, or a file that another program changed
+    // since (packPendingEdits merges with it).
+    bool startPack(std::function<void()> beforeWrite = {});
+    bool isPacking() const { return pack_ != nullptr; }
+    // Whether the pack under way is done and only waits for finishPack.
+    bool packFinished() const;
+    // Waits for the pack under way and takes in what it did: the file's version is the one
+    // packed, and the pending file keeps only the edits saved since the pack started. A pack
+    // that met another program's change to the file packs again here, merging with it, as
+    // packPendingEdits does. Saved and nothing else when no pack was under way.
+    MergedSave finishPack();
 
     // Reads the project from disk again, discarding unsaved edits and the undo history.
     // Pending edits of a project file are taken into it (setPackingDeferred).
@@ -370,6 +392,17 @@ private:
     // programs that ended left in other working folders of the file under them.
     std::optional<QString> takeInPendingEdits(const QStringList& otherRoots = {});
     void forgetPendingEdits();
+    // Packs now, on this thread (packPendingEdits without a pack under way).
+    MergedSave packPendingEditsNow();
+    // Waits for the pack under way and takes in what it did; after a failed pack the open
+    // project is as it was before, its changes unsaved. Whether the pack failed because
+    // another program changed the file, and the message of any other failure.
+    struct SettledPack
+    {
+        bool metOutsideChange = false;
+        std::optional<QString> error;
+    };
+    SettledPack settlePack();
     std::optional<QString> saveTo(const QString& folder, const QString& projectFile);
 
     // Destroyed in reverse: the record, the libraries, the undo stack with every command
@@ -412,6 +445,15 @@ private:
     // the next refresh hashes the folder anew.
     mutable QSet<QByteArray> otherFilesTouched_;
     mutable bool otherFilesUnknown_ = false;
+    // The edits the pending file holds, in its order, and how many of its bytes hold them
+    // (-1: the file is in an earlier form and is written anew with the next edit); for each
+    // path, what the last of them made of the file.
+    std::vector<PendingEdit> pendingLog_;
+    qint64 pendingStoredBytes_ = 0;
+    QHash<QString, std::optional<QByteArray>> pendingLatest_;
+    // The pack under way on its own thread; last, so that it is waited for first.
+    struct PackInFlight;
+    std::unique_ptr<PackInFlight> pack_;
 };
 
 } // namespace ks::app

@@ -14,6 +14,7 @@
 #include <QByteArray>
 #include <QDateTime>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QMessageLogContext>
@@ -254,10 +255,10 @@ private:
 #endif
 
 // When a project file is packed again after edits were answered: once no call has come for a
-// moment, so that an agent's next call rarely waits for it; but a pack that takes long (a
-// large project) waits for a longer pause, and an agent that never pauses still has the file
-// packed after ten times as long as a pack takes (3 to 30 seconds), at the cost of one call
-// that waits.
+// moment, or after a longer pause where a pack takes long (a large project), so that the file
+// is not rewritten whole after every call; and for an agent that never pauses, after ten times
+// as long as a pack takes (3 to 30 seconds). The pack runs beside the calls (Workspace::
+// startPack): none of them waits for it.
 class PackSchedule
 {
 public:
@@ -268,42 +269,54 @@ public:
         if (!since_)
             since_ = Clock::now();
     }
-    // How long to wait for the next line before packing; nothing when nothing waits.
-    std::optional<std::chrono::milliseconds> idleWait() const
+    void answered() { lastActivity_ = Clock::now(); }
+    // How long to wait for the next line before looking again; nothing when nothing waits.
+    std::optional<std::chrono::milliseconds> wait(bool packing) const
     {
+        if (packing)
+            return kWhilePacking; // to take the pack in once it is done
         if (!since_)
             return std::nullopt;
-        return std::max(kShortestPause, 2 * lastPack_);
+        const auto left = pause() - std::chrono::duration_cast<std::chrono::milliseconds>(
+                                        Clock::now() - lastActivity_);
+        return std::max(left, std::chrono::milliseconds(1));
     }
-    // Whether the edits have waited so long that the file is packed even between calls.
-    bool overdue() const
+    // Whether to start packing now.
+    bool due() const
     {
-        return since_
-               && Clock::now() - *since_
-                      > std::clamp(10 * lastPack_, kShortestDelay, kLongestDelay);
+        if (!since_)
+            return false;
+        const auto now = Clock::now();
+        return now - lastActivity_ >= pause()
+               || now - *since_ > std::clamp(10 * lastPack_, kShortestDelay, kLongestDelay);
     }
-    template <typename Pack>
-    void pack(const Pack& packNow)
+    void started()
     {
-        const auto start = Clock::now();
-        packNow();
-        lastPack_ = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start);
+        start_ = Clock::now();
         since_.reset();
+    }
+    // A pack that failed is tried again after the next pause.
+    void finished()
+    {
+        lastActivity_ = Clock::now();
+        lastPack_ = std::chrono::duration_cast<std::chrono::milliseconds>(lastActivity_ - start_);
     }
 
 private:
+    std::chrono::milliseconds pause() const { return std::max(kShortestPause, 2 * lastPack_); }
+
     static constexpr std::chrono::milliseconds kShortestPause{150};
+    static constexpr std::chrono::milliseconds kWhilePacking{50};
     static constexpr std::chrono::milliseconds kShortestDelay{3000};
     static constexpr std::chrono::milliseconds kLongestDelay{30000};
     std::optional<Clock::time_point> since_;
+    Clock::time_point lastActivity_ = Clock::now(); // the last call answered or pack done
+    Clock::time_point start_;
     std::chrono::milliseconds lastPack_{0};
 };
 
-// Packs the edits answered but not yet in the project file; a failure is reported on standard
-// error, and the edits stay pending (on disk too), to be packed at the next chance.
-void packPendingEdits(Workspace& workspace)
+void reportPack(Workspace& workspace, const Workspace::MergedSave& saved)
 {
-    const Workspace::MergedSave saved = workspace.packPendingEdits();
     if (!saved.adoptedObjects.empty())
         McpIndexes::objectsChangedBeside(workspace, saved.adoptedObjects);
     if (!saved.saved)
@@ -311,6 +324,31 @@ void packPendingEdits(Workspace& workspace)
                    + saved.error + QLatin1Char('\n'));
     releaseFreedMemory();
     releasePendingMemory();
+}
+
+// Packs the edits answered but not yet in the project file, on this thread, after the pack
+// under way; a failure is reported on standard error, and the edits stay pending (on disk
+// too), to be packed at the next chance.
+void packPendingEdits(Workspace& workspace)
+{
+    reportPack(workspace, workspace.packPendingEdits());
+}
+
+// For tests: a pack waits while the file that KESTRINE_MCP_HOLD_PACK names exists (a minute
+// at most), having first created the same path followed by ".packing".
+std::function<void()> packHold()
+{
+    const QString hold = qEnvironmentVariable("KESTRINE_MCP_HOLD_PACK");
+    if (hold.isEmpty())
+        return {};
+    return [hold] {
+        QFile started(hold + QStringLiteral(".packing"));
+        if (started.open(QIODevice::WriteOnly))
+            started.close();
+        const auto until = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+        while (QFileInfo::exists(hold) && std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    };
 }
 
 std::expected<std::unique_ptr<Workspace>, QString> openProject(const QString& given)
@@ -387,24 +425,42 @@ int runServer(int argc, char** argv)
     quiet.reset();
 
     // A project file is packed off the calls' path: each editing call is answered once its
-    // change is saved as a pending edit beside the working folder.
+    // change is saved as a pending edit beside the working folder, and the file is packed on
+    // a thread of its own between and beside the calls.
     workspace->setPackingDeferred(workspace->hasProjectFile());
     PackSchedule schedule;
+    const std::function<void()> hold = packHold();
     int endingSignal = 0;
     {
         InputLines input;
 #if defined(Q_OS_UNIX)
         EndingSignals ending([&input] { input.stop(); });
 #endif
+        const auto packWhenDue = [&] {
+            if (workspace->packFinished()) {
+                reportPack(*workspace, workspace->finishPack());
+                schedule.finished();
+                if (workspace->hasUnpackedEdits())
+                    schedule.edited(); // what came meanwhile goes with the next pack
+            }
+            if (workspace->isPacking() || !workspace->hasUnpackedEdits() || !schedule.due())
+                return;
+            schedule.started();
+            if (!workspace->startPack(hold)) {
+                // Another program packed meanwhile: merged with, here and now.
+                packPendingEdits(*workspace);
+                schedule.finished();
+                if (workspace->hasUnpackedEdits())
+                    schedule.edited(); // tried again after the next pause
+            }
+        };
         std::string line;
         for (;;) {
-            const InputLines::Next next = input.next(line, schedule.idleWait());
+            const InputLines::Next next = input.next(line, schedule.wait(workspace->isPacking()));
             if (next == InputLines::Next::End)
                 break;
             if (next == InputLines::Next::Idle) {
-                schedule.pack([&] { packPendingEdits(*workspace); });
-                if (workspace->hasUnpackedEdits())
-                    schedule.edited(); // tried again after the next pause
+                packWhenDue();
                 continue;
             }
             const auto reply = server->handleLine(
@@ -415,15 +471,15 @@ int runServer(int argc, char** argv)
                 std::cout.write(bytes.constData(), bytes.size()) << '\n' << std::flush;
             }
             releasePendingMemory();
-            if (workspace->hasUnpackedEdits()) {
+            schedule.answered();
+            if (workspace->hasUnpackedEdits())
                 schedule.edited();
-                if (schedule.overdue())
-                    schedule.pack([&] { packPendingEdits(*workspace); });
-            }
+            packWhenDue();
         }
-        // Nothing answered stays out of the file once the server has ended. A signal that
-        // comes meanwhile changes nothing: the server is ending already.
-        if (workspace->hasUnpackedEdits())
+        // Nothing answered stays out of the file once the server has ended: the pack under
+        // way is waited for, and what came after it packed. A signal that comes meanwhile
+        // changes nothing: the server is ending already.
+        if (workspace->isPacking() || workspace->hasUnpackedEdits())
             packPendingEdits(*workspace);
 #if defined(Q_OS_UNIX)
         endingSignal = ending.received();

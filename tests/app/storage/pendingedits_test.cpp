@@ -13,10 +13,12 @@
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QSet>
 
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <future>
 #include <string>
 
 namespace ks::app {
@@ -141,6 +143,76 @@ TEST(PendingEditsTest, WrittenAndReadBackAsTheyWere)
     EXPECT_TRUE(QFileInfo::exists(pendingEditsPath(folder)));
 }
 
+// Each call's edits are appended as one record. A program killed at any byte of an append
+// leaves a torn last record: it is ignored (that call was never answered), every record
+// before it is read as written, and the next append goes on after the last whole record.
+TEST(PendingEditsTest, AppendedRecordsSurviveACutAtAnyByte)
+{
+    test::TempDir dir;
+    const QString folder = dir.filePath(u"copies/book-0123"_s);
+    const std::vector<PendingEdit> first{{path, base, QByteArray("first")}};
+    const std::vector<PendingEdit> second{{path, QByteArray("first"), QByteArray("second")},
+                                          {u"project.json"_s, std::nullopt, QByteArray("{}")}};
+    const std::vector<PendingEdit> third{{path, QByteArray("second"), std::nullopt}};
+    const auto one = appendPendingEdits(folder, 0, u"abc"_s, first);
+    ASSERT_TRUE(one.has_value()) << one.error().toStdString();
+    const auto two = appendPendingEdits(folder, *one, u"abc"_s, second);
+    ASSERT_TRUE(two.has_value());
+    // Appending costs the record, not the file: what was there stays byte for byte.
+    const QByteArray afterOne = fileBytes(pendingEditsPath(folder)).left(*one);
+    const auto three = appendPendingEdits(folder, *two, u"abc"_s, third);
+    ASSERT_TRUE(three.has_value());
+    const QByteArray whole = fileBytes(pendingEditsPath(folder));
+    ASSERT_EQ(whole.size(), *three);
+    EXPECT_TRUE(whole.startsWith(afterOne));
+
+    const auto pathsOf = [](const PendingEdits& edits) {
+        QStringList paths;
+        for (const PendingEdit& edit : edits.edits)
+            paths.append(edit.path + (edit.mine ? u"="_s + QString::fromUtf8(*edit.mine) : u"-"_s));
+        return paths;
+    };
+    const auto read = readPendingEdits(folder);
+    ASSERT_TRUE(read.has_value() && read->has_value());
+    EXPECT_EQ((*read)->baseSha256, u"abc"_s);
+    EXPECT_EQ((*read)->storedBytes, *three);
+    EXPECT_EQ(pathsOf(**read),
+              (QStringList{path + u"=first"_s, path + u"=second"_s, u"project.json={}"_s,
+                           path + u"-"_s}));
+    ASSERT_EQ((*read)->edits.size(), 4u);
+    EXPECT_EQ((*read)->edits[1].base, QByteArray("first"));
+
+    // Cut anywhere in the last record, or with a byte of it changed: the two before it.
+    for (qint64 cut = *two; cut < *three; ++cut) {
+        ASSERT_TRUE(dir.write(u"copies/book-0123.pending"_s, whole.left(cut)));
+        const auto torn = readPendingEdits(folder);
+        ASSERT_TRUE(torn.has_value() && torn->has_value()) << cut;
+        EXPECT_EQ((*torn)->edits.size(), 3u) << cut;
+        EXPECT_EQ((*torn)->storedBytes, *two) << cut;
+    }
+    QByteArray damaged = whole;
+    damaged[*three - 6] = char(damaged[*three - 6] ^ 0x20);
+    ASSERT_TRUE(dir.write(u"copies/book-0123.pending"_s, damaged));
+    EXPECT_EQ(readPendingEdits(folder).value()->edits.size(), 3u);
+    // Cut within the first record or the header: nothing was answered yet.
+    for (const qint64 cut : {qint64(0), qint64(5), qint64(12), *one - 1}) {
+        ASSERT_TRUE(dir.write(u"copies/book-0123.pending"_s, whole.left(cut)));
+        const auto torn = readPendingEdits(folder);
+        ASSERT_TRUE(torn.has_value() && torn->has_value()) << cut;
+        EXPECT_TRUE((*torn)->edits.empty()) << cut;
+    }
+
+    // The next append goes after the last whole record, over what a cut-short one left.
+    ASSERT_TRUE(dir.write(u"copies/book-0123.pending"_s, whole.left(*three - 3)));
+    const auto again = appendPendingEdits(folder, *two, u"abc"_s,
+                                          {{path, QByteArray("second"), QByteArray("fourth")}});
+    ASSERT_TRUE(again.has_value());
+    const auto afterTorn = readPendingEdits(folder);
+    ASSERT_TRUE(afterTorn.has_value() && afterTorn->has_value());
+    EXPECT_EQ(pathsOf(**afterTorn), (QStringList{path + u"=first"_s, path + u"=second"_s,
+                                                 u"project.json={}"_s, path + u"=fourth"_s}));
+}
+
 core::ContentId idNumber(int n)
 {
     return core::ContentId::fromString(u"00000000-0000-4000-8000-%1"_s.arg(n, 12, 10, QChar(u'0')));
@@ -204,6 +276,83 @@ TEST(PendingEditsTest, EditsLeftPendingReachTheFileAtTheNextOpening)
     EXPECT_EQ(titleIn(3), u"Doc 3"_s);
     EXPECT_EQ((*reopened)->project()->findAs<core::Document>(idNumber(3))->title(), u"Doc 3"_s);
     EXPECT_FALSE(QFileInfo::exists(pendingEditsPath((*reopened)->folderPath())));
+}
+
+// A pack on its own thread takes in what was saved before it started; an edit saved while it
+// runs stays pending, is all the pending file holds once the pack is done, and goes into the
+// file with the next pack, or at the next opening when the program ends first.
+TEST(PendingEditsTest, APackOnItsOwnThreadLeavesLaterEditsPending)
+{
+    for (const bool packedAgain : {true, false}) {
+        SCOPED_TRACE(packedAgain ? "packed again" : "ended before packing again");
+        test::TempDir dir;
+        auto project = std::make_unique<core::Project>();
+        for (int n : {1, 2})
+            project->addObject(std::make_unique<core::Document>(
+                idNumber(n), core::DocumentKind::Prose, u"Doc %1"_s.arg(n)));
+        const QString file = dir.filePath(u"Book.kestrine"_s);
+        const WorkingCopyLayout layout{dir.filePath(u"copies"_s), dir.filePath(u"b"_s), u"s"_s};
+        {
+            Workspace seed(std::move(project));
+            ASSERT_EQ(seed.saveAsWithLayout(file, layout), std::nullopt);
+        }
+        const QByteArray before = fileBytes(file);
+        const auto titleIn = [&](int n) {
+            return QJsonDocument::fromJson(bundleTextSnapshot(fileBytes(file))
+                                               .value(u"objects/"_s + idNumber(n).toString()
+                                                      + u".json"_s)
+                                               .toUtf8())
+                .object()
+                .value(u"title"_s)
+                .toString();
+        };
+        {
+            auto opened = Workspace::openWithLayout(file, layout);
+            ASSERT_TRUE(opened.has_value());
+            Workspace& agent = **opened;
+            agent.setPackingDeferred(true);
+            const auto retitle = [&](int n, const QString& title) {
+                agent.undoStack().push(std::make_unique<core::SetDocumentTitleCommand>(
+                    agent.project()->findAs<core::Document>(idNumber(n)), title));
+                return agent.save();
+            };
+            ASSERT_EQ(retitle(1, u"Doc 1, before the pack"_s), std::nullopt);
+            std::promise<void> release;
+            std::shared_future<void> released = release.get_future().share();
+            ASSERT_TRUE(agent.startPack([released] { released.wait(); }));
+            EXPECT_TRUE(agent.isPacking());
+            // Saved beside the pack, which is still held: nothing waits for it.
+            ASSERT_EQ(retitle(2, u"Doc 2, while packing"_s), std::nullopt);
+            ASSERT_EQ(retitle(1, u"Doc 1, while packing"_s), std::nullopt);
+            EXPECT_FALSE(agent.hasExternalChange());
+            EXPECT_EQ(fileBytes(file), before);
+            release.set_value();
+            const Workspace::MergedSave finished = agent.finishPack();
+            ASSERT_TRUE(finished.saved) << finished.error.toStdString();
+            EXPECT_FALSE(agent.isPacking());
+            EXPECT_EQ(titleIn(1), u"Doc 1, before the pack"_s);
+            EXPECT_EQ(titleIn(2), u"Doc 2"_s);
+            EXPECT_TRUE(agent.hasUnpackedEdits());
+            EXPECT_FALSE(agent.hasExternalChange());
+            const auto pending = readPendingEdits(agent.folderPath());
+            ASSERT_TRUE(pending.has_value() && pending->has_value());
+            QSet<QString> paths;
+            for (const PendingEdit& edit : (*pending)->edits)
+                paths.insert(edit.path);
+            EXPECT_EQ(paths, (QSet<QString>{u"objects/"_s + idNumber(1).toString() + u".json"_s,
+                                            u"objects/"_s + idNumber(2).toString() + u".json"_s}));
+            if (packedAgain) {
+                const Workspace::MergedSave packed = agent.packPendingEdits();
+                ASSERT_TRUE(packed.saved) << packed.error.toStdString();
+                EXPECT_FALSE(agent.hasUnpackedEdits());
+                EXPECT_FALSE(QFileInfo::exists(pendingEditsPath(agent.folderPath())));
+            }
+        }
+        if (!packedAgain)
+            ASSERT_TRUE(Workspace::openWithLayout(file, layout).has_value());
+        EXPECT_EQ(titleIn(1), u"Doc 1, while packing"_s);
+        EXPECT_EQ(titleIn(2), u"Doc 2, while packing"_s);
+    }
 }
 
 // Packing the pending edits writes them into the file and lets the pending file go; a pack

@@ -15,6 +15,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMap>
@@ -303,6 +304,64 @@ TEST(McpSharedProjectFileTest, ASignalEndingTheServerPacksWhatItAnsweredFirst)
             EXPECT_EQ(content.tasks.count(title), 1u) << title.toStdString()
                                                       << " is missing from the file";
         EXPECT_TRUE(content.titles.contains(u"Chapter One"_s));
+    }
+}
+
+// The server packs the file on a thread of its own: a call that comes while a pack runs (held
+// here by the test hook until the test lets it go) is answered at once, and its edit, which
+// the pack under way does not take, is in the file once the server has packed again, or once
+// the file is opened again after the server was killed in the middle of the pack.
+TEST(McpSharedProjectFileTest, CallsAreAnsweredWhileThePackRunsAndReachTheFile)
+{
+    for (const bool killed : {false, true}) {
+        SCOPED_TRACE(killed ? "killed while packing" : "packed again");
+        test::TempDir dir;
+        const QString file = makeProjectFile(dir);
+        const QString hold = dir.filePath(u"hold"_s);
+        ASSERT_TRUE(dir.write(u"hold"_s, "held"));
+        qputenv("KESTRINE_MCP_HOLD_PACK", QFile::encodeName(hold));
+        auto server = std::make_unique<test::McpServerProcess>(binary, dir.path(), file);
+        qunsetenv("KESTRINE_MCP_HOLD_PACK");
+        ASSERT_TRUE(server->started());
+        bool failed = true;
+        server->callTool(u"create_task"_s, {{u"title"_s, u"Before the pack"_s}}, &failed);
+        ASSERT_FALSE(failed);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (!QFileInfo::exists(hold + u".packing"_s)
+               && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        ASSERT_TRUE(QFileInfo::exists(hold + u".packing"_s)) << "no pack started";
+        QStringList answered{u"Before the pack"_s};
+        for (int call = 0; call < 3; ++call) {
+            const QString title = u"While packing %1"_s.arg(call);
+            const QString reply =
+                server->callTool(u"create_task"_s, {{u"title"_s, title}}, &failed);
+            ASSERT_FALSE(failed) << reply.toStdString();
+            answered.append(title);
+        }
+        server->callTool(u"update_task"_s,
+                         {{u"task"_s, u"Before the pack"_s}, {u"description"_s, u"Later."_s}},
+                         &failed);
+        ASSERT_FALSE(failed);
+        if (killed) {
+            server->kill();
+            QFile::remove(hold);
+            server = std::make_unique<test::McpServerProcess>(binary, dir.path(), file);
+            ASSERT_TRUE(server->started());
+            server->callTool(u"list_tasks"_s, {}, &failed);
+            EXPECT_FALSE(failed);
+        } else {
+            QFile::remove(hold);
+            const QString reply = server->callTool(u"save_project"_s, {}, &failed);
+            EXPECT_FALSE(failed) << reply.toStdString();
+        }
+        const FileContent content = contentOf(file);
+        for (const QString& title : answered)
+            EXPECT_EQ(content.tasks.count(title), 1u) << title.toStdString()
+                                                      << " is missing from the file";
+        EXPECT_EQ(content.tasks.at(u"Before the pack"_s), u"Later."_s);
+        EXPECT_TRUE(content.titles.contains(u"Chapter One"_s));
+        server.reset();
     }
 }
 

@@ -111,6 +111,7 @@ std::vector<core::Document*> documentsTitled(core::Project& project, const QStri
         return found;
     }
     // The object map is ordered by id, the order the ambiguity message lists.
+    const McpIndexes::CallFirst first;
     for (const auto& [id, object] : project.objects()) {
         if (object->kind() != core::ObjectKind::Document)
             continue;

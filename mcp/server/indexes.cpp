@@ -16,6 +16,30 @@ namespace {
 McpIndexes* liveIndexes = nullptr;
 int walkOnly = 0;
 
+// The calls that go first, and the waits of the serving thread for a build, which the
+// builds never hold up: the call would wait for them as they wait for it.
+std::mutex callsFirstMutex;
+std::condition_variable callsFirstDone;
+std::atomic_int callsFirst = 0;
+std::atomic_int buildsAwaited = 0;
+
+// While it lives, a build the serving thread waits for goes on even when a call goes first.
+class BuildAwaited
+{
+public:
+    BuildAwaited()
+    {
+        {
+            const std::lock_guard lock(callsFirstMutex);
+            ++buildsAwaited;
+        }
+        callsFirstDone.notify_all();
+    }
+    ~BuildAwaited() { --buildsAwaited; }
+    BuildAwaited(const BuildAwaited&) = delete;
+    BuildAwaited& operator=(const BuildAwaited&) = delete;
+};
+
 } // namespace
 
 McpIndexes::McpIndexes(Workspace& workspace) : workspace_(&workspace)
@@ -86,15 +110,18 @@ void McpIndexes::runAhead()
         }
         if (!job->cancelled)
             job->work(job->cancelled);
-        // The work let go of what it read, much of it made on the serving thread.
         job->work = {};
-        releaseFreedMemoryNow();
         {
             const std::lock_guard lock(aheadMutex_);
             job->state = AheadJob::State::Done;
             std::erase(aheadQueue_, job);
         }
         aheadDone_.notify_all();
+        // The work let go of what it read, much of it made on the serving thread. Given back
+        // once a call waiting for the index has it, and not while a call goes first: the
+        // trim holds every arena, the serving thread's among them.
+        letCallsGoFirst();
+        releaseFreedMemoryNow();
     }
 }
 
@@ -107,6 +134,7 @@ std::unique_ptr<McpLiveIndex> McpIndexes::takeAhead(std::type_index type)
     ahead_.erase(found);
     AheadJob& job = *ahead.job;
     bool ownTurn = false;
+    const BuildAwaited awaited;
     {
         std::unique_lock lock(aheadMutex_);
         if (job.state == AheadJob::State::Waiting) {
@@ -226,6 +254,28 @@ McpLiveIndex* McpIndexes::findIndex(const core::Project& project, std::type_inde
 } // namespace ks::app
 
 namespace ks::app {
+
+McpIndexes::CallFirst::CallFirst()
+{
+    ++callsFirst;
+}
+
+McpIndexes::CallFirst::~CallFirst()
+{
+    {
+        const std::lock_guard lock(callsFirstMutex);
+        --callsFirst;
+    }
+    callsFirstDone.notify_all();
+}
+
+void McpIndexes::letCallsGoFirst()
+{
+    if (callsFirst.load(std::memory_order_relaxed) == 0)
+        return;
+    std::unique_lock lock(callsFirstMutex);
+    callsFirstDone.wait(lock, [] { return callsFirst == 0 || buildsAwaited > 0; });
+}
 
 McpIndexes::WalkOnly::WalkOnly()
 {

@@ -110,6 +110,23 @@ public:
     static void objectsChangedBeside(const Workspace& workspace,
                                      const std::vector<core::ContentId>& objects);
 
+    // While one lives, the builds ahead stand still between one object and the next, so that
+    // a call that reads the project itself because the index it would ask is not ready yet (a
+    // lookup's walk through every object, the search for one entity's mentions) has the
+    // processors and the memory to itself instead of sharing them with a build that reads
+    // every text. A build that a call waits for is not held.
+    class CallFirst
+    {
+    public:
+        CallFirst();
+        ~CallFirst();
+        CallFirst(const CallFirst&) = delete;
+        CallFirst& operator=(const CallFirst&) = delete;
+    };
+    // What the work of a build ahead calls between objects: returns at once unless a call
+    // goes first, and then once it is done.
+    static void letCallsGoFirst();
+
     // While one lives, find() answers null, so the lookups walk the project as they do with
     // no index; the indexes meanwhile go on following the edits. For comparing the two.
     class WalkOnly

@@ -83,6 +83,7 @@ McpLiveIndex::AheadBuild McpManuscriptIndex::prepareBuild(const Workspace& works
         if (core::forEachItem(
                 held->size(),
                 [&held](std::size_t i) {
+                    McpIndexes::letCallsGoFirst();
                     Count& count = (*held)[i];
                     count.line->words = bodyWordCount(count.body);
                 },

@@ -15,10 +15,20 @@
 
 namespace ks::app {
 
+// One listed document: its line, and how deep it stands.
+struct ManuscriptTreeEntry
+{
+    ManuscriptLine line;
+    int depth = 0;
+};
+
 // The lines of a walk from the top, and what it met.
 struct ManuscriptTreeWalk
 {
-    QString lines;
+    // In reading order. The text is written from them once the totals are known, in one
+    // buffer of the size it needs: at 100,000 objects the tree is megabytes, and a text grown
+    // line by line, then copied behind its heading, costs more than the walk.
+    std::vector<ManuscriptTreeEntry> entries;
     qsizetype listed = 0;    // documents listed
     qsizetype met = 0;       // every document the walk met, listed or not
     qsizetype belowKept = 0; // documents left out below one kept from AI

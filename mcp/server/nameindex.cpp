@@ -104,6 +104,7 @@ McpLiveIndex::AheadBuild McpNameIndex::prepareBuild(const Workspace& workspace)
         for (const Named& entry : *held) {
             if (cancelled.load(std::memory_order_relaxed))
                 return;
+            McpIndexes::letCallsGoFirst();
             collect(entry.id, entry.title, entry.entity ? &entry.aliases : nullptr, names_);
         }
         std::sort(names_.begin(), names_.end(), nameLess<Name>);

@@ -405,8 +405,9 @@ int runServer(int argc, char** argv)
                    + QLatin1Char('\n'));
         return 1;
     }
+    // What the open freed is given back by the first build ahead once it is done, not on
+    // this thread just before the agent's first call.
     std::unique_ptr<Workspace> workspace = std::move(*opened);
-    releaseFreedMemory();
     McpChangeLog log;
     auto server = std::make_unique<McpServer>(QStringLiteral("kestrine"),
                                               core::applicationVersion(), instructionsText());

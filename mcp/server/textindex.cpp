@@ -202,6 +202,7 @@ McpLiveIndex::AheadBuild McpTextIndex::prepareBuild(const Workspace& workspace)
         const bool done = core::forEachItem(
             sources.size(),
             [&](std::size_t i) {
+                McpIndexes::letCallsGoFirst();
                 const Source& source = sources[i];
                 const bool entity = source.kind == core::ObjectKind::Entity;
                 const QString text = entity ? fieldValuesText(source.values)

@@ -155,6 +155,7 @@ std::vector<core::ContentObject*> projectObjectsNamed(core::Project& project,
                 found.push_back(object);
         return found;
     }
+    const McpIndexes::CallFirst first;
     for (const auto& [id, object] : project.objects())
         if (nameMatches(*object, needle))
             found.push_back(object.get());

@@ -128,9 +128,13 @@ void appendMentions(Workspace& workspace, const core::Entity& entity, QStringLis
     // opened, while every text is still being read for it) the texts that hold the entity's
     // names are searched for this entity alone, which costs a fraction of that.
     McpTextIndex* index = McpIndexes::findReady<McpTextIndex>(open);
-    const std::vector<core::ContentId> sources =
-        index ? index->mentionSources(workspace, entity.id())
-              : mentionSourcesOf(open, &workspace.libraries(), entity.id());
+    std::vector<core::ContentId> sources;
+    if (index) {
+        sources = index->mentionSources(workspace, entity.id());
+    } else {
+        const McpIndexes::CallFirst first;
+        sources = mentionSourcesOf(open, &workspace.libraries(), entity.id());
+    }
     QStringList titles;
     for (const core::ContentId& sourceId : sources) {
         const core::ContentObject* source = workspace.libraries().findObject(open, sourceId);

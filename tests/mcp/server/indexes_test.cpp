@@ -9,6 +9,7 @@
 #include "core/undostack.h"
 #include "mcp/server/documentlookup.h"
 #include "mcp/server/manuscriptindex.h"
+#include "mcp/server/manuscripttree.h"
 #include "mcp/server/nameindex.h"
 #include "mcp/server/program.h"
 #include "mcp/server/textindex.h"
@@ -26,6 +27,7 @@
 #include <cctype>
 #include <functional>
 #include <string>
+#include <unordered_map>
 #include <memory>
 #include <vector>
 
@@ -325,6 +327,63 @@ TEST_F(McpIndexesTest, TheTreeWrittenAheadIsTheTreeTheToolWrites)
             << walked.text.toStdString();
         EXPECT_EQ(walked.text.contains("'Lost'"), unplaced);
     }
+}
+
+// A tree of more documents than the tree text is written in at once (it is written in pieces
+// on a few threads, then joined) reads line by line as the documents stand: every document
+// once, in order, with its kind and words, a subtree kept from AI left out and counted.
+TEST(McpManuscriptTreeWalk, ALongTreeIsWrittenWholeAndInOrder)
+{
+    const core::DocumentKind kinds[] = {core::DocumentKind::Prose, core::DocumentKind::Note,
+                                        core::DocumentKind::Screenplay};
+    std::unordered_map<core::ContentId, std::vector<core::ContentId>> children;
+    std::unordered_map<core::ContentId, ManuscriptLine> lines;
+    QStringList expected;
+    long long words = 0;
+    for (int i = 0; i < 1300; ++i) {
+        // Every tenth document stands below the one before it; the 500th is kept from AI,
+        // and so the 501st below it is hidden too.
+        const bool below = i % 10 == 1;
+        children[below ? mcpId(1000 + i - 1) : core::ContentId()].push_back(mcpId(1000 + i));
+        lines[mcpId(1000 + i)] = {QString("Doc %1").arg(i), kinds[i % 3], i == 500, i % 7};
+        if (i == 500 || i == 501)
+            continue;
+        expected.append(QString(below ? "  " : "") + QString("- Doc %1 (%2, %3 words)")
+                                                         .arg(i)
+                                                         .arg(core::documentKindToString(kinds[i % 3]))
+                                                         .arg(i % 7));
+        words += i % 7;
+    }
+    const ManuscriptTreeWalk walk = walkManuscriptTree(
+        [&children](const core::ContentId& parent) -> const std::vector<core::ContentId>& {
+            return children[parent];
+        },
+        [&lines](const core::ContentId& id) -> const ManuscriptLine* {
+            const auto found = lines.find(id);
+            return found == lines.end() ? nullptr : &found->second;
+        },
+        lines.size());
+    EXPECT_EQ(manuscriptTreeText(walk, {}),
+              QString("# Manuscript (%1 document(s), %2 words)\n\n")
+                      .arg(expected.size())
+                      .arg(words)
+                  + expected.join('\n')
+                  + "\n\nNot in the tree: 1 document(s) below a document excluded from AI.");
+}
+
+// While a call goes first the builds ahead stand still, but not one the call then waits
+// for: the one it takes before its turn and the one under way both finish, and the answers
+// are those of a walk.
+TEST_F(McpIndexesTest, ABuildACallWaitsForGoesOnWhileTheCallGoesFirst)
+{
+    const core::Project& project = *harness.workspace->project();
+    {
+        const McpIndexes::CallFirst first;
+        indexes->buildAhead<McpManuscriptIndex, McpTextIndex, McpNameIndex>();
+        EXPECT_NE(McpIndexes::find<McpNameIndex>(project), nullptr);
+        EXPECT_NE(McpIndexes::find<McpManuscriptIndex>(project), nullptr);
+    }
+    expectIndexesAgreeWithAWalk();
 }
 
 // The indexes the server builds ahead from the project as it opened take in what the calls

@@ -5,6 +5,7 @@
 #include "core/chunkedwork.h"
 #include "core/document.h"
 #include "core/entity.h"
+#include "core/objectruns.h"
 #include "core/project.h"
 
 #include <QCollator>
@@ -148,52 +149,68 @@ std::vector<core::ContentId> mentionSourcesOf(const core::Project& project,
     for (const QString& alias : entity->aliases())
         if (!alias.isEmpty())
             names.emplace_back(alias);
-    std::vector<std::pair<core::ContentId, const core::ContentObject*>> texts;
-    texts.reserve(project.objects().size());
-    const auto take = [&](const core::ContentId& id, const core::ContentObject& object) {
-        if (id != entityId && (object.kind() == core::ObjectKind::Document || asEntity(&object)))
-            texts.emplace_back(id, &object);
-    };
-    if (libraries && !libraries->isEmpty()) {
-        libraries->forEachObject(project, take);
-    } else {
-        for (const auto& [id, object] : project.objects())
-            take(id, *object);
-    }
     // Most texts hold none of its names; they are ruled out as stored, on a few threads.
-    std::vector<char> holdsName(texts.size(), 0);
-    core::forEachItem(texts.size(), [&](std::size_t i) {
-        const core::ContentObject* object = texts[i].second;
+    const auto holdsName = [&](const core::ContentObject& object) {
         QByteArray joined;
         QByteArrayView text;
-        if (object->kind() == core::ObjectKind::Document) {
-            text = static_cast<const core::Document*>(object)->bodyUtf8();
+        if (object.kind() == core::ObjectKind::Document) {
+            text = static_cast<const core::Document&>(object).bodyUtf8();
         } else {
             // Joined as mentionSourceText joins them.
             bool first = true;
-            for (const auto& [key, value] : asEntity(object)->valuesUtf8()) {
+            for (const auto& [key, value] : asEntity(&object)->valuesUtf8()) {
                 if (!std::exchange(first, false))
                     joined.append(' ');
                 joined.append(value);
             }
             text = joined;
         }
-        holdsName[i] = std::any_of(names.begin(), names.end(), [text](const auto& name) {
-            return name.isIn(text);
+        return std::any_of(names.begin(), names.end(),
+                           [text](const auto& name) { return name.isIn(text); });
+    };
+    const auto searched = [&entityId](const core::ContentId& id,
+                                      const core::ContentObject& object) {
+        return id != entityId && (object.kind() == core::ObjectKind::Document || asEntity(&object));
+    };
+    // The texts that hold one of its names, in id order.
+    std::vector<std::pair<core::ContentId, const core::ContentObject*>> holding;
+    if (libraries && !libraries->isEmpty()) {
+        std::vector<std::pair<core::ContentId, const core::ContentObject*>> texts;
+        libraries->forEachObject(project, [&](const core::ContentId& id,
+                                              const core::ContentObject& object) {
+            if (searched(id, object))
+                texts.emplace_back(id, &object);
         });
-    });
+        std::vector<char> holds(texts.size(), 0);
+        core::forEachItem(texts.size(),
+                          [&](std::size_t i) { holds[i] = holdsName(*texts[i].second); });
+        for (std::size_t i = 0; i < texts.size(); ++i)
+            if (holds[i])
+                holding.push_back(texts[i]);
+    } else {
+        // The project's own objects are walked in runs, each on whichever thread takes it:
+        // finding the objects costs as much as ruling most of them out.
+        const auto runs = core::objectRuns(project, project.objects().size() / 400 + 1);
+        std::vector<std::vector<std::pair<core::ContentId, const core::ContentObject*>>> found(
+            runs.size());
+        core::forEachItem(runs.size(), [&](std::size_t i) {
+            for (auto it = runs[i].first; it != runs[i].second; ++it)
+                if (searched(it->first, *it->second) && holdsName(*it->second))
+                    found[i].emplace_back(it->first, it->second.get());
+        });
+        for (const auto& run : found)
+            holding.insert(holding.end(), run.begin(), run.end());
+    }
     std::vector<core::ContentId> sources;
     std::optional<EntityMentionMatcher> matcher;
-    for (std::size_t i = 0; i < texts.size(); ++i) {
-        if (!holdsName[i])
-            continue;
+    for (const auto& [id, object] : holding) {
         if (!matcher)
             matcher.emplace(&project, libraries);
-        const auto mentions = matcher->findMentions(mentionSourceText(texts[i].second));
+        const auto mentions = matcher->findMentions(mentionSourceText(object));
         if (std::any_of(mentions.begin(), mentions.end(), [&entityId](const auto& mention) {
                 return mention.entityId == entityId;
             }))
-            sources.push_back(texts[i].first);
+            sources.push_back(id);
     }
     return sources;
 }

@@ -1,7 +1,9 @@
 #include "mcp/server/documentlookup.h"
 
 #include "app/timeline/htmltext.h"
+#include "core/chunkedwork.h"
 #include "core/document.h"
+#include "core/objectruns.h"
 #include "core/project.h"
 #include "mcp/server/indexes.h"
 #include "mcp/server/manuscriptindex.h"
@@ -96,6 +98,21 @@ bool nameIsKey(const QString& name, const QString& key)
     return true;
 }
 
+void projectObjectsWhere(core::Project& project,
+                         const std::function<bool(const core::ContentObject&)>& matches,
+                         std::vector<core::ContentObject*>& found)
+{
+    const auto runs = core::objectRuns(project, project.objects().size() / 400 + 1);
+    std::vector<std::vector<core::ContentObject*>> matched(runs.size());
+    core::forEachItem(runs.size(), [&](std::size_t i) {
+        for (auto it = runs[i].first; it != runs[i].second; ++it)
+            if (matches(*it->second))
+                matched[i].push_back(it->second.get());
+    });
+    for (const auto& run : matched)
+        found.insert(found.end(), run.begin(), run.end());
+}
+
 std::vector<core::Document*> documentsTitled(core::Project& project, const QString& title)
 {
     const QString wanted = titleKey(title);
@@ -112,13 +129,13 @@ std::vector<core::Document*> documentsTitled(core::Project& project, const QStri
     }
     // The object map is ordered by id, the order the ambiguity message lists.
     const McpIndexes::CallFirst first;
-    for (const auto& [id, object] : project.objects()) {
-        if (object->kind() != core::ObjectKind::Document)
-            continue;
-        auto* document = static_cast<core::Document*>(object.get());
-        if (nameIsKey(document->title(), wanted))
-            found.push_back(document);
-    }
+    std::vector<core::ContentObject*> titled;
+    projectObjectsWhere(project, [&wanted](const core::ContentObject& object) {
+        return object.kind() == core::ObjectKind::Document
+               && nameIsKey(static_cast<const core::Document&>(object).title(), wanted);
+    }, titled);
+    for (core::ContentObject* object : titled)
+        found.push_back(static_cast<core::Document*>(object));
     return found;
 }
 

@@ -11,6 +11,7 @@
 #include <QJsonObject>
 #include <QString>
 
+#include <functional>
 #include <vector>
 
 namespace ks::core {
@@ -39,6 +40,13 @@ McpDocumentLookup documentFromArguments(core::Project& project, const QJsonObjec
 // Every lookup without an index compares each object's name with this, so the usual
 // plain-ASCII name is compared in place instead of through a lower-cased copy.
 bool nameIsKey(const QString& name, const QString& key);
+
+// Appends to `found` the objects of the project for which `matches` holds, in id order. The
+// objects are read on a few threads at once (`matches` must only read): a lookup without an
+// index walks every object, and at 100,000 objects finding each in memory is most of it.
+void projectObjectsWhere(core::Project& project,
+                         const std::function<bool(const core::ContentObject&)>& matches,
+                         std::vector<core::ContentObject*>& found);
 
 // Every document whose trimmed, lower-cased title equals the trimmed, lower-cased query, in
 // id order; documents excluded from AI included.

@@ -156,9 +156,9 @@ std::vector<core::ContentObject*> projectObjectsNamed(core::Project& project,
         return found;
     }
     const McpIndexes::CallFirst first;
-    for (const auto& [id, object] : project.objects())
-        if (nameMatches(*object, needle))
-            found.push_back(object.get());
+    projectObjectsWhere(project, [&needle](const core::ContentObject& object) {
+        return nameMatches(object, needle);
+    }, found);
     return found;
 }
 

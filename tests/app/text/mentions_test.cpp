@@ -224,6 +224,37 @@ TEST(MentionSourcesOfTest, AreThoseOfTheIndexOfEveryMention)
               (std::vector<core::ContentId>{nid(3), nid(10), nid(14)}));
 }
 
+// In a project large enough to be searched in several runs of ids at once, with ids drawn at
+// random, each entity's sources are still those of the index, in id order.
+TEST(MentionSourcesOfTest, ALargeProjectSearchedInRunsGivesTheIndexsSources)
+{
+    core::Project project;
+    std::vector<core::ContentId> entities;
+    for (int i = 0; i < 40; ++i) {
+        auto entity = std::make_unique<core::Entity>(core::ContentId::generate(),
+                                                     core::ContentId(), QString("Name%1").arg(i));
+        entity->setValue("notes", QString("Knows Name%1.").arg((i + 1) % 40));
+        entities.push_back(entity->id());
+        project.addObject(std::move(entity));
+    }
+    for (int i = 0; i < 1200; ++i) {
+        auto document = std::make_unique<core::Document>(core::ContentId::generate(),
+                                                         core::DocumentKind::Prose,
+                                                         QString("Doc %1").arg(i));
+        document->setBody(QString("Name%1 met name%2.").arg(i % 40).arg(i % 7));
+        project.addObject(std::move(document));
+    }
+    const MentionIndex index(&project);
+    for (const core::ContentId& entity : entities) {
+        std::vector<core::ContentId> expected;
+        for (const MentionRef& mention : index.mentionsOf(entity))
+            if (expected.empty() || expected.back() != mention.sourceId)
+                expected.push_back(mention.sourceId);
+        ASSERT_FALSE(expected.empty());
+        EXPECT_EQ(mentionSourcesOf(project, nullptr, entity), expected);
+    }
+}
+
 TEST(MentionSourcesOfTest, TakeInTheMountedLibraries)
 {
     test::TempDir folder;

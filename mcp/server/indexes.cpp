@@ -111,17 +111,22 @@ void McpIndexes::runAhead()
         if (!job->cancelled)
             job->work(job->cancelled);
         job->work = {};
+        bool awaited = false;
         {
             const std::lock_guard lock(aheadMutex_);
+            awaited = buildsAwaited > 0;
             job->state = AheadJob::State::Done;
             std::erase(aheadQueue_, job);
         }
         aheadDone_.notify_all();
-        // The work let go of what it read, much of it made on the serving thread. Given back
-        // once a call waiting for the index has it, and not while a call goes first: the
-        // trim holds every arena, the serving thread's among them.
-        letCallsGoFirst();
-        releaseFreedMemoryNow();
+        // The work let go of what it read, much of it made on the serving thread. The trim
+        // holds every arena in turn, the serving thread's among them: a call that waited for
+        // the index gives the memory back itself once its answer is out (taking an index asks
+        // for that), and none is given back while a call goes first.
+        if (!awaited) {
+            letCallsGoFirst();
+            releaseFreedMemoryNow();
+        }
     }
 }
 

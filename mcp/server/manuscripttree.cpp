@@ -32,6 +32,7 @@ ManuscriptTreeWalk walkManuscriptTree(const ManuscriptChildren& children,
                                       const ManuscriptLineOf& lineOf, std::size_t steps)
 {
     ManuscriptTreeWalk walk;
+    walk.entries.reserve(steps);
     std::vector<TreeEntry> stack;
     pushChildren(children(core::ContentId()), 0, stack);
     while (!stack.empty() && steps-- > 0) {
@@ -60,7 +61,7 @@ ManuscriptTreeWalk walkManuscriptTree(const ManuscriptChildren& children,
             continue;
         }
         ++walk.listed;
-        walk.entries.push_back({*line, depth});
+        walk.entries.push_back({line, depth});
         walk.totalWords += line->words;
         pushChildren(children(id), depth + 1, stack);
     }
@@ -78,15 +79,15 @@ void appendTreeLine(QString& text, const ManuscriptTreeEntry& entry, const QStri
     text += QLatin1String("- ");
     if (depth > kMaxTreeIndentDepth)
         text += QStringLiteral("[depth %1] ").arg(depth);
-    text += entry.line.title;
+    text += entry.line->title;
     text += QLatin1String(" (");
-    const auto kind = std::size_t(entry.line.kind);
+    const auto kind = std::size_t(entry.line->kind);
     if (kind < std::size(kinds))
         text += kinds[kind];
     else
-        text += core::documentKindToString(entry.line.kind);
+        text += core::documentKindToString(entry.line->kind);
     text += QLatin1String(", ");
-    text += QString::number(entry.line.words);
+    text += QString::number(entry.line->words);
     text += QLatin1String(" words)");
 }
 
@@ -104,10 +105,10 @@ qsizetype treeLinesSize(const std::vector<ManuscriptTreeEntry>& entries, std::si
         // Indent, "- ", a depth note, the title, " (", the kind, ", ", at most 11 digits,
         // " words)" and the line feed.
         size += 2 * qsizetype(std::min(entry.depth, kMaxTreeIndentDepth))
-                + (entry.depth > kMaxTreeIndentDepth ? 20 : 0) + entry.line.title.size()
-                + (std::size_t(entry.line.kind) < std::size(kinds)
+                + (entry.depth > kMaxTreeIndentDepth ? 20 : 0) + entry.line->title.size()
+                + (std::size_t(entry.line->kind) < std::size(kinds)
                        ? kindSize
-                       : core::documentKindToString(entry.line.kind).size())
+                       : core::documentKindToString(entry.line->kind).size())
                 + 24;
     }
     return size;

@@ -15,10 +15,12 @@
 
 namespace ks::app {
 
-// One listed document: its line, and how deep it stands.
+// One listed document: its line, and how deep it stands. The line is the one lineOf gave,
+// which must stay where it is until the text is written: the walk reads no title, the
+// writing does, on a few threads.
 struct ManuscriptTreeEntry
 {
-    ManuscriptLine line;
+    const ManuscriptLine* line = nullptr;
     int depth = 0;
 };
 

@@ -12,6 +12,7 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <deque>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -77,16 +78,16 @@ McpToolResult getManuscriptTree(const core::Project& project)
     const auto children = [&](const core::ContentId& parentId) -> const auto& {
         return index ? index->children(parentId) : outline->children(parentId);
     };
-    ManuscriptLine read;
+    // The lines read from the project stay where they are until the text is written.
+    std::deque<ManuscriptLine> read;
     const auto lineOf = [&](const core::ContentId& id) -> const ManuscriptLine* {
         if (index)
             return index->line(project, id);
         const auto* document = project.findAs<core::Document>(id);
         if (!document)
             return nullptr;
-        read = {document->title(), document->kind(), document->aiExcluded(),
-                documentWordCount(*document)};
-        return &read;
+        return &read.emplace_back(document->title(), document->kind(), document->aiExcluded(),
+                                  documentWordCount(*document));
     };
 
     const ManuscriptTreeWalk walk =

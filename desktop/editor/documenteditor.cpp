@@ -16,6 +16,7 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QCompleter>
+#include <QFutureWatcher>
 #include <QScrollBar>
 #include <QStringListModel>
 #include <QTextBlock>
@@ -168,6 +169,15 @@ DocumentEditor::DocumentEditor(QWidget* parent) : QTextEdit(parent)
     completionModel_ = new QStringListModel(this);
     useMentions(std::make_shared<ks::app::ProjectMentions>());
     completer_ = new QCompleter(completionModel_, this);
+    sortingNamesWatcher_ = new QFutureWatcher<ks::app::NameCompletions>(this);
+    connect(sortingNamesWatcher_, &QFutureWatcherBase::finished, this, [this] {
+        // The watcher follows only the sort last started, and none once completionNames
+        // took it early.
+        if (!sortingNames_.isValid() || !sortingNames_.isFinished())
+            return;
+        const QFuture<ks::app::NameCompletions> sorted = std::exchange(sortingNames_, {});
+        takeCompletionNames(sorted.result());
+    });
 
     document()->documentLayout()->registerHandler(kEmbedObjectType, embedObject_);
     document()->documentLayout()->registerHandler(kFootnoteObjectType, footnoteObject_);

@@ -6,6 +6,7 @@
 #include "app/text/spellchecker.h"
 #include "core/id.h"
 
+#include <QFuture>
 #include <QHash>
 #include <QRegularExpression>
 #include <QString>
@@ -21,6 +22,8 @@
 #include <vector>
 
 class QCompleter;
+template <typename T>
+class QFutureWatcher;
 class QMenu;
 class QMimeData;
 class QStringListModel;
@@ -60,6 +63,8 @@ public:
     };
     // Asks for an image's width, starting at the given width; nothing when cancelled.
     using ImageSizePrompt = std::function<std::optional<ImageSizeChoice>(int initialWidth)>;
+    // Fewer completion names than this are sorted at once; more on a worker thread.
+    static constexpr std::size_t sortNamesAtOnceBelow = 4096;
 
     explicit DocumentEditor(QWidget* parent = nullptr);
     ~DocumentEditor() override;
@@ -297,7 +302,15 @@ private:
     bool autoCorrectEnabled_ = true;
     QTimer* settleTimer_ = nullptr;
     // Every name the completion can offer; the list holds those of the word being typed.
+    // On a large codex they are sorted on a worker; a word begun before they are ready waits
+    // for them (completionNames), so the list never offers another project's names.
+    const ks::app::NameCompletions& completionNames();
+    void takeCompletionNames(ks::app::NameCompletions names);
     ks::app::NameCompletions completionNames_;
+    // The names and aliases as the entities held them when last asked, sorted or being sorted.
+    std::vector<QString> completionCandidates_;
+    QFuture<ks::app::NameCompletions> sortingNames_;
+    QFutureWatcher<ks::app::NameCompletions>* sortingNamesWatcher_ = nullptr;
     QString offeredPrefix_;
     QStringListModel* completionModel_ = nullptr;
     QCompleter* completer_ = nullptr;

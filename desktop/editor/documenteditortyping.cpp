@@ -15,12 +15,16 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QFutureWatcher>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QScrollBar>
 #include <QStandardPaths>
 #include <QStringListModel>
 #include <QTextBlock>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <utility>
 
 namespace ks::desktop {
 
@@ -156,10 +160,43 @@ bool DocumentEditor::addSpellingActions(QMenu* menu, const QPoint& viewportPosit
 
 void DocumentEditor::refreshCompletionNames()
 {
-    std::vector<QString> names;
+    std::vector<QString> candidates;
     if (workspace_ != nullptr && workspace_->project() != nullptr)
-        names = ks::app::entityCompletionNames(workspace_->project());
-    completionNames_ = ks::app::NameCompletions(std::move(names));
+        candidates = ks::app::entityCompletionCandidates(workspace_->project());
+    // Every edit of the codex asks again; most leave the names as they were, compared by
+    // their shared buffers, and sorting them again would cost a large codex a fifth of a
+    // second each time.
+    if (candidates == completionCandidates_)
+        return;
+    completionCandidates_ = candidates;
+    if (candidates.size() < sortNamesAtOnceBelow) {
+        sortingNames_ = {};
+        sortingNamesWatcher_->setFuture(sortingNames_);
+        takeCompletionNames(ks::app::NameCompletions(
+            ks::app::sortedCompletionNames(std::move(candidates))));
+        return;
+    }
+    // The worker reads only its own copy of the names: the project may change, or go.
+    sortingNames_ = QtConcurrent::run([candidates = std::move(candidates)]() mutable {
+        return ks::app::NameCompletions(ks::app::sortedCompletionNames(std::move(candidates)));
+    });
+    sortingNamesWatcher_->setFuture(sortingNames_);
+}
+
+const ks::app::NameCompletions& DocumentEditor::completionNames()
+{
+    if (sortingNames_.isValid()) {
+        // A word begun before the names were sorted: they are a moment away at most.
+        sortingNamesWatcher_->setFuture(QFuture<ks::app::NameCompletions>());
+        const QFuture<ks::app::NameCompletions> sorting = std::exchange(sortingNames_, {});
+        completionNames_ = sorting.result();
+    }
+    return completionNames_;
+}
+
+void DocumentEditor::takeCompletionNames(ks::app::NameCompletions names)
+{
+    completionNames_ = std::move(names);
     // A list open on the screen follows the names as they are now.
     offeredPrefix_.clear();
     const QString prefix = completer_->completionPrefix();
@@ -173,7 +210,7 @@ void DocumentEditor::offerCompletionsFor(const QString& prefix)
     // one. A longer word offers some of the same names; as many means the same ones.
     QStringList offered;
     if (!prefix.isEmpty())
-        offered = completionNames_.startingWith(prefix);
+        offered = completionNames().startingWith(prefix);
     const bool same = !offeredPrefix_.isEmpty()
                       && prefix.startsWith(offeredPrefix_, Qt::CaseInsensitive)
                       && offered.size() == completionModel_->rowCount();

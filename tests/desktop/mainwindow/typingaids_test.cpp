@@ -4,6 +4,7 @@
 #include "windowscenario.h"
 
 #include "app/storage/workspace.h"
+#include "core/command.h"
 #include "core/entity.h"
 #include "core/objectcommands.h"
 #include "core/project.h"
@@ -14,6 +15,7 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QCompleter>
+#include <QCoreApplication>
 #include <QStringList>
 #include <QTest>
 #include <QTextBlock>
@@ -21,6 +23,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 using namespace Qt::StringLiterals;
@@ -181,6 +184,63 @@ TEST_F(TypingAids, ANameBegunOffersTheNamesItBeginsInTheReadersOrder)
     ASSERT_TRUE(completer->popup()->isVisible());
     EXPECT_EQ(offered(completer).size(), 4);
     QTest::keyClick(completer->popup(), Qt::Key_Escape);
+}
+
+// A codex larger than the window sorts at once: its names are offered in the reader's order
+// as soon as they are in the project, and again at once after a rename, a word begun before
+// they are sorted waiting for them.
+TEST_F(TypingAids, ALargeCodexOffersItsNamesInTheReadersOrderFromTheStart)
+{
+    auto many = std::make_unique<ks::core::CompositeCommand>(u"Many names"_s);
+    ks::core::Project& project = *window().workspace().project();
+    const auto entity = [&project](const QString& name) {
+        return std::make_unique<ks::core::AddObjectCommand>(
+            &project, std::make_unique<ks::core::Entity>(ks::core::ContentId::generate(),
+                                                          ks::core::ContentId(), name));
+    };
+    for (const QString& name : {u"quillon"_s, u"Quilla"_s, u"Quill"_s})
+        many->add(entity(name));
+    for (std::size_t i = 0; i <= ks::desktop::DocumentEditor::sortNamesAtOnceBelow; ++i)
+        many->add(entity(u"Warden%1"_s.arg(qulonglong(i), 5, 10, QChar(u'0'))));
+    openDocument(u"Chapter One"_s);
+    typeIntoEditor(QString());
+    QCompleter* completer = editor().findChild<QCompleter*>();
+    ASSERT_NE(completer, nullptr);
+    window().workspace().undoStack().push(std::move(many));
+    // The window takes the names in as the edit is announced; the first word follows at once.
+    QCoreApplication::sendPostedEvents();
+    const struct
+    {
+        const char* name;
+        std::function<void()> before;
+        QString typed;
+        QStringList offered;
+    } steps[] = {
+        {"the names just added", {}, u"qui"_s,
+         {u"Quill"_s, u"Quilla"_s, u"quillon"_s}},
+        {"the many names in order", {}, u"warden0000"_s,
+         {u"Warden00000"_s, u"Warden00001"_s, u"Warden00002"_s, u"Warden00003"_s,
+          u"Warden00004"_s, u"Warden00005"_s, u"Warden00006"_s, u"Warden00007"_s,
+          u"Warden00008"_s, u"Warden00009"_s}},
+        {"a rename, the word begun at once",
+         [this] {
+             openEntity(u"Quilla"_s);
+             answerText(u"Quillette"_s);
+             trigger(u"codex.renameEntity"_s);
+             openDocument(u"Chapter One"_s);
+             typeIntoEditor(QString());
+         },
+         u"qui"_s, {u"Quill"_s, u"Quillette"_s, u"quillon"_s}},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.name);
+        if (step.before)
+            step.before();
+        type(u" "_s + step.typed);
+        ASSERT_TRUE(completer->popup()->isVisible());
+        EXPECT_EQ(offered(completer), step.offered);
+        QTest::keyClick(completer->popup(), Qt::Key_Escape);
+    }
 }
 
 } // namespace

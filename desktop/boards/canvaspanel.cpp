@@ -6,6 +6,7 @@
 #include "core/document.h"
 #include "core/documentcommands.h"
 #include "core/objectcommands.h"
+#include "core/objectsof.h"
 #include "core/project.h"
 #include "desktop/boards/cardpainter.h"
 #include "desktop/frame/modalprompts.h"
@@ -233,10 +234,8 @@ void CanvasPanel::reloadCanvases()
         canvasChooser_->blockSignals(wasBlocked);
         return;
     }
-    const core::Project& project = *workspace_->project();
-    for (const core::ContentId& id : project.ids())
-        if (const auto* canvas = project.findAs<core::Canvas>(id))
-            canvasChooser_->addItem(canvas->title(), id.toString());
+    for (const core::Canvas* canvas : core::objectsOf<core::Canvas>(*workspace_->project()))
+        canvasChooser_->addItem(canvas->title(), canvas->id().toString());
     int index = -1;
     if (!currentCanvasId_.isNull())
         index = canvasChooser_->findData(currentCanvasId_.toString(), Qt::UserRole,

@@ -2,6 +2,7 @@
 // The object list the small codex panels keep beside their editor: one item per object of
 // a kind, in title order, each item holding its id as text under Qt::UserRole.
 
+#include "core/objectsof.h"
 #include "core/project.h"
 
 #include <QString>
@@ -23,10 +24,8 @@ template <typename T>
 std::vector<TitledObject> titledObjects(const core::Project& project)
 {
     std::vector<TitledObject> objects;
-    for (const core::ContentId& id : project.ids()) {
-        if (const auto* object = project.findAs<T>(id))
-            objects.push_back({object->title(), object->id()});
-    }
+    for (const T* object : core::objectsOf<T>(project))
+        objects.push_back({object->title(), object->id()});
     return objects;
 }
 

@@ -5,6 +5,7 @@
 #include "core/calendar.h"
 #include "core/document.h"
 #include "core/documentcommands.h"
+#include "core/objectsof.h"
 #include "core/project.h"
 
 #include <QCheckBox>
@@ -143,10 +144,9 @@ void DocumentInspector::reloadPointOfViewChoices()
     const QSignalBlocker blocker(pointOfView_);
     std::set<QString> choices;
     if (workspace_ != nullptr && workspace_->project() != nullptr) {
-        const ks::core::Project& project = *workspace_->project();
-        for (const ks::core::ContentId& id : project.ids()) {
-            const auto* document = project.findAs<ks::core::Document>(id);
-            if (document != nullptr && !document->pointOfView().isEmpty())
+        for (const ks::core::Document* document :
+             ks::core::objectsOf<ks::core::Document>(*workspace_->project())) {
+            if (!document->pointOfView().isEmpty())
                 choices.insert(document->pointOfView());
         }
     }

@@ -37,6 +37,7 @@
 #include <QStringList>
 
 #include <memory>
+#include <vector>
 
 class QAction;
 
@@ -153,7 +154,10 @@ private:
     void buildStatusBar();
     void followProjectSession();
     void onProjectReplaced();
-    void refreshPanels(bool includingFocused, bool modelsCurrent = false);
+    // justBound: the panels that were just handed a newly opened project, and with it the
+    // models and the editor's names; they rebuilt themselves as they took it.
+    void refreshPanels(bool includingFocused,
+                       const std::vector<const QWidget*>* justBound = nullptr);
     void refreshDeferredPanel();
 
     // Destroyed in reverse order: the controllers first (while every panel and the

@@ -123,8 +123,10 @@ Panels Panels::make(QObject* modelOwner, app::Settings* settings)
     return panels;
 }
 
-void Panels::bindSession(app::Workspace* workspace, StaleViews* staleViews) const
+std::vector<const QWidget*> Panels::bindSession(app::Workspace* workspace,
+                                                StaleViews* staleViews) const
 {
+    std::vector<const QWidget*> bound;
     // The models first, so that the panels' refreshes triggered by model resets see the new
     // project.
     if (codexModel)
@@ -136,16 +138,19 @@ void Panels::bindSession(app::Workspace* workspace, StaleViews* staleViews) cons
         figures->setWorkspace(workspace);
     if (mentions)
         mentions->setWorkspace(workspace);
-    const auto bind = [workspace](auto* panel) {
-        if (panel)
-            panel->setSession(workspace);
+    const auto bind = [workspace, &bound](auto* panel) {
+        if (!panel)
+            return;
+        panel->setSession(workspace);
+        bound.push_back(panel);
     };
     // A panel behind another tab or in a closed dock is bound once it comes into view: on a
     // large project each of them reads the whole project, and most sit out of sight. Only
     // panels that nothing else calls into while they are out of sight wait so.
-    const auto bindWhenSeen = [workspace, staleViews](auto* panel) {
+    const auto bindWhenSeen = [workspace, staleViews, &bound](auto* panel) {
         if (!panel)
             return;
+        bound.push_back(panel);
         if (!staleViews) {
             panel->setSession(workspace);
             return;
@@ -187,6 +192,7 @@ void Panels::bindSession(app::Workspace* workspace, StaleViews* staleViews) cons
     bindWhenSeen(tension);
     bind(timeline);
     bind(conflicts);
+    return bound;
 }
 
 void Panels::commitOpenEditors() const

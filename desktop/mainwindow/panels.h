@@ -5,9 +5,11 @@
 // their signals, which the controllers connect.
 
 #include <memory>
+#include <vector>
 
 class QLabel;
 class QObject;
+class QWidget;
 class QTreeView;
 
 namespace ks::app {
@@ -127,8 +129,10 @@ struct Panels
     // Hands the workspace to both models and to every panel that reads the project; each
     // rebuilds itself. With stale views, the analysis panels that cannot be seen are left
     // without a project (showing nothing, pointing at nothing) and bound once they come into
-    // view: each of them reads the whole manuscript.
-    void bindSession(app::Workspace* workspace, StaleViews* staleViews = nullptr) const;
+    // view: each of them reads the whole manuscript. Returns the panels it handed the
+    // workspace (bound now or once seen), which need no refresh of their own after it.
+    std::vector<const QWidget*> bindSession(app::Workspace* workspace,
+                                            StaleViews* staleViews = nullptr) const;
     // The open editors and the field edits in progress write their pending text into the
     // model, before anything saves, closes, opens or searches the project. Panels that do
     // not exist are skipped.

@@ -62,6 +62,7 @@
 #include <QTextEdit>
 #include <QTreeView>
 
+#include <algorithm>
 #include <functional>
 #include <utility>
 #include <vector>
@@ -157,9 +158,10 @@ void MainWindow::onProjectReplaced()
 {
     selection_.clear();
     deferredPanel_ = nullptr;
-    panels_.bindSession(&workspace(), staleViews_);
-    // Binding built the trees and the editor's names for this project already.
-    refreshPanels(true, true);
+    // Binding built the trees, the editor's names and the bound panels for this project
+    // already: on a large project each of them costs the window's thread as much again.
+    const std::vector<const QWidget*> bound = panels_.bindSession(&workspace(), staleViews_);
+    refreshPanels(true, &bound);
 }
 
 void MainWindow::refreshViews()
@@ -173,8 +175,9 @@ void MainWindow::refreshCodexSelection(const core::ContentId& entityId,
     codex_->selectCodexItem(entityId, categoryId, false);
 }
 
-void MainWindow::refreshPanels(bool includingFocused, bool modelsCurrent)
+void MainWindow::refreshPanels(bool includingFocused, const std::vector<const QWidget*>* justBound)
 {
+    const bool modelsCurrent = justBound != nullptr;
     const Panels& p = panels_;
     // Every view that shows project data, in the order they are refreshed.
     const std::vector<std::pair<QWidget*, std::function<void()>>> views{
@@ -212,6 +215,8 @@ void MainWindow::refreshPanels(bool includingFocused, bool modelsCurrent)
     // Guarded: a refresh may delete the focused widget, and every later panel still asks.
     const QPointer<QWidget> focus = QApplication::focusWidget();
     const auto refresh = [&](QWidget* panel, const std::function<void()>& run) {
+        if (justBound && std::ranges::find(*justBound, panel) != justBound->end())
+            return;
         if (!includingFocused && isBusy(panel, focus)) {
             deferredPanel_ = panel;
             return;

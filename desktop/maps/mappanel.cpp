@@ -7,6 +7,7 @@
 #include "core/map.h"
 #include "core/media.h"
 #include "core/objectcommands.h"
+#include "core/objectsof.h"
 #include "core/project.h"
 #include "desktop/frame/dialoglayout.h"
 #include "desktop/frame/icons.h"
@@ -284,11 +285,8 @@ void MapPanel::reloadMaps()
         currentId_ = {};
         return;
     }
-    const core::Project& project = *workspace_->project();
-    for (const core::ContentId& id : project.ids()) {
-        if (const auto* map = project.findAs<core::Map>(id))
-            chooser_->addItem(map->title(), id.toString());
-    }
+    for (const core::Map* map : core::objectsOf<core::Map>(*workspace_->project()))
+        chooser_->addItem(map->title(), map->id().toString());
     int index = currentId_.isNull() ? -1 : chooser_->findData(currentId_.toString());
     if (index < 0 && chooser_->count() > 0)
         index = 0;

@@ -2,6 +2,7 @@
 
 #include "app/storage/workspace.h"
 #include "core/objectcommands.h"
+#include "core/objectsof.h"
 #include "core/project.h"
 #include "desktop/frame/lookupagain.h"
 #include "desktop/sheets/charteditordialog.h"
@@ -212,12 +213,8 @@ void ChartsPanel::refresh()
     list_->clear();
     int selectRow = -1;
     if (workspace_) {
-        std::vector<const core::Chart*> charts;
-        const core::Project& project = *workspace_->project();
-        for (const core::ContentId& id : project.ids()) {
-            if (const auto* chart = project.findAs<core::Chart>(id))
-                charts.push_back(chart);
-        }
+        std::vector<const core::Chart*> charts =
+            core::objectsOf<core::Chart>(*workspace_->project());
         std::stable_sort(charts.begin(), charts.end(), [](const auto* a, const auto* b) {
             return QString::localeAwareCompare(a->title(), b->title()) < 0;
         });

@@ -3,6 +3,7 @@
 #include "app/storage/workspace.h"
 #include "app/world/spreadsheetmodel.h"
 #include "core/objectcommands.h"
+#include "core/objectsof.h"
 #include "core/project.h"
 #include "core/spreadsheetcommands.h"
 #include "desktop/frame/lookupagain.h"
@@ -261,10 +262,8 @@ void SpreadsheetPanel::reloadSheetList()
         return;
     }
     const core::Project& project = *workspace_->project();
-    for (const core::ContentId& id : project.ids()) {
-        if (const auto* sheet = project.findAs<core::Spreadsheet>(id))
-            chooser_->addItem(sheet->title(), id.toString());
-    }
+    for (const core::Spreadsheet* sheet : core::objectsOf<core::Spreadsheet>(project))
+        chooser_->addItem(sheet->title(), sheet->id().toString());
     int index = currentId_.isNull() ? -1 : chooser_->findData(currentId_.toString());
     if (index < 0 && chooser_->count() > 0)
         index = 0;

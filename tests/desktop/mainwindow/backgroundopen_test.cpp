@@ -8,7 +8,12 @@
 #include "windowscenario.h"
 
 #include "app/storage/workspace.h"
+#include "app/world/codextreemodel.h"
+#include "app/world/documenttreemodel.h"
 #include "core/document.h"
+#include "core/entity.h"
+#include "desktop/boards/corkboardpanel.h"
+#include "desktop/mainwindow/panels.h"
 #include "desktop/editor/documenteditor.h"
 #include "desktop/mainwindow/externalchangescontroller.h"
 #include "core/project.h"
@@ -29,11 +34,13 @@
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QListView>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTest>
 #include <QTextCursor>
 #include <QTimer>
+#include <QTreeView>
 
 #include <gtest/gtest.h>
 
@@ -88,6 +95,76 @@ protected:
     // shows no document).
     bool isUsable(const QString& dockName) const { return dock(dockName)->widget()->isEnabled(); }
 };
+
+// The rows of the tree, depth first, each with its depth and a "+" when it has rows under it
+// and is open; every row below a closed one is left out, as the writer does not see it.
+QStringList shownRows(const QTreeView* tree, const QModelIndex& parent = {}, int depth = 0)
+{
+    QStringList rows;
+    const QAbstractItemModel* model = tree->model();
+    for (int row = 0; row < model->rowCount(parent); ++row) {
+        const QModelIndex index = model->index(row, 0, parent);
+        const bool open = model->hasChildren(index) && tree->isExpanded(index);
+        rows.append(QString(depth, u' ') + index.data().toString() + (open ? u"+"_s : QString()));
+        if (open)
+            rows += shownRows(tree, index, depth + 1);
+    }
+    return rows;
+}
+
+// A project opened after another is in every view in sight as the previous one was: its
+// trees with every row open, the corkboard with its scenes.
+TEST_F(BackgroundOpenTest, EachProjectOpenedIsInTheViewsInSightWithItsTreesOpen)
+{
+    const auto makeProject = [this](const QString& name) {
+        ks::app::Workspace workspace;
+        ks::core::Project& project = *workspace.project();
+        int order = 0;
+        const auto add = [&](const QString& title, const ks::core::ContentId& parent) {
+            auto document = std::make_unique<ks::core::Document>(
+                ks::core::ContentId::generate(), ks::core::DocumentKind::Prose, title);
+            document->setParentId(parent);
+            document->setSortIndex(order++);
+            const ks::core::ContentId id = document->id();
+            project.addObject(std::move(document));
+            return id;
+        };
+        const ks::core::ContentId part = add(name + u" Part"_s, {});
+        add(name + u" Scene 1"_s, part);
+        add(name + u" Scene 2"_s, part);
+        add(name + u" Epilogue"_s, {});
+        ks::core::Category people(ks::core::ContentId::generate(), name + u" People"_s);
+        const ks::core::ContentId category = people.id();
+        project.taxonomy().addCategory(std::move(people));
+        project.addObject(std::make_unique<ks::core::Entity>(ks::core::ContentId::generate(),
+                                                             category, name + u" Ada"_s));
+        const QString path = folder().filePath(name);
+        EXPECT_EQ(workspace.saveAsFolder(path), std::nullopt);
+        return QFileInfo(path).absoluteFilePath();
+    };
+    const ks::desktop::Panels& panels = window().panels();
+    for (const QString& name : {u"Harbour"_s, u"Orchard"_s}) {
+        SCOPED_TRACE(name.toStdString());
+        // In sight as the project opens: it takes the project then, not once shown.
+        raiseDock(u"Corkboard"_s);
+        answerPath(makeProject(name));
+        trigger(u"file.openFolder"_s);
+        ASSERT_TRUE(settleOpening());
+        ASSERT_EQ(window().workspace().folderPath(), QDir(folder().path()).filePath(name));
+        QStringList cards;
+        const QAbstractItemModel* board = panels.corkboard->view()->model();
+        for (int row = 0; row < board->rowCount(); ++row)
+            cards.append(board->index(row, 0).data().toString());
+        EXPECT_EQ(cards, (QStringList{name + u" Part"_s, name + u" Epilogue"_s}));
+        const QStringList documents{name + u" Part+"_s, u" "_s + name + u" Scene 1"_s,
+                                    u" "_s + name + u" Scene 2"_s, name + u" Epilogue"_s};
+        EXPECT_EQ(shownRows(panels.documentsTree), documents);
+        EXPECT_EQ(shownRows(panels.codexTree).filter(name),
+                  (QStringList{name + u" People+"_s, u" "_s + name + u" Ada"_s}));
+        raiseDock(u"Outline"_s);
+        EXPECT_EQ(shownRows(panels.outlineView), documents);
+    }
+}
 
 // File ▸ Open and the welcome's "open" both read in the background and then show the project.
 TEST_F(BackgroundOpenTest, TheWelcomeAndFileOpenOpenAProject)

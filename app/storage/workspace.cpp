@@ -25,6 +25,7 @@
 #include <algorithm>
 #include <chrono>
 #include <future>
+#include <thread>
 
 
 namespace ks::app {
@@ -1163,14 +1164,23 @@ bool Workspace::startPack(std::function<void()> beforeWrite)
         }
         if (!outcome.written)
             return outcome;
-        // The moment before the stamp: a later write within the clock's granularity is caught.
+        // The stamp is taken once the file system's clock has left the tick of the write, and
+        // the bytes are read under it: any later write shows as another stamp, so the calls
+        // after the pack tell that nobody changed the file without reading it.
+        for (int wait = 0; wait < 300; ++wait) {
+            const auto written = ProjectFileRecord::stampOf(file);
+            if (!written || ProjectFileRecord::settledAt(*written, clockNow()))
+                break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
         outcome.stampTakenAt = clockNow();
         outcome.stamp = ProjectFileRecord::stampOf(file);
         // Another program may have replaced the file right after it was written: the stamp
         // just taken would then be of its file, and its change would go unseen.
         const MappedFile mapped(file, kMaxProjectFileSize);
         if (!mapped.isOk() || outcome.written->isEmpty()
-            || sha256Hex(mapped.bytes()) != *outcome.written) {
+            || sha256Hex(mapped.bytes()) != *outcome.written
+            || ProjectFileRecord::stampOf(file) != outcome.stamp) {
             outcome.stamp.reset();
         } else {
             const ZipReader reader(mapped.bytes());

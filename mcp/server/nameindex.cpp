@@ -6,6 +6,7 @@
 #include "core/project.h"
 
 #include <QHashFunctions>
+#include <QSet>
 
 #include <algorithm>
 #include <memory>
@@ -114,12 +115,20 @@ McpLiveIndex::AheadBuild McpNameIndex::prepareBuild(const Workspace& workspace)
 
 void McpNameIndex::update(const Workspace& workspace, const std::set<core::ContentId>& changed)
 {
-    std::erase_if(names_, [&changed](const Name& name) { return changed.contains(name.id); });
+    if (changed.empty())
+        return;
+    // Every name of the index is looked at: by hash, which costs the same however many
+    // objects changed since the project was last saved or packed.
+    const QSet<core::ContentId> ids(changed.begin(), changed.end());
+    std::erase_if(names_, [&ids](const Name& name) { return ids.contains(name.id); });
     std::vector<Name> added;
     for (const core::ContentId& id : changed)
         collect(id, workspace.project()->find(id), added);
-    for (const Name& name : added)
-        names_.insert(std::upper_bound(names_.begin(), names_.end(), name, nameLess<Name>), name);
+    // Merged in one pass: the names of many changed objects (a project file's edits since it
+    // was last packed) cost a walk of the index, not one each.
+    std::stable_sort(added.begin(), added.end(), nameLess<Name>);
+    const auto middle = names_.insert(names_.end(), added.begin(), added.end());
+    std::inplace_merge(names_.begin(), middle, names_.end(), nameLess<Name>);
 }
 
 } // namespace ks::app

@@ -507,7 +507,7 @@ void mcpOpenAProjectFile(benchmark::State& state)
         return;
     }
     const QString file = folder.dir.filePath(u"Open %1.kestrine"_s.arg(mode));
-    if (ks::app::writeProjectFile(folder.folder, file)) {
+    if (!ks::app::writeProjectFile(folder.folder, file)) {
         state.SkipWithError("could not pack the project");
         return;
     }

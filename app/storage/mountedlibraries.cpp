@@ -119,7 +119,8 @@ void MountedLibraries::reload(const core::Project& project, const QString& baseD
             continue;
         }
         MountedLibrary library;
-        auto loaded = loadProject(folder, &library.record);
+        auto loaded =
+            loadProject(folder, &library.record, nullptr, nullptr, &library.passedOver);
         if (!loaded) {
             skip(loaded.error());
             continue;

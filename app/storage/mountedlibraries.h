@@ -51,6 +51,9 @@ struct MountedLibrary
     // Objects edited since they were last written (added, changed or removed), kept until a
     // write-back succeeds.
     std::set<core::ContentId> pending;
+    // What loading the library passed over in its objects/ and taxonomy/ (absolute paths):
+    // pipes, sockets and devices, or links to them, named like object or category files.
+    QStringList passedOver;
 };
 
 // A mount that was not loaded, and why, for the writer to see.

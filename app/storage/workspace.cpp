@@ -306,37 +306,58 @@ Workspace::openWithLayout(const QString& path, const WorkingCopyLayout& givenLay
 QStringList Workspace::openNotices(bool withAiExcludedTitles) const
 {
     QStringList notices;
-    for (const QString& path : passedOver_)
-        notices.append(u"Passed over %1: it is not a regular file but a pipe, a socket or a "
-                       u"device."_s.arg(native(path)));
+    const auto passedOverNotices = [&](const QStringList& paths, const QString* library) {
+        for (const QString& path : paths)
+            notices.append(
+                !library
+                    ? u"Passed over %1: it is not a regular file but a pipe, a socket or a "
+                      u"device."_s.arg(native(path))
+                    : u"Passed over %1 in the library \u201C%2\u201D: it is not a regular file "
+                      u"but a pipe, a socket or a device."_s.arg(native(path), *library));
+    };
+    // Files of other programs can leave documents where no walk of the manuscript tree
+    // meets them; they are named, since the tree cannot show them.
+    const auto unplacedNotices = [&](const core::Project& project, const QString* library) {
+        const core::UnplacedDocuments unplaced = core::unplacedDocuments(project);
+        const auto titles = [&](const std::vector<core::ContentId>& ids) {
+            QStringList quoted;
+            qsizetype untitled = 0;
+            for (const core::ContentId& id : ids)
+                if (const auto* document = project.findAs<core::Document>(id)) {
+                    if (document->aiExcluded() && !withAiExcludedTitles)
+                        ++untitled;
+                    else
+                        quoted.append(u"\u201C"_s + document->title() + u"\u201D"_s);
+                }
+            if (untitled > 0)
+                quoted.append(u"%1 excluded from AI"_s.arg(untitled));
+            return quoted.join(u", "_s);
+        };
+        const QString where =
+            library ? u"In the library \u201C%1\u201D, "_s.arg(*library) : QString();
+        if (!unplaced.inLoops.empty())
+            notices.append(where
+                           + u"%1 document(s) are outside the manuscript tree because their "
+                             u"parent links loop back to them: %2."_s
+                                 .arg(unplaced.inLoops.size())
+                                 .arg(titles(unplaced.inLoops)));
+        if (!unplaced.belowMissingParents.empty())
+            notices.append(where
+                           + u"%1 document(s) are outside the manuscript tree because their "
+                             u"parent does not exist: %2."_s
+                                 .arg(unplaced.belowMissingParents.size())
+                                 .arg(titles(unplaced.belowMissingParents)));
+    };
+    passedOverNotices(passedOver_, nullptr);
     for (const UnmountedLibrary& skipped : libraries_.unmounted())
         notices.append(u"The library \u201C%1\u201D was not loaded: %2"_s.arg(skipped.name,
                                                                           skipped.problem));
-    // Files of other programs can leave documents where no walk of the manuscript tree
-    // meets them; they are named, since the tree cannot show them.
-    const core::UnplacedDocuments unplaced = core::unplacedDocuments(*project_);
-    const auto titles = [&](const std::vector<core::ContentId>& ids) {
-        QStringList quoted;
-        qsizetype untitled = 0;
-        for (const core::ContentId& id : ids)
-            if (const auto* document = project_->findAs<core::Document>(id)) {
-                if (document->aiExcluded() && !withAiExcludedTitles)
-                    ++untitled;
-                else
-                    quoted.append(u"\u201C"_s + document->title() + u"\u201D"_s);
-            }
-        if (untitled > 0)
-            quoted.append(u"%1 excluded from AI"_s.arg(untitled));
-        return quoted.join(u", "_s);
-    };
-    if (!unplaced.inLoops.empty())
-        notices.append(u"%1 document(s) are outside the manuscript tree because their parent "
-                       u"links loop back to them: %2."_s.arg(unplaced.inLoops.size())
-                           .arg(titles(unplaced.inLoops)));
-    if (!unplaced.belowMissingParents.empty())
-        notices.append(u"%1 document(s) are outside the manuscript tree because their parent "
-                       u"does not exist: %2."_s.arg(unplaced.belowMissingParents.size())
-                           .arg(titles(unplaced.belowMissingParents)));
+    unplacedNotices(*project_, nullptr);
+    // A library's own files are told as the project's are, naming the library.
+    for (const MountedLibrary& library : libraries_.libraries()) {
+        passedOverNotices(library.passedOver, &library.name);
+        unplacedNotices(*library.project, &library.name);
+    }
     return notices;
 }
 

@@ -126,8 +126,9 @@ public:
     const QStringList& passedOverFiles() const { return passedOver_; }
     // What the writer should hear about the last load, one plain English sentence each: the
     // files passed over, the libraries that could not be mounted, and the documents outside
-    // the manuscript tree, saying why. Documents excluded from AI are counted rather than
-    // named unless asked for.
+    // the manuscript tree, saying why; then the same of each loaded library's own files,
+    // naming the library. Documents excluded from AI are counted rather than named unless
+    // asked for.
     QStringList openNotices(bool withAiExcludedTitles = true) const;
 
     // The path the user knows the project by: the project file, else the folder.

@@ -60,33 +60,62 @@ QStringList OpenNotices::update(const app::Workspace& workspace)
 QStringList OpenNotices::noticesOf(const app::Workspace& workspace)
 {
     QStringList notices;
-    for (const QString& path : workspace.passedOverFiles())
-        notices.append(tr("Passed over %1: it is not a regular file but a pipe, a socket or a "
-                          "device.")
-                           .arg(QDir::toNativeSeparators(path)));
+    const auto passedOverNotices = [&notices](const QStringList& paths, const QString* library) {
+        for (const QString& path : paths)
+            notices.append(
+                !library ? tr("Passed over %1: it is not a regular file but a pipe, a socket or "
+                              "a device.")
+                               .arg(QDir::toNativeSeparators(path))
+                         : tr("Passed over %1 in the library “%2”: it is not a regular file but "
+                              "a pipe, a socket or a device.")
+                               .arg(QDir::toNativeSeparators(path), *library));
+    };
+    // Neither the Documents tree nor the Outline can show them, so they are named here.
+    const auto unplacedNotices = [&notices](const core::Project& project,
+                                            const QString* library) {
+        const core::UnplacedDocuments unplaced = core::unplacedDocuments(project);
+        const auto titles = [&project](const std::vector<core::ContentId>& ids) {
+            QStringList quoted;
+            for (const core::ContentId& id : ids)
+                if (const auto* document = project.findAs<core::Document>(id))
+                    quoted.append(tr("“%1”").arg(document->title()));
+            return quoted.join(u", "_s);
+        };
+        if (!unplaced.inLoops.empty()) {
+            const int count = int(unplaced.inLoops.size());
+            notices.append(
+                !library ? tr("%n document(s) are outside the manuscript tree because their "
+                              "parent links loop back to them: %1.",
+                              nullptr, count)
+                               .arg(titles(unplaced.inLoops))
+                         : tr("In the library “%1”, %n document(s) are outside the manuscript "
+                              "tree because their parent links loop back to them: %2.",
+                              nullptr, count)
+                               .arg(*library, titles(unplaced.inLoops)));
+        }
+        if (!unplaced.belowMissingParents.empty()) {
+            const int count = int(unplaced.belowMissingParents.size());
+            notices.append(
+                !library ? tr("%n document(s) are outside the manuscript tree because their "
+                              "parent does not exist: %1.",
+                              nullptr, count)
+                               .arg(titles(unplaced.belowMissingParents))
+                         : tr("In the library “%1”, %n document(s) are outside the manuscript "
+                              "tree because their parent does not exist: %2.",
+                              nullptr, count)
+                               .arg(*library, titles(unplaced.belowMissingParents)));
+        }
+    };
+    passedOverNotices(workspace.passedOverFiles(), nullptr);
     for (const app::UnmountedLibrary& skipped : workspace.libraries().unmounted())
         notices.append(
             tr("The library “%1” was not loaded: %2.").arg(skipped.name, skipped.problem));
-    const core::Project& project = *workspace.project();
-    const core::UnplacedDocuments unplaced = core::unplacedDocuments(project);
-    const auto titles = [&project](const std::vector<core::ContentId>& ids) {
-        QStringList quoted;
-        for (const core::ContentId& id : ids)
-            if (const auto* document = project.findAs<core::Document>(id))
-                quoted.append(tr("“%1”").arg(document->title()));
-        return quoted.join(u", "_s);
-    };
-    // Neither the Documents tree nor the Outline can show them, so they are named here.
-    if (!unplaced.inLoops.empty())
-        notices.append(tr("%n document(s) are outside the manuscript tree because their "
-                          "parent links loop back to them: %1.",
-                          nullptr, int(unplaced.inLoops.size()))
-                           .arg(titles(unplaced.inLoops)));
-    if (!unplaced.belowMissingParents.empty())
-        notices.append(tr("%n document(s) are outside the manuscript tree because their "
-                          "parent does not exist: %1.",
-                          nullptr, int(unplaced.belowMissingParents.size()))
-                           .arg(titles(unplaced.belowMissingParents)));
+    unplacedNotices(*workspace.project(), nullptr);
+    // A library's own files are told as the project's are, naming the library.
+    for (const app::MountedLibrary& library : workspace.libraries().libraries()) {
+        passedOverNotices(library.passedOver, &library.name);
+        unplacedNotices(*library.project, &library.name);
+    }
     return notices;
 }
 

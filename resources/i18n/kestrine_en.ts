@@ -7061,6 +7061,24 @@ Use “Set Image…”.</source>
                 <numerusform>%n notices from opening — Show…</numerusform>
             </translation>
         </message>
+        <message numerus="yes">
+            <source>In the library “%1”, %n document(s) are outside the manuscript tree because their parent does not exist: %2.</source>
+            <translation>
+                <numerusform>In the library “%1”, %n document is outside the manuscript tree because its parent does not exist: %2.</numerusform>
+                <numerusform>In the library “%1”, %n documents are outside the manuscript tree because their parent does not exist: %2.</numerusform>
+            </translation>
+        </message>
+        <message numerus="yes">
+            <source>In the library “%1”, %n document(s) are outside the manuscript tree because their parent links loop back to them: %2.</source>
+            <translation>
+                <numerusform>In the library “%1”, %n document is outside the manuscript tree because its parent links loop back to it: %2.</numerusform>
+                <numerusform>In the library “%1”, %n documents are outside the manuscript tree because their parent links loop back to them: %2.</numerusform>
+            </translation>
+        </message>
+        <message>
+            <source>Passed over %1 in the library “%2”: it is not a regular file but a pipe, a socket or a device.</source>
+            <translation type="unfinished" />
+        </message>
         <message>
             <source>Passed over %1: it is not a regular file but a pipe, a socket or a device.</source>
             <translation type="unfinished" />

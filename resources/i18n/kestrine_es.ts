@@ -7079,6 +7079,24 @@ Usa «Elegir imagen…».</translation>
                 <numerusform>%n avisos al abrir — Mostrar…</numerusform>
             </translation>
         </message>
+        <message numerus="yes">
+            <source>In the library “%1”, %n document(s) are outside the manuscript tree because their parent does not exist: %2.</source>
+            <translation>
+                <numerusform>En la biblioteca «%1», %n documento queda fuera del árbol del manuscrito porque su padre no existe: %2.</numerusform>
+                <numerusform>En la biblioteca «%1», %n documentos quedan fuera del árbol del manuscrito porque su padre no existe: %2.</numerusform>
+            </translation>
+        </message>
+        <message numerus="yes">
+            <source>In the library “%1”, %n document(s) are outside the manuscript tree because their parent links loop back to them: %2.</source>
+            <translation>
+                <numerusform>En la biblioteca «%1», %n documento queda fuera del árbol del manuscrito porque sus enlaces de padre vuelven a él: %2.</numerusform>
+                <numerusform>En la biblioteca «%1», %n documentos quedan fuera del árbol del manuscrito porque sus enlaces de padre vuelven a ellos: %2.</numerusform>
+            </translation>
+        </message>
+        <message>
+            <source>Passed over %1 in the library “%2”: it is not a regular file but a pipe, a socket or a device.</source>
+            <translation>Se omitió %1 en la biblioteca «%2»: no es un archivo normal, sino una tubería, un socket o un dispositivo.</translation>
+        </message>
         <message>
             <source>Passed over %1: it is not a regular file but a pipe, a socket or a device.</source>
             <translation>Se omitió %1: no es un archivo normal, sino una tubería, un socket o un dispositivo.</translation>

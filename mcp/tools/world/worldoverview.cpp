@@ -123,6 +123,15 @@ void appendLibrariesSection(const core::Project& project, const MountedLibraries
                 break;
             }
         lines.append(line);
+        // Nothing was read from them, as of the project's own.
+        for (const MountedLibrary& library : libraries.libraries())
+            if (library.name == mount.name && library.path == mount.path) {
+                for (const QString& path : library.passedOver)
+                    lines.append(QStringLiteral("  - passed over: %1 (not a regular file but a "
+                                                "pipe, a socket or a device)")
+                                     .arg(QDir::toNativeSeparators(path)));
+                break;
+            }
     }
 }
 

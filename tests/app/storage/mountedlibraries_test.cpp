@@ -291,5 +291,45 @@ TEST_F(MountedLibrariesTest, MountsThatCannotBeReadAreNamedWithTheReason)
 #endif
 }
 
+// A library's own object and category files that are no files to read (a pipe, a link to
+// a device) are passed over as the open project's are, and kept with the library so that
+// they can be told; a file that cannot be read at all keeps the library from loading and is
+// named as the reason.
+TEST_F(MountedLibrariesTest, ALibrarysPassedOverFilesAreKeptWithIt)
+{
+#if defined(Q_OS_UNIX)
+    const QString shelf = library(u"shelf"_s, projectWith({{1, u"kept"_s}}));
+    const QString pipe = shelf + u"/objects/"_s + idNumber(2).toString() + u".json"_s;
+    ASSERT_EQ(mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    ASSERT_TRUE(QDir().mkpath(shelf + u"/taxonomy"_s));
+    const QString zero = shelf + u"/taxonomy/"_s + idNumber(3).toString() + u".json"_s;
+    ASSERT_TRUE(QFile::link(u"/dev/zero"_s, zero));
+    const QString big = library(u"big"_s, projectWith({{4, u"big"_s}}));
+    const QString huge = big + u"/objects/"_s + idNumber(5).toString() + u".json"_s;
+    {
+        QFile file(huge);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(file.resize(ProjectFileRecord::kMaxReadSize + 1)); // sparse: costs nothing
+    }
+    mount({{u"../shelf"_s, u"Shelf"_s, false}, {u"../big"_s, u"Big"_s, false}});
+    libraries_.reload(open_, base_);
+
+    ASSERT_EQ(libraries_.libraries().size(), 1u);
+    const MountedLibrary& loaded = libraries_.libraries()[0];
+    EXPECT_EQ(loaded.name, u"Shelf"_s);
+    EXPECT_EQ(loaded.passedOver, (QStringList{pipe, zero}));
+    EXPECT_EQ(titleOf(libraries_.findObject(open_, idNumber(1))), u"kept"_s);
+    ASSERT_EQ(libraries_.unmounted().size(), 1u);
+    EXPECT_EQ(libraries_.unmounted()[0].name, u"Big"_s);
+    EXPECT_TRUE(libraries_.unmounted()[0].problem.contains(huge))
+        << libraries_.unmounted()[0].problem.toStdString();
+    // Read again, a library tells only what it holds now.
+    ASSERT_TRUE(QFile::remove(pipe));
+    libraries_.reload(open_, base_);
+    ASSERT_EQ(libraries_.libraries().size(), 1u);
+    EXPECT_EQ(libraries_.libraries()[0].passedOver, QStringList{zero});
+#endif
+}
+
 } // namespace
 } // namespace ks::app

@@ -26,6 +26,10 @@
 
 #include <gtest/gtest.h>
 
+#if defined(Q_OS_UNIX)
+#include <sys/stat.h>
+#endif
+
 #include <algorithm>
 #include <atomic>
 #include <cctype>
@@ -611,6 +615,43 @@ TEST_F(WorkspaceTest, AnUnreadableDataFolderFailsTheReload)
                   u"Cannot read folder: %1"_s.arg(QDir(folder).filePath(data)));
         EXPECT_EQ(titles(*workspace->project()), (std::map<int, QString>{{1, u"one"_s}}));
     }
+}
+
+// What a mounted library's loading passed over is told as the project's own is, naming the
+// library: its object and category files that are a pipe or a link to a device, and its
+// documents whose parent links loop (those excluded from AI counted, when asked, not named).
+TEST_F(WorkspaceTest, TheNoticesOfOpeningNameWhatALibraryPassedOver)
+{
+#if defined(Q_OS_UNIX)
+    auto shelfProject = projectWith({{1, u"Shelved"_s}, {2, u"Hen"_s}, {3, u"Egg"_s}});
+    shelfProject->findAs<core::Document>(idNumber(2))->setParentId(idNumber(3));
+    shelfProject->findAs<core::Document>(idNumber(3))->setParentId(idNumber(2));
+    shelfProject->findAs<core::Document>(idNumber(3))->setAiExcluded(true);
+    const QString shelf = writeFolderProject(u"shelf"_s, *shelfProject);
+    const QString pipe = shelf + u"/objects/"_s + idNumber(4).toString() + u".json"_s;
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    ASSERT_TRUE(QDir().mkpath(shelf + u"/taxonomy"_s));
+    const QString zero = shelf + u"/taxonomy/"_s + idNumber(5).toString() + u".json"_s;
+    ASSERT_TRUE(QFile::link(u"/dev/zero"_s, zero));
+    auto novel = projectWith({{6, u"Chapter"_s}});
+    novel->setLibraryMounts({{u"../shelf"_s, u"Shelf"_s, false}});
+    auto workspace = open(writeFolderProject(u"Novel"_s, *novel));
+
+    const QString device = u" it is not a regular file but a pipe, a socket or a device."_s;
+    const QString loop = u"In the library \u201CShelf\u201D, 2 document(s) are outside the "
+                         u"manuscript tree because their parent links loop back to them: "_s;
+    const QStringList passedOver{
+        u"Passed over %1 in the library \u201CShelf\u201D:"_s.arg(QDir::toNativeSeparators(pipe))
+            + device,
+        u"Passed over %1 in the library \u201CShelf\u201D:"_s.arg(QDir::toNativeSeparators(zero))
+            + device};
+    EXPECT_EQ(workspace->openNotices(),
+              passedOver + QStringList{loop + u"\u201CHen\u201D, \u201CEgg\u201D."_s});
+    EXPECT_EQ(workspace->openNotices(false),
+              passedOver + QStringList{loop + u"\u201CHen\u201D, 1 excluded from AI."_s});
+    // The library still gives what it could read.
+    EXPECT_NE(workspace->libraries().findObject(*workspace->project(), idNumber(1)), nullptr);
+#endif
 }
 
 INSTANTIATE_TEST_SUITE_P(BothKinds, WorkspaceKindTest, testing::Values(Kind::Folder, Kind::File),

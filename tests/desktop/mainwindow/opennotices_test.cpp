@@ -1,7 +1,8 @@
 // What opening a project could not take in, told in the real window: an object file that is a
-// pipe, a mounted library that cannot be loaded and documents whose parent links loop are named
-// with the reason in the status bar, without a box that takes the keyboard, and stay behind a
-// quiet status-bar button until another project opens.
+// pipe (the project's or a mounted library's), a mounted library that cannot be loaded and
+// documents whose parent links loop are named with the reason in the status bar, without a box
+// that takes the keyboard, and stay behind a quiet status-bar button until another project
+// opens.
 
 #include "windowscenario.h"
 
@@ -59,6 +60,33 @@ protected:
             EXPECT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0)
                 << pipe.toStdString();
         return path;
+    }
+
+    // A library folder whose own object file is a pipe and whose category file is a link to
+    // /dev/zero, beside a document it can read; returns the two passed-over paths, native.
+    QStringList makeShelfWithPassedOverFiles(const QString& shelf)
+    {
+        ks::app::Workspace library;
+        library.project()->addObject(std::make_unique<ks::core::Document>(
+            ks::core::ContentId::generate(), ks::core::DocumentKind::Prose, u"Shelved"_s));
+        EXPECT_EQ(library.saveAsFolder(shelf), std::nullopt);
+        const QString pipe =
+            shelf + u"/objects/"_s + ks::core::ContentId::generate().toString() + u".json"_s;
+        EXPECT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+        EXPECT_TRUE(QDir().mkpath(shelf + u"/taxonomy"_s));
+        const QString zero =
+            shelf + u"/taxonomy/"_s + ks::core::ContentId::generate().toString() + u".json"_s;
+        EXPECT_TRUE(QFile::link(u"/dev/zero"_s, zero));
+        return {QDir::toNativeSeparators(pipe), QDir::toNativeSeparators(zero)};
+    }
+
+    static QStringList passedOverInShelf(const QStringList& paths)
+    {
+        QStringList sentences;
+        for (const QString& path : paths)
+            sentences.append(u"Passed over %1 in the library “Shelf”: it is not a regular file "
+                             u"but a pipe, a socket or a device."_s.arg(path));
+        return sentences;
     }
 
     QString statusText() const { return window().statusBar()->currentMessage(); }
@@ -123,6 +151,51 @@ TEST_F(OpenNoticesTest, OpeningSaysWhatItPassedOverWithoutTakingTheKeyboard)
     ASSERT_TRUE(settleOpening());
     EXPECT_TRUE(noticeButton()->isHidden());
     EXPECT_FALSE(statusText().contains(u"Passed over"_s)) << statusText().toStdString();
+}
+
+// A mounted library's own files that are no files to read are told as the project's are,
+// naming the library and the file, when a project mounting it is opened through File ▸ Open.
+TEST_F(OpenNoticesTest, OpeningTellsWhatAMountedLibraryPassedOver)
+{
+    const QString shelf = QFileInfo(folder().filePath(u"shelf"_s)).absoluteFilePath();
+    const QStringList expected = passedOverInShelf(makeShelfWithPassedOverFiles(shelf));
+    ks::app::Workspace novel;
+    novel.project()->setLibraryMounts({{u"../shelf"_s, u"Shelf"_s, false}});
+    const QString path = QFileInfo(folder().filePath(u"Novel"_s)).absoluteFilePath();
+    ASSERT_EQ(novel.saveAsFolder(path), std::nullopt);
+
+    answerPath(path);
+    pressKey(Qt::Key_O, Qt::ControlModifier);
+    ASSERT_TRUE(settleOpening());
+    ASSERT_EQ(window().workspace().folderPath(), path);
+    EXPECT_EQ(statusText(), expected.join(u' '));
+    EXPECT_TRUE(messages().isEmpty()) << messages().join(u'\n').toStdString();
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    ASSERT_TRUE(noticeButton()->isVisible());
+    EXPECT_EQ(noticeButton()->text(), u"2 notice(s) from opening — Show…"_s);
+    EXPECT_EQ(noticeButton()->toolTip(), expected.join(u'\n'));
+}
+
+// The same for a library mounted afterwards through File ▸ Mounted Libraries.
+TEST_F(OpenNoticesTest, MountingALibraryTellsWhatItPassedOver)
+{
+    const QString shelf = QFileInfo(folder().filePath(u"shelf"_s)).absoluteFilePath();
+    const QStringList expected = passedOverInShelf(makeShelfWithPassedOverFiles(shelf));
+    answerDialog([&shelf](QDialog& dialog) {
+        auto& libraries = dynamic_cast<ks::desktop::LibrariesDialog&>(dialog);
+        libraries.setPrompts({[&shelf](QWidget*) { return shelf; },
+                              [](QWidget*, const QString&) { return std::optional(u"Shelf"_s); },
+                              [](QWidget*) { return false; }});
+        libraries.mountLibrary();
+        return int(QDialog::Accepted);
+    });
+    trigger(u"file.mountedLibraries"_s);
+
+    ASSERT_EQ(window().workspace().libraries().libraries().size(), 1u);
+    EXPECT_EQ(statusText(), expected.join(u' '));
+    ASSERT_TRUE(noticeButton()->isVisible());
+    EXPECT_EQ(noticeButton()->toolTip(), expected.join(u'\n'));
+    EXPECT_TRUE(messages().isEmpty()) << messages().join(u'\n').toStdString();
 }
 
 // The project is opened while another window has the keyboard, as right after the file

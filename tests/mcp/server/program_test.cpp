@@ -435,6 +435,52 @@ TEST_F(McpProgramTest, ALibraryThatCannotBeReadIsNamed)
         << overview.toStdString();
 }
 
+// A mounted library's own object and category files that are a pipe or a link to a device
+// are passed over as the project's own are, and the server names each with its library, in
+// its words at start and in the overview's entry of that library.
+TEST_F(McpProgramTest, WhatALibraryPassedOverIsNamedWithTheLibrary)
+{
+    auto shelfProject = std::make_unique<ks::core::Project>();
+    shelfProject->addObject(std::make_unique<ks::core::Document>(
+        ks::core::ContentId::generate(), ks::core::DocumentKind::Prose, QStringLiteral("Kept")));
+    ks::app::Workspace shelfSeed(std::move(shelfProject));
+    const QString shelf = QDir::cleanPath(dir.filePath("shelf"));
+    ASSERT_FALSE(shelfSeed.saveAsFolder(shelf).has_value());
+    const QString pipe =
+        shelf + "/objects/" + ks::core::ContentId::generate().toString() + ".json";
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    ASSERT_TRUE(QDir().mkpath(shelf + "/taxonomy"));
+    const QString zero =
+        shelf + "/taxonomy/" + ks::core::ContentId::generate().toString() + ".json";
+    ASSERT_TRUE(QFile::link("/dev/zero", zero));
+    ASSERT_TRUE(dir.write("book/project.json",
+                          "{\"mounts\": [{\"path\": \"../shelf\", \"name\": \"Shelf\", "
+                          "\"writable\": false}]}"));
+    const QString book = dir.filePath("book");
+
+    const ServerRun run = runServer(
+        {book}, "{\"jsonrpc\":\"2.0\",\"id\":1,\"method\":\"tools/call\",\"params\":{\"name\":"
+                "\"get_project_overview\",\"arguments\":{}}}\n");
+    EXPECT_EQ(run.exitCode, 0);
+    const QString said = ": it is not a regular file but a pipe, a socket or a device.";
+    EXPECT_EQ(QString::fromUtf8(run.err),
+              "kestrine-mcp serving " + book + "\n"
+                  + "kestrine-mcp: Passed over " + pipe + " in the library \u201CShelf\u201D"
+                  + said + "\nkestrine-mcp: Passed over " + zero
+                  + " in the library \u201CShelf\u201D" + said + "\n");
+    const QString overview = QJsonDocument::fromJson(run.out)
+                                 .object()["result"]
+                                 .toObject()["content"]
+                                 .toArray()
+                                 .at(0)["text"]
+                                 .toString();
+    EXPECT_TRUE(overview.endsWith(
+        "## Mounted libraries\n- Shelf -- read-only (../shelf)\n"
+        "  - passed over: " + pipe + " (not a regular file but a pipe, a socket or a device)\n"
+        "  - passed over: " + zero + " (not a regular file but a pipe, a socket or a device)"))
+        << overview.toStdString();
+}
+
 // A project file of more than 65,535 members written without ZIP64 records, as some writers
 // do: its end record counts the members modulo 65,536. The server reads every member, and
 // the file it packs after an edit holds all of them.

@@ -79,7 +79,7 @@ public:
 
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
-        const int width = option.rect.width() > 0 ? option.rect.width() : 220;
+        const int width = cardWidth(option);
         const QString id = index.data(Roles::TaskIdRole).toString();
         const QString title = index.data(Qt::DisplayRole).toString();
         const QString details = index.data(Roles::DescriptionRole).toString();
@@ -133,6 +133,21 @@ public:
     }
 
 private:
+    // A list view measures its items with an empty rectangle: the card then takes the width
+    // its column's list has inside, less the spacing on both sides, so that the list never
+    // needs to scroll sideways (a fixed width wider than the room did).
+    int cardWidth(const QStyleOptionViewItem& option) const
+    {
+        if (option.rect.width() > 0)
+            return option.rect.width();
+        if (const auto* view = qobject_cast<const QListView*>(parent())) {
+            const int room = view->viewport()->width() - 2 * view->spacing();
+            if (room > 0)
+                return room;
+        }
+        return 220;
+    }
+
     bool isCollapsed(const QModelIndex& index) const
     {
         return collapsed_->contains(index.data(Roles::TaskIdRole).toString());
@@ -313,6 +328,11 @@ KanbanBoard::Column KanbanBoard::buildColumn(const QString& status)
     view->setDefaultDropAction(Qt::MoveAction);
     view->setItemDelegate(new TaskCardDelegate(&collapsedCards_, &cardHeights_, view));
     view->setSpacing(2);
+    // The cards wrap their text to the list's width, so there is never anything to the side;
+    // laid out again whenever that width changes (a vertical scroll bar coming or going), as
+    // a view that wraps text is.
+    view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    view->setWordWrap(true);
     view->setContextMenuPolicy(Qt::CustomContextMenu);
     view->setToolTip(
         tr("Drag to reorder or move between columns; double-click or right-click a card to "

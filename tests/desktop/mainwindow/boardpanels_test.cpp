@@ -42,6 +42,7 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QSignalSpy>
+#include <QScrollBar>
 #include <QStackedWidget>
 #include <QStatusBar>
 #include <QTest>
@@ -51,6 +52,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <optional>
 #include <memory>
@@ -544,6 +546,45 @@ TEST_F(BoardPanelsTest, ACardTypedIntoAColumnIsAddedTrimmedAtItsEndInOneStep)
     clickRow(doing, rowHolding(doing, vault));
     trigger(u"edit.undo"_s);
     EXPECT_EQ(titlesIn(u"Doing"_s), QStringList{vault});
+}
+
+// A column's cards take the column's width: at the dock's default height, with two cards
+// and with as many as make the column scroll down, the column never scrolls sideways and
+// every card is whole within it.
+TEST_F(BoardPanelsTest, AColumnsCardsFitItsWidth)
+{
+    raiseDock(u"Board"_s);
+    settle();
+    QComboBox* chooser = test::childWithToolTip<QComboBox>(
+        panels().kanban, KanbanBoard::tr("Choose which task board to show"));
+    chooseByTyping(chooser, u"Writing"_s);
+    QLineEdit* edit = column(u"Doing"_s)->parentWidget()->findChild<QLineEdit*>();
+    ASSERT_NE(edit, nullptr);
+    click(edit);
+    for (int cards = 2; cards <= 12; cards += 10) {
+        SCOPED_TRACE(cards);
+        while (titlesIn(u"Doing"_s).size() < cards) {
+            type(u"Draft %1 of the long scene by the river"_s.arg(titlesIn(u"Doing"_s).size()));
+            pressEnter();
+        }
+        QListView* doing = column(u"Doing"_s);
+        ASSERT_NE(doing, nullptr);
+        // The right edge of the widest card as painted (3 inside its item).
+        const auto widest = [doing] {
+            int right = 0;
+            for (int row = 0; row < doing->model()->rowCount(); ++row)
+                right = std::max(right,
+                                 doing->visualRect(doing->model()->index(row, 0)).right() - 3);
+            return right;
+        };
+        // A list lays its items out again a moment after its width changed.
+        QTest::qWaitFor([&] { return doing->horizontalScrollBar()->maximum() == 0; }, 3000);
+        EXPECT_EQ(doing->horizontalScrollBar()->maximum(), 0) << "there is more to the side";
+        EXPECT_FALSE(doing->horizontalScrollBar()->isVisible());
+        EXPECT_LT(widest(), doing->viewport()->width());
+        if (cards > 2)
+            EXPECT_TRUE(doing->verticalScrollBar()->isVisible()) << "the column does not scroll";
+    }
 }
 
 // Right after a card is typed in, the first double-click on a card opens it and the first

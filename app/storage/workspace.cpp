@@ -20,6 +20,7 @@
 #include <QFileInfo>
 #include <QJsonObject>
 #include <QLockFile>
+#include <QScopeGuard>
 #include <QStandardPaths>
 
 #include <algorithm>
@@ -197,15 +198,17 @@ Workspace::Workspace(std::unique_ptr<core::Project> project, Location location,
 
 Workspace::~Workspace() = default;
 
-std::expected<std::unique_ptr<Workspace>, QString> Workspace::open(const QString& path)
+std::expected<std::unique_ptr<Workspace>, QString> Workspace::open(const QString& path,
+                                                                   bool holdOverlaps)
 {
     if (isProjectFile(path))
-        return openWithLayout(path, defaultWorkingCopyLayout(path));
+        return openWithLayout(path, defaultWorkingCopyLayout(path), holdOverlaps);
     return openWithLayout(path, {});
 }
 
 std::expected<std::unique_ptr<Workspace>, QString>
-Workspace::openWithLayout(const QString& path, const WorkingCopyLayout& givenLayout)
+Workspace::openWithLayout(const QString& path, const WorkingCopyLayout& givenLayout,
+                          bool holdOverlaps)
 {
     if (!isProjectFile(path)) {
         const QString folder = cleanAbsolute(path);
@@ -296,7 +299,7 @@ Workspace::openWithLayout(const QString& path, const WorkingCopyLayout& givenLay
     // working folder of the file's that no running program holds, whichever program's.
     QStringList roots = everyProgramsWorkingCopiesRoots();
     roots.prepend(layout.workingCopiesRoot);
-    if (auto error = workspace->takeInPendingEdits(roots))
+    if (auto error = workspace->takeInPendingEdits(roots, holdOverlaps))
         return std::unexpected(*error);
     return workspace;
 }
@@ -909,6 +912,22 @@ std::optional<QString> Workspace::saveTo(const QString& givenFolder,
             return savePendingEdits();
     }
 
+    // Should this program end half-way through the save (killed while it writes the working
+    // folder or packs the file), what the save brings into the file is first written beside
+    // the working folder as pending edits: the next opening takes them in, merged with
+    // whatever another program packed meanwhile, instead of finding only a working folder at
+    // odds with the file. A save that fails while the program goes on leaves its edits open
+    // here, and the record goes with it, unless it holds edits acknowledged before.
+    const bool recordsSave = inPlace && hasProjectFile() && !undoStack_.changes().everything();
+    const bool heldPendingEdits = pendingEditsWritten_;
+    if (recordsSave)
+        if (auto error = savePendingEdits())
+            return error;
+    const auto dropRecord = qScopeGuard([&] {
+        if (recordsSave && !heldPendingEdits && pendingEditsWritten_)
+            forgetPendingEdits();
+    });
+
     // A project that moves takes every file it holds along (map images, media), not only the
     // data written below.
     if (!inPlace && hasSaveLocation())
@@ -1360,11 +1379,56 @@ std::optional<QString> Workspace::savePendingEdits()
     return std::nullopt;
 }
 
-std::optional<QString> Workspace::takeInPendingEdits(const QStringList& otherRoots)
+namespace {
+
+// Where the edits of a cut-short save that overlap another program's change wait for the
+// writer: a pending file of their own beside the working folder, which no other program
+// takes in.
+QString heldOverlapsFolder(const QString& workingFolder)
+{
+    return workingFolder + u".held"_s;
+}
+
+// Where the edit and another program's change since made different changes to the same
+// part of the file: the file with everything else of the edit taken in and those parts as
+// the other program left them (or as they are, when that would not be valid). Nothing where
+// they do not overlap.
+std::optional<QByteArray> aroundOverlaps(const PendingEdit& edit,
+                                         const std::optional<QByteArray>& now)
+{
+    if (!edit.mine || !now || edit.mine == now || edit.base == now || edit.base == edit.mine)
+        return std::nullopt;
+    const QString base = edit.base ? trackedText(*edit.base) : QString();
+    const QString mine = trackedText(*edit.mine);
+    const QString theirs = trackedText(*now);
+    const FileMerge merge = mergeFileTexts(edit.path, base, mine, theirs);
+    if (merge.conflicts.empty())
+        return std::nullopt;
+    const FileMerge around = mergeFileTexts(
+        edit.path, base, mine, theirs,
+        std::vector<ConflictChoice>(merge.conflicts.size(), ConflictChoice::Theirs));
+    if (!mergedTextIsValid(edit.path, around.text))
+        return now;
+    return around.text.toUtf8();
+}
+
+} // namespace
+
+std::optional<QString> Workspace::takeInPendingEdits(const QStringList& otherRoots,
+                                                     bool holdOverlaps)
 {
     auto read = readPendingEdits(folderPath_);
     if (!read)
         return read.error();
+    std::optional<PendingEdits> held;
+    if (holdOverlaps) {
+        auto heldRead = readPendingEdits(heldOverlapsFolder(folderPath_));
+        if (!heldRead)
+            return heldRead.error();
+        held = std::move(*heldRead);
+        tookInCutShortSave_ = read->has_value();
+    }
+    cutShortOverlaps_.clear();
     std::vector<OrphanedPendingEdits> orphans;
     if (!otherRoots.isEmpty())
         orphans = claimOrphanedPendingEdits(otherRoots, projectFilePath_, folderPath_);
@@ -1373,21 +1437,50 @@ std::optional<QString> Workspace::takeInPendingEdits(const QStringList& otherRoo
     pendingLog_ = *read ? (*read)->edits : std::vector<PendingEdit>();
     pendingStoredBytes_ = *read ? (*read)->storedBytes : 0;
     pendingLatest_.clear();
-    if (!*read && orphans.empty())
+    if (!*read && orphans.empty() && !held)
         return std::nullopt;
-    // This folder's own first, then each other folder's, in turn: each edit is settled with
-    // what the ones before it made of the file.
-    std::vector<const PendingEdits*> sets;
+    // The overlaps held apart earlier, then this folder's own edits, then each other
+    // folder's, in turn: each edit is settled with what the ones before it made of the file.
+    // Only this program's own are held apart: the writer asked about them is the one who
+    // made them.
+    std::vector<std::pair<const PendingEdits*, bool>> sets;
+    if (held)
+        sets.emplace_back(&*held, true);
     if (*read)
-        sets.push_back(&**read);
+        sets.emplace_back(&**read, holdOverlaps);
     for (const OrphanedPendingEdits& orphan : orphans)
-        sets.push_back(&orphan.edits);
-    const auto forgetAll = [&] {
+        sets.emplace_back(&orphan.edits, false);
+    std::vector<PendingEdit> holding;
+    const QString heldFolder = heldOverlapsFolder(folderPath_);
+    const auto forgetAll = [&]() -> std::optional<QString> {
+        // What is held is kept before the files it came from go.
+        if (!holding.empty()) {
+            if (auto error = writePendingEdits(heldFolder, {fileSha256_, holding}))
+                return error;
+        } else if (held && !removePendingEdits(heldFolder)) {
+            return u"Could not remove the edits already packed into the project file: %1"_s.arg(
+                native(pendingEditsPath(heldFolder)));
+        }
         forgetPendingEdits();
         for (const OrphanedPendingEdits& orphan : orphans)
             removePendingEdits(orphan.workingFolder);
+        return std::nullopt;
     };
     const QDir folder(folderPath_);
+    // The held edits as entries to settle, against the file as now read.
+    const auto noteOverlaps = [&] {
+        QMap<QString, QString> base;
+        QMap<QString, QString> mine;
+        QMap<QString, QString> now;
+        for (const PendingEdit& edit : holding) {
+            if (edit.base)
+                base.insert(edit.path, trackedText(*edit.base));
+            mine.insert(edit.path, trackedText(*edit.mine));
+            if (const auto bytes = readBytes(folder.filePath(edit.path)))
+                now.insert(edit.path, trackedText(*bytes));
+        }
+        cutShortOverlaps_ = reconcileTexts(base, mine, now);
+    };
     const QString writeFailed =
         u"Could not take the edits not yet packed into the project's working folder: %1"_s.arg(
             native(folderPath_));
@@ -1395,11 +1488,18 @@ std::optional<QString> Workspace::takeInPendingEdits(const QStringList& otherRoo
     for (int attempt = 0; attempt < attempts; ++attempt) {
         // The working folder holds the file as just read; the edits go on top of it.
         bool changed = false;
-        for (const PendingEdits* pending : sets) {
+        holding.clear();
+        for (const auto& [pending, hold] : sets) {
             for (const PendingEdit& edit : pending->edits) {
                 const QString path = folder.filePath(edit.path);
                 const std::optional<QByteArray> now = readBytes(path);
-                const std::optional<QByteArray> settled = settlePendingEdit(edit, now);
+                std::optional<QByteArray> settled;
+                if (auto around = hold ? aroundOverlaps(edit, now) : std::nullopt) {
+                    holding.push_back(edit);
+                    settled = std::move(around);
+                } else {
+                    settled = settlePendingEdit(edit, now);
+                }
                 if (settled == now)
                     continue;
                 if (!changed && !invalidateWorkingCopyMarker(folderPath_))
@@ -1413,7 +1513,9 @@ std::optional<QString> Workspace::takeInPendingEdits(const QStringList& otherRoo
             }
         }
         if (!changed) {
-            forgetAll();
+            if (auto error = forgetAll())
+                return error;
+            noteOverlaps();
             return std::nullopt;
         }
         bool changedOutside = false;
@@ -1429,16 +1531,52 @@ std::optional<QString> Workspace::takeInPendingEdits(const QStringList& otherRoo
         // program packed meanwhile, and its file is where the edits go instead. Either way
         // the open project becomes the file as it is now.
         if (packed)
-            forgetAll();
+            if (auto error = forgetAll())
+                return error;
         auto disk = readDisk();
         if (!disk)
             return disk.error();
         takeDisk(std::move(*disk));
-        if (packed)
+        if (packed) {
+            noteOverlaps();
             return std::nullopt;
+        }
     }
     return u"The project file kept changing while the edits not yet packed were taken into it; "
            u"they are kept and taken in at the next opening: %1"_s.arg(native(projectPath()));
+}
+
+std::optional<QString>
+Workspace::settleCutShortOverlaps(const std::vector<ReconcileEntry>& overlaps,
+                                  const QMap<QString, QString>& writes,
+                                  const QStringList& deletions)
+{
+    if (!hasProjectFile() || pendingEditsWritten_)
+        return u"The project has edits of its own not yet packed into its file: %1"_s.arg(
+            native(projectPath()));
+    // Each choice is an edit of the file as the writer saw it: merged with what another
+    // program changed since, like any pending edit.
+    PendingEdits chosen{fileSha256_, {}};
+    for (const ReconcileEntry& entry : overlaps) {
+        PendingEdit edit{entry.path, entry.remoteText.toUtf8(), std::nullopt};
+        if (writes.contains(entry.path))
+            edit.mine = writes.value(entry.path).toUtf8();
+        else if (!deletions.contains(entry.path))
+            continue;
+        if (entry.status == ReconcileStatus::DeleteConflict && !entry.localText.isEmpty())
+            edit.base.reset(); // the file was gone there
+        chosen.edits.push_back(std::move(edit));
+    }
+    if (auto error = writePendingEdits(folderPath_, chosen))
+        return error;
+    pendingEditsWritten_ = true;
+    return takeInPendingEdits();
+}
+
+void Workspace::forgetCutShortOverlaps()
+{
+    if (removePendingEdits(heldOverlapsFolder(folderPath_)))
+        cutShortOverlaps_.clear();
 }
 
 std::expected<Workspace::DiskProject, QString> Workspace::readDisk()

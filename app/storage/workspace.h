@@ -105,9 +105,15 @@ public:
 
     // A path ending in ".kestrine" (any case) opens as a project file through the desktop
     // program's working copies; anything else as a project folder.
-    static std::expected<std::unique_ptr<Workspace>, QString> open(const QString& path);
+    // With `holdOverlaps`, for a program whose writer is there to be asked: the edits of a
+    // save of this program's that was cut short (it was killed while packing) are taken into
+    // the file where they do not overlap what another program changed since, and held apart
+    // where they do (cutShortOverlaps), for the writer to settle.
+    static std::expected<std::unique_ptr<Workspace>, QString> open(const QString& path,
+                                                                   bool holdOverlaps = false);
     static std::expected<std::unique_ptr<Workspace>, QString>
-    openWithLayout(const QString& path, const WorkingCopyLayout& layout);
+    openWithLayout(const QString& path, const WorkingCopyLayout& layout,
+                   bool holdOverlaps = false);
 
     core::Project* project() { return project_.get(); }
     const core::Project* project() const { return project_.get(); }
@@ -118,6 +124,22 @@ public:
     // The project file's absolute path; empty for a folder project.
     const QString& projectFilePath() const { return projectFilePath_; }
     WorkingCopyOutcome openOutcome() const { return openOutcome_; }
+    // Whether the opening took in a save of this program's that was cut short.
+    bool tookInCutShortSave() const { return tookInCutShortSave_; }
+    // The files where that save and another program's change since overlap, one reconcile
+    // entry each (local: the save's text, remote: the file's, base: what the save started
+    // from). Until settled they are kept beside the working folder, asked again at the next
+    // opening (see open).
+    const std::vector<ReconcileEntry>& cutShortOverlaps() const { return cutShortOverlaps_; }
+    // Settles the overlaps with the text chosen for each file (nothing: the file goes),
+    // merged with whatever the file holds by then, and packs the file; the open project
+    // becomes the file as it is now. The entries are those of cutShortOverlaps, of this
+    // workspace or of another one of the same file.
+    std::optional<QString> settleCutShortOverlaps(const std::vector<ReconcileEntry>& overlaps,
+                                                  const QMap<QString, QString>& writes,
+                                                  const QStringList& deletions);
+    // The held overlaps are settled (by another workspace of the file): they go.
+    void forgetCutShortOverlaps();
     const QString& staleBackupPath() const { return staleBackupPath_; }
     MountedLibraries& libraries() { return libraries_; }
     const MountedLibraries& libraries() const { return libraries_; }
@@ -391,7 +413,10 @@ private:
     // Takes the working folder's pending edits into the project file and reads it anew; the
     // open project must be the file as just read. With roots, also the pending edits that
     // programs that ended left in other working folders of the file under them.
-    std::optional<QString> takeInPendingEdits(const QStringList& otherRoots = {});
+    // With `holdOverlaps`, this folder's own edits that overlap what changed in the file
+    // since are held apart instead (cutShortOverlaps).
+    std::optional<QString> takeInPendingEdits(const QStringList& otherRoots = {},
+                                              bool holdOverlaps = false);
     void forgetPendingEdits();
     // Packs now, on this thread (packPendingEdits without a pack under way).
     MergedSave packPendingEditsNow();
@@ -416,6 +441,8 @@ private:
     bool lastSaveMetOutsideChange_ = false;
     bool packingDeferred_ = false;
     bool pendingEditsWritten_ = false;
+    bool tookInCutShortSave_ = false;
+    std::vector<ReconcileEntry> cutShortOverlaps_;
     QString folderPath_;
     QString projectFilePath_;
     WorkingCopyOutcome openOutcome_ = WorkingCopyOutcome::Extracted;

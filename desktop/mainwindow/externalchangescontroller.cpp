@@ -34,6 +34,7 @@
 #include <QFileInfo>
 #include <QFileSystemWatcher>
 #include <QHash>
+#include <QLabel>
 #include <QSocketNotifier>
 #include <QTimer>
 #include <QToolButton>
@@ -1030,6 +1031,81 @@ void ExternalChangesController::reopenWhereTheWriterWas(ProjectReading how)
             then();
     };
     services().reopenProject(std::move(how));
+}
+
+void ExternalChangesController::settleCutShortSave()
+{
+    if (context().session->isOpening() || !workspace().hasProjectFile())
+        return;
+    const std::vector<app::ReconcileEntry> overlaps = workspace().cutShortOverlaps();
+    if (overlaps.empty())
+        return;
+    const QString name = QFileInfo(workspace().projectFilePath()).fileName();
+    ExternalChangesDialog dialog(overlaps, window());
+    dialog.summaryLabel()->setText(
+        tr("Your last save of %1 was cut short, and another program changed the same places "
+           "in the file since.")
+            .arg(name)
+        + u'\n' + dialog.summaryLabel()->text());
+    if (runDialog(dialog) != QDialog::Accepted) {
+        showStatus(tr("What your save cut short changed where another program did too is kept "
+                      "apart; you are asked again the next time %1 opens.")
+                       .arg(name),
+                   0);
+        return;
+    }
+    const QMap<QString, QString> writes = dialog.filesToWrite();
+    const QStringList deletions = dialog.filesToDelete();
+    QStringList kept;
+    for (const ExternalChangesDialog::KeptVersion& version : dialog.keptVersions())
+        kept.append(tr("“%1” has the version “%2”").arg(version.title, version.label));
+    // The values that are no document text and are not kept go into backups first: the
+    // writer's, as their save would have left the project, and the file's.
+    QMap<QString, QString> mine;
+    if (dialog.dropsOtherValuesOfMine())
+        for (const app::ReconcileEntry& entry : overlaps)
+            mine.insert(entry.path, entry.localText);
+    MergeBackups backups{mine.isEmpty() ? BackupTask() : services().backupTaskWith(mine),
+                         dialog.dropsOtherValuesOnDisk() ? services().diskBackupTask()
+                                                         : BackupTask()};
+    const QString projectFile = workspace().projectFilePath();
+    auto outcome = std::make_shared<MergeOutcome>();
+    ProjectReading reading;
+    reading.inPlace = true;
+    // On the worker: merged through a working folder of its own, as the file is by then.
+    reading.beforeReading = [backups, outcome, projectFile, overlaps, writes,
+                             deletions]() -> std::optional<QString> {
+        if ((backups.project || backups.disk) && !makeBackups(backups, *outcome))
+            return tr("the project could not be backed up first");
+        auto opened = app::Workspace::open(projectFile);
+        if (!opened)
+            return opened.error();
+        return (*opened)->settleCutShortOverlaps(overlaps, writes, deletions);
+    };
+    reading.failed = [this, name](const QString& error) {
+        prompts().warning(tr("External Changes"),
+                          tr("What you chose could not be merged into %1 (%2). Your save that "
+                             "was cut short is kept apart; you are asked again the next time "
+                             "the project opens.")
+                              .arg(name, error));
+        refreshWatchedPaths();
+    };
+    reading.adopted = [this, kept, outcome] {
+        workspace().forgetCutShortOverlaps();
+        QString status = tr("Your save that was cut short is merged as you chose.");
+        if (!kept.isEmpty())
+            status += u' ' + tr("What you did not keep: %1.").arg(kept.join(u"; "_s));
+        if (!outcome->backup.isEmpty())
+            status += u' '
+                      + tr("Your other values are in the backup %1.")
+                            .arg(QDir::toNativeSeparators(outcome->backup));
+        if (!outcome->diskBackup.isEmpty())
+            status += u' '
+                      + tr("The other values on disk are in the backup %1.")
+                            .arg(QDir::toNativeSeparators(outcome->diskBackup));
+        showStatus(status, 0);
+    };
+    reopenWhereTheWriterWas(std::move(reading));
 }
 
 void ExternalChangesController::writeBackProjectFile(bool backedUp)

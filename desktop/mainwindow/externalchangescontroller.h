@@ -78,6 +78,13 @@ public:
     // saved.
     bool saveMergingOutsideChanges(bool ask);
 
+    // The overlaps of a save cut short that the opening held apart (see
+    // app::Workspace::cutShortOverlaps): the resolve dialog, then the choices merged into the
+    // file with whatever changed there since. The side not kept stays safe: a document's
+    // text becomes a version, any other value goes into a backup. Cancelled, they are asked
+    // again at the next opening.
+    void settleCutShortSave();
+
     // After a merge was written into a project file's working folder: packs it into the
     // file, or warns that the file's own version will be loaded (saying the project was
     // backed up first only when it was). Nothing for a folder.

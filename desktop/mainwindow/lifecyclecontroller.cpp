@@ -31,6 +31,7 @@
 #include <QSet>
 #include <QStandardPaths>
 #include <QStatusBar>
+#include <QTimer>
 #include <QWidget>
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -307,7 +308,8 @@ void LifecycleController::startReading(Request request)
         projectWorkers(), [path = request.path, writeFirst]() -> OpenedWorkspace {
             if (auto error = writeFirst())
                 return std::unexpected(*error);
-            auto opened = app::Workspace::open(path);
+            // The writer is here to be asked about a save of theirs that was cut short.
+            auto opened = app::Workspace::open(path, true);
             if (!opened)
                 return std::unexpected(opened.error());
             return ReadProject(std::move(*opened));
@@ -408,6 +410,10 @@ bool LifecycleController::adoptOpened(OpenedWorkspace opened, const ProjectReadi
     const QString recovery = how.quiet ? QString() : openingNotice_;
     if (how.adopted)
         how.adopted();
+    // Asked once the opening is over and the window is the writer's again; not at each
+    // reading of another program's changes after the writer put the question off.
+    if (!how.quiet && !workspace().cutShortOverlaps().empty())
+        QTimer::singleShot(0, this, [this] { services().settleCutShortSave(); });
     // Told once per opening, in the status bar, so that the keyboard stays where the writer
     // was; a quiet reading of another program's changes tells only what is new.
     showOpenNotices(how.quiet ? newNotices_ : openNotices_->notices(), recovery);
@@ -474,7 +480,14 @@ void LifecycleController::showRecoveryNotice()
     if (!workspace().hasProjectFile())
         return;
     const QString name = QFileInfo(workspace().projectFilePath()).fileName();
-    if (workspace().openOutcome() == app::WorkingCopyOutcome::Restored) {
+    if (workspace().tookInCutShortSave()) {
+        // Whatever became of the working folder, the save is in the file now.
+        openingNotice_ =
+            tr("Your last save of %1 was cut short; it is merged into the file now, with what "
+               "changed there since.")
+                .arg(name);
+        showStatus(openingNotice_, 8000);
+    } else if (workspace().openOutcome() == app::WorkingCopyOutcome::Restored) {
         openingNotice_ = tr("Restored unsaved changes from your last session into %1.").arg(name);
         showStatus(openingNotice_, 8000);
     } else if (workspace().openOutcome() == app::WorkingCopyOutcome::Replaced

@@ -11,6 +11,7 @@
 
 #include <QFuture>
 #include <QList>
+#include <QMap>
 #include <QPointer>
 #include <QString>
 #include <QStringList>
@@ -111,6 +112,9 @@ public:
     // The same backup, of the project as it is now, made when the task is run, on any
     // thread; nothing else may write into the project folder until it has run.
     BackupTask backupTask();
+    // The same, with the project data files named holding the texts given instead (a side
+    // of a merge that is not kept).
+    BackupTask backupTaskWith(const QMap<QString, QString>& texts);
     // A quiet backup of the project as it is on disk when the task is run, another program's
     // changes included, before a merge writes over them.
     BackupTask diskBackupTask();

@@ -197,9 +197,13 @@ void MainWindow::bindServices()
     services.openProjectDialog = [this] { lifecycle_->openProjectDialog(); };
     services.backupTask = [this] { return lifecycle_->backupTask(); };
     services.diskBackupTask = [this] { return lifecycle_->diskBackupTask(); };
+    services.backupTaskWith = [this](const QMap<QString, QString>& texts) {
+        return lifecycle_->backupTaskWith(texts);
+    };
     services.saveMergingOutsideChanges = [this](bool ask) {
         return externalChanges_->saveMergingOutsideChanges(ask);
     };
+    services.settleCutShortSave = [this] { externalChanges_->settleCutShortSave(); };
     services.insertImageData = [this](const QByteArray& png, const core::ContentId& document) {
         editor_->insertImageData(png, document);
     };

@@ -11,6 +11,7 @@
 #include "core/id.h"
 
 #include <QByteArray>
+#include <QMap>
 #include <QString>
 
 #include <functional>
@@ -108,9 +109,14 @@ struct WindowServices
     // edits included, or of the project as it is on disk now (Lifecycle).
     std::function<BackupTask()> backupTask = [] { return BackupTask(); };
     std::function<BackupTask()> diskBackupTask = [] { return BackupTask(); };
+    std::function<BackupTask(const QMap<QString, QString>& texts)> backupTaskWith =
+        [](const QMap<QString, QString>&) { return BackupTask(); };
     // A save that met another program's changes on disk: merges and saves; true when saved
     // (External changes).
     std::function<bool(bool ask)> saveMergingOutsideChanges = [](bool) { return false; };
+    // After an opening that took in a save of this program's cut short, where it overlaps
+    // what another program changed since: the writer chooses (External changes).
+    std::function<void()> settleCutShortSave = [] {};
     // A generated picture into the document shown when the request started (Editor).
     std::function<void(const QByteArray& png, const core::ContentId& documentAtStart)>
         insertImageData = [](const QByteArray&, const core::ContentId&) {};

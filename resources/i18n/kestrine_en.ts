@@ -3743,7 +3743,19 @@ Ctrl+click to open</source>
             <translation type="unfinished" />
         </message>
         <message>
+            <source>What you chose could not be merged into %1 (%2). Your save that was cut short is kept apart; you are asked again the next time the project opens.</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
             <source>What you did not keep: %1.</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>What your save cut short changed where another program did too is kept apart; you are asked again the next time %1 opens.</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Your last save of %1 was cut short, and another program changed the same places in the file since.</source>
             <translation type="unfinished" />
         </message>
         <message>
@@ -3752,6 +3764,10 @@ Ctrl+click to open</source>
         </message>
         <message>
             <source>Your project could not be backed up first. Go on without a backup?</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Your save that was cut short is merged as you chose.</source>
             <translation type="unfinished" />
         </message>
         <message>
@@ -3764,6 +3780,10 @@ Ctrl+click to open</source>
         </message>
         <message>
             <source>the project changed on disk again while you were choosing</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>the project could not be backed up first</source>
             <translation type="unfinished" />
         </message>
         <message>
@@ -5607,6 +5627,10 @@ Ctrl+click to open</source>
         </message>
         <message>
             <source>Unsaved Changes</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Your last save of %1 was cut short; it is merged into the file now, with what changed there since.</source>
             <translation type="unfinished" />
         </message>
     </context>

@@ -3759,8 +3759,20 @@ Ctrl+clic para abrir</translation>
             <translation>Actualizado con los cambios externos.</translation>
         </message>
         <message>
+            <source>What you chose could not be merged into %1 (%2). Your save that was cut short is kept apart; you are asked again the next time the project opens.</source>
+            <translation>Lo que eligió no se pudo combinar en %1 (%2). Su guardado interrumpido se conserva aparte; se le volverá a preguntar la próxima vez que se abra el proyecto.</translation>
+        </message>
+        <message>
             <source>What you did not keep: %1.</source>
             <translation>Lo que no conservaste: %1.</translation>
+        </message>
+        <message>
+            <source>What your save cut short changed where another program did too is kept apart; you are asked again the next time %1 opens.</source>
+            <translation>Lo que su guardado interrumpido cambió donde otro programa también cambió se conserva aparte; se le volverá a preguntar la próxima vez que se abra %1.</translation>
+        </message>
+        <message>
+            <source>Your last save of %1 was cut short, and another program changed the same places in the file since.</source>
+            <translation>Su último guardado de %1 se interrumpió, y desde entonces otro programa cambió los mismos lugares del archivo.</translation>
         </message>
         <message>
             <source>Your other values are in the backup %1.</source>
@@ -3769,6 +3781,10 @@ Ctrl+clic para abrir</translation>
         <message>
             <source>Your project could not be backed up first. Go on without a backup?</source>
             <translation>No se pudo hacer antes una copia de seguridad del proyecto. ¿Continuar sin copia de seguridad?</translation>
+        </message>
+        <message>
+            <source>Your save that was cut short is merged as you chose.</source>
+            <translation>Su guardado interrumpido se ha combinado como eligió.</translation>
         </message>
         <message>
             <source>an untitled item</source>
@@ -3781,6 +3797,10 @@ Ctrl+clic para abrir</translation>
         <message>
             <source>the project changed on disk again while you were choosing</source>
             <translation>el proyecto volvió a cambiar en el disco mientras elegías</translation>
+        </message>
+        <message>
+            <source>the project could not be backed up first</source>
+            <translation>no se pudo hacer antes una copia de seguridad del proyecto</translation>
         </message>
         <message>
             <source>the project file changed again while merging</source>
@@ -5624,6 +5644,10 @@ Ctrl+clic para abrir</translation>
         <message>
             <source>Unsaved Changes</source>
             <translation>Cambios sin guardar</translation>
+        </message>
+        <message>
+            <source>Your last save of %1 was cut short; it is merged into the file now, with what changed there since.</source>
+            <translation>Su último guardado de %1 se interrumpió; ahora está combinado en el archivo, junto con lo que cambió allí desde entonces.</translation>
         </message>
     </context>
     <context>

@@ -9,17 +9,24 @@
 #include "support/qtprinters.h"
 #include "support/tempproject.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSet>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <csignal>
+#include <functional>
 #include <future>
 #include <string>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace ks::app {
 namespace {
@@ -352,6 +359,163 @@ TEST(PendingEditsTest, APackOnItsOwnThreadLeavesLaterEditsPending)
             ASSERT_TRUE(Workspace::openWithLayout(file, layout).has_value());
         EXPECT_EQ(titleIn(1), u"Doc 1, while packing"_s);
         EXPECT_EQ(titleIn(2), u"Doc 2, while packing"_s);
+    }
+}
+
+// Runs the edit and a save of the project file in a process of its own, and kills that
+// process (SIGKILL) once the save has written the working folder and waits to pack the file:
+// what a desktop program killed half-way through Ctrl+S leaves behind. The write lock of the
+// file, held here meanwhile, is what keeps the save from packing.
+void saveCutShort(const QString& file, const WorkingCopyLayout& layout,
+                  const std::function<void(Workspace&)>& edit, const QString& written)
+{
+    const QString folder = workingFolderPath(layout.workingCopiesRoot, file);
+    const QString object = QDir(folder).filePath(u"objects/"_s + idNumber(1).toString() + u".json"_s);
+    const ProjectFileWriteLock writing(file);
+    ASSERT_TRUE(writing.isLocked());
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        auto opened = Workspace::openWithLayout(file, layout);
+        if (!opened)
+            _exit(2);
+        edit(**opened);
+        (*opened)->save(); // waits for the lock held above
+        _exit(3);
+    }
+    bool reached = false;
+    for (int i = 0; i < 1000 && !reached; ++i) {
+        reached = fileBytes(object).contains(written.toUtf8());
+        if (!reached)
+            QThread::msleep(10);
+    }
+    kill(child, SIGKILL);
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(reached) << "the save never wrote the working folder";
+    ASSERT_TRUE(WIFSIGNALED(status));
+}
+
+QString textOf(const QByteArray& projectFile, int n, const QString& field)
+{
+    const auto texts = bundleTextSnapshot(projectFile);
+    return QJsonDocument::fromJson(
+               texts.value(u"objects/"_s + idNumber(n).toString() + u".json"_s).toUtf8())
+        .object()
+        .value(field)
+        .toString();
+}
+
+// A desktop program killed half-way through a save of a project file, while another program
+// packed the file meanwhile: the next opening merges the save into the file as it is by then.
+// Where both changed the same part, the save is held apart for the writer, the file keeps the
+// other program's text, and the writer's choice is merged in afterwards.
+TEST(PendingEditsTest, ASaveCutShortIsMergedIntoTheFileAtTheNextOpening)
+{
+    struct Case
+    {
+        const char* name;
+        QString theirSynopsis; // the other program's change to the synopsis the save changed
+    };
+    for (const Case& c : {Case{"apart", QString()}, Case{"overlapping", u"Their synopsis."_s}}) {
+        SCOPED_TRACE(c.name);
+        test::TempDir dir;
+        auto project = std::make_unique<core::Project>();
+        for (int n : {1, 2}) {
+            auto document = std::make_unique<core::Document>(idNumber(n), core::DocumentKind::Prose,
+                                                             u"Doc %1"_s.arg(n));
+            document->setSynopsis(u"Base synopsis."_s);
+            project->addObject(std::move(document));
+        }
+        const QString file = dir.filePath(u"Book.kestrine"_s);
+        const WorkingCopyLayout desk{dir.filePath(u"desk"_s), dir.filePath(u"db"_s), u"d"_s};
+        const WorkingCopyLayout other{dir.filePath(u"other"_s), dir.filePath(u"ob"_s), u"o"_s};
+        {
+            Workspace seed(std::move(project));
+            ASSERT_EQ(seed.saveAsWithLayout(file, desk), std::nullopt);
+        }
+        saveCutShort(
+            file, desk,
+            [](Workspace& writer) {
+                auto* document = writer.project()->findAs<core::Document>(idNumber(1));
+                writer.undoStack().push(std::make_unique<core::SetDocumentTitleCommand>(
+                    document, u"Doc 1, the writer's"_s));
+                writer.undoStack().push(std::make_unique<core::SetDocumentSynopsisCommand>(
+                    document, u"My synopsis."_s));
+            },
+            u"My synopsis."_s);
+        if (HasFatalFailure())
+            return;
+        {
+            // Meanwhile another program changes the other document, and perhaps the same
+            // synopsis, and packs.
+            auto another = Workspace::openWithLayout(file, other);
+            ASSERT_TRUE(another.has_value());
+            Workspace& theirs = **another;
+            theirs.undoStack().push(std::make_unique<core::SetDocumentTitleCommand>(
+                theirs.project()->findAs<core::Document>(idNumber(2)), u"Doc 2, theirs"_s));
+            if (!c.theirSynopsis.isEmpty())
+                theirs.undoStack().push(std::make_unique<core::SetDocumentSynopsisCommand>(
+                    theirs.project()->findAs<core::Document>(idNumber(1)), c.theirSynopsis));
+            ASSERT_EQ(theirs.save(), std::nullopt);
+        }
+
+        auto reopened = Workspace::openWithLayout(file, desk, true);
+        ASSERT_TRUE(reopened.has_value()) << reopened.error().toStdString();
+        Workspace& writer = **reopened;
+        EXPECT_TRUE(writer.tookInCutShortSave());
+        QByteArray bytes = fileBytes(file);
+        EXPECT_EQ(textOf(bytes, 1, u"title"_s), u"Doc 1, the writer's"_s);
+        EXPECT_EQ(textOf(bytes, 2, u"title"_s), u"Doc 2, theirs"_s);
+        EXPECT_EQ(writer.project()->findAs<core::Document>(idNumber(1))->title(),
+                  u"Doc 1, the writer's"_s);
+        if (c.theirSynopsis.isEmpty()) {
+            EXPECT_EQ(textOf(bytes, 1, u"synopsis"_s), u"My synopsis."_s);
+            EXPECT_TRUE(writer.cutShortOverlaps().empty());
+            continue;
+        }
+        // The overlap waits for the writer, with both texts; nothing of it is settled.
+        EXPECT_EQ(textOf(bytes, 1, u"synopsis"_s), c.theirSynopsis);
+        const std::vector<ReconcileEntry> overlaps = writer.cutShortOverlaps();
+        ASSERT_EQ(overlaps.size(), 1u);
+        EXPECT_EQ(overlaps[0].status, ReconcileStatus::Conflict);
+        EXPECT_TRUE(overlaps[0].localText.contains(u"My synopsis."_s));
+        EXPECT_TRUE(overlaps[0].remoteText.contains(c.theirSynopsis));
+        // Put off: asked again at the next opening, and no other program takes it in.
+        reopened->reset();
+        {
+            auto server = Workspace::openWithLayout(file, other);
+            ASSERT_TRUE(server.has_value());
+        }
+        EXPECT_EQ(textOf(fileBytes(file), 1, u"synopsis"_s), c.theirSynopsis);
+        reopened = Workspace::openWithLayout(file, desk, true);
+        ASSERT_TRUE(reopened.has_value()) << reopened.error().toStdString();
+        ASSERT_EQ((*reopened)->cutShortOverlaps(), overlaps);
+
+        // The writer keeps their own synopsis; another program retitled the document meanwhile.
+        {
+            auto another = Workspace::openWithLayout(file, other);
+            ASSERT_TRUE(another.has_value());
+            (*another)->undoStack().push(std::make_unique<core::SetDocumentTitleCommand>(
+                (*another)->project()->findAs<core::Document>(idNumber(1)), u"Retitled"_s));
+            ASSERT_EQ((*another)->save(), std::nullopt);
+        }
+        auto settling = Workspace::openWithLayout(file, desk);
+        ASSERT_TRUE(settling.has_value());
+        ASSERT_EQ((*settling)->settleCutShortOverlaps(
+                      overlaps, {{overlaps[0].path, overlaps[0].localText}}, {}),
+                  std::nullopt);
+        (*reopened)->forgetCutShortOverlaps();
+        EXPECT_TRUE((*reopened)->cutShortOverlaps().empty());
+        bytes = fileBytes(file);
+        EXPECT_EQ(textOf(bytes, 1, u"synopsis"_s), u"My synopsis."_s);
+        EXPECT_EQ(textOf(bytes, 1, u"title"_s), u"Retitled"_s);
+        settling->reset();
+        reopened->reset();
+        reopened = Workspace::openWithLayout(file, desk, true);
+        ASSERT_TRUE(reopened.has_value());
+        EXPECT_FALSE((*reopened)->tookInCutShortSave());
+        EXPECT_TRUE((*reopened)->cutShortOverlaps().empty());
     }
 }
 

@@ -52,10 +52,57 @@ void DocumentTreeModel::refresh()
     endResetModel();
 }
 
+void DocumentTreeModel::refresh(const std::set<core::ContentId>& touched)
+{
+    if (!project_ || !keepsItsRows()) {
+        refresh();
+        return;
+    }
+    for (const core::ContentId& id : touched) {
+        // Anything but a document shows in no row.
+        const auto* document = project_->findAs<core::Document>(id);
+        if (!document)
+            continue;
+        const auto siblings = visible_.find(document->parentId());
+        if (siblings == visible_.end())
+            continue;
+        const auto at = std::ranges::find(siblings->second, id);
+        if (at == siblings->second.end())
+            continue;
+        const int row = int(at - siblings->second.begin());
+        auto* shown = const_cast<core::Document*>(document);
+        Q_EMIT dataChanged(createIndex(row, 0, shown), createIndex(row, columnTotal - 1, shown));
+    }
+}
+
+bool DocumentTreeModel::keepsItsRows() const
+{
+    std::optional<core::DocumentOutline> now;
+    now.emplace(*project_);
+    for (const auto& [parentId, ids] : visible_) {
+        const std::vector<const core::Document*>& documents = shown_[parentId];
+        std::size_t row = 0;
+        for (const core::ContentId& id : now->children(parentId)) {
+            const auto* document = project_->findAs<core::Document>(id);
+            if (!document || (!audience_.isEmpty() && !document->isVisibleTo(audience_)))
+                continue;
+            if (row >= ids.size() || ids[row] != id || documents[row] != document)
+                return false;
+            ++row;
+        }
+        if (row != ids.size())
+            return false;
+    }
+    // Lists not read yet are read from the project as it now is.
+    outline_ = std::move(now);
+    return true;
+}
+
 void DocumentTreeModel::forgetTree()
 {
     outline_.reset();
     visible_.clear();
+    shown_.clear();
 }
 
 const std::vector<core::ContentId>&
@@ -69,6 +116,7 @@ DocumentTreeModel::visibleChildren(const core::ContentId& parentId) const
     if (!outline_)
         outline_.emplace(*project_);
     std::vector<core::ContentId> result;
+    std::vector<const core::Document*> documents;
     for (const core::ContentId& id : outline_->children(parentId)) {
         const auto* document = project_->findAs<core::Document>(id);
         if (!document)
@@ -76,7 +124,9 @@ DocumentTreeModel::visibleChildren(const core::ContentId& parentId) const
         if (!audience_.isEmpty() && !document->isVisibleTo(audience_))
             continue;
         result.push_back(id);
+        documents.push_back(document);
     }
+    shown_.insert_or_assign(parentId, std::move(documents));
     return visible_.emplace(parentId, std::move(result)).first->second;
 }
 

@@ -21,6 +21,7 @@
 #include <QVariant>
 
 #include <optional>
+#include <set>
 #include <unordered_map>
 #include <vector>
 
@@ -53,6 +54,12 @@ public:
     const QString& audience() const { return audience_; }
     // Resets the model; call it after every change to the project's documents.
     void refresh();
+    // The same after an edit that touched these objects (and no others): when every row the
+    // views have read still shows the same document, the same object, at the same place (a
+    // body, a title or a status was edited), only the rows of the touched documents are told
+    // of their new data, and the views keep their layout, folds and scroll position. A large
+    // manuscript is laid out again only when its rows change.
+    void refresh(const std::set<core::ContentId>& touched);
 
     // The document of a valid index; the null id otherwise.
     core::ContentId documentIdAt(const QModelIndex& index) const;
@@ -87,12 +94,19 @@ private:
     const std::vector<core::ContentId>& visibleChildren(const core::ContentId& parentId) const;
     // Drops the tree read so far; called inside every reset.
     void forgetTree();
+    // Whether every list of rows read since the last reset holds the same documents, the
+    // same objects, in the same order as the project now does. Keeps the project's outline
+    // as it now is when they do.
+    bool keepsItsRows() const;
     static const core::Document* documentOf(const QModelIndex& index);
 
     const core::Project* project_ = nullptr;
     QString audience_;
     mutable std::optional<core::DocumentOutline> outline_;
     mutable std::unordered_map<core::ContentId, std::vector<core::ContentId>> visible_;
+    // Beside each list of visible_, the documents its rows showed when it was read: an index
+    // holds the document itself, so rows whose document was replaced are read afresh.
+    mutable std::unordered_map<core::ContentId, std::vector<const core::Document*>> shown_;
 };
 
 } // namespace ks::app

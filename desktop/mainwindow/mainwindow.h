@@ -132,11 +132,6 @@ public:
     // project session announces; a panel holding the keyboard focus in one of its text
     // fields is refreshed once the focus leaves it, so typing is never interrupted.
     void refreshViews();
-    // Rebuilds the codex tree keeping the entity (else the category) selected, and has the
-    // editor read the entity names again.
-    void refreshCodexSelection(const core::ContentId& entityId,
-                               const core::ContentId& categoryId);
-
 protected:
     void closeEvent(QCloseEvent* event) override;
 

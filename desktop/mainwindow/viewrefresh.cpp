@@ -10,6 +10,8 @@
 #include "app/text/projectmentions.h"
 #include "app/world/codextreemodel.h"
 #include "app/world/documenttreemodel.h"
+#include "core/contentobject.h"
+#include "core/project.h"
 #include "desktop/boards/agendapanel.h"
 #include "desktop/boards/canvaspanel.h"
 #include "desktop/boards/corkboardpanel.h"
@@ -64,6 +66,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <set>
 #include <utility>
 #include <vector>
 
@@ -169,12 +172,6 @@ void MainWindow::refreshViews()
     refreshPanels(true);
 }
 
-void MainWindow::refreshCodexSelection(const core::ContentId& entityId,
-                                       const core::ContentId& categoryId)
-{
-    codex_->selectCodexItem(entityId, categoryId, false);
-}
-
 void MainWindow::refreshPanels(bool includingFocused, const std::vector<const QWidget*>* justBound)
 {
     const bool modelsCurrent = justBound != nullptr;
@@ -238,13 +235,29 @@ void MainWindow::refreshPanels(bool includingFocused, const std::vector<const QW
     // its document (undo, redo, replace, a variant, a restore, an assistant's edit) is read
     // again here, before its next commit could write the old text back.
     p.editor->followStoredText();
-    if (modelsCurrent)
-        codex_->selectCodexItem(selection_.entity, selection_.category, false, false);
-    else
-        refreshCodexSelection(selection_.entity, selection_.category);
+    // The codex tree and the names the editor completes and marks show entities and
+    // categories alone: an agent appending to a scene of a large project would otherwise
+    // have the window sort every entity again at each of its calls.
+    const core::Project& shown = *workspace().project();
+    const bool codexTouched =
+        edits.everything() || edits.categories()
+        || std::ranges::any_of(edits.objects(), [&shown](const core::ContentId& id) {
+               const core::ContentObject* object = shown.find(id);
+               return !object || object->kind() == core::ObjectKind::Entity;
+           });
+    codex_->selectCodexItem(selection_.entity, selection_.category, false,
+                            !modelsCurrent && codexTouched);
     refresh(p.codexInspector, [&p] { p.codexInspector->refresh(); });
-    if (!modelsCurrent)
-        p.documentModel->refresh();
+    if (!modelsCurrent) {
+        if (edits.everything() || edits.settings()) {
+            p.documentModel->refresh();
+        } else {
+            // The editor writes its typing into the shown document without an edit.
+            std::set<core::ContentId> touched = edits.objects();
+            touched.insert(p.editor->currentId());
+            p.documentModel->refresh(touched);
+        }
+    }
     reselect(p.documentsTree, p.documentModel->indexForId(selection_.document));
     for (const auto& [panel, run] : views)
         refresh(panel, run);

@@ -9,9 +9,11 @@
 
 #include <QAbstractItemModelTester>
 #include <QMimeData>
+#include <QSignalSpy>
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <set>
@@ -130,6 +132,74 @@ TEST_F(DocumentTreeModelTest, ShowsTheOutlineFilteredByAudience)
     for (const Case& c : cases) {
         model.setAudience(c.audience);
         EXPECT_EQ(dump(), c.tree) << c.name;
+    }
+}
+
+// After an edit, rows that still show the same documents in the same places are only told
+// of their new data; anything else that changed the rows reads them again.
+TEST_F(DocumentTreeModelTest, AnEditThatKeepsTheRowsTellsOnlyTheRowsOfTheTouchedDocuments)
+{
+    std::unique_ptr<core::ContentObject> replaced;
+    const struct
+    {
+        const char* name;
+        std::function<void()> edit;
+        std::set<ContentId> touched;
+        bool reset;
+        QStringList changedRows;
+    } cases[] = {
+        {"a title", [this] { project.findAs<Document>(numberedId(6))->setTitle(u"Finale"_s); },
+         {numberedId(6)}, false, {u"Finale"_s}},
+        {"an object that is no document", [] {}, {numberedId(42)}, false, {}},
+        {"a document moved",
+         [this] { project.findAs<Document>(numberedId(6))->setParentId(numberedId(1)); },
+         {numberedId(6)}, true, {}},
+        {"a document replaced by another object with its id",
+         [this, &replaced] {
+             // Held until the check is done, so that the new one cannot take its address.
+             replaced = project.takeObject(numberedId(4));
+             add(4, "Chapter A", numberedId(1), 0);
+         },
+         {numberedId(4)}, true, {}},
+        {"a document added", [this] { add(9, "Epilogue", {}, 7); }, {numberedId(9)}, true, {}},
+    };
+    const auto rows = [](const DocumentTreeModel& shown) {
+        QStringList lines;
+        const std::function<void(const QModelIndex&, int)> walk = [&](const QModelIndex& parent,
+                                                                      int depth) {
+            for (int row = 0; row < shown.rowCount(parent); ++row) {
+                const QModelIndex index = shown.index(row, 0, parent);
+                lines.append(u"%1@%2"_s.arg(index.data().toString()).arg(depth));
+                walk(index, depth + 1);
+            }
+        };
+        walk({}, 0);
+        return lines;
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        model.setProject(&project);
+        // Every row read, as a view that shows the whole tree does.
+        dump();
+        QSignalSpy resets(&model, &QAbstractItemModel::modelReset);
+        QStringList changed;
+        const auto connection = QObject::connect(
+            &model, &QAbstractItemModel::dataChanged,
+            [&](const QModelIndex& from, const QModelIndex& to) {
+                EXPECT_EQ(from.row(), to.row());
+                EXPECT_EQ(from.column(), 0);
+                EXPECT_EQ(to.column(), DocumentTreeModel::SynopsisColumn);
+                changed.append(from.data().toString());
+            });
+        c.edit();
+        model.refresh(c.touched);
+        QObject::disconnect(connection);
+        EXPECT_EQ(resets.size(), c.reset ? 1 : 0);
+        EXPECT_EQ(changed, c.changedRows);
+        // Either way the model shows the project as it now is.
+        DocumentTreeModel fresh;
+        fresh.setProject(&project);
+        EXPECT_EQ(rows(model), rows(fresh));
     }
 }
 

@@ -3,11 +3,14 @@
 // its field until the focus leaves it.
 
 #include "desktop/mainwindow/mainwindow.h"
+#include "windowscenario.h"
 
 #include "app/storage/workspace.h"
 #include "app/world/codextreemodel.h"
 #include "app/world/documenttreemodel.h"
 #include "core/document.h"
+#include "core/command.h"
+#include "core/documentcommands.h"
 #include "core/entity.h"
 #include "core/objectcommands.h"
 #include "core/project.h"
@@ -18,6 +21,7 @@
 #include "desktop/editor/documenteditor.h"
 #include "desktop/mainwindow/codexcontroller.h"
 #include "desktop/mainwindow/navigationcontroller.h"
+#include "desktop/mainwindow/panels.h"
 #include "desktop/mainwindow/projectsession.h"
 #include "support/memorysettings.h"
 #include "support/qtprinters.h"
@@ -30,11 +34,95 @@
 #include <QTextEdit>
 #include <QTreeView>
 
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QTreeView>
+
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
 
 namespace {
+
+// The trees as the writer left them while another program (an agent, say) edits the texts
+// of a large manuscript.
+class TreesAcrossEdits : public ks::test::WindowScenario
+{
+};
+
+// An edit of a scene's text or title keeps the trees as they were: the Documents tree where
+// the writer scrolled it, neither tree read afresh; a new scene is read in, shown open.
+TEST_F(TreesAcrossEdits, AnEditOfAScenesTextKeepsTheTreesWhereTheWriterLeftThem)
+{
+    auto scenes = std::make_unique<ks::core::CompositeCommand>(u"Scenes"_s);
+    std::vector<ks::core::ContentId> ids;
+    for (int i = 0; i < 300; ++i) {
+        auto scene = std::make_unique<ks::core::Document>(
+            ks::core::ContentId::generate(), ks::core::DocumentKind::Prose,
+            u"Scene %1"_s.arg(i, 3, 10, QChar(u'0')));
+        scene->setSortIndex(1000 + i);
+        ids.push_back(scene->id());
+        scenes->add(std::make_unique<ks::core::AddObjectCommand>(&project(), std::move(scene)));
+    }
+    window().workspace().undoStack().push(std::move(scenes));
+    settle();
+    const ks::desktop::Panels& panels = window().panels();
+    QTreeView* tree = panels.documentsTree;
+    raiseDock(u"Documents"_s);
+    tree->verticalScrollBar()->setValue(tree->verticalScrollBar()->maximum() / 2);
+    settle();
+    const int scrolled = tree->verticalScrollBar()->value();
+    ASSERT_GT(scrolled, 0);
+    QSignalSpy documentResets(panels.documentModel, &QAbstractItemModel::modelReset);
+    QSignalSpy codexResets(panels.codexModel, &QAbstractItemModel::modelReset);
+
+    const struct
+    {
+        const char* name;
+        std::function<std::unique_ptr<ks::core::Command>(ks::core::Document*)> edit;
+        QString shown;
+    } edits[] = {
+        {"its text",
+         [](ks::core::Document* scene) {
+             return std::make_unique<ks::core::SetDocumentBodyCommand>(scene,
+                                                                       u"One two three."_s);
+         },
+         u"Scene 150"_s},
+        {"its title",
+         [](ks::core::Document* scene) {
+             return std::make_unique<ks::core::SetDocumentTitleCommand>(scene, u"Harbour"_s);
+         },
+         u"Harbour"_s},
+    };
+    for (const auto& edit : edits) {
+        SCOPED_TRACE(edit.name);
+        auto* scene = project().findAs<ks::core::Document>(ids[150]);
+        window().workspace().undoStack().push(edit.edit(scene));
+        settle();
+        EXPECT_EQ(tree->verticalScrollBar()->value(), scrolled);
+        EXPECT_EQ(documentResets.size(), 0);
+        EXPECT_EQ(codexResets.size(), 0);
+        const QModelIndex row = panels.documentModel->indexForId(ids[150]);
+        EXPECT_EQ(row.data().toString(), edit.shown);
+        EXPECT_EQ(panels.documentModel->index(row.row(), ks::app::DocumentTreeModel::WordsColumn,
+                                              row.parent())
+                      .data()
+                      .toInt(),
+                  3);
+    }
+
+    // A scene added is a change of rows: the tree reads them again and shows the new one.
+    auto added = std::make_unique<ks::core::Document>(ks::core::ContentId::generate(),
+                                                      ks::core::DocumentKind::Prose,
+                                                      u"Coda"_s);
+    const ks::core::ContentId coda = added->id();
+    window().workspace().undoStack().push(
+        std::make_unique<ks::core::AddObjectCommand>(&project(), std::move(added)));
+    settle();
+    EXPECT_EQ(documentResets.size(), 1);
+    EXPECT_TRUE(panels.documentModel->indexForId(coda).isValid());
+    EXPECT_EQ(codexResets.size(), 0);
+}
 
 using ks::core::ContentId;
 using ks::desktop::MainWindow;

@@ -96,6 +96,11 @@ QString LifecycleController::backupProject(bool quiet)
 
 BackupTask LifecycleController::backupTask()
 {
+    return backupTaskWith({});
+}
+
+BackupTask LifecycleController::backupTaskWith(const QMap<QString, QString>& texts)
+{
     const QString folder = workspace().folderPath();
     if (folder.isEmpty())
         return [] { return QString(); };
@@ -109,34 +114,21 @@ BackupTask LifecycleController::backupTask()
     app::BackupProjectData projectData;
     if (workspace().isModified())
         projectData = workspace().backupSnapshot();
-    return [folder, backups, baseName, stamp, projectData] {
-        return app::createBackup(folder, backups, baseName, stamp, keptBackups, {}, projectData)
-            .path;
-    };
-}
-
-BackupTask LifecycleController::backupTaskWith(const QMap<QString, QString>& texts)
-{
-    const QString folder = workspace().folderPath();
-    if (folder.isEmpty())
-        return [] { return QString(); };
-    const QString baseName = backupBaseName();
-    const QString backups = backupsFolder(baseName);
-    const QString stamp = app::backupStamp(QDateTime::currentDateTime());
-    app::BackupProjectData open;
-    if (workspace().isModified())
-        open = workspace().backupSnapshot();
-    app::BackupProjectData projectData = [open, texts](std::vector<app::ZipEntry> onDisk) {
-        std::vector<app::ZipEntry> entries = open ? open(std::move(onDisk)) : std::move(onDisk);
-        QMap<QString, QString> left = texts;
-        for (app::ZipEntry& entry : entries)
-            if (left.contains(entry.name))
-                entry.data = left.take(entry.name).toUtf8();
-        for (auto it = left.cbegin(); it != left.cend(); ++it)
-            entries.push_back({it.key(), it.value().toUtf8()});
-        std::ranges::sort(entries, {}, &app::ZipEntry::name);
-        return entries;
-    };
+    // The files given stand in the backup as given, over what the folder or the open project
+    // holds.
+    if (!texts.isEmpty())
+        projectData = [open = std::move(projectData), texts](std::vector<app::ZipEntry> onDisk) {
+            std::vector<app::ZipEntry> entries =
+                open ? open(std::move(onDisk)) : std::move(onDisk);
+            QMap<QString, QString> left = texts;
+            for (app::ZipEntry& entry : entries)
+                if (left.contains(entry.name))
+                    entry.data = left.take(entry.name).toUtf8();
+            for (auto it = left.cbegin(); it != left.cend(); ++it)
+                entries.push_back({it.key(), it.value().toUtf8()});
+            std::ranges::sort(entries, {}, &app::ZipEntry::name);
+            return entries;
+        };
     return [folder, backups, baseName, stamp, projectData] {
         return app::createBackup(folder, backups, baseName, stamp, keptBackups, {}, projectData)
             .path;

@@ -171,6 +171,9 @@ protected:
 
     qint64 writeData(const char* data, qint64 length) override
     {
+        // An empty member's data may come as no pointer at all; nothing is written for it.
+        if (length <= 0)
+            return 0;
         const qint64 at = pos();
         if (differs_ || at + length > expected_.size()) {
             differs_ = true;
@@ -282,6 +285,9 @@ protected:
 
     qint64 writeData(const char* data, qint64 length) override
     {
+        // An empty member's data may come as no pointer at all; nothing is written for it.
+        if (length <= 0)
+            return 0;
         const qint64 at = pos();
         if ((target_.pos() != at && !target_.seek(at)) || target_.write(data, length) != length)
             return -1;

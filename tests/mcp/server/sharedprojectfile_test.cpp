@@ -256,7 +256,8 @@ TEST(McpSharedProjectFileTest, KillingTheServerAtAnyMomentLosesNoAnsweredEdit)
             const QString title = u"Round %1 task %2"_s.arg(round).arg(call);
             bool failed = true;
             const QString reply = server.callTool(u"create_task"_s, {{u"title"_s, title}}, &failed);
-            ASSERT_FALSE(failed) << reply.toStdString();
+            ASSERT_FALSE(failed) << reply.toStdString() << "\nThe server said: "
+                                 << server.errors().toStdString();
             answered.append(title);
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(random.bounded(400)));

@@ -2,6 +2,7 @@
 
 #include "app/storage/settings.h"
 
+#include <QAction>
 #include <QChildEvent>
 #include <QDockWidget>
 #include <QEvent>
@@ -10,6 +11,8 @@
 #include <QJsonObject>
 #include <QMainWindow>
 #include <QTabBar>
+
+#include <memory>
 
 namespace ks::desktop {
 
@@ -86,7 +89,20 @@ QDockWidget* DockManager::createDock(const QString& objectName, const QString& t
     dock->setAccessibleName(title);
     if (content)
         content->setAccessibleName(title);
-    dock->toggleViewAction()->setText(title);
+    QAction* toggle = dock->toggleViewAction();
+    toggle->setText(title);
+    // From the Windows menu, a panel that lies behind another in its tab group comes to the
+    // front instead of closing: the writer chose it to see it. Whether it was in sight is
+    // taken as the entry is chosen, before the dock answers by hiding itself.
+    auto inSight = std::make_shared<bool>(false);
+    connect(toggle, &QAction::toggled, dock,
+            [dock, inSight] { *inSight = !dock->visibleRegion().isEmpty(); });
+    connect(toggle, &QAction::triggered, dock, [dock, inSight](bool shown) {
+        if (!shown && *inSight)
+            return;
+        dock->show();
+        dock->raise();
+    });
     docks_.insert(objectName, dock);
     return dock;
 }

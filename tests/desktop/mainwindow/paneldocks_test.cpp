@@ -18,11 +18,13 @@
 #include "desktop/editor/findreplacebar.h"
 #include "desktop/editor/versionhistorydialog.h"
 #include "desktop/mainwindow/externalchangescontroller.h"
+#include "desktop/mainwindow/dockmanager.h"
 #include "desktop/mainwindow/panels.h"
 #include "desktop/maps/mappanel.h"
 #include "desktop/sheets/spreadsheetpanel.h"
 #include "support/qtprinters.h"
 
+#include <QDockWidget>
 #include <QAbstractItemModel>
 #include <QAction>
 #include <QApplication>
@@ -547,6 +549,29 @@ TEST_F(PanelDocksTest, TheFindBarFieldsKeepTheirWidthInTheEditorDock)
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
         settle();
     }
+}
+
+// A panel that lies behind another in its tab group comes to the front when the writer
+// chooses it in the Windows menu, instead of closing; chosen again while in sight, it closes.
+TEST_F(PanelDocksTest, AWindowsMenuEntryBringsAPanelBehindAnotherToTheFront)
+{
+    QDockWidget* statistics = window().dockManager().findDock(u"Statistics"_s);
+    ASSERT_NE(statistics, nullptr);
+    const QList<QDockWidget*> partners = window().tabifiedDockWidgets(statistics);
+    ASSERT_FALSE(partners.isEmpty()) << "the Statistics panel shares no tab group";
+    partners.front()->show();
+    partners.front()->raise();
+    settle();
+    ASSERT_TRUE(statistics->visibleRegion().isEmpty());
+
+    trigger(u"window.panel.Statistics"_s);
+    settle();
+    EXPECT_FALSE(statistics->isHidden());
+    EXPECT_FALSE(statistics->visibleRegion().isEmpty());
+
+    trigger(u"window.panel.Statistics"_s);
+    settle();
+    EXPECT_TRUE(statistics->isHidden());
 }
 
 } // namespace

@@ -61,6 +61,31 @@ class McpProgramTest : public testing::Test
 {
 protected:
     void SetUp() override { ASSERT_TRUE(dir.write("project.json", "{}")); }
+
+    // A project folder holding one document, "Kept"; its path, or nothing when it could not
+    // be written.
+    QString folderWithOneDocument(const QString& name)
+    {
+        auto project = std::make_unique<ks::core::Project>();
+        project->addObject(std::make_unique<ks::core::Document>(
+            ks::core::ContentId::generate(), ks::core::DocumentKind::Prose,
+            QStringLiteral("Kept")));
+        ks::app::Workspace seed(std::move(project));
+        const QString folder = QDir::cleanPath(dir.filePath(name));
+        return seed.saveAsFolder(folder) ? QString() : folder;
+    }
+
+    // The text of the first reply's result, as the server wrote it.
+    static QString replyText(const QByteArray& out)
+    {
+        return QJsonDocument::fromJson(out)
+            .object()["result"]
+            .toObject()["content"]
+            .toArray()
+            .at(0)["text"]
+            .toString();
+    }
+
     ks::test::TempDir dir;
 };
 
@@ -364,12 +389,8 @@ TEST_F(McpProgramTest, APipeOrADeviceInPlaceOfAProjectFileIsNamedAndNotRead)
 // opens without reading it, and the server says what it passed over.
 TEST_F(McpProgramTest, APipeOrADeviceAmongTheObjectFilesIsPassedOverAndNamed)
 {
-    auto project = std::make_unique<ks::core::Project>();
-    project->addObject(std::make_unique<ks::core::Document>(
-        ks::core::ContentId::generate(), ks::core::DocumentKind::Prose, QStringLiteral("Kept")));
-    ks::app::Workspace seed(std::move(project));
-    const QString novel = QDir::cleanPath(dir.filePath("novel"));
-    ASSERT_FALSE(seed.saveAsFolder(novel).has_value());
+    const QString novel = folderWithOneDocument("novel");
+    ASSERT_FALSE(novel.isEmpty());
     const QString zero = novel + "/objects/" + ks::core::ContentId::generate().toString() + ".json";
     ASSERT_TRUE(QFile::link("/dev/zero", zero));
     const QString pipe = novel + "/taxonomy/" + ks::core::ContentId::generate().toString() + ".json";
@@ -383,12 +404,7 @@ TEST_F(McpProgramTest, APipeOrADeviceAmongTheObjectFilesIsPassedOverAndNamed)
     EXPECT_EQ(QString::fromUtf8(run.err),
               "kestrine-mcp serving " + novel + "\nkestrine-mcp: Passed over " + zero + ":"
                   + said + "\nkestrine-mcp: Passed over " + pipe + ":" + said + "\n");
-    const QString overview = QJsonDocument::fromJson(run.out)
-                                 .object()["result"]
-                                 .toObject()["content"]
-                                 .toArray()
-                                 .at(0)["text"]
-                                 .toString();
+    const QString overview = replyText(run.out);
     EXPECT_TRUE(overview.startsWith(
         "## Contents\n- document: 1\n- passed over: " + zero
         + " (not a regular file but a pipe, a socket or a device)\n- passed over: " + pipe
@@ -422,12 +438,7 @@ TEST_F(McpProgramTest, ALibraryThatCannotBeReadIsNamed)
                   + "kestrine-mcp: The library \u201CPiped\u201D was not loaded: " + piped + "\n"
                   + "kestrine-mcp: The library \u201CPipe\u201D was not loaded: " + pipe + "\n"
                   + "kestrine-mcp: The library \u201CGone\u201D was not loaded: " + gone + "\n");
-    const QString overview = QJsonDocument::fromJson(run.out)
-                                 .object()["result"]
-                                 .toObject()["content"]
-                                 .toArray()
-                                 .at(0)["text"]
-                                 .toString();
+    const QString overview = replyText(run.out);
     EXPECT_TRUE(overview.endsWith("## Mounted libraries\n"
                                   "- Piped -- read/write (../piped) -- not loaded: " + piped + "\n"
                                   "- Pipe -- read-only (../pipe) -- not loaded: " + pipe + "\n"
@@ -440,12 +451,8 @@ TEST_F(McpProgramTest, ALibraryThatCannotBeReadIsNamed)
 // its words at start and in the overview's entry of that library.
 TEST_F(McpProgramTest, WhatALibraryPassedOverIsNamedWithTheLibrary)
 {
-    auto shelfProject = std::make_unique<ks::core::Project>();
-    shelfProject->addObject(std::make_unique<ks::core::Document>(
-        ks::core::ContentId::generate(), ks::core::DocumentKind::Prose, QStringLiteral("Kept")));
-    ks::app::Workspace shelfSeed(std::move(shelfProject));
-    const QString shelf = QDir::cleanPath(dir.filePath("shelf"));
-    ASSERT_FALSE(shelfSeed.saveAsFolder(shelf).has_value());
+    const QString shelf = folderWithOneDocument("shelf");
+    ASSERT_FALSE(shelf.isEmpty());
     const QString pipe =
         shelf + "/objects/" + ks::core::ContentId::generate().toString() + ".json";
     ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
@@ -468,12 +475,7 @@ TEST_F(McpProgramTest, WhatALibraryPassedOverIsNamedWithTheLibrary)
                   + "kestrine-mcp: Passed over " + pipe + " in the library \u201CShelf\u201D"
                   + said + "\nkestrine-mcp: Passed over " + zero
                   + " in the library \u201CShelf\u201D" + said + "\n");
-    const QString overview = QJsonDocument::fromJson(run.out)
-                                 .object()["result"]
-                                 .toObject()["content"]
-                                 .toArray()
-                                 .at(0)["text"]
-                                 .toString();
+    const QString overview = replyText(run.out);
     EXPECT_TRUE(overview.endsWith(
         "## Mounted libraries\n- Shelf -- read-only (../shelf)\n"
         "  - passed over: " + pipe + " (not a regular file but a pipe, a socket or a device)\n"

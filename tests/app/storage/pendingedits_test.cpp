@@ -384,7 +384,9 @@ void saveCutShort(const QString& file, const WorkingCopyLayout& layout,
         _exit(3);
     }
     bool reached = false;
-    for (int i = 0; i < 1000 && !reached; ++i) {
+    // Two minutes at most: a loaded machine, or a sanitizer build, may take long to get the
+    // child that far.
+    for (int i = 0; i < 12000 && !reached; ++i) {
         reached = fileBytes(object).contains(written.toUtf8());
         if (!reached)
             QThread::msleep(10);

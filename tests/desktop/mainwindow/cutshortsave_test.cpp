@@ -113,7 +113,9 @@ protected:
             _exit(3);
         }
         bool reached = false;
-        for (int i = 0; i < 2000 && !reached; ++i) {
+        // Two minutes at most: a loaded machine, or a sanitizer build, may take long to get
+        // the child that far.
+        for (int i = 0; i < 12000 && !reached; ++i) {
             reached = readWhole(written).contains(synopsis.toUtf8());
             if (!reached)
                 QThread::msleep(10);

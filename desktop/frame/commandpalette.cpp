@@ -94,6 +94,8 @@ CommandPalette::CommandPalette(app::Workspace* workspace,
     reloadSavedSearches();
     startTexts();
     refreshResults();
+    // Keys typed before the palette is active are handed to it already, and go to the field.
+    search_->setFocus(Qt::OtherFocusReason);
 }
 
 CommandPalette::~CommandPalette()

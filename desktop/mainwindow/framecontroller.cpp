@@ -31,6 +31,7 @@
 #include "desktop/frame/welcomedialog.h"
 #include "desktop/mainwindow/actionregistry.h"
 #include "desktop/mainwindow/dockmanager.h"
+#include "desktop/mainwindow/heldkeys.h"
 #include "desktop/mainwindow/mcpclientsetupdialog.h"
 #include "desktop/mainwindow/mainwindowprompts.h"
 #include "desktop/mainwindow/panels.h"
@@ -404,6 +405,9 @@ void FrameController::showQuickOpen()
     });
     connect(context().session, &ProjectSession::aboutToReplaceProject, &palette,
             [&palette] { palette.dropProject(); });
+    // What the writer types after Ctrl+P is the query, also the keys that come before the
+    // palette has the keyboard.
+    const KeysAhead ahead(window(), &palette);
     runDialog(palette);
 }
 

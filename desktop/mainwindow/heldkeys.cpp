@@ -1,8 +1,12 @@
 #include "desktop/mainwindow/heldkeys.h"
 
+#include "desktop/frame/keyboardplace.h"
+
 #include <QApplication>
+#include <QDockWidget>
 #include <QKeyEvent>
 #include <QWindow>
+#include <qpa/qwindowsysteminterface_p.h>
 
 #include <utility>
 
@@ -107,5 +111,60 @@ bool HeldKeys::eventFilter(QObject* watched, QEvent* event)
         return false;
     }
 }
+
+// Sits where the window system's queue is handed to the application, ahead of the check that
+// drops input for a window a modal one blocks: the keys are readdressed there, in the queue's
+// order, before anything else sees them.
+class KeysAhead::Readdress : public QWindowSystemEventHandler
+{
+public:
+    Readdress(QWidget* from, QWidget* to)
+        : from_(from), to_(to), before_(QWindowSystemInterfacePrivate::eventHandler)
+    {
+        QWindowSystemInterfacePrivate::installWindowSystemEventHandler(this);
+    }
+
+    ~Readdress() override
+    {
+        QWindowSystemInterfacePrivate::removeWindowSystemEventhandler(this);
+        if (before_)
+            QWindowSystemInterfacePrivate::installWindowSystemEventHandler(before_);
+    }
+
+    bool sendEvent(QWindowSystemInterfacePrivate::WindowSystemEvent* event) override
+    {
+        if (event->type == QWindowSystemInterfacePrivate::Key) {
+            auto* key = static_cast<QWindowSystemInterfacePrivate::KeyEvent*>(event);
+            QWindow* to = to_ ? to_->windowHandle() : nullptr;
+            if (to && to_->isVisible() && isFrom(key->window))
+                key->window = to;
+        }
+        return before_ ? before_->sendEvent(event) : QWindowSystemEventHandler::sendEvent(event);
+    }
+
+private:
+    // Whether the window system's window is the main window's, or a floating dock's.
+    bool isFrom(const QWindow* window) const
+    {
+        if (!window || !from_)
+            return false;
+        // Its other dialogs are windows of their own, the new window's included.
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (widget->windowHandle() == window)
+                return widget == from_
+                       || (qobject_cast<QDockWidget*>(widget) && belongsTo(widget, from_));
+        return false;
+    }
+
+    QPointer<QWidget> from_;
+    QPointer<QWidget> to_;
+    QWindowSystemEventHandler* const before_;
+};
+
+KeysAhead::KeysAhead(QWidget* from, QWidget* to) : readdress_(std::make_unique<Readdress>(from, to))
+{
+}
+
+KeysAhead::~KeysAhead() = default;
 
 } // namespace ks::desktop

@@ -13,6 +13,7 @@
 #include <vector>
 
 class QEvent;
+class QWindow;
 
 namespace ks::desktop {
 
@@ -47,6 +48,26 @@ private:
     QPointer<QWidget> focus_;
     std::vector<std::unique_ptr<QEvent>> kept_;
     bool holding_ = false;
+};
+
+// The keys a writer types right after a command that brings up a modal window of its own
+// (Quick Open): the window system hands them to the main window until the new one has the
+// keyboard, and the main window, blocked by the new one, drops them; while the command still
+// runs on a busy window thread, all of them come that way. While this lives, keys the window
+// system addresses to the main window (or one of its floating docks) go to the new window
+// instead, in the order typed. The new window lives longer than this.
+class KeysAhead
+{
+public:
+    KeysAhead(QWidget* from, QWidget* to);
+    ~KeysAhead();
+    KeysAhead(const KeysAhead&) = delete;
+    KeysAhead& operator=(const KeysAhead&) = delete;
+
+    class Readdress;
+
+private:
+    std::unique_ptr<Readdress> readdress_;
 };
 
 } // namespace ks::desktop

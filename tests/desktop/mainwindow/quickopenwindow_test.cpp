@@ -2,6 +2,7 @@
 // key by key, erased and typed again, and chosen with Enter, which opens the object. Over a
 // project whose texts are made on a worker: typed into, chosen, edited and read again while
 // the worker is held back; edited step by step while it is open, and between two openings.
+// Ctrl+P and the keys after it queued on a busy window, as the window system hands them over.
 
 #include "windowscenario.h"
 
@@ -31,6 +32,8 @@
 #include <QTest>
 #include <QThreadPool>
 #include <QTreeView>
+#include <QWindow>
+#include <qpa/qwindowsysteminterface.h>
 
 #include <gtest/gtest.h>
 
@@ -524,6 +527,171 @@ TEST_F(QuickOpenWindowTest, OpenedAgainAfterEditsListsWhatAFreshSearchLists)
     ASSERT_FALSE(window().session().reload().has_value());
     settle();
     typeAndClose("after the project was read again");
+    EXPECT_EQ(unexpectedCount(), 0);
+}
+
+// ---- Keys typed ahead ------------------------------------------------------------------------
+
+// Keys as the window system queues them for a window while the window thread is busy: handled,
+// in order, when the thread comes to them.
+void queueKeys(QWindow* window, const QString& text)
+{
+    for (const QChar c : text) {
+        const int key = c == u'\n' ? int(Qt::Key_Return)
+                        : c == u'\x1b' ? int(Qt::Key_Escape)
+                        : c.isLetter() ? int(Qt::Key_A) + (c.toUpper().unicode() - u'A')
+                                       : int(c.unicode());
+        const QString typed = c == u'\n' ? u"\r"_s : QString(c);
+        QWindowSystemInterface::handleKeyEvent<QWindowSystemInterface::AsynchronousDelivery>(
+            window, QEvent::KeyPress, key, Qt::NoModifier, typed);
+        QWindowSystemInterface::handleKeyEvent<QWindowSystemInterface::AsynchronousDelivery>(
+            window, QEvent::KeyRelease, key, Qt::NoModifier, typed);
+    }
+}
+
+void queueCtrlP(QWindow* window)
+{
+    using Keys = QWindowSystemInterface;
+    Keys::handleKeyEvent<Keys::AsynchronousDelivery>(window, QEvent::KeyPress, Qt::Key_Control,
+                                                     Qt::ControlModifier);
+    Keys::handleKeyEvent<Keys::AsynchronousDelivery>(window, QEvent::KeyPress, Qt::Key_P,
+                                                     Qt::ControlModifier, u"\x10"_s);
+    Keys::handleKeyEvent<Keys::AsynchronousDelivery>(window, QEvent::KeyRelease, Qt::Key_P,
+                                                     Qt::ControlModifier, u"\x10"_s);
+    Keys::handleKeyEvent<Keys::AsynchronousDelivery>(window, QEvent::KeyRelease,
+                                                     Qt::Key_Control, Qt::NoModifier);
+}
+
+// Runs once, while the palette is being built: queues keys for the main window then, as the
+// window system does for keys typed meanwhile.
+class WhileBuilt : public QObject
+{
+public:
+    WhileBuilt(QWindow* window, QString keys) : window_(window), keys_(std::move(keys))
+    {
+        qApp->installEventFilter(this);
+    }
+    ~WhileBuilt() override { qApp->removeEventFilter(this); }
+    bool queued() const { return queued_; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        // The palette names itself in its constructor.
+        if (!queued_ && event->type() == QEvent::WindowTitleChange
+            && qobject_cast<desktop::CommandPalette*>(watched)) {
+            queued_ = true;
+            queueKeys(window_, keys_);
+        }
+        return false;
+    }
+
+private:
+    QWindow* window_;
+    QString keys_;
+    bool queued_ = false;
+};
+
+// Where the keyboard was when Ctrl+P came.
+enum class Before { Editor, DocumentsTree };
+
+struct TypedAheadCase
+{
+    std::string name;
+    Before before;
+};
+
+void PrintTo(const TypedAheadCase& row, std::ostream* out)
+{
+    *out << row.name;
+}
+
+class KeysTypedAhead : public QuickOpenWindowTest,
+                       public testing::WithParamInterface<TypedAheadCase>
+{};
+
+// Ctrl+P and a name typed at once on a busy window: the keys queued behind Ctrl+P, those
+// typed while the palette is built, and those typed once it shows all land in its field, in
+// order, none elsewhere; Escape then gives the keyboard back where it was.
+TEST_P(KeysTypedAhead, LandInTheQueryInOrderAndEscapeGivesTheKeyboardBack)
+{
+    openDocument(u"Chapter One"_s);
+    QWidget* place = &editor();
+    if (GetParam().before == Before::DocumentsTree) {
+        place = docked<QTreeView>(u"Documents"_s);
+        ASSERT_NE(place, nullptr);
+        click(place);
+    } else {
+        click(place);
+    }
+    settle();
+    ASSERT_EQ(focusWidget(), place);
+    auto* tree = docked<QTreeView>(u"Documents"_s);
+    ASSERT_NE(tree, nullptr);
+    const QModelIndex treeRow = tree->currentIndex();
+    const QString body = editor().toPlainText();
+
+    QWindow* const main = window().windowHandle();
+    QString inField;
+    bool wasPalette = false;
+    runNextDialogModally([&](QDialog& dialog) {
+        auto* palette = qobject_cast<desktop::CommandPalette*>(&dialog);
+        wasPalette = palette != nullptr;
+        // Typed before the palette has the keyboard, then once it has.
+        queueKeys(main, u"77"_s);
+        settle(50);
+        if (QWindow* own = dialog.windowHandle())
+            queueKeys(own, u"7"_s);
+        settle(50);
+        if (palette)
+            inField = palette->searchField()->text();
+        QTest::keyClick(&dialog, Qt::Key_Escape);
+    });
+    const WhileBuilt whileBuilt(main, u"son 7"_s);
+    // Ctrl+P and the first keys are in the queue before the window thread comes to them.
+    queueCtrlP(main);
+    queueKeys(main, u"Per"_s);
+    settle(100);
+
+    EXPECT_TRUE(whileBuilt.queued());
+    EXPECT_TRUE(wasPalette);
+    EXPECT_EQ(inField, u"Person 7777"_s);
+    EXPECT_EQ(editor().toPlainText(), body) << "keys went to the editor";
+    EXPECT_EQ(tree->currentIndex(), treeRow) << "keys went to the Documents tree";
+    EXPECT_EQ(focusWidget(), place);
+    EXPECT_EQ(unexpectedCount(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    WhereTheKeyboardWas, KeysTypedAhead,
+    testing::Values(TypedAheadCase{"Editor", Before::Editor},
+                    TypedAheadCase{"DocumentsTree", Before::DocumentsTree}),
+    [](const testing::TestParamInfo<TypedAheadCase>& info) { return info.param.name; });
+
+// The query, Enter and the next words typed at once: the best match opens and the words after
+// Enter go into it.
+TEST_F(QuickOpenWindowTest, TypedAheadWithEnterOpensTheBestAndTheRestGoesIntoIt)
+{
+    openDocument(u"Chapter One"_s);
+    click(&editor());
+    settle();
+    QWindow* const main = window().windowHandle();
+    runNextDialogModally([](QDialog& dialog) {
+        // The keys queued close it; a palette they never reached is closed here.
+        settle(100);
+        if (dialog.isVisible())
+            dialog.reject();
+    });
+    queueCtrlP(main);
+    queueKeys(main, u"chapter two\nHeron"_s);
+    settle(100);
+    const core::Document* two = documentTitled(u"Chapter Two"_s);
+    ASSERT_NE(two, nullptr);
+    EXPECT_EQ(editor().currentId(), two->id());
+    // Activation after the palette is the window manager's business; the window's own place.
+    EXPECT_EQ(window().focusWidget(), &editor());
+    EXPECT_TRUE(editor().toPlainText().contains(u"Heron"_s)) << editor().toPlainText().toStdString();
+    EXPECT_FALSE(editor().toPlainText().contains(u"chapter two"_s));
     EXPECT_EQ(unexpectedCount(), 0);
 }
 

@@ -130,8 +130,12 @@ void EditorController::createEditorToolBar()
     };
     const auto format = [&](const QString& id, int glyph, const QString& text,
                             const QKeySequence& keys, void (DocumentEditor::*call)()) {
-        QAction* action =
-            button(id, glyph, text, text, keys, [editor, call] { (editor->*call)(); });
+        // Checked after a click as the text is, not as the click left it (no document shown,
+        // or a read-only one).
+        QAction* action = button(id, glyph, text, text, keys, [this, editor, call] {
+            (editor->*call)();
+            syncFormatToolbar();
+        });
         action->setCheckable(true);
         formatActions_.push_back(action);
     };
@@ -258,7 +262,11 @@ void EditorController::syncFormatToolbar()
     if (formatActions_.size() < 10)
         return;
     DocumentEditor* editor = panels().editor;
-    const QTextCharFormat format = editor->currentCharFormat();
+    // The editor disables itself when it shows no document, keeping the format of the text it
+    // showed last: the buttons then show none. (A window held while the project is read again
+    // disables the editor's dock, not the editor.)
+    const bool showsDocument = editor->isEnabledTo(editor->parentWidget());
+    const QTextCharFormat format = showsDocument ? editor->currentCharFormat() : QTextCharFormat();
     formatActions_[0]->setChecked(format.fontWeight() >= QFont::Bold);
     formatActions_[1]->setChecked(format.fontItalic());
     formatActions_[2]->setChecked(format.fontUnderline());
@@ -277,7 +285,7 @@ void EditorController::syncFormatToolbar()
         if (shown.pointSizeF() > 0)
             fontSizeBox_->setCurrentText(QString::number(int(shown.pointSizeF())));
     }
-    const Qt::Alignment alignment = editor->alignment();
+    const Qt::Alignment alignment = showsDocument ? editor->alignment() : Qt::Alignment();
     formatActions_[6]->setChecked(alignment & Qt::AlignLeft);
     formatActions_[7]->setChecked(alignment & Qt::AlignHCenter);
     formatActions_[8]->setChecked(alignment & Qt::AlignRight);

@@ -7,6 +7,7 @@
 
 #include "desktop/editor/documenteditor.h"
 #include "desktop/frame/appliedsettings.h"
+#include "desktop/mainwindow/actionregistry.h"
 #include "desktop/mainwindow/framecontroller.h"
 #include "desktop/mainwindow/lifecyclecontroller.h"
 #include "desktop/mainwindow/mainwindowprompts.h"
@@ -248,6 +249,47 @@ TEST_F(FormatToolBarTest, TheOverflowButtonStandsOutInTheDarkTheme)
 
 // Opening a stored document (and moving through it) shows the size its text is displayed in:
 // one saved at 9 points, one without sizes of its own shown at the editor's 12, in turn.
+// The character buttons follow the text the cursor is in, and show nothing checked once no
+// document is shown, also after a click on one of them then.
+TEST_F(FormatToolBarTest, TheCheckedButtonsFollowTheShownText)
+{
+    const std::vector<ContentId> ids =
+        openProject({{u"Bold"_s, u"<p><b><i>Strong slanted words</i></b></p>"_s},
+                     {u"Plain"_s, u"<p>Plain words.</p>"_s}});
+    window_->prompts().question = [](const QString&, const QString&) { return true; };
+    showAt(QSize(1280, 800));
+    const auto checked = [this] {
+        QStringList on;
+        for (const QString& id : {u"format.bold"_s, u"format.italic"_s, u"format.underline"_s,
+                                  u"format.alignLeft"_s, u"format.alignCentre"_s,
+                                  u"format.alignRight"_s, u"format.justify"_s}) {
+            QAction* action = window_->actions().action(id);
+            EXPECT_NE(action, nullptr) << id.toStdString();
+            if (action && action->isChecked())
+                on.append(id.section(u'.', 1));
+        }
+        return on;
+    };
+    window_->openObject(ids[0]);
+    QTest::mouseClick(editor()->viewport(), Qt::LeftButton, {}, QPoint(20, 12));
+    QTest::keyClick(editor(), Qt::Key_End);
+    EXPECT_EQ(checked(), (QStringList{u"bold"_s, u"italic"_s, u"alignLeft"_s}))
+        << "in the bold text";
+
+    // The document goes: the editor shows none.
+    window_->actions().action(u"doc.delete"_s)->trigger();
+    QTest::qWait(20);
+    ASSERT_FALSE(editor()->isEnabled());
+    EXPECT_EQ(checked(), QStringList()) << "with no document shown";
+    QWidget* bold = formatBar()->widgetForAction(window_->actions().action(u"format.bold"_s));
+    ASSERT_NE(bold, nullptr);
+    QTest::mouseClick(bold, Qt::LeftButton);
+    EXPECT_EQ(checked(), QStringList()) << "after a click on Bold with no document shown";
+
+    window_->openObject(ids[1]);
+    EXPECT_EQ(checked(), QStringList{u"alignLeft"_s}) << "in the plain text";
+}
+
 TEST_F(FormatToolBarTest, TheSizeBoxShowsTheSizeTheTextIsShownIn)
 {
     window_->settings().setValue(u"editor/fontSize", u"12"_s);

@@ -26,6 +26,7 @@
 #include <algorithm>
 #include <chrono>
 #include <future>
+#include <mutex>
 #include <thread>
 
 
@@ -130,6 +131,15 @@ QMap<QString, QString> projectDataOnly(const QMap<QString, QString>& snapshot)
     return data;
 }
 
+namespace {
+
+// The working folders of this process whose pending file is the record of a save under way,
+// and the workspace making it.
+std::mutex liveSaveRecordsMutex;
+QHash<QString, const Workspace*> liveSaveRecords;
+
+} // namespace
+
 // ---- Construction and opening ----
 
 // A pack on its own thread: what it was started from, and what it did.
@@ -196,7 +206,12 @@ Workspace::Workspace(std::unique_ptr<core::Project> project, Location location,
         [this](const core::ContentId& id) { keepBaseOf(id); });
 }
 
-Workspace::~Workspace() = default;
+Workspace::~Workspace()
+{
+    // Closed, or replaced, with the save unfinished: its edits were given up, or are in the
+    // file by another way (a merge written back). Only a program that is killed leaves it.
+    dropSaveRecord();
+}
 
 std::expected<std::unique_ptr<Workspace>, QString> Workspace::open(const QString& path,
                                                                    bool holdOverlaps)
@@ -903,6 +918,26 @@ std::optional<QString> Workspace::saveTo(const QString& givenFolder,
     // Only edits written as pending go on beside a pack; anything else waits for it.
     if (pack_ && !onlyPending)
         settlePack();
+    // Should this program end half-way through the save (killed while it checks the file,
+    // takes in another program's change, writes the working folder or packs the file), what
+    // the save brings into the file is first written beside the working folder as pending
+    // edits: the next opening takes them in, merged with whatever another program packed
+    // meanwhile, instead of finding only a working folder at odds with the file. Each edit
+    // keeps the version it was made on, which every later version of the file comes from:
+    // merged with the file as it is by then, it gives what this save would have made of it.
+    // A save that stops for another program's change keeps the record for the save that
+    // follows the change being taken in; one that fails otherwise while the program goes on
+    // leaves its edits open here, and the record goes with it, unless it holds edits
+    // acknowledged before.
+    const bool recordsSave = inPlace && recordsSaves();
+    const bool heldPendingEdits = pendingEditsWritten_ && !saveRecordLive_;
+    if (recordsSave)
+        if (auto error = heldPendingEdits ? savePendingEdits() : writeSaveRecord())
+            return error;
+    const auto dropRecord = qScopeGuard([&] {
+        if (recordsSave && !heldPendingEdits && !lastSaveMetOutsideChange_)
+            dropSaveRecord();
+    });
     if (inPlace && hasProjectFile()) {
         if (auto refusal = refusalOverProjectFileChange()) {
             lastSaveMetOutsideChange_ = true;
@@ -912,21 +947,6 @@ std::optional<QString> Workspace::saveTo(const QString& givenFolder,
             return savePendingEdits();
     }
 
-    // Should this program end half-way through the save (killed while it writes the working
-    // folder or packs the file), what the save brings into the file is first written beside
-    // the working folder as pending edits: the next opening takes them in, merged with
-    // whatever another program packed meanwhile, instead of finding only a working folder at
-    // odds with the file. A save that fails while the program goes on leaves its edits open
-    // here, and the record goes with it, unless it holds edits acknowledged before.
-    const bool recordsSave = inPlace && hasProjectFile() && !undoStack_.changes().everything();
-    const bool heldPendingEdits = pendingEditsWritten_;
-    if (recordsSave)
-        if (auto error = savePendingEdits())
-            return error;
-    const auto dropRecord = qScopeGuard([&] {
-        if (recordsSave && !heldPendingEdits && pendingEditsWritten_)
-            forgetPendingEdits();
-    });
 
     // A project that moves takes every file it holds along (map images, media), not only the
     // data written below.
@@ -998,6 +1018,8 @@ std::optional<QString> Workspace::saveTo(const QString& givenFolder,
             recordFileMembers(file.bytes());
     }
     if (moved) {
+        // The save under way of the file left behind is given up for this one.
+        dropSaveRecord();
         record_ = std::move(elsewhere);
         record_.recordOtherTextFiles();
         hashSnapshot_ = hashSnapshot(folderPath_);
@@ -1073,6 +1095,7 @@ Workspace::MergedSave Workspace::saveMergingWithDisk(int attempts)
         // cost of those files rather than of the whole project.
         const Adoption adoption = adoptExternalChanges();
         if (adoption.outcome == AdoptOutcome::Refused && !adoption.conflicts.empty()) {
+            dropSaveRecord();
             result.conflicts = adoption.conflicts;
             result.error = *error;
             return result;
@@ -1088,6 +1111,7 @@ Workspace::MergedSave Workspace::saveMergingWithDisk(int attempts)
             // or a change not seen yet, is merged whole.
             const DiskMerge merge = mergeWithDisk();
             if (!merge.conflicts.empty()) {
+                dropSaveRecord();
                 result.conflicts = merge.conflicts;
                 result.error = *error;
                 return result;
@@ -1102,6 +1126,8 @@ Workspace::MergedSave Workspace::saveMergingWithDisk(int attempts)
         error = save();
     }
     if (error) {
+        // Not tried again here: the edits stay open, unsaved, as after any failed save.
+        dropSaveRecord();
         result.error = *error;
         return result;
     }
@@ -1119,6 +1145,8 @@ std::optional<QString> Workspace::reload()
     if (!disk)
         return disk.error();
     takeDisk(std::move(*disk));
+    // The unsaved edits are given up, and the record of their save with them.
+    dropSaveRecord();
     if (hasProjectFile() && QFileInfo::exists(pendingEditsPath(folderPath_)))
         return takeInPendingEdits();
     return std::nullopt;
@@ -1314,24 +1342,94 @@ Workspace::MergedSave Workspace::finishPack()
 
 void Workspace::forgetPendingEdits()
 {
-    if (!removePendingEdits(folderPath_))
+    // The record of another workspace's save under way is that workspace's to remove.
+    if (!saveRecordHeldElsewhere() && !removePendingEdits(folderPath_))
         return;
+    if (saveRecordLive_) {
+        const std::lock_guard guard(liveSaveRecordsMutex);
+        liveSaveRecords.remove(saveRecordFolder_);
+        saveRecordLive_ = false;
+    }
     pendingEditsWritten_ = false;
     pendingLog_.clear();
     pendingLatest_.clear();
     pendingStoredBytes_ = 0;
 }
 
-std::optional<QString> Workspace::savePendingEdits()
+bool Workspace::saveRecordHeldElsewhere() const
 {
-    // Each call appends what it changed: every file compared with what the last pending edit
-    // of it (else the working folder, as last packed) holds.
+    const std::lock_guard guard(liveSaveRecordsMutex);
+    const Workspace* holder = liveSaveRecords.value(folderPath_);
+    return holder && holder != this;
+}
+
+bool Workspace::recordsSaves() const
+{
+    return hasProjectFile() && !packingDeferred_ && !undoStack_.changes().everything();
+}
+
+void Workspace::recordSave()
+{
+    if (recordsSaves() && !(pendingEditsWritten_ && !saveRecordLive_))
+        writeSaveRecord();
+}
+
+void Workspace::dropSaveRecord()
+{
+    if (!saveRecordLive_)
+        return;
+    // Removed while it still is this workspace's; one it cannot remove is taken in at the
+    // next opening, as after a kill.
+    removePendingEdits(saveRecordFolder_);
+    {
+        const std::lock_guard guard(liveSaveRecordsMutex);
+        liveSaveRecords.remove(saveRecordFolder_);
+    }
+    saveRecordLive_ = false;
+    if (saveRecordFolder_ == folderPath_) {
+        pendingEditsWritten_ = false;
+        pendingLog_.clear();
+        pendingLatest_.clear();
+        pendingStoredBytes_ = 0;
+    }
+}
+
+std::optional<QString> Workspace::writeSaveRecord()
+{
+    // Written whole each time, against the version the working folder was last in step
+    // with: after another program's change was taken in, that is its version, and what the
+    // edits make of it is the merge.
+    std::vector<PendingEdit> edits = dataEditsSince({});
+    if (edits.empty()) {
+        dropSaveRecord();
+        return std::nullopt;
+    }
+    if (auto error = writePendingEdits(folderPath_, {fileSha256_, edits, 0}))
+        return error;
+    if (!saveRecordLive_) {
+        const std::lock_guard guard(liveSaveRecordsMutex);
+        liveSaveRecords.insert(folderPath_, this);
+    }
+    saveRecordLive_ = true;
+    saveRecordFolder_ = folderPath_;
+    pendingStoredBytes_ = QFileInfo(pendingEditsPath(folderPath_)).size();
+    pendingLatest_.clear();
+    for (const PendingEdit& edit : edits)
+        pendingLatest_.insert(edit.path, edit.mine);
+    pendingLog_ = std::move(edits);
+    pendingEditsWritten_ = true;
+    return std::nullopt;
+}
+
+std::vector<PendingEdit>
+Workspace::dataEditsSince(const QHash<QString, std::optional<QByteArray>>& latestEdits) const
+{
     const core::ChangeSet& changes = undoStack_.changes();
     std::vector<PendingEdit> edits;
     const auto add = [&](const QString& path, std::optional<QByteArray> mine) {
-        const auto latest = pendingLatest_.constFind(path);
+        const auto latest = latestEdits.constFind(path);
         std::optional<QByteArray> base =
-            latest != pendingLatest_.cend() ? *latest : record_.recordedBytes(path);
+            latest != latestEdits.cend() ? *latest : record_.recordedBytes(path);
         if (base != mine)
             edits.push_back({path, std::move(base), std::move(mine)});
     };
@@ -1349,13 +1447,21 @@ std::optional<QString> Workspace::savePendingEdits()
             add(path, categoryFileBytes(*taxonomy.find(id)));
         }
         QStringList gone = record_.paths();
-        for (auto it = pendingLatest_.cbegin(); it != pendingLatest_.cend(); ++it)
+        for (auto it = latestEdits.cbegin(); it != latestEdits.cend(); ++it)
             gone.append(it.key());
         for (const QString& path : std::as_const(gone))
             if (path.startsWith(u"taxonomy/"_s) && isProjectDataPath(path) && !kept.contains(path))
                 add(path, std::nullopt);
     }
     add(u"project.json"_s, projectJsonFileBytes(*project_));
+    return edits;
+}
+
+std::optional<QString> Workspace::savePendingEdits()
+{
+    // Each call appends what it changed: every file compared with what the last pending edit
+    // of it (else the working folder, as last packed) holds.
+    std::vector<PendingEdit> edits = dataEditsSince(pendingLatest_);
     if (edits.empty())
         return std::nullopt;
     if (pendingStoredBytes_ < 0) {
@@ -1417,7 +1523,11 @@ std::optional<QByteArray> aroundOverlaps(const PendingEdit& edit,
 std::optional<QString> Workspace::takeInPendingEdits(const QStringList& otherRoots,
                                                      bool holdOverlaps)
 {
-    auto read = readPendingEdits(folderPath_);
+    // A save under way in another workspace of this process (the window's, while a merge's
+    // worker opens the file) is not cut short: its record stays that save's.
+    auto read = saveRecordHeldElsewhere()
+                    ? std::expected<std::optional<PendingEdits>, QString>(std::nullopt)
+                    : readPendingEdits(folderPath_);
     if (!read)
         return read.error();
     std::optional<PendingEdits> held;
@@ -1551,7 +1661,7 @@ Workspace::settleCutShortOverlaps(const std::vector<ReconcileEntry>& overlaps,
                                   const QMap<QString, QString>& writes,
                                   const QStringList& deletions)
 {
-    if (!hasProjectFile() || pendingEditsWritten_)
+    if (!hasProjectFile() || pendingEditsWritten_ || saveRecordHeldElsewhere())
         return u"The project has edits of its own not yet packed into its file: %1"_s.arg(
             native(projectPath()));
     // Each choice is an edit of the file as the writer saw it: merged with what another

@@ -140,6 +140,22 @@ public:
                                                   const QStringList& deletions);
     // The held overlaps are settled (by another workspace of the file): they go.
     void forgetCutShortOverlaps();
+
+    // A save of the open project file writes what it brings beside the working folder before
+    // anything else (pendingedits.h), so that a program killed at any point of the save, even
+    // while it is still taking in another program's change it met, leaves it for the next
+    // opening to merge into the file. The record stays while the save goes on (a save that
+    // stopped for another program's change is followed by taking that change in and saving
+    // again) and goes once the file holds the edits, once they are given up (the project
+    // read anew from disk, or closed unsaved: this workspace going away), or by this call
+    // when the save is not tried again. Other workspaces of this process on the same
+    // working folder (a merge's worker) leave it alone. Edits acknowledged before, which a
+    // record never gives up, are kept as they are.
+    void dropSaveRecord();
+    // Writes that record now, ahead of the save (which writes it again as it starts): for a
+    // caller with other work to do before it saves. Whether it could be written is the
+    // save's to tell.
+    void recordSave();
     const QString& staleBackupPath() const { return staleBackupPath_; }
     MountedLibraries& libraries() { return libraries_; }
     const MountedLibraries& libraries() const { return libraries_; }
@@ -418,6 +434,20 @@ private:
     std::optional<QString> takeInPendingEdits(const QStringList& otherRoots = {},
                                               bool holdOverlaps = false);
     void forgetPendingEdits();
+    // The record of the save under way, written whole: every unsaved edit of the project's
+    // data against the version the working folder was last in step with.
+    std::optional<QString> writeSaveRecord();
+    // What the open project changed in each file of its data: each compared with what the
+    // last of the given edits made of it, else with what the working folder was last in
+    // step with.
+    std::vector<PendingEdit>
+    dataEditsSince(const QHash<QString, std::optional<QByteArray>>& latest) const;
+    // Whether the working folder's pending file is the record of a save under way in another
+    // workspace of this process.
+    bool saveRecordHeldElsewhere() const;
+    // Whether a save in place writes a record of its edits first (not a program that packs
+    // later, nor a save that rewrites everything).
+    bool recordsSaves() const;
     // Packs now, on this thread (packPendingEdits without a pack under way).
     MergedSave packPendingEditsNow();
     // Waits for the pack under way and takes in what it did; after a failed pack the open
@@ -442,6 +472,9 @@ private:
     bool packingDeferred_ = false;
     bool pendingEditsWritten_ = false;
     bool tookInCutShortSave_ = false;
+    // The pending file of saveRecordFolder_ is the record of this workspace's save under way.
+    bool saveRecordLive_ = false;
+    QString saveRecordFolder_;
     std::vector<ReconcileEntry> cutShortOverlaps_;
     QString folderPath_;
     QString projectFilePath_;

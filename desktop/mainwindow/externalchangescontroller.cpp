@@ -35,6 +35,7 @@
 #include <QFileSystemWatcher>
 #include <QHash>
 #include <QLabel>
+#include <QScopeGuard>
 #include <QSocketNotifier>
 #include <QTimer>
 #include <QToolButton>
@@ -537,6 +538,13 @@ bool ExternalChangesController::saveMergingOutsideChanges(bool ask)
     if (context().session->isOpening())
         return false;
     panels().commitOpenEditors();
+    // A save that ends here unsaved, not to be tried again, gives up the record it wrote of
+    // its edits; one tried again keeps it, and so does one whose merge is being written and
+    // read back, which lets it go with the workspace it replaces.
+    const auto unfinished = qScopeGuard([this] {
+        if (!retry_->isActive() && !context().session->isOpening())
+            workspace().dropSaveRecord();
+    });
     // What the other program changed, as the rounds below take it in: named once saved.
     ChangedOnDisk taken;
     QString failure;
@@ -932,6 +940,12 @@ bool ExternalChangesController::applyToDisk(const MergePlan& plan, const MergeSt
         return std::nullopt;
     };
     reading.failed = [this, plan, status, statusTimeout, ask, outcome](const QString& error) {
+        // Unless merged anew, the edits stay open here unsaved, and a save of them that
+        // wrote its record gives it up.
+        const auto unfinished = qScopeGuard([this] {
+            if (!context().session->isOpening())
+                workspace().dropSaveRecord();
+        });
         if (outcome->written) {
             // Merged on disk, but it cannot be read back: the window keeps what it had.
             prompts().warning(tr("Open Failed"), error);

@@ -155,6 +155,8 @@ void LifecycleController::hookUpAutosave()
                     [this] {
                         if (workspace().isModified() && workspace().hasExternalChange())
                             services().saveMergingOutsideChanges(false);
+                        else
+                            workspace().dropSaveRecord(); // not tried again now
                     },
                     Qt::QueuedConnection);
             });
@@ -203,7 +205,11 @@ bool LifecycleController::askToKeepUnsavedEdits(const QString& text)
         finishWritingFirst();
         if (workspace().isModified() && !isOpeningProject())
             return false;
+        return true;
     }
+    // Given up: a save of them that did not get through leaves nothing for the next opening
+    // to bring back.
+    workspace().dropSaveRecord();
     return true;
 }
 
@@ -490,15 +496,10 @@ void LifecycleController::showRecoveryNotice()
     } else if (workspace().openOutcome() == app::WorkingCopyOutcome::Restored) {
         openingNotice_ = tr("Restored unsaved changes from your last session into %1.").arg(name);
         showStatus(openingNotice_, 8000);
-    } else if (workspace().openOutcome() == app::WorkingCopyOutcome::Replaced
-               && !workspace().staleBackupPath().isEmpty()) {
-        prompts().information(
-            tr("Project File Changed"),
-            tr("%1 was changed outside Kestrine, so the file's version was loaded. Your "
-               "previous local working state was backed up to:")
-                    .arg(name)
-                + u'\n' + native(workspace().staleBackupPath()));
     }
+    // A working folder replaced by the file's version is told among the notices from
+    // opening (OpenNotices), in the status bar and behind its quiet button, never in a box
+    // that would take the keys the writer is typing.
 }
 
 void LifecycleController::showOpenNotices(const QStringList& notices, const QString& after)
@@ -566,6 +567,9 @@ void LifecycleController::saveCurrentProject()
         saveProjectAs();
         return;
     }
+    // Before anything that may keep the window: from here on, a kill loses nothing of what
+    // the writer asked to save.
+    workspace().recordSave();
     waitForBackupReads();
     if (const auto error = workspace().save()) {
         // Another program changed the project meanwhile: what does not overlap is merged

@@ -7,6 +7,7 @@
 #include "core/project.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QToolButton>
 
 #include <utility>
@@ -106,6 +107,15 @@ QStringList OpenNotices::noticesOf(const app::Workspace& workspace)
                                .arg(*library, titles(unplaced.belowMissingParents)));
         }
     };
+    // A working folder the opening found at odds with a file another program changed: the
+    // file's version is what opened, and where the folder's went is told.
+    if (workspace.hasProjectFile() && !workspace.tookInCutShortSave()
+        && workspace.openOutcome() == app::WorkingCopyOutcome::Replaced
+        && !workspace.staleBackupPath().isEmpty())
+        notices.append(tr("%1 was changed outside Kestrine, so the file's version was loaded. "
+                          "Your previous local working state was backed up to: %2")
+                           .arg(QFileInfo(workspace.projectFilePath()).fileName(),
+                                QDir::toNativeSeparators(workspace.staleBackupPath())));
     passedOverNotices(workspace.passedOverFiles(), nullptr);
     for (const app::UnmountedLibrary& skipped : workspace.libraries().unmounted())
         notices.append(

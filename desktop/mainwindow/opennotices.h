@@ -1,10 +1,10 @@
 #pragma once
-// What opening a project could not take in, told without taking the writer's keyboard: the
-// object and category files passed over, the mounted libraries that could not be loaded and
-// the documents that no walk of the manuscript tree meets, of the project and of each library
-// it loaded. A quiet button beside the other
-// notices of the status bar keeps them until another project is opened: its tool tip lists
-// them, a click shows them all.
+// What opening a project could not take in, told without taking the writer's keyboard: a
+// project file's working folder replaced by the file's version, the object and category files
+// passed over, the mounted libraries that could not be loaded and the documents that no walk
+// of the manuscript tree meets, of the project and of each library it loaded. A quiet button
+// beside the other notices of the status bar keeps them until another project is opened: its
+// tool tip lists them, a click shows them all.
 
 #include <QObject>
 #include <QPointer>

@@ -81,6 +81,9 @@ app::Workspace::DiskMerge ProjectSession::mergeWithDisk()
 
 void ProjectSession::takeRead(app::Workspace::DiskProject disk)
 {
+    // The open edits give way to the disk's version, and a save of them still under way
+    // with them.
+    workspace_->dropSaveRecord();
     workspace_->takeDisk(std::move(disk));
     edits_.clear();
     // A fresh controller, like for any other project the views move over to.

@@ -5418,10 +5418,6 @@ Ctrl+click to open</source>
     <context>
         <name>ks::desktop::LifecycleController</name>
         <message>
-            <source>%1 was changed outside Kestrine, so the file's version was loaded. Your previous local working state was backed up to:</source>
-            <translation type="unfinished" />
-        </message>
-        <message>
             <source>&amp;Back Up Project Now</source>
             <translation type="unfinished" />
         </message>
@@ -5547,10 +5543,6 @@ Ctrl+click to open</source>
         </message>
         <message>
             <source>Overlay a content pack's categories and objects onto this project (undoable)</source>
-            <translation type="unfinished" />
-        </message>
-        <message>
-            <source>Project File Changed</source>
             <translation type="unfinished" />
         </message>
         <message>
@@ -7064,6 +7056,10 @@ Use “Set Image…”.</source>
     </context>
     <context>
         <name>ks::desktop::OpenNotices</name>
+        <message>
+            <source>%1 was changed outside Kestrine, so the file's version was loaded. Your previous local working state was backed up to: %2</source>
+            <translation type="unfinished" />
+        </message>
         <message numerus="yes">
             <source>%n document(s) are outside the manuscript tree because their parent does not exist: %1.</source>
             <translation>

@@ -5434,10 +5434,6 @@ Ctrl+clic para abrir</translation>
     <context>
         <name>ks::desktop::LifecycleController</name>
         <message>
-            <source>%1 was changed outside Kestrine, so the file's version was loaded. Your previous local working state was backed up to:</source>
-            <translation>%1 se modificó fuera de Kestrine, así que se cargó la versión del archivo. Tu estado de trabajo local anterior se guardó como copia de seguridad en:</translation>
-        </message>
-        <message>
             <source>&amp;Back Up Project Now</source>
             <translation>&amp;Hacer copia de seguridad ahora</translation>
         </message>
@@ -5564,10 +5560,6 @@ Ctrl+clic para abrir</translation>
         <message>
             <source>Overlay a content pack's categories and objects onto this project (undoable)</source>
             <translation>Superpone las categorías y objetos de un paquete de contenido en este proyecto (se puede deshacer)</translation>
-        </message>
-        <message>
-            <source>Project File Changed</source>
-            <translation>El archivo del proyecto cambió</translation>
         </message>
         <message>
             <source>Reopen a recently used project</source>
@@ -7082,6 +7074,10 @@ Usa «Elegir imagen…».</translation>
     </context>
     <context>
         <name>ks::desktop::OpenNotices</name>
+        <message>
+            <source>%1 was changed outside Kestrine, so the file's version was loaded. Your previous local working state was backed up to: %2</source>
+            <translation>%1 se modificó fuera de Kestrine, así que se cargó la versión del archivo. Tu estado de trabajo local anterior se guardó como copia de seguridad en: %2</translation>
+        </message>
         <message numerus="yes">
             <source>%n document(s) are outside the manuscript tree because their parent does not exist: %1.</source>
             <translation>

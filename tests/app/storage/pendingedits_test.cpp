@@ -23,6 +23,7 @@
 #include <csignal>
 #include <functional>
 #include <future>
+#include <optional>
 #include <string>
 
 #include <sys/wait.h>
@@ -518,6 +519,205 @@ TEST(PendingEditsTest, ASaveCutShortIsMergedIntoTheFileAtTheNextOpening)
         ASSERT_TRUE(reopened.has_value());
         EXPECT_FALSE((*reopened)->tookInCutShortSave());
         EXPECT_TRUE((*reopened)->cutShortOverlaps().empty());
+    }
+}
+
+// A project file with two documents, saved through the desk layout: what a desktop program
+// and another one (its own layout) then both open.
+struct SharedBook
+{
+    test::TempDir dir;
+    QString file = dir.filePath(u"Book.kestrine"_s);
+    WorkingCopyLayout desk{dir.filePath(u"desk"_s), dir.filePath(u"db"_s), u"d"_s};
+    WorkingCopyLayout other{dir.filePath(u"other"_s), dir.filePath(u"ob"_s), u"o"_s};
+
+    SharedBook()
+    {
+        auto project = std::make_unique<core::Project>();
+        for (int n : {1, 2}) {
+            auto document = std::make_unique<core::Document>(idNumber(n), core::DocumentKind::Prose,
+                                                             u"Doc %1"_s.arg(n));
+            document->setSynopsis(u"Base synopsis."_s);
+            project->addObject(std::move(document));
+        }
+        Workspace seed(std::move(project));
+        EXPECT_EQ(seed.saveAsWithLayout(file, desk), std::nullopt);
+    }
+
+    // Another program retitles both documents and packs the file.
+    bool retitleElsewhere() const
+    {
+        auto another = Workspace::openWithLayout(file, other);
+        if (!another)
+            return false;
+        for (int n : {1, 2})
+            (*another)->undoStack().push(std::make_unique<core::SetDocumentTitleCommand>(
+                (*another)->project()->findAs<core::Document>(idNumber(n)),
+                u"Doc %1, theirs"_s.arg(n)));
+        return !(*another)->save();
+    }
+};
+
+void setSynopsis(Workspace& workspace, int n, const QString& synopsis)
+{
+    workspace.undoStack().push(std::make_unique<core::SetDocumentSynopsisCommand>(
+        workspace.project()->findAs<core::Document>(idNumber(n)), synopsis));
+}
+
+// A desktop program killed while its Ctrl+S is still taking in what another program packed
+// since the file was opened, before the save itself writes the working folder: the next
+// opening merges the writer's edit into the file all the same, beside the other program's,
+// whether the kill came before that change was taken in, after it, or once the save that
+// follows had written the working folder and waited to pack.
+TEST(PendingEditsTest, ASaveKilledWhileTakingInAnotherProgramsChangeIsMergedAtTheNextOpening)
+{
+    struct Case
+    {
+        const char* name;
+        bool tookIn;
+        bool savedAgain;
+    };
+    for (const Case& c : {Case{"before the take-in", false, false},
+                          Case{"after the take-in", true, false},
+                          Case{"saving again after the take-in", true, true}}) {
+        SCOPED_TRACE(c.name);
+        SharedBook book;
+        const QString reached = book.dir.filePath(u"reached"_s);
+        const QString go = book.dir.filePath(u"go"_s);
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            auto opened = Workspace::openWithLayout(book.file, book.desk);
+            if (!opened)
+                _exit(2);
+            Workspace& writer = **opened;
+            setSynopsis(writer, 1, u"My synopsis."_s);
+            if (!book.retitleElsewhere())
+                _exit(4);
+            // The save meets the other program's pack, as Ctrl+S does, and takes it in.
+            if (!writer.save() || !writer.lastSaveMetOutsideChange())
+                _exit(5);
+            if (c.tookIn) {
+                const Workspace::AdoptOutcome took = writer.adoptExternalChanges().outcome;
+                if (took != Workspace::AdoptOutcome::Adopted
+                    && !(took == Workspace::AdoptOutcome::NeedsReload
+                         && writer.mergeWithDisk().merged))
+                    _exit(6);
+            }
+            QFile(reached).open(QIODevice::WriteOnly);
+            if (c.savedAgain) {
+                while (!QFileInfo::exists(go))
+                    QThread::msleep(5);
+                writer.save(); // waits for the write lock the test holds by then
+                _exit(8);
+            }
+            for (;;)
+                pause();
+        }
+        bool arrived = false;
+        // Two minutes at most: a loaded machine, or a sanitizer build, may take long to get
+        // the child that far.
+        for (int i = 0; i < 12000 && !arrived; ++i) {
+            arrived = QFileInfo::exists(reached);
+            if (!arrived) {
+                int status = 0;
+                if (waitpid(child, &status, WNOHANG) == child)
+                    FAIL() << "the child stopped early: " << WEXITSTATUS(status);
+                QThread::msleep(10);
+            }
+        }
+        std::optional<ProjectFileWriteLock> writing;
+        bool wrote = false;
+        if (arrived && c.savedAgain) {
+            writing.emplace(book.file);
+            EXPECT_TRUE(writing->isLocked());
+            QFile(go).open(QIODevice::WriteOnly);
+            const QString object = QDir(workingFolderPath(book.desk.workingCopiesRoot, book.file))
+                                       .filePath(u"objects/"_s + idNumber(1).toString()
+                                                 + u".json"_s);
+            for (int i = 0; i < 12000 && !wrote; ++i) {
+                wrote = fileBytes(object).contains("My synopsis.");
+                if (!wrote)
+                    QThread::msleep(10);
+            }
+        }
+        kill(child, SIGKILL);
+        int status = 0;
+        waitpid(child, &status, 0);
+        writing.reset();
+        ASSERT_TRUE(arrived) << "the save never got to the other program's change";
+        ASSERT_TRUE(WIFSIGNALED(status));
+        if (c.savedAgain)
+            ASSERT_TRUE(wrote) << "the save never wrote the working folder";
+
+        auto reopened = Workspace::openWithLayout(book.file, book.desk, true);
+        ASSERT_TRUE(reopened.has_value()) << reopened.error().toStdString();
+        EXPECT_TRUE((*reopened)->tookInCutShortSave());
+        EXPECT_TRUE((*reopened)->cutShortOverlaps().empty());
+        const QByteArray bytes = fileBytes(book.file);
+        EXPECT_EQ(textOf(bytes, 1, u"synopsis"_s), u"My synopsis."_s);
+        EXPECT_EQ(textOf(bytes, 1, u"title"_s), u"Doc 1, theirs"_s);
+        EXPECT_EQ(textOf(bytes, 2, u"title"_s), u"Doc 2, theirs"_s);
+        EXPECT_EQ(textOf(bytes, 2, u"synopsis"_s), u"Base synopsis."_s);
+        EXPECT_FALSE(QFileInfo::exists(pendingEditsPath((*reopened)->folderPath())));
+    }
+}
+
+// While a save of the window's is under way (stopped at another program's change, to be
+// saved again once that is taken in), a workspace of the same process opened on the same
+// working folder, as a merge's worker is, does not take the save's record in as if the save
+// had been cut short; the record goes once the save gets through, or once its edits are given
+// up (the project closed unsaved, or read anew from disk).
+TEST(PendingEditsTest, ASaveUnderWayKeepsItsRecordFromTheSameProcessUntilItEnds)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void(std::unique_ptr<Workspace>&)> end;
+        bool saved;
+    };
+    const std::vector<Case> cases{
+        {"saved after taking the change in",
+         [](std::unique_ptr<Workspace>& writer) {
+             const Workspace::MergedSave saved = writer->saveMergingWithDisk();
+             EXPECT_TRUE(saved.saved) << saved.error.toStdString();
+         },
+         true},
+        {"closed unsaved", [](std::unique_ptr<Workspace>& writer) { writer.reset(); }, false},
+        {"read anew",
+         [](std::unique_ptr<Workspace>& writer) { EXPECT_EQ(writer->reload(), std::nullopt); },
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SharedBook book;
+        auto opened = Workspace::openWithLayout(book.file, book.desk);
+        ASSERT_TRUE(opened.has_value());
+        std::unique_ptr<Workspace> writer = std::move(*opened);
+        setSynopsis(*writer, 2, u"Mine, under way."_s);
+        ASSERT_TRUE(book.retitleElsewhere());
+        ASSERT_NE(writer->save(), std::nullopt);
+        ASSERT_TRUE(writer->lastSaveMetOutsideChange());
+        const QString record = pendingEditsPath(writer->folderPath());
+        ASSERT_TRUE(QFileInfo::exists(record)) << "no record at the start of the save";
+        {
+            auto worker = Workspace::openWithLayout(book.file, book.desk);
+            ASSERT_TRUE(worker.has_value()) << worker.error().toStdString();
+            ASSERT_EQ((*worker)->folderPath(), writer->folderPath());
+            EXPECT_FALSE((*worker)->tookInCutShortSave());
+            EXPECT_EQ(textOf(fileBytes(book.file), 2, u"synopsis"_s), u"Base synopsis."_s);
+        }
+        EXPECT_TRUE(QFileInfo::exists(record)) << "the worker took the record away";
+        c.end(writer);
+        EXPECT_FALSE(QFileInfo::exists(record));
+        writer.reset();
+        auto reopened = Workspace::openWithLayout(book.file, book.desk, true);
+        ASSERT_TRUE(reopened.has_value());
+        EXPECT_FALSE((*reopened)->tookInCutShortSave());
+        const QByteArray bytes = fileBytes(book.file);
+        EXPECT_EQ(textOf(bytes, 2, u"synopsis"_s),
+                  c.saved ? u"Mine, under way."_s : u"Base synopsis."_s);
+        EXPECT_EQ(textOf(bytes, 2, u"title"_s), u"Doc 2, theirs"_s);
     }
 }
 

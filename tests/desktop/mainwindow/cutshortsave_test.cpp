@@ -25,6 +25,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QStandardPaths>
+#include <QStatusBar>
 #include <QTableWidget>
 #include <QThread>
 #include <QThreadPool>
@@ -207,6 +208,90 @@ TEST_P(CutShortSave, TheNextOpeningMergesItAndAsksWhereItOverlaps)
     settle(200);
     EXPECT_EQ(rows, -1);
     EXPECT_EQ(synopsisOnDisk(chapter), chosen);
+    EXPECT_EQ(unexpectedCount(), 0);
+}
+
+// The window killed while its Ctrl+S is still taking in what the agent packed since the file
+// was opened, before the save writes anything of its own into the working folder: the next
+// opening brings the writer's text into the file beside the agent's, without a question.
+class CutShortTakeIn : public CutShortSave
+{
+};
+
+TEST_F(CutShortTakeIn, TheNextOpeningMergesTheWritersTextBesideTheAgents)
+{
+    const QString file = projectFile();
+    const QString chapter = objectFile(u"Chapter One"_s);
+    const QString agentsOnly = objectFile(u"Chapter Two"_s);
+    const QString otherProject = folder().filePath(u"Other project"_s);
+    {
+        auto sample = ks::app::Workspace::open(file);
+        ASSERT_TRUE(sample.has_value());
+        ASSERT_EQ((*sample)->saveAsFolder(otherProject), std::nullopt);
+    }
+    // The window lets the file go, as a killed one does.
+    ASSERT_TRUE(window().lifecycle().openProjectAt(otherProject));
+    const QString mine = u"The writer's synopsis."_s;
+    const QString theirs = u"The agent's synopsis."_s;
+    const QString reached = folder().filePath(u"reached"_s);
+    ks::desktop::projectWorkers()->waitForDone(30000);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        auto opened = ks::app::Workspace::open(file);
+        if (!opened)
+            _exit(2);
+        ks::app::Workspace& writer = **opened;
+        auto* document = writer.project()->findAs<ks::core::Document>(
+            ks::core::ContentId::fromString(QFileInfo(chapter).completeBaseName()));
+        if (!document)
+            _exit(4);
+        writer.undoStack().push(
+            std::make_unique<ks::core::SetDocumentSynopsisCommand>(document, mine));
+        // The agent packs the file after it was opened.
+        if (!OutsideProgram(file).change(agentsOnly, [&](QJsonObject object) {
+                object.insert(u"synopsis"_s, theirs);
+                return object;
+            }))
+            _exit(5);
+        // Ctrl+S meets the agent's pack and takes it in; the kill comes before it saves.
+        if (!writer.save() || !writer.lastSaveMetOutsideChange())
+            _exit(6);
+        const ks::app::Workspace::AdoptOutcome took = writer.adoptExternalChanges().outcome;
+        if (took != ks::app::Workspace::AdoptOutcome::Adopted
+            && !(took == ks::app::Workspace::AdoptOutcome::NeedsReload
+                 && writer.mergeWithDisk().merged))
+            _exit(7);
+        QFile(reached).open(QIODevice::WriteOnly);
+        for (;;)
+            pause();
+    }
+    bool arrived = false;
+    // Two minutes at most: a loaded machine, or a sanitizer build, may take long to get the
+    // child that far.
+    for (int i = 0; i < 12000 && !arrived; ++i) {
+        arrived = QFileInfo::exists(reached);
+        if (!arrived)
+            QThread::msleep(10);
+    }
+    kill(child, SIGKILL);
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(arrived) << "the save never took the agent's change in: "
+                         << (WIFEXITED(status) ? WEXITSTATUS(status) : -1);
+
+    ASSERT_TRUE(window().lifecycle().openProjectAt(file));
+    settle(200);
+    ASSERT_TRUE(settleOpening());
+    settle();
+    EXPECT_TRUE(messages().isEmpty()) << messages().join(u'\n').toStdString();
+    EXPECT_EQ(synopsisOnDisk(chapter), mine);
+    EXPECT_EQ(synopsisOnDisk(agentsOnly), theirs);
+    EXPECT_EQ(documentTitled(u"Chapter One"_s)->synopsis(), mine);
+    EXPECT_EQ(documentTitled(u"Chapter Two"_s)->synopsis(), theirs);
+    EXPECT_FALSE(window().workspace().isModified());
+    EXPECT_TRUE(window().statusBar()->currentMessage().contains(u"was cut short"_s))
+        << window().statusBar()->currentMessage().toStdString();
     EXPECT_EQ(unexpectedCount(), 0);
 }
 

@@ -6,17 +6,21 @@
 
 #include "windowscenario.h"
 
+#include "app/storage/workingcopy.h"
 #include "app/storage/workspace.h"
 #include "core/document.h"
 #include "core/planning.h"
 #include "core/project.h"
 #include "desktop/frame/librariesdialog.h"
 #include "desktop/mainwindow/lifecyclecontroller.h"
+#include "support/outsiderace.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QStatusBar>
 #include <QTest>
 #include <QToolButton>
@@ -151,6 +155,75 @@ TEST_F(OpenNoticesTest, OpeningSaysWhatItPassedOverWithoutTakingTheKeyboard)
     ASSERT_TRUE(settleOpening());
     EXPECT_TRUE(noticeButton()->isHidden());
     EXPECT_FALSE(statusText().contains(u"Passed over"_s)) << statusText().toStdString();
+}
+
+// A project file that another program changed while its working folder held what never
+// reached the file opens in the file's version; where the folder's went is told among the
+// notices from opening, in the status bar and behind the quiet button, and no box takes the
+// keys the writer is typing.
+TEST_F(OpenNoticesTest, AReplacedWorkingFolderIsToldWithoutTakingTheKeyboard)
+{
+    const QString file = projectFile();
+    ASSERT_TRUE(window().workspace().hasProjectFile());
+    const QString workingFolder = window().workspace().folderPath();
+    const QString chapter =
+        u"objects/"_s + documentTitled(u"Chapter One"_s)->id().toString() + u".json"_s;
+    const QString other = QFileInfo(folder().filePath(u"Other"_s)).absoluteFilePath();
+    {
+        auto sample = ks::app::Workspace::open(file);
+        ASSERT_TRUE(sample.has_value());
+        ASSERT_EQ((*sample)->saveAsFolder(other), std::nullopt);
+    }
+    answerPath(other);
+    pressKey(Qt::Key_O, Qt::ControlModifier);
+    ASSERT_TRUE(settleOpening());
+    ASSERT_EQ(window().workspace().folderPath(), other);
+    // The working folder holds an edit the file never got, and another program changes the
+    // file.
+    const auto withSynopsis = [](const QByteArray& bytes, const QString& synopsis) {
+        QJsonObject object = QJsonDocument::fromJson(bytes).object();
+        object.insert(u"synopsis"_s, synopsis);
+        return QJsonDocument(object).toJson();
+    };
+    QFile left(QDir(workingFolder).filePath(chapter));
+    ASSERT_TRUE(left.open(QIODevice::ReadOnly));
+    const QByteArray leftBytes = withSynopsis(left.readAll(), u"Left in the folder."_s);
+    left.close();
+    ASSERT_TRUE(left.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    ASSERT_EQ(left.write(leftBytes), leftBytes.size());
+    left.close();
+    ASSERT_TRUE(ks::test::OutsideProgram(file).change(chapter, [](QJsonObject object) {
+        object.insert(u"synopsis"_s, u"Changed elsewhere."_s);
+        return object;
+    }));
+
+    openDocument(u"Chapter One"_s);
+    QWidget* typingIn = focusWidget();
+    ASSERT_NE(typingIn, nullptr);
+    ASSERT_TRUE(dock(u"Documents"_s)->isAncestorOf(typingIn));
+    answerPath(file);
+    pressKey(Qt::Key_O, Qt::ControlModifier);
+    ASSERT_TRUE(settleOpening());
+    ASSERT_EQ(window().workspace().openOutcome(), ks::app::WorkingCopyOutcome::Replaced);
+    const QString backup = window().workspace().staleBackupPath();
+    ASSERT_FALSE(backup.isEmpty());
+    EXPECT_EQ(documentTitled(u"Chapter One"_s)->synopsis(), u"Changed elsewhere."_s);
+    const QString notice =
+        u"%1 was changed outside Kestrine, so the file's version was loaded. Your previous "
+        u"local working state was backed up to: %2"_s.arg(QFileInfo(file).fileName(),
+                                                         QDir::toNativeSeparators(backup));
+    EXPECT_TRUE(statusText().contains(notice)) << statusText().toStdString();
+    EXPECT_TRUE(messages().isEmpty()) << messages().join(u'\n').toStdString();
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    EXPECT_EQ(QApplication::activeWindow(), &window());
+    EXPECT_EQ(focusWidget(), typingIn);
+    window().lifecycle().waitForBackups();
+    settle(50);
+    EXPECT_TRUE(statusText().contains(notice)) << statusText().toStdString();
+    ASSERT_TRUE(noticeButton()->isVisible());
+    EXPECT_TRUE(noticeButton()->toolTip().split(u'\n').contains(notice))
+        << noticeButton()->toolTip().toStdString();
+    EXPECT_EQ(unexpectedCount(), 0);
 }
 
 // A mounted library's own files that are no files to read are told as the project's are,

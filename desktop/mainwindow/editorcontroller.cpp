@@ -33,6 +33,7 @@
 #include "desktop/analysis/statisticspanel.h"
 #include "desktop/frame/steadylabel.h"
 #include "desktop/mainwindow/actionregistry.h"
+#include "desktop/mainwindow/heldkeys.h"
 #include "desktop/mainwindow/inputundo.h"
 #include "desktop/mainwindow/mainwindowprompts.h"
 #include "desktop/mainwindow/panels.h"

@@ -23,6 +23,7 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 class QComboBox;
@@ -38,6 +39,7 @@ namespace ks::desktop {
 
 class ProjectFindReplaceDialog;
 class InputUndo;
+class KeysAhead;
 class ReadAloud;
 
 class EditorController : public WindowController
@@ -147,6 +149,8 @@ private:
     QFontComboBox* fontBox_ = nullptr;
     QComboBox* fontSizeBox_ = nullptr;
     QPointer<ProjectFindReplaceDialog> findDialog_;
+    // Hands the find window the keys typed before it has the keyboard.
+    std::unique_ptr<KeysAhead> findAhead_;
     ReadAloud* readAloud_ = nullptr;
     InputUndo* inputUndo_ = nullptr;
     // The document the baseline count belongs to, and its word count.

@@ -407,7 +407,7 @@ void FrameController::showQuickOpen()
             [&palette] { palette.dropProject(); });
     // What the writer types after Ctrl+P is the query, also the keys that come before the
     // palette has the keyboard.
-    const KeysAhead ahead(window(), &palette);
+    const KeysAhead ahead(window(), &palette, KeysAhead::Until::Gone);
     runDialog(palette);
 }
 

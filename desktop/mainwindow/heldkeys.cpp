@@ -8,7 +8,9 @@
 #include <QWindow>
 #include <qpa/qwindowsysteminterface_p.h>
 
+#include <memory>
 #include <utility>
+#include <vector>
 
 namespace ks::desktop {
 
@@ -112,59 +114,128 @@ bool HeldKeys::eventFilter(QObject* watched, QEvent* event)
     }
 }
 
+struct KeysAhead::Redirect
+{
+    QPointer<QWidget> from;
+    QPointer<QWidget> to;
+    Until until;
+    bool done = false;
+};
+
+namespace {
+
+using Events = QWindowSystemInterfacePrivate;
+
 // Sits where the window system's queue is handed to the application, ahead of the check that
 // drops input for a window a modal one blocks: the keys are readdressed there, in the queue's
-// order, before anything else sees them.
-class KeysAhead::Readdress : public QWindowSystemEventHandler
+// order, before anything else sees them. One for all the redirects alive, there while there
+// are any.
+class Readdress : public QWindowSystemEventHandler
 {
 public:
-    Readdress(QWidget* from, QWidget* to)
-        : from_(from), to_(to), before_(QWindowSystemInterfacePrivate::eventHandler)
+    static Readdress& instance()
     {
-        QWindowSystemInterfacePrivate::installWindowSystemEventHandler(this);
+        static Readdress readdress;
+        return readdress;
     }
 
-    ~Readdress() override
+    void add(std::shared_ptr<KeysAhead::Redirect> redirect)
     {
-        QWindowSystemInterfacePrivate::removeWindowSystemEventhandler(this);
-        if (before_)
-            QWindowSystemInterfacePrivate::installWindowSystemEventHandler(before_);
-    }
-
-    bool sendEvent(QWindowSystemInterfacePrivate::WindowSystemEvent* event) override
-    {
-        if (event->type == QWindowSystemInterfacePrivate::Key) {
-            auto* key = static_cast<QWindowSystemInterfacePrivate::KeyEvent*>(event);
-            QWindow* to = to_ ? to_->windowHandle() : nullptr;
-            if (to && to_->isVisible() && isFrom(key->window))
-                key->window = to;
+        if (!installed_) {
+            before_ = Events::eventHandler;
+            Events::installWindowSystemEventHandler(this);
+            installed_ = true;
         }
-        return before_ ? before_->sendEvent(event) : QWindowSystemEventHandler::sendEvent(event);
+        redirects_.push_back(std::move(redirect));
+    }
+
+    void remove(const KeysAhead::Redirect* redirect)
+    {
+        std::erase_if(redirects_, [redirect](const auto& kept) { return kept.get() == redirect; });
+        // Under a handler installed later it stays, passing everything on.
+        if (redirects_.empty() && installed_ && Events::eventHandler == this) {
+            Events::removeWindowSystemEventhandler(this);
+            if (before_)
+                Events::installWindowSystemEventHandler(before_);
+            before_ = nullptr;
+            installed_ = false;
+        }
+    }
+
+    bool sendEvent(Events::WindowSystemEvent* event) override
+    {
+        // The newest first: a window brought up from another's command takes the keys.
+        for (auto redirect = redirects_.rbegin(); redirect != redirects_.rend(); ++redirect)
+            if (readdress(**redirect, event))
+                break;
+        QWindowSystemEventHandler* const next = before_;
+        return next ? next->sendEvent(event) : QWindowSystemEventHandler::sendEvent(event);
     }
 
 private:
-    // Whether the window system's window is the main window's, or a floating dock's.
-    bool isFrom(const QWindow* window) const
+    // True when the event went to the redirect's window.
+    static bool readdress(KeysAhead::Redirect& redirect, Events::WindowSystemEvent* event)
     {
-        if (!window || !from_)
+        if (redirect.done || !redirect.from || !redirect.to)
+            return false;
+        const bool untilActivated = redirect.until == KeysAhead::Until::Activated;
+        switch (event->type) {
+        case Events::ActivatedWindow:
+            if (untilActivated
+                && static_cast<Events::ActivatedWindowEvent*>(event)->activated
+                       == redirect.to->windowHandle())
+                redirect.done = true;
+            return false;
+        case Events::Mouse: {
+            // A click, not the pointer passing over.
+            const auto* mouse = static_cast<Events::MouseEvent*>(event);
+            if (untilActivated && mouse->buttonType == QEvent::MouseButtonPress
+                && isFrom(redirect, mouse->window))
+                redirect.done = true;
+            return false;
+        }
+        case Events::Key: {
+            auto* key = static_cast<Events::KeyEvent*>(event);
+            QWindow* to = redirect.to->windowHandle();
+            if (!to || !redirect.to->isVisible() || !isFrom(redirect, key->window))
+                return false;
+            key->window = to;
+            return true;
+        }
+        default:
+            return false;
+        }
+    }
+
+    // Whether the window system's window is the main window's, or a floating dock's.
+    static bool isFrom(const KeysAhead::Redirect& redirect, const QWindow* window)
+    {
+        if (!window)
             return false;
         // Its other dialogs are windows of their own, the new window's included.
         for (QWidget* widget : QApplication::topLevelWidgets())
             if (widget->windowHandle() == window)
-                return widget == from_
-                       || (qobject_cast<QDockWidget*>(widget) && belongsTo(widget, from_));
+                return widget == redirect.from
+                       || (qobject_cast<QDockWidget*>(widget) && belongsTo(widget, redirect.from));
         return false;
     }
 
-    QPointer<QWidget> from_;
-    QPointer<QWidget> to_;
-    QWindowSystemEventHandler* const before_;
+    std::vector<std::shared_ptr<KeysAhead::Redirect>> redirects_;
+    QWindowSystemEventHandler* before_ = nullptr;
+    bool installed_ = false;
 };
 
-KeysAhead::KeysAhead(QWidget* from, QWidget* to) : readdress_(std::make_unique<Readdress>(from, to))
+} // namespace
+
+KeysAhead::KeysAhead(QWidget* from, QWidget* to, Until until)
+    : redirect_(std::make_shared<Redirect>(Redirect{from, to, until}))
 {
+    Readdress::instance().add(redirect_);
 }
 
-KeysAhead::~KeysAhead() = default;
+KeysAhead::~KeysAhead()
+{
+    Readdress::instance().remove(redirect_.get());
+}
 
 } // namespace ks::desktop

@@ -50,24 +50,29 @@ private:
     bool holding_ = false;
 };
 
-// The keys a writer types right after a command that brings up a modal window of its own
-// (Quick Open): the window system hands them to the main window until the new one has the
-// keyboard, and the main window, blocked by the new one, drops them; while the command still
-// runs on a busy window thread, all of them come that way. While this lives, keys the window
-// system addresses to the main window (or one of its floating docks) go to the new window
-// instead, in the order typed. The new window lives longer than this.
+// The keys a writer types right after a command that brings up a window of its own with a
+// field to type in (Quick Open, Find in Project): the window system hands them to the main
+// window until the new one has the keyboard; a modal window blocks the main window, which
+// drops them, and one beside it lets them reach the editor. While the command still runs on a
+// busy window thread, all of them come that way. While this lives, keys the window system
+// addresses to the main window (or one of its floating docks) go to the new window instead,
+// in the order typed: for a modal window as long as this lives, the main window having nothing
+// to type into meanwhile; for one beside it until the window system makes it active, or the
+// writer clicks the main window.
 class KeysAhead
 {
 public:
-    KeysAhead(QWidget* from, QWidget* to);
+    enum class Until { Gone, Activated };
+
+    KeysAhead(QWidget* from, QWidget* to, Until until);
     ~KeysAhead();
     KeysAhead(const KeysAhead&) = delete;
     KeysAhead& operator=(const KeysAhead&) = delete;
 
-    class Readdress;
+    struct Redirect;
 
 private:
-    std::unique_ptr<Readdress> readdress_;
+    std::shared_ptr<Redirect> redirect_;
 };
 
 } // namespace ks::desktop

@@ -13,6 +13,7 @@
 #include "core/undostack.h"
 #include "desktop/editor/documenteditor.h"
 #include "desktop/editor/projectfindreplacedialog.h"
+#include "desktop/mainwindow/heldkeys.h"
 #include "desktop/mainwindow/panels.h"
 
 #include <QTextBlock>
@@ -66,6 +67,7 @@ void EditorController::showProjectFind()
                 [this] { runProjectFind(); });
         connect(findDialog_, &ProjectFindReplaceDialog::replaceAllRequested, this,
                 [this] { runProjectReplace(); });
+        connect(findDialog_, &QDialog::finished, this, [this] { findAhead_.reset(); });
         connect(findDialog_, &ProjectFindReplaceDialog::matchActivated, this,
                 [this](core::ContentId id, int occurrence) { openFindMatch(id, occurrence); });
     }
@@ -73,6 +75,9 @@ void EditorController::showProjectFind()
     // A selection over several paragraphs is no search text.
     if (seed.contains(QChar(0x2029)))
         seed.clear();
+    // The words typed right after the command are the search, also those that come before
+    // the window has the keyboard.
+    findAhead_ = std::make_unique<KeysAhead>(window(), findDialog_, KeysAhead::Until::Activated);
     findDialog_->show();
     findDialog_->raise();
     findDialog_->activateWindow();

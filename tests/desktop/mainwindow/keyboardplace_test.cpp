@@ -5,7 +5,8 @@
 // input line leaves it there, with what was typed, so that the next key lands after the last.
 // A dialog, or another program, that has the keyboard for a while gives it back to the same
 // place, with the window's shortcuts working; and what a save takes in from another program
-// shows at once in the view being typed in.
+// shows at once in the view being typed in. The words typed right after a find command, before
+// its field has the keyboard, land in that field.
 
 #include "windowscenario.h"
 
@@ -16,7 +17,10 @@
 #include "core/project.h"
 #include "core/task.h"
 #include "desktop/editor/documenteditor.h"
+#include "desktop/editor/findreplacebar.h"
 #include "desktop/editor/footnotespanel.h"
+#include "desktop/editor/projectfindreplacedialog.h"
+#include "desktop/mainwindow/editorcontroller.h"
 #include "desktop/mainwindow/externalchangescontroller.h"
 #include "desktop/mainwindow/lifecyclecontroller.h"
 #include "desktop/mainwindow/mainwindow.h"
@@ -892,5 +896,58 @@ INSTANTIATE_TEST_SUITE_P(
         SavedCase{"ATaskBesideTheNewTaskInput", Place::NewTask, u"create_task"_s,
                   {{u"title"_s, u"Check the tide tables"_s}}, Shown::TaskInTheList}),
     [](const testing::TestParamInfo<SavedCase>& info) { return info.param.name; });
+
+// ---- Typed ahead of a find field -------------------------------------------------------------
+
+struct FindCase
+{
+    std::string name;
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+    // The field the command gives the keyboard to.
+    std::function<QLineEdit*(ks::desktop::MainWindow&)> field;
+};
+
+void PrintTo(const FindCase& row, std::ostream* out)
+{
+    *out << row.name;
+}
+
+class TypedAheadOfAFind : public KeyboardPlace, public testing::WithParamInterface<FindCase>
+{};
+
+// The command's keys and the words after them queued on a busy window, as the window system
+// hands them over before the field's window has the keyboard: the words land in the field, in
+// order, and none in the editor.
+TEST_P(TypedAheadOfAFind, TheWordsLandInTheFindField)
+{
+    const FindCase& row = GetParam();
+    writeInChapterOne();
+    ASSERT_FALSE(HasFatalFailure());
+    const QString body = editor().toPlainText();
+    QWindow* const main = window().windowHandle();
+    queueKey(main, row.key, row.modifiers);
+    queueKeys(main, u"lantern"_s);
+    settle(100);
+    QLineEdit* field = row.field(window());
+    ASSERT_NE(field, nullptr);
+    EXPECT_EQ(field->text(), u"lantern"_s);
+    EXPECT_EQ(editor().toPlainText(), body) << "keys went to the editor";
+    EXPECT_EQ(unexpectedCount(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    BarOrWindow, TypedAheadOfAFind,
+    testing::Values(
+        FindCase{"FindBar", Qt::Key_F, Qt::ControlModifier,
+                 [](ks::desktop::MainWindow& window) {
+                     return window.panels().findBar->findField();
+                 }},
+        FindCase{"FindInProject", Qt::Key_F, Qt::ControlModifier | Qt::ShiftModifier,
+                 [](ks::desktop::MainWindow& window) -> QLineEdit* {
+                     auto* dialog = window.editor().projectFindDialog();
+                     return dialog ? dialog->findField() : nullptr;
+                 }}),
+    [](const testing::TestParamInfo<FindCase>& info) { return info.param.name; });
 
 } // namespace

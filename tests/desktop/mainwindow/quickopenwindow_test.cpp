@@ -33,7 +33,6 @@
 #include <QThreadPool>
 #include <QTreeView>
 #include <QWindow>
-#include <qpa/qwindowsysteminterface.h>
 
 #include <gtest/gtest.h>
 
@@ -532,42 +531,12 @@ TEST_F(QuickOpenWindowTest, OpenedAgainAfterEditsListsWhatAFreshSearchLists)
 
 // ---- Keys typed ahead ------------------------------------------------------------------------
 
-// Keys as the window system queues them for a window while the window thread is busy: handled,
-// in order, when the thread comes to them.
-void queueKeys(QWindow* window, const QString& text)
-{
-    for (const QChar c : text) {
-        const int key = c == u'\n' ? int(Qt::Key_Return)
-                        : c == u'\x1b' ? int(Qt::Key_Escape)
-                        : c.isLetter() ? int(Qt::Key_A) + (c.toUpper().unicode() - u'A')
-                                       : int(c.unicode());
-        const QString typed = c == u'\n' ? u"\r"_s : QString(c);
-        QWindowSystemInterface::handleKeyEvent<QWindowSystemInterface::AsynchronousDelivery>(
-            window, QEvent::KeyPress, key, Qt::NoModifier, typed);
-        QWindowSystemInterface::handleKeyEvent<QWindowSystemInterface::AsynchronousDelivery>(
-            window, QEvent::KeyRelease, key, Qt::NoModifier, typed);
-    }
-}
-
-void queueCtrlP(QWindow* window)
-{
-    using Keys = QWindowSystemInterface;
-    Keys::handleKeyEvent<Keys::AsynchronousDelivery>(window, QEvent::KeyPress, Qt::Key_Control,
-                                                     Qt::ControlModifier);
-    Keys::handleKeyEvent<Keys::AsynchronousDelivery>(window, QEvent::KeyPress, Qt::Key_P,
-                                                     Qt::ControlModifier, u"\x10"_s);
-    Keys::handleKeyEvent<Keys::AsynchronousDelivery>(window, QEvent::KeyRelease, Qt::Key_P,
-                                                     Qt::ControlModifier, u"\x10"_s);
-    Keys::handleKeyEvent<Keys::AsynchronousDelivery>(window, QEvent::KeyRelease,
-                                                     Qt::Key_Control, Qt::NoModifier);
-}
-
 // Runs once, while the palette is being built: queues keys for the main window then, as the
 // window system does for keys typed meanwhile.
 class WhileBuilt : public QObject
 {
 public:
-    WhileBuilt(QWindow* window, QString keys) : window_(window), keys_(std::move(keys))
+    explicit WhileBuilt(std::function<void()> queue) : queue_(std::move(queue))
     {
         qApp->installEventFilter(this);
     }
@@ -581,14 +550,13 @@ protected:
         if (!queued_ && event->type() == QEvent::WindowTitleChange
             && qobject_cast<desktop::CommandPalette*>(watched)) {
             queued_ = true;
-            queueKeys(window_, keys_);
+            queue_();
         }
         return false;
     }
 
 private:
-    QWindow* window_;
-    QString keys_;
+    std::function<void()> queue_;
     bool queued_ = false;
 };
 
@@ -647,9 +615,9 @@ TEST_P(KeysTypedAhead, LandInTheQueryInOrderAndEscapeGivesTheKeyboardBack)
             inField = palette->searchField()->text();
         QTest::keyClick(&dialog, Qt::Key_Escape);
     });
-    const WhileBuilt whileBuilt(main, u"son 7"_s);
+    const WhileBuilt whileBuilt([main] { queueKeys(main, u"son 7"_s); });
     // Ctrl+P and the first keys are in the queue before the window thread comes to them.
-    queueCtrlP(main);
+    queueKey(main, Qt::Key_P, Qt::ControlModifier);
     queueKeys(main, u"Per"_s);
     settle(100);
 
@@ -682,7 +650,7 @@ TEST_F(QuickOpenWindowTest, TypedAheadWithEnterOpensTheBestAndTheRestGoesIntoIt)
         if (dialog.isVisible())
             dialog.reject();
     });
-    queueCtrlP(main);
+    queueKey(main, Qt::Key_P, Qt::ControlModifier);
     queueKeys(main, u"chapter two\nHeron"_s);
     settle(100);
     const core::Document* two = documentTitled(u"Chapter Two"_s);

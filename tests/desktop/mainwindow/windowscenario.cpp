@@ -41,6 +41,7 @@
 #include <QTextEdit>
 #include <QTimer>
 #include <QTreeView>
+#include <qpa/qwindowsysteminterface.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -468,6 +469,38 @@ void WindowScenario::pressKey(Qt::Key key, Qt::KeyboardModifiers modifiers)
         target = window_.get();
     QTest::keyClick(target, key, modifiers);
     settle();
+}
+
+void WindowScenario::queueKey(QWindow* window, Qt::Key key, Qt::KeyboardModifiers modifiers)
+{
+    using Keys = QWindowSystemInterface;
+    const QString text = key == Qt::Key_Return   ? u"\r"_s
+                         : key == Qt::Key_Escape ? u"\x1b"_s
+                         : modifiers != Qt::NoModifier || key > 0xff
+                             ? QString()
+                             : QString(QChar(key)).toLower();
+    Keys::handleKeyEvent<Keys::AsynchronousDelivery>(window, QEvent::KeyPress, key, modifiers,
+                                                     text);
+    Keys::handleKeyEvent<Keys::AsynchronousDelivery>(window, QEvent::KeyRelease, key, modifiers,
+                                                     text);
+}
+
+void WindowScenario::queueKeys(QWindow* window, const QString& text)
+{
+    using Keys = QWindowSystemInterface;
+    for (const QChar c : text) {
+        if (c == u'\n' || c == u'\x1b') {
+            queueKey(window, c == u'\n' ? Qt::Key_Return : Qt::Key_Escape, Qt::NoModifier);
+            continue;
+        }
+        const int key = c.isLetter() ? int(Qt::Key_A) + (c.toUpper().unicode() - u'A')
+                                     : int(c.unicode());
+        const Qt::KeyboardModifiers modifiers = c.isUpper() ? Qt::ShiftModifier : Qt::NoModifier;
+        Keys::handleKeyEvent<Keys::AsynchronousDelivery>(window, QEvent::KeyPress, key,
+                                                         modifiers, QString(c));
+        Keys::handleKeyEvent<Keys::AsynchronousDelivery>(window, QEvent::KeyRelease, key,
+                                                         modifiers, QString(c));
+    }
 }
 
 void WindowScenario::click(QWidget* widget, std::optional<QPoint> at)

@@ -19,6 +19,7 @@
 #include "core/id.h"
 
 #include <QDockWidget>
+#include <QWindow>
 #include <QJsonObject>
 #include <QPointer>
 #include <QString>
@@ -159,6 +160,11 @@ protected:
     }
     QWidget* focusWidget() const;
     void pressKey(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+    // Keys as the window system queues them for a window while the window thread is busy:
+    // handled, in order, when the event loop comes to them. Text ("\n" is Return, "\x1b"
+    // Escape), or one key with its modifiers.
+    static void queueKeys(QWindow* window, const QString& text);
+    static void queueKey(QWindow* window, Qt::Key key, Qt::KeyboardModifiers modifiers);
     void pressTab() { pressKey(Qt::Key_Tab); }
     void pressEnter() { pressKey(Qt::Key_Return); }
     // A left click at the widget's centre (or at the point), through the window system, so

@@ -2,12 +2,14 @@
 
 #include "desktop/frame/keyboardplace.h"
 
+#include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QDockWidget>
 #include <QKeyEvent>
 #include <QWindow>
 #include <qpa/qwindowsysteminterface_p.h>
 
+#include <functional>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -42,6 +44,37 @@ void HeldKeys::discard()
     focus_ = nullptr;
 }
 
+namespace {
+
+// Tells when a modal window shows: a key among those kept opened it (Ctrl+P, Quick Open).
+class ModalShown : public QObject
+{
+public:
+    ModalShown(QWidget* window, std::function<void(QWidget*)> shown)
+        : window_(window), shown_(std::move(shown))
+    {
+        qApp->installEventFilter(this);
+    }
+    ~ModalShown() override { qApp->removeEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show && watched->isWidgetType()) {
+            auto* widget = static_cast<QWidget*>(watched);
+            if (widget != window_ && widget->isWindow() && widget->isModal() && shown_)
+                std::exchange(shown_, nullptr)(widget);
+        }
+        return false;
+    }
+
+private:
+    QPointer<QWidget> window_;
+    std::function<void(QWidget*)> shown_;
+};
+
+} // namespace
+
 void HeldKeys::release()
 {
     if (!holding_)
@@ -55,7 +88,28 @@ void HeldKeys::release()
     if (place && place->isEnabled() && place->isVisible() && place->window() == window_
         && QApplication::focusWidget() != place)
         place->setFocus(Qt::OtherFocusReason);
-    for (const std::unique_ptr<QEvent>& event : kept) {
+    std::size_t next = 0;
+    // A modal window one of the keys opens runs its own event loop before the next key is
+    // typed here, and blocks the main window: the rest go back to the head of the window
+    // system's queue, ahead of those typed since, for the new window (Quick Open's query).
+    const ModalShown modal(window_, [&](QWidget* shown) {
+        QWindow* const window = shown->windowHandle();
+        for (std::size_t at = kept.size(); window && at > next; --at) {
+            const QEvent* event = kept[at - 1].get();
+            if (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease)
+                continue;
+            const auto* key = static_cast<const QKeyEvent*>(event);
+            QWindowSystemInterfacePrivate::windowSystemEventQueue.prepend(
+                new QWindowSystemInterfacePrivate::KeyEvent(
+                    window, key->timestamp(), key->type(), key->key(), key->modifiers(),
+                    key->nativeScanCode(), key->nativeVirtualKey(), key->nativeModifiers(),
+                    key->text(), key->isAutoRepeat(), ushort(key->count())));
+        }
+        next = kept.size();
+        if (QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance())
+            dispatcher->wakeUp();
+    });
+    while (next < kept.size()) {
         // Looked up for each key: one of them may move the keyboard (Tab), or run a command
         // that holds the window again, which then keeps the rest.
         if (!window_)
@@ -63,6 +117,7 @@ void HeldKeys::release()
         QWidget* target = QApplication::focusWidget();
         if (!target || target->window() != window_)
             target = window_;
+        const std::unique_ptr<QEvent>& event = kept[next++];
         // Not marked as coming from the window system: a key press sent this way is offered
         // to the shortcuts first, as one typed is.
         QCoreApplication::sendEvent(target, event.get());

@@ -2,7 +2,8 @@
 // and merges, a quiet reload, a reload that fails, changes taken in file by file. Every key
 // typed lands in the document, in order; the keyboard stays where the writer left it, beside
 // the same words; and no box takes the keys. Keys go through the window system, to whatever
-// has the keyboard, shortcuts included, as a keyboard's do.
+// has the keyboard, shortcuts included, as a keyboard's do; those after one that opens Quick
+// Open are its query.
 
 #include "windowscenario.h"
 
@@ -14,6 +15,7 @@
 #include "core/project.h"
 #include "core/taxonomy.h"
 #include "desktop/editor/documenteditor.h"
+#include "desktop/frame/commandpalette.h"
 #include "desktop/mainwindow/externalchangescontroller.h"
 #include "desktop/mainwindow/lifecyclecontroller.h"
 #include "desktop/mainwindow/projectsession.h"
@@ -27,6 +29,7 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QStatusBar>
 #include <QTemporaryDir>
@@ -298,6 +301,45 @@ INSTANTIATE_TEST_SUITE_P(
                     KeysRow{"FolderFailedReload", true, Road::FailedReload},
                     KeysRow{"FileFailedReload", false, Road::FailedReload}),
     [](const testing::TestParamInfo<KeysRow>& info) { return info.param.name; });
+
+// Ctrl+P and a name typed while the window reads the project again: once it is in, Quick Open
+// opens with the name in its field, none of it in the editor; after Escape the editor takes
+// the next keys.
+TEST_F(KeysAcrossOutsideChanges, QuickOpenTypedWhileTheProjectIsReadAgainGetsItsQuery)
+{
+    openAsFolder();
+    ASSERT_FALSE(HasFatalFailure());
+    openDocument(u"Chapter One"_s);
+    typeIntoEditor(QString());
+    categoryOutside();
+    ASSERT_FALSE(HasFatalFailure());
+    QString query;
+    bool palette = false;
+    runNextDialogModally([&](QDialog& dialog) {
+        settle(50);
+        if (auto* shown = qobject_cast<ks::desktop::CommandPalette*>(&dialog)) {
+            palette = true;
+            query = shown->searchField()->text();
+        }
+        QTest::keyClick(&dialog, Qt::Key_Escape);
+    });
+    {
+        ks::test::BusyPool busy(ks::desktop::projectWorkers());
+        window().externalChanges().checkExternalChanges();
+        keyboard(Qt::Key_P, Qt::ControlModifier);
+        keyboard(u"wren"_s);
+    }
+    ASSERT_TRUE(settleOpening());
+    settle(100);
+    EXPECT_TRUE(palette) << "no Quick Open";
+    EXPECT_EQ(query, u"wren"_s);
+    EXPECT_FALSE(editor().toPlainText().contains(u"wren"_s)) << "keys went to the editor";
+    EXPECT_EQ(window().focusWidget(), &editor());
+    keyboard(u" three"_s);
+    EXPECT_TRUE(editor().toPlainText().trimmed().endsWith(u" three"_s))
+        << editor().toPlainText().right(200).toStdString();
+    EXPECT_TRUE(messages().isEmpty()) << messages().join(u'\n').toStdString();
+}
 
 // Text another program puts before or after the writer's, taken in quietly or merged into a
 // save: the cursor stays after the writer's own words, so the next keys follow them.

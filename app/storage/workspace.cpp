@@ -134,9 +134,9 @@ QMap<QString, QString> projectDataOnly(const QMap<QString, QString>& snapshot)
 namespace {
 
 // The working folders of this process whose pending file is the record of a save under way,
-// and the workspace making it.
-std::mutex liveSaveRecordsMutex;
-QHash<QString, const Workspace*> liveSaveRecords;
+// and the workspace making it. Never destroyed: a workspace may go at the program's exit.
+std::mutex& liveSaveRecordsMutex = *new std::mutex;
+QHash<QString, const Workspace*>& liveSaveRecords = *new QHash<QString, const Workspace*>;
 
 } // namespace
 

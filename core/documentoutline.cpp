@@ -4,6 +4,7 @@
 #include "core/project.h"
 
 #include <algorithm>
+#include <utility>
 #include <ranges>
 #include <unordered_set>
 
@@ -27,7 +28,7 @@ std::vector<Sibling> sortedChildren(const Project& project, const ContentId& par
     std::vector<Sibling> siblings;
     forEachDocument(project, [&](const Document& document) {
         if (document.parentId() == parentId)
-            siblings.push_back({&document, document.id().toString()});
+            siblings.push_back({&document, {}});
     });
     std::ranges::sort(siblings, outlineLess);
     return siblings;
@@ -51,7 +52,11 @@ bool outlineLess(const OutlineEntry& a, const OutlineEntry& b)
     // QString's ordering is by UTF-16 code units, case-sensitive, without a locale.
     if (a.document->title() != b.document->title())
         return a.document->title() < b.document->title();
-    return a.idText < b.idText;
+    // Only siblings with the same place and title come here: the text is made for them alone.
+    const auto idText = [](const OutlineEntry& entry) {
+        return entry.idText.isEmpty() ? entry.document->id().toString() : entry.idText;
+    };
+    return idText(a) < idText(b);
 }
 
 std::vector<ContentId> childDocuments(const Project& project, const ContentId& parentId)
@@ -59,16 +64,31 @@ std::vector<ContentId> childDocuments(const Project& project, const ContentId& p
     return idsOf(sortedChildren(project, parentId));
 }
 
+std::vector<const Document*> childDocumentObjects(const Project& project,
+                                                  const ContentId& parentId)
+{
+    const std::vector<Sibling> siblings = sortedChildren(project, parentId);
+    std::vector<const Document*> documents;
+    documents.reserve(siblings.size());
+    for (const Sibling& sibling : siblings)
+        documents.push_back(sibling.document);
+    return documents;
+}
+
 DocumentOutline::DocumentOutline(const Project& project)
 {
     std::unordered_map<ContentId, std::vector<Sibling>> groups;
     forEachDocument(project, [&](const Document& document) {
-        groups[document.parentId()].push_back({&document, document.id().toString()});
+        groups[document.parentId()].push_back({&document, {}});
     });
     children_.reserve(groups.size());
     for (auto& [parentId, siblings] : groups) {
         std::ranges::sort(siblings, outlineLess);
-        children_.emplace(parentId, idsOf(siblings));
+        std::vector<const Document*> documents;
+        documents.reserve(siblings.size());
+        for (const Sibling& sibling : siblings)
+            documents.push_back(sibling.document);
+        children_.emplace(parentId, Children{idsOf(siblings), std::move(documents)});
     }
 }
 
@@ -76,7 +96,15 @@ const std::vector<ContentId>& DocumentOutline::children(const ContentId& parentI
 {
     static const std::vector<ContentId> none;
     const auto found = children_.find(parentId);
-    return found == children_.end() ? none : found->second;
+    return found == children_.end() ? none : found->second.ids;
+}
+
+const std::vector<const Document*>&
+DocumentOutline::childDocuments(const ContentId& parentId) const
+{
+    static const std::vector<const Document*> none;
+    const auto found = children_.find(parentId);
+    return found == children_.end() ? none : found->second.documents;
 }
 
 UnplacedDocuments unplacedDocuments(const Project& project)

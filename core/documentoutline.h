@@ -19,7 +19,8 @@ namespace ks::core {
 class Document;
 class Project;
 
-// A document with its id text, as outline order compares them.
+// A document with its id text, as outline order compares them. The text may be left empty:
+// it is then made from the id only when two siblings need it.
 struct OutlineEntry
 {
     const Document* document;
@@ -33,10 +34,13 @@ bool outlineLess(const OutlineEntry& a, const OutlineEntry& b);
 // A document whose parent is missing or not a document is therefore reachable only by a
 // call for that very id, never from the top.
 std::vector<ContentId> childDocuments(const Project& project, const ContentId& parentId);
+// The same documents themselves, for a caller that reads each of them at once.
+std::vector<const Document*> childDocumentObjects(const Project& project,
+                                                  const ContentId& parentId);
 
 // The binder tree as it stood when it was read: the children of every document, as
-// childDocuments gives them, from one pass over the project. It holds ids only, so it never
-// dangles, but it does not follow later changes: read it anew for every walk.
+// childDocuments gives them, from one pass over the project. Its ids never dangle, but it
+// does not follow later changes: read it anew for every walk.
 class DocumentOutline
 {
 public:
@@ -45,9 +49,18 @@ public:
     // Exactly what childDocuments gives for the same id (null = top level); an empty vector
     // for a document without children and for an unknown id.
     const std::vector<ContentId>& children(const ContentId& parentId) const;
+    // The same children as the documents themselves, beside their ids: a walk that reads
+    // every row then looks none of them up in the project. Valid only while the project
+    // still holds those objects, so only right after the outline was read.
+    const std::vector<const Document*>& childDocuments(const ContentId& parentId) const;
 
 private:
-    std::unordered_map<ContentId, std::vector<ContentId>> children_;
+    struct Children
+    {
+        std::vector<ContentId> ids;
+        std::vector<const Document*> documents;
+    };
+    std::unordered_map<ContentId, Children> children_;
 };
 
 // The documents that no walk from the top level reaches, and why: their parent links loop

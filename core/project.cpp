@@ -41,6 +41,7 @@ std::unique_ptr<ContentObject> Project::takeObject(const ContentId& id)
         return nullptr;
     auto object = std::move(it->second);
     objects_.erase(it);
+    ++removals_;
     return object;
 }
 

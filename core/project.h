@@ -9,6 +9,7 @@
 #include "core/taxonomy.h"
 #include "core/timelinesettings.h"
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <set>
@@ -29,6 +30,10 @@ public:
     ContentObject* addObject(std::unique_ptr<ContentObject> object);
     // Removes the object and hands it over; null when absent. Pins are left alone.
     std::unique_ptr<ContentObject> takeObject(const ContentId& id);
+    // How many objects were taken out so far. While it stays the same, every object found
+    // before is still stored where it was found: whoever keeps pointers to many objects can
+    // tell with one look whether they all still hold, instead of looking each one up again.
+    std::uint64_t removals() const { return removals_; }
     // Gives the stored object of the same id the content of the one handed in, keeping the
     // stored instance: whatever points at it sees the new content, as after an edit. An
     // object of a new id is stored. False, and nothing changes, when the stored object is
@@ -109,6 +114,7 @@ public:
 
 private:
     std::map<ContentId, std::unique_ptr<ContentObject>> objects_;
+    std::uint64_t removals_ = 0;
     Taxonomy taxonomy_;
     std::set<ContentId> pinned_;
     std::vector<SavedSearch> savedSearches_;

@@ -48,9 +48,12 @@ core::ContentId rootOf(const core::Comment* comment,
 CommentList collectComments(const MountedLibraries& libraries, const core::Project& project)
 {
     CommentList comments;
-    for (const core::ContentId& id : libraries.allObjectIds(project))
-        if (const core::Comment* comment = asComment(libraries.findObject(project, id)))
+    // One walk in id order, each id with the object a lookup would give, without the lookup.
+    libraries.forEachObject(project, [&comments](const core::ContentId&,
+                                                 const core::ContentObject& object) {
+        if (const core::Comment* comment = asComment(&object))
             comments.push_back(comment);
+    });
     return comments;
 }
 

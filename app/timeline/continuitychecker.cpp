@@ -9,6 +9,7 @@
 
 #include <QLatin1String>
 
+#include <functional>
 #include <map>
 #include <set>
 #include <utility>
@@ -44,9 +45,16 @@ public:
                    : nullptr;
     }
 
-    std::vector<ContentId> allIds() const
+    // Every object find gives, in ascending id order, in one walk without a lookup each.
+    void forEachObject(
+        const std::function<void(const ContentId&, const core::ContentObject&)>& visit) const
     {
-        return libraries_ ? libraries_->allObjectIds(project_) : project_.ids();
+        if (libraries_) {
+            libraries_->forEachObject(project_, visit);
+            return;
+        }
+        for (const auto& [id, object] : project_.objects())
+            visit(id, *object);
     }
 
 private:
@@ -117,14 +125,13 @@ LocationPair unorderedPair(const ContentId& a, const ContentId& b)
 TravelTimeTable travelTimeTable(const Resolver& resolver)
 {
     TravelTimeTable table;
-    for (const ContentId& id : resolver.allIds()) {
-        const core::ContentObject* object = resolver.find(id);
-        if (!object || object->kind() != core::ObjectKind::Map)
-            continue;
-        const auto* map = static_cast<const core::Map*>(object);
+    resolver.forEachObject([&table](const ContentId&, const core::ContentObject& object) {
+        if (object.kind() != core::ObjectKind::Map)
+            return;
+        const auto* map = static_cast<const core::Map*>(&object);
         const double speed = map->travelSpeedPerHour();
         if (!(speed > 0.0))
-            continue;
+            return;
         for (const core::MapRoute& route : map->routes()) {
             // "Not at least 0" also keeps a distance that is not a number out of the table.
             if (route.fromEntityId.isNull() || route.toEntityId.isNull()
@@ -138,7 +145,7 @@ TravelTimeTable travelTimeTable(const Resolver& resolver)
             else if (minutes < found->second)
                 found->second = minutes;
         }
-    }
+    });
     return table;
 }
 
@@ -204,6 +211,9 @@ void checkLifespans(const std::vector<const TimelineEvent*>& events, const Resol
 void checkTravelTimes(const ParticipantMap& participants, const Resolver& resolver,
                       std::vector<TimelineConflict>& out)
 {
+    // Without an event that two could share, no route is worth reading.
+    if (participants.empty())
+        return;
     const TravelTimeTable table = travelTimeTable(resolver);
     if (table.empty())
         return;

@@ -1,6 +1,7 @@
 #include "app/world/codextreemodel.h"
 
 #include "core/entity.h"
+#include "core/objectsof.h"
 #include "core/project.h"
 #include "core/taxonomy.h"
 
@@ -77,9 +78,9 @@ void CodexTreeModel::rebuild()
     }
 
     std::map<core::ContentId, std::vector<const core::Entity*>> groups;
-    for (const core::ContentId& id : project_->ids()) {
-        const auto* entity = project_->findAs<core::Entity>(id);
-        if (!entity || (!audience_.isEmpty() && !entity->isVisibleTo(audience_)))
+    // One walk in id order, as the stable sort below expects for equal names.
+    for (const core::Entity* entity : core::objectsOf<core::Entity>(*project_)) {
+        if (!audience_.isEmpty() && !entity->isVisibleTo(audience_))
             continue;
         groups[entity->categoryId()].push_back(entity);
     }

@@ -59,75 +59,90 @@ void DocumentTreeModel::refresh(const std::set<core::ContentId>& touched)
         return;
     }
     for (const core::ContentId& id : touched) {
-        // Anything but a document shows in no row.
-        const auto* document = project_->findAs<core::Document>(id);
-        if (!document)
+        // Anything but a document shows in no row, and a row not read yet is read afresh.
+        const auto place = placed_.find(id);
+        if (place == placed_.end())
             continue;
-        const auto siblings = visible_.find(document->parentId());
-        if (siblings == visible_.end())
-            continue;
-        const auto at = std::ranges::find(siblings->second, id);
-        if (at == siblings->second.end())
-            continue;
-        const int row = int(at - siblings->second.begin());
-        auto* shown = const_cast<core::Document*>(document);
+        auto* shown = const_cast<core::Document*>(place->second.document);
+        const int row = place->second.row;
         Q_EMIT dataChanged(createIndex(row, 0, shown), createIndex(row, columnTotal - 1, shown));
     }
 }
 
 bool DocumentTreeModel::keepsItsRows() const
 {
-    std::optional<core::DocumentOutline> now;
-    now.emplace(*project_);
-    for (const auto& [parentId, ids] : visible_) {
-        const std::vector<const core::Document*>& documents = shown_[parentId];
+    readOutline();
+    for (const auto& [parentId, rows] : rows_) {
         std::size_t row = 0;
-        for (const core::ContentId& id : now->children(parentId)) {
-            const auto* document = project_->findAs<core::Document>(id);
-            if (!document || (!audience_.isEmpty() && !document->isVisibleTo(audience_)))
+        // Only compared, never followed: a document kept here may have left the project.
+        for (const core::Document* document : outline_->childDocuments(parentId)) {
+            if (!audience_.isEmpty() && !document->isVisibleTo(audience_))
                 continue;
-            if (row >= ids.size() || ids[row] != id || documents[row] != document)
+            if (row >= rows.documents.size() || rows.documents[row] != document
+                || rows.ids[row] != document->id())
                 return false;
             ++row;
         }
-        if (row != ids.size())
+        if (row != rows.ids.size())
             return false;
     }
     // Lists not read yet are read from the project as it now is.
-    outline_ = std::move(now);
     return true;
+}
+
+void DocumentTreeModel::readOutline() const
+{
+    outline_.emplace(*project_);
+    removalsAtOutline_ = project_->removals();
+}
+
+bool DocumentTreeModel::documentsHold() const
+{
+    return project_ && outline_ && project_->removals() == removalsAtOutline_;
+}
+
+const core::Document* DocumentTreeModel::documentAt(const Rows& rows, std::size_t row) const
+{
+    if (documentsHold())
+        return rows.documents[row];
+    const auto* document = project_->findAs<core::Document>(rows.ids[row]);
+    return document == rows.documents[row] ? document : nullptr;
 }
 
 void DocumentTreeModel::forgetTree()
 {
     outline_.reset();
-    visible_.clear();
-    shown_.clear();
+    rows_.clear();
+    placed_.clear();
 }
 
-const std::vector<core::ContentId>&
+const DocumentTreeModel::Rows&
 DocumentTreeModel::visibleChildren(const core::ContentId& parentId) const
 {
-    static const std::vector<core::ContentId> none;
+    static const Rows none;
     if (!project_)
         return none;
-    if (const auto found = visible_.find(parentId); found != visible_.end())
+    if (const auto found = rows_.find(parentId); found != rows_.end())
         return found->second;
     if (!outline_)
-        outline_.emplace(*project_);
-    std::vector<core::ContentId> result;
-    std::vector<const core::Document*> documents;
-    for (const core::ContentId& id : outline_->children(parentId)) {
-        const auto* document = project_->findAs<core::Document>(id);
+        readOutline();
+    // Read before the owner refreshed the model after an object left: the ids are looked up.
+    const bool hold = documentsHold();
+    const std::vector<core::ContentId>& ids = outline_->children(parentId);
+    const std::vector<const core::Document*>& documents = outline_->childDocuments(parentId);
+    Rows rows;
+    for (std::size_t at = 0; at < ids.size(); ++at) {
+        const core::Document* document =
+            hold ? documents[at] : project_->findAs<core::Document>(ids[at]);
         if (!document)
             continue;
         if (!audience_.isEmpty() && !document->isVisibleTo(audience_))
             continue;
-        result.push_back(id);
-        documents.push_back(document);
+        placed_.insert_or_assign(document->id(), Place{document, int(rows.ids.size())});
+        rows.ids.push_back(document->id());
+        rows.documents.push_back(document);
     }
-    shown_.insert_or_assign(parentId, std::move(documents));
-    return visible_.emplace(parentId, std::move(result)).first->second;
+    return rows_.emplace(parentId, std::move(rows)).first->second;
 }
 
 const core::Document* DocumentTreeModel::documentOf(const QModelIndex& index)
@@ -145,8 +160,40 @@ core::ContentId DocumentTreeModel::documentIdAt(const QModelIndex& index) const
 
 QModelIndex DocumentTreeModel::indexForId(const core::ContentId& id) const
 {
-    if (id.isNull())
+    if (id.isNull() || !project_)
         return {};
+    if (!documentsHold() && outline_)
+        return searchedIndexForId(id);
+    if (placed_.find(id) == placed_.end()) {
+        // Its list is not read yet: read the lists from the top down to it, through its
+        // parents, unless a parent is missing, no document, or its parents loop.
+        std::vector<core::ContentId> line{id};
+        std::set<core::ContentId> seen{id};
+        const auto* document = project_->findAs<core::Document>(id);
+        if (!document)
+            return {};
+        for (core::ContentId up = document->parentId(); !up.isNull();) {
+            const auto* above = project_->findAs<core::Document>(up);
+            if (!above || !seen.insert(up).second)
+                return {};
+            line.push_back(up);
+            up = above->parentId();
+        }
+        core::ContentId parentId;
+        for (auto below = line.rbegin(); below != line.rend(); ++below) {
+            visibleChildren(parentId);
+            // Hidden from the audience, with everything below it.
+            if (placed_.find(*below) == placed_.end())
+                return {};
+            parentId = *below;
+        }
+    }
+    const Place& place = placed_.at(id);
+    return createIndex(place.row, 0, const_cast<core::Document*>(place.document));
+}
+
+QModelIndex DocumentTreeModel::searchedIndexForId(const core::ContentId& id) const
+{
     std::vector<QModelIndex> stack;
     const int topRows = rowCount();
     for (int row = 0; row < topRows; ++row)
@@ -154,8 +201,8 @@ QModelIndex DocumentTreeModel::indexForId(const core::ContentId& id) const
     while (!stack.empty()) {
         const QModelIndex current = stack.back();
         stack.pop_back();
-        // A row whose document left the project since the model last read it (the model is
-        // refreshed after the edit): its children would read as the top level again.
+        // A row whose document left the project since the model last read it: its children
+        // would read as the top level again.
         if (!current.isValid())
             continue;
         if (documentIdAt(current) == id)
@@ -178,10 +225,10 @@ QModelIndex DocumentTreeModel::index(int row, int column, const QModelIndex& par
             return {};
         parentId = parentDocument->id();
     }
-    const std::vector<core::ContentId>& children = visibleChildren(parentId);
-    if (std::size_t(row) >= children.size())
+    const Rows& children = visibleChildren(parentId);
+    if (std::size_t(row) >= children.documents.size())
         return {};
-    const auto* document = project_->findAs<core::Document>(children[std::size_t(row)]);
+    const core::Document* document = documentAt(children, std::size_t(row));
     if (!document)
         return {};
     return createIndex(row, column, const_cast<core::Document*>(document));
@@ -192,13 +239,22 @@ QModelIndex DocumentTreeModel::parent(const QModelIndex& child) const
     const core::Document* document = documentOf(child);
     if (!project_ || !document || document->parentId().isNull())
         return {};
-    const auto* parentDocument = project_->findAs<core::Document>(document->parentId());
-    if (!parentDocument)
+    if (!documentsHold()) {
+        const auto* parentDocument = project_->findAs<core::Document>(document->parentId());
+        if (!parentDocument)
+            return {};
+        const std::vector<core::ContentId>& siblings =
+            visibleChildren(parentDocument->parentId()).ids;
+        const auto found = std::ranges::find(siblings, parentDocument->id());
+        const int row = found == siblings.end() ? 0 : int(found - siblings.begin());
+        return createIndex(row, 0, const_cast<core::Document*>(parentDocument));
+    }
+    // A child's row was read from its parent's list, which was read below the parent's own
+    // row: the parent is placed.
+    const auto place = placed_.find(document->parentId());
+    if (place == placed_.end())
         return {};
-    const std::vector<core::ContentId>& siblings = visibleChildren(parentDocument->parentId());
-    const auto found = std::find(siblings.begin(), siblings.end(), parentDocument->id());
-    const int row = found == siblings.end() ? 0 : int(found - siblings.begin());
-    return createIndex(row, 0, const_cast<core::Document*>(parentDocument));
+    return createIndex(place->second.row, 0, const_cast<core::Document*>(place->second.document));
 }
 
 int DocumentTreeModel::rowCount(const QModelIndex& parent) const
@@ -206,11 +262,11 @@ int DocumentTreeModel::rowCount(const QModelIndex& parent) const
     if (!project_)
         return 0;
     if (!parent.isValid())
-        return int(visibleChildren({}).size());
+        return int(visibleChildren({}).ids.size());
     const core::Document* document = documentOf(parent);
     if (parent.column() != 0 || !document)
         return 0;
-    return int(visibleChildren(document->id()).size());
+    return int(visibleChildren(document->id()).ids.size());
 }
 
 int DocumentTreeModel::columnCount(const QModelIndex&) const

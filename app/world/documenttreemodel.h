@@ -20,6 +20,7 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <cstdint>
 #include <optional>
 #include <set>
 #include <unordered_map>
@@ -89,24 +90,52 @@ Q_SIGNALS:
                        int row);
 
 private:
+    // The rows under one parent as read after the last reset: the documents' ids, and the
+    // documents themselves (an index holds the document, so rows whose document was replaced
+    // are read afresh).
+    struct Rows
+    {
+        std::vector<core::ContentId> ids;
+        std::vector<const core::Document*> documents;
+    };
+    // Where a document of a list read so far shows: its row under its parent.
+    struct Place
+    {
+        const core::Document* document = nullptr;
+        int row = 0;
+    };
+
     // The documents under the parent id (null: top level) that the tree shows, in outline
     // order. Read on first use after a reset.
-    const std::vector<core::ContentId>& visibleChildren(const core::ContentId& parentId) const;
+    const Rows& visibleChildren(const core::ContentId& parentId) const;
     // Drops the tree read so far; called inside every reset.
     void forgetTree();
     // Whether every list of rows read since the last reset holds the same documents, the
     // same objects, in the same order as the project now does. Keeps the project's outline
     // as it now is when they do.
     bool keepsItsRows() const;
+    // The project's outline as it now is, read afresh.
+    void readOutline() const;
+    // Whether no object left the project since the outline was read: the documents kept
+    // beside the rows are then all still there. Otherwise, until the owner refreshes the
+    // model, every document is looked up again before it is handed out.
+    bool documentsHold() const;
+    // The document of the row, looked up again unless the documents hold; null when it left
+    // the project.
+    const core::Document* documentAt(const Rows& rows, std::size_t row) const;
     static const core::Document* documentOf(const QModelIndex& index);
+    // indexForId by a walk through the rows as index() hands them out.
+    QModelIndex searchedIndexForId(const core::ContentId& id) const;
 
     const core::Project* project_ = nullptr;
     QString audience_;
     mutable std::optional<core::DocumentOutline> outline_;
-    mutable std::unordered_map<core::ContentId, std::vector<core::ContentId>> visible_;
-    // Beside each list of visible_, the documents its rows showed when it was read: an index
-    // holds the document itself, so rows whose document was replaced are read afresh.
-    mutable std::unordered_map<core::ContentId, std::vector<const core::Document*>> shown_;
+    // The project's count of objects taken out when outline_ was read.
+    mutable std::uint64_t removalsAtOutline_ = 0;
+    mutable std::unordered_map<core::ContentId, Rows> rows_;
+    // Every document of the lists in rows_: a view's questions about a row, its parent or a
+    // document's index look nothing up in the project and search no list.
+    mutable std::unordered_map<core::ContentId, Place> placed_;
 };
 
 } // namespace ks::app

@@ -192,14 +192,12 @@ void CorkboardPanel::rebuildCards()
     std::vector<SceneCard> cards;
     if (workspace_ && workspace_->project()) {
         const core::Project& project = *workspace_->project();
-        const std::vector<core::ContentId> ids = core::childDocuments(project, boardDocument_);
-        cards.reserve(ids.size());
-        for (const core::ContentId& id : ids) {
-            const auto* document = project.findAs<core::Document>(id);
-            cards.push_back(document ? SceneCard{id, document->title(), document->status(),
-                                                 document->synopsis()}
-                                     : SceneCard{id, {}, {}, {}});
-        }
+        const std::vector<const core::Document*> documents =
+            core::childDocumentObjects(project, boardDocument_);
+        cards.reserve(documents.size());
+        for (const core::Document* document : documents)
+            cards.push_back(SceneCard{document->id(), document->title(), document->status(),
+                                      document->synopsis()});
     }
     cards_->setCards(std::move(cards));
 }

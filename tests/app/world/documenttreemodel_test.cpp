@@ -48,6 +48,7 @@ protected:
         //   2 Part Two [1]  (beta only)
         //     6 Scene [0]
         //   7 Orphan: its parent 99 does not exist
+        //   20 and 21: each other's parent
         add(1, "Part One", {}, 0);
         add(2, "Part Two", {}, 1, {"beta"});
         add(3, "Chapter B", numberedId(1), 0);
@@ -56,6 +57,8 @@ protected:
         add(6, "Scene", numberedId(2), 0);
         add(7, "Orphan", numberedId(99), 0);
         add(8, "For alpha", numberedId(1), 5, {"alpha"});
+        add(20, "Loop A", numberedId(21), 0);
+        add(21, "Loop B", numberedId(20), 0);
         model.setProject(&project);
         connect();
     }
@@ -226,20 +229,54 @@ TEST_F(DocumentTreeModelTest, IndexForIdFindsOnlyShownDocuments)
         {"child of a parent hidden from the audience", u"alpha"_s, numberedId(6), false},
         {"document hidden from the audience", u"alpha"_s, numberedId(2), false},
         {"parent names a missing document", {}, numberedId(7), false},
+        {"parents that loop", {}, numberedId(20), false},
         {"id of no document", {}, numberedId(42), false},
         {"null id", {}, ContentId(), false},
     };
-    for (const Case& c : cases) {
-        model.setAudience(c.audience);
-        const QModelIndex index = model.indexForId(c.id);
-        EXPECT_EQ(index.isValid(), c.found) << c.name;
-        if (c.found) {
-            EXPECT_EQ(index.column(), 0) << c.name;
-            EXPECT_EQ(model.documentIdAt(index), c.id) << c.name;
-            // The parent chain leads back to the top through the same rows.
-            const QModelIndex parent = model.parent(index);
-            EXPECT_EQ(model.index(index.row(), 0, parent), index) << c.name;
+    // Asked before any row was read, and once a view read every row.
+    for (const bool treeRead : {false, true}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(treeRead ? "tree read" : "nothing read");
+            model.setAudience(c.audience);
+            if (treeRead)
+                dump();
+            const QModelIndex index = model.indexForId(c.id);
+            EXPECT_EQ(index.isValid(), c.found) << c.name;
+            if (c.found) {
+                EXPECT_EQ(index.column(), 0) << c.name;
+                EXPECT_EQ(model.documentIdAt(index), c.id) << c.name;
+                // The parent chain leads back to the top through the same rows.
+                const QModelIndex parent = model.parent(index);
+                EXPECT_EQ(model.index(index.row(), 0, parent), index) << c.name;
+                EXPECT_EQ(model.rowCount(parent) > index.row(), true) << c.name;
+            }
         }
+    }
+}
+
+// Between an object leaving the project and the owner's refresh, the model hands out no
+// index to it, whether its rows were read before or not; the other rows stay reachable.
+TEST_F(DocumentTreeModelTest, ADocumentTakenOutBeforeTheRefreshIsHandedOutByNoIndex)
+{
+    for (const bool treeRead : {false, true}) {
+        SCOPED_TRACE(treeRead ? "tree read" : "nothing read");
+        model.setProject(&project);
+        if (treeRead)
+            dump();
+        else
+            model.rowCount();
+        project.takeObject(numberedId(4)).reset();
+        EXPECT_FALSE(model.indexForId(numberedId(4)).isValid());
+        const QModelIndex partOne = model.index(0, 0);
+        for (int row = 0; row < model.rowCount(partOne); ++row)
+            EXPECT_NE(model.documentIdAt(model.index(row, 0, partOne)), numberedId(4)) << row;
+        const QModelIndex other = model.indexForId(numberedId(5));
+        ASSERT_TRUE(other.isValid());
+        EXPECT_EQ(model.parent(other), partOne);
+        model.refresh();
+        EXPECT_EQ(dump(), (QStringList{u"Part One@0"_s, u"Chapter A@1"_s, u"Chapter B@1"_s,
+                                       u"For alpha@1"_s, u"Part Two@0"_s, u"Scene@1"_s}));
+        add(4, "Chapter A", numberedId(1), 0);
     }
 }
 

@@ -52,6 +52,7 @@ using namespace Qt::StringLiterals;
 namespace {
 
 using ks::desktop::LifecycleController;
+using ks::test::shownRows;
 
 class BackgroundOpenTest : public ks::test::WindowScenario
 {
@@ -95,22 +96,6 @@ protected:
     // shows no document).
     bool isUsable(const QString& dockName) const { return dock(dockName)->widget()->isEnabled(); }
 };
-
-// The rows of the tree, depth first, each with its depth and a "+" when it has rows under it
-// and is open; every row below a closed one is left out, as the writer does not see it.
-QStringList shownRows(const QTreeView* tree, const QModelIndex& parent = {}, int depth = 0)
-{
-    QStringList rows;
-    const QAbstractItemModel* model = tree->model();
-    for (int row = 0; row < model->rowCount(parent); ++row) {
-        const QModelIndex index = model->index(row, 0, parent);
-        const bool open = model->hasChildren(index) && tree->isExpanded(index);
-        rows.append(QString(depth, u' ') + index.data().toString() + (open ? u"+"_s : QString()));
-        if (open)
-            rows += shownRows(tree, index, depth + 1);
-    }
-    return rows;
-}
 
 // A project opened after another is in every view in sight as the previous one was: its
 // trees with every row open, the corkboard with its scenes.

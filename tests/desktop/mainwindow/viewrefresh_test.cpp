@@ -124,6 +124,85 @@ TEST_F(TreesAcrossEdits, AnEditOfAScenesTextKeepsTheTreesWhereTheWriterLeftThem)
     EXPECT_EQ(codexResets.size(), 0);
 }
 
+// The Documents tree and the Outline read each row of a nested manuscript once, keep where
+// it sits, and follow it when an edit moves it: a scene put below a document that had no
+// rows shows there with the rows above it open, one the writer folded stays folded, and the
+// row the writer was on stays chosen.
+TEST_F(TreesAcrossEdits, AMovedSceneShowsOpenInItsNewPlaceAndFoldsStay)
+{
+    using ks::core::ContentId;
+    auto documents = std::make_unique<ks::core::CompositeCommand>(u"Manuscript"_s);
+    int order = 0;
+    const auto add = [&](const QString& title, const ContentId& parent) {
+        auto document = std::make_unique<ks::core::Document>(
+            ContentId::generate(), ks::core::DocumentKind::Prose, title);
+        document->setParentId(parent);
+        document->setSortIndex(1000 + order++);
+        const ContentId id = document->id();
+        documents->add(
+            std::make_unique<ks::core::AddObjectCommand>(&project(), std::move(document)));
+        return id;
+    };
+    const ContentId part = add(u"Tern Part"_s, {});
+    const ContentId chapter = add(u"Tern Chapter"_s, part);
+    add(u"Tern Dawn"_s, chapter);
+    const ContentId dusk = add(u"Tern Dusk"_s, chapter);
+    const ContentId notes = add(u"Tern Notes"_s, {});
+    const ContentId loose = add(u"Tern Loose ends"_s, notes);
+    window().workspace().undoStack().push(std::move(documents));
+    settle();
+    const ks::desktop::Panels& panels = window().panels();
+    QTreeView* tree = panels.documentsTree;
+    raiseDock(u"Documents"_s);
+    clickRow(tree, [&] { return panels.documentModel->indexForId(dusk); });
+    settle();
+    // The sample project's own documents stay as they are; only these rows are compared.
+    const auto ours = [](const QTreeView* view) {
+        return ks::test::shownRows(view).filter(u"Tern "_s);
+    };
+    ASSERT_EQ(ours(tree), (QStringList{u"Tern Part+"_s, u" Tern Chapter+"_s, u"  Tern Dawn"_s,
+                                       u"  Tern Dusk"_s, u"Tern Notes+"_s, u" Tern Loose ends"_s}));
+
+    const struct
+    {
+        const char* name;
+        ContentId moved;
+        ContentId below;
+        QStringList rows;
+    } moves[] = {
+        {"below a document without rows", dusk, loose,
+         {u"Tern Part+"_s, u" Tern Chapter+"_s, u"  Tern Dawn"_s, u"Tern Notes+"_s,
+          u" Tern Loose ends+"_s, u"  Tern Dusk"_s}},
+        {"back below its chapter", dusk, chapter,
+         {u"Tern Part+"_s, u" Tern Chapter+"_s, u"  Tern Dawn"_s, u"  Tern Dusk"_s,
+          u"Tern Notes+"_s, u" Tern Loose ends"_s}},
+    };
+    for (const auto& move : moves) {
+        SCOPED_TRACE(move.name);
+        window().workspace().undoStack().push(std::make_unique<ks::core::MoveDocumentCommand>(
+            &project(), move.moved, move.below, 99));
+        settle();
+        EXPECT_EQ(ours(tree), move.rows);
+        EXPECT_EQ(panels.documentModel->documentIdAt(tree->currentIndex()), dusk);
+        raiseDock(u"Outline"_s);
+        settle();
+        EXPECT_EQ(ours(panels.outlineView), move.rows);
+        raiseDock(u"Documents"_s);
+    }
+
+    // Folded by the writer, the chapter stays folded when its scene moves out and back (the
+    // row the writer is on is elsewhere: its parents are opened to show it).
+    clickRow(tree, [&] { return panels.documentModel->indexForId(notes); });
+    tree->collapse(panels.documentModel->indexForId(chapter));
+    for (const ContentId& below : {notes, chapter}) {
+        window().workspace().undoStack().push(
+            std::make_unique<ks::core::MoveDocumentCommand>(&project(), dusk, below, 99));
+        settle();
+    }
+    EXPECT_EQ(ours(tree), (QStringList{u"Tern Part+"_s, u" Tern Chapter"_s, u"Tern Notes+"_s,
+                                       u" Tern Loose ends"_s}));
+}
+
 using ks::core::ContentId;
 using ks::desktop::MainWindow;
 

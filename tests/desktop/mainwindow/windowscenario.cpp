@@ -441,6 +441,20 @@ void WindowScenario::settle(int milliseconds)
     QCoreApplication::processEvents(QEventLoop::AllEvents);
 }
 
+QStringList shownRows(const QTreeView* tree, const QModelIndex& parent, int depth)
+{
+    QStringList rows;
+    const QAbstractItemModel* model = tree->model();
+    for (int row = 0; row < model->rowCount(parent); ++row) {
+        const QModelIndex index = model->index(row, 0, parent);
+        const bool open = model->hasChildren(index) && tree->isExpanded(index);
+        rows.append(QString(depth, u' ') + index.data().toString() + (open ? u"+"_s : QString()));
+        if (open)
+            rows += shownRows(tree, index, depth + 1);
+    }
+    return rows;
+}
+
 bool settleOpening(desktop::MainWindow& window, int milliseconds)
 {
     const QDeadlineTimer deadline(milliseconds);

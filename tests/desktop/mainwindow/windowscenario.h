@@ -21,6 +21,7 @@
 #include <QDockWidget>
 #include <QWindow>
 #include <QJsonObject>
+#include <QModelIndex>
 #include <QPointer>
 #include <QString>
 #include <QStringList>
@@ -37,6 +38,7 @@ class QAbstractItemView;
 class QComboBox;
 class QDialog;
 class QTimer;
+class QTreeView;
 class QWidget;
 
 namespace ks::core {
@@ -69,6 +71,11 @@ void chooseInNextMenu(const QString& text);
 // Lets the event loop run until the project the window is opening in the background is open
 // (or failed to open); false when that took longer than the time given.
 bool settleOpening(desktop::MainWindow& window, int milliseconds = 30000);
+
+// The rows of the tree, depth first, each indented by its depth and with a "+" when it has
+// rows under it and is open; every row below a closed one is left out, as the writer does
+// not see it.
+QStringList shownRows(const QTreeView* tree, const QModelIndex& parent = {}, int depth = 0);
 
 class WindowScenario : public testing::Test
 {

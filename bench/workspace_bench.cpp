@@ -9,7 +9,8 @@
 // - a backup of the project open with one unsaved edit (the archive of the folder with the
 //   edited object's file taken from the open project), against archiving the folder as it is;
 // - the external-change check when nothing changed (what the MCP server runs before every
-//   tool call), against a plain readdir and stat walk of the folder.
+//   tool call), against a plain readdir and stat walk of the folder;
+// - the window's check taking in one object file another program rewrote.
 
 #include "app/storage/backups.h"
 #include "app/storage/foldersnapshot.h"
@@ -424,6 +425,62 @@ void checkAfterATouch(benchmark::State& state)
     }
 }
 
+// One object file another program rewrote (an agent's edit), as the window's check takes it
+// in: with nothing unsaved here it is adopted file by file; with an unsaved edit of another
+// object it is reconciled with it. Either way the other files (assets) are looked at too.
+void outsideChangeTakenIn(benchmark::State& state, bool unsavedEdit)
+{
+    const QString& folder = folderOrSkip(state);
+    if (folder.isEmpty())
+        return;
+    auto workspace = openOrSkip(state, folder);
+    if (!workspace)
+        return;
+    const std::vector<QString> files = projectJsonFiles(folder);
+    const QString changed = files.at(1);
+    QFile original(changed);
+    if (!original.open(QIODevice::ReadOnly)) {
+        state.SkipWithError("could not read an object file");
+        return;
+    }
+    const QByteArray before = original.readAll();
+    // One word of its text said twice: the edit an agent's append makes, in small.
+    QByteArray after = before;
+    for (const char* word : {" the ", " river ", " stone ", " a "}) {
+        if (const qsizetype at = before.indexOf(word); at >= 0) {
+            after.insert(at, QByteArray(word).chopped(1));
+            break;
+        }
+    }
+    if (after == before) {
+        state.SkipWithError("the object file holds no word to repeat");
+        return;
+    }
+    if (unsavedEdit)
+        workspace->markModified(
+            ks::app::projectDataFileOf(QDir(folder).relativeFilePath(files.at(2))).id);
+    bool second = false;
+    for (auto _ : state) {
+        state.PauseTiming();
+        // Replaced as another program's save does, never written through the hard link.
+        second = !second;
+        QSaveFile file(changed);
+        if (!file.open(QIODevice::WriteOnly) || file.write(second ? after : before) < 0
+            || !file.commit())
+            state.SkipWithError("write failed");
+        state.ResumeTiming();
+        if (unsavedEdit) {
+            const auto entries = workspace->reconcileWithDisk();
+            benchmark::DoNotOptimize(entries.size());
+        } else if (workspace->adoptExternalChanges().outcome
+                   != ks::app::Workspace::AdoptOutcome::Adopted) {
+            state.SkipWithError("the change was not taken in");
+        }
+        if (workspace->externalBinaryChanges().hasChanges())
+            state.SkipWithError("an asset change was reported where there is none");
+    }
+}
+
 // A single project file: its size and time only.
 void noChangeCheckOfAProjectFile(benchmark::State& state)
 {
@@ -466,6 +523,14 @@ BENCHMARK(backupYardstickFolderAsItIs)->Arg(10000)->Arg(100000)->Unit(benchmark:
 BENCHMARK(noChangeCheckOfAFolder)->Apply(sizes)->MinTime(1);
 BENCHMARK(noChangeYardstickStatWalk)->Apply(sizes)->MinTime(1);
 BENCHMARK(checkAfterATouch)->Apply(sizes);
+BENCHMARK_CAPTURE(outsideChangeTakenIn, adopted, false)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(outsideChangeTakenIn, beside_an_unsaved_edit, true)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(noChangeCheckOfAProjectFile)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
 } // namespace

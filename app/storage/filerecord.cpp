@@ -349,6 +349,7 @@ void ProjectFileRecord::clear()
     entries_.clear();
     racy_.clear();
     held_.clear();
+    besideObjects_.clear();
 }
 
 void ProjectFileRecord::useFolder(const QString& folder)
@@ -461,6 +462,15 @@ QStringList ProjectFileRecord::paths() const
     return paths;
 }
 
+QStringList ProjectFileRecord::pathsBesideObjects() const
+{
+    QStringList paths;
+    paths.reserve(besideObjects_.size());
+    for (const QByteArray& key : besideObjects_)
+        paths.append(QFile::decodeName(key));
+    return paths;
+}
+
 void ProjectFileRecord::setEntry(const QByteArray& given, Entry entry)
 {
     // A key made by QFile::encodeName has room for three bytes a character, and the record
@@ -472,6 +482,8 @@ void ProjectFileRecord::setEntry(const QByteArray& given, Entry entry)
         racy_.insert(key);
     else
         racy_.remove(key);
+    if (!key.startsWith("objects/"))
+        besideObjects_.insert(key);
     entries_.insert(key, std::move(entry));
 }
 
@@ -527,6 +539,7 @@ void ProjectFileRecord::forget(const QString& relativePath)
     entries_.remove(key);
     racy_.remove(key);
     held_.remove(key);
+    besideObjects_.remove(key);
 }
 
 void ProjectFileRecord::recordOtherTextFiles()

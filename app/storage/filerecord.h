@@ -102,6 +102,9 @@ public:
     // Lets go of the copies holdBase kept: what is on disk is the record again.
     void releaseBases();
     QStringList paths() const;
+    // The paths of every file but the object files (the settings, the categories, notes):
+    // few, and listed without a look at the thousands of object files.
+    QStringList pathsBesideObjects() const;
     // Whether writing over or deleting the file (at path) would lose nothing another program
     // wrote: it holds the recorded bytes, or it is absent and was never recorded.
     bool safeToReplace(const QString& relativePath, const QString& path);
@@ -160,6 +163,7 @@ private:
     QHash<QByteArray, Entry> entries_; // keyed by the relative path in the file system's encoding
     QSet<QByteArray> racy_;            // entries compared by content at every look
     QSet<QByteArray> held_;            // entries whose bytes holdBase kept
+    QSet<QByteArray> besideObjects_;   // entries outside objects/
     std::uint32_t walk_ = 0;
 };
 

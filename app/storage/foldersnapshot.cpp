@@ -124,6 +124,34 @@ QMap<QString, QString> hashSnapshot(const QString& folder)
     return snapshot;
 }
 
+std::optional<QString> hashSnapshotEntry(const QString& folder, const QString& relative)
+{
+    if (relative.isEmpty() || isTrackedTextPath(relative) || !isSafeFolderPath(relative))
+        return std::nullopt;
+    const QStringList parts = relative.split(u'/');
+    for (const QString& part : parts)
+        if (part.isEmpty() || part.startsWith(u'.'))
+            return std::nullopt;
+    const QString root = QFileInfo(folder).absoluteFilePath();
+    const QFileInfo info(root + u'/' + relative);
+    // A folder on the way that is a link is not entered by the walk either.
+    QString within = root;
+    for (qsizetype i = 0; i + 1 < parts.size(); ++i) {
+        within += u'/' + parts[i];
+        if (QFileInfo(within).isSymLink())
+            return std::nullopt;
+    }
+    if (!info.isFile() || !staysInside(info, QDir(root).canonicalPath()))
+        return std::nullopt;
+    QFile file(info.filePath());
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    QCryptographicHash hash(QCryptographicHash::Sha1);
+    if (!hash.addData(&file))
+        return std::nullopt;
+    return QString::fromLatin1(hash.result().toHex());
+}
+
 FolderDiff diffSnapshots(const QMap<QString, QString>& before,
                          const QMap<QString, QString>& after)
 {

@@ -13,6 +13,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 #include <vector>
 
 namespace ks::app {
@@ -48,6 +50,10 @@ QByteArray trackedTextBytes(const QByteArray& bytes);
 // Snapshots of a folder; a missing folder or an unreadable file only makes them smaller.
 QMap<QString, QString> textSnapshot(const QString& folder);
 QMap<QString, QString> hashSnapshot(const QString& folder);
+// One file's entry in the hash snapshot of the folder: its hash when a walk would count it
+// (not tracked text, not hidden, a regular file or a link to one inside the folder), else
+// nothing.
+std::optional<QString> hashSnapshotEntry(const QString& folder, const QString& relative);
 
 FolderDiff diffSnapshots(const QMap<QString, QString>& before,
                          const QMap<QString, QString>& after);

@@ -575,10 +575,8 @@ void Workspace::takeInTextFile(const QString& relative)
 
 void Workspace::takeInOtherFile(const QString& relative)
 {
-    QFile file(QDir(folderPath_).filePath(relative));
-    QCryptographicHash hash(QCryptographicHash::Sha1);
-    if (QFileInfo(file).isFile() && file.open(QIODevice::ReadOnly) && hash.addData(&file))
-        hashSnapshot_.insert(relative, QString::fromLatin1(hash.result().toHex()));
+    if (const auto hash = hashSnapshotEntry(folderPath_, relative))
+        hashSnapshot_.insert(relative, *hash);
     else
         hashSnapshot_.remove(relative);
 }
@@ -620,7 +618,11 @@ std::optional<Workspace::Sides> Workspace::compareWithDisk() const
     if (!hasSaveLocation())
         return std::nullopt;
     const QDir folder(folderPath_);
-    QStringList recordedPaths = record_.paths();
+    // A folder whose objects the open project did not all change compares only the object
+    // files that changed on either side (comparedFolderPaths): the record's other object
+    // files are not listed, which on a large project cost more than the comparison.
+    const bool everyObject = hasProjectFile() || undoStack_.changes().everything();
+    QStringList recordedPaths = everyObject ? record_.paths() : record_.pathsBesideObjects();
     recordedPaths.removeIf([](const QString& path) { return !isProjectDataPath(path); });
 
     // Remote: the disk now. Base: the record's texts, kept or read back from the files that
@@ -803,8 +805,23 @@ FolderDiff Workspace::externalBinaryChanges() const
 {
     if (!hasSaveLocation())
         return {};
-    if (!hasProjectFile())
-        return diffSnapshots(hashSnapshot_, hashSnapshot(folderPath_));
+    if (!hasProjectFile()) {
+        // The watch says which other files were written since the snapshot: only those are
+        // hashed again. Without it, or when it lost track, the folder is walked whole.
+        changedTextFiles();
+        if (!watch_.isActive() || otherFilesUnknown_)
+            return diffSnapshots(hashSnapshot_, hashSnapshot(folderPath_));
+        QMap<QString, QString> before;
+        QMap<QString, QString> now;
+        for (const QByteArray& key : std::as_const(otherFilesTouched_)) {
+            const QString relative = QFile::decodeName(key);
+            if (const auto it = hashSnapshot_.constFind(relative); it != hashSnapshot_.cend())
+                before.insert(relative, *it);
+            if (const auto hash = hashSnapshotEntry(folderPath_, relative))
+                now.insert(relative, *hash);
+        }
+        return diffSnapshots(before, now);
+    }
     const auto content = readProjectFile(projectFilePath_);
     if (!content)
         return {};
@@ -1022,8 +1039,10 @@ std::optional<QString> Workspace::saveTo(const QString& givenFolder,
         dropSaveRecord();
         record_ = std::move(elsewhere);
         record_.recordOtherTextFiles();
-        hashSnapshot_ = hashSnapshot(folderPath_);
+        // Watched first: a file written while the snapshot is taken is then among those the
+        // watch reports.
         watchFolder();
+        hashSnapshot_ = hashSnapshot(folderPath_);
     } else {
         refreshOtherFiles();
     }

@@ -721,6 +721,104 @@ TEST_F(WorkspaceTest, WhatCountsAsAChangeOnDiskInAProjectFolder)
     }
 }
 
+// Events the watch of the folder can no longer deliver: its queue fills and overflows, so
+// what happens next is only found by walking the folder.
+void overflowTheWatch(const QString& folder)
+{
+    int limit = 16384;
+    QFile queued(u"/proc/sys/fs/inotify/max_queued_events"_s);
+    if (queued.open(QIODevice::ReadOnly))
+        limit = std::max(limit, queued.readAll().trimmed().toInt());
+    const QString flood = QDir(folder).filePath(u".flood"_s);
+    // A creation, a write and a removal each time: three events, never merged.
+    for (int i = 0; i < limit / 3 + 100; ++i) {
+        QFile file(flood);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.close();
+        ASSERT_TRUE(QFile::remove(flood));
+    }
+}
+
+TEST_F(WorkspaceTest, AssetsChangedOnDiskAreFoundWhatTheWatchOfTheFolderSaw)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void(const QString& folder)> change;
+        QStringList added, removed, changed;
+    };
+    const auto write = [](const char* relative, const QByteArray& bytes) {
+        return [relative, bytes](const QString& folder) {
+            writeAsAnotherProgram(QDir(folder).filePath(QString::fromUtf8(relative)), bytes);
+        };
+    };
+    const std::vector<Case> cases{
+        {"nothing", [](const QString&) {}, {}, {}, {}},
+        {"an asset replaced", write("assets/a.png", "second"), {}, {}, {u"assets/a.png"_s}},
+        {"an asset added", write("assets/b.png", "new"), {u"assets/b.png"_s}, {}, {}},
+        {"an asset removed",
+         [](const QString& folder) { QFile::remove(QDir(folder).filePath(u"assets/a.png"_s)); },
+         {},
+         {u"assets/a.png"_s},
+         {}},
+        {"an asset in a folder that appeared since the watch began",
+         write("assets/maps/north.png", "map"),
+         {u"assets/maps/north.png"_s},
+         {},
+         {}},
+        {"an asset replaced after the watch lost events",
+         [](const QString& folder) {
+             overflowTheWatch(folder);
+             writeAsAnotherProgram(QDir(folder).filePath(u"assets/a.png"_s), "second");
+         },
+         {},
+         {},
+         {u"assets/a.png"_s}},
+        {"an object file and a hidden file, which are no assets",
+         [](const QString& folder) {
+             writeAsAnotherProgram(QDir(folder).filePath(objectFileName(1)),
+                                   documentJson(1, u"changed elsewhere"_s));
+             writeAsAnotherProgram(QDir(folder).filePath(u"assets/.a.png"_s), "hidden");
+         },
+         {},
+         {},
+         {}},
+#if defined(Q_OS_UNIX)
+        {"a link to a file outside the folder, which is no asset",
+         [](const QString& folder) {
+             const QString outside = QDir(folder).filePath(u"../outside.png"_s);
+             writeAsAnotherProgram(outside, "elsewhere");
+             ASSERT_TRUE(
+                 QFile::link(outside, QDir(folder).filePath(u"assets/outside.png"_s)));
+         },
+         {},
+         {},
+         {}},
+#endif
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString folder = writeFolderProject(u"assets/"_s + QString::fromUtf8(c.name),
+                                                  *projectWith({{1, u"one"_s}, {2, u"two"_s}}));
+        writeAsAnotherProgram(QDir(folder).filePath(u"assets/a.png"_s), "first");
+        auto workspace = open(folder);
+        c.change(folder);
+        const FolderDiff diff = workspace->externalBinaryChanges();
+        EXPECT_EQ(diff.added, c.added);
+        EXPECT_EQ(diff.removed, c.removed);
+        EXPECT_EQ(diff.changed, c.changed);
+        // Asked again, the same answer: looking takes nothing in.
+        EXPECT_EQ(workspace->externalBinaryChanges().changeCount(), diff.changeCount());
+
+        // A save makes the folder as it is the base; what changes after it is found anew.
+        rename(*workspace, 2, u"mine"_s);
+        ASSERT_EQ(workspace->save(), std::nullopt);
+        EXPECT_FALSE(workspace->externalBinaryChanges().hasChanges());
+        writeAsAnotherProgram(QDir(folder).filePath(u"assets/c.png"_s), "after the save");
+        EXPECT_EQ(workspace->externalBinaryChanges().added, QStringList{u"assets/c.png"_s});
+    }
+}
+
 TEST_F(WorkspaceTest, WhatCountsAsAChangeOfAProjectFile)
 {
     const QString file = writeProject(Kind::File);

@@ -32,11 +32,11 @@ class OutsideChangeAdoptionTest : public ks::test::WindowScenario
 {
 protected:
     // The sample project as a folder, open in the window.
-    void openAsFolder()
+    void openAsFolder(const QString& name = u"Sample folder"_s)
     {
         auto sample = ks::app::Workspace::open(projectFile());
         ASSERT_TRUE(sample.has_value());
-        folder_ = folder().filePath(u"Sample folder"_s);
+        folder_ = folder().filePath(name);
         ASSERT_EQ((*sample)->saveAsFolder(folder_), std::nullopt);
         ASSERT_TRUE(window().lifecycle().openProjectAt(folder_));
         settle();
@@ -44,9 +44,9 @@ protected:
     }
 
     // The folder open, with a line typed into "Chapter One" and saved; the cursor is in it.
-    void openAsFolderAndWriteInChapterOne()
+    void openAsFolderAndWriteInChapterOne(const QString& name = u"Sample folder"_s)
     {
-        openAsFolder();
+        openAsFolder(name);
         if (testing::Test::HasFatalFailure())
             return;
         openDocument(u"Chapter One"_s);
@@ -202,6 +202,89 @@ TEST_F(OutsideChangeAdoptionTest, ADocumentDeletedOutsideIsLetGoByTheEditor)
     typeIntoEditor(u" Rain again."_s);
     save();
     EXPECT_TRUE(documentTitled(u"Chapter Two"_s)->body().contains(u"Rain again."_s));
+}
+
+// Fills the queue of every file watch on the folder until it overflows: whatever another
+// program writes next reaches no watch, and only a walk of the folder finds it.
+void overflowTheWatches(const QString& folder)
+{
+    int limit = 16384;
+    QFile queued(u"/proc/sys/fs/inotify/max_queued_events"_s);
+    if (queued.open(QIODevice::ReadOnly))
+        limit = std::max(limit, queued.readAll().trimmed().toInt());
+    const QString flood = QDir(folder).filePath(u".flood"_s);
+    // A creation, a write and a removal each time: three events, never merged.
+    for (int i = 0; i < limit / 3 + 100; ++i) {
+        QFile file(flood);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.close();
+        ASSERT_TRUE(QFile::remove(flood));
+    }
+}
+
+// Another program writes a document and adds an image while the writer has unsaved typing,
+// whether the file watches saw it or lost it: the window finds both, keeps every typed word,
+// and after the save the folder holds the writer's text and the other program's.
+TEST_F(OutsideChangeAdoptionTest, WhatChangedBesideUnsavedTypingIsFoundWhatTheWatchSaw)
+{
+    for (const bool lost : {false, true}) {
+        SCOPED_TRACE(lost ? "the watches lost their events" : "the watches saw the change");
+        openAsFolderAndWriteInChapterOne(lost ? u"Watch lost"_s : u"Watch saw"_s);
+        if (HasFatalFailure())
+            return;
+        const ks::core::ContentId chapterOne = documentTitled(u"Chapter One"_s)->id();
+        const ks::core::ContentId chapterTwo = documentTitled(u"Chapter Two"_s)->id();
+        typeIntoEditor(u" Nobody spoke."_s);
+        ASSERT_TRUE(window().workspace().isModified());
+
+        if (lost) {
+            overflowTheWatches(folder_);
+            if (HasFatalFailure())
+                return;
+        }
+        rewriteOnDisk(u"Chapter Two"_s, u"<p>Rewritten by the agent.</p>"_s);
+        QFile image(QDir(folder_).filePath(u"assets/cover.png"_s));
+        ASSERT_TRUE(QDir(folder_).mkpath(u"assets"_s));
+        ASSERT_TRUE(image.open(QIODevice::WriteOnly));
+        image.write("not really an image");
+        image.close();
+        window().externalChanges().checkExternalChanges();
+        settle();
+        // Unsaved here: the change waits to be merged at the save, and is announced.
+        EXPECT_TRUE(window().externalChanges().isNoticeShown());
+        EXPECT_TRUE(editor().toPlainText().contains(u"Nobody spoke."_s));
+        EXPECT_EQ(window().workspace().externalBinaryChanges().added,
+                  QStringList{u"assets/cover.png"_s});
+
+        // The save writes only what changed here, over nothing the other program wrote; what
+        // it wrote is taken in at the next check, now that nothing is unsaved.
+        save();
+        EXPECT_TRUE(editor().toPlainText().contains(u"Nobody spoke."_s));
+        EXPECT_FALSE(window().workspace().externalBinaryChanges().hasChanges());
+        window().externalChanges().checkExternalChanges();
+        settle();
+        EXPECT_FALSE(window().workspace().hasExternalChange());
+        EXPECT_FALSE(window().externalChanges().isNoticeShown());
+        EXPECT_TRUE(
+            documentTitled(u"Chapter Two"_s)->body().contains(u"Rewritten by the agent."_s));
+        EXPECT_TRUE(editor().toPlainText().contains(u"Nobody spoke."_s));
+        auto reread = ks::app::Workspace::open(folder_);
+        ASSERT_TRUE(reread.has_value());
+        const auto* one = (*reread)->project()->findAs<ks::core::Document>(chapterOne);
+        const auto* two = (*reread)->project()->findAs<ks::core::Document>(chapterTwo);
+        ASSERT_NE(one, nullptr);
+        ASSERT_NE(two, nullptr);
+        EXPECT_TRUE(one->body().contains(u"Nobody spoke."_s));
+        EXPECT_TRUE(two->body().contains(u"Rewritten by the agent."_s));
+
+        // The next small change is taken in where the watch sees it again.
+        rewriteOnDisk(u"Chapter Two"_s, u"<p>The agent again.</p>"_s);
+        window().externalChanges().checkExternalChanges();
+        settle();
+        EXPECT_TRUE(documentTitled(u"Chapter Two"_s)->body().contains(u"The agent again."_s));
+        EXPECT_FALSE(window().externalChanges().isNoticeShown());
+        EXPECT_TRUE(messages().isEmpty()) << messages().join(u'\n').toStdString();
+    }
 }
 
 } // namespace

@@ -31,7 +31,8 @@ QString fileBehind(const QString& path)
 }
 
 // A name beside the target, in the form QSaveFile's temporaries take ("<name>.XXXXXX"), so
-// that whatever a crash leaves behind is cleared the same way.
+// that whatever a crash leaves behind is cleared the same way. The checks for outside
+// changes know the name (isTextBeingWritten) and pass it over while the write lasts.
 QString temporaryBeside(const QString& path)
 {
     static const char letters[] =

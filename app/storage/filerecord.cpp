@@ -87,6 +87,24 @@ bool isTrackedName(const char* name, std::size_t length)
     return view == "json" || view == "md" || view == "txt" || view == "yaml" || view == "yml";
 }
 
+} // namespace
+
+bool isTextBeingWrittenName(const char* name, std::size_t length)
+{
+    // The temporary name the checked replace and QSaveFile give the new text.
+    constexpr std::size_t random = 6;
+    if (length <= random + 1 || name[length - random - 1] != '.')
+        return false;
+    for (std::size_t i = length - random; i < length; ++i) {
+        const char c = name[i];
+        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')))
+            return false;
+    }
+    return isTrackedName(name, length - random - 1);
+}
+
+namespace {
+
 bool isTrackedKey(const QByteArray& key)
 {
     const qsizetype slash = key.lastIndexOf('/');
@@ -121,6 +139,7 @@ struct FolderFileWalk
     bool wanted(const char* name, std::size_t length) const
     {
         return isTrackedName(name, length) == (group == FileGroup::TrackedText)
+               && !(group == FileGroup::Other && isTextBeingWrittenName(name, length))
                && !(skip && skip(QByteArray::fromRawData(path.constData(), path.size())));
     }
 

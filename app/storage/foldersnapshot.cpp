@@ -54,6 +54,12 @@ bool isTrackedTextPath(const QString& path)
     return trackedTextSuffixes().contains(QFileInfo(path).suffix().toLower());
 }
 
+bool isTextBeingWritten(const QString& path)
+{
+    const QByteArray name = QFile::encodeName(QFileInfo(path).fileName());
+    return isTextBeingWrittenName(name.constData(), std::size_t(name.size()));
+}
+
 QStringList projectFolderFiles(const QString& folder)
 {
     // Absolute: a relative folder's entries would keep its own relative prefix, and the
@@ -126,7 +132,8 @@ QMap<QString, QString> hashSnapshot(const QString& folder)
 
 std::optional<QString> hashSnapshotEntry(const QString& folder, const QString& relative)
 {
-    if (relative.isEmpty() || isTrackedTextPath(relative) || !isSafeFolderPath(relative))
+    if (relative.isEmpty() || isTrackedTextPath(relative) || isTextBeingWritten(relative)
+        || !isSafeFolderPath(relative))
         return std::nullopt;
     const QStringList parts = relative.split(u'/');
     for (const QString& part : parts)

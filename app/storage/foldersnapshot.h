@@ -13,6 +13,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <cstddef>
 #include <optional>
 
 #include <vector>
@@ -34,6 +35,12 @@ struct FolderDiff
 const QSet<QString>& trackedTextSuffixes();
 // Whether the path's suffix (after the last "." of the file name), lower-cased, is tracked.
 bool isTrackedTextPath(const QString& path);
+// Whether the file is the new text of a tracked text file being written beside it (the
+// file's own name, a dot and six letters or digits), by this program or another one saving
+// the project: it is renamed over the file or removed once the write ends, so it is never
+// one of the project's other files, however long the write takes.
+bool isTextBeingWritten(const QString& path);
+bool isTextBeingWrittenName(const char* name, std::size_t length);
 
 // The files below the folder that snapshots and packing look at, as relative paths with "/"
 // separators in no particular order: regular files only, without hidden or system entries.

@@ -774,6 +774,29 @@ TEST_F(WorkspaceTest, AssetsChangedOnDiskAreFoundWhatTheWatchOfTheFolderSaw)
          {},
          {},
          {u"assets/a.png"_s}},
+        // Another program saving: an object file's new text stands beside it until renamed
+        // over it, for as long as the disk takes.
+        {"an object file's new text being written beside it, which is no asset",
+         [](const QString& folder) {
+             writeAsAnotherProgram(QDir(folder).filePath(objectFileName(1) + u".Ab12c9"_s),
+                                   documentJson(1, u"half way"_s));
+         },
+         {},
+         {},
+         {}},
+        {"the same, found by walking the folder after the watch lost events",
+         [](const QString& folder) {
+             overflowTheWatch(folder);
+             writeAsAnotherProgram(QDir(folder).filePath(u"project.json.x7Yq2Z"_s), "{");
+         },
+         {},
+         {},
+         {}},
+        {"an asset whose name only looks like a text's new text",
+         write("assets/map.png.Ab12c9", "map"),
+         {u"assets/map.png.Ab12c9"_s},
+         {},
+         {}},
         {"an object file and a hidden file, which are no assets",
          [](const QString& folder) {
              writeAsAnotherProgram(QDir(folder).filePath(objectFileName(1)),

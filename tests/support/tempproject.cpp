@@ -1,8 +1,12 @@
 #include "support/tempproject.h"
 
+#include <gtest/gtest.h>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+
+#include <algorithm>
 
 namespace ks::test {
 
@@ -36,6 +40,22 @@ QString fixtureText(const QString& relative)
 {
     QFile file(fixturePath(relative));
     return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
+void overflowFolderWatches(const QString& folder)
+{
+    int limit = 16384;
+    QFile queued(QStringLiteral("/proc/sys/fs/inotify/max_queued_events"));
+    if (queued.open(QIODevice::ReadOnly))
+        limit = std::max(limit, queued.readAll().trimmed().toInt());
+    const QString flood = QDir(folder).filePath(QStringLiteral(".flood"));
+    // A creation, a write and a removal each time: three events, never merged.
+    for (int i = 0; i < limit / 3 + 100; ++i) {
+        QFile file(flood);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.close();
+        ASSERT_TRUE(QFile::remove(flood));
+    }
 }
 
 } // namespace ks::test

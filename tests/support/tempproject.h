@@ -34,4 +34,9 @@ QString fixturePath(const QString& relative);
 // A fixture's bytes decoded as UTF-8; empty when the file cannot be read.
 QString fixtureText(const QString& relative);
 
+// Fills the queue of every file watch on the folder until it overflows: whatever another
+// program writes next reaches no watch, and only a walk of the folder finds it. Fails the
+// test when the folder cannot be written.
+void overflowFolderWatches(const QString& folder);
+
 } // namespace ks::test

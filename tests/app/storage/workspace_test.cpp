@@ -721,24 +721,6 @@ TEST_F(WorkspaceTest, WhatCountsAsAChangeOnDiskInAProjectFolder)
     }
 }
 
-// Events the watch of the folder can no longer deliver: its queue fills and overflows, so
-// what happens next is only found by walking the folder.
-void overflowTheWatch(const QString& folder)
-{
-    int limit = 16384;
-    QFile queued(u"/proc/sys/fs/inotify/max_queued_events"_s);
-    if (queued.open(QIODevice::ReadOnly))
-        limit = std::max(limit, queued.readAll().trimmed().toInt());
-    const QString flood = QDir(folder).filePath(u".flood"_s);
-    // A creation, a write and a removal each time: three events, never merged.
-    for (int i = 0; i < limit / 3 + 100; ++i) {
-        QFile file(flood);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.close();
-        ASSERT_TRUE(QFile::remove(flood));
-    }
-}
-
 TEST_F(WorkspaceTest, AssetsChangedOnDiskAreFoundWhatTheWatchOfTheFolderSaw)
 {
     struct Case
@@ -768,7 +750,7 @@ TEST_F(WorkspaceTest, AssetsChangedOnDiskAreFoundWhatTheWatchOfTheFolderSaw)
          {}},
         {"an asset replaced after the watch lost events",
          [](const QString& folder) {
-             overflowTheWatch(folder);
+             test::overflowFolderWatches(folder);
              writeAsAnotherProgram(QDir(folder).filePath(u"assets/a.png"_s), "second");
          },
          {},
@@ -786,7 +768,7 @@ TEST_F(WorkspaceTest, AssetsChangedOnDiskAreFoundWhatTheWatchOfTheFolderSaw)
          {}},
         {"the same, found by walking the folder after the watch lost events",
          [](const QString& folder) {
-             overflowTheWatch(folder);
+             test::overflowFolderWatches(folder);
              writeAsAnotherProgram(QDir(folder).filePath(u"project.json.x7Yq2Z"_s), "{");
          },
          {},

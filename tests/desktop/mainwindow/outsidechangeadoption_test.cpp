@@ -204,24 +204,6 @@ TEST_F(OutsideChangeAdoptionTest, ADocumentDeletedOutsideIsLetGoByTheEditor)
     EXPECT_TRUE(documentTitled(u"Chapter Two"_s)->body().contains(u"Rain again."_s));
 }
 
-// Fills the queue of every file watch on the folder until it overflows: whatever another
-// program writes next reaches no watch, and only a walk of the folder finds it.
-void overflowTheWatches(const QString& folder)
-{
-    int limit = 16384;
-    QFile queued(u"/proc/sys/fs/inotify/max_queued_events"_s);
-    if (queued.open(QIODevice::ReadOnly))
-        limit = std::max(limit, queued.readAll().trimmed().toInt());
-    const QString flood = QDir(folder).filePath(u".flood"_s);
-    // A creation, a write and a removal each time: three events, never merged.
-    for (int i = 0; i < limit / 3 + 100; ++i) {
-        QFile file(flood);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.close();
-        ASSERT_TRUE(QFile::remove(flood));
-    }
-}
-
 // Another program writes a document and adds an image while the writer has unsaved typing,
 // whether the file watches saw it or lost it: the window finds both, keeps every typed word,
 // and after the save the folder holds the writer's text and the other program's.
@@ -238,7 +220,7 @@ TEST_F(OutsideChangeAdoptionTest, WhatChangedBesideUnsavedTypingIsFoundWhatTheWa
         ASSERT_TRUE(window().workspace().isModified());
 
         if (lost) {
-            overflowTheWatches(folder_);
+            ks::test::overflowFolderWatches(folder_);
             if (HasFatalFailure())
                 return;
         }

@@ -128,6 +128,21 @@ protected:
         ASSERT_TRUE(WIFSIGNALED(status));
     }
 
+    // The window lets the project file go, as a killed one does, by opening a copy of it as
+    // a folder; the copy's path.
+    QString letTheFileGo()
+    {
+        const QString otherProject = folder().filePath(u"Other project"_s);
+        {
+            auto sample = ks::app::Workspace::open(projectFile());
+            EXPECT_TRUE(sample.has_value());
+            if (sample)
+                EXPECT_EQ((*sample)->saveAsFolder(otherProject), std::nullopt);
+        }
+        EXPECT_TRUE(window().lifecycle().openProjectAt(otherProject));
+        return otherProject;
+    }
+
     // Whether a backup of the project holds the text in the file.
     static bool backedUp(const QString& relative, const QString& text)
     {
@@ -147,14 +162,8 @@ TEST_P(CutShortSave, TheNextOpeningMergesItAndAsksWhereItOverlaps)
     const QString chapter = objectFile(u"Chapter One"_s);
     const QString apart = objectFile(u"Story Outline"_s);
     const QString agentsOnly = objectFile(u"Chapter Two"_s);
-    const QString otherProject = folder().filePath(u"Other project"_s);
-    {
-        auto sample = ks::app::Workspace::open(file);
-        ASSERT_TRUE(sample.has_value());
-        ASSERT_EQ((*sample)->saveAsFolder(otherProject), std::nullopt);
-    }
-    // The window lets the file go, as a killed one does.
-    ASSERT_TRUE(window().lifecycle().openProjectAt(otherProject));
+    const QString otherProject = letTheFileGo();
+    ASSERT_FALSE(HasFailure());
     ASSERT_FALSE(window().workspace().hasProjectFile());
     const QString mine = u"The writer's synopsis."_s;
     const QString mineApart = u"The writer's outline."_s;
@@ -223,14 +232,8 @@ TEST_F(CutShortTakeIn, TheNextOpeningMergesTheWritersTextBesideTheAgents)
     const QString file = projectFile();
     const QString chapter = objectFile(u"Chapter One"_s);
     const QString agentsOnly = objectFile(u"Chapter Two"_s);
-    const QString otherProject = folder().filePath(u"Other project"_s);
-    {
-        auto sample = ks::app::Workspace::open(file);
-        ASSERT_TRUE(sample.has_value());
-        ASSERT_EQ((*sample)->saveAsFolder(otherProject), std::nullopt);
-    }
-    // The window lets the file go, as a killed one does.
-    ASSERT_TRUE(window().lifecycle().openProjectAt(otherProject));
+    letTheFileGo();
+    ASSERT_FALSE(HasFailure());
     const QString mine = u"The writer's synopsis."_s;
     const QString theirs = u"The agent's synopsis."_s;
     const QString reached = folder().filePath(u"reached"_s);

@@ -409,6 +409,42 @@ QString textOf(const QByteArray& projectFile, int n, const QString& field)
         .toString();
 }
 
+// A project file with two documents, saved through the desk layout: what a desktop program
+// and another one (its own layout) then both open.
+struct SharedBook
+{
+    test::TempDir dir;
+    QString file = dir.filePath(u"Book.kestrine"_s);
+    WorkingCopyLayout desk{dir.filePath(u"desk"_s), dir.filePath(u"db"_s), u"d"_s};
+    WorkingCopyLayout other{dir.filePath(u"other"_s), dir.filePath(u"ob"_s), u"o"_s};
+
+    SharedBook()
+    {
+        auto project = std::make_unique<core::Project>();
+        for (int n : {1, 2}) {
+            auto document = std::make_unique<core::Document>(idNumber(n), core::DocumentKind::Prose,
+                                                             u"Doc %1"_s.arg(n));
+            document->setSynopsis(u"Base synopsis."_s);
+            project->addObject(std::move(document));
+        }
+        Workspace seed(std::move(project));
+        EXPECT_EQ(seed.saveAsWithLayout(file, desk), std::nullopt);
+    }
+
+    // Another program retitles both documents and packs the file.
+    bool retitleElsewhere() const
+    {
+        auto another = Workspace::openWithLayout(file, other);
+        if (!another)
+            return false;
+        for (int n : {1, 2})
+            (*another)->undoStack().push(std::make_unique<core::SetDocumentTitleCommand>(
+                (*another)->project()->findAs<core::Document>(idNumber(n)),
+                u"Doc %1, theirs"_s.arg(n)));
+        return !(*another)->save();
+    }
+};
+
 // A desktop program killed half-way through a save of a project file, while another program
 // packed the file meanwhile: the next opening merges the save into the file as it is by then.
 // Where both changed the same part, the save is held apart for the writer, the file keeps the
@@ -422,21 +458,11 @@ TEST(PendingEditsTest, ASaveCutShortIsMergedIntoTheFileAtTheNextOpening)
     };
     for (const Case& c : {Case{"apart", QString()}, Case{"overlapping", u"Their synopsis."_s}}) {
         SCOPED_TRACE(c.name);
-        test::TempDir dir;
-        auto project = std::make_unique<core::Project>();
-        for (int n : {1, 2}) {
-            auto document = std::make_unique<core::Document>(idNumber(n), core::DocumentKind::Prose,
-                                                             u"Doc %1"_s.arg(n));
-            document->setSynopsis(u"Base synopsis."_s);
-            project->addObject(std::move(document));
-        }
-        const QString file = dir.filePath(u"Book.kestrine"_s);
-        const WorkingCopyLayout desk{dir.filePath(u"desk"_s), dir.filePath(u"db"_s), u"d"_s};
-        const WorkingCopyLayout other{dir.filePath(u"other"_s), dir.filePath(u"ob"_s), u"o"_s};
-        {
-            Workspace seed(std::move(project));
-            ASSERT_EQ(seed.saveAsWithLayout(file, desk), std::nullopt);
-        }
+        const SharedBook book;
+        ASSERT_FALSE(HasFailure());
+        const QString& file = book.file;
+        const WorkingCopyLayout& desk = book.desk;
+        const WorkingCopyLayout& other = book.other;
         saveCutShort(
             file, desk,
             [](Workspace& writer) {
@@ -522,41 +548,6 @@ TEST(PendingEditsTest, ASaveCutShortIsMergedIntoTheFileAtTheNextOpening)
     }
 }
 
-// A project file with two documents, saved through the desk layout: what a desktop program
-// and another one (its own layout) then both open.
-struct SharedBook
-{
-    test::TempDir dir;
-    QString file = dir.filePath(u"Book.kestrine"_s);
-    WorkingCopyLayout desk{dir.filePath(u"desk"_s), dir.filePath(u"db"_s), u"d"_s};
-    WorkingCopyLayout other{dir.filePath(u"other"_s), dir.filePath(u"ob"_s), u"o"_s};
-
-    SharedBook()
-    {
-        auto project = std::make_unique<core::Project>();
-        for (int n : {1, 2}) {
-            auto document = std::make_unique<core::Document>(idNumber(n), core::DocumentKind::Prose,
-                                                             u"Doc %1"_s.arg(n));
-            document->setSynopsis(u"Base synopsis."_s);
-            project->addObject(std::move(document));
-        }
-        Workspace seed(std::move(project));
-        EXPECT_EQ(seed.saveAsWithLayout(file, desk), std::nullopt);
-    }
-
-    // Another program retitles both documents and packs the file.
-    bool retitleElsewhere() const
-    {
-        auto another = Workspace::openWithLayout(file, other);
-        if (!another)
-            return false;
-        for (int n : {1, 2})
-            (*another)->undoStack().push(std::make_unique<core::SetDocumentTitleCommand>(
-                (*another)->project()->findAs<core::Document>(idNumber(n)),
-                u"Doc %1, theirs"_s.arg(n)));
-        return !(*another)->save();
-    }
-};
 
 void setSynopsis(Workspace& workspace, int n, const QString& synopsis)
 {

@@ -18,6 +18,7 @@
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
+#include <utility>
 
 namespace ks::desktop {
 
@@ -284,8 +285,10 @@ void CommandPalette::takeStaleTexts(
     searchAgain();
 }
 
-void CommandPalette::dropProject()
+void CommandPalette::letGoOfProject()
 {
+    ++projectsLetGo_;
+    waiting_ = true;
     stopTexts();
     fill_->stop();
     workspace_ = nullptr;
@@ -294,6 +297,40 @@ void CommandPalette::dropProject()
     found_ = 0;
     results_->clear();
     resultIds_.clear();
+    // Nothing of the old project is listed; the field, its text and the keyboard stay.
+    saved_->clear();
+    saved_->addItem(tr("Saved searches…"));
+}
+
+void CommandPalette::takeProject(app::Workspace* workspace,
+                                 std::shared_ptr<app::QuickOpenTitles> titles)
+{
+    stopTexts();
+    fill_->stop();
+    waiting_ = false;
+    workspace_ = workspace;
+    context_ = app::quickOpenScope(workspace ? workspace->project() : nullptr,
+                                   workspace ? &workspace->libraries() : nullptr);
+    index_ = titles ? app::QuickOpenIndex(std::move(titles)) : app::QuickOpenIndex(context_);
+    reloadSavedSearches();
+    startTexts();
+    refreshResults();
+    // Once whoever reads the project has put the window back as it was (the document open,
+    // the keyboard's place), so that the one chosen is opened over it.
+    if (std::exchange(enterWaiting_, false))
+        QTimer::singleShot(0, this, [this] {
+            if (waiting_)
+                enterWaiting_ = true;
+            else
+                activateCurrent();
+        });
+}
+
+void CommandPalette::dropProject()
+{
+    letGoOfProject();
+    waiting_ = false;
+    enterWaiting_ = false;
     reject();
 }
 
@@ -303,7 +340,12 @@ bool CommandPalette::eventFilter(QObject* watched, QEvent* event)
         switch (static_cast<QKeyEvent*>(event)->key()) {
         case Qt::Key_Return:
         case Qt::Key_Enter:
-            activateCurrent();
+            // The project is being read: the best result for the query is chosen once it is
+            // in.
+            if (waiting_)
+                enterWaiting_ = true;
+            else
+                activateCurrent();
             return true;
         case Qt::Key_Up:
             moveSelection(-1);
@@ -365,10 +407,11 @@ void CommandPalette::saveSearch()
     const QString query = search_->text().trimmed();
     if (query.isEmpty() || !workspace_ || !workspace_->project())
         return;
+    const std::uint64_t letGo = projectsLetGo_;
     const QString name = namePrompt_ ? namePrompt_(query) : QString();
     // The prompt runs its own event loop: the window may have read the project again or
-    // opened another meanwhile, and the palette let go of it.
-    if (name.isEmpty() || !workspace_ || !workspace_->project())
+    // opened another meanwhile, and the palette let go of the one the search was named over.
+    if (name.isEmpty() || letGo != projectsLetGo_ || !workspace_ || !workspace_->project())
         return;
     core::Project* project = workspace_->project();
     std::vector<core::SavedSearch> searches = project->savedSearches();

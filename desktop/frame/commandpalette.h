@@ -75,7 +75,15 @@ public:
     // query searched again, keeping the chosen row where it is still listed.
     void followProjectEdit(const core::ChangeSet& edits);
     // The project is about to be replaced (another one opened, or this one read again): the
-    // palette lets go of it and closes.
+    // palette lets go of everything of it and lists nothing, but stays open with the typed
+    // query and the keyboard. An Enter meanwhile waits for the project to come back.
+    void letGoOfProject();
+    // The project as it now is, over its titles as the caller keeps them (null: taken here):
+    // the query is searched in it, and an Enter that waited chooses the best result.
+    void takeProject(app::Workspace* workspace, std::shared_ptr<app::QuickOpenTitles> titles);
+    // Between letGoOfProject and takeProject.
+    bool isWaitingForProject() const { return waiting_; }
+    // Another project came in instead: the palette lets go of the project and closes.
     void dropProject();
 
     // The thread the texts are made on, apart from the shared pool that painting and the
@@ -136,6 +144,12 @@ private:
     void searchAgain();
     NamePrompt namePrompt_;
     bool chosen_ = false;
+    bool waiting_ = false;
+    // An Enter pressed while there was no project to search, acted on once there is.
+    bool enterWaiting_ = false;
+    // Counts the projects let go of: a search named over a project that went is not saved
+    // into the one read in its place.
+    std::uint64_t projectsLetGo_ = 0;
 };
 
 } // namespace ks::desktop

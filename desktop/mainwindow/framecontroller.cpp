@@ -378,7 +378,7 @@ void FrameController::keepQuickOpenTitles()
     start();
 }
 
-void FrameController::showQuickOpen()
+std::shared_ptr<app::QuickOpenTitles> FrameController::currentQuickOpenTitles()
 {
     // The titles go whenever the project is about to be replaced, so those kept are this
     // project's.
@@ -390,7 +390,12 @@ void FrameController::showQuickOpen()
     quickOpenTitlesSlice_->stop();
     // Whatever is not taken yet is taken now, and what edits changed since the last palette.
     quickOpenTitles_->follow(std::exchange(quickOpenEdits_, {}));
-    CommandPalette palette(&workspace(), quickOpenTitles_, window());
+    return quickOpenTitles_;
+}
+
+void FrameController::showQuickOpen()
+{
+    CommandPalette palette(&workspace(), currentQuickOpenTitles(), window());
     connect(&palette, &CommandPalette::objectChosen, this, [this](core::ContentId id) {
         services().openObject(id);
         // Whoever jumps to a document means to write in it: the keys go to the editor once
@@ -403,8 +408,37 @@ void FrameController::showQuickOpen()
     connect(context().session, &ProjectSession::projectEdited, &palette, [this, &palette] {
         palette.followProjectEdit(std::exchange(quickOpenEdits_, {}));
     });
-    connect(context().session, &ProjectSession::aboutToReplaceProject, &palette,
-            [&palette] { palette.dropProject(); });
+    // The project read again in place (another program changed it in a way the window cannot
+    // take in file by file): the palette stays open with the writer's query and keyboard, lets
+    // go of the project as it was and searches it as it is read. Another project opened
+    // instead closes it.
+    ProjectSession* session = context().session;
+    const app::Workspace* searched = &workspace();
+    const auto takeProject = [this, &palette, searched, session] {
+        if (!palette.isWaitingForProject())
+            return;
+        if (&session->workspace() != searched) {
+            palette.dropProject();
+            return;
+        }
+        palette.takeProject(&workspace(), currentQuickOpenTitles());
+    };
+    // A reading or merge that fails sends no projectReplaced: the project stays as it was,
+    // and is taken again once the session is no longer replacing it (a key typed meanwhile
+    // may run the event loop while it is).
+    QTimer takeBack;
+    takeBack.setSingleShot(true);
+    connect(&takeBack, &QTimer::timeout, &palette, [&takeBack, session, takeProject] {
+        if (session->isReplacing())
+            takeBack.start(10);
+        else
+            takeProject();
+    });
+    connect(session, &ProjectSession::aboutToReplaceProject, &palette, [&palette, &takeBack] {
+        palette.letGoOfProject();
+        takeBack.start(0);
+    });
+    connect(session, &ProjectSession::projectReplaced, &palette, takeProject);
     // What the writer types after Ctrl+P is the query, also the keys that come before the
     // palette has the keyboard.
     const KeysAhead ahead(window(), &palette, KeysAhead::Until::Gone);

@@ -87,6 +87,8 @@ private:
     // kept from one palette to the next: opening the palette over a large project costs
     // what changed since it last was open, not the whole project.
     void keepQuickOpenTitles();
+    // The kept titles, brought up to date with the project as it is now, for a palette.
+    std::shared_ptr<app::QuickOpenTitles> currentQuickOpenTitles();
     std::shared_ptr<app::QuickOpenTitles> quickOpenTitles_;
     // What edits changed since the titles were last brought up to date.
     core::ChangeSet quickOpenEdits_;

@@ -41,27 +41,33 @@ void ProjectSession::replace(std::unique_ptr<app::Workspace> workspace)
 {
     if (!workspace)
         return;
+    replacing_ = true;
     Q_EMIT aboutToReplaceProject();
     workspace_->undoStack().setChangeObserver({});
     autosave_.reset();
     std::unique_ptr<app::Workspace> previous = std::exchange(workspace_, std::move(workspace));
     watch(*workspace_);
+    replacing_ = false;
     Q_EMIT projectReplaced();
     previous.reset();
 }
 
 std::optional<QString> ProjectSession::reload()
 {
+    replacing_ = true;
     Q_EMIT aboutToReplaceProject();
     auto disk = workspace_->readDisk();
-    if (!disk)
+    if (!disk) {
+        replacing_ = false;
         return disk.error();
+    }
     takeRead(std::move(*disk));
     return std::nullopt;
 }
 
 void ProjectSession::takeDisk(app::Workspace::DiskProject disk)
 {
+    replacing_ = true;
     Q_EMIT aboutToReplaceProject();
     takeRead(std::move(disk));
 }
@@ -69,12 +75,16 @@ void ProjectSession::takeDisk(app::Workspace::DiskProject disk)
 app::Workspace::DiskMerge ProjectSession::mergeWithDisk()
 {
     // Before: a merge that succeeds destroys the objects every view and window shows.
+    replacing_ = true;
     Q_EMIT aboutToReplaceProject();
     app::Workspace::DiskMerge merge = workspace_->mergeWithDisk();
-    if (!merge.merged)
+    if (!merge.merged) {
+        replacing_ = false;
         return merge;
+    }
     edits_.clear();
     autosave_ = std::make_unique<app::AutosaveController>(workspace_.get());
+    replacing_ = false;
     Q_EMIT projectReplaced();
     return merge;
 }
@@ -88,6 +98,7 @@ void ProjectSession::takeRead(app::Workspace::DiskProject disk)
     edits_.clear();
     // A fresh controller, like for any other project the views move over to.
     autosave_ = std::make_unique<app::AutosaveController>(workspace_.get());
+    replacing_ = false;
     Q_EMIT projectReplaced();
 }
 

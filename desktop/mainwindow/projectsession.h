@@ -69,6 +69,9 @@ public:
     void setOpening(bool opening) { opening_ = opening; }
     // The project was written to disk (saved, saved elsewhere, autosaved).
     void noteSaved();
+    // Between aboutToReplaceProject and projectReplaced (or the failure that ends a reading
+    // or merge without one): a view that let go of the project must not take it back yet.
+    bool isReplacing() const { return replacing_; }
 
 Q_SIGNALS:
     // Right before the open project goes away: windows that read it close now.
@@ -102,6 +105,7 @@ private:
     std::unique_ptr<app::AutosaveController> autosave_;
     bool editPending_ = false;
     bool opening_ = false;
+    bool replacing_ = false;
 };
 
 } // namespace ks::desktop

@@ -30,7 +30,9 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
@@ -339,6 +341,105 @@ TEST_F(KeysAcrossOutsideChanges, QuickOpenTypedWhileTheProjectIsReadAgainGetsIts
     EXPECT_TRUE(editor().toPlainText().trimmed().endsWith(u" three"_s))
         << editor().toPlainText().right(200).toStdString();
     EXPECT_TRUE(messages().isEmpty()) << messages().join(u'\n').toStdString();
+}
+
+// Quick Open open while another program's change makes the window read the project again in
+// place: the palette stays, with the name typed so far and the keyboard, and lists what the
+// project read again holds. The rest of the name and Enter, typed once it is in or while it
+// is taken in (before anything is listed), open the document, and the editor takes the next
+// keys; none went anywhere else.
+TEST_F(KeysAcrossOutsideChanges, QuickOpenStaysOpenWhileTheProjectIsReadAgain)
+{
+    const struct
+    {
+        const char* name;
+        bool restWhileTakenIn;
+    } cases[] = {{"the rest typed once it is in", false},
+                 {"the rest typed while it is taken in", true}};
+    openAsFolder();
+    ASSERT_FALSE(HasFatalFailure());
+    const ks::core::ContentId chapterOne = documentTitled(u"Chapter One"_s)->id();
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.name);
+        openDocument(u"Chapter Two"_s);
+        typeIntoEditor(QString());
+        ASSERT_EQ(focusWidget(), &editor());
+        categoryOutside();
+        ASSERT_FALSE(HasFatalFailure());
+        QString typedBeforeEnter;
+        runNextDialogModally([&](QDialog& dialog) {
+            auto* palette = qobject_cast<ks::desktop::CommandPalette*>(&dialog);
+            if (!palette) {
+                ADD_FAILURE() << "no Quick Open";
+                dialog.reject();
+                return;
+            }
+            // The keys through the window system to the palette, the window with the keyboard.
+            const auto typeInto = [palette](const QString& text) {
+                for (const QChar c : text)
+                    QTest::keyClick(palette->windowHandle(), c.toLatin1());
+            };
+            const auto enter = [palette] {
+                QTest::keyClick(palette->windowHandle(), Qt::Key_Return);
+            };
+            typeInto(u"Chap"_s);
+            ks::desktop::ProjectSession& session = window().session();
+            // Right after the palette let go of the project as it was.
+            if (each.restWhileTakenIn)
+                QObject::connect(
+                    &session, &ks::desktop::ProjectSession::aboutToReplaceProject, palette,
+                    [&, palette] {
+                        EXPECT_EQ(palette->resultList()->count(), 0);
+                        typeInto(u" One"_s);
+                        typedBeforeEnter = palette->searchField()->text();
+                        enter();
+                    },
+                    Qt::SingleShotConnection);
+            {
+                ks::test::BusyPool busy(ks::desktop::projectWorkers());
+                window().externalChanges().checkExternalChanges();
+                typeInto(u"ter"_s);
+            }
+            EXPECT_TRUE(settleOpening());
+            settle(50);
+            const QPointer<QDialog> shown = &dialog;
+            const auto closeLeftOpen = [&] {
+                settle(50);
+                if (shown && shown->isVisible()) {
+                    ADD_FAILURE() << "Enter chose nothing";
+                    shown->reject();
+                }
+            };
+            if (each.restWhileTakenIn) {
+                closeLeftOpen();
+                return;
+            }
+            EXPECT_TRUE(palette->isVisible()) << "Quick Open closed under the writer";
+            EXPECT_EQ(palette->searchField()->text(), u"Chapter"_s);
+            EXPECT_EQ(QApplication::focusWidget(), palette->searchField());
+            EXPECT_GT(palette->resultList()->count(), 0);
+            typeInto(u" One"_s);
+            typedBeforeEnter = palette->searchField()->text();
+            enter();
+            closeLeftOpen();
+        });
+        keyboard(Qt::Key_P, Qt::ControlModifier);
+        ASSERT_TRUE(settleOpening());
+        settle(100);
+        EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+        EXPECT_EQ(typedBeforeEnter, u"Chapter One"_s);
+        EXPECT_EQ(editor().currentId(), chapterOne);
+        EXPECT_EQ(focusWidget(), &editor());
+        // No key reached a document.
+        EXPECT_FALSE(window().workspace().isModified());
+        keyboard(u"Z"_s);
+        EXPECT_EQ(editor().currentId(), chapterOne);
+        EXPECT_TRUE(editor().toPlainText().contains(u'Z'));
+        keyboard(Qt::Key_S, Qt::ControlModifier);
+        ASSERT_TRUE(settleOpening());
+        EXPECT_FALSE(window().workspace().isModified());
+        EXPECT_TRUE(messages().isEmpty()) << messages().join(u'\n').toStdString();
+    }
 }
 
 // Text another program puts before or after the writer's, taken in quietly or merged into a

@@ -317,9 +317,10 @@ TEST_F(QuickOpenWindowTest, EnterWhileTheTextsAreMadeOpensTheChosenRow)
     EXPECT_EQ(unexpectedCount(), 0);
 }
 
-// The project read again from disk while the texts are being made: the palette lets go of
-// the project it searched and closes; the texts made for it go nowhere.
-TEST_F(QuickOpenWindowTest, ReadAgainWhileTheTextsAreMadeClosesThePalette)
+// The project read again from disk while the texts are being made: the palette stays open
+// with the query and the keyboard, lets go of the project it searched (the texts made for it
+// go nowhere) and lists what the project read again holds, as a fresh search does.
+TEST_F(QuickOpenWindowTest, ReadAgainWhileTheTextsAreMadeListsTheProjectReadAgain)
 {
     addScenes();
     std::optional<HeldWorkers> held(std::in_place);
@@ -336,18 +337,53 @@ TEST_F(QuickOpenWindowTest, ReadAgainWhileTheTextsAreMadeClosesThePalette)
         EXPECT_TRUE(palette);
         if (!palette)
             return int(QDialog::Rejected);
-        EXPECT_FALSE(palette->isVisible());
-        EXPECT_FALSE(palette->isMakingTexts());
-        EXPECT_EQ(palette->resultList()->count(), 0);
+        EXPECT_TRUE(palette->isVisible());
+        EXPECT_EQ(palette->searchField()->text(), u"scene"_s);
+        EXPECT_EQ(QApplication::focusWidget(), palette->searchField());
         // The worker runs to its end on the sources it took; what it made goes nowhere.
         held->release();
-        settle(500);
+        EXPECT_TRUE(listsExactly(palette, freshRows(u"scene"_s)));
+        if (!palette)
+            return int(QDialog::Rejected);
+        for (const QString& row : shownRows(*palette->resultList()))
+            EXPECT_FALSE(row.startsWith(u"Scene 1"_s)) << row.toStdString();
+        return int(QDialog::Rejected);
+    });
+    pressKey(Qt::Key_P, Qt::ControlModifier);
+    settle();
+    // The scenes were never saved: the project read again has none of them.
+    EXPECT_EQ(documentTitled(u"Scene 1"_s), nullptr);
+    EXPECT_EQ(unexpectedCount(), 0);
+}
+
+// Another project opened while the palette is open: the palette lets go of the one it
+// searched and closes; an Enter after it chooses nothing.
+TEST_F(QuickOpenWindowTest, AnotherProjectOpenedClosesThePalette)
+{
+    addScenes();
+    bool chosen = false;
+    answerDialog([&](QDialog& dialog) {
+        QPointer<desktop::CommandPalette> palette = qobject_cast<desktop::CommandPalette*>(&dialog);
+        EXPECT_TRUE(palette);
+        if (!palette)
+            return int(QDialog::Rejected);
+        QObject::connect(palette, &desktop::CommandPalette::objectChosen, palette,
+                         [&] { chosen = true; });
+        QTest::keyClicks(palette->searchField(), u"scene"_s);
+        EXPECT_GT(palette->resultList()->count(), 0);
+        window().session().replace(std::make_unique<app::Workspace>());
+        settle();
+        EXPECT_TRUE(palette);
+        if (!palette)
+            return int(QDialog::Rejected);
+        EXPECT_FALSE(palette->isVisible());
+        EXPECT_EQ(palette->resultList()->count(), 0);
         QTest::keyClick(palette->searchField(), Qt::Key_Return);
         return dialog.result();
     });
     pressKey(Qt::Key_P, Qt::ControlModifier);
     settle();
-    // The scenes were never saved: the project read again has none of them.
+    EXPECT_FALSE(chosen);
     EXPECT_EQ(documentTitled(u"Scene 1"_s), nullptr);
     EXPECT_EQ(unexpectedCount(), 0);
 }

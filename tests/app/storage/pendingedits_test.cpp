@@ -6,6 +6,7 @@
 #include "core/documentcommands.h"
 #include "core/objectcommands.h"
 #include "core/project.h"
+#include "support/childprocess.h"
 #include "support/qtprinters.h"
 #include "support/tempproject.h"
 
@@ -384,17 +385,9 @@ void saveCutShort(const QString& file, const WorkingCopyLayout& layout,
         (*opened)->save(); // waits for the lock held above
         _exit(3);
     }
-    bool reached = false;
-    // Two minutes at most: a loaded machine, or a sanitizer build, may take long to get the
-    // child that far.
-    for (int i = 0; i < 12000 && !reached; ++i) {
-        reached = fileBytes(object).contains(written.toUtf8());
-        if (!reached)
-            QThread::msleep(10);
-    }
-    kill(child, SIGKILL);
-    int status = 0;
-    waitpid(child, &status, 0);
+    const bool reached =
+        test::waitForChildStep([&] { return fileBytes(object).contains(written.toUtf8()); });
+    const int status = test::killChild(child);
     ASSERT_TRUE(reached) << "the save never wrote the working folder";
     ASSERT_TRUE(WIFSIGNALED(status));
 }
@@ -626,20 +619,16 @@ TEST(PendingEditsTest, ASaveKilledWhileTakingInAnotherProgramsChangeIsMergedAtTh
             const QString object = QDir(workingFolderPath(book.desk.workingCopiesRoot, book.file))
                                        .filePath(u"objects/"_s + idNumber(1).toString()
                                                  + u".json"_s);
-            for (int i = 0; i < 12000 && !wrote; ++i) {
-                wrote = fileBytes(object).contains("My synopsis.");
-                if (!wrote)
-                    QThread::msleep(10);
-            }
+            wrote = test::waitForChildStep(
+                [&] { return fileBytes(object).contains("My synopsis."); });
         }
-        kill(child, SIGKILL);
-        int status = 0;
-        waitpid(child, &status, 0);
+        const int status = test::killChild(child);
         writing.reset();
         ASSERT_TRUE(arrived) << "the save never got to the other program's change";
         ASSERT_TRUE(WIFSIGNALED(status));
-        if (c.savedAgain)
+        if (c.savedAgain) {
             ASSERT_TRUE(wrote) << "the save never wrote the working folder";
+        }
 
         auto reopened = Workspace::openWithLayout(book.file, book.desk, true);
         ASSERT_TRUE(reopened.has_value()) << reopened.error().toStdString();

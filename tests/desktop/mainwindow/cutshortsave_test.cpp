@@ -15,6 +15,7 @@
 #include "desktop/editor/externalchangesdialog.h"
 #include "desktop/mainwindow/lifecyclecontroller.h"
 #include "desktop/mainwindow/projectworkers.h"
+#include "support/childprocess.h"
 #include "support/outsiderace.h"
 #include "support/qtprinters.h"
 
@@ -113,17 +114,9 @@ protected:
             writer.save(); // waits for the lock held above
             _exit(3);
         }
-        bool reached = false;
-        // Two minutes at most: a loaded machine, or a sanitizer build, may take long to get
-        // the child that far.
-        for (int i = 0; i < 12000 && !reached; ++i) {
-            reached = readWhole(written).contains(synopsis.toUtf8());
-            if (!reached)
-                QThread::msleep(10);
-        }
-        kill(child, SIGKILL);
-        int status = 0;
-        waitpid(child, &status, 0);
+        const bool reached = ks::test::waitForChildStep(
+            [&] { return readWhole(written).contains(synopsis.toUtf8()); });
+        const int status = ks::test::killChild(child);
         ASSERT_TRUE(reached) << "the save never wrote the working folder";
         ASSERT_TRUE(WIFSIGNALED(status));
     }
@@ -136,8 +129,9 @@ protected:
         {
             auto sample = ks::app::Workspace::open(projectFile());
             EXPECT_TRUE(sample.has_value());
-            if (sample)
+            if (sample) {
                 EXPECT_EQ((*sample)->saveAsFolder(otherProject), std::nullopt);
+            }
         }
         EXPECT_TRUE(window().lifecycle().openProjectAt(otherProject));
         return otherProject;
@@ -269,17 +263,8 @@ TEST_F(CutShortTakeIn, TheNextOpeningMergesTheWritersTextBesideTheAgents)
         for (;;)
             pause();
     }
-    bool arrived = false;
-    // Two minutes at most: a loaded machine, or a sanitizer build, may take long to get the
-    // child that far.
-    for (int i = 0; i < 12000 && !arrived; ++i) {
-        arrived = QFileInfo::exists(reached);
-        if (!arrived)
-            QThread::msleep(10);
-    }
-    kill(child, SIGKILL);
-    int status = 0;
-    waitpid(child, &status, 0);
+    const bool arrived = ks::test::waitForChildStep([&] { return QFileInfo::exists(reached); });
+    const int status = ks::test::killChild(child);
     ASSERT_TRUE(arrived) << "the save never took the agent's change in: "
                          << (WIFEXITED(status) ? WEXITSTATUS(status) : -1);
 

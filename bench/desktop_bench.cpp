@@ -32,6 +32,10 @@
 //   16,000 scenes (each an object file of its own) into an empty project, a folder and a
 //   project file: the save's time until the window has settled, with the save action's own
 //   and the import's as counters.
+// - another program (an agent through the server) editing the open project folder: a
+//   paragraph appended to a scene, an entity's field changed, a new document in a folder, a
+//   new entity, each saved by a workspace of its own on the same folder, until the window
+//   has taken it in and settled.
 // The settings are kept in memory and the data folders moved into a temporary folder, so a
 // run never touches the person's own.
 
@@ -42,7 +46,9 @@
 #include "core/document.h"
 #include "core/documentcommands.h"
 #include "core/entity.h"
+#include "core/entitycommands.h"
 #include "core/media.h"
+#include "core/objectcommands.h"
 #include "core/project.h"
 #include "core/task.h"
 #include "tests/support/memorysettings.h"
@@ -93,6 +99,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <ctime>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -186,10 +193,12 @@ void workspaceOpen(benchmark::State& state)
 class LongestStretch
 {
 public:
-    LongestStretch()
+    // A coarser tick costs the thread less while it waits for something that takes long to
+    // come.
+    explicit LongestStretch(int intervalMs = 1)
     {
         ticker_.setTimerType(Qt::PreciseTimer);
-        ticker_.setInterval(1);
+        ticker_.setInterval(intervalMs);
         QObject::connect(&ticker_, &QTimer::timeout, [this] { tick(); });
         clock_.start();
         ticker_.start();
@@ -976,6 +985,9 @@ void codexClick(benchmark::State& state)
             QTest::mouseClick(panels.codexTree->viewport(), Qt::LeftButton, {}, row.center());
             settle(*window);
             longest = std::max(longest, stretch.milliseconds());
+            if (std::getenv("KS_BENCH_DEBUG"))
+                fprintf(stderr, "iteration %d: cpu %.1f ms, stretch %.1f ms\n", round,
+                        threadCpuMs() - cpu, stretch.milliseconds());
         }
         state.SetIterationTime((threadCpuMs() - cpu) / 1e3);
         if (window->selection().entity != found->second) {
@@ -1039,6 +1051,192 @@ void quickOpenFirstShown(benchmark::State& state)
     state.counters["shown_ms"] = shown / runs;
     state.counters["cpu_ms"] = cpu / runs;
     state.counters["rows"] = rows;
+}
+
+namespace core = ks::core;
+
+// What an agent does to the project through the server, one call at a time.
+enum class AgentEdit { AppendParagraph, EntityField, DocumentInFolder, NewEntity };
+
+// Until nothing is posted any more, without painting the whole window as settle() does: what
+// the window repaints by itself is part of what it spends.
+void drain()
+{
+    for (int round = 0; round < 100; ++round) {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+        if (!QCoreApplication::instance()->eventDispatcher()->processEvents(
+                QEventLoop::AllEvents))
+            break;
+    }
+}
+
+// Runs the event loop until `taken` holds or ten seconds have passed, asking every few
+// milliseconds and sleeping in between; whether it held.
+bool waitUntil(const std::function<bool()>& taken)
+{
+    QElapsedTimer clock;
+    clock.start();
+    QEventLoop loop;
+    QTimer poll;
+    poll.setInterval(5);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (taken() || clock.elapsed() > 10000)
+            loop.quit();
+    });
+    poll.start();
+    if (!taken())
+        loop.exec();
+    return taken();
+}
+
+// Another program edits the project folder the window has open, as an agent does through the
+// server: a workspace of its own on the same folder pushes the edit and saves, and the
+// window notices the files on disk change and takes them in. The row's time is the window
+// thread's processor time from the save until the change is in the window and the window
+// has settled; counters: longest_ms, the longest the window went without getting back to its
+// event loop meanwhile; wall_ms, the clock from the save until then (the window waits for
+// the other program to be done writing first); first_cpu_ms and first_longest_ms, the same
+// for the first edit of the kind, made before the measured ones.
+void agentEditTakenIn(benchmark::State& state, AgentEdit edit)
+{
+    auto window = windowOverOrSkip(state);
+    if (!window)
+        return;
+    auto agent = openOrSkip(state, window->workspace().folderPath());
+    if (!agent)
+        return;
+    window->lifecycle().waitForBackups();
+    settle(*window);
+    core::Project& project = *agent->project();
+    const core::Project& shown = *window->workspace().project();
+    const int objects = int(state.range(0));
+    core::Document* scene = project.findAs<core::Document>(sceneInTheMiddle(project, objects));
+    core::Entity* person = nullptr;
+    for (const auto& [id, object] : project.objects())
+        if (object->kind() == core::ObjectKind::Entity
+            && static_cast<core::Entity&>(*object).name() == u"Person %1"_s.arg(objects * 3 / 4))
+            person = static_cast<core::Entity*>(object.get());
+    if (!scene || !person) {
+        state.SkipWithError("the project has no such scene or entity");
+        return;
+    }
+    // The folder the new documents go into, added before anything is measured.
+    auto made = std::make_unique<core::Document>(core::ContentId::generate(),
+                                                 core::DocumentKind::Note, u"Agent's notes"_s);
+    made->setSortIndex(objects);
+    const core::ContentId folderId = made->id();
+    agent->undoStack().push(std::make_unique<core::AddObjectCommand>(&project, std::move(made)));
+    if (agent->save() || !waitUntil([&] { return shown.contains(folderId); })) {
+        state.SkipWithError("the window did not take in the folder");
+        return;
+    }
+    settle(*window);
+    // One edit, saved by the other program, until the window has taken it in and settled:
+    // the window thread's processor time, the longest stretch without a turn of its event
+    // loop, the wall time. Nothing when the edit could not be made or was not taken in.
+    struct TakenIn
+    {
+        double cpu = 0;
+        double longest = 0;
+        double wall = 0;
+    };
+    int round = 0;
+    const auto editOnce = [&]() -> std::optional<TakenIn> {
+        ++round;
+        std::function<bool()> taken;
+        switch (edit) {
+        case AgentEdit::AppendParagraph: {
+            const QString body =
+                scene->body() + u"\n\nThe agent's paragraph %1, appended at the end."_s.arg(round);
+            agent->undoStack().push(std::make_unique<core::SetDocumentBodyCommand>(scene, body));
+            const auto* there = shown.findAs<core::Document>(scene->id());
+            taken = [there, body] { return there && there->body() == body; };
+            break;
+        }
+        case AgentEdit::EntityField: {
+            const QString home = u"The harbour, %1 streets down"_s.arg(round);
+            agent->undoStack().push(
+                std::make_unique<core::SetFieldValueCommand>(person, u"home"_s, home));
+            const core::ContentId id = person->id();
+            taken = [&shown, id, home] {
+                const auto* there = shown.findAs<core::Entity>(id);
+                return there && there->value(u"home"_s) == home;
+            };
+            break;
+        }
+        case AgentEdit::DocumentInFolder:
+        case AgentEdit::NewEntity: {
+            std::unique_ptr<core::ContentObject> object;
+            if (edit == AgentEdit::DocumentInFolder) {
+                auto document = std::make_unique<core::Document>(
+                    core::ContentId::generate(), core::DocumentKind::Prose,
+                    u"Agent's scene %1"_s.arg(round));
+                document->setParentId(folderId);
+                document->setSortIndex(round);
+                document->setBody(ks::bench::benchText(std::uint32_t(round), 300));
+                object = std::move(document);
+            } else {
+                auto entity = std::make_unique<core::Entity>(
+                    core::ContentId::generate(), person->categoryId(),
+                    u"Agent's person %1"_s.arg(round));
+                entity->setValue(u"home"_s, ks::bench::benchText(std::uint32_t(round), 3));
+                object = std::move(entity);
+            }
+            const core::ContentId id = object->id();
+            agent->undoStack().push(
+                std::make_unique<core::AddObjectCommand>(&project, std::move(object)));
+            taken = [&shown, id] { return shown.contains(id); };
+            break;
+        }
+        }
+        if (const auto error = agent->save()) {
+            state.SkipWithError(error->toStdString().c_str());
+            return std::nullopt;
+        }
+        TakenIn result;
+        QElapsedTimer clock;
+        clock.start();
+        const double cpu = threadCpuMs();
+        {
+            LongestStretch stretch(5);
+            if (!waitUntil(taken)) {
+                state.SkipWithError("the window did not take the change in");
+                return std::nullopt;
+            }
+            drain();
+            result.longest = stretch.milliseconds();
+        }
+        result.cpu = threadCpuMs() - cpu;
+        result.wall = double(clock.nsecsElapsed()) / 1e6;
+        // What the change set going on a worker (counts, mentions) comes back before the next.
+        QTest::qWait(200);
+        drain();
+        return result;
+    };
+    // The first edit of its kind builds what the window keeps from then on: measured apart.
+    const std::optional<TakenIn> first = editOnce();
+    if (!first)
+        return;
+    double longest = 0;
+    double wall = 0;
+    for (auto _ : state) {
+        const std::optional<TakenIn> taken = editOnce();
+        if (!taken)
+            break;
+        state.SetIterationTime(taken->cpu / 1e3);
+        longest = std::max(longest, taken->longest);
+        wall += taken->wall;
+    }
+    state.counters["first_cpu_ms"] = first->cpu;
+    state.counters["first_longest_ms"] = first->longest;
+    state.counters["longest_ms"] = longest;
+    state.counters["wall_ms"] =
+        wall / double(std::max<benchmark::IterationCount>(1, state.iterations()));
+    agent.reset();
+    window.reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 // An empty project saved at the path: a folder, or a project file when it ends in
@@ -1172,3 +1370,11 @@ BENCHMARK(saveImportIntoAFolder)->Arg(1000)->Arg(4000)->Arg(16000)->Unit(benchma
     ->Iterations(1)->UseRealTime();
 BENCHMARK(saveImportIntoAProjectFile)->Arg(1000)->Arg(4000)->Arg(16000)
     ->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+BENCHMARK_CAPTURE(agentEditTakenIn, appendParagraph, AgentEdit::AppendParagraph)->Arg(10000)
+    ->Arg(100000)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+BENCHMARK_CAPTURE(agentEditTakenIn, entityField, AgentEdit::EntityField)->Arg(10000)
+    ->Arg(100000)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+BENCHMARK_CAPTURE(agentEditTakenIn, documentInFolder, AgentEdit::DocumentInFolder)->Arg(10000)
+    ->Arg(100000)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+BENCHMARK_CAPTURE(agentEditTakenIn, newEntity, AgentEdit::NewEntity)->Arg(10000)->Arg(100000)
+    ->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);

@@ -985,9 +985,6 @@ void codexClick(benchmark::State& state)
             QTest::mouseClick(panels.codexTree->viewport(), Qt::LeftButton, {}, row.center());
             settle(*window);
             longest = std::max(longest, stretch.milliseconds());
-            if (std::getenv("KS_BENCH_DEBUG"))
-                fprintf(stderr, "iteration %d: cpu %.1f ms, stretch %.1f ms\n", round,
-                        threadCpuMs() - cpu, stretch.milliseconds());
         }
         state.SetIterationTime((threadCpuMs() - cpu) / 1e3);
         if (window->selection().entity != found->second) {

@@ -397,11 +397,13 @@ void FrameController::showQuickOpen()
 {
     CommandPalette palette(&workspace(), currentQuickOpenTitles(), window());
     connect(&palette, &CommandPalette::objectChosen, this, [this](core::ContentId id) {
-        services().openObject(id);
-        // Whoever jumps to a document means to write in it: the keys go to the editor once
-        // the palette is gone, not back to wherever they were before.
-        if (DocumentEditor* editor = panels().editor; editor && editor->currentId() == id)
-            editor->setFocus(Qt::OtherFocusReason);
+        context().session->afterOpening(this, [this, id] {
+            services().openObject(id);
+            // Whoever jumps to a document means to write in it: the keys go to the editor
+            // once the palette is gone, not back to wherever they were before.
+            if (DocumentEditor* editor = panels().editor; editor && editor->currentId() == id)
+                editor->setFocus(Qt::OtherFocusReason);
+        });
     });
     // Other programs edit the project while the palette is open, and the window may read it
     // again or open another: the palette searches the project as it is, and never one gone.

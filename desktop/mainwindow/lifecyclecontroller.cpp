@@ -340,6 +340,7 @@ bool LifecycleController::finishReading(OpeningWatcher* watcher)
     releaseWindowAfterOpening(!dropped);
     if (dropped) {
         heldKeys_->discard();
+        context().session->noteOpeningSettled();
         return false;
     }
     const bool adopted = adoptOpened(std::move(opened), how);
@@ -355,7 +356,9 @@ bool LifecycleController::finishReading(OpeningWatcher* watcher)
             had->setFocus(Qt::OtherFocusReason);
     }
     // Once the writer is back where they were (or the open project kept, and its failure
-    // told): what they typed meanwhile goes on from there.
+    // told): what they chose meanwhile is done over that, and what they typed goes on from
+    // there.
+    context().session->noteOpeningSettled();
     heldKeys_->release();
     return adopted;
 }

@@ -15,6 +15,7 @@
 #include "desktop/editor/projectfindreplacedialog.h"
 #include "desktop/mainwindow/heldkeys.h"
 #include "desktop/mainwindow/panels.h"
+#include "desktop/mainwindow/projectsession.h"
 
 #include <QTextBlock>
 #include <QTextCursor>
@@ -187,9 +188,13 @@ void EditorController::runProjectReplace()
 
 void EditorController::openFindMatch(const core::ContentId& documentId, int occurrence)
 {
-    services().openObject(documentId);
-    if (findDialog_)
-        panels().editor->selectMatch(app::buildFindRegex(findDialog_->findOptions()), occurrence);
+    context().session->afterOpening(this, [this, documentId, occurrence] {
+        services().openObject(documentId);
+        // Not over another document's text, when this one is gone.
+        if (findDialog_ && panels().editor->currentId() == documentId)
+            panels().editor->selectMatch(app::buildFindRegex(findDialog_->findOptions()),
+                                         occurrence);
+    });
 }
 
 app::ReplaceResult EditorController::replaceInDocumentText(const QString& body,

@@ -102,6 +102,16 @@ void ProjectSession::takeRead(app::Workspace::DiskProject disk)
     Q_EMIT projectReplaced();
 }
 
+void ProjectSession::afterOpening(const QObject* context, std::function<void()> act)
+{
+    if (!opening_) {
+        act();
+        return;
+    }
+    connect(this, &ProjectSession::openingSettled, context, std::move(act),
+            Qt::SingleShotConnection);
+}
+
 void ProjectSession::noteSaved()
 {
     Q_EMIT projectSaved();

@@ -8,6 +8,7 @@
 
 #include <QObject>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -67,6 +68,13 @@ public:
     // would act on the open project (saving it, adopting changes on its disk) waits.
     bool isOpening() const { return opening_; }
     void setOpening(bool opening) { opening_ = opening; }
+    // A reading has ended and the window is the writer's again: the project read taken in
+    // (or the open one kept) and the writer put back where they were when it started.
+    void noteOpeningSettled() { Q_EMIT openingSettled(); }
+    // Runs act now, or, while a reading is under way, once it has settled: a document the
+    // writer chose meanwhile (in a window the reading does not hold) is opened over the place
+    // the reading puts them back in, instead of being undone by it. Dropped with context.
+    void afterOpening(const QObject* context, std::function<void()> act);
     // The project was written to disk (saved, saved elsewhere, autosaved).
     void noteSaved();
     // Between aboutToReplaceProject and projectReplaced (or the failure that ends a reading
@@ -93,6 +101,8 @@ Q_SIGNALS:
     // The project was written where it lives: the program's own writes are no outside
     // change.
     void projectSaved();
+    // See noteOpeningSettled.
+    void openingSettled();
 
 private:
     void watch(app::Workspace& workspace);

@@ -15,7 +15,9 @@
 #include "core/project.h"
 #include "core/taxonomy.h"
 #include "desktop/editor/documenteditor.h"
+#include "desktop/editor/projectfindreplacedialog.h"
 #include "desktop/frame/commandpalette.h"
+#include "desktop/mainwindow/editorcontroller.h"
 #include "desktop/mainwindow/externalchangescontroller.h"
 #include "desktop/mainwindow/lifecyclecontroller.h"
 #include "desktop/mainwindow/projectsession.h"
@@ -33,6 +35,7 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QPushButton>
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
@@ -40,6 +43,7 @@
 #include <QTextCursor>
 #include <QTextEdit>
 #include <QThreadPool>
+#include <QTreeWidget>
 #include <QWindow>
 
 #include <gtest/gtest.h>
@@ -345,17 +349,20 @@ TEST_F(KeysAcrossOutsideChanges, QuickOpenTypedWhileTheProjectIsReadAgainGetsIts
 
 // Quick Open open while another program's change makes the window read the project again in
 // place: the palette stays, with the name typed so far and the keyboard, and lists what the
-// project read again holds. The rest of the name and Enter, typed once it is in or while it
-// is taken in (before anything is listed), open the document, and the editor takes the next
-// keys; none went anywhere else.
+// project read again holds. The rest of the name and Enter, typed once it is in, while it is
+// taken in (before anything is listed) or while it is still read, open the document over the
+// place the reading puts the writer back in, and the editor takes the next keys; none went
+// anywhere else.
 TEST_F(KeysAcrossOutsideChanges, QuickOpenStaysOpenWhileTheProjectIsReadAgain)
 {
+    enum class Rest { OnceIn, WhileTakenIn, WhileRead };
     const struct
     {
         const char* name;
-        bool restWhileTakenIn;
-    } cases[] = {{"the rest typed once it is in", false},
-                 {"the rest typed while it is taken in", true}};
+        Rest rest;
+    } cases[] = {{"the rest typed once it is in", Rest::OnceIn},
+                 {"the rest typed while it is taken in", Rest::WhileTakenIn},
+                 {"the rest typed while it is read", Rest::WhileRead}};
     openAsFolder();
     ASSERT_FALSE(HasFatalFailure());
     const ks::core::ContentId chapterOne = documentTitled(u"Chapter One"_s)->id();
@@ -364,8 +371,6 @@ TEST_F(KeysAcrossOutsideChanges, QuickOpenStaysOpenWhileTheProjectIsReadAgain)
         openDocument(u"Chapter Two"_s);
         typeIntoEditor(QString());
         ASSERT_EQ(focusWidget(), &editor());
-        categoryOutside();
-        ASSERT_FALSE(HasFatalFailure());
         QString typedBeforeEnter;
         runNextDialogModally([&](QDialog& dialog) {
             auto* palette = qobject_cast<ks::desktop::CommandPalette*>(&dialog);
@@ -382,23 +387,36 @@ TEST_F(KeysAcrossOutsideChanges, QuickOpenStaysOpenWhileTheProjectIsReadAgain)
             const auto enter = [palette] {
                 QTest::keyClick(palette->windowHandle(), Qt::Key_Return);
             };
+            const auto restAndEnter = [&] {
+                typeInto(u" One"_s);
+                typedBeforeEnter = palette->searchField()->text();
+                enter();
+            };
             typeInto(u"Chap"_s);
             ks::desktop::ProjectSession& session = window().session();
             // Right after the palette let go of the project as it was.
-            if (each.restWhileTakenIn)
+            if (each.rest == Rest::WhileTakenIn)
                 QObject::connect(
                     &session, &ks::desktop::ProjectSession::aboutToReplaceProject, palette,
                     [&, palette] {
                         EXPECT_EQ(palette->resultList()->count(), 0);
-                        typeInto(u" One"_s);
-                        typedBeforeEnter = palette->searchField()->text();
-                        enter();
+                        restAndEnter();
                     },
                     Qt::SingleShotConnection);
+            // Now, so that the file watch cannot have read it in before the palette was open.
+            categoryOutside();
+            if (HasFatalFailure()) {
+                dialog.reject();
+                return;
+            }
             {
                 ks::test::BusyPool busy(ks::desktop::projectWorkers());
                 window().externalChanges().checkExternalChanges();
                 typeInto(u"ter"_s);
+                if (each.rest == Rest::WhileRead) {
+                    EXPECT_TRUE(window().session().isOpening());
+                    restAndEnter();
+                }
             }
             EXPECT_TRUE(settleOpening());
             settle(50);
@@ -410,7 +428,7 @@ TEST_F(KeysAcrossOutsideChanges, QuickOpenStaysOpenWhileTheProjectIsReadAgain)
                     shown->reject();
                 }
             };
-            if (each.restWhileTakenIn) {
+            if (each.rest != Rest::OnceIn) {
                 closeLeftOpen();
                 return;
             }
@@ -418,9 +436,7 @@ TEST_F(KeysAcrossOutsideChanges, QuickOpenStaysOpenWhileTheProjectIsReadAgain)
             EXPECT_EQ(palette->searchField()->text(), u"Chapter"_s);
             EXPECT_EQ(QApplication::focusWidget(), palette->searchField());
             EXPECT_GT(palette->resultList()->count(), 0);
-            typeInto(u" One"_s);
-            typedBeforeEnter = palette->searchField()->text();
-            enter();
+            restAndEnter();
             closeLeftOpen();
         });
         keyboard(Qt::Key_P, Qt::ControlModifier);
@@ -440,6 +456,41 @@ TEST_F(KeysAcrossOutsideChanges, QuickOpenStaysOpenWhileTheProjectIsReadAgain)
         EXPECT_FALSE(window().workspace().isModified());
         EXPECT_TRUE(messages().isEmpty()) << messages().join(u'\n').toStdString();
     }
+}
+
+// A match of Find in Project chosen while the window reads the project again: it is shown once
+// the project is in, over the place the reading puts the writer back in, not undone by it.
+TEST_F(KeysAcrossOutsideChanges, AFindMatchChosenWhileTheProjectIsReadIsShownOnceItIsIn)
+{
+    openAsFolder();
+    ASSERT_FALSE(HasFatalFailure());
+    const ks::core::ContentId chapterOne = documentTitled(u"Chapter One"_s)->id();
+    openDocument(u"Chapter Two"_s);
+    typeIntoEditor(QString());
+    keyboard(Qt::Key_F, Qt::ControlModifier | Qt::ShiftModifier);
+    settle();
+    ks::desktop::ProjectFindReplaceDialog* find = window().editor().projectFindDialog();
+    ASSERT_NE(find, nullptr);
+    find->setFindText(u"politely"_s);
+    click(find->findButton());
+    QTreeWidget* results = find->resultsTree();
+    const auto matches = results->findItems(u"Chapter One"_s, Qt::MatchStartsWith);
+    ASSERT_EQ(matches.size(), 1);
+    ASSERT_GT(matches.front()->childCount(), 0);
+    categoryOutside();
+    ASSERT_FALSE(HasFatalFailure());
+    {
+        ks::test::BusyPool busy(ks::desktop::projectWorkers());
+        window().externalChanges().checkExternalChanges();
+        ASSERT_TRUE(window().session().isOpening());
+        results->setCurrentItem(matches.front()->child(0));
+        QTest::keyClick(results, Qt::Key_Return);
+    }
+    ASSERT_TRUE(settleOpening());
+    settle(100);
+    EXPECT_EQ(editor().currentId(), chapterOne);
+    EXPECT_EQ(editor().textCursor().selectedText(), u"politely"_s);
+    EXPECT_TRUE(messages().isEmpty()) << messages().join(u'\n').toStdString();
 }
 
 // Text another program puts before or after the writer's, taken in quietly or merged into a

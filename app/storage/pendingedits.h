@@ -36,6 +36,8 @@ struct PendingEdit
     QString path; // relative to the project folder, "/" separators
     std::optional<QByteArray> base;
     std::optional<QByteArray> mine;
+
+    bool operator==(const PendingEdit&) const = default;
 };
 
 struct PendingEdits

@@ -1423,6 +1423,12 @@ std::optional<QString> Workspace::writeSaveRecord()
         dropSaveRecord();
         return std::nullopt;
     }
+    // Ctrl+S writes the record as soon as the typing is committed, and the save writes it
+    // again before its check for the saves that come by other roads: nothing changed in
+    // between costs no second write and sync.
+    if (saveRecordLive_ && saveRecordFolder_ == folderPath_ && saveRecordBase_ == fileSha256_
+        && edits == pendingLog_)
+        return std::nullopt;
     if (auto error = writePendingEdits(folderPath_, {fileSha256_, edits, 0}))
         return error;
     if (!saveRecordLive_) {
@@ -1431,6 +1437,7 @@ std::optional<QString> Workspace::writeSaveRecord()
     }
     saveRecordLive_ = true;
     saveRecordFolder_ = folderPath_;
+    saveRecordBase_ = fileSha256_;
     pendingStoredBytes_ = QFileInfo(pendingEditsPath(folderPath_)).size();
     pendingLatest_.clear();
     for (const PendingEdit& edit : edits)

@@ -475,6 +475,8 @@ private:
     // The pending file of saveRecordFolder_ is the record of this workspace's save under way.
     bool saveRecordLive_ = false;
     QString saveRecordFolder_;
+    // The project file version the live record was written against.
+    QString saveRecordBase_;
     std::vector<ReconcileEntry> cutShortOverlaps_;
     QString folderPath_;
     QString projectFilePath_;

@@ -9,6 +9,7 @@
 #include <QUuid>
 
 #include <algorithm>
+#include <iterator>
 
 namespace ks::app {
 
@@ -54,39 +55,234 @@ void DocumentTreeModel::refresh()
 
 void DocumentTreeModel::refresh(const std::set<core::ContentId>& touched)
 {
-    if (!project_ || !keepsItsRows()) {
+    if (!project_ || !followTouched(touched))
         refresh();
-        return;
-    }
-    for (const core::ContentId& id : touched) {
-        // Anything but a document shows in no row, and a row not read yet is read afresh.
-        const auto place = placed_.find(id);
-        if (place == placed_.end())
-            continue;
-        auto* shown = const_cast<core::Document*>(place->second.document);
-        const int row = place->second.row;
-        Q_EMIT dataChanged(createIndex(row, 0, shown), createIndex(row, columnTotal - 1, shown));
-    }
 }
 
-bool DocumentTreeModel::keepsItsRows() const
+bool DocumentTreeModel::followTouched(const std::set<core::ContentId>& touched)
 {
-    readOutline();
-    for (const auto& [parentId, rows] : rows_) {
-        std::size_t row = 0;
-        // Only compared, never followed: a document kept here may have left the project.
-        for (const core::Document* document : outline_->childDocuments(parentId)) {
-            if (!audience_.isEmpty() && !document->isVisibleTo(audience_))
-                continue;
-            if (row >= rows.documents.size() || rows.documents[row] != document
-                || rows.ids[row] != document->id())
+    // The outline read before holds the project as it was: a list read from here on (below
+    // a row inserted now, say) is read from the project as it is.
+    outline_.reset();
+    // Nothing read yet: the lists are read from the project as it will be.
+    if (rows_.empty())
+        return true;
+    std::vector<core::ContentId> documents;
+    for (const core::ContentId& id : touched)
+        if (nodes_.contains(id) || shownDocument(id))
+            documents.push_back(id);
+    // Each row inserted, removed or moved has the views lay out their rows again: beyond
+    // this many, one reset does it once.
+    int budget = 64;
+    std::set<core::ContentId> lists;
+    // Rows that no longer show where the tree is read: removed, with the rows below them.
+    // The lists of rows that left are gone with them (a touched document below a removed one
+    // is found here no more).
+    for (const core::ContentId& id : documents) {
+        const auto node = nodes_.find(id);
+        if (node == nodes_.end())
+            continue;
+        const core::Document* document = shownDocument(id);
+        if (document && rows_.contains(document->parentId())) {
+            if (wouldLoop(node->second.get(), document->parentId()))
                 return false;
-            ++row;
+            continue;
         }
-        if (row != rows.ids.size())
+        if (--budget < 0)
+            return false;
+        removeRow(node->second.get());
+    }
+    // Rows that go to another list: moved to its end, and put in order below. Rows new to
+    // the tree (and any a view reads meanwhile) are read as they now are; these are told of.
+    std::vector<core::ContentId> kept;
+    for (const core::ContentId& id : documents) {
+        const auto node = nodes_.find(id);
+        if (node == nodes_.end())
+            continue;
+        const core::Document* document = shownDocument(id);
+        if (!document || !rows_.contains(document->parentId())) {
+            if (--budget < 0)
+                return false;
+            removeRow(node->second.get());
+            continue;
+        }
+        // A document replaced by another object of its id keeps its row.
+        node->second->document = document;
+        if (document->parentId() != node->second->parentId) {
+            if (wouldLoop(node->second.get(), document->parentId()) || --budget < 0)
+                return false;
+            moveRow(node->second.get(), document->parentId());
+        }
+        kept.push_back(id);
+        lists.insert(document->parentId());
+    }
+    // Documents new to the tree, where their list is read: inserted at its end.
+    for (const core::ContentId& id : documents) {
+        if (nodes_.contains(id))
+            continue;
+        const core::Document* document = shownDocument(id);
+        if (!document || !rows_.contains(document->parentId()))
+            continue;
+        if (--budget < 0)
+            return false;
+        insertRow(document);
+        lists.insert(document->parentId());
+    }
+    for (const core::ContentId& parentId : lists) {
+        if (!rows_.contains(parentId))
+            continue;
+        if (!sortTouched(parentId, touched, budget))
             return false;
     }
-    // Lists not read yet are read from the project as it now is.
+    // By id: a row kept above may have left since with a parent removed after it.
+    for (const core::ContentId& id : kept) {
+        const auto node = nodes_.find(id);
+        if (node == nodes_.end())
+            continue;
+        Node* shown = node->second.get();
+        Q_EMIT dataChanged(createIndex(shown->row, 0, shown),
+                           createIndex(shown->row, columnTotal - 1, shown));
+    }
+    // Every touched row was told of above: the kept documents are all in the project.
+    removalsAtSync_ = project_->removals();
+    return true;
+}
+
+const core::Document* DocumentTreeModel::shownDocument(const core::ContentId& id) const
+{
+    const auto* document = project_->findAs<core::Document>(id);
+    if (!document || (!audience_.isEmpty() && !document->isVisibleTo(audience_)))
+        return nullptr;
+    return document;
+}
+
+bool DocumentTreeModel::wouldLoop(const Node* node, const core::ContentId& parentId) const
+{
+    // The rows above the new parent, as the tree now holds them.
+    for (core::ContentId above = parentId; !above.isNull();) {
+        if (above == node->id)
+            return true;
+        const auto found = nodes_.find(above);
+        if (found == nodes_.end())
+            return false;
+        above = found->second->parentId;
+    }
+    return false;
+}
+
+QModelIndex DocumentTreeModel::parentIndexOf(const core::ContentId& parentId) const
+{
+    if (parentId.isNull())
+        return {};
+    const auto found = nodes_.find(parentId);
+    if (found == nodes_.end())
+        return {};
+    Node* parent = found->second.get();
+    return createIndex(parent->row, 0, parent);
+}
+
+void DocumentTreeModel::renumber(Rows& rows, std::size_t from, std::size_t to)
+{
+    for (std::size_t at = from; at < to && at < rows.size(); ++at)
+        rows[at]->row = int(at);
+}
+
+void DocumentTreeModel::removeRow(Node* node)
+{
+    Rows& rows = rows_.at(node->parentId);
+    const int row = node->row;
+    beginRemoveRows(parentIndexOf(node->parentId), row, row);
+    rows.erase(rows.begin() + row);
+    renumber(rows, std::size_t(row), rows.size());
+    // The rows die once the views have let go of them.
+    std::unique_ptr<Node> gone = std::move(nodes_.at(node->id));
+    nodes_.erase(node->id);
+    std::vector<std::unique_ptr<Node>> below;
+    {
+        std::vector<core::ContentId> pending{gone->id};
+        while (!pending.empty()) {
+            const core::ContentId parentId = pending.back();
+            pending.pop_back();
+            const auto list = rows_.find(parentId);
+            if (list == rows_.end())
+                continue;
+            for (const Node* child : list->second) {
+                pending.push_back(child->id);
+                below.push_back(std::move(nodes_.at(child->id)));
+                nodes_.erase(child->id);
+            }
+            rows_.erase(list);
+        }
+    }
+    endRemoveRows();
+}
+
+void DocumentTreeModel::moveRow(Node* node, const core::ContentId& parentId)
+{
+    Rows& from = rows_.at(node->parentId);
+    Rows& to = rows_.at(parentId);
+    const int row = node->row;
+    beginMoveRows(parentIndexOf(node->parentId), row, row, parentIndexOf(parentId),
+                  int(to.size()));
+    from.erase(from.begin() + row);
+    renumber(from, std::size_t(row), from.size());
+    node->parentId = parentId;
+    node->row = int(to.size());
+    to.push_back(node);
+    endMoveRows();
+}
+
+void DocumentTreeModel::insertRow(const core::Document* document)
+{
+    Rows& rows = rows_.at(document->parentId());
+    const int row = int(rows.size());
+    beginInsertRows(parentIndexOf(document->parentId()), row, row);
+    auto node = std::make_unique<Node>(Node{document->id(), document, document->parentId(), row});
+    rows.push_back(node.get());
+    nodes_.emplace(document->id(), std::move(node));
+    endInsertRows();
+}
+
+bool DocumentTreeModel::sortTouched(const core::ContentId& parentId,
+                                    const std::set<core::ContentId>& touched, int& budget)
+{
+    Rows& rows = rows_.at(parentId);
+    const auto less = [](const Node* a, const Node* b) {
+        return core::outlineLess({a->document, {}}, {b->document, {}});
+    };
+    Rows staying;
+    Rows moving;
+    for (Node* node : rows)
+        (touched.contains(node->id) ? moving : staying).push_back(node);
+    if (moving.empty())
+        return true;
+    // The untouched rows kept what orders them: they stay in the order they are in.
+    std::ranges::sort(moving, less);
+    Rows wanted;
+    wanted.reserve(rows.size());
+    std::ranges::merge(staying, moving, std::back_inserter(wanted), less);
+    if (std::ranges::equal(rows, wanted))
+        return true;
+    // Each touched row, in the order wanted, goes right behind the row wanted before it,
+    // which is in its place already: the untouched rows never move.
+    const QModelIndex parent = parentIndexOf(parentId);
+    for (std::size_t at = 0; at < wanted.size(); ++at) {
+        Node* node = wanted[at];
+        if (!touched.contains(node->id))
+            continue;
+        const int from = node->row;
+        const int before = at == 0 ? 0 : wanted[at - 1]->row + 1;
+        if (before == from || before == from + 1)
+            continue;
+        if (--budget < 0)
+            return false;
+        beginMoveRows(parent, from, from, parent, before);
+        rows.erase(rows.begin() + from);
+        const int to = before > from ? before - 1 : before;
+        rows.insert(rows.begin() + to, node);
+        renumber(rows, std::size_t(std::min(from, to)), std::size_t(std::max(from, to)) + 1);
+        endMoveRows();
+    }
     return true;
 }
 
@@ -94,26 +290,56 @@ void DocumentTreeModel::readOutline() const
 {
     outline_.emplace(*project_);
     removalsAtOutline_ = project_->removals();
+    listsScanned_ = 0;
 }
 
 bool DocumentTreeModel::documentsHold() const
 {
-    return project_ && outline_ && project_->removals() == removalsAtOutline_;
+    return project_ && project_->removals() == removalsAtSync_;
 }
 
-const core::Document* DocumentTreeModel::documentAt(const Rows& rows, std::size_t row) const
+const core::Document* DocumentTreeModel::documentOf(const Node* node) const
 {
+    if (!node || !project_)
+        return nullptr;
     if (documentsHold())
-        return rows.documents[row];
-    const auto* document = project_->findAs<core::Document>(rows.ids[row]);
-    return document == rows.documents[row] ? document : nullptr;
+        return node->document;
+    // Only compared, never followed, until found again.
+    const auto* document = project_->findAs<core::Document>(node->id);
+    return document == node->document ? document : nullptr;
 }
 
 void DocumentTreeModel::forgetTree()
 {
     outline_.reset();
+    listsScanned_ = 0;
     rows_.clear();
-    placed_.clear();
+    nodes_.clear();
+}
+
+std::vector<const core::Document*>
+DocumentTreeModel::childrenNow(const core::ContentId& parentId) const
+{
+    // After a reset every list is read at once: the whole outline in one pass. After an edit
+    // reshaped the tree, a list or two is read by a scan of its own, until that costs more.
+    constexpr int scansBeforeOutline = 4;
+    if (!outline_ && (rows_.empty() || listsScanned_ >= scansBeforeOutline))
+        readOutline();
+    if (!outline_) {
+        ++listsScanned_;
+        return core::childDocumentObjects(*project_, parentId);
+    }
+    const std::vector<const core::Document*>& documents = outline_->childDocuments(parentId);
+    if (project_->removals() == removalsAtOutline_)
+        return documents;
+    // Read before the owner refreshed the model after an object left: the ids are looked up.
+    const std::vector<core::ContentId>& ids = outline_->children(parentId);
+    std::vector<const core::Document*> found;
+    found.reserve(ids.size());
+    for (const core::ContentId& id : ids)
+        if (const auto* document = project_->findAs<core::Document>(id))
+            found.push_back(document);
+    return found;
 }
 
 const DocumentTreeModel::Rows&
@@ -124,47 +350,45 @@ DocumentTreeModel::visibleChildren(const core::ContentId& parentId) const
         return none;
     if (const auto found = rows_.find(parentId); found != rows_.end())
         return found->second;
-    if (!outline_)
-        readOutline();
-    // Read before the owner refreshed the model after an object left: the ids are looked up.
-    const bool hold = documentsHold();
-    const std::vector<core::ContentId>& ids = outline_->children(parentId);
-    const std::vector<const core::Document*>& documents = outline_->childDocuments(parentId);
+    // The first list read after a reset: every row read from here on is in step.
+    if (rows_.empty())
+        removalsAtSync_ = project_->removals();
     Rows rows;
-    for (std::size_t at = 0; at < ids.size(); ++at) {
-        const core::Document* document =
-            hold ? documents[at] : project_->findAs<core::Document>(ids[at]);
-        if (!document)
-            continue;
+    for (const core::Document* document : childrenNow(parentId)) {
         if (!audience_.isEmpty() && !document->isVisibleTo(audience_))
             continue;
-        placed_.insert_or_assign(document->id(), Place{document, int(rows.ids.size())});
-        rows.ids.push_back(document->id());
-        rows.documents.push_back(document);
+        // Already a row elsewhere, read before an edit the owner has yet to tell of: it stays
+        // there until then.
+        if (nodes_.contains(document->id()))
+            continue;
+        auto node = std::make_unique<Node>(
+            Node{document->id(), document, parentId, int(rows.size())});
+        rows.push_back(node.get());
+        nodes_.emplace(document->id(), std::move(node));
     }
     return rows_.emplace(parentId, std::move(rows)).first->second;
 }
 
-const core::Document* DocumentTreeModel::documentOf(const QModelIndex& index)
+DocumentTreeModel::Node* DocumentTreeModel::nodeOf(const QModelIndex& index)
 {
     if (!index.isValid())
         return nullptr;
-    return static_cast<const core::Document*>(index.internalPointer());
+    return static_cast<Node*>(index.internalPointer());
 }
 
 core::ContentId DocumentTreeModel::documentIdAt(const QModelIndex& index) const
 {
-    const core::Document* document = documentOf(index);
-    return document ? document->id() : core::ContentId();
+    const Node* node = nodeOf(index);
+    return documentOf(node) ? node->id : core::ContentId();
 }
 
 QModelIndex DocumentTreeModel::indexForId(const core::ContentId& id) const
 {
     if (id.isNull() || !project_)
         return {};
-    if (!documentsHold() && outline_)
+    if (!documentsHold() && !rows_.empty())
         return searchedIndexForId(id);
-    if (placed_.find(id) == placed_.end()) {
+    if (!nodes_.contains(id)) {
         // Its list is not read yet: read the lists from the top down to it, through its
         // parents, unless a parent is missing, no document, or its parents loop.
         std::vector<core::ContentId> line{id};
@@ -183,13 +407,14 @@ QModelIndex DocumentTreeModel::indexForId(const core::ContentId& id) const
         for (auto below = line.rbegin(); below != line.rend(); ++below) {
             visibleChildren(parentId);
             // Hidden from the audience, with everything below it.
-            if (placed_.find(*below) == placed_.end())
+            const auto placed = nodes_.find(*below);
+            if (placed == nodes_.end() || placed->second->parentId != parentId)
                 return {};
             parentId = *below;
         }
     }
-    const Place& place = placed_.at(id);
-    return createIndex(place.row, 0, const_cast<core::Document*>(place.document));
+    Node* node = nodes_.at(id).get();
+    return createIndex(node->row, 0, node);
 }
 
 QModelIndex DocumentTreeModel::searchedIndexForId(const core::ContentId& id) const
@@ -201,8 +426,7 @@ QModelIndex DocumentTreeModel::searchedIndexForId(const core::ContentId& id) con
     while (!stack.empty()) {
         const QModelIndex current = stack.back();
         stack.pop_back();
-        // A row whose document left the project since the model last read it: its children
-        // would read as the top level again.
+        // A row whose document left the project since the model last read it.
         if (!current.isValid())
             continue;
         if (documentIdAt(current) == id)
@@ -220,41 +444,24 @@ QModelIndex DocumentTreeModel::index(int row, int column, const QModelIndex& par
         return {};
     core::ContentId parentId;
     if (parent.isValid()) {
-        const core::Document* parentDocument = documentOf(parent);
-        if (parent.column() != 0 || !parentDocument)
+        if (parent.column() != 0)
             return {};
-        parentId = parentDocument->id();
+        parentId = nodeOf(parent)->id;
     }
+    // A row whose document left the project is still a row until the owner's refresh
+    // removes it: it shows nothing and names no document.
     const Rows& children = visibleChildren(parentId);
-    if (std::size_t(row) >= children.documents.size())
+    if (std::size_t(row) >= children.size())
         return {};
-    const core::Document* document = documentAt(children, std::size_t(row));
-    if (!document)
-        return {};
-    return createIndex(row, column, const_cast<core::Document*>(document));
+    return createIndex(row, column, children[std::size_t(row)]);
 }
 
 QModelIndex DocumentTreeModel::parent(const QModelIndex& child) const
 {
-    const core::Document* document = documentOf(child);
-    if (!project_ || !document || document->parentId().isNull())
+    const Node* node = nodeOf(child);
+    if (!project_ || !node)
         return {};
-    if (!documentsHold()) {
-        const auto* parentDocument = project_->findAs<core::Document>(document->parentId());
-        if (!parentDocument)
-            return {};
-        const std::vector<core::ContentId>& siblings =
-            visibleChildren(parentDocument->parentId()).ids;
-        const auto found = std::ranges::find(siblings, parentDocument->id());
-        const int row = found == siblings.end() ? 0 : int(found - siblings.begin());
-        return createIndex(row, 0, const_cast<core::Document*>(parentDocument));
-    }
-    // A child's row was read from its parent's list, which was read below the parent's own
-    // row: the parent is placed.
-    const auto place = placed_.find(document->parentId());
-    if (place == placed_.end())
-        return {};
-    return createIndex(place->second.row, 0, const_cast<core::Document*>(place->second.document));
+    return parentIndexOf(node->parentId);
 }
 
 int DocumentTreeModel::rowCount(const QModelIndex& parent) const
@@ -262,11 +469,10 @@ int DocumentTreeModel::rowCount(const QModelIndex& parent) const
     if (!project_)
         return 0;
     if (!parent.isValid())
-        return int(visibleChildren({}).ids.size());
-    const core::Document* document = documentOf(parent);
-    if (parent.column() != 0 || !document)
+        return int(visibleChildren({}).size());
+    if (parent.column() != 0)
         return 0;
-    return int(visibleChildren(document->id()).ids.size());
+    return int(visibleChildren(nodeOf(parent)->id).size());
 }
 
 int DocumentTreeModel::columnCount(const QModelIndex&) const
@@ -276,7 +482,7 @@ int DocumentTreeModel::columnCount(const QModelIndex&) const
 
 QVariant DocumentTreeModel::data(const QModelIndex& index, int role) const
 {
-    const core::Document* document = documentOf(index);
+    const core::Document* document = documentOf(nodeOf(index));
     if (role != Qt::DisplayRole || !document)
         return {};
     switch (index.column()) {

@@ -2,11 +2,12 @@
 // The manuscript tree for the document view: every document under its parent document,
 // siblings in outline order, four columns (title, status, words, synopsis), filtered by an
 // audience. The shape of the tree (which documents, where, in what order) is read from the
-// project once after every reset and kept until the next, so a view's many questions cost
-// one pass over the project; the columns are read from the documents when asked, and an
-// index's internal pointer is the document it shows. The owner must therefore call
-// refresh() after any change to the project's documents, and no document may be destroyed
-// while indexes to it are in use.
+// project once after every reset, list by list as the views ask, and kept: after an edit
+// the owner names what it touched and only those rows are told of, inserted, removed or
+// moved, so the views keep their layout, folds, selection and scroll position. The columns
+// are read from the documents when asked. An index points at a row the model owns, never
+// at a document, so a view's question about a row whose document already left the project
+// reads nothing that is gone.
 //
 // Drops never change the project: the model decodes the dragged id, emits moveRequested and
 // refuses the drop, and the owner pushes the move command and refreshes the model.
@@ -21,6 +22,7 @@
 #include <QVariant>
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <set>
 #include <unordered_map>
@@ -53,13 +55,13 @@ public:
     // An empty name shows every document whatever audiences it is restricted to.
     void setAudience(const QString& audience);
     const QString& audience() const { return audience_; }
-    // Resets the model; call it after every change to the project's documents.
+    // Resets the model: for a change that cannot say what it touched.
     void refresh();
-    // The same after an edit that touched these objects (and no others): when every row the
-    // views have read still shows the same document, the same object, at the same place (a
-    // body, a title or a status was edited), only the rows of the touched documents are told
-    // of their new data, and the views keep their layout, folds and scroll position. A large
-    // manuscript is laid out again only when its rows change.
+    // Follows an edit that touched these objects (and no others; added and removed ones
+    // included): the rows of the touched documents are told of their new data, and a
+    // document that came, went, moved or was reordered has its row inserted, removed or
+    // moved, with its rows below it. The model is reset instead only when more rows change
+    // place than are worth moving one by one, or a document's parents would loop.
     void refresh(const std::set<core::ContentId>& touched);
 
     // The document of a valid index; the null id otherwise.
@@ -90,52 +92,75 @@ Q_SIGNALS:
                        int row);
 
 private:
-    // The rows under one parent as read after the last reset: the documents' ids, and the
-    // documents themselves (an index holds the document, so rows whose document was replaced
-    // are read afresh).
-    struct Rows
+    // A row as the views know it: which document it shows, in which list, at which row.
+    // Owned by the model; an index's internal pointer is its row.
+    struct Node
     {
-        std::vector<core::ContentId> ids;
-        std::vector<const core::Document*> documents;
-    };
-    // Where a document of a list read so far shows: its row under its parent.
-    struct Place
-    {
+        core::ContentId id;
+        // Followed only while the project has taken out nothing since the rows were last
+        // brought in step (documentsHold), else looked up again by id first.
         const core::Document* document = nullptr;
+        // The document whose list the row is in; null for the top level.
+        core::ContentId parentId;
         int row = 0;
     };
+    using Rows = std::vector<Node*>;
 
-    // The documents under the parent id (null: top level) that the tree shows, in outline
-    // order. Read on first use after a reset.
+    // The rows under the parent id (null: top level) that the tree shows, in outline order.
+    // Read on first use after a reset.
     const Rows& visibleChildren(const core::ContentId& parentId) const;
+    // The documents under the parent id as the project now holds them, in outline order.
+    std::vector<const core::Document*> childrenNow(const core::ContentId& parentId) const;
     // Drops the tree read so far; called inside every reset.
     void forgetTree();
-    // Whether every list of rows read since the last reset holds the same documents, the
-    // same objects, in the same order as the project now does. Keeps the project's outline
-    // as it now is when they do.
-    bool keepsItsRows() const;
     // The project's outline as it now is, read afresh.
     void readOutline() const;
-    // Whether no object left the project since the outline was read: the documents kept
-    // beside the rows are then all still there. Otherwise, until the owner refreshes the
-    // model, every document is looked up again before it is handed out.
+    // Whether no object left the project since the rows were last brought in step with
+    // it: the documents kept beside the rows are then all still there.
     bool documentsHold() const;
     // The document of the row, looked up again unless the documents hold; null when it left
     // the project.
-    const core::Document* documentAt(const Rows& rows, std::size_t row) const;
-    static const core::Document* documentOf(const QModelIndex& index);
+    const core::Document* documentOf(const Node* node) const;
+    static Node* nodeOf(const QModelIndex& index);
+    // The column-0 index of the row whose list is the children of the id (the top level for
+    // a null id).
+    QModelIndex parentIndexOf(const core::ContentId& parentId) const;
     // indexForId by a walk through the rows as index() hands them out.
     QModelIndex searchedIndexForId(const core::ContentId& id) const;
 
+    // The incremental refresh; false, with the model left consistent, when only a reset
+    // shows the project as it now is.
+    bool followTouched(const std::set<core::ContentId>& touched);
+    // The document of the id as the tree would show it now: a document, seen by the
+    // audience. Null otherwise.
+    const core::Document* shownDocument(const core::ContentId& id) const;
+    // Whether putting the row below the parent would make it its own ancestor.
+    bool wouldLoop(const Node* node, const core::ContentId& parentId) const;
+    void removeRow(Node* node);
+    void moveRow(Node* node, const core::ContentId& parentId);
+    void insertRow(const core::Document* document);
+    // Moves the touched rows of the list to their place in outline order among the others,
+    // each move spending one of the budget; false once it is spent.
+    bool sortTouched(const core::ContentId& parentId, const std::set<core::ContentId>& touched,
+                     int& budget);
+    static void renumber(Rows& rows, std::size_t from, std::size_t to);
+
     const core::Project* project_ = nullptr;
     QString audience_;
+    // The whole outline, read when many lists are to be read at once (after a reset), and
+    // dropped at every edit the owner tells of.
     mutable std::optional<core::DocumentOutline> outline_;
     // The project's count of objects taken out when outline_ was read.
     mutable std::uint64_t removalsAtOutline_ = 0;
+    // Lists read by scanning the project since outline_ was last dropped: past a few the
+    // outline is read whole again.
+    mutable int listsScanned_ = 0;
+    // The project's count of objects taken out when the rows were last in step with it.
+    mutable std::uint64_t removalsAtSync_ = 0;
     mutable std::unordered_map<core::ContentId, Rows> rows_;
-    // Every document of the lists in rows_: a view's questions about a row, its parent or a
-    // document's index look nothing up in the project and search no list.
-    mutable std::unordered_map<core::ContentId, Place> placed_;
+    // Every row of the lists in rows_, by its document's id: a view's questions about a
+    // row, its parent or a document's index look nothing up in the project.
+    mutable std::unordered_map<core::ContentId, std::unique_ptr<Node>> nodes_;
 };
 
 } // namespace ks::app

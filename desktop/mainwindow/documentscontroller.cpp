@@ -130,6 +130,9 @@ void DocumentsController::buildTrees()
     QTreeView* documents = p.documentsTree;
     documents->setModel(p.documentModel);
     documents->setHeaderHidden(true);
+    // Every row is one line of text: the tree places a row it is told of without measuring
+    // every row above it, which on a large manuscript costs more than the edit.
+    documents->setUniformRowHeights(true);
     documents->setToolTip(
         tr("The manuscript: documents and notes. Drag to reorder or drop onto another to "
            "nest; right-click for actions; Ins adds, F2 renames, Del deletes."));
@@ -146,6 +149,7 @@ void DocumentsController::buildTrees()
 
     QTreeView* outline = p.outlineView;
     outline->setModel(p.documentModel);
+    outline->setUniformRowHeights(true);
     outline->setToolTip(tr("Outline of the manuscript with per-document metadata "
                            "(status, POV, word count, target)."));
     outline->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -175,6 +179,11 @@ void DocumentsController::buildTrees()
         documents,
         [model = p.documentModel](const QModelIndex& index) { return model->documentIdAt(index); },
         [model = p.documentModel](const core::ContentId& id) { return model->indexForId(id); });
+    // The outline shows every row open, those an edit brings included.
+    openRowsAsTheyCome(
+        outline,
+        [model = p.documentModel](const QModelIndex& index) { return model->documentIdAt(index); },
+        [](const core::ContentId&) { return false; });
     connect(outline->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex& index) {
                 // The outline only ever moves the editor to a document, never away from one.

@@ -66,6 +66,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <memory>
 #include <set>
 #include <utility>
 #include <vector>
@@ -255,7 +256,23 @@ void MainWindow::refreshPanels(bool includingFocused, const std::vector<const QW
             // The editor writes its typing into the shown document without an edit.
             std::set<core::ContentId> touched = edits.objects();
             touched.insert(p.editor->currentId());
+            // A removed row that was a tree's current row hands that to its neighbour, and the
+            // tree would open the neighbour's document: the trees are left with no current row
+            // instead, as a reset leaves them, and the row the window shows is put back below.
+            QTreeView* const trees[] = {p.documentsTree, p.outlineView};
+            std::vector<core::ContentId> current;
+            std::vector<std::unique_ptr<QSignalBlocker>> quiet;
+            for (QTreeView* tree : trees) {
+                current.push_back(p.documentModel->documentIdAt(tree->currentIndex()));
+                quiet.push_back(std::make_unique<QSignalBlocker>(tree->selectionModel()));
+            }
             p.documentModel->refresh(touched);
+            for (std::size_t at = 0; at < std::size(trees); ++at) {
+                if (p.documentModel->documentIdAt(trees[at]->currentIndex()) == current[at])
+                    continue;
+                trees[at]->selectionModel()->clear();
+                trees[at]->viewport()->update();
+            }
         }
     }
     reselect(p.documentsTree, p.documentModel->indexForId(selection_.document));

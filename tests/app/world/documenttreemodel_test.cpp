@@ -140,7 +140,12 @@ TEST_F(DocumentTreeModelTest, ShowsTheOutlineFilteredByAudience)
 
 // After an edit, rows that still show the same documents in the same places are only told
 // of their new data; anything else that changed the rows reads them again.
-TEST_F(DocumentTreeModelTest, AnEditThatKeepsTheRowsTellsOnlyTheRowsOfTheTouchedDocuments)
+// An edit that names what it touched changes only those rows: their data told of, and a
+// document that came, went, moved or was reordered inserted, removed or moved with the rows
+// below it. Rows the views hold on to keep showing their documents; a row whose document
+// left is let go. Only parents that would loop make the model read everything again. The
+// cases follow one another on the same project.
+TEST_F(DocumentTreeModelTest, AnEditChangesOnlyTheRowsOfTheTouchedDocuments)
 {
     std::unique_ptr<core::ContentObject> replaced;
     const struct
@@ -156,15 +161,32 @@ TEST_F(DocumentTreeModelTest, AnEditThatKeepsTheRowsTellsOnlyTheRowsOfTheTouched
         {"an object that is no document", [] {}, {numberedId(42)}, false, {}},
         {"a document moved",
          [this] { project.findAs<Document>(numberedId(6))->setParentId(numberedId(1)); },
-         {numberedId(6)}, true, {}},
+         {numberedId(6)}, false, {u"Finale"_s}},
         {"a document replaced by another object with its id",
          [this, &replaced] {
              // Held until the check is done, so that the new one cannot take its address.
              replaced = project.takeObject(numberedId(4));
              add(4, "Chapter A", numberedId(1), 0);
          },
-         {numberedId(4)}, true, {}},
-        {"a document added", [this] { add(9, "Epilogue", {}, 7); }, {numberedId(9)}, true, {}},
+         {numberedId(4)}, false, {u"Chapter A"_s}},
+        {"a document added", [this] { add(9, "Epilogue", {}, 7); }, {numberedId(9)}, false, {}},
+        {"a title that puts its row before its siblings",
+         [this] { project.findAs<Document>(numberedId(3))->setTitle(u"Act"_s); },
+         {numberedId(3)}, false, {u"Act"_s}},
+        {"a document moved below another with the rows below it",
+         [this] { project.findAs<Document>(numberedId(1))->setParentId(numberedId(9)); },
+         {numberedId(1)}, false, {u"Part One"_s}},
+        {"a document taken out with the rows below it",
+         [this] { project.takeObject(numberedId(9)).reset(); }, {numberedId(9)}, false, {}},
+        {"a document added below another added with it",
+         [this] {
+             add(10, "Ten", {}, 3);
+             add(11, "Eleven", numberedId(10), 0);
+         },
+         {numberedId(10), numberedId(11)}, false, {}},
+        {"a document put below its own child",
+         [this] { project.findAs<Document>(numberedId(10))->setParentId(numberedId(11)); },
+         {numberedId(10)}, true, {}},
     };
     const auto rows = [](const DocumentTreeModel& shown) {
         QStringList lines;
@@ -182,8 +204,17 @@ TEST_F(DocumentTreeModelTest, AnEditThatKeepsTheRowsTellsOnlyTheRowsOfTheTouched
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         model.setProject(&project);
-        // Every row read, as a view that shows the whole tree does.
-        dump();
+        // Every row read, as a view that shows the whole tree does, and held as a view holds
+        // its current row.
+        std::vector<std::pair<QPersistentModelIndex, ContentId>> held;
+        const std::function<void(const QModelIndex&)> hold = [&](const QModelIndex& parent) {
+            for (int row = 0; row < model.rowCount(parent); ++row) {
+                const QModelIndex index = model.index(row, 0, parent);
+                held.emplace_back(index, model.documentIdAt(index));
+                hold(index);
+            }
+        };
+        hold({});
         QSignalSpy resets(&model, &QAbstractItemModel::modelReset);
         QStringList changed;
         const auto connection = QObject::connect(
@@ -203,6 +234,17 @@ TEST_F(DocumentTreeModelTest, AnEditThatKeepsTheRowsTellsOnlyTheRowsOfTheTouched
         DocumentTreeModel fresh;
         fresh.setProject(&project);
         EXPECT_EQ(rows(model), rows(fresh));
+        if (c.reset)
+            continue;
+        for (const auto& [index, id] : held) {
+            if (fresh.indexForId(id).isValid()) {
+                ASSERT_TRUE(index.isValid()) << id.toString().toStdString();
+                EXPECT_EQ(model.documentIdAt(index), id);
+                EXPECT_EQ(index, model.indexForId(id));
+            } else {
+                EXPECT_FALSE(index.isValid()) << id.toString().toStdString();
+            }
+        }
     }
 }
 

@@ -6,7 +6,10 @@
 #include "windowscenario.h"
 
 #include "app/storage/workspace.h"
+#include "app/world/documenttreemodel.h"
 #include "core/document.h"
+#include "core/documentcommands.h"
+#include "core/objectcommands.h"
 #include "core/undostack.h"
 #include "core/project.h"
 #include "desktop/editor/documenteditor.h"
@@ -14,13 +17,21 @@
 #include "desktop/mainwindow/externalchangescontroller.h"
 #include "desktop/mainwindow/lifecyclecontroller.h"
 #include "desktop/mainwindow/mainwindow.h"
+#include "desktop/mainwindow/panels.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QPersistentModelIndex>
+#include <QRegularExpression>
+#include <QSignalSpy>
 #include <QStatusBar>
+#include <QTreeView>
+
+#include <functional>
+#include <memory>
 
 #include <gtest/gtest.h>
 
@@ -70,8 +81,34 @@ protected:
         ASSERT_EQ((*other)->save(), std::nullopt);
     }
 
+    // Another program opens the folder, makes its edit and saves; the window takes it in.
+    void otherProgram(const std::function<void(ks::app::Workspace&)>& edit)
+    {
+        auto other = ks::app::Workspace::open(folder_);
+        ASSERT_TRUE(other.has_value());
+        edit(**other);
+        ASSERT_EQ((*other)->save(), std::nullopt);
+        window().externalChanges().checkExternalChanges();
+        settle();
+        EXPECT_EQ(window().statusBar()->currentMessage(), u"Updated with external changes."_s);
+    }
+
     QString folder_;
 };
+
+// A new document of the other program's in the project as it saves it.
+ks::core::ContentId addDocument(ks::app::Workspace& workspace, const QString& title,
+                                const ks::core::ContentId& parent, int sortIndex)
+{
+    auto document = std::make_unique<ks::core::Document>(ks::core::ContentId::generate(),
+                                                         ks::core::DocumentKind::Prose, title);
+    document->setParentId(parent);
+    document->setSortIndex(sortIndex);
+    const ks::core::ContentId id = document->id();
+    workspace.undoStack().push(
+        std::make_unique<ks::core::AddObjectCommand>(workspace.project(), std::move(document)));
+    return id;
+}
 
 TEST_F(OutsideChangeAdoptionTest, TakesInChangedFilesAndTheEditorFollows)
 {
@@ -269,5 +306,83 @@ TEST_F(OutsideChangeAdoptionTest, WhatChangedBesideUnsavedTypingIsFoundWhatTheWa
     }
 }
 
-} // namespace
+// Another program adds documents in a folder, writes into a scene, moves one and deletes one
+// while the writer has a scene open: the Documents tree and the Outline take each change in
+// row by row, never read afresh. They show the rows the project now holds, a folder the writer
+// folded stays folded while documents come into it, the open scene stays the tree's current
+// row and the editor's, and the row of a deleted document is gone with everything that held
+// on to it.
+TEST_F(OutsideChangeAdoptionTest, TheTreesTakeInAnotherProgramsDocumentsRowByRow)
+{
+    openAsFolderAndWriteInChapterOne();
+    if (HasFatalFailure())
+        return;
+    using ks::core::ContentId;
+    const ks::desktop::Panels& panels = window().panels();
+    ks::app::DocumentTreeModel* model = panels.documentModel;
+    QTreeView* tree = panels.documentsTree;
+    const ContentId chapterOne = documentTitled(u"Chapter One"_s)->id();
+    const ContentId chapterTwo = documentTitled(u"Chapter Two"_s)->id();
+    QSignalSpy resets(model, &QAbstractItemModel::modelReset);
+    // The rows of the two trees, the Outline's all open.
+    const auto rows = [&](const QTreeView* view) {
+        return ks::test::shownRows(view).filter(QRegularExpression(u"Chapter|Harbour|Tide"_s));
+    };
+    const auto expectRows = [&](const QStringList& documents, const QStringList& outline) {
+        EXPECT_EQ(rows(tree), documents);
+        raiseDock(u"Outline"_s);
+        settle();
+        EXPECT_EQ(rows(panels.outlineView), outline);
+        raiseDock(u"Documents"_s);
+        settle();
+        EXPECT_EQ(model->documentIdAt(tree->currentIndex()), chapterOne);
+        EXPECT_EQ(editor().currentId(), chapterOne);
+        EXPECT_EQ(resets.size(), 0);
+    };
 
+    ContentId harbour, tides;
+    otherProgram([&](ks::app::Workspace& other) {
+        harbour = addDocument(other, u"Harbour notes"_s, {}, 50);
+        tides = addDocument(other, u"Tide tables"_s, harbour, 0);
+    });
+    const QStringList chapters{u" Chapter One"_s, u" Chapter Two"_s};
+    expectRows(chapters + QStringList{u"Harbour notes+"_s, u" Tide tables"_s},
+               chapters + QStringList{u"Harbour notes+"_s, u" Tide tables"_s});
+
+    tree->collapse(model->indexForId(harbour));
+    const QPersistentModelIndex heldTides(model->indexForId(tides));
+    otherProgram([&](ks::app::Workspace& other) {
+        addDocument(other, u"Tide tables II"_s, harbour, 1);
+        auto* two = other.project()->findAs<ks::core::Document>(chapterTwo);
+        other.undoStack().push(std::make_unique<ks::core::SetDocumentBodyCommand>(
+            two, two->body() + u"<p>The agent's paragraph.</p>"_s));
+    });
+    EXPECT_TRUE(documentTitled(u"Chapter Two"_s)->body().contains(u"The agent's paragraph."_s));
+    expectRows(chapters + QStringList{u"Harbour notes"_s},
+               chapters + QStringList{u"Harbour notes+"_s, u" Tide tables"_s,
+                                      u" Tide tables II"_s});
+
+    otherProgram([&](ks::app::Workspace& other) {
+        other.undoStack().push(std::make_unique<ks::core::MoveDocumentCommand>(
+            other.project(), chapterTwo, harbour, 0));
+    });
+    expectRows({u" Chapter One"_s, u"Harbour notes"_s},
+               {u" Chapter One"_s, u"Harbour notes+"_s, u" Chapter Two"_s, u" Tide tables"_s,
+                u" Tide tables II"_s});
+
+    ASSERT_TRUE(heldTides.isValid());
+    otherProgram([&](ks::app::Workspace& other) {
+        other.undoStack().push(ks::core::removeDocumentCommand(other.project(), tides));
+    });
+    EXPECT_EQ(documentTitled(u"Tide tables"_s), nullptr);
+    EXPECT_FALSE(heldTides.isValid());
+    EXPECT_FALSE(model->indexForId(tides).isValid());
+    expectRows({u" Chapter One"_s, u"Harbour notes"_s},
+               {u" Chapter One"_s, u"Harbour notes+"_s, u" Chapter Two"_s,
+                u" Tide tables II"_s});
+    tree->expand(model->indexForId(harbour));
+    EXPECT_EQ(rows(tree), (QStringList{u" Chapter One"_s, u"Harbour notes+"_s,
+                                       u" Chapter Two"_s, u" Tide tables II"_s}));
+}
+
+} // namespace

@@ -51,7 +51,7 @@ class TreesAcrossEdits : public ks::test::WindowScenario
 };
 
 // An edit of a scene's text or title keeps the trees as they were: the Documents tree where
-// the writer scrolled it, neither tree read afresh; a new scene is read in, shown open.
+// the writer scrolled it, neither tree read afresh; a new scene is one row more.
 TEST_F(TreesAcrossEdits, AnEditOfAScenesTextKeepsTheTreesWhereTheWriterLeftThem)
 {
     auto scenes = std::make_unique<ks::core::CompositeCommand>(u"Scenes"_s);
@@ -111,17 +111,27 @@ TEST_F(TreesAcrossEdits, AnEditOfAScenesTextKeepsTheTreesWhereTheWriterLeftThem)
                   3);
     }
 
-    // A scene added is a change of rows: the tree reads them again and shows the new one.
+    // A scene added, or taken out again, is one row inserted or removed: the tree shows it
+    // where the outline puts it, or no longer, and stays where the writer scrolled it.
     auto added = std::make_unique<ks::core::Document>(ks::core::ContentId::generate(),
                                                       ks::core::DocumentKind::Prose,
                                                       u"Coda"_s);
+    added->setSortIndex(1000 + 150);
     const ks::core::ContentId coda = added->id();
     window().workspace().undoStack().push(
         std::make_unique<ks::core::AddObjectCommand>(&project(), std::move(added)));
     settle();
-    EXPECT_EQ(documentResets.size(), 1);
-    EXPECT_TRUE(panels.documentModel->indexForId(coda).isValid());
+    const QModelIndex codaRow = panels.documentModel->indexForId(coda);
+    ASSERT_TRUE(codaRow.isValid());
+    EXPECT_EQ(panels.documentModel->documentIdAt(codaRow.siblingAtRow(codaRow.row() + 1)),
+              ids[150]);
+    EXPECT_EQ(tree->verticalScrollBar()->value(), scrolled);
     EXPECT_EQ(codexResets.size(), 0);
+    window().workspace().undoStack().undo();
+    settle();
+    EXPECT_FALSE(panels.documentModel->indexForId(coda).isValid());
+    EXPECT_EQ(tree->verticalScrollBar()->value(), scrolled);
+    EXPECT_EQ(documentResets.size(), 0);
 }
 
 // The Documents tree and the Outline read each row of a nested manuscript once, keep where

@@ -264,19 +264,15 @@ std::vector<QByteArray> storedFieldValues(const core::Entity& entity)
     return values;
 }
 
-std::vector<QString> entityCompletionCandidates(const core::Project* project)
+std::vector<QString> entityCompletionCandidates(const std::vector<EntityNames>& entities)
 {
     std::vector<QString> names;
-    if (!project)
-        return names;
-    for (const auto& [id, object] : project->objects()) {
-        const core::Entity* entity = asEntity(object.get());
-        if (!entity)
-            continue;
+    names.reserve(entities.size());
+    for (const EntityNames& entity : entities) {
         // Unlike the matcher, an entity without a name still offers its aliases.
-        if (!entity->name().isEmpty())
-            names.push_back(entity->name());
-        for (const QString& alias : entity->aliases())
+        if (!entity.name.isEmpty())
+            names.push_back(entity.name);
+        for (const QString& alias : entity.aliases)
             if (!alias.isEmpty())
                 names.push_back(alias);
     }
@@ -306,7 +302,9 @@ std::vector<QString> sortedCompletionNames(std::vector<QString> names)
 
 std::vector<QString> entityCompletionNames(const core::Project* project)
 {
-    return sortedCompletionNames(entityCompletionCandidates(project));
+    if (!project)
+        return {};
+    return sortedCompletionNames(entityCompletionCandidates(entityNames(*project)));
 }
 
 } // namespace ks::app

@@ -137,10 +137,9 @@ void forEachObject(
 // The distinct names and aliases of the project's own entities, sorted for display by the
 // user's locale (ties by code units).
 std::vector<QString> entityCompletionNames(const core::Project* project);
-// The same in two steps: the names and aliases as the entities hold them, in id order and
-// repeated where entities share one, taken on the project's thread; then sorted and made
-// distinct, which may be done on any thread.
-std::vector<QString> entityCompletionCandidates(const core::Project* project);
+// The same in two steps, either on any thread: the names and aliases as the entities hold
+// them, in their order and repeated where entities share one; then sorted and made distinct.
+std::vector<QString> entityCompletionCandidates(const std::vector<EntityNames>& entities);
 std::vector<QString> sortedCompletionNames(std::vector<QString> names);
 
 } // namespace ks::app

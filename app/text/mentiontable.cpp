@@ -40,6 +40,39 @@ QString MentionSnapshot::Source::text() const
     return entity ? fieldValuesText(values) : QString::fromUtf8(body);
 }
 
+namespace {
+
+void takeObject(MentionSnapshot& snapshot, const core::ContentId& id,
+                const core::ContentObject& object)
+{
+    if (object.kind() == core::ObjectKind::Document) {
+        snapshot.sources.push_back(
+            {id, static_cast<const core::Document&>(object).bodyUtf8(), {}, false});
+    } else if (object.kind() == core::ObjectKind::Entity) {
+        const auto& entity = static_cast<const core::Entity&>(object);
+        snapshot.names.push_back({id, entity.name(), entity.aliases()});
+        snapshot.sources.push_back({id, {}, storedFieldValues(entity), true});
+    }
+}
+
+// Both in id order, neither holding an id of the other.
+template <typename T>
+std::vector<T> mergedById(std::vector<T> first, std::vector<T> second)
+{
+    if (second.empty())
+        return first;
+    std::vector<T> merged;
+    merged.reserve(first.size() + second.size());
+    std::ranges::merge(std::make_move_iterator(first.begin()),
+                       std::make_move_iterator(first.end()),
+                       std::make_move_iterator(second.begin()),
+                       std::make_move_iterator(second.end()), std::back_inserter(merged),
+                       [](const T& a, const T& b) { return a.id < b.id; });
+    return merged;
+}
+
+} // namespace
+
 MentionSnapshot MentionSnapshot::of(const core::Project& project,
                                     const MountedLibraries* libraries)
 {
@@ -49,18 +82,31 @@ MentionSnapshot MentionSnapshot::of(const core::Project& project,
     snapshot.sources.reserve(project.objects().size());
     forEachObject(project, libraries,
                   [&snapshot](const core::ContentId& id, const core::ContentObject& object) {
-                      if (object.kind() == core::ObjectKind::Document) {
-                          snapshot.sources.push_back(
-                              {id, static_cast<const core::Document&>(object).bodyUtf8(), {},
-                               false});
-                      } else if (object.kind() == core::ObjectKind::Entity) {
-                          const auto& entity = static_cast<const core::Entity&>(object);
-                          snapshot.names.push_back({id, entity.name(), entity.aliases()});
-                          snapshot.sources.push_back(
-                              {id, {}, storedFieldValues(entity), true});
-                      }
+                      takeObject(snapshot, id, object);
                   });
     return snapshot;
+}
+
+MentionSnapshot MentionSnapshot::ofLibraries(const core::Project& project,
+                                             const MountedLibraries& libraries)
+{
+    // Where two hold an id, the first of them gives the object, the project before any
+    // library: the order of forEachObject.
+    std::map<core::ContentId, const core::ContentObject*> objects;
+    for (const MountedLibrary& library : libraries.libraries())
+        for (const auto& [id, object] : library.project->objects())
+            if (!project.find(id))
+                objects.emplace(id, object.get());
+    MentionSnapshot snapshot;
+    for (const auto& [id, object] : objects)
+        takeObject(snapshot, id, *object);
+    return snapshot;
+}
+
+void MentionSnapshot::addLibraries(MentionSnapshot libraries)
+{
+    names = mergedById(std::move(names), std::move(libraries.names));
+    sources = mergedById(std::move(sources), std::move(libraries.sources));
 }
 
 MentionTable::MentionTable(const std::vector<EntityNames>& names)

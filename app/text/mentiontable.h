@@ -57,6 +57,12 @@ struct MentionSnapshot
 
     static MentionSnapshot of(const core::Project& project,
                               const MountedLibraries* libraries = nullptr);
+    // The objects of the libraries that the project does not hold itself, as `of` takes them.
+    static MentionSnapshot ofLibraries(const core::Project& project,
+                                       const MountedLibraries& libraries);
+    // Lays in the objects of the libraries (ofLibraries) in id order: a snapshot of the project
+    // alone becomes what `of` gives with the libraries.
+    void addLibraries(MentionSnapshot libraries);
 };
 
 // The entities one text mentions, other than its own object: ascending, each with its number

@@ -1,5 +1,7 @@
 #include "app/text/namecompletions.h"
 
+#include "app/text/mentions.h"
+
 #include <QChar>
 
 namespace ks::app {
@@ -51,6 +53,22 @@ QStringList NameCompletions::startingWith(QStringView prefix) const
     for (const int i : *drawer)
         take(names_[std::size_t(i)]);
     return found;
+}
+
+EditorNames EditorNames::of(const std::vector<EntityNames>& entities,
+                            const QStringList& categories)
+{
+    EditorNames names;
+    const auto addWords = [&names](const QString& name) {
+        for (const QString& part : name.split(QLatin1Char(' '), Qt::SkipEmptyParts))
+            names.words.insert(part.toLower());
+    };
+    for (const EntityNames& entity : entities)
+        addWords(entity.name);
+    for (const QString& category : categories)
+        addWords(category);
+    names.completions = NameCompletions(sortedCompletionNames(entityCompletionCandidates(entities)));
+    return names;
 }
 
 } // namespace ks::app

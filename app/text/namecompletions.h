@@ -4,6 +4,7 @@
 // two letters, so a word that begins no name is answered without reading the names.
 
 #include <QHash>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QStringView>
@@ -30,6 +31,20 @@ private:
     std::vector<QString> names_;
     // Positions in names_, ascending, by the folded first two UTF-16 units.
     QHash<std::uint32_t, std::vector<int>> byLead_;
+};
+
+struct EntityNames;
+
+// What the editor knows of the names of a project's entities and categories: the words of
+// the entities' and categories' names, which spelling takes as correct (lower-cased), and the
+// entities' names and aliases it completes. Made from copies, so on any thread.
+struct EditorNames
+{
+    QSet<QString> words;
+    NameCompletions completions;
+
+    static EditorNames of(const std::vector<EntityNames>& entities,
+                          const QStringList& categories);
 };
 
 } // namespace ks::app

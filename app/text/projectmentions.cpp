@@ -58,12 +58,35 @@ std::int64_t textBytes(const MentionSnapshot& snapshot)
     return bytes;
 }
 
+// The snapshot of the project and its libraries: the texts read with the project, with the
+// libraries' laid in, else the one taken on the window's thread.
+MentionSnapshot assembled(const std::shared_ptr<const ReadTexts>& read,
+                          const std::shared_ptr<MentionSnapshot>& taken)
+{
+    if (!read)
+        return std::move(*taken);
+    MentionSnapshot snapshot = read->snapshot;
+    if (taken)
+        snapshot.addLibraries(std::move(*taken));
+    return snapshot;
+}
+
 } // namespace
 
-// What the worker hands back: first the names' matcher alone, then the table, and what each
-// text was when it was searched.
+std::shared_ptr<const ReadTexts> ReadTexts::of(const core::Project& project)
+{
+    auto read = std::make_shared<ReadTexts>();
+    read->project = &project;
+    read->snapshot = MentionSnapshot::of(project);
+    read->bytes = textBytes(read->snapshot);
+    return read;
+}
+
+// What the worker hands back: first the names and their matcher alone, then the table, and
+// what each text was when it was searched.
 struct ProjectMentions::Made
 {
+    std::shared_ptr<const std::vector<EntityNames>> names;
     std::shared_ptr<const EntityMentionMatcher> matcher;
     std::optional<MentionTable> table;
     std::unordered_map<core::ContentId, Stamp> stamps;
@@ -77,7 +100,7 @@ ProjectMentions::ProjectMentions(QObject* parent) : QObject(parent)
         const QFuture<std::shared_ptr<Made>> future = watcher_.future();
         if (index == 0 && isMaking() && makingSerial_ == serial_ && future.resultCount() > 0)
             if (const std::shared_ptr<Made> named = future.resultAt(0))
-                takeMatcher(named->matcher);
+                takeMatcher(named->matcher, named->names);
     });
 }
 
@@ -86,16 +109,24 @@ ProjectMentions::~ProjectMentions()
     stopMaking();
 }
 
-void ProjectMentions::setWorkspace(Workspace* workspace)
+void ProjectMentions::setWorkspace(Workspace* workspace, std::shared_ptr<const ReadTexts> read)
 {
     stopMaking();
     workspace_ = workspace;
     table_.reset();
     matcher_.reset();
+    names_.reset();
+    namesPending_ = false;
     stamps_.clear();
     ready_ = false;
     lookAtEverything_ = false;
     ++serial_;
+    read_.reset();
+    if (!read || !workspace_ || read->project != workspace_->project())
+        return;
+    // Begun at once, so that every edit from now on is followed from the texts read.
+    read_ = std::move(read);
+    startMaking();
 }
 
 bool ProjectMentions::isMaking() const
@@ -126,20 +157,37 @@ void ProjectMentions::startMaking()
 {
     changedWhileMaking_.clear();
     everythingWhileMaking_ = false;
-    auto snapshot = std::make_shared<MentionSnapshot>(
-        MentionSnapshot::of(*workspace_->project(), &workspace_->libraries()));
-    const auto stampsOf = [](MentionSnapshot& taken) {
+    namesPending_ = true;
+    const core::Project& project = *workspace_->project();
+    const MountedLibraries& libraries = workspace_->libraries();
+    // Texts read with the project spare the window's thread the walk over it; only its
+    // libraries, mounted as it came in, are taken here.
+    const std::shared_ptr<const ReadTexts> read = std::exchange(read_, nullptr);
+    std::shared_ptr<MentionSnapshot> taken;
+    std::int64_t bytes = 0;
+    if (read) {
+        if (!libraries.isEmpty())
+            taken = std::make_shared<MentionSnapshot>(
+                MentionSnapshot::ofLibraries(project, libraries));
+        bytes = read->bytes + (taken ? textBytes(*taken) : 0);
+    } else {
+        taken = std::make_shared<MentionSnapshot>(MentionSnapshot::of(project, &libraries));
+        bytes = textBytes(*taken);
+    }
+    const auto stampsOf = [](MentionSnapshot& snapshot) {
         std::unordered_map<core::ContentId, Stamp> stamps;
-        stamps.reserve(taken.sources.size());
-        for (MentionSnapshot::Source& source : taken.sources)
+        stamps.reserve(snapshot.sources.size());
+        for (MentionSnapshot::Source& source : snapshot.sources)
             stamps.emplace(source.id, std::move(source));
         return stamps;
     };
-    if (textBytes(*snapshot) < searchAtOnceBelowBytes) {
-        table_ = MentionTable::build(*snapshot);
-        stamps_ = stampsOf(*snapshot);
+    if (bytes < searchAtOnceBelowBytes) {
+        MentionSnapshot snapshot = assembled(read, taken);
+        auto names = std::make_shared<const std::vector<EntityNames>>(snapshot.names);
+        table_ = MentionTable::build(snapshot);
+        stamps_ = stampsOf(snapshot);
         ready_ = true;
-        takeMatcher(table_->sharedMatcher());
+        takeMatcher(table_->sharedMatcher(), std::move(names));
         return;
     }
     // The workers read only the snapshot: the project may change, or go, meanwhile.
@@ -149,16 +197,18 @@ void ProjectMentions::startMaking()
     cancel_ = cancel;
     makingSerial_ = serial_;
     watcher_.setFuture(promise->future());
-    QThreadPool::globalInstance()->start([promise, snapshot, cancel, stampsOf] {
+    QThreadPool::globalInstance()->start([promise, read, taken, cancel, stampsOf] {
+        MentionSnapshot snapshot = assembled(read, taken);
         // The names alone take a fraction of the time the texts do: the editor marks them
         // in the text it shows as soon as they are read.
         auto named = std::make_shared<Made>();
-        named->matcher = std::make_shared<const EntityMentionMatcher>(snapshot->names);
+        named->names = std::make_shared<const std::vector<EntityNames>>(snapshot.names);
+        named->matcher = std::make_shared<const EntityMentionMatcher>(*named->names);
         promise->addResult(named);
         auto made = std::make_shared<Made>();
-        made->table = MentionTable::build(*snapshot, cancel.get(), named->matcher);
+        made->table = MentionTable::build(snapshot, cancel.get(), named->matcher);
         if (made->table)
-            made->stamps = stampsOf(*snapshot);
+            made->stamps = stampsOf(snapshot);
         promise->addResult(std::move(made));
         promise->finish();
     });
@@ -180,13 +230,14 @@ void ProjectMentions::takeMade()
     cancel_.reset();
     if (!current || future.resultCount() < 2)
         return;
+    const std::shared_ptr<Made> named = future.resultAt(0);
     const std::shared_ptr<Made> made = future.resultAt(1);
-    if (!made || !made->table || !workspace_ || !workspace_->project())
+    if (!named || !made || !made->table || !workspace_ || !workspace_->project())
         return;
     table_ = std::move(made->table);
     stamps_ = std::move(made->stamps);
     ready_ = true;
-    takeMatcher(table_->sharedMatcher());
+    takeMatcher(table_->sharedMatcher(), named->names);
     // The texts were taken when the table began; whatever changed since is searched again:
     // the objects edits named meanwhile and those of the record of unsaved changes.
     if (everythingWhileMaking_ || workspace_->undoStack().changes().everything()) {
@@ -202,11 +253,14 @@ void ProjectMentions::takeMade()
     announce();
 }
 
-void ProjectMentions::takeMatcher(std::shared_ptr<const EntityMentionMatcher> matcher)
+void ProjectMentions::takeMatcher(std::shared_ptr<const EntityMentionMatcher> matcher,
+                                  std::shared_ptr<const std::vector<EntityNames>> names)
 {
     if (!matcher || matcher == matcher_)
         return;
     matcher_ = std::move(matcher);
+    names_ = std::move(names);
+    namesPending_ = false;
     // Later, as ready: the names may have changed inside a view's own handler.
     QMetaObject::invokeMethod(
         this,

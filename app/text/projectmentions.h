@@ -5,7 +5,9 @@
 // follows the edits at the cost of the texts that changed. Until it is made (and again while
 // a change of names has every text searched anew) it says it is not ready, and the views
 // show their mentions once `ready` comes. A table whose project was replaced since it began
-// is thrown away; one whose project was only edited since is taken, then caught up.
+// is thrown away; one whose project was only edited since is taken, then caught up. A project
+// read on a worker has its texts taken there too (ReadTexts), so the window's thread does not
+// walk it as the project comes in.
 
 #include "app/text/mentiontable.h"
 #include "core/id.h"
@@ -29,6 +31,18 @@ namespace ks::app {
 
 class Workspace;
 
+// A project's names and texts, taken on the thread that read it before the window had it.
+struct ReadTexts
+{
+    // Which project they were taken from; only compared, never read through.
+    const core::Project* project = nullptr;
+    // The project's own objects, without those of its libraries.
+    MentionSnapshot snapshot;
+    std::int64_t bytes = 0;
+
+    static std::shared_ptr<const ReadTexts> of(const core::Project& project);
+};
+
 class ProjectMentions : public QObject
 {
     Q_OBJECT
@@ -39,8 +53,9 @@ public:
     ~ProjectMentions() override;
 
     // Forgets the table and any being made: the workspace's project (null: none) is another
-    // one, or the same one read again.
-    void setWorkspace(Workspace* workspace);
+    // one, or the same one read again. Texts read with that very project, as it still is, are
+    // what the table is made from; other texts are ignored.
+    void setWorkspace(Workspace* workspace, std::shared_ptr<const ReadTexts> read = {});
 
     // Whether the table is current. When it is not, making it starts (unless it is under
     // way): at once for a small project, which is then ready on return, else on worker
@@ -55,6 +70,12 @@ public:
     // from the table before while a change of names has a new one made. Null until the first
     // is made for this workspace.
     std::shared_ptr<const EntityMentionMatcher> matcher() const { return matcher_; }
+    // The entities' names (the libraries' too) the matcher was made from, in id order; null
+    // until the first are taken for this workspace.
+    std::shared_ptr<const std::vector<EntityNames>> names() const { return names_; }
+    // Whether names() are those of the project as followed so far: false while a change of
+    // names has new ones taken, and before the first come.
+    bool namesCurrent() const { return names_ && !namesPending_; }
 
     // Takes in the edits: the objects of the change set (every object, when it cannot say
     // which changed) and the project's own record of unsaved changes, which names the
@@ -82,7 +103,8 @@ private:
 
     void startMaking();
     void takeMade();
-    void takeMatcher(std::shared_ptr<const EntityMentionMatcher> matcher);
+    void takeMatcher(std::shared_ptr<const EntityMentionMatcher> matcher,
+                     std::shared_ptr<const std::vector<EntityNames>> names);
     void stopMaking();
     // Searches the objects' texts again when they differ from what was searched; names that
     // came or went have every text searched again, on the worker.
@@ -96,6 +118,10 @@ private:
     Workspace* workspace_ = nullptr;
     std::optional<MentionTable> table_;
     std::shared_ptr<const EntityMentionMatcher> matcher_;
+    std::shared_ptr<const std::vector<EntityNames>> names_;
+    bool namesPending_ = false;
+    // Texts read with the workspace's project, until the first table is begun.
+    std::shared_ptr<const ReadTexts> read_;
     std::unordered_map<core::ContentId, Stamp> stamps_;
     bool ready_ = false;
     bool lookAtEverything_ = false;

@@ -32,15 +32,20 @@ void WordSetSpellChecker::loadWordList(const QStringList& words)
 
 bool WordSetSpellChecker::isCorrect(QStringView word) const
 {
-    if (dictionary_.isEmpty())
+    if (dictionary_.isEmpty() || !names_)
         return true;
     const QString lower = word.toString().toLower();
-    return dictionary_.contains(lower) || personal_.contains(lower);
+    return dictionary_.contains(lower) || personal_.contains(lower) || names_->contains(lower);
 }
 
 void WordSetSpellChecker::addWord(QString word)
 {
     personal_.insert(word.toLower());
+}
+
+void WordSetSpellChecker::setNameWords(std::optional<QSet<QString>> words)
+{
+    names_ = std::move(words);
 }
 
 QStringList WordSetSpellChecker::suggestions(QStringView word, int maximum) const
@@ -49,7 +54,8 @@ QStringList WordSetSpellChecker::suggestions(QStringView word, int maximum) cons
         return {};
     const QString typed = word.toString();
     const QStringList candidates = suggestionCandidates(typed, [this](const QString& candidate) {
-        return dictionary_.contains(candidate) || personal_.contains(candidate);
+        return dictionary_.contains(candidate) || personal_.contains(candidate)
+               || (names_ && names_->contains(candidate));
     });
     return rankSuggestions(typed, candidates, maximum);
 }

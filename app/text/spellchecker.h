@@ -6,6 +6,8 @@
 #include <QStringList>
 #include <QStringView>
 
+#include <optional>
+
 namespace ks::app {
 
 class SpellChecker
@@ -28,12 +30,18 @@ public:
 
     bool isCorrect(QStringView word) const override;
     void addWord(QString word) override;
+    // The words of the project's names (lower-cased), correct beside the writer's own, in
+    // place of those given before. Without them (nullopt: they are still being gathered) every
+    // word is correct, so that no name is marked for the moment it is not known yet.
+    void setNameWords(std::optional<QSet<QString>> words);
+    bool hasNameWords() const { return names_.has_value(); }
     // Known words within one edit (within two when none is within one), closest first.
     QStringList suggestions(QStringView word, int maximum) const override;
 
 private:
     QSet<QString> dictionary_;
     QSet<QString> personal_;
+    std::optional<QSet<QString>> names_ = QSet<QString>();
 };
 
 // The English word list embedded in the program (":/dictionaries/en_US.txt"), one word per

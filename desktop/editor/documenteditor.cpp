@@ -7,6 +7,7 @@
 #include "app/storage/workspace.h"
 #include "app/text/embeds.h"
 #include "app/text/projectmentions.h"
+#include "core/changeset.h"
 #include "core/document.h"
 #include "core/project.h"
 #include "desktop/editor/embedtextobject.h"
@@ -169,14 +170,14 @@ DocumentEditor::DocumentEditor(QWidget* parent) : QTextEdit(parent)
     completionModel_ = new QStringListModel(this);
     useMentions(std::make_shared<ks::app::ProjectMentions>());
     completer_ = new QCompleter(completionModel_, this);
-    sortingNamesWatcher_ = new QFutureWatcher<ks::app::NameCompletions>(this);
+    sortingNamesWatcher_ = new QFutureWatcher<ks::app::EditorNames>(this);
     connect(sortingNamesWatcher_, &QFutureWatcherBase::finished, this, [this] {
         // The watcher follows only the sort last started, and none once completionNames
         // took it early.
         if (!sortingNames_.isValid() || !sortingNames_.isFinished())
             return;
-        const QFuture<ks::app::NameCompletions> sorted = std::exchange(sortingNames_, {});
-        takeCompletionNames(sorted.result());
+        const QFuture<ks::app::EditorNames> sorted = std::exchange(sortingNames_, {});
+        takeNames(sorted.result());
     });
 
     document()->documentLayout()->registerHandler(kEmbedObjectType, embedObject_);
@@ -219,13 +220,12 @@ void DocumentEditor::setSession(ks::app::Workspace* workspace)
 {
     workspace_ = workspace;
     embedObject_->setSession(workspace);
-    addNamesToDictionary();
     if (ownsMentions_)
         projectMentions_->setWorkspace(workspace);
     // On a large project the names come in from a worker thread a moment later.
     mentionMatcher_.reset();
     takeMentionMatcher();
-    refreshCompletionNames();
+    refreshNames();
     currentId_ = ks::core::ContentId();
     showDocument(ks::core::ContentId());
 }
@@ -481,6 +481,7 @@ void DocumentEditor::useMentions(std::shared_ptr<ks::app::ProjectMentions> menti
         if (projectMentions_->matcher() == mentionMatcher_)
             return;
         takeMentionMatcher();
+        refreshNames();
         refreshAfterEdits();
     });
 }
@@ -489,9 +490,13 @@ void DocumentEditor::takeMentionMatcher()
 {
     if (workspace_ == nullptr || workspace_->project() == nullptr)
         return;
-    // The window's mentions followed the edits already; the editor's own learn of them here.
+    // The editor's own mentions learn of the edits here; the window's follow them as the
+    // window takes the edits in, which may come after a rename: they look at the unsaved ones
+    // now, so that the names taken here are those of the project as it is.
     if (ownsMentions_)
         projectMentions_->followEverything();
+    else
+        projectMentions_->follow(ks::core::ChangeSet());
     projectMentions_->ensureReady();
     if (std::shared_ptr<const ks::app::EntityMentionMatcher> matcher = projectMentions_->matcher())
         mentionMatcher_ = std::move(matcher);
@@ -499,9 +504,8 @@ void DocumentEditor::takeMentionMatcher()
 
 void DocumentEditor::refreshEntityNames()
 {
-    addNamesToDictionary();
     takeMentionMatcher();
-    refreshCompletionNames();
+    refreshNames();
     refreshAfterEdits();
 }
 

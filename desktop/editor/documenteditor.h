@@ -63,7 +63,7 @@ public:
     };
     // Asks for an image's width, starting at the given width; nothing when cancelled.
     using ImageSizePrompt = std::function<std::optional<ImageSizeChoice>(int initialWidth)>;
-    // Fewer completion names than this are sorted at once; more on a worker thread.
+    // Names of fewer entities than this are sorted at once; more on a worker thread.
     static constexpr std::size_t sortNamesAtOnceBelow = 4096;
 
     explicit DocumentEditor(QWidget* parent = nullptr);
@@ -136,10 +136,7 @@ public:
     void setStyleIgnoreList(const ks::app::StyleIgnoreList* ignoreList);
     void addWordToDictionary(const QString& word);
     void loadUserDictionary();
-    void addNamesToDictionary();
-    void addNameWords(const QString& name);
     bool addSpellingActions(QMenu* menu, const QPoint& viewportPosition);
-    void refreshCompletionNames();
     void insertCompletion(const QString& completion);
     void autoCorrectAfterTyping(const QString& typed);
     bool typeSmartQuote(QKeyEvent* event);
@@ -293,24 +290,27 @@ private:
     // Null until the names are read; kept while new names are read.
     std::shared_ptr<const ks::app::EntityMentionMatcher> mentionMatcher_;
     std::vector<ks::app::EntityMention> mentions_;
-    // The names last put in the dictionary.
-    QStringList dictionaryNames_;
     bool centeredLineMode_ = false;
     bool focusMode_ = false;
     bool pageView_ = false;
     int zoomOffset_ = 0;
     bool autoCorrectEnabled_ = true;
     QTimer* settleTimer_ = nullptr;
-    // Every name the completion can offer; the list holds those of the word being typed.
-    // On a large codex they are sorted on a worker; a word begun before they are ready waits
-    // for them (completionNames), so the list never offers another project's names.
+    // The names spelling takes as correct and the completion offers, from the entities' names
+    // the mentions took (on a worker, as the project came in) and the categories'. Until the
+    // mentions have them spelling marks nothing and the completion offers nothing; on a large
+    // codex they are then sorted on a worker, and a word begun meanwhile waits for them
+    // (completionNames), so the list never offers another project's names.
+    void refreshNames();
     const ks::app::NameCompletions& completionNames();
+    void takeNames(ks::app::EditorNames names);
     void takeCompletionNames(ks::app::NameCompletions names);
     ks::app::NameCompletions completionNames_;
-    // The names and aliases as the entities held them when last asked, sorted or being sorted.
-    std::vector<QString> completionCandidates_;
-    QFuture<ks::app::NameCompletions> sortingNames_;
-    QFutureWatcher<ks::app::NameCompletions>* sortingNamesWatcher_ = nullptr;
+    // What the names were made from, made or being made.
+    std::shared_ptr<const std::vector<ks::app::EntityNames>> entityNames_;
+    QStringList categoryNames_;
+    QFuture<ks::app::EditorNames> sortingNames_;
+    QFutureWatcher<ks::app::EditorNames>* sortingNamesWatcher_ = nullptr;
     QString offeredPrefix_;
     QStringListModel* completionModel_ = nullptr;
     QCompleter* completer_ = nullptr;

@@ -5,6 +5,7 @@
 #include "app/formats/fountain.h"
 #include "app/storage/workspace.h"
 #include "app/text/autocorrect.h"
+#include "app/text/projectmentions.h"
 #include "core/entity.h"
 #include "core/project.h"
 #include "desktop/editor/proofreadinghighlighter.h"
@@ -89,35 +90,6 @@ void DocumentEditor::addWordToDictionary(const QString& word)
     rehighlight();
 }
 
-void DocumentEditor::addNameWords(const QString& name)
-{
-    for (const QString& part : name.split(QLatin1Char(' '), Qt::SkipEmptyParts))
-        spellChecker_.addWord(part);
-}
-
-void DocumentEditor::addNamesToDictionary()
-{
-    if (workspace_ == nullptr || workspace_->project() == nullptr)
-        return;
-    const ks::core::Project& project = *workspace_->project();
-    QStringList names;
-    for (const auto& [id, object] : project.objects())
-        if (object->kind() == ks::core::ObjectKind::Entity)
-            names.append(static_cast<const ks::core::Entity&>(*object).name());
-    for (const ks::core::ContentId& id : project.taxonomy().ids()) {
-        if (const ks::core::Category* category = project.taxonomy().find(id))
-            names.append(category->name());
-    }
-    // Every edit of the project asks again; on a large codex the names are mostly those
-    // already taken, compared by their shared buffers.
-    if (names == dictionaryNames_)
-        return;
-    for (const QString& name : names)
-        addNameWords(name);
-    dictionaryNames_ = std::move(names);
-    rehighlight();
-}
-
 bool DocumentEditor::addSpellingActions(QMenu* menu, const QPoint& viewportPosition)
 {
     if (!spellCheckEnabled_ || menu == nullptr)
@@ -158,27 +130,44 @@ bool DocumentEditor::addSpellingActions(QMenu* menu, const QPoint& viewportPosit
     return true;
 }
 
-void DocumentEditor::refreshCompletionNames()
+void DocumentEditor::refreshNames()
 {
-    std::vector<QString> candidates;
-    if (workspace_ != nullptr && workspace_->project() != nullptr)
-        candidates = ks::app::entityCompletionCandidates(workspace_->project());
-    // Every edit of the codex asks again; most leave the names as they were, compared by
-    // their shared buffers, and sorting them again would cost a large codex a fifth of a
-    // second each time.
-    if (candidates == completionCandidates_)
+    std::shared_ptr<const std::vector<ks::app::EntityNames>> entities;
+    QStringList categories;
+    if (workspace_ != nullptr && workspace_->project() != nullptr) {
+        if (projectMentions_->namesCurrent())
+            entities = projectMentions_->names();
+        const ks::core::Taxonomy& taxonomy = workspace_->project()->taxonomy();
+        for (const ks::core::ContentId& id : taxonomy.ids())
+            if (const ks::core::Category* category = taxonomy.find(id))
+                categories.append(category->name());
+    } else {
+        entities = std::make_shared<const std::vector<ks::app::EntityNames>>();
+    }
+    // Every edit of the codex asks again; most leave the names as they were, and sorting
+    // them again would cost a large codex a fifth of a second each time.
+    if (entities && entities == entityNames_ && categories == categoryNames_)
         return;
-    completionCandidates_ = candidates;
-    if (candidates.size() < sortNamesAtOnceBelow) {
-        sortingNames_ = {};
-        sortingNamesWatcher_->setFuture(sortingNames_);
-        takeCompletionNames(ks::app::NameCompletions(
-            ks::app::sortedCompletionNames(std::move(candidates))));
+    sortingNames_ = {};
+    sortingNamesWatcher_->setFuture(sortingNames_);
+    entityNames_ = entities;
+    categoryNames_ = categories;
+    if (!entities) {
+        // Not known yet: nothing is marked that the names may make right, and nothing is
+        // offered; both follow once the mentions have the names.
+        spellChecker_.setNameWords(std::nullopt);
+        takeCompletionNames({});
+        return;
+    }
+    if (entities->size() < sortNamesAtOnceBelow) {
+        takeNames(ks::app::EditorNames::of(*entities, categories));
         return;
     }
     // The worker reads only its own copy of the names: the project may change, or go.
-    sortingNames_ = QtConcurrent::run([candidates = std::move(candidates)]() mutable {
-        return ks::app::NameCompletions(ks::app::sortedCompletionNames(std::move(candidates)));
+    // Meanwhile spelling marks no word: it may be one of the names.
+    spellChecker_.setNameWords(std::nullopt);
+    sortingNames_ = QtConcurrent::run([entities, categories] {
+        return ks::app::EditorNames::of(*entities, categories);
     });
     sortingNamesWatcher_->setFuture(sortingNames_);
 }
@@ -187,11 +176,18 @@ const ks::app::NameCompletions& DocumentEditor::completionNames()
 {
     if (sortingNames_.isValid()) {
         // A word begun before the names were sorted: they are a moment away at most.
-        sortingNamesWatcher_->setFuture(QFuture<ks::app::NameCompletions>());
-        const QFuture<ks::app::NameCompletions> sorting = std::exchange(sortingNames_, {});
-        completionNames_ = sorting.result();
+        sortingNamesWatcher_->setFuture(QFuture<ks::app::EditorNames>());
+        const QFuture<ks::app::EditorNames> sorting = std::exchange(sortingNames_, {});
+        takeNames(sorting.result());
     }
     return completionNames_;
+}
+
+void DocumentEditor::takeNames(ks::app::EditorNames names)
+{
+    spellChecker_.setNameWords(std::move(names.words));
+    rehighlight();
+    takeCompletionNames(std::move(names.completions));
 }
 
 void DocumentEditor::takeCompletionNames(ks::app::NameCompletions names)

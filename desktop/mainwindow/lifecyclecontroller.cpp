@@ -6,6 +6,8 @@
 #include "app/storage/autosave.h"
 #include "app/storage/settings.h"
 #include "app/storage/workspace.h"
+#include "app/text/projectmentions.h"
+#include "core/documentoutline.h"
 #include "core/project.h"
 #include "desktop/frame/appliedsettings.h"
 #include "desktop/mainwindow/actionregistry.h"
@@ -68,6 +70,12 @@ QString projectName(const QString& path)
     return info.isDir() ? QDir(path).dirName() : info.completeBaseName();
 }
 
+// On the worker that read the project, while nothing else reads or changes it.
+ReadAlongside takenAlongside(const core::Project& project)
+{
+    return {app::ReadTexts::of(project), core::unplacedDocuments(project)};
+}
+
 } // namespace
 
 LifecycleController::LifecycleController(WindowContext& windowContext)
@@ -116,7 +124,8 @@ LifecycleController::LifecycleController(WindowContext& windowContext)
     connect(windowContext.session, &ProjectSession::projectReplaced, this, [this] {
         hookUpAutosave();
         updateWindowTitle();
-        newNotices_ = openNotices_->update(workspace());
+        newNotices_ =
+            openNotices_->update(workspace(), context().session->readAlongside().unplaced);
     });
 }
 
@@ -304,7 +313,8 @@ void LifecycleController::startReading(Request request)
                 auto disk = open->readDisk();
                 if (!disk)
                     return std::unexpected(disk.error());
-                return ReadProject(std::move(*disk));
+                ReadAlongside alongside = takenAlongside(*disk->project);
+                return ReadProject{std::move(*disk), std::move(alongside)};
             }));
         return;
     }
@@ -318,7 +328,8 @@ void LifecycleController::startReading(Request request)
             auto opened = app::Workspace::open(path, true);
             if (!opened)
                 return std::unexpected(opened.error());
-            return ReadProject(std::move(*opened));
+            ReadAlongside alongside = takenAlongside(*(*opened)->project());
+            return ReadProject{std::move(*opened), std::move(alongside)};
         }));
 }
 
@@ -407,10 +418,13 @@ bool LifecycleController::adoptOpened(OpenedWorkspace opened, const ProjectReadi
             prompts().warning(tr("Open Failed"), opened.error());
         return false;
     }
-    if (auto* disk = std::get_if<app::Workspace::DiskProject>(&*opened))
-        context().session->takeDisk(std::move(*disk));
+    ReadProject& read = *opened;
+    if (auto* disk = std::get_if<app::Workspace::DiskProject>(&read.project))
+        context().session->takeDisk(std::move(*disk), std::move(read.alongside));
     else
-        context().session->replace(std::move(std::get<std::unique_ptr<app::Workspace>>(*opened)));
+        context().session->replace(
+            std::move(std::get<std::unique_ptr<app::Workspace>>(read.project)),
+            std::move(read.alongside));
     if (!how.quiet) {
         addRecentProject(workspace().projectPath());
         backupOpenedProject();

@@ -7,6 +7,7 @@
 //   backups.cpp              backups, content packs and mounted libraries
 
 #include "app/storage/workspace.h"
+#include "desktop/mainwindow/projectsession.h"
 #include "desktop/mainwindow/windowcontroller.h"
 
 #include <QFuture>
@@ -132,8 +133,13 @@ public:
     void manageMountedLibraries();
 
 private:
-    // Another workspace, or the open one's project read again from its disk.
-    using ReadProject = std::variant<std::unique_ptr<app::Workspace>, app::Workspace::DiskProject>;
+    // Another workspace, or the open one's project read again from its disk; with what the
+    // views take from it, taken on the worker that read it.
+    struct ReadProject
+    {
+        std::variant<std::unique_ptr<app::Workspace>, app::Workspace::DiskProject> project;
+        ReadAlongside alongside;
+    };
     using OpenedWorkspace = std::expected<ReadProject, QString>;
     using OpeningWatcher = QFutureWatcher<OpenedWorkspace>;
     struct Request

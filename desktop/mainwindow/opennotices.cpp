@@ -37,9 +37,10 @@ QToolButton* OpenNotices::button() const
     return button_;
 }
 
-QStringList OpenNotices::update(const app::Workspace& workspace)
+QStringList OpenNotices::update(const app::Workspace& workspace,
+                                const std::optional<core::UnplacedDocuments>& unplaced)
 {
-    QStringList notices = noticesOf(workspace);
+    QStringList notices = noticesOf(workspace, unplaced);
     QStringList added;
     for (const QString& notice : std::as_const(notices))
         if (!notices_.contains(notice))
@@ -58,7 +59,8 @@ QStringList OpenNotices::update(const app::Workspace& workspace)
     return added;
 }
 
-QStringList OpenNotices::noticesOf(const app::Workspace& workspace)
+QStringList OpenNotices::noticesOf(const app::Workspace& workspace,
+                                   const std::optional<core::UnplacedDocuments>& unplaced)
 {
     QStringList notices;
     const auto passedOverNotices = [&notices](const QStringList& paths, const QString* library) {
@@ -73,8 +75,8 @@ QStringList OpenNotices::noticesOf(const app::Workspace& workspace)
     };
     // Neither the Documents tree nor the Outline can show them, so they are named here.
     const auto unplacedNotices = [&notices](const core::Project& project,
+                                            const core::UnplacedDocuments& unplaced,
                                             const QString* library) {
-        const core::UnplacedDocuments unplaced = core::unplacedDocuments(project);
         const auto titles = [&project](const std::vector<core::ContentId>& ids) {
             QStringList quoted;
             for (const core::ContentId& id : ids)
@@ -120,11 +122,13 @@ QStringList OpenNotices::noticesOf(const app::Workspace& workspace)
     for (const app::UnmountedLibrary& skipped : workspace.libraries().unmounted())
         notices.append(
             tr("The library “%1” was not loaded: %2.").arg(skipped.name, skipped.problem));
-    unplacedNotices(*workspace.project(), nullptr);
+    unplacedNotices(*workspace.project(),
+                    unplaced ? *unplaced : core::unplacedDocuments(*workspace.project()), nullptr);
     // A library's own files are told as the project's are, naming the library.
     for (const app::MountedLibrary& library : workspace.libraries().libraries()) {
         passedOverNotices(library.passedOver, &library.name);
-        unplacedNotices(*library.project, &library.name);
+        unplacedNotices(*library.project, core::unplacedDocuments(*library.project),
+                        &library.name);
     }
     return notices;
 }

@@ -6,10 +6,14 @@
 // beside the other notices of the status bar keeps them until another project is opened: its
 // tool tip lists them, a click shows them all.
 
+#include "core/documentoutline.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QString>
 #include <QStringList>
+
+#include <optional>
 
 class QToolButton;
 
@@ -30,13 +34,16 @@ public:
     // Hidden while there is nothing to tell; the status bar takes it over.
     QToolButton* button() const;
     // Takes in the notices of the workspace as it is now; returns those that were not held
-    // before.
-    QStringList update(const app::Workspace& workspace);
+    // before. The project's unplaced documents, when given, were found where it was read.
+    QStringList update(const app::Workspace& workspace,
+                       const std::optional<core::UnplacedDocuments>& unplaced = std::nullopt);
     // One sentence each, naming the file, library or documents and saying why.
     const QStringList& notices() const { return notices_; }
 
     // The sentences for the workspace as it is now, in the writer's language.
-    static QStringList noticesOf(const app::Workspace& workspace);
+    static QStringList noticesOf(
+        const app::Workspace& workspace,
+        const std::optional<core::UnplacedDocuments>& unplaced = std::nullopt);
 
 Q_SIGNALS:
     // The button was clicked: the writer asks to read them all.

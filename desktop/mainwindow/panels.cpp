@@ -124,7 +124,8 @@ Panels Panels::make(QObject* modelOwner, app::Settings* settings)
 }
 
 std::vector<const QWidget*> Panels::bindSession(app::Workspace* workspace,
-                                                StaleViews* staleViews) const
+                                                StaleViews* staleViews,
+                                                std::shared_ptr<const app::ReadTexts> texts) const
 {
     std::vector<const QWidget*> bound;
     // The models first, so that the panels' refreshes triggered by model resets see the new
@@ -137,7 +138,7 @@ std::vector<const QWidget*> Panels::bindSession(app::Workspace* workspace,
     if (figures)
         figures->setWorkspace(workspace);
     if (mentions)
-        mentions->setWorkspace(workspace);
+        mentions->setWorkspace(workspace, std::move(texts));
     const auto bind = [workspace, &bound](auto* panel) {
         if (!panel)
             return;

@@ -17,6 +17,7 @@ class CodexTreeModel;
 class DocumentTreeModel;
 class ManuscriptFigures;
 class ProjectMentions;
+struct ReadTexts;
 class Settings;
 class Workspace;
 } // namespace ks::app
@@ -130,9 +131,11 @@ struct Panels
     // rebuilds itself. With stale views, the analysis panels that cannot be seen are left
     // without a project (showing nothing, pointing at nothing) and bound once they come into
     // view: each of them reads the whole manuscript. Returns the panels it handed the
-    // workspace (bound now or once seen), which need no refresh of their own after it.
+    // workspace (bound now or once seen), which need no refresh of their own after it. Texts
+    // taken where the project was read spare the window's thread the mentions' walk over it.
     std::vector<const QWidget*> bindSession(app::Workspace* workspace,
-                                            StaleViews* staleViews = nullptr) const;
+                                            StaleViews* staleViews = nullptr,
+                                            std::shared_ptr<const app::ReadTexts> texts = {}) const;
     // The open editors and the field edits in progress write their pending text into the
     // model, before anything saves, closes, opens or searches the project. Panels that do
     // not exist are skipped.

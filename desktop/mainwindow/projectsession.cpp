@@ -37,7 +37,7 @@ void ProjectSession::watch(app::Workspace& workspace)
     autosave_ = std::make_unique<app::AutosaveController>(&workspace);
 }
 
-void ProjectSession::replace(std::unique_ptr<app::Workspace> workspace)
+void ProjectSession::replace(std::unique_ptr<app::Workspace> workspace, ReadAlongside read)
 {
     if (!workspace)
         return;
@@ -48,8 +48,16 @@ void ProjectSession::replace(std::unique_ptr<app::Workspace> workspace)
     std::unique_ptr<app::Workspace> previous = std::exchange(workspace_, std::move(workspace));
     watch(*workspace_);
     replacing_ = false;
-    Q_EMIT projectReplaced();
+    announceReplaced(std::move(read));
     previous.reset();
+}
+
+void ProjectSession::announceReplaced(ReadAlongside read)
+{
+    // Held only while the views move over: afterwards the project goes on without them.
+    readAlongside_ = std::move(read);
+    Q_EMIT projectReplaced();
+    readAlongside_ = {};
 }
 
 std::optional<QString> ProjectSession::reload()
@@ -65,11 +73,11 @@ std::optional<QString> ProjectSession::reload()
     return std::nullopt;
 }
 
-void ProjectSession::takeDisk(app::Workspace::DiskProject disk)
+void ProjectSession::takeDisk(app::Workspace::DiskProject disk, ReadAlongside read)
 {
     replacing_ = true;
     Q_EMIT aboutToReplaceProject();
-    takeRead(std::move(disk));
+    takeRead(std::move(disk), std::move(read));
 }
 
 app::Workspace::DiskMerge ProjectSession::mergeWithDisk()
@@ -89,7 +97,7 @@ app::Workspace::DiskMerge ProjectSession::mergeWithDisk()
     return merge;
 }
 
-void ProjectSession::takeRead(app::Workspace::DiskProject disk)
+void ProjectSession::takeRead(app::Workspace::DiskProject disk, ReadAlongside read)
 {
     // The open edits give way to the disk's version, and a save of them still under way
     // with them.
@@ -99,7 +107,7 @@ void ProjectSession::takeRead(app::Workspace::DiskProject disk)
     // A fresh controller, like for any other project the views move over to.
     autosave_ = std::make_unique<app::AutosaveController>(workspace_.get());
     replacing_ = false;
-    Q_EMIT projectReplaced();
+    announceReplaced(std::move(read));
 }
 
 void ProjectSession::afterOpening(const QObject* context, std::function<void()> act)

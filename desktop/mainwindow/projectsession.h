@@ -5,6 +5,7 @@
 
 #include "app/storage/workspace.h"
 #include "core/changeset.h"
+#include "core/documentoutline.h"
 
 #include <QObject>
 
@@ -15,9 +16,20 @@
 
 namespace ks::app {
 class AutosaveController;
+struct ReadTexts;
 } // namespace ks::app
 
 namespace ks::desktop {
+
+// What was taken from a project on the worker that read it, before the window had it: what
+// would otherwise walk the whole project on the window's thread as it comes in takes this.
+struct ReadAlongside
+{
+    // The texts the mentions are made from.
+    std::shared_ptr<const app::ReadTexts> texts;
+    // The project's documents that no walk of the manuscript tree meets.
+    std::optional<core::UnplacedDocuments> unplaced;
+};
 
 class ProjectSession : public QObject
 {
@@ -36,14 +48,19 @@ public:
     app::AutosaveController* autosave() const { return autosave_.get(); }
 
     // Makes the workspace the open one. The old one is destroyed only after projectReplaced,
-    // so nothing points into a dead project while the views move over.
-    void replace(std::unique_ptr<app::Workspace> workspace);
+    // so nothing points into a dead project while the views move over. What was taken from
+    // its project where it was read is held for the views until projectReplaced is over
+    // (readAlongside).
+    void replace(std::unique_ptr<app::Workspace> workspace, ReadAlongside read = {});
     // Reads the open project from disk again (unsaved edits and history are dropped); on
     // success the views move over as after replace. Nothing on success, else the message.
     std::optional<QString> reload();
     // The second half of a reload whose reading (Workspace::readDisk) ran elsewhere: the
     // workspace stays the same object, its project and history replaced by what was read.
-    void takeDisk(app::Workspace::DiskProject disk);
+    void takeDisk(app::Workspace::DiskProject disk, ReadAlongside read = {});
+    // What was taken where the project now coming in was read; empty outside projectReplaced
+    // or when nothing was taken.
+    const ReadAlongside& readAlongside() const { return readAlongside_; }
     // Merges what another program changed on disk into the open project as a whole
     // (Workspace::mergeWithDisk): once merged, the views move over to the merged project as
     // after a reload, its edits still unsaved. Nothing changes when the merge cannot be made.
@@ -106,11 +123,14 @@ Q_SIGNALS:
 
 private:
     void watch(app::Workspace& workspace);
-    void takeRead(app::Workspace::DiskProject disk);
+    void takeRead(app::Workspace::DiskProject disk, ReadAlongside read = {});
     void queueEdited();
+    // Sends projectReplaced with what was taken where the project was read.
+    void announceReplaced(ReadAlongside read = {});
 
     std::unique_ptr<app::Workspace> workspace_;
     core::ChangeSet edits_;
+    ReadAlongside readAlongside_;
     // Declared after the workspace, so it goes first.
     std::unique_ptr<app::AutosaveController> autosave_;
     bool editPending_ = false;

@@ -1,5 +1,6 @@
 #include "app/text/projectmentions.h"
 
+#include "app/storage/mountedlibraries.h"
 #include "app/storage/workspace.h"
 #include "app/text/mentions.h"
 #include "core/changeset.h"
@@ -10,12 +11,18 @@
 
 #include "projectbuilder.h"
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QThread>
+
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <map>
 #include <memory>
 #include <vector>
+
+using namespace Qt::StringLiterals;
 
 namespace ks::app {
 namespace {
@@ -131,6 +138,126 @@ TEST(ProjectMentionsTest, FollowsEveryEditAsAFreshIndexCountsIt)
         }
         EXPECT_EQ(followedCount(open, mentions), freshCount(open));
     }
+}
+
+// A project whose texts are searched on worker threads: many long scenes, a few naming Aldric.
+std::unique_ptr<core::Project> largeProject()
+{
+    auto project = std::make_unique<core::Project>();
+    addEntity(*project, 1, "Aldric");
+    addEntity(*project, 2, "Mara");
+    QString filler;
+    while (filler.size() < ProjectMentions::searchAtOnceBelowBytes / 20)
+        filler += QStringLiteral("The rider waited by the gate. ");
+    for (int i = 0; i < 30; ++i)
+        addDocument(*project, 10 + i, "Scene",
+                    i % 7 == 0 ? filler + QStringLiteral("Aldric rode on.") : filler);
+    return project;
+}
+
+bool waitUntilMade(ProjectMentions& mentions)
+{
+    const QDeadlineTimer deadline(30000);
+    while (mentions.isMaking() && !deadline.hasExpired()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QThread::msleep(1);
+    }
+    QCoreApplication::processEvents();
+    return !mentions.isMaking();
+}
+
+std::vector<QString> namesOf(const ProjectMentions& mentions)
+{
+    std::vector<QString> names;
+    if (mentions.names())
+        for (const EntityNames& entity : *mentions.names())
+            names.push_back(entity.name);
+    return names;
+}
+
+// The texts taken where the project was read make the table in place of a walk over the
+// project; edits made while it is made are in it once it is, and texts read with another
+// project are not taken for this one.
+TEST(ProjectMentionsTest, TextsReadWithTheProjectMakeTheTableAndEditsMeanwhileAreKept)
+{
+    struct Case
+    {
+        const char* name;
+        bool readWithThisProject;
+    };
+    for (const Case& c : {Case{"read with it", true}, Case{"read with another", false}}) {
+        SCOPED_TRACE(c.name);
+        auto project = largeProject();
+        const auto other = largeProject();
+        std::shared_ptr<const ReadTexts> read =
+            ReadTexts::of(c.readWithThisProject ? *project : *other);
+        Workspace workspace(std::move(project));
+        core::Project& open = *workspace.project();
+        core::UndoStack& stack = workspace.undoStack();
+        ProjectMentions mentions;
+        mentions.setWorkspace(&workspace, read);
+        // Asked before anything is made: not ready, and no names yet.
+        EXPECT_FALSE(mentions.ensureReady());
+        EXPECT_FALSE(mentions.namesCurrent());
+
+        // While it is made: a scene names Mara, and Aldric is renamed.
+        stack.push(std::make_unique<core::SetDocumentBodyCommand>(
+            open.findAs<core::Document>(nid(11)), "Mara and Aldwin met."));
+        mentions.follow(stack.changes());
+        stack.push(std::make_unique<core::SetEntityNameCommand>(
+            open.findAs<core::Entity>(nid(1)), "Aldwin"));
+        mentions.follow(stack.changes());
+
+        ASSERT_TRUE(waitUntilMade(mentions));
+        EXPECT_EQ(followedCount(open, mentions), freshCount(open));
+        EXPECT_TRUE(mentions.namesCurrent());
+        EXPECT_EQ(namesOf(mentions), (std::vector<QString>{"Aldwin", "Mara"}));
+    }
+}
+
+// The project's snapshot taken alone, with its libraries' laid in afterwards, is the snapshot
+// taken of both at once: in id order, and where a library holds an id of the project, or of
+// a library mounted before it, that one's object.
+TEST(ProjectMentionsTest, TheLibrariesLaidInAProjectsSnapshotAreThoseOfOneWalk)
+{
+    test::TempDir folder;
+    core::Project first;
+    addEntity(first, 5, "Corin");
+    addEntity(first, 2, "Shadowed Aldric");
+    addDocument(first, 13, "Library note", "Mara passed.");
+    core::Project second;
+    addEntity(second, 5, "Second Corin");
+    addEntity(second, 30, "Wren");
+    auto project = std::make_unique<core::Project>();
+    addEntity(*project, 2, "Aldric");
+    addEntity(*project, 8, "Mara");
+    addDocument(*project, 11, "Scene", "Aldric met Corin and Wren.");
+    MountedLibraries libraries;
+    test::mountLibrary(folder, "first", first, *project, libraries);
+    test::mountLibrary(folder, "second", second, *project, libraries);
+
+    const MentionSnapshot whole = MentionSnapshot::of(*project, &libraries);
+    MentionSnapshot laid = MentionSnapshot::of(*project);
+    laid.addLibraries(MentionSnapshot::ofLibraries(*project, libraries));
+    const auto namesOf = [](const MentionSnapshot& snapshot) {
+        std::vector<std::pair<core::ContentId, QString>> names;
+        for (const EntityNames& entity : snapshot.names)
+            names.emplace_back(entity.id, entity.name);
+        return names;
+    };
+    const auto sourcesOf = [](const MentionSnapshot& snapshot) {
+        std::vector<std::pair<core::ContentId, QString>> sources;
+        for (const MentionSnapshot::Source& source : snapshot.sources)
+            sources.emplace_back(source.id, source.text());
+        return sources;
+    };
+    EXPECT_EQ(namesOf(laid), namesOf(whole));
+    EXPECT_EQ(sourcesOf(laid), sourcesOf(whole));
+    EXPECT_EQ(namesOf(laid), (std::vector<std::pair<core::ContentId, QString>>{
+                                 {nid(2), u"Aldric"_s},
+                                 {nid(5), u"Corin"_s},
+                                 {nid(8), u"Mara"_s},
+                                 {nid(30), u"Wren"_s}}));
 }
 
 } // namespace

@@ -38,6 +38,31 @@ TEST(SpellCheckerTest, LooksUpWordsInAnyCase)
     EXPECT_TRUE(checker.isCorrect(u"Zarkeen"));
 }
 
+// The words of the project's names stand beside the writer's own and are replaced as a whole;
+// while they are still being gathered no word is taken for misspelt.
+TEST(SpellCheckerTest, NameWordsAreReplacedWholeAndNothingIsWrongWhileTheyAreGathered)
+{
+    WordSetSpellChecker checker;
+    checker.loadWordList({"rider"});
+    checker.addWord("Zarkeen");
+    checker.setNameWords(QSet<QString>{"orlenne", "vashtee"});
+    EXPECT_TRUE(checker.isCorrect(u"Orlenne"));
+    EXPECT_TRUE(checker.isCorrect(u"Zarkeen"));
+    EXPECT_FALSE(checker.isCorrect(u"Qwzzkt"));
+
+    checker.setNameWords(std::nullopt);
+    EXPECT_FALSE(checker.hasNameWords());
+    EXPECT_TRUE(checker.isCorrect(u"Qwzzkt"));
+    EXPECT_TRUE(checker.isCorrect(u"Orlennia"));
+
+    checker.setNameWords(QSet<QString>{"orlennia"});
+    EXPECT_TRUE(checker.isCorrect(u"Orlennia"));
+    EXPECT_FALSE(checker.isCorrect(u"Orlenne"));
+    EXPECT_TRUE(checker.isCorrect(u"Zarkeen"));
+    EXPECT_FALSE(checker.isCorrect(u"Qwzzkt"));
+    EXPECT_EQ(checker.suggestions(u"Orlennja", 3), QStringList{"Orlennia"});
+}
+
 TEST(SpellCheckerTest, EmptyDictionaryAcceptsEverythingAndSuggestsNothing)
 {
     WordSetSpellChecker fresh;

@@ -15,13 +15,17 @@
 #include "core/taxonomy.h"
 #include "desktop/codex/codexinspector.h"
 #include "desktop/editor/documenteditor.h"
+#include "desktop/mainwindow/externalchangescontroller.h"
 #include "desktop/mainwindow/panels.h"
 #include "support/qtprinters.h"
 
+#include <QAbstractItemView>
+#include <QCompleter>
 #include <QDeadlineTimer>
 #include <QFormLayout>
 #include <QLabel>
 #include <QListWidget>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -169,6 +173,60 @@ TEST_F(InspectorMentionsTest, TheEditorMarksTheNamesOfTheCodexAndFollowsARename)
     EXPECT_EQ(markedInEditor(), QStringList{u"Tamsin"_s});
     openDocument(u"Scene 3"_s);
     EXPECT_EQ(markedInEditor(), QStringList());
+}
+
+// Right after an open the mentions and the editor's names are still read beside the window.
+// Meanwhile no word is marked misspelled for want of the names; the writer's rename and typing
+// and an agent's edit made meanwhile are all in what the Inspector lists and what the editor
+// knows once they are in.
+TEST_F(InspectorMentionsTest, EditsMadeWhileTheOpenedProjectIsReadAreListedAndKnown)
+{
+    const QString folder = writeLargeProject();
+    answerPath(folder);
+    trigger(u"file.openFolder"_s);
+    ASSERT_TRUE(settleOpening());
+    ASSERT_EQ(window().workspace().folderPath(), folder) << messages().join(u'\n').toStdString();
+    const desktop::DocumentEditor& editor = *window().panels().editor;
+    EXPECT_TRUE(editor.spellChecker().isCorrect(u"Orla"));
+
+    openEntity(u"Orla"_s);
+    answerText(u"Orlenne"_s);
+    trigger(u"codex.renameEntity"_s);
+    openDocument(u"Scene 5"_s);
+    typeIntoEditor(u" Orlenne again."_s);
+    save();
+    const QByteArray reply =
+        callServer(u"append_to_document"_s,
+                   {{u"title"_s, u"Scene 12"_s}, {u"text"_s, u"Orlenne came back."_s}}, folder);
+    ASSERT_FALSE(reply.isEmpty());
+    ASSERT_FALSE(reply.contains("\"isError\":true")) << reply.toStdString();
+    window().externalChanges().checkExternalChanges();
+    ASSERT_TRUE(settleOpening());
+
+    ASSERT_TRUE(waitForMentions());
+    openEntity(u"Orlenne"_s);
+    EXPECT_EQ(mentionedIn(), (QStringList{u"Scene 5"_s, u"Scene 12"_s}));
+    EXPECT_TRUE(editor.spellChecker().isCorrect(u"Orlenne"));
+    EXPECT_FALSE(editor.spellChecker().isCorrect(u"Qwzzkt")) << "spelling marks words again";
+
+    // The name is offered while it is typed, under its new name only.
+    openDocument(u"Scene 5"_s);
+    typeIntoEditor(u" Orl"_s);
+    QCompleter* completer = editor.completer();
+    ASSERT_TRUE(completer->popup()->isVisible());
+    QStringList offered;
+    for (int row = 0; row < completer->completionModel()->rowCount(); ++row)
+        offered.append(completer->completionModel()->index(row, 0).data().toString());
+    EXPECT_EQ(offered, QStringList{u"Orlenne"_s});
+    QTest::keyClick(completer->popup(), Qt::Key_Escape);
+
+    // A name the codex no longer has is spelled as any other word.
+    openEntity(u"Orlenne"_s);
+    answerText(u"Orlennia"_s);
+    trigger(u"codex.renameEntity"_s);
+    ASSERT_TRUE(waitForMentions());
+    EXPECT_TRUE(editor.spellChecker().isCorrect(u"Orlennia"));
+    EXPECT_FALSE(editor.spellChecker().isCorrect(u"Orlenne"));
 }
 
 } // namespace

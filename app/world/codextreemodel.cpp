@@ -7,7 +7,7 @@
 
 #include <algorithm>
 #include <deque>
-#include <map>
+#include <iterator>
 #include <utility>
 
 namespace ks::app {
@@ -16,6 +16,18 @@ namespace {
 
 constexpr std::uint8_t categoryKind = 0;
 constexpr std::uint8_t entityKind = 1;
+
+// The order of entity rows under one parent: by category (which differs only at the top
+// level), then by name in code units, then by id, so that equal names keep one order.
+bool entityBefore(const CodexTreeModel::Node& row, const core::ContentId& group,
+                  const QString& name, const core::ContentId& id)
+{
+    if (row.group != group)
+        return row.group < group;
+    if (const int order = QString::compare(row.text, name); order != 0)
+        return order < 0;
+    return row.entityId < id;
+}
 
 } // namespace
 
@@ -49,16 +61,56 @@ void CodexTreeModel::refresh()
     endResetModel();
 }
 
-void CodexTreeModel::rebuild()
+void CodexTreeModel::refresh(const std::set<core::ContentId>& touched)
+{
+    if (!project_)
+        return;
+    for (const core::ContentId& id : touched)
+        follow(id);
+}
+
+void CodexTreeModel::refreshCategories(const std::set<core::ContentId>& touched)
+{
+    if (!project_) {
+        refresh();
+        return;
+    }
+    beginResetModel();
+    // The entity rows are taken over into the new categories as they are, each parent's
+    // run still in order: only the categories are read again.
+    std::vector<std::unique_ptr<Node>> entities;
+    entities.reserve(entityNodes_.size());
+    std::vector<Node*> pending{root_.get()};
+    while (!pending.empty()) {
+        Node* node = pending.back();
+        pending.pop_back();
+        auto& children = node->children;
+        for (std::size_t row = 0; row < node->categoryRows; ++row)
+            pending.push_back(children[row].get());
+        std::move(children.begin() + std::ptrdiff_t(node->categoryRows), children.end(),
+                  std::back_inserter(entities));
+        children.resize(node->categoryRows);
+    }
+    buildCategories();
+    for (std::unique_ptr<Node>& entity : entities) {
+        Node* parentNode = shownParent(entity->group);
+        entity->parent = parentNode;
+        parentNode->children.push_back(std::move(entity));
+    }
+    sortEntityRows();
+    endResetModel();
+    refresh(touched);
+}
+
+void CodexTreeModel::buildCategories()
 {
     root_ = std::make_unique<Node>();
+    categoryNodes_.clear();
     if (!project_)
         return;
     const core::Taxonomy& taxonomy = project_->taxonomy();
-
-    // Categories breadth first from the roots. A category whose parent is missing is never
-    // reached, and neither is a cycle of parent links, so the walk always ends.
-    std::map<core::ContentId, Node*> categoryNodes;
+    // Breadth first from the roots. A category whose parent is missing is never reached,
+    // and neither is a cycle of parent links, so the walk always ends.
     std::deque<std::pair<core::ContentId, Node*>> queue;
     for (const core::Category* category : taxonomy.roots())
         queue.emplace_back(category->id(), root_.get());
@@ -72,34 +124,125 @@ void CodexTreeModel::rebuild()
             node->text = category->name();
         node->parent = parentNode;
         Node* added = parentNode->children.emplace_back(std::move(node)).get();
-        categoryNodes.try_emplace(id, added);
+        parentNode->categoryRows = parentNode->children.size();
+        categoryNodes_.try_emplace(id, added);
         for (const core::Category* child : taxonomy.children(id))
             queue.emplace_back(child->id(), added);
     }
+}
 
-    std::map<core::ContentId, std::vector<const core::Entity*>> groups;
-    // One walk in id order, as the stable sort below expects for equal names.
+CodexTreeModel::Node* CodexTreeModel::shownParent(const core::ContentId& categoryId) const
+{
+    const auto found = categoryNodes_.find(categoryId);
+    return found != categoryNodes_.end() ? found->second : root_.get();
+}
+
+void CodexTreeModel::sortEntityRows()
+{
+    const auto before = [](const auto& a, const auto& b) {
+        return entityBefore(*a, b->group, b->text, b->entityId);
+    };
+    std::vector<Node*> parents{root_.get()};
+    for (const auto& [id, node] : categoryNodes_)
+        parents.push_back(node);
+    for (Node* parentNode : parents) {
+        auto& children = parentNode->children;
+        const auto first = children.begin() + std::ptrdiff_t(parentNode->categoryRows);
+        if (!std::is_sorted(first, children.end(), before))
+            std::sort(first, children.end(), before);
+    }
+}
+
+void CodexTreeModel::rebuild()
+{
+    buildCategories();
+    entityNodes_.clear();
+    if (!project_)
+        return;
     for (const core::Entity* entity : core::objectsOf<core::Entity>(*project_)) {
         if (!audience_.isEmpty() && !entity->isVisibleTo(audience_))
             continue;
-        groups[entity->categoryId()].push_back(entity);
+        Node* parentNode = shownParent(entity->categoryId());
+        auto node = std::make_unique<Node>();
+        node->kind = entityKind;
+        node->entityId = entity->id();
+        node->group = entity->categoryId();
+        node->text = entity->name();
+        node->parent = parentNode;
+        entityNodes_.try_emplace(node->entityId, node.get());
+        parentNode->children.push_back(std::move(node));
     }
-    for (auto& [categoryId, entities] : groups) {
-        const auto found = categoryNodes.find(categoryId);
-        Node* parentNode = found != categoryNodes.end() ? found->second : root_.get();
-        std::stable_sort(entities.begin(), entities.end(),
-                         [](const core::Entity* a, const core::Entity* b) {
-                             return a->name() < b->name();
-                         });
-        for (const core::Entity* entity : entities) {
-            auto node = std::make_unique<Node>();
-            node->kind = entityKind;
-            node->entityId = entity->id();
-            node->text = entity->name();
-            node->parent = parentNode;
-            parentNode->children.push_back(std::move(node));
-        }
+    sortEntityRows();
+}
+
+void CodexTreeModel::follow(const core::ContentId& id)
+{
+    const auto* entity = project_->findAs<core::Entity>(id);
+    const bool shown = entity && (audience_.isEmpty() || entity->isVisibleTo(audience_));
+    const auto known = entityNodes_.find(id);
+    Node* node = known != entityNodes_.end() ? known->second : nullptr;
+    if (!shown) {
+        if (node)
+            removeEntityNode(node);
+        return;
     }
+    const core::ContentId& group = entity->categoryId();
+    const QString& name = entity->name();
+    Node* parentNode = shownParent(group);
+    auto& siblings = parentNode->children;
+    // The first entity row that sorts after the entity as it is now. The rows are sorted by
+    // what they showed, the entity's own row included, so the search holds either way.
+    const auto place = std::partition_point(
+        siblings.begin() + std::ptrdiff_t(parentNode->categoryRows), siblings.end(),
+        [&](const auto& sibling) { return entityBefore(*sibling, group, name, id); });
+    const int to = int(place - siblings.begin());
+    const QModelIndex parentIndex = indexOfNode(parentNode);
+
+    if (!node) {
+        beginInsertRows(parentIndex, to, to);
+        auto added = std::make_unique<Node>();
+        added->kind = entityKind;
+        added->entityId = id;
+        added->group = group;
+        added->text = name;
+        added->parent = parentNode;
+        entityNodes_.emplace(id, added.get());
+        siblings.insert(siblings.begin() + to, std::move(added));
+        endInsertRows();
+        return;
+    }
+    const bool renamed = node->text != name;
+    if (!renamed && node->group == group && node->parent == parentNode)
+        return;
+    const int from = rowOf(node);
+    Node* oldParent = node->parent;
+    const bool stays = oldParent == parentNode && (to == from || to == from + 1);
+    if (!stays) {
+        beginMoveRows(indexOfNode(oldParent), from, from, parentIndex, to);
+        std::unique_ptr<Node> moving = std::move(oldParent->children[std::size_t(from)]);
+        oldParent->children.erase(oldParent->children.begin() + from);
+        const int at = oldParent == parentNode && to > from ? to - 1 : to;
+        moving->parent = parentNode;
+        siblings.insert(siblings.begin() + at, std::move(moving));
+    }
+    node->group = group;
+    node->text = name;
+    if (!stays)
+        endMoveRows();
+    if (renamed) {
+        const QModelIndex changed = indexOfNode(node);
+        Q_EMIT dataChanged(changed, changed, {Qt::DisplayRole});
+    }
+}
+
+void CodexTreeModel::removeEntityNode(Node* node)
+{
+    Node* parentNode = node->parent;
+    const int row = rowOf(node);
+    beginRemoveRows(indexOfNode(parentNode), row, row);
+    entityNodes_.erase(node->entityId);
+    parentNode->children.erase(parentNode->children.begin() + row);
+    endRemoveRows();
 }
 
 CodexTreeModel::Node* CodexTreeModel::nodeOf(const QModelIndex& index)
@@ -107,15 +250,27 @@ CodexTreeModel::Node* CodexTreeModel::nodeOf(const QModelIndex& index)
     return index.isValid() ? static_cast<Node*>(index.internalPointer()) : nullptr;
 }
 
+int CodexTreeModel::rowOf(const Node* node) const
+{
+    const auto& siblings = node->parent->children;
+    const auto firstEntity = siblings.begin() + std::ptrdiff_t(node->parent->categoryRows);
+    // A parent holds few categories and may hold tens of thousands of entities: an entity's
+    // row is found by its sort place.
+    const auto found =
+        node->kind == categoryKind
+            ? std::find_if(siblings.begin(), firstEntity,
+                           [node](const auto& child) { return child.get() == node; })
+            : std::partition_point(firstEntity, siblings.end(), [node](const auto& sibling) {
+                  return entityBefore(*sibling, node->group, node->text, node->entityId);
+              });
+    return int(found - siblings.begin());
+}
+
 QModelIndex CodexTreeModel::indexOfNode(const Node* node) const
 {
     if (!node || node == root_.get() || !node->parent)
         return {};
-    const auto& siblings = node->parent->children;
-    const auto found = std::find_if(siblings.begin(), siblings.end(),
-                                    [node](const auto& child) { return child.get() == node; });
-    const int row = found == siblings.end() ? 0 : int(found - siblings.begin());
-    return createIndex(row, 0, const_cast<Node*>(node));
+    return createIndex(rowOf(node), 0, const_cast<Node*>(node));
 }
 
 core::ContentId CodexTreeModel::categoryIdAt(const QModelIndex& index) const
@@ -130,33 +285,16 @@ core::ContentId CodexTreeModel::entityIdAt(const QModelIndex& index) const
     return node && node->kind == entityKind ? node->entityId : core::ContentId();
 }
 
-QModelIndex CodexTreeModel::findNode(std::uint8_t kind, const core::ContentId& id) const
-{
-    if (id.isNull())
-        return {};
-    std::vector<const Node*> stack;
-    for (const auto& child : root_->children)
-        stack.push_back(child.get());
-    while (!stack.empty()) {
-        const Node* node = stack.back();
-        stack.pop_back();
-        const core::ContentId& nodeId = kind == entityKind ? node->entityId : node->categoryId;
-        if (node->kind == kind && nodeId == id)
-            return indexOfNode(node);
-        for (const auto& child : node->children)
-            stack.push_back(child.get());
-    }
-    return {};
-}
-
 QModelIndex CodexTreeModel::indexForCategoryId(const core::ContentId& id) const
 {
-    return findNode(categoryKind, id);
+    const auto found = categoryNodes_.find(id);
+    return found != categoryNodes_.end() ? indexOfNode(found->second) : QModelIndex();
 }
 
 QModelIndex CodexTreeModel::indexForId(const core::ContentId& id) const
 {
-    return findNode(entityKind, id);
+    const auto found = entityNodes_.find(id);
+    return found != entityNodes_.end() ? indexOfNode(found->second) : QModelIndex();
 }
 
 QModelIndex CodexTreeModel::index(int row, int column, const QModelIndex& parent) const

@@ -5,10 +5,12 @@
 // categories. One column, display role only, filtered by an audience (entities only:
 // categories carry no audiences).
 //
-// Unlike the document tree this model keeps its own node tree, rebuilt from the project on
-// every reset (setProject, setAudience, refresh) and never read from the project between
-// resets. Nodes hold ids and texts, not pointers into the project, so a stale tree shows
-// stale texts but never touches freed objects.
+// The model keeps its own node tree, built from the project on a reset (setProject,
+// setAudience, refresh) and updated row by row for the entities an edit names (refresh with
+// the ids): a renamed entity moves to its sorted place, a new one is inserted, a removed one
+// taken out, so the view keeps its folds, its current row and where it is scrolled. Nodes
+// hold ids and texts, not pointers into the project, so a stale tree shows stale texts but
+// never touches freed objects.
 
 #include "core/id.h"
 
@@ -19,6 +21,8 @@
 
 #include <cstdint>
 #include <memory>
+#include <set>
+#include <unordered_map>
 #include <vector>
 
 namespace ks::core {
@@ -38,9 +42,13 @@ public:
         std::uint8_t kind = 0;
         core::ContentId categoryId;
         core::ContentId entityId;
+        // An entity's category, shown or not: entities at the top level stand group by group.
+        core::ContentId group;
         QString text;
         Node* parent = nullptr;
+        // Categories first, then the entities sorted by group, name and id.
         std::vector<std::unique_ptr<Node>> children;
+        std::size_t categoryRows = 0;
     };
 
     explicit CodexTreeModel(QObject* parent = nullptr);
@@ -50,8 +58,17 @@ public:
     void setProject(const core::Project* project);
     void setAudience(const QString& audience);
     const QString& audience() const { return audience_; }
-    // Rebuilds the tree; call it after changes to categories or entities.
+    // Rebuilds the tree; call it after changes to categories, or whenever what changed is
+    // not known.
     void refresh();
+    // Reads again the entities of these ids (others are passed over): each row is updated,
+    // moved, inserted or removed as the entity now stands, without a reset. The categories
+    // must be as they were at the last reset.
+    void refresh(const std::set<core::ContentId>& touched);
+    // Reads the categories again, inside a reset, keeping the entity rows as they were
+    // (each goes under its category as the tree now shows it), then the entities of these
+    // ids as refresh does: the codex is not sorted again for a change of categories.
+    void refreshCategories(const std::set<core::ContentId>& touched);
 
     // The id of the row's category or entity; null for a row of the other kind.
     core::ContentId categoryIdAt(const QModelIndex& index) const;
@@ -69,13 +86,21 @@ public:
 
 private:
     void rebuild();
+    void buildCategories();
+    // The node the entities of that category go under: the category's, or the root.
+    Node* shownParent(const core::ContentId& categoryId) const;
+    void sortEntityRows();
+    void follow(const core::ContentId& id);
+    void removeEntityNode(Node* node);
+    int rowOf(const Node* node) const;
     QModelIndex indexOfNode(const Node* node) const;
-    QModelIndex findNode(std::uint8_t kind, const core::ContentId& id) const;
     static Node* nodeOf(const QModelIndex& index);
 
     const core::Project* project_ = nullptr;
     QString audience_;
     std::unique_ptr<Node> root_;
+    std::unordered_map<core::ContentId, Node*> categoryNodes_;
+    std::unordered_map<core::ContentId, Node*> entityNodes_;
 };
 
 } // namespace ks::app

@@ -7,6 +7,7 @@
 #include "app/storage/mountedlibraries.h"
 #include "app/storage/workspace.h"
 #include "app/text/mentiontable.h"
+#include "app/text/projectmentions.h"
 #include "core/entity.h"
 #include "core/entitycommands.h"
 #include "core/media.h"
@@ -82,6 +83,7 @@ void CodexInspector::addGallery(const core::Entity& entity, bool editable)
     const QIcon fileIcon = style()->standardIcon(QStyle::SP_FileIcon);
     bool first = true;
     for (const core::ContentId& id : entity.gallery()) {
+        listed_.insert(id);
         const core::Media* media = findMedia(*workspace_, id);
         const QString label = media && !media->caption().isEmpty() ? media->caption()
                                                                    : tr("(missing image)");
@@ -296,6 +298,8 @@ void CodexInspector::addMentionedIn()
     if (!table)
         return;
     const std::vector<core::ContentId> sources = table->sourcesOf(entityId_);
+    shownSources_ = sources;
+    listed_.insert(sources.begin(), sources.end());
     if (sources.empty())
         return;
     auto* list = new QListWidget;
@@ -320,12 +324,15 @@ void CodexInspector::addMentionsRow(const QString& text)
     const app::MentionTable* table = text.isEmpty() ? nullptr : mentionTable();
     if (!table)
         return;
+    showsMentionedNames_ = true;
+    shownMatcher_ = mentions_->matcher().get();
     QStringList anchors;
     std::set<core::ContentId> taken;
     for (const app::EntityMention& mention : table->matcher().findMentions(text)) {
         if (mention.entityId == entityId_ || taken.contains(mention.entityId))
             continue;
         taken.insert(mention.entityId);
+        listed_.insert(mention.entityId);
         const core::ContentObject* object =
             workspace_->libraries().findObject(*workspace_->project(), mention.entityId);
         if (!object || object->kind() != core::Entity::staticKind)

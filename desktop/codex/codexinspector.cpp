@@ -4,6 +4,7 @@
 #include "app/storage/threewaymerge.h"
 #include "app/storage/workspace.h"
 #include "app/text/projectmentions.h"
+#include "core/changeset.h"
 #include "core/entity.h"
 #include "core/entitycommands.h"
 #include "core/project.h"
@@ -136,6 +137,12 @@ void CodexInspector::showMentions()
 {
     if (!shownEntity())
         return;
+    // The mentions of every text come in after each edit that changed any of them: the form
+    // is built again only when what it shows of them differs.
+    if (const app::MentionTable* table = mentionTable(); table && shownSources_
+        && *shownSources_ == table->sourcesOf(entityId_)
+        && (!showsMentionedNames_ || shownMatcher_ == mentions_->matcher().get()))
+        return;
     // Rebuilding the form would take the field being typed into from under the writer.
     if (QWidget* focus = QApplication::focusWidget(); focus && isAncestorOf(focus)) {
         if (!mentionsWaiting_) {
@@ -263,8 +270,30 @@ void CodexInspector::refresh()
     }
 }
 
+bool CodexInspector::isStaleAfter(const core::ChangeSet& edits)
+{
+    if (stale_ || edits.everything() || edits.categories() || edits.settings())
+        return stale_ = true;
+    for (const core::ContentId& id : edits.objects()) {
+        if (listed_.contains(id))
+            return stale_ = true;
+        if (listsEveryEntity_ && workspace_) {
+            const core::ContentObject* object = workspace_->project()->find(id);
+            if (!object || object->kind() == core::Entity::staticKind)
+                return stale_ = true;
+        }
+    }
+    return false;
+}
+
 void CodexInspector::rebuild()
 {
+    stale_ = false;
+    listed_ = {entityId_};
+    listsEveryEntity_ = false;
+    shownSources_.reset();
+    showsMentionedNames_ = false;
+    shownMatcher_ = nullptr;
     if (!workspace_)
         return;
     // Mentions of its own have nobody to tell them what changed: they look at every text.
@@ -337,6 +366,8 @@ void CodexInspector::buildLibraryForm(core::Entity* entity,
             const core::ContentObject* target =
                 id.isNull() ? nullptr
                             : workspace_->libraries().findObject(*workspace_->project(), id);
+            if (!id.isNull())
+                listed_.insert(id);
             if (target && target->kind() == core::Entity::staticKind) {
                 const auto* other = static_cast<const core::Entity*>(target);
                 form_->addRow(field.label(),
@@ -521,6 +552,7 @@ QWidget* CodexInspector::createReferenceEditor(const core::FieldDefinition& fiel
                                                const QString& value)
 {
     const QString key = field.key();
+    listsEveryEntity_ = true;
     auto* combo = new QComboBox;
     combo->addItem(tr("— none —"), QString());
     std::vector<std::pair<QString, QString>> candidates;

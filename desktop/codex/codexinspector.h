@@ -12,6 +12,7 @@
 
 #include <memory>
 #include <optional>
+#include <set>
 #include <utility>
 #include <vector>
 
@@ -21,6 +22,7 @@ class QListWidget;
 class QPoint;
 
 namespace ks::core {
+class ChangeSet;
 class Entity;
 class FieldDefinition;
 }
@@ -53,6 +55,12 @@ public:
     // Rebuilds the form. A field edit in progress is committed first; the old widgets are
     // deleted later, so this may run from inside one of their signals.
     void refresh();
+    // Takes note of the edits; whether the form is out of date: they, or edits noted since it
+    // was last built, changed something it shows (the entity, its category's fields, the
+    // pictures of its gallery, the titles of the places that mention it, the entities it
+    // links to, or, when a reference field lists them, any entity). Which places mention it,
+    // and which names its texts mention, the form follows by itself as the mentions come in.
+    bool isStaleAfter(const core::ChangeSet& edits);
 
     core::ContentId entityId() const { return entityId_; }
     // The entity shown when it may be edited (a project entity, or one of a read/write
@@ -136,6 +144,14 @@ private:
     bool ownsMentions_ = true;
     // While the mentions wait for the keyboard to leave the form.
     QMetaObject::Connection mentionsWaiting_;
+    // What the form was built from: the objects whose texts it shows, whether it lists
+    // every entity, and the mentions it shows (none read yet, when they were not ready).
+    std::set<core::ContentId> listed_;
+    bool listsEveryEntity_ = false;
+    bool stale_ = false;
+    std::optional<std::vector<core::ContentId>> shownSources_;
+    bool showsMentionedNames_ = false;
+    const void* shownMatcher_ = nullptr;
 };
 
 // Clears the focus when it lies inside the panel, so that an editor that commits on losing

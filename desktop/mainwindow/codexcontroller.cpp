@@ -12,8 +12,10 @@
 #include "app/timeline/valueseries.h"
 #include "app/world/codextreemodel.h"
 #include "app/world/documenttreemodel.h"
+#include "core/changeset.h"
 #include "core/codexcommands.h"
 #include "core/entity.h"
+#include "core/contentobject.h"
 #include "core/entitycommands.h"
 #include "core/objectcommands.h"
 #include "core/planning.h"
@@ -51,6 +53,8 @@
 #include <QSignalBlocker>
 #include <QToolBar>
 #include <QTreeView>
+
+#include <set>
 
 using namespace Qt::StringLiterals;
 
@@ -165,6 +169,9 @@ void CodexController::buildTree()
     QTreeView* tree = panels().codexTree;
     tree->setModel(panels().codexModel);
     tree->setHeaderHidden(true);
+    // Every row is one line of plain text: the tree need not measure the tens of thousands
+    // of rows above the one it scrolls to or is clicked on.
+    tree->setUniformRowHeights(true);
     // Only categories have rows under them.
     keepFoldsAcrossResets(
         tree,
@@ -368,8 +375,13 @@ void CodexController::selectCodexItem(const core::ContentId& entityId,
 {
     app::CodexTreeModel* model = panels().codexModel;
     QTreeView* tree = panels().codexTree;
-    if (rebuild)
-        model->refresh();
+    if (rebuild) {
+        const QSignalBlocker blocker(tree->selectionModel());
+        if (!entityId.isNull() && categoryId.isNull())
+            model->refresh(std::set<core::ContentId>{entityId});
+        else
+            model->refreshCategories({});
+    }
     const QModelIndex index = !entityId.isNull()     ? model->indexForId(entityId)
                               : !categoryId.isNull() ? model->indexForCategoryId(categoryId)
                                                      : QModelIndex();
@@ -382,6 +394,37 @@ void CodexController::selectCodexItem(const core::ContentId& entityId,
     }
     if (rebuild)
         panels().editor->refreshEntityNames();
+}
+
+void CodexController::followEdits(const core::ChangeSet& edits)
+{
+    app::CodexTreeModel* model = panels().codexModel;
+    if (edits.everything()) {
+        model->refresh();
+    } else {
+        std::set<core::ContentId> entities;
+        for (const core::ContentId& id : edits.objects()) {
+            const core::ContentObject* object = project().find(id);
+            if (!object || object->kind() == core::ObjectKind::Entity)
+                entities.insert(id);
+        }
+        if (entities.empty() && !edits.categories())
+            return;
+        // A removed row that was the tree's current one would have the tree choose its
+        // neighbour and show it in the inspector: the window chooses the row afterwards.
+        const QSignalBlocker blocker(panels().codexTree->selectionModel());
+        if (edits.categories())
+            model->refreshCategories(entities);
+        else
+            model->refresh(entities);
+    }
+    const core::ContentId selected = selection().entity;
+    if (!selected.isNull() && !workspace().libraries().findObject(project(), selected)) {
+        selection().entity = {};
+        if (panels().codexInspector->entityId() == selected)
+            panels().codexInspector->setEntity({});
+    }
+    panels().editor->refreshEntityNames();
 }
 
 void CodexController::newCategory()
@@ -549,7 +592,8 @@ void CodexController::deleteEntity()
         return;
     undoStack().push(std::make_unique<core::RemoveObjectCommand>(&project(), id));
     selection().entity = {};
-    selectCodexItem({}, selection().category);
+    // The row goes with the window's refresh, as the rows of every removed entity do.
+    selectCodexItem({}, selection().category, true, false);
     panels().codexInspector->setEntity({});
 }
 

@@ -15,6 +15,10 @@ class QModelIndex;
 class QPoint;
 class QWidget;
 
+namespace ks::core {
+class ChangeSet;
+}
+
 namespace ks::desktop {
 
 class CodexController : public WindowController
@@ -62,14 +66,20 @@ public:
     void splitCurrentEntity();
     void moveEntityField(const QString& key, int delta);
     void removeCategoryField(const QString& key);
-    // Rebuilds the tree and makes the entity, else the category, its current row with the
-    // row's ancestors expanded; the editor re-reads the entity names either way. With
-    // announce the tree's selection handler shows the row in the inspector; without it the
-    // panels keep what they show (the views' refresh). Without rebuild the tree and the
-    // editor's names are taken as current: they were just built for a project the window
-    // moved to.
+    // Makes the entity, else the category, the tree's current row with the row's ancestors
+    // expanded. With announce the tree's selection handler shows the row in the inspector;
+    // without it the panels keep what they show (the views' refresh). With rebuild the tree
+    // first reads the entity again (the action that names it just changed it; what else the
+    // action changed follows with the views' refresh), or the categories when only a
+    // category is named, and the editor re-reads the entity names. Without rebuild the tree
+    // and the editor's names are taken as current.
     void selectCodexItem(const core::ContentId& entityId, const core::ContentId& categoryId,
                          bool announce = true, bool rebuild = true);
+    // Brings the tree and the editor's entity names up to what the edits changed: the rows
+    // of the entities they name, the categories when they changed, or the whole codex when
+    // the edits cannot say. An entity that left the project is no longer the selected one;
+    // its category is. Edits of neither entities nor categories change nothing here.
+    void followEdits(const core::ChangeSet& edits);
 
     // The audience filter: the choices follow the project's audiences, the models follow the
     // choice.

@@ -238,18 +238,16 @@ void MainWindow::refreshPanels(bool includingFocused, const std::vector<const QW
     // again here, before its next commit could write the old text back.
     p.editor->followStoredText();
     // The codex tree and the names the editor completes and marks show entities and
-    // categories alone: an agent appending to a scene of a large project would otherwise
-    // have the window sort every entity again at each of its calls.
-    const core::Project& shown = *workspace().project();
-    const bool codexTouched =
-        edits.everything() || edits.categories()
-        || std::ranges::any_of(edits.objects(), [&shown](const core::ContentId& id) {
-               const core::ContentObject* object = shown.find(id);
-               return !object || object->kind() == core::ObjectKind::Entity;
-           });
-    codex_->selectCodexItem(selection_.entity, selection_.category, false,
-                            !modelsCurrent && codexTouched);
-    refresh(p.codexInspector, [&p] { p.codexInspector->refresh(); });
+    // categories alone, and follow the entities an edit names row by row: an agent
+    // appending to a scene of a large project, or changing one entity, would otherwise have
+    // the window sort every entity again at each of its calls.
+    if (!modelsCurrent)
+        codex_->followEdits(edits);
+    codex_->selectCodexItem(selection_.entity, selection_.category, false, false);
+    // The Inspector's form holds the writer's place in it: built again only when it shows
+    // something that changed (now, or while the writer was in it).
+    if (p.codexInspector->isStaleAfter(edits) || modelsCurrent)
+        refresh(p.codexInspector, [&p] { p.codexInspector->refresh(); });
     if (!modelsCurrent) {
         if (edits.everything() || edits.settings()) {
             p.documentModel->refresh();

@@ -6,9 +6,12 @@
 #include "core/taxonomy.h"
 
 #include <QAbstractItemModelTester>
+#include <QPersistentModelIndex>
+#include <QSignalSpy>
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <set>
 
@@ -55,13 +58,16 @@ protected:
         project.addObject(std::move(entity));
     }
 
-    QStringList dump(const QModelIndex& parent = {}, int depth = 0) const
+    QStringList dump() const { return dumpOf(model); }
+
+    static QStringList dumpOf(const CodexTreeModel& tree, const QModelIndex& parent = {},
+                              int depth = 0)
     {
         QStringList lines;
-        for (int row = 0; row < model.rowCount(parent); ++row) {
-            const QModelIndex index = model.index(row, 0, parent);
-            lines.append(u"%1@%2"_s.arg(model.data(index).toString()).arg(depth));
-            lines += dump(index, depth + 1);
+        for (int row = 0; row < tree.rowCount(parent); ++row) {
+            const QModelIndex index = tree.index(row, 0, parent);
+            lines.append(u"%1@%2"_s.arg(tree.data(index).toString()).arg(depth));
+            lines += dumpOf(tree, index, depth + 1);
         }
         return lines;
     }
@@ -168,6 +174,121 @@ TEST_F(CodexTreeModelTest, ShowsTheProjectAsOfTheLastReset)
     EXPECT_EQ(model.data(stale).toString(), u"alpha"_s);
     model.refresh();
     EXPECT_FALSE(model.indexForId(numberedId(21)).isValid());
+}
+
+// The rows of the entities an edit names follow it one by one, in the order a tree built
+// afresh has them, without a reset: a row keeps its index (the view's current row, folds
+// and scroll) wherever it goes, an added one comes in, a removed or hidden one goes out, and
+// ids of other objects, or of nothing, change nothing.
+TEST_F(CodexTreeModelTest, NamedEntitiesFollowTheirEditsRowByRow)
+{
+    model.setAudience(u"players"_s);
+    const auto entityAt = [this](int id) { return project.findAs<core::Entity>(numberedId(id)); };
+    struct Case
+    {
+        const char* name;
+        std::function<void()> edit;
+        std::set<int> touched;
+        // The entity whose row is watched: it stays the same row, wherever it goes.
+        int followed;
+    };
+    const std::vector<Case> cases{
+        {"renamed, sorts further down", [&] { entityAt(22)->setName(u"Zz"_s); }, {22}, 22},
+        {"renamed, sorts further up", [&] { entityAt(21)->setName(u"Aaron"_s); }, {21}, 21},
+        {"renamed in its place", [&] { entityAt(20)->setName(u"Zed"_s); }, {20}, 20},
+        {"same name as another, after it by id",
+         [&] { entityAt(20)->setName(u"Aaron"_s); }, {20}, 20},
+        {"into another category", [&] { entityAt(20)->setCategoryId(numberedId(13)); }, {20}, 20},
+        {"into a category the tree does not show",
+         [&] { entityAt(20)->setCategoryId(numberedId(15)); }, {20}, 20},
+        {"out of every category", [&] { entityAt(22)->setCategoryId({}); }, {22}, 22},
+        {"back into a category and renamed",
+         [&] {
+             entityAt(22)->setCategoryId(numberedId(12));
+             entityAt(22)->setName(u"Beta"_s);
+         },
+         {22}, 22},
+        {"added in a category and at the top level",
+         [&] {
+             entity(30, "Mira", numberedId(10));
+             entity(31, "Drift", numberedId(97));
+         },
+         {30, 31}, 0},
+        {"shown to the audience now", [&] { entityAt(25)->setVisibleTo({u"players"_s}); },
+         {25}, 0},
+        {"hidden from the audience now", [&] { entityAt(21)->setVisibleTo({u"gm"_s}); },
+         {21}, 0},
+        {"removed", [&] { project.takeObject(numberedId(26)); }, {26}, 0},
+        {"a category id, an unknown id, and an entity unchanged", [] {}, {10, 77, 23}, 23},
+    };
+    QSignalSpy resets(&model, &QAbstractItemModel::modelReset);
+    for (const Case& c : cases) {
+        const QPersistentModelIndex followed = model.indexForId(numberedId(c.followed));
+        c.edit();
+        std::set<ContentId> touched;
+        for (const int id : c.touched)
+            touched.insert(numberedId(id));
+        model.refresh(touched);
+
+        CodexTreeModel fresh;
+        fresh.setAudience(model.audience());
+        fresh.setProject(&project);
+        EXPECT_EQ(dump(), dumpOf(fresh)) << c.name;
+        if (c.followed != 0) {
+            EXPECT_TRUE(followed.isValid()) << c.name;
+            EXPECT_EQ(QModelIndex(followed), model.indexForId(numberedId(c.followed))) << c.name;
+            EXPECT_EQ(followed.data().toString(), entityAt(c.followed)->name()) << c.name;
+        }
+    }
+    EXPECT_EQ(resets.size(), 0);
+    EXPECT_FALSE(model.indexForId(numberedId(26)).isValid());
+    EXPECT_FALSE(model.indexForId(numberedId(21)).isValid());
+    EXPECT_EQ(model.data(model.indexForId(numberedId(31))).toString(), u"Drift"_s);
+}
+
+// A change of categories reads the categories again and takes the entity rows over as they
+// stand, each under its category as the tree now shows it (or at the top level); the
+// entities the same edit named follow it as well.
+TEST_F(CodexTreeModelTest, ChangedCategoriesTakeTheirEntityRowsAlong)
+{
+    const auto taxonomy = [this]() -> core::Taxonomy& { return project.taxonomy(); };
+    struct Case
+    {
+        const char* name;
+        std::function<void()> edit;
+        std::set<int> touched;
+    };
+    const std::vector<Case> cases{
+        {"renamed", [&] { taxonomy().find(numberedId(12))->setName(u"Rogues"_s); }, {}},
+        {"moved below another",
+         [&] { ASSERT_FALSE(taxonomy().reparentCategory(numberedId(11), numberedId(13))); }, {}},
+        {"its lost parent back, with its rows below it",
+         [&] { category(99, "Found", {}); }, {}},
+        {"removed, its entities at the top level now",
+         [&] { ASSERT_TRUE(taxonomy().removeCategory(numberedId(10))); }, {}},
+        {"added back, an entity moved into it and renamed",
+         [&] {
+             category(10, "People", {});
+             project.findAs<core::Entity>(numberedId(23))->setCategoryId(numberedId(10));
+             project.findAs<core::Entity>(numberedId(23))->setName(u"Anybody"_s);
+         },
+         {23}},
+    };
+    for (const Case& c : cases) {
+        c.edit();
+        std::set<ContentId> touched;
+        for (const int id : c.touched)
+            touched.insert(numberedId(id));
+        model.refreshCategories(touched);
+
+        CodexTreeModel fresh;
+        fresh.setProject(&project);
+        EXPECT_EQ(dump(), dumpOf(fresh)) << c.name;
+        for (const int id : {20, 21, 22, 23, 24, 25, 26})
+            EXPECT_EQ(model.indexForId(numberedId(id)).data(),
+                      fresh.indexForId(numberedId(id)).data())
+                << c.name << " " << id;
+    }
 }
 
 TEST_F(CodexTreeModelTest, OneColumnDisplayRoleOnlyNoDragging)

@@ -6,12 +6,16 @@
 #include "windowscenario.h"
 
 #include "app/storage/workspace.h"
+#include "app/world/codextreemodel.h"
 #include "app/world/documenttreemodel.h"
 #include "core/document.h"
 #include "core/documentcommands.h"
+#include "core/entity.h"
+#include "core/entitycommands.h"
 #include "core/objectcommands.h"
 #include "core/undostack.h"
 #include "core/project.h"
+#include "desktop/codex/codexinspector.h"
 #include "desktop/editor/documenteditor.h"
 #include "desktop/mainwindow/codexcontroller.h"
 #include "desktop/mainwindow/externalchangescontroller.h"
@@ -25,11 +29,14 @@
 #include <QDir>
 #include <QFile>
 #include <QPersistentModelIndex>
+#include <QPointer>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QStatusBar>
+#include <QTextEdit>
 #include <QTreeView>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -383,6 +390,122 @@ TEST_F(OutsideChangeAdoptionTest, TheTreesTakeInAnotherProgramsDocumentsRowByRow
     tree->expand(model->indexForId(harbour));
     EXPECT_EQ(rows(tree), (QStringList{u" Chapter One"_s, u"Harbour notes+"_s,
                                        u" Chapter Two"_s, u" Tide tables II"_s}));
+}
+
+// Another program renames, adds and removes entities while the writer looks at one in the
+// codex: the tree takes in each as a change of its row, without being read afresh, so the
+// renamed entity moves to its sorted place and stays the chosen row, a new one comes in at
+// its place, and the folds stay; when the chosen entity goes, its category becomes the
+// chosen row and the Inspector lets it go.
+TEST_F(OutsideChangeAdoptionTest, TheCodexTreeFollowsEntitiesChangedOutsideRowByRow)
+{
+    openAsFolder();
+    if (HasFatalFailure())
+        return;
+    const ks::desktop::Panels& panels = window().panels();
+    QTreeView* tree = panels.codexTree;
+    openEntity(u"Evermere"_s);
+    if (HasFatalFailure())
+        return;
+    const ks::core::ContentId evermere = entityNamed(u"Evermere"_s)->id();
+    const ks::core::ContentId locations = entityNamed(u"Evermere"_s)->categoryId();
+    const ks::core::ContentId factions =
+        entityNamed(u"The Cartographers' Guild"_s)->categoryId();
+    tree->collapse(panels.codexModel->indexForCategoryId(factions));
+    QSignalSpy resets(panels.codexModel, &QAbstractItemModel::modelReset);
+    // The rows under Locations as the tree shows them, and as they sort.
+    const auto locationRows = [&] {
+        QStringList rows;
+        const QModelIndex parent = panels.codexModel->indexForCategoryId(locations);
+        for (int row = 0; row < panels.codexModel->rowCount(parent); ++row)
+            rows << panels.codexModel->index(row, 0, parent).data().toString();
+        return rows;
+    };
+    const auto sortedLocations = [&] {
+        QStringList names;
+        for (const auto& [id, object] : project().objects())
+            if (const auto* entity = project().findAs<ks::core::Entity>(id);
+                entity && entity->categoryId() == locations)
+                names << entity->name();
+        std::sort(names.begin(), names.end());
+        return names;
+    };
+    otherProgram([&](ks::app::Workspace& other) {
+        other.undoStack().push(std::make_unique<ks::core::SetEntityNameCommand>(
+            other.project()->findAs<ks::core::Entity>(evermere), u"Zephyr Reach"_s));
+    });
+    EXPECT_EQ(locationRows(), sortedLocations());
+    EXPECT_EQ(locationRows().constLast(), u"Zephyr Reach"_s);
+    EXPECT_EQ(panels.codexModel->entityIdAt(tree->currentIndex()), evermere);
+    EXPECT_EQ(window().selection().entity, evermere);
+    EXPECT_EQ(panels.codexInspector->entityId(), evermere);
+
+    ks::core::ContentId amberfall;
+    otherProgram([&](ks::app::Workspace& other) {
+        auto entity = std::make_unique<ks::core::Entity>(ks::core::ContentId::generate(),
+                                                         locations, u"Amberfall"_s);
+        amberfall = entity->id();
+        other.undoStack().push(
+            std::make_unique<ks::core::AddObjectCommand>(other.project(), std::move(entity)));
+    });
+    EXPECT_EQ(locationRows(), sortedLocations());
+    EXPECT_EQ(locationRows().constFirst(), u"Amberfall"_s);
+    EXPECT_TRUE(panels.codexModel->indexForId(amberfall).isValid());
+    EXPECT_EQ(panels.codexModel->entityIdAt(tree->currentIndex()), evermere);
+    EXPECT_EQ(window().selection().entity, evermere);
+
+    otherProgram([&](ks::app::Workspace& other) {
+        other.undoStack().push(
+            std::make_unique<ks::core::RemoveObjectCommand>(other.project(), evermere));
+    });
+    EXPECT_EQ(locationRows(), sortedLocations());
+    EXPECT_FALSE(locationRows().contains(u"Zephyr Reach"_s));
+    EXPECT_FALSE(panels.codexModel->indexForId(evermere).isValid());
+    EXPECT_EQ(panels.codexModel->categoryIdAt(tree->currentIndex()), locations);
+    EXPECT_TRUE(window().selection().entity.isNull());
+    EXPECT_EQ(window().selection().category, locations);
+    EXPECT_TRUE(panels.codexInspector->entityId().isNull());
+
+    EXPECT_EQ(resets.size(), 0) << "the tree was read afresh";
+    EXPECT_FALSE(tree->isExpanded(panels.codexModel->indexForCategoryId(factions)));
+    EXPECT_TRUE(tree->isExpanded(panels.codexModel->indexForCategoryId(locations)));
+    EXPECT_TRUE(messages().isEmpty()) << messages().join(u'\n').toStdString();
+}
+
+// The Inspector builds its form again only for edits of what it shows: another program's
+// edit of a scene that does not mention the entity leaves the form, and the writer's place
+// in it, as they are; an edit of the entity shows the new value.
+TEST_F(OutsideChangeAdoptionTest, TheInspectorIsBuiltAgainOnlyForWhatItShows)
+{
+    openAsFolder();
+    if (HasFatalFailure())
+        return;
+    openEntity(u"Evermere"_s);
+    if (HasFatalFailure())
+        return;
+    const ks::core::ContentId evermere = entityNamed(u"Evermere"_s)->id();
+    const QPointer<QWidget> field = inspectorField(u"Population"_s);
+    ASSERT_FALSE(field.isNull());
+
+    rewriteOnDisk(u"Chapter Two"_s, u"<p>Rain over the hills.</p>"_s);
+    window().externalChanges().checkExternalChanges();
+    settle();
+    EXPECT_TRUE(documentTitled(u"Chapter Two"_s)->body().contains(u"Rain over the hills."_s));
+    EXPECT_FALSE(field.isNull()) << "the form was built again";
+
+    otherProgram([&](ks::app::Workspace& other) {
+        other.undoStack().push(std::make_unique<ks::core::SetFieldValueCommand>(
+            other.project()->findAs<ks::core::Entity>(evermere), u"population"_s,
+            u"41000"_s));
+    });
+    EXPECT_TRUE(field.isNull());
+    QWidget* shown = inspectorField(u"Population"_s);
+    ASSERT_NE(shown, nullptr);
+    auto* text = qobject_cast<QTextEdit*>(shown);
+    if (!text && !shown->findChildren<QTextEdit*>().isEmpty())
+        text = shown->findChildren<QTextEdit*>().constFirst();
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->toPlainText(), u"41000"_s);
 }
 
 } // namespace

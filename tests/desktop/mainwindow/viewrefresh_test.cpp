@@ -12,6 +12,7 @@
 #include "core/command.h"
 #include "core/documentcommands.h"
 #include "core/entity.h"
+#include "core/entitycommands.h"
 #include "core/objectcommands.h"
 #include "core/project.h"
 #include "core/taxonomy.h"
@@ -325,8 +326,13 @@ TEST_F(ViewRefreshTest, APanelBeingTypedInIsRefreshedOnlyOnceTheFocusLeavesIt)
     if (QApplication::focusWidget() != field)
         GTEST_SKIP() << "the platform gives no keyboard focus";
 
-    // Another change while the user types in the inspector: the field stays.
+    // Another change while the user types in the inspector: the field stays. An entity the
+    // form does not show changes nothing there; one it shows waits for the focus to leave.
     pushEntity(u"Bryn"_s);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(field.isNull());
+    stack().push(std::make_unique<ks::core::SetEntityNameCommand>(
+        project().findAs<ks::core::Entity>(ada), u"Ada Quill"_s));
     QCoreApplication::processEvents();
     EXPECT_FALSE(field.isNull());
 

@@ -1069,22 +1069,29 @@ void drain()
     }
 }
 
-// Runs the event loop until `taken` holds or ten seconds have passed, asking every few
-// milliseconds and sleeping in between; whether it held.
-bool waitUntil(const std::function<bool()>& taken)
+// Runs the event loop until `taken` holds or ten seconds have passed; whether it held. It is
+// asked as soon as the window's project changed, and otherwise now and then, so that the
+// waiting costs the thread next to nothing beside the window's own work.
+bool waitUntil(const std::function<bool()>& taken, ks::desktop::MainWindow* window = nullptr)
 {
     QElapsedTimer clock;
     clock.start();
     QEventLoop loop;
-    QTimer poll;
-    poll.setInterval(5);
-    QObject::connect(&poll, &QTimer::timeout, [&] {
+    const auto ask = [&] {
         if (taken() || clock.elapsed() > 10000)
             loop.quit();
-    });
+    };
+    QTimer poll;
+    poll.setInterval(50);
+    QObject::connect(&poll, &QTimer::timeout, ask);
     poll.start();
+    QMetaObject::Connection edited;
+    if (window)
+        edited = QObject::connect(&window->session(), &ks::desktop::ProjectSession::projectEdited,
+                                  &loop, ask, Qt::QueuedConnection);
     if (!taken())
         loop.exec();
+    QObject::disconnect(edited);
     return taken();
 }
 
@@ -1197,8 +1204,8 @@ void agentEditTakenIn(benchmark::State& state, AgentEdit edit)
         clock.start();
         const double cpu = threadCpuMs();
         {
-            LongestStretch stretch(5);
-            if (!waitUntil(taken)) {
+            LongestStretch stretch(10);
+            if (!waitUntil(taken, window.get())) {
                 state.SkipWithError("the window did not take the change in");
                 return std::nullopt;
             }

@@ -64,6 +64,7 @@ bool DocumentTreeModel::followTouched(const std::set<core::ContentId>& touched)
     // The outline read before holds the project as it was: a list read from here on (below
     // a row inserted now, say) is read from the project as it is.
     outline_.reset();
+    listsScanned_ = 0;
     // Nothing read yet: the lists are read from the project as it will be.
     if (rows_.empty())
         return true;
@@ -320,9 +321,10 @@ void DocumentTreeModel::forgetTree()
 std::vector<const core::Document*>
 DocumentTreeModel::childrenNow(const core::ContentId& parentId) const
 {
-    // After a reset every list is read at once: the whole outline in one pass. After an edit
-    // reshaped the tree, a list or two is read by a scan of its own, until that costs more.
-    constexpr int scansBeforeOutline = 4;
+    // After a reset every list is read at once: the whole outline in one pass. After an edit,
+    // the list or two it asks for (below a row it inserted) are read by a scan of their own,
+    // until that costs more.
+    constexpr int scansBeforeOutline = 16;
     if (!outline_ && (rows_.empty() || listsScanned_ >= scansBeforeOutline))
         readOutline();
     if (!outline_) {

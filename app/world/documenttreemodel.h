@@ -152,7 +152,7 @@ private:
     mutable std::optional<core::DocumentOutline> outline_;
     // The project's count of objects taken out when outline_ was read.
     mutable std::uint64_t removalsAtOutline_ = 0;
-    // Lists read by scanning the project since outline_ was last dropped: past a few the
+    // Lists read by scanning the project since the last edit was told of: past a few the
     // outline is read whole again.
     mutable int listsScanned_ = 0;
     // The project's count of objects taken out when the rows were last in step with it.

@@ -57,7 +57,8 @@ void CodexTreeModel::setAudience(const QString& audience)
 void CodexTreeModel::refresh()
 {
     beginResetModel();
-    rebuild();
+    if (!takeOverRows())
+        rebuild();
     endResetModel();
 }
 
@@ -76,6 +77,13 @@ void CodexTreeModel::refreshCategories(const std::set<core::ContentId>& touched)
         return;
     }
     beginResetModel();
+    regroupRows();
+    endResetModel();
+    refresh(touched);
+}
+
+void CodexTreeModel::regroupRows()
+{
     // The entity rows are taken over into the new categories as they are, each parent's
     // run still in order: only the categories are read again.
     std::vector<std::unique_ptr<Node>> entities;
@@ -98,8 +106,44 @@ void CodexTreeModel::refreshCategories(const std::set<core::ContentId>& touched)
         parentNode->children.push_back(std::move(entity));
     }
     sortEntityRows();
-    endResetModel();
-    refresh(touched);
+}
+
+bool CodexTreeModel::takeOverRows()
+{
+    if (!project_ || entityNodes_.empty())
+        return false;
+    // More changed entities than this are read afresh: each row put elsewhere moves the
+    // rows after it.
+    constexpr std::size_t mostChanged = 256;
+    std::vector<core::ContentId> changed;
+    std::size_t withRows = 0;
+    for (const core::Entity* entity : core::objectsOf<core::Entity>(*project_)) {
+        const bool shown = audience_.isEmpty() || entity->isVisibleTo(audience_);
+        const auto found = entityNodes_.find(entity->id());
+        if (found != entityNodes_.end())
+            ++withRows;
+        if (found == entityNodes_.end() ? shown
+                                        : !shown || found->second->text != entity->name()
+                                              || found->second->group != entity->categoryId())
+            changed.push_back(entity->id());
+        if (changed.size() > mostChanged)
+            return false;
+    }
+    // Rows whose entity left the project.
+    if (withRows < entityNodes_.size()) {
+        if (entityNodes_.size() - withRows + changed.size() > mostChanged)
+            return false;
+        for (const auto& [id, node] : entityNodes_)
+            if (!project_->findAs<core::Entity>(id))
+                changed.push_back(id);
+    }
+    regroupRows();
+    // Inside the reset: the rows change without a word to the views.
+    quiet_ = true;
+    for (const core::ContentId& id : changed)
+        follow(id);
+    quiet_ = false;
+    return true;
 }
 
 void CodexTreeModel::buildCategories()
@@ -199,7 +243,8 @@ void CodexTreeModel::follow(const core::ContentId& id)
     const QModelIndex parentIndex = indexOfNode(parentNode);
 
     if (!node) {
-        beginInsertRows(parentIndex, to, to);
+        if (!quiet_)
+            beginInsertRows(parentIndex, to, to);
         auto added = std::make_unique<Node>();
         added->kind = entityKind;
         added->entityId = id;
@@ -208,7 +253,8 @@ void CodexTreeModel::follow(const core::ContentId& id)
         added->parent = parentNode;
         entityNodes_.emplace(id, added.get());
         siblings.insert(siblings.begin() + to, std::move(added));
-        endInsertRows();
+        if (!quiet_)
+            endInsertRows();
         return;
     }
     const bool renamed = node->text != name;
@@ -218,7 +264,8 @@ void CodexTreeModel::follow(const core::ContentId& id)
     Node* oldParent = node->parent;
     const bool stays = oldParent == parentNode && (to == from || to == from + 1);
     if (!stays) {
-        beginMoveRows(indexOfNode(oldParent), from, from, parentIndex, to);
+        if (!quiet_)
+            beginMoveRows(indexOfNode(oldParent), from, from, parentIndex, to);
         std::unique_ptr<Node> moving = std::move(oldParent->children[std::size_t(from)]);
         oldParent->children.erase(oldParent->children.begin() + from);
         const int at = oldParent == parentNode && to > from ? to - 1 : to;
@@ -227,9 +274,9 @@ void CodexTreeModel::follow(const core::ContentId& id)
     }
     node->group = group;
     node->text = name;
-    if (!stays)
+    if (!stays && !quiet_)
         endMoveRows();
-    if (renamed) {
+    if (renamed && !quiet_) {
         const QModelIndex changed = indexOfNode(node);
         Q_EMIT dataChanged(changed, changed, {Qt::DisplayRole});
     }
@@ -239,10 +286,12 @@ void CodexTreeModel::removeEntityNode(Node* node)
 {
     Node* parentNode = node->parent;
     const int row = rowOf(node);
-    beginRemoveRows(indexOfNode(parentNode), row, row);
+    if (!quiet_)
+        beginRemoveRows(indexOfNode(parentNode), row, row);
     entityNodes_.erase(node->entityId);
     parentNode->children.erase(parentNode->children.begin() + row);
-    endRemoveRows();
+    if (!quiet_)
+        endRemoveRows();
 }
 
 CodexTreeModel::Node* CodexTreeModel::nodeOf(const QModelIndex& index)

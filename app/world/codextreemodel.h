@@ -58,8 +58,8 @@ public:
     void setProject(const core::Project* project);
     void setAudience(const QString& audience);
     const QString& audience() const { return audience_; }
-    // Rebuilds the tree; call it after changes to categories, or whenever what changed is
-    // not known.
+    // Reads the tree again inside a reset; call it whenever what changed is not known. The
+    // rows of entities that did not change are taken over in their order when few changed.
     void refresh();
     // Reads again the entities of these ids (others are passed over): each row is updated,
     // moved, inserted or removed as the entity now stands, without a reset. The categories
@@ -86,6 +86,11 @@ public:
 
 private:
     void rebuild();
+    // Reads the categories again and puts the entity rows, in their order, under them.
+    void regroupRows();
+    // Compares every entity with its row and, when few changed, regroups the rows and puts
+    // those entities' rows right, quietly; false, with nothing done, otherwise.
+    bool takeOverRows();
     void buildCategories();
     // The node the entities of that category go under: the category's, or the root.
     Node* shownParent(const core::ContentId& categoryId) const;
@@ -101,6 +106,8 @@ private:
     std::unique_ptr<Node> root_;
     std::unordered_map<core::ContentId, Node*> categoryNodes_;
     std::unordered_map<core::ContentId, Node*> entityNodes_;
+    // While the rows change inside a reset: no signal for each.
+    bool quiet_ = false;
 };
 
 } // namespace ks::app

@@ -291,6 +291,52 @@ TEST_F(CodexTreeModelTest, ChangedCategoriesTakeTheirEntityRowsAlong)
     }
 }
 
+// Read again after edits nobody named, the tree shows what a tree built afresh shows, whether
+// few entities changed (their rows are put right among those taken over) or many.
+TEST_F(CodexTreeModelTest, AReadAfterUnnamedEditsShowsWhatAFreshTreeShows)
+{
+    model.setAudience(u"players"_s);
+    const auto entityAt = [this](int id) { return project.findAs<core::Entity>(numberedId(id)); };
+    struct Case
+    {
+        const char* name;
+        std::function<void()> edit;
+    };
+    const std::vector<Case> cases{
+        {"renamed, moved, added, removed and hidden",
+         [&] {
+             entityAt(22)->setName(u"Zz"_s);
+             entityAt(20)->setCategoryId(numberedId(13));
+             entity(30, "Mira", numberedId(10));
+             project.takeObject(numberedId(26));
+             entityAt(21)->setVisibleTo({u"gm"_s});
+             entityAt(25)->setVisibleTo({u"players"_s});
+         }},
+        {"a category renamed and one removed",
+         [&] {
+             project.taxonomy().find(numberedId(12))->setName(u"Rogues"_s);
+             ASSERT_TRUE(project.taxonomy().removeCategory(numberedId(13)));
+         }},
+        {"more entities than are put right one by one",
+         [&] {
+             for (int id = 100; id < 500; ++id)
+                 entity(id, id % 2 ? "Odd" : "Even", numberedId(id % 3 ? 10 : 12));
+         }},
+        {"nothing", [] {}},
+    };
+    for (const Case& c : cases) {
+        c.edit();
+        model.refresh();
+        CodexTreeModel fresh;
+        fresh.setAudience(model.audience());
+        fresh.setProject(&project);
+        EXPECT_EQ(dump(), dumpOf(fresh)) << c.name;
+        EXPECT_FALSE(model.indexForId(numberedId(26)).isValid()) << c.name;
+        EXPECT_EQ(model.indexForId(numberedId(25)).data(), fresh.indexForId(numberedId(25)).data())
+            << c.name;
+    }
+}
+
 TEST_F(CodexTreeModelTest, OneColumnDisplayRoleOnlyNoDragging)
 {
     const QModelIndex people = model.index(0, 0);

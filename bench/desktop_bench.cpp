@@ -141,8 +141,9 @@ std::unique_ptr<ks::desktop::MainWindow> makeWindow()
     return window;
 }
 
-// Until nothing is posted any more, and the window has painted what it shows.
-void settle(ks::desktop::MainWindow& window)
+// Until nothing is posted any more, without painting the whole window as settle() does: what
+// the window repaints by itself is part of what it spends.
+void drain()
 {
     for (int round = 0; round < 100; ++round) {
         QCoreApplication::sendPostedEvents();
@@ -152,6 +153,12 @@ void settle(ks::desktop::MainWindow& window)
                 QEventLoop::AllEvents))
             break;
     }
+}
+
+// Until nothing is posted any more, and the window has painted what it shows.
+void settle(ks::desktop::MainWindow& window)
+{
+    drain();
     benchmark::DoNotOptimize(window.grab());
 }
 
@@ -1055,19 +1062,6 @@ namespace core = ks::core;
 // What an agent does to the project through the server, one call at a time.
 enum class AgentEdit { AppendParagraph, EntityField, DocumentInFolder, NewEntity };
 
-// Until nothing is posted any more, without painting the whole window as settle() does: what
-// the window repaints by itself is part of what it spends.
-void drain()
-{
-    for (int round = 0; round < 100; ++round) {
-        QCoreApplication::sendPostedEvents();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QCoreApplication::processEvents(QEventLoop::AllEvents);
-        if (!QCoreApplication::instance()->eventDispatcher()->processEvents(
-                QEventLoop::AllEvents))
-            break;
-    }
-}
 
 // Runs the event loop until `taken` holds or ten seconds have passed; whether it held. It is
 // asked as soon as the window's project changed, and otherwise now and then, so that the

@@ -22,6 +22,8 @@ constexpr std::int32_t textWordScore = 1;
 constexpr std::int32_t titlePrefixScore = 25;
 constexpr qsizetype snippetLead = 20;
 constexpr qsizetype snippetLength = 80;
+// Hits put in order at once past the first screenful.
+constexpr std::size_t rankedAhead = 2000;
 
 } // namespace
 
@@ -704,12 +706,15 @@ std::vector<QuickOpenResult> QuickOpenIndex::results(std::size_t from, std::size
         return results;
     const std::size_t end = from + std::min(count, found_.size() - from);
     // Only the rows asked for are put in order: the first screenful of a short query on a
-    // large project costs a pass over the hits, not a sort of them all.
+    // large project costs a pass over the hits, not a sort of them all. Later rows are put in
+    // order a batch ahead, so that asking for a few at a time costs no pass each.
     if (ranked_ < end) {
+        const std::size_t upTo =
+            from == 0 ? end : std::min(found_.size(), std::max(end, ranked_ + rankedAhead));
         const auto at = [this](std::size_t n) { return found_.begin() + std::ptrdiff_t(n); };
-        std::partial_sort(at(ranked_), at(end), found_.end(),
+        std::partial_sort(at(ranked_), at(upTo), found_.end(),
                           [this](const Hit& a, const Hit& b) { return better(a, b); });
-        ranked_ = end;
+        ranked_ = upTo;
     }
     results.reserve(end - from);
     for (std::size_t n = from; n < end; ++n) {

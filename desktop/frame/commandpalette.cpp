@@ -6,6 +6,7 @@
 #include "core/project.h"
 
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QHBoxLayout>
 #include <QInputDialog>
 #include <QKeyEvent>
@@ -26,9 +27,12 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// Rows listed at once after a key; the rest follow a slice per turn of the event loop.
+// Rows listed at once after a key; the rest follow a slice per turn of the event loop, as
+// many as fit in a slice's time: each row's snippet reads its object's text, and a key typed
+// meanwhile waits for the slice.
 constexpr std::size_t firstRows = 100;
-constexpr std::size_t rowsPerSlice = 2000;
+constexpr std::size_t rowsPerStep = 100;
+constexpr qint64 sliceMs = 15;
 // The objects whose stored texts are gathered for the worker as the palette opens; in a
 // larger project a slice per turn of the event loop once it shows.
 constexpr std::size_t gatherAtOnceUpTo = 2000;
@@ -62,7 +66,13 @@ CommandPalette::CommandPalette(app::Workspace* workspace,
     fill_ = new QTimer(this);
     fill_->setSingleShot(true);
     fill_->setInterval(0);
-    connect(fill_, &QTimer::timeout, this, [this] { appendRows(rowsPerSlice); });
+    connect(fill_, &QTimer::timeout, this, [this] {
+        QElapsedTimer slice;
+        slice.start();
+        do
+            appendRows(rowsPerStep);
+        while (resultIds_.size() < found_ && !slice.hasExpired(sliceMs));
+    });
     gather_ = new QTimer(this);
     gather_->setSingleShot(true);
     gather_->setInterval(0);

@@ -750,6 +750,49 @@ void quickOpenKeystroke(benchmark::State& state)
     palette.reset();
 }
 
+// Quick Open's list of a query found in almost every object ("Scene 1" in the generated
+// project), filled once the texts are in: the row's time is the main thread's from the last key
+// until every row is listed; longest_ms, its longest turn of the event loop meanwhile, is how
+// long a key typed while the list fills can wait.
+void quickOpenListFilled(benchmark::State& state)
+{
+    const QString& folder = folderOrSkip(state);
+    if (folder.isEmpty())
+        return;
+    application();
+    auto opened = openOrSkip(state, folder);
+    if (!opened)
+        return;
+    auto palette = openPalette(*opened);
+    takeInTexts(*palette);
+    QLineEdit* field = palette->searchField();
+    QListWidget* list = palette->resultList();
+    double longest = 0;
+    int rows = 0;
+    for (auto _ : state) {
+        field->clear();
+        QCoreApplication::processEvents();
+        const double start = threadMilliseconds();
+        QTest::keyClicks(field, u"Scene 1"_s);
+        int listed = list->count();
+        // Filled once a few turns of the event loop list nothing more.
+        for (int quiet = 0; quiet < 5; ++quiet) {
+            const double turn = threadMilliseconds();
+            QCoreApplication::processEvents();
+            longest = std::max(longest, threadMilliseconds() - turn);
+            if (list->count() != listed) {
+                listed = list->count();
+                quiet = -1;
+            }
+        }
+        state.SetIterationTime((threadMilliseconds() - start) / 1e3);
+        rows = listed;
+    }
+    state.counters["longest_ms"] = longest;
+    state.counters["rows"] = rows;
+    palette.reset();
+}
+
 // Quick Open opened afresh and its first key typed: the row's time is the main thread's for
 // the key, until the list shows its first rows (those the titles find while the texts are
 // made). Counters: open_ms, the main thread's processor time to make and show the palette
@@ -1354,6 +1397,8 @@ BENCHMARK(resolveBlocked)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::k
     ->UseManualTime()->Iterations(3);
 BENCHMARK(quickOpenKeystroke)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)
     ->Iterations(16);
+BENCHMARK(quickOpenListFilled)->Arg(10000)->Arg(100000)->UseManualTime()
+    ->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(quickOpenFirstKey)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)
     ->UseManualTime()->Iterations(3);
 BENCHMARK(quickOpenShown)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)

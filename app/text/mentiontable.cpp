@@ -109,6 +109,38 @@ void MentionSnapshot::addLibraries(MentionSnapshot libraries)
     sources = mergedById(std::move(sources), std::move(libraries.sources));
 }
 
+MentionSnapshot MentionSnapshot::ofObjects(const core::Project& project,
+                                           const MountedLibraries* libraries,
+                                           const std::set<core::ContentId>& ids)
+{
+    MentionSnapshot snapshot;
+    for (const core::ContentId& id : ids) {
+        const core::ContentObject* object =
+            libraries ? libraries->findObject(project, id) : project.find(id);
+        if (object)
+            takeObject(snapshot, id, *object);
+    }
+    return snapshot;
+}
+
+MentionSnapshot MentionSnapshot::patched(const MentionSnapshot& earlier,
+                                         const std::set<core::ContentId>& ids,
+                                         MentionSnapshot now)
+{
+    const auto kept = [&ids]<typename T>(const std::vector<T>& all) {
+        std::vector<T> left;
+        left.reserve(all.size());
+        for (const T& each : all)
+            if (!ids.contains(each.id))
+                left.push_back(each);
+        return left;
+    };
+    MentionSnapshot snapshot;
+    snapshot.names = mergedById(kept(earlier.names), std::move(now.names));
+    snapshot.sources = mergedById(kept(earlier.sources), std::move(now.sources));
+    return snapshot;
+}
+
 MentionTable::MentionTable(const std::vector<EntityNames>& names)
     : MentionTable(names, std::make_shared<const EntityMentionMatcher>(names))
 {

@@ -63,6 +63,16 @@ struct MentionSnapshot
     // Lays in the objects of the libraries (ofLibraries) in id order: a snapshot of the project
     // alone becomes what `of` gives with the libraries.
     void addLibraries(MentionSnapshot libraries);
+
+    // The objects named, as `of` takes them now (those gone are left out): what changed since
+    // an earlier snapshot, taken without a walk over the project.
+    static MentionSnapshot ofObjects(const core::Project& project,
+                                     const MountedLibraries* libraries,
+                                     const std::set<core::ContentId>& ids);
+    // The earlier snapshot with the objects named taken from `now` (ofObjects of the same
+    // ids): what `of` gives once they changed, made without the project.
+    static MentionSnapshot patched(const MentionSnapshot& earlier,
+                                   const std::set<core::ContentId>& ids, MentionSnapshot now);
 };
 
 // The entities one text mentions, other than its own object: ascending, each with its number

@@ -90,6 +90,7 @@ struct ProjectMentions::Made
     std::shared_ptr<const EntityMentionMatcher> matcher;
     std::optional<MentionTable> table;
     std::unordered_map<core::ContentId, Stamp> stamps;
+    std::shared_ptr<const MentionSnapshot> snapshot;
 };
 
 ProjectMentions::ProjectMentions(QObject* parent) : QObject(parent)
@@ -118,6 +119,8 @@ void ProjectMentions::setWorkspace(Workspace* workspace, std::shared_ptr<const R
     names_.reset();
     namesPending_ = false;
     stamps_.clear();
+    made_.reset();
+    changedSinceMade_.clear();
     ready_ = false;
     lookAtEverything_ = false;
     ++serial_;
@@ -164,16 +167,32 @@ void ProjectMentions::startMaking()
     // libraries, mounted as it came in, are taken here.
     const std::shared_ptr<const ReadTexts> read = std::exchange(read_, nullptr);
     std::shared_ptr<MentionSnapshot> taken;
+    // The snapshot of the last table and what changed since, laid in on the worker.
+    std::shared_ptr<const MentionSnapshot> earlier;
+    std::set<core::ContentId> changed;
     std::int64_t bytes = 0;
     if (read) {
         if (!libraries.isEmpty())
             taken = std::make_shared<MentionSnapshot>(
                 MentionSnapshot::ofLibraries(project, libraries));
         bytes = read->bytes + (taken ? textBytes(*taken) : 0);
+    } else if (made_) {
+        earlier = std::exchange(made_, nullptr);
+        changed = std::exchange(changedSinceMade_, {});
+        taken = std::make_shared<MentionSnapshot>(
+            MentionSnapshot::ofObjects(project, &libraries, changed));
+        bytes = textBytes(*earlier);
     } else {
         taken = std::make_shared<MentionSnapshot>(MentionSnapshot::of(project, &libraries));
         bytes = textBytes(*taken);
     }
+    made_.reset();
+    changedSinceMade_.clear();
+    const auto whole = [read, taken, earlier, changed] {
+        if (earlier)
+            return MentionSnapshot::patched(*earlier, changed, std::move(*taken));
+        return assembled(read, taken);
+    };
     const auto stampsOf = [](MentionSnapshot& snapshot) {
         std::unordered_map<core::ContentId, Stamp> stamps;
         stamps.reserve(snapshot.sources.size());
@@ -182,9 +201,10 @@ void ProjectMentions::startMaking()
         return stamps;
     };
     if (bytes < searchAtOnceBelowBytes) {
-        MentionSnapshot snapshot = assembled(read, taken);
+        MentionSnapshot snapshot = whole();
         auto names = std::make_shared<const std::vector<EntityNames>>(snapshot.names);
         table_ = MentionTable::build(snapshot);
+        made_ = std::make_shared<const MentionSnapshot>(snapshot);
         stamps_ = stampsOf(snapshot);
         ready_ = true;
         takeMatcher(table_->sharedMatcher(), std::move(names));
@@ -197,8 +217,8 @@ void ProjectMentions::startMaking()
     cancel_ = cancel;
     makingSerial_ = serial_;
     watcher_.setFuture(promise->future());
-    QThreadPool::globalInstance()->start([promise, read, taken, cancel, stampsOf] {
-        MentionSnapshot snapshot = assembled(read, taken);
+    QThreadPool::globalInstance()->start([promise, whole, cancel, stampsOf] {
+        MentionSnapshot snapshot = whole();
         // The names alone take a fraction of the time the texts do: the editor marks them
         // in the text it shows as soon as they are read.
         auto named = std::make_shared<Made>();
@@ -207,8 +227,10 @@ void ProjectMentions::startMaking()
         promise->addResult(named);
         auto made = std::make_shared<Made>();
         made->table = MentionTable::build(snapshot, cancel.get(), named->matcher);
-        if (made->table)
+        if (made->table) {
+            made->snapshot = std::make_shared<const MentionSnapshot>(snapshot);
             made->stamps = stampsOf(snapshot);
+        }
         promise->addResult(std::move(made));
         promise->finish();
     });
@@ -236,11 +258,13 @@ void ProjectMentions::takeMade()
         return;
     table_ = std::move(made->table);
     stamps_ = std::move(made->stamps);
+    made_ = std::move(made->snapshot);
     ready_ = true;
     takeMatcher(table_->sharedMatcher(), named->names);
     // The texts were taken when the table began; whatever changed since is searched again:
     // the objects edits named meanwhile and those of the record of unsaved changes.
     if (everythingWhileMaking_ || workspace_->undoStack().changes().everything()) {
+        made_.reset();
         followAll();
     } else {
         std::set<core::ContentId> changed = std::move(changedWhileMaking_);
@@ -273,10 +297,16 @@ void ProjectMentions::takeMatcher(std::shared_ptr<const EntityMentionMatcher> ma
 
 void ProjectMentions::follow(const core::ChangeSet& edits)
 {
+    // Settings may mount or let go of libraries, whose objects no edit names.
+    if (edits.settings()) {
+        made_.reset();
+        changedSinceMade_.clear();
+    }
     if (isMaking()) {
         const core::ChangeSet& unsaved = workspace_->undoStack().changes();
         if (edits.everything() || unsaved.everything()) {
             everythingWhileMaking_ = true;
+            made_.reset();
         } else {
             changedWhileMaking_.insert(edits.objects().begin(), edits.objects().end());
             changedWhileMaking_.insert(unsaved.objects().begin(), unsaved.objects().end());
@@ -306,6 +336,9 @@ void ProjectMentions::followObject(const core::ContentId& id)
 
 void ProjectMentions::followEverything()
 {
+    // Nothing says what changed since the last table: the next one walks the project.
+    made_.reset();
+    changedSinceMade_.clear();
     if (isMaking())
         everythingWhileMaking_ = true;
     // Left for the next reader: nothing may be asked before the next edit.
@@ -330,6 +363,8 @@ void ProjectMentions::followObjects(const std::set<core::ContentId>& ids)
 {
     if (ids.empty())
         return;
+    if (made_)
+        changedSinceMade_.insert(ids.begin(), ids.end());
     const core::Project& project = *workspace_->project();
     if (!table_->changedNames(project, &workspace_->libraries(), ids).isEmpty()) {
         // A name that came or went may stand in any text: all are searched again.

@@ -129,6 +129,12 @@ private:
     // Changes with every setWorkspace: a table begun under another serial is stale.
     std::uint64_t serial_ = 0;
     std::uint64_t makingSerial_ = 0;
+    // The snapshot the table was last made from, and the objects that changed since: a name
+    // that came or went has the table made again from it, without a walk over the project on
+    // the window's thread. None until a table is made, and after an edit that could not say
+    // what it touched.
+    std::shared_ptr<const MentionSnapshot> made_;
+    std::set<core::ContentId> changedSinceMade_;
     // What changed while the table was being made: taken in once it is.
     std::set<core::ContentId> changedWhileMaking_;
     bool everythingWhileMaking_ = false;

@@ -258,6 +258,21 @@ TEST(ProjectMentionsTest, TheLibrariesLaidInAProjectsSnapshotAreThoseOfOneWalk)
                                  {nid(5), u"Corin"_s},
                                  {nid(8), u"Mara"_s},
                                  {nid(30), u"Wren"_s}}));
+
+    // A snapshot with the objects that changed since taken in again is the snapshot taken
+    // afresh: renamed, added, removed, one of the project's now hiding a library's, and an id
+    // named that no object has.
+    project->findAs<core::Entity>(nid(2))->setName(u"Aldric the Elder"_s);
+    addEntity(*project, 40, "Tamsin").setValue("notes", "Follows Aldric the Elder.");
+    project->takeObject(nid(11));
+    addEntity(*project, 30, "Project Wren");
+    const std::set<core::ContentId> changed{nid(2), nid(40), nid(11), nid(30), nid(99)};
+    const MentionSnapshot patched = MentionSnapshot::patched(
+        whole, changed, MentionSnapshot::ofObjects(*project, &libraries, changed));
+    const MentionSnapshot afresh = MentionSnapshot::of(*project, &libraries);
+    EXPECT_EQ(namesOf(patched), namesOf(afresh));
+    EXPECT_EQ(sourcesOf(patched), sourcesOf(afresh));
+    EXPECT_EQ(namesOf(patched).back(), std::pair(nid(40), u"Tamsin"_s));
 }
 
 } // namespace

@@ -723,20 +723,37 @@ double takeInTexts(const ks::desktop::CommandPalette& palette)
     return longest;
 }
 
+// Quick Open over the bench project with its texts made, the project with it: nothing when
+// the project cannot be had, and the row is skipped.
+struct ReadyPalette
+{
+    std::unique_ptr<ks::app::Workspace> opened;
+    std::unique_ptr<ks::desktop::CommandPalette> palette;
+};
+
+std::optional<ReadyPalette> readyPaletteOrSkip(benchmark::State& state)
+{
+    const QString& folder = folderOrSkip(state);
+    if (folder.isEmpty())
+        return std::nullopt;
+    application();
+    ReadyPalette ready{openOrSkip(state, folder), nullptr};
+    if (!ready.opened)
+        return std::nullopt;
+    ready.palette = openPalette(*ready.opened);
+    takeInTexts(*ready.palette);
+    return ready;
+}
+
 // Quick Open over the open project: one key into its search field, until the list shows the
 // first rows, once the texts are made, cycling through typing a word letter by letter and
 // erasing it again.
 void quickOpenKeystroke(benchmark::State& state)
 {
-    const QString& folder = folderOrSkip(state);
-    if (folder.isEmpty())
+    auto ready = readyPaletteOrSkip(state);
+    if (!ready)
         return;
-    application();
-    auto opened = openOrSkip(state, folder);
-    if (!opened)
-        return;
-    auto palette = openPalette(*opened);
-    takeInTexts(*palette);
+    auto& palette = ready->palette;
     QLineEdit* field = palette->searchField();
     // A word typed letter by letter, then erased: longer and shorter queries alike.
     const Qt::Key keys[] = {Qt::Key_K, Qt::Key_I, Qt::Key_N, Qt::Key_G, Qt::Key_Backspace,
@@ -756,15 +773,10 @@ void quickOpenKeystroke(benchmark::State& state)
 // long a key typed while the list fills can wait.
 void quickOpenListFilled(benchmark::State& state)
 {
-    const QString& folder = folderOrSkip(state);
-    if (folder.isEmpty())
+    auto ready = readyPaletteOrSkip(state);
+    if (!ready)
         return;
-    application();
-    auto opened = openOrSkip(state, folder);
-    if (!opened)
-        return;
-    auto palette = openPalette(*opened);
-    takeInTexts(*palette);
+    auto& palette = ready->palette;
     QLineEdit* field = palette->searchField();
     QListWidget* list = palette->resultList();
     double longest = 0;

@@ -325,7 +325,7 @@ void CodexInspector::addMentionsRow(const QString& text)
     if (!table)
         return;
     showsMentionedNames_ = true;
-    shownMatcher_ = mentions_->matcher().get();
+    shownMatcher_ = mentions_->matcher();
     QStringList anchors;
     std::set<core::ContentId> taken;
     for (const app::EntityMention& mention : table->matcher().findMentions(text)) {

@@ -141,7 +141,7 @@ void CodexInspector::showMentions()
     // is built again only when what it shows of them differs.
     if (const app::MentionTable* table = mentionTable(); table && shownSources_
         && *shownSources_ == table->sourcesOf(entityId_)
-        && (!showsMentionedNames_ || shownMatcher_ == mentions_->matcher().get()))
+        && (!showsMentionedNames_ || shownMatcher_.lock() == mentions_->matcher()))
         return;
     // Rebuilding the form would take the field being typed into from under the writer.
     if (QWidget* focus = QApplication::focusWidget(); focus && isAncestorOf(focus)) {
@@ -293,7 +293,7 @@ void CodexInspector::rebuild()
     listsEveryEntity_ = false;
     shownSources_.reset();
     showsMentionedNames_ = false;
-    shownMatcher_ = nullptr;
+    shownMatcher_.reset();
     if (!workspace_)
         return;
     // Mentions of its own have nobody to tell them what changed: they look at every text.

@@ -28,6 +28,7 @@ class FieldDefinition;
 }
 
 namespace ks::app {
+class EntityMentionMatcher;
 class MentionTable;
 class ProjectMentions;
 class Workspace;
@@ -151,7 +152,8 @@ private:
     bool stale_ = false;
     std::optional<std::vector<core::ContentId>> shownSources_;
     bool showsMentionedNames_ = false;
-    const void* shownMatcher_ = nullptr;
+    // Held weakly: a matcher made later at the same address is another one.
+    std::weak_ptr<const app::EntityMentionMatcher> shownMatcher_;
 };
 
 // Clears the focus when it lies inside the panel, so that an editor that commits on losing

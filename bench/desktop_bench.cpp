@@ -1115,7 +1115,7 @@ void quickOpenFirstShown(benchmark::State& state)
 namespace core = ks::core;
 
 // What an agent does to the project through the server, one call at a time.
-enum class AgentEdit { AppendParagraph, EntityField, DocumentInFolder, NewEntity };
+enum class AgentEdit { AppendParagraph, EntityField, RenameEntity, DocumentInFolder, NewEntity };
 
 
 // Runs the event loop until `taken` holds or ten seconds have passed; whether it held. It is
@@ -1219,6 +1219,17 @@ void agentEditTakenIn(benchmark::State& state, AgentEdit edit)
             };
             break;
         }
+        case AgentEdit::RenameEntity: {
+            // A name that changes may stand in any text: every text is looked at again.
+            const QString name = u"Person %1 the %2th"_s.arg(objects * 3 / 4).arg(round);
+            agent->undoStack().push(std::make_unique<core::SetEntityNameCommand>(person, name));
+            const core::ContentId id = person->id();
+            taken = [&shown, id, name] {
+                const auto* there = shown.findAs<core::Entity>(id);
+                return there && there->name() == name;
+            };
+            break;
+        }
         case AgentEdit::DocumentInFolder:
         case AgentEdit::NewEntity: {
             std::unique_ptr<core::ContentObject> object;
@@ -1281,6 +1292,17 @@ void agentEditTakenIn(benchmark::State& state, AgentEdit edit)
         state.SetIterationTime(taken->cpu / 1e3);
         longest = std::max(longest, taken->longest);
         wall += taken->wall;
+    }
+    if (edit == AgentEdit::RenameEntity) {
+        // The rows after this one find the person by the name it had.
+        const QString name = u"Person %1"_s.arg(objects * 3 / 4);
+        agent->undoStack().push(std::make_unique<core::SetEntityNameCommand>(person, name));
+        const core::ContentId id = person->id();
+        if (agent->save() || !waitUntil([&] {
+                const auto* there = shown.findAs<core::Entity>(id);
+                return there && there->name() == name;
+            }))
+            state.SkipWithError("the person's name could not be put back");
     }
     state.counters["first_cpu_ms"] = first->cpu;
     state.counters["first_longest_ms"] = first->longest;
@@ -1428,6 +1450,8 @@ BENCHMARK(saveImportIntoAProjectFile)->Arg(1000)->Arg(4000)->Arg(16000)
 BENCHMARK_CAPTURE(agentEditTakenIn, appendParagraph, AgentEdit::AppendParagraph)->Arg(10000)
     ->Arg(100000)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 BENCHMARK_CAPTURE(agentEditTakenIn, entityField, AgentEdit::EntityField)->Arg(10000)
+    ->Arg(100000)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+BENCHMARK_CAPTURE(agentEditTakenIn, renameEntity, AgentEdit::RenameEntity)->Arg(10000)
     ->Arg(100000)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 BENCHMARK_CAPTURE(agentEditTakenIn, documentInFolder, AgentEdit::DocumentInFolder)->Arg(10000)
     ->Arg(100000)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);

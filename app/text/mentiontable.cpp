@@ -1,6 +1,7 @@
 #include "app/text/mentiontable.h"
 
 #include "app/storage/mountedlibraries.h"
+#include "app/text/releaseonworker.h"
 #include "core/chunkedwork.h"
 #include "core/document.h"
 #include "core/entity.h"
@@ -142,7 +143,7 @@ MentionSnapshot MentionSnapshot::patched(const MentionSnapshot& earlier,
 }
 
 MentionTable::MentionTable(const std::vector<EntityNames>& names)
-    : MentionTable(names, std::make_shared<const EntityMentionMatcher>(names))
+    : MentionTable(names, makeSharedReleasedOnWorker<EntityMentionMatcher>(names))
 {
 }
 
@@ -318,7 +319,7 @@ void MentionTable::takeNames(const core::Project& project, const MountedLibrarie
             names_.insert(id, std::move(names));
     }
     if (changed)
-        matcher_ = std::make_shared<const EntityMentionMatcher>(&project, libraries);
+        matcher_ = makeSharedReleasedOnWorker<EntityMentionMatcher>(&project, libraries);
 }
 
 } // namespace ks::app

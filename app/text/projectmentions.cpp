@@ -2,6 +2,7 @@
 
 #include "app/storage/mountedlibraries.h"
 #include "app/storage/workspace.h"
+#include "app/text/releaseonworker.h"
 #include "core/changeset.h"
 #include "core/document.h"
 #include "core/entity.h"
@@ -202,9 +203,9 @@ void ProjectMentions::startMaking()
     };
     if (bytes < searchAtOnceBelowBytes) {
         MentionSnapshot snapshot = whole();
-        auto names = std::make_shared<const std::vector<EntityNames>>(snapshot.names);
+        auto names = makeSharedReleasedOnWorker<std::vector<EntityNames>>(snapshot.names);
         table_ = MentionTable::build(snapshot);
-        made_ = std::make_shared<const MentionSnapshot>(snapshot);
+        made_ = makeSharedReleasedOnWorker<MentionSnapshot>(snapshot);
         stamps_ = stampsOf(snapshot);
         ready_ = true;
         takeMatcher(table_->sharedMatcher(), std::move(names));
@@ -222,13 +223,13 @@ void ProjectMentions::startMaking()
         // The names alone take a fraction of the time the texts do: the editor marks them
         // in the text it shows as soon as they are read.
         auto named = std::make_shared<Made>();
-        named->names = std::make_shared<const std::vector<EntityNames>>(snapshot.names);
-        named->matcher = std::make_shared<const EntityMentionMatcher>(*named->names);
+        named->names = makeSharedReleasedOnWorker<std::vector<EntityNames>>(snapshot.names);
+        named->matcher = makeSharedReleasedOnWorker<EntityMentionMatcher>(*named->names);
         promise->addResult(named);
         auto made = std::make_shared<Made>();
         made->table = MentionTable::build(snapshot, cancel.get(), named->matcher);
         if (made->table) {
-            made->snapshot = std::make_shared<const MentionSnapshot>(snapshot);
+            made->snapshot = makeSharedReleasedOnWorker<MentionSnapshot>(snapshot);
             made->stamps = stampsOf(snapshot);
         }
         promise->addResult(std::move(made));
@@ -256,8 +257,9 @@ void ProjectMentions::takeMade()
     const std::shared_ptr<Made> made = future.resultAt(1);
     if (!named || !made || !made->table || !workspace_ || !workspace_->project())
         return;
-    table_ = std::move(made->table);
-    stamps_ = std::move(made->stamps);
+    // The table and the texts taken before hold every name and text of the project.
+    releaseOnWorker(std::exchange(table_, std::move(made->table)),
+                    std::exchange(stamps_, std::move(made->stamps)));
     made_ = std::move(made->snapshot);
     ready_ = true;
     takeMatcher(table_->sharedMatcher(), named->names);

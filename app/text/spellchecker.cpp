@@ -1,9 +1,12 @@
 #include "app/text/spellchecker.h"
 
+#include "app/text/releaseonworker.h"
 #include "app/text/suggestions.h"
 
 #include <QFile>
 #include <QIODevice>
+
+#include <utility>
 
 // The word list is compiled into the shared library, which is a static archive: nothing
 // refers to a resource's registration, so the linker would drop it unless someone calls
@@ -45,7 +48,8 @@ void WordSetSpellChecker::addWord(QString word)
 
 void WordSetSpellChecker::setNameWords(std::optional<QSet<QString>> words)
 {
-    names_ = std::move(words);
+    // The words of every name in a large codex: freed off the thread that spells.
+    releaseOnWorker(std::exchange(names_, std::move(words)));
 }
 
 QStringList WordSetSpellChecker::suggestions(QStringView word, int maximum) const

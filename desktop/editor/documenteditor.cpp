@@ -176,8 +176,8 @@ DocumentEditor::DocumentEditor(QWidget* parent) : QTextEdit(parent)
         // took it early.
         if (!sortingNames_.isValid() || !sortingNames_.isFinished())
             return;
-        const QFuture<ks::app::EditorNames> sorted = std::exchange(sortingNames_, {});
-        takeNames(sorted.result());
+        QFuture<ks::app::EditorNames> sorted = std::exchange(sortingNames_, {});
+        takeNames(sorted.takeResult());
     });
 
     document()->documentLayout()->registerHandler(kEmbedObjectType, embedObject_);

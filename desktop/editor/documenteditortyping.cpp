@@ -6,6 +6,7 @@
 #include "app/storage/workspace.h"
 #include "app/text/autocorrect.h"
 #include "app/text/projectmentions.h"
+#include "app/text/releaseonworker.h"
 #include "core/entity.h"
 #include "core/project.h"
 #include "desktop/editor/proofreadinghighlighter.h"
@@ -177,8 +178,8 @@ const ks::app::NameCompletions& DocumentEditor::completionNames()
     if (sortingNames_.isValid()) {
         // A word begun before the names were sorted: they are a moment away at most.
         sortingNamesWatcher_->setFuture(QFuture<ks::app::EditorNames>());
-        const QFuture<ks::app::EditorNames> sorting = std::exchange(sortingNames_, {});
-        takeNames(sorting.result());
+        QFuture<ks::app::EditorNames> sorting = std::exchange(sortingNames_, {});
+        takeNames(sorting.takeResult());
     }
     return completionNames_;
 }
@@ -192,7 +193,7 @@ void DocumentEditor::takeNames(ks::app::EditorNames names)
 
 void DocumentEditor::takeCompletionNames(ks::app::NameCompletions names)
 {
-    completionNames_ = std::move(names);
+    ks::app::releaseOnWorker(std::exchange(completionNames_, std::move(names)));
     // A list open on the screen follows the names as they are now.
     offeredPrefix_.clear();
     const QString prefix = completer_->completionPrefix();

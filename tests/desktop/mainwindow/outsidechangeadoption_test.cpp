@@ -395,8 +395,8 @@ TEST_F(OutsideChangeAdoptionTest, TheTreesTakeInAnotherProgramsDocumentsRowByRow
 // Another program renames, adds and removes entities while the writer looks at one in the
 // codex: the tree takes in each as a change of its row, without being read afresh, so the
 // renamed entity moves to its sorted place and stays the chosen row, a new one comes in at
-// its place, and the folds stay; when the chosen entity goes, its category becomes the
-// chosen row and the Inspector lets it go.
+// its place, and the folds stay, the chosen entity's own category's included; when the
+// chosen entity goes, its category becomes the chosen row and the Inspector lets it go.
 TEST_F(OutsideChangeAdoptionTest, TheCodexTreeFollowsEntitiesChangedOutsideRowByRow)
 {
     openAsFolder();
@@ -453,6 +453,17 @@ TEST_F(OutsideChangeAdoptionTest, TheCodexTreeFollowsEntitiesChangedOutsideRowBy
     EXPECT_TRUE(panels.codexModel->indexForId(amberfall).isValid());
     EXPECT_EQ(panels.codexModel->entityIdAt(tree->currentIndex()), evermere);
     EXPECT_EQ(window().selection().entity, evermere);
+
+    // The writer folds the chosen entity's category: another program's edit leaves it folded.
+    tree->collapse(panels.codexModel->indexForCategoryId(locations));
+    otherProgram([&](ks::app::Workspace& other) {
+        other.undoStack().push(std::make_unique<ks::core::SetEntityNameCommand>(
+            other.project()->findAs<ks::core::Entity>(amberfall), u"Amberdown"_s));
+    });
+    EXPECT_FALSE(tree->isExpanded(panels.codexModel->indexForCategoryId(locations)));
+    EXPECT_EQ(panels.codexModel->entityIdAt(tree->currentIndex()), evermere);
+    EXPECT_EQ(window().selection().entity, evermere);
+    tree->expand(panels.codexModel->indexForCategoryId(locations));
 
     otherProgram([&](ks::app::Workspace& other) {
         other.undoStack().push(

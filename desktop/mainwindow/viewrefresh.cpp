@@ -104,7 +104,10 @@ bool isBusy(const QWidget* panel, const QWidget* focus)
 // already show it.
 void reselect(QTreeView* view, const QModelIndex& index)
 {
-    if (!index.isValid())
+    // Still the current row, as the row-by-row refresh keeps it: left where the writer has
+    // it, in a folder folded meanwhile or scrolled out of sight, and without the tree laying
+    // out every row of a large project at once to bring it into view.
+    if (!index.isValid() || view->currentIndex() == index)
         return;
     const QSignalBlocker blocker(view->selectionModel());
     for (QModelIndex parent = index.parent(); parent.isValid(); parent = parent.parent())

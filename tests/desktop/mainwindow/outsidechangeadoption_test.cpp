@@ -316,9 +316,9 @@ TEST_F(OutsideChangeAdoptionTest, WhatChangedBesideUnsavedTypingIsFoundWhatTheWa
 // Another program adds documents in a folder, writes into a scene, moves one and deletes one
 // while the writer has a scene open: the Documents tree and the Outline take each change in
 // row by row, never read afresh. They show the rows the project now holds, a folder the writer
-// folded stays folded while documents come into it, the open scene stays the tree's current
-// row and the editor's, and the row of a deleted document is gone with everything that held
-// on to it.
+// folded stays folded while documents come into it (the one the open scene is in too), the
+// open scene stays the tree's current row and the editor's, and the row of a deleted document
+// is gone with everything that held on to it.
 TEST_F(OutsideChangeAdoptionTest, TheTreesTakeInAnotherProgramsDocumentsRowByRow)
 {
     openAsFolderAndWriteInChapterOne();
@@ -390,6 +390,22 @@ TEST_F(OutsideChangeAdoptionTest, TheTreesTakeInAnotherProgramsDocumentsRowByRow
     tree->expand(model->indexForId(harbour));
     EXPECT_EQ(rows(tree), (QStringList{u" Chapter One"_s, u"Harbour notes+"_s,
                                        u" Chapter Two"_s, u" Tide tables II"_s}));
+
+    // The writer folds the folder of the document they are in: another program's edit
+    // leaves it folded, with that document still the current row.
+    openDocument(u"Chapter Two"_s);
+    ASSERT_EQ(model->documentIdAt(tree->currentIndex()), chapterTwo);
+    tree->collapse(model->indexForId(harbour));
+    otherProgram([&](ks::app::Workspace& other) {
+        auto* one = other.project()->findAs<ks::core::Document>(chapterOne);
+        other.undoStack().push(std::make_unique<ks::core::SetDocumentBodyCommand>(
+            one, one->body() + u"<p>Another paragraph of the agent's.</p>"_s));
+    });
+    EXPECT_TRUE(documentTitled(u"Chapter One"_s)->body().contains(u"Another paragraph"_s));
+    EXPECT_FALSE(tree->isExpanded(model->indexForId(harbour)));
+    EXPECT_EQ(model->documentIdAt(tree->currentIndex()), chapterTwo);
+    EXPECT_EQ(editor().currentId(), chapterTwo);
+    EXPECT_EQ(resets.size(), 0);
 }
 
 // Another program renames, adds and removes entities while the writer looks at one in the

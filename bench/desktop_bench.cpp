@@ -27,7 +27,10 @@
 //   action in the window, until it shows; and one scene edited while it is open (retitled,
 //   its text rewritten, each undone), until it lists its rows again; and Quick Open opened
 //   for the first time in a window that has just opened the project, with its first key;
+//   and Enter on a query found in most objects, while its list is filled and once it is,
+//   until the scene chosen is in the editor;
 // - a click on an entity in the codex tree, one after another, until the Inspector shows it;
+//   and on a scene in the Documents tree, until the editor shows it;
 // - File ▸ Save right after File ▸ Import ▸ Plain Text brought a text of 1,000, 4,000 and
 //   16,000 scenes (each an object file of its own) into an empty project, a folder and a
 //   project file: the save's time until the window has settled, with the save action's own
@@ -43,6 +46,7 @@
 #include "app/storage/workspace.h"
 #include "bench/benchproject.h"
 #include "app/world/codextreemodel.h"
+#include "app/world/documenttreemodel.h"
 #include "core/document.h"
 #include "core/documentcommands.h"
 #include "core/entity.h"
@@ -701,24 +705,15 @@ std::unique_ptr<ks::desktop::CommandPalette> openPalette(ks::app::Workspace& wor
     return palette;
 }
 
-// The main thread's processor time so far, in milliseconds: unlike the clock on the wall it
-// leaves out the waits for the worker.
-double threadMilliseconds()
-{
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
-}
-
 // Until the palette's texts are made and in: the main thread's longest turn of the event loop
 // meanwhile, in which the palette gathered what the worker reads, or took in what it made.
 double takeInTexts(const ks::desktop::CommandPalette& palette)
 {
     double longest = 0;
     while (palette.isMakingTexts()) {
-        const double start = threadMilliseconds();
+        const double start = threadCpuMs();
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-        longest = std::max(longest, threadMilliseconds() - start);
+        longest = std::max(longest, threadCpuMs() - start);
     }
     return longest;
 }
@@ -767,6 +762,29 @@ void quickOpenKeystroke(benchmark::State& state)
     palette.reset();
 }
 
+// The rows a list holds once a few turns of the event loop list nothing more, and the main
+// thread's longest turn meanwhile (processor time).
+struct ListFilled
+{
+    int rows = 0;
+    double longest = 0;
+};
+
+ListFilled fillList(const QListWidget& list)
+{
+    ListFilled filled{int(list.count()), 0};
+    for (int quiet = 0; quiet < 5; ++quiet) {
+        const double turn = threadCpuMs();
+        QCoreApplication::processEvents();
+        filled.longest = std::max(filled.longest, threadCpuMs() - turn);
+        if (list.count() != filled.rows) {
+            filled.rows = int(list.count());
+            quiet = -1;
+        }
+    }
+    return filled;
+}
+
 // Quick Open's list of a query found in almost every object ("Scene 1" in the generated
 // project), filled once the texts are in: the row's time is the main thread's from the last key
 // until every row is listed; longest_ms, its longest turn of the event loop meanwhile, is how
@@ -784,21 +802,12 @@ void quickOpenListFilled(benchmark::State& state)
     for (auto _ : state) {
         field->clear();
         QCoreApplication::processEvents();
-        const double start = threadMilliseconds();
+        const double start = threadCpuMs();
         QTest::keyClicks(field, u"Scene 1"_s);
-        int listed = list->count();
-        // Filled once a few turns of the event loop list nothing more.
-        for (int quiet = 0; quiet < 5; ++quiet) {
-            const double turn = threadMilliseconds();
-            QCoreApplication::processEvents();
-            longest = std::max(longest, threadMilliseconds() - turn);
-            if (list->count() != listed) {
-                listed = list->count();
-                quiet = -1;
-            }
-        }
-        state.SetIterationTime((threadMilliseconds() - start) / 1e3);
-        rows = listed;
+        const ListFilled filled = fillList(*list);
+        longest = std::max(longest, filled.longest);
+        state.SetIterationTime((threadCpuMs() - start) / 1e3);
+        rows = filled.rows;
     }
     state.counters["longest_ms"] = longest;
     state.counters["rows"] = rows;
@@ -825,9 +834,9 @@ void quickOpenFirstKey(benchmark::State& state)
     const double before = residentMiB();
     double open = 0, texts = 0, turn = 0, during = 0;
     for (auto _ : state) {
-        const double opening = threadMilliseconds();
+        const double opening = threadCpuMs();
         auto palette = openPalette(*opened);
-        open += threadMilliseconds() - opening;
+        open += threadCpuMs() - opening;
         QElapsedTimer clock;
         clock.start();
         QTest::keyClick(palette->searchField(), Qt::Key_K);
@@ -883,12 +892,12 @@ void quickOpenShown(benchmark::State& state)
         dialog.show();
         // Shown and painted, without running the timers that go on with the palette's work.
         QCoreApplication::sendPostedEvents();
-        shownAt = threadMilliseconds();
+        shownAt = threadCpuMs();
         return int(QDialog::Rejected);
     };
     for (auto _ : state) {
         shownAt = -1;
-        const double start = threadMilliseconds();
+        const double start = threadCpuMs();
         quickOpen->trigger();
         if (shownAt < 0) {
             state.SkipWithError("Ctrl+P did not open Quick Open");
@@ -915,7 +924,7 @@ void quickOpenEdited(benchmark::State& state)
     double edited = 0;
     // Connected before the palette's own handler, and the end after it.
     QObject::connect(&session, &ks::desktop::ProjectSession::projectEdited, window.get(),
-                     [&edited] { edited = threadMilliseconds(); });
+                     [&edited] { edited = threadCpuMs(); });
     const ks::core::ContentId sceneId =
         sceneInTheMiddle(*window->workspace().project(), int(state.range(0)));
     double stale = 0;
@@ -932,7 +941,7 @@ void quickOpenEdited(benchmark::State& state)
         takeInTexts(*palette);
         double listed = 0;
         QObject::connect(&session, &ks::desktop::ProjectSession::projectEdited, palette,
-                         [&listed] { listed = threadMilliseconds(); });
+                         [&listed] { listed = threadCpuMs(); });
         ks::app::Workspace& workspace = window->workspace();
         std::size_t step = 0;
         for (auto _ : state) {
@@ -1007,6 +1016,34 @@ void longLineShown(benchmark::State& state)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
+// What one step cost the window until it settled: the main thread's processor time, and the
+// longest it went without getting back to its event loop.
+struct StepCost
+{
+    double cpu = 0;
+    double longest = 0;
+};
+
+// A click with the mouse on the row of the tree, brought into view first (not measured).
+StepCost clickRow(ks::desktop::MainWindow& window, QTreeView& tree, const QModelIndex& index)
+{
+    for (QModelIndex parent = index.parent(); parent.isValid(); parent = parent.parent())
+        tree.expand(parent);
+    tree.scrollTo(index);
+    settle(window);
+    const QRect row = tree.visualRect(index);
+    StepCost cost;
+    const double cpu = threadCpuMs();
+    {
+        LongestStretch stretch;
+        QTest::mouseClick(tree.viewport(), Qt::LeftButton, {}, row.center());
+        settle(window);
+        cost.longest = stretch.milliseconds();
+    }
+    cost.cpu = threadCpuMs() - cpu;
+    return cost;
+}
+
 // Clicks on one entity after another in the codex tree of the window over the project opened
 // as the writer opens it (Person n for n from the first entity on, ever further apart), each
 // with the mouse on its row. The row's time is the main thread's processor time from the
@@ -1035,20 +1072,10 @@ void codexClick(benchmark::State& state)
             state.SkipWithError("no such entity");
             break;
         }
-        const QModelIndex index = panels.codexModel->indexForId(found->second);
-        for (QModelIndex parent = index.parent(); parent.isValid(); parent = parent.parent())
-            panels.codexTree->expand(parent);
-        panels.codexTree->scrollTo(index);
-        settle(*window);
-        const QRect row = panels.codexTree->visualRect(index);
-        const double cpu = threadCpuMs();
-        {
-            LongestStretch stretch;
-            QTest::mouseClick(panels.codexTree->viewport(), Qt::LeftButton, {}, row.center());
-            settle(*window);
-            longest = std::max(longest, stretch.milliseconds());
-        }
-        state.SetIterationTime((threadCpuMs() - cpu) / 1e3);
+        const StepCost click =
+            clickRow(*window, *panels.codexTree, panels.codexModel->indexForId(found->second));
+        longest = std::max(longest, click.longest);
+        state.SetIterationTime(click.cpu / 1e3);
         if (window->selection().entity != found->second) {
             state.SkipWithError("the click did not show the entity");
             break;
@@ -1110,6 +1137,128 @@ void quickOpenFirstShown(benchmark::State& state)
     state.counters["shown_ms"] = shown / runs;
     state.counters["cpu_ms"] = cpu / runs;
     state.counters["rows"] = rows;
+}
+
+// The document of that title in the project; null when there is none.
+ks::core::ContentId documentTitled(const ks::core::Project& project, const QString& title)
+{
+    for (const auto& [id, object] : project.objects())
+        if (object->kind() == ks::core::ObjectKind::Document
+            && static_cast<const ks::core::Document&>(*object).title() == title)
+            return id;
+    return {};
+}
+
+// Quick Open in the window over the project opened as the writer opens it: Ctrl+P, "Scene 1"
+// typed key by key (a query found in most objects), then Enter, which opens the best result,
+// the scene of that title, and closes the palette. With `filled`, Enter waits until the
+// palette's texts are in and every row is listed; without, it comes right after the last key,
+// while the texts are made and the list filled. Another scene is opened before each, not
+// measured. The row's time is the main thread's processor time from Enter until the scene is
+// in the editor and the window has settled; longest_ms, the longest the window went without
+// getting back to its event loop meanwhile; rows, what the list held at Enter.
+void quickOpenEnter(benchmark::State& state, bool filled)
+{
+    auto window = windowOverOrSkip(state);
+    if (!window)
+        return;
+    const ks::core::Project& project = *window->workspace().project();
+    const ks::core::ContentId chosen = documentTitled(project, u"Scene 1"_s);
+    const ks::core::ContentId elsewhere = sceneInTheMiddle(project, int(state.range(0)));
+    if (chosen.isNull() || elsewhere.isNull()) {
+        state.SkipWithError("the project has no such scenes");
+        return;
+    }
+    int rows = 0;
+    double cpu = 0;
+    std::optional<LongestStretch> stretch;
+    window->prompts().runDialog = [&](QDialog& dialog) {
+        auto* palette = qobject_cast<ks::desktop::CommandPalette*>(&dialog);
+        if (!palette)
+            return int(QDialog::Rejected);
+        dialog.show();
+        QCoreApplication::processEvents();
+        QLineEdit* field = palette->searchField();
+        field->setFocus();
+        QTest::keyClicks(field, u"Scene 1"_s);
+        if (filled) {
+            takeInTexts(*palette);
+            fillList(*palette->resultList());
+        }
+        rows = int(palette->resultList()->count());
+        cpu = threadCpuMs();
+        stretch.emplace();
+        QTest::keyClick(field, Qt::Key_Return);
+        return dialog.result();
+    };
+    double longest = 0;
+    for (auto _ : state) {
+        window->openObject(elsewhere);
+        settle(*window);
+        // From the editor, as a writer jumps from one scene to another.
+        QApplication::setActiveWindow(window.get());
+        window->panels().editor->setFocus();
+        stretch.reset();
+        QTest::keyClick(window.get(), Qt::Key_P, Qt::ControlModifier);
+        if (!stretch) {
+            state.SkipWithError("Ctrl+P did not open Quick Open");
+            break;
+        }
+        settle(*window);
+        longest = std::max(longest, stretch->milliseconds());
+        stretch.reset();
+        state.SetIterationTime((threadCpuMs() - cpu) / 1e3);
+        if (window->panels().editor->currentId() != chosen) {
+            state.SkipWithError("Enter did not open the scene");
+            break;
+        }
+    }
+    state.counters["longest_ms"] = longest;
+    state.counters["rows"] = rows;
+    window.reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+void quickOpenEnterWhileFilling(benchmark::State& state)
+{
+    quickOpenEnter(state, false);
+}
+
+void quickOpenEnterFilled(benchmark::State& state)
+{
+    quickOpenEnter(state, true);
+}
+
+// Clicks on one scene after another in the Documents tree of the window over the project
+// opened as the writer opens it, each with the mouse on its row, measured as quickOpenEnter
+// measures the scene Enter opens: what opening a document costs on its own.
+void documentClick(benchmark::State& state)
+{
+    auto window = windowOverOrSkip(state);
+    if (!window)
+        return;
+    window->dockManager().raiseDock(u"Documents"_s);
+    settle(*window);
+    const ks::desktop::Panels& panels = window->panels();
+    const int objects = int(state.range(0));
+    double longest = 0;
+    int step = 1;
+    for (auto _ : state) {
+        const ks::core::ContentId scene =
+            sceneInTheMiddle(*window->workspace().project(), objects, step);
+        step = (step + 997) % std::max(objects / 4, 1);
+        const StepCost click =
+            clickRow(*window, *panels.documentsTree, panels.documentModel->indexForId(scene));
+        longest = std::max(longest, click.longest);
+        state.SetIterationTime(click.cpu / 1e3);
+        if (panels.editor->currentId() != scene) {
+            state.SkipWithError("the click did not open the scene");
+            break;
+        }
+    }
+    state.counters["longest_ms"] = longest;
+    window.reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 namespace core = ks::core;
@@ -1441,6 +1590,12 @@ BENCHMARK(codexClick)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMill
     ->UseManualTime()->Iterations(4);
 BENCHMARK(quickOpenFirstShown)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)
     ->UseManualTime()->Iterations(2);
+BENCHMARK(quickOpenEnterWhileFilling)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)
+    ->UseManualTime()->Iterations(3);
+BENCHMARK(quickOpenEnterFilled)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)
+    ->UseManualTime()->Iterations(3);
+BENCHMARK(documentClick)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)
+    ->UseManualTime()->Iterations(4);
 BENCHMARK(quickOpenEdited)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)
     ->UseManualTime()->Iterations(8);
 BENCHMARK(saveImportIntoAFolder)->Arg(1000)->Arg(4000)->Arg(16000)->Unit(benchmark::kMillisecond)

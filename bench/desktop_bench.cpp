@@ -854,6 +854,8 @@ void quickOpenFirstKey(benchmark::State& state)
     state.counters["turn_ms"] = turn;
     state.counters["rss_before_MiB"] = before;
     state.counters["rss_open_MiB"] = during;
+    // A palette closed frees its texts on the worker.
+    ks::desktop::CommandPalette::textWorkers()->waitForDone();
     state.counters["rss_closed_MiB"] = residentMiB();
 }
 

@@ -170,19 +170,18 @@ void PlotThreadsPanel::setSession(app::Workspace* workspace)
 void PlotThreadsPanel::setCurrentDocument(const core::ContentId& id)
 {
     currentDocument_ = id;
-    refresh();
+    // The threads and the count of untagged scenes are the project's, whichever scene is
+    // open: only the scene's own part is read again, without a walk through the manuscript.
+    refreshScene();
 }
 
 void PlotThreadsPanel::refresh()
 {
     tree_->clear();
-    const bool wasBlocked = membership_->blockSignals(true);
-    membership_->clear();
     if (!workspace_) {
-        sceneLabel_->clear();
         status_->clear();
         pages_->setCurrentIndex(1);
-        membership_->blockSignals(wasBlocked);
+        refreshScene();
         return;
     }
     const core::Project& project = *workspace_->project();
@@ -208,7 +207,19 @@ void PlotThreadsPanel::refresh()
     const int untagged = static_cast<int>(app::plotThreadCoverage(project).size());
     status_->setText(untagged > 0 ? tr("%n untagged scene(s)", nullptr, untagged)
                                   : tr("All scenes are on a thread"));
+    refreshScene();
+}
 
+void PlotThreadsPanel::refreshScene()
+{
+    const bool wasBlocked = membership_->blockSignals(true);
+    membership_->clear();
+    if (!workspace_) {
+        sceneLabel_->clear();
+        membership_->blockSignals(wasBlocked);
+        return;
+    }
+    const core::Project& project = *workspace_->project();
     const auto* document = project.findAs<core::Document>(currentDocument_);
     if (!document) {
         sceneLabel_->setText(tr("Select a scene to set its threads."));

@@ -95,6 +95,8 @@ private:
                       const std::function<void(core::PlotThread&)>& change);
     void showContextMenu(const QPoint& position);
     void deleteCurrentRow();
+    // The label and the thread list of the current scene.
+    void refreshScene();
 
     app::Workspace* workspace_ = nullptr;
     core::ContentId currentDocument_;

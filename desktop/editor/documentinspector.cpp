@@ -123,7 +123,9 @@ void DocumentInspector::setCurrentDocument(const ks::core::ContentId& id)
 {
     commitSynopsis();
     currentId_ = id;
-    refresh();
+    // The points of view offered are those of the whole manuscript, whichever document is
+    // shown, and refresh() reads them again after every edit: not walked again here.
+    showCurrent(false);
 }
 
 void DocumentInspector::setWordCount(int words)
@@ -158,6 +160,11 @@ void DocumentInspector::reloadPointOfViewChoices()
 
 void DocumentInspector::refresh()
 {
+    showCurrent(true);
+}
+
+void DocumentInspector::showCurrent(bool reloadChoices)
+{
     const ks::core::Document* document = currentDocument();
     const bool enabled = document != nullptr;
     for (QWidget* widget : std::initializer_list<QWidget*>{
@@ -176,7 +183,8 @@ void DocumentInspector::refresh()
     const QSignalBlocker blockStatusEdit(status_->lineEdit());
     const QSignalBlocker blockPointOfViewEdit(pointOfView_->lineEdit());
 
-    reloadPointOfViewChoices();
+    if (reloadChoices)
+        reloadPointOfViewChoices();
     month_->clear();
     if (workspace_ != nullptr && workspace_->project() != nullptr) {
         for (const auto& month : workspace_->project()->calendar().months())

@@ -65,6 +65,9 @@ protected:
 private:
     ks::core::Document* currentDocument() const;
     void reloadPointOfViewChoices();
+    // Fills the fields from the current document; with the points of view offered read again
+    // from the project or not.
+    void showCurrent(bool reloadChoices);
     void updateWordProgress();
     void commitStatus();
     void commitPointOfView();

@@ -38,6 +38,15 @@ constexpr qint64 sliceMs = 15;
 constexpr std::size_t gatherAtOnceUpTo = 2000;
 constexpr std::size_t objectsPerSlice = 10000;
 
+// An index given up is freed on the thread the texts are made on: over a large project its
+// texts take hundreds of megabytes, and giving them back to the system would hold the window
+// (the writer's Enter, which opens the chosen object and closes the palette) for as long.
+void freeElsewhere(app::QuickOpenIndex index)
+{
+    auto held = std::make_shared<app::QuickOpenIndex>(std::move(index));
+    CommandPalette::textWorkers()->start([held]() mutable { held.reset(); });
+}
+
 } // namespace
 
 CommandPalette::CommandPalette(app::Workspace* workspace, QWidget* parent)
@@ -112,6 +121,7 @@ CommandPalette::CommandPalette(app::Workspace* workspace,
 CommandPalette::~CommandPalette()
 {
     stopTexts();
+    freeElsewhere(std::move(index_));
 }
 
 void CommandPalette::refreshResults()
@@ -303,7 +313,7 @@ void CommandPalette::letGoOfProject()
     fill_->stop();
     workspace_ = nullptr;
     context_ = {};
-    index_ = app::QuickOpenIndex(context_);
+    freeElsewhere(std::exchange(index_, app::QuickOpenIndex(context_)));
     found_ = 0;
     results_->clear();
     resultIds_.clear();
@@ -321,7 +331,8 @@ void CommandPalette::takeProject(app::Workspace* workspace,
     workspace_ = workspace;
     context_ = app::quickOpenScope(workspace ? workspace->project() : nullptr,
                                    workspace ? &workspace->libraries() : nullptr);
-    index_ = titles ? app::QuickOpenIndex(std::move(titles)) : app::QuickOpenIndex(context_);
+    freeElsewhere(std::exchange(index_, titles ? app::QuickOpenIndex(std::move(titles))
+                                                : app::QuickOpenIndex(context_)));
     reloadSavedSearches();
     startTexts();
     refreshResults();

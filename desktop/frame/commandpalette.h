@@ -49,7 +49,8 @@ public:
     // kept current by the palette while it is open).
     CommandPalette(app::Workspace* workspace, std::shared_ptr<app::QuickOpenTitles> titles,
                    QWidget* parent = nullptr);
-    // Texts still being made are left to the worker, which drops them.
+    // Texts still being made are left to the worker, which drops them; the index is freed
+    // on the worker too.
     ~CommandPalette() override;
 
     // Replaces the input dialog that asks for a saved search's name (tests answer here).

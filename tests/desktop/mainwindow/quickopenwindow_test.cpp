@@ -3,6 +3,7 @@
 // project whose texts are made on a worker: typed into, chosen, edited and read again while
 // the worker is held back; edited step by step while it is open, and between two openings.
 // Ctrl+P and the keys after it queued on a busy window, as the window system hands them over.
+// The scene Enter opens shown in Document Info and Plot Threads, in front or behind a tab.
 
 #include "windowscenario.h"
 
@@ -14,15 +15,20 @@
 #include "core/planning.h"
 #include "core/project.h"
 #include "core/undostack.h"
+#include "desktop/codex/plotthreadspanel.h"
 #include "desktop/editor/documenteditor.h"
+#include "desktop/editor/documentinspector.h"
 #include "desktop/frame/commandpalette.h"
+#include "desktop/mainwindow/panels.h"
 #include "desktop/mainwindow/projectsession.h"
 #include "support/qtprinters.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QEventLoop>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPointer>
@@ -32,6 +38,7 @@
 #include <QTest>
 #include <QThreadPool>
 #include <QTreeView>
+#include <QTreeWidget>
 #include <QWindow>
 
 #include <gtest/gtest.h>
@@ -696,6 +703,104 @@ TEST_F(QuickOpenWindowTest, TypedAheadWithEnterOpensTheBestAndTheRestGoesIntoIt)
     EXPECT_EQ(window().focusWidget(), &editor());
     EXPECT_TRUE(editor().toPlainText().contains(u"Heron"_s)) << editor().toPlainText().toStdString();
     EXPECT_FALSE(editor().toPlainText().contains(u"chapter two"_s));
+    EXPECT_EQ(unexpectedCount(), 0);
+}
+
+// Quick Open's Enter on a document shows it in the panels beside the editor as well, whether
+// they are in front or behind a tab: Document Info with the points of view of the whole
+// manuscript to choose from, as edits elsewhere left them, and Plot Threads with the threads
+// of the scene chosen ticked, its tree of threads as edits left it.
+TEST_F(QuickOpenWindowTest, EnterShowsTheChosenSceneInDocumentInfoAndPlotThreads)
+{
+    const auto quickOpen = [this](const QString& query) {
+        answerDialog([query](QDialog& dialog) {
+            auto* palette = qobject_cast<desktop::CommandPalette*>(&dialog);
+            EXPECT_NE(palette, nullptr);
+            if (!palette)
+                return int(QDialog::Rejected);
+            QTest::keyClicks(palette->searchField(), query);
+            QTest::keyClick(palette->searchField(), Qt::Key_Return);
+            return dialog.result();
+        });
+        pressKey(Qt::Key_P, Qt::ControlModifier);
+        settle();
+    };
+    const auto edit = [this](std::unique_ptr<core::Command> command) {
+        window().workspace().undoStack().push(std::move(command));
+        settle();
+    };
+    core::Document* one = documentTitled(u"Chapter One"_s);
+    core::Document* two = documentTitled(u"Chapter Two"_s);
+    ASSERT_NE(one, nullptr);
+    ASSERT_NE(two, nullptr);
+    const desktop::DocumentInspector& info = *window().panels().documentInspector;
+    const desktop::PlotThreadsPanel& threads = *window().panels().plotThreads;
+    const auto offered = [&info] {
+        QStringList choices;
+        for (int row = 0; row < info.pointOfViewBox()->count(); ++row)
+            choices.append(info.pointOfViewBox()->itemText(row));
+        return choices;
+    };
+    const auto ticked = [&threads] {
+        QStringList names;
+        for (int row = 0; row < threads.membershipList()->count(); ++row)
+            if (threads.membershipList()->item(row)->checkState() == Qt::Checked)
+                names.append(threads.membershipList()->item(row)->text());
+        return names;
+    };
+    // Each thread with the scenes under it, by title.
+    const auto tree = [&threads] {
+        QStringList rows;
+        for (int top = 0; top < threads.threadTree()->topLevelItemCount(); ++top) {
+            const QTreeWidgetItem* thread = threads.threadTree()->topLevelItem(top);
+            QStringList scenes;
+            for (int child = 0; child < thread->childCount(); ++child)
+                scenes.append(thread->child(child)->text(0));
+            scenes.sort();
+            rows.append(thread->text(0) + u": "_s + scenes.join(u", "_s));
+        }
+        return rows;
+    };
+
+    quickOpen(u"chapter two"_s);
+    ASSERT_EQ(editor().currentId(), two->id());
+    // Document Info in front, Plot Threads behind Style: another point of view given to the
+    // scene shown, Aria's arc added to its threads.
+    raiseDock(u"Document Info"_s);
+    raiseDock(u"Style"_s);
+    edit(std::make_unique<core::SetDocumentPointOfViewCommand>(two, u"Mira Vale"_s));
+    edit(std::make_unique<core::SetDocumentPlotThreadsCommand>(
+        two, std::vector<QString>{u"thread-drowned-quarter"_s, u"thread-aria-arc"_s}));
+    quickOpen(u"chapter one"_s);
+    ASSERT_EQ(editor().currentId(), one->id());
+    EXPECT_EQ(info.titleLabel()->text(), u"Chapter One"_s);
+    EXPECT_EQ(info.pointOfViewBox()->currentText(), u"Aria Sunwell"_s);
+    EXPECT_EQ(offered(), (QStringList{QString(), u"Aria Sunwell"_s, u"Mira Vale"_s}));
+    raiseDock(u"Plot Threads"_s);
+    EXPECT_EQ(threads.sceneLabel()->text(), u"This scene: Chapter One"_s);
+    EXPECT_EQ(ticked(), (QStringList{u"The Drowned Quarter"_s, u"Aria's arc"_s}));
+    EXPECT_EQ(tree(), (QStringList{u"The Drowned Quarter: Chapter One, Chapter Two"_s,
+                                   u"Aria's arc  (arc: Aria Sunwell): Chapter One, Chapter Two"_s}));
+    const QString untagged = threads.statusLabel()->text();
+
+    // Plot Threads in front, Document Info behind AI Chat: the scene shown loses Aria's arc
+    // and gets another point of view.
+    raiseDock(u"AI Chat"_s);
+    edit(std::make_unique<core::SetDocumentPointOfViewCommand>(one, u"Tomas Reed"_s));
+    edit(std::make_unique<core::SetDocumentPlotThreadsCommand>(
+        one, std::vector<QString>{u"thread-drowned-quarter"_s}));
+    EXPECT_EQ(ticked(), QStringList{u"The Drowned Quarter"_s});
+    quickOpen(u"chapter two"_s);
+    ASSERT_EQ(editor().currentId(), two->id());
+    EXPECT_EQ(threads.sceneLabel()->text(), u"This scene: Chapter Two"_s);
+    EXPECT_EQ(ticked(), (QStringList{u"The Drowned Quarter"_s, u"Aria's arc"_s}));
+    EXPECT_EQ(tree(), (QStringList{u"The Drowned Quarter: Chapter One, Chapter Two"_s,
+                                   u"Aria's arc  (arc: Aria Sunwell): Chapter Two"_s}));
+    EXPECT_EQ(threads.statusLabel()->text(), untagged);
+    raiseDock(u"Document Info"_s);
+    EXPECT_EQ(info.titleLabel()->text(), u"Chapter Two"_s);
+    EXPECT_EQ(info.pointOfViewBox()->currentText(), u"Mira Vale"_s);
+    EXPECT_EQ(offered(), (QStringList{QString(), u"Mira Vale"_s, u"Tomas Reed"_s}));
     EXPECT_EQ(unexpectedCount(), 0);
 }
 

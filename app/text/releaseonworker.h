@@ -16,11 +16,11 @@ namespace ks::app {
 
 namespace detail {
 
-// Runs the task on the shared pool; at once, here, once the pool is gone at exit.
+// Runs the task on the pool; at once, here, once the pool is gone at exit.
 template <typename Task>
-void onWorker(Task task)
+void onWorker(QThreadPool* pool, Task task)
 {
-    if (QThreadPool* pool = QThreadPool::globalInstance())
+    if (pool)
         pool->start(std::move(task));
     else
         task();
@@ -28,18 +28,26 @@ void onWorker(Task task)
 
 } // namespace detail
 
-// Frees the values handed over on a worker.
+// Frees the values handed over on a worker of the pool: one whose tasks make what they
+// free, say, so that the freeing comes after them.
 template <typename... Held>
-void releaseOnWorker(Held&&... held)
+void releaseOn(QThreadPool* pool, Held&&... held)
 {
     static_assert((!std::is_lvalue_reference_v<Held> && ...),
                   "hand the values over: the caller must not keep them");
     // Held through a pointer, as the pool copies the task it is given.
     auto gone = std::make_shared<std::tuple<std::decay_t<Held>...>>(std::move(held)...);
-    detail::onWorker([gone = std::move(gone)]() mutable {
+    detail::onWorker(pool, [gone = std::move(gone)]() mutable {
         // Freed here, inside the task, rather than wherever the pool drops it.
         gone.reset();
     });
+}
+
+// Frees the values handed over on a worker of the shared pool.
+template <typename... Held>
+void releaseOnWorker(Held&&... held)
+{
+    releaseOn(QThreadPool::globalInstance(), std::forward<Held>(held)...);
 }
 
 // A value shared by several holders on the window's thread (the views that show names keep
@@ -48,7 +56,7 @@ template <typename T, typename... Args>
 std::shared_ptr<const T> makeSharedReleasedOnWorker(Args&&... args)
 {
     return std::shared_ptr<const T>(new T(std::forward<Args>(args)...), [](const T* value) {
-        detail::onWorker([value] { delete value; });
+        detail::onWorker(QThreadPool::globalInstance(), [value] { delete value; });
     });
 }
 

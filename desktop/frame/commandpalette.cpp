@@ -1,6 +1,7 @@
 #include "desktop/frame/commandpalette.h"
 
 #include "app/storage/workspace.h"
+#include "app/text/releaseonworker.h"
 #include "core/changeset.h"
 #include "core/planning.h"
 #include "core/project.h"
@@ -43,8 +44,7 @@ constexpr std::size_t objectsPerSlice = 10000;
 // (the writer's Enter, which opens the chosen object and closes the palette) for as long.
 void freeElsewhere(app::QuickOpenIndex index)
 {
-    auto held = std::make_shared<app::QuickOpenIndex>(std::move(index));
-    CommandPalette::textWorkers()->start([held]() mutable { held.reset(); });
+    app::releaseOn(CommandPalette::textWorkers(), std::move(index));
 }
 
 } // namespace

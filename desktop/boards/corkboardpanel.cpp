@@ -156,18 +156,36 @@ CorkboardPanel::~CorkboardPanel() = default;
 void CorkboardPanel::setSession(app::Workspace* workspace)
 {
     workspace_ = workspace;
+    boardFound_ = false;
     rebuildCards();
 }
 
 void CorkboardPanel::setDocument(core::ContentId documentId)
 {
-    if (!workspace_ || !workspace_->project())
+    followDocument(documentId);
+    showBoardOfDocument();
+}
+
+void CorkboardPanel::followDocument(core::ContentId documentId)
+{
+    if (documentId == document_)
         return;
-    const core::ContentId board = core::boardDocument(*workspace_->project(), documentId);
-    if (board == boardDocument_)
+    document_ = documentId;
+    boardFound_ = false;
+}
+
+void CorkboardPanel::showBoardOfDocument()
+{
+    if (!isVisible()) {
+        cardsStale_ = true;
         return;
-    boardDocument_ = board;
-    rebuildCards();
+    }
+    // Another document of the same board leaves the cards as they are, scrolled where the
+    // writer left them.
+    const core::ContentId shown = boardDocument_;
+    findBoard();
+    if (cardsStale_ || boardDocument_ != shown)
+        rebuildCards();
 }
 
 void CorkboardPanel::refresh()
@@ -182,6 +200,14 @@ void CorkboardPanel::showEvent(QShowEvent* event)
         rebuildCards();
 }
 
+void CorkboardPanel::findBoard()
+{
+    if (boardFound_ || !workspace_ || !workspace_->project())
+        return;
+    boardDocument_ = core::boardDocument(*workspace_->project(), document_);
+    boardFound_ = true;
+}
+
 void CorkboardPanel::rebuildCards()
 {
     if (!isVisible()) {
@@ -189,6 +215,7 @@ void CorkboardPanel::rebuildCards()
         return;
     }
     cardsStale_ = false;
+    findBoard();
     std::vector<SceneCard> cards;
     if (workspace_ && workspace_->project()) {
         const core::Project& project = *workspace_->project();

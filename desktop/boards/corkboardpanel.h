@@ -29,10 +29,19 @@ public:
     explicit CorkboardPanel(QWidget* parent = nullptr);
     ~CorkboardPanel() override;
 
-    // The workspace is not owned; null empties the board. The board document stays.
+    // The workspace is not owned; null empties the board. The board is found again for the
+    // document followed.
     void setSession(app::Workspace* workspace);
     // Shows the children of the document when it has any, else its siblings.
     void setDocument(core::ContentId documentId);
+    // The document the writer is in, without a look at the project yet: its board is found
+    // (a walk over every document of a large manuscript) at the next showBoardOfDocument or
+    // refresh, which the window leaves until the board can be seen.
+    void followDocument(core::ContentId documentId);
+    // The board of the document followed; the cards are made again only when that is
+    // another board than the one shown.
+    void showBoardOfDocument();
+    // The project changed: the cards are made again, on the board of the document followed.
     void refresh();
 
     // The view that shows the cards, one row per card.
@@ -52,11 +61,16 @@ private:
     // Out of sight the cards are only noted as stale, and made once the board shows: on a
     // large manuscript each making reads every document.
     void rebuildCards();
+    // The board document of the document followed, unless it is known already.
+    void findBoard();
     // The document of the card under the point of the view's viewport; null when none.
     core::ContentId cardAt(const QPoint& position) const;
 
     app::Workspace* workspace_ = nullptr;
+    core::ContentId document_;
     core::ContentId boardDocument_;
+    // Whether boardDocument_ is that of document_ in the workspace's project.
+    bool boardFound_ = false;
     QListView* view_;
     SceneCardModel* cards_;
     bool cardsStale_ = false;

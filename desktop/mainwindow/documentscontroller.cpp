@@ -211,7 +211,13 @@ void DocumentsController::showDocument(const core::ContentId& id)
     selection().document = id;
     p.editor->showDocument(id);
     p.documentInspector->setCurrentDocument(id);
-    p.corkboard->setDocument(id);
+    // Out of sight (closed, or behind another tab) the corkboard finds its board once it can
+    // be seen: on a large manuscript that is a walk over every document at each one opened.
+    p.corkboard->followDocument(id);
+    if (StaleViews* stale = context().staleViews; stale && !StaleViews::canBeSeen(p.corkboard))
+        stale->refresh(p.corkboard, [corkboard = p.corkboard] { corkboard->refresh(); });
+    else
+        p.corkboard->showBoardOfDocument();
     p.comments->setCurrentDocument(id);
     p.plotThreads->setCurrentDocument(id);
     p.beatSheet->setCurrentDocument(id);

@@ -1,0 +1,75 @@
+// The corkboard follows the document the writer is in, in the window: out of sight (behind
+// another tab) it makes no cards, and finds the board once it is raised; in sight it makes
+// the cards again only for a document of another board.
+
+#include "windowscenario.h"
+
+#include "desktop/boards/corkboardpanel.h"
+#include "desktop/mainwindow/panels.h"
+
+#include <QAbstractItemModel>
+#include <QListView>
+#include <QSignalSpy>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+class CorkboardWindowTest : public ks::test::WindowScenario
+{
+protected:
+    QStringList cards() const
+    {
+        const QAbstractItemModel* board = window().panels().corkboard->view()->model();
+        QStringList titles;
+        for (int row = 0; row < board->rowCount(); ++row)
+            titles.append(board->index(row, 0).data().toString());
+        return titles;
+    }
+};
+
+TEST_F(CorkboardWindowTest, TheBoardFollowsTheOpenDocumentOnceItCanBeSeen)
+{
+    const QAbstractItemModel* board = window().panels().corkboard->view()->model();
+    const QStringList partOne{u"Chapter One"_s, u"Chapter Two"_s};
+
+    // Behind the Outline's tab: opening a chapter makes no cards.
+    raiseDock(u"Outline"_s);
+    settle();
+    QSignalSpy made(board, &QAbstractItemModel::modelReset);
+    openDocument(u"Chapter One"_s);
+    settle();
+    EXPECT_EQ(made.size(), 0) << "cards made out of sight";
+
+    raiseDock(u"Corkboard"_s);
+    settle();
+    EXPECT_EQ(cards(), partOne);
+
+    // In sight: another chapter of the same part leaves the cards as they are.
+    made.clear();
+    openDocument(u"Chapter Two"_s);
+    settle();
+    EXPECT_EQ(made.size(), 0) << "cards made again for the same board";
+    EXPECT_EQ(cards(), partOne);
+
+    // A document of the top level shows the top level's documents.
+    openDocument(u"Story Outline"_s);
+    settle();
+    EXPECT_FALSE(cards().contains(u"Chapter One"_s));
+    EXPECT_TRUE(cards().contains(u"Part One: The Drowned Quarter"_s));
+    EXPECT_TRUE(cards().contains(u"Story Outline"_s));
+
+    // Out of sight again, then back: the board of the document opened meanwhile.
+    raiseDock(u"Outline"_s);
+    settle();
+    openDocument(u"Chapter One"_s);
+    settle();
+    raiseDock(u"Corkboard"_s);
+    settle();
+    EXPECT_EQ(cards(), partOne);
+    EXPECT_TRUE(messages().isEmpty()) << messages().join(u'\n').toStdString();
+}
+
+} // namespace

@@ -163,7 +163,7 @@ std::vector<const QWidget*> Panels::bindSession(app::Workspace* workspace,
     bind(editor);
     bind(codexInspector);
     bind(documentInspector);
-    bind(corkboard);
+    bindWhenSeen(corkboard);
     bindWhenSeen(pinned);
     bindWhenSeen(taskList);
     bindWhenSeen(kanban);

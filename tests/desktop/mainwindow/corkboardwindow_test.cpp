@@ -1,6 +1,6 @@
-// The corkboard follows the document the writer is in, in the window: out of sight (behind
-// another tab) it makes no cards, and finds the board once it is raised; in sight it makes
-// the cards again only for a document of another board.
+// The corkboard follows the project and the document the writer is in, in the window: out of
+// sight (behind another tab) it makes no cards, and finds the board once it is raised; in
+// sight it makes the cards again only for a document of another board.
 
 #include "windowscenario.h"
 
@@ -69,6 +69,32 @@ TEST_F(CorkboardWindowTest, TheBoardFollowsTheOpenDocumentOnceItCanBeSeen)
     raiseDock(u"Corkboard"_s);
     settle();
     EXPECT_EQ(cards(), partOne);
+    EXPECT_TRUE(messages().isEmpty()) << messages().join(u'\n').toStdString();
+}
+
+// A project opened while the corkboard is behind another tab: no cards are made for it until
+// the corkboard is raised, and then they are those of the board of the document in the editor.
+TEST_F(CorkboardWindowTest, AProjectOpenedOutOfSightHasItsCardsMadeOnceRaised)
+{
+    const QAbstractItemModel* board = window().panels().corkboard->view()->model();
+    raiseDock(u"Outline"_s);
+    settle();
+    // Out of sight the board may be emptied, never filled.
+    int made = 0;
+    QObject::connect(board, &QAbstractItemModel::modelReset, board, [&] {
+        if (board->rowCount() > 0)
+            ++made;
+    });
+    openAsFolder();
+    if (HasFatalFailure())
+        return;
+    openDocument(u"Chapter Two"_s);
+    settle();
+    EXPECT_EQ(made, 0) << "cards made out of sight";
+
+    raiseDock(u"Corkboard"_s);
+    settle();
+    EXPECT_EQ(cards(), (QStringList{u"Chapter One"_s, u"Chapter Two"_s}));
     EXPECT_TRUE(messages().isEmpty()) << messages().join(u'\n').toStdString();
 }
 

@@ -120,8 +120,7 @@ void ProjectMentions::setWorkspace(Workspace* workspace, std::shared_ptr<const R
     names_.reset();
     namesPending_ = false;
     stamps_.clear();
-    made_.reset();
-    changedSinceMade_.clear();
+    forgetMade();
     ready_ = false;
     lookAtEverything_ = false;
     ++serial_;
@@ -187,8 +186,6 @@ void ProjectMentions::startMaking()
         taken = std::make_shared<MentionSnapshot>(MentionSnapshot::of(project, &libraries));
         bytes = textBytes(*taken);
     }
-    made_.reset();
-    changedSinceMade_.clear();
     const auto whole = [read, taken, earlier, changed] {
         if (earlier)
             return MentionSnapshot::patched(*earlier, changed, std::move(*taken));
@@ -237,6 +234,12 @@ void ProjectMentions::startMaking()
     });
 }
 
+void ProjectMentions::forgetMade()
+{
+    made_.reset();
+    changedSinceMade_.clear();
+}
+
 void ProjectMentions::stopMaking()
 {
     if (cancel_)
@@ -266,7 +269,7 @@ void ProjectMentions::takeMade()
     // The texts were taken when the table began; whatever changed since is searched again:
     // the objects edits named meanwhile and those of the record of unsaved changes.
     if (everythingWhileMaking_ || workspace_->undoStack().changes().everything()) {
-        made_.reset();
+        forgetMade();
         followAll();
     } else {
         std::set<core::ContentId> changed = std::move(changedWhileMaking_);
@@ -301,14 +304,13 @@ void ProjectMentions::follow(const core::ChangeSet& edits)
 {
     // Settings may mount or let go of libraries, whose objects no edit names.
     if (edits.settings()) {
-        made_.reset();
-        changedSinceMade_.clear();
+        forgetMade();
     }
     if (isMaking()) {
         const core::ChangeSet& unsaved = workspace_->undoStack().changes();
         if (edits.everything() || unsaved.everything()) {
             everythingWhileMaking_ = true;
-            made_.reset();
+            forgetMade();
         } else {
             changedWhileMaking_.insert(edits.objects().begin(), edits.objects().end());
             changedWhileMaking_.insert(unsaved.objects().begin(), unsaved.objects().end());
@@ -339,8 +341,7 @@ void ProjectMentions::followObject(const core::ContentId& id)
 void ProjectMentions::followEverything()
 {
     // Nothing says what changed since the last table: the next one walks the project.
-    made_.reset();
-    changedSinceMade_.clear();
+    forgetMade();
     if (isMaking())
         everythingWhileMaking_ = true;
     // Left for the next reader: nothing may be asked before the next edit.

@@ -106,6 +106,8 @@ private:
     void takeMatcher(std::shared_ptr<const EntityMentionMatcher> matcher,
                      std::shared_ptr<const std::vector<EntityNames>> names);
     void stopMaking();
+    // The next table walks the project: nothing says what changed since the last one.
+    void forgetMade();
     // Searches the objects' texts again when they differ from what was searched; names that
     // came or went have every text searched again, on the worker.
     void followObjects(const std::set<core::ContentId>& ids);

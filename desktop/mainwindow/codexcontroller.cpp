@@ -385,12 +385,7 @@ void CodexController::selectCodexItem(const core::ContentId& entityId,
     const QModelIndex index = !entityId.isNull()     ? model->indexForId(entityId)
                               : !categoryId.isNull() ? model->indexForCategoryId(categoryId)
                                                      : QModelIndex();
-    // The row the tree already has as its current one, as the row-by-row refresh keeps it,
-    // is left where the writer has it: in a category folded meanwhile, or scrolled out of
-    // sight. Bringing it into view again would also have the tree lay out every row of a
-    // large codex at once, at each edit an agent makes.
-    const bool kept = !announce && !rebuild && index.isValid() && tree->currentIndex() == index;
-    if (index.isValid() && !kept) {
+    if (index.isValid()) {
         const QSignalBlocker blocker(announce ? nullptr : tree->selectionModel());
         for (QModelIndex parent = index.parent(); parent.isValid(); parent = parent.parent())
             tree->expand(parent);

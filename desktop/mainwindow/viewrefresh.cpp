@@ -246,7 +246,9 @@ void MainWindow::refreshPanels(bool includingFocused, const std::vector<const QW
     // the window sort every entity again at each of its calls.
     if (!modelsCurrent)
         codex_->followEdits(edits);
-    codex_->selectCodexItem(selection_.entity, selection_.category, false, false);
+    reselect(p.codexTree, !selection_.entity.isNull()
+                              ? p.codexModel->indexForId(selection_.entity)
+                              : p.codexModel->indexForCategoryId(selection_.category));
     // The Inspector's form holds the writer's place in it: built again only when it shows
     // something that changed (now, or while the writer was in it).
     if (p.codexInspector->isStaleAfter(edits) || modelsCurrent)

@@ -39,9 +39,10 @@ struct DocxPictures
     std::vector<DocxPicture> list;
     QHash<QString, std::size_t> byPath;
 
-    const DocxPicture* find(const QString& path) const
+    // The picture of a reference in any spelling of its file's path.
+    const DocxPicture* find(const QString& reference) const
     {
-        const auto found = byPath.constFind(path);
+        const auto found = byPath.constFind(picturePath(reference));
         return found == byPath.constEnd() ? nullptr : &list[*found];
     }
 };
@@ -274,8 +275,9 @@ DocxPictures readPictures(const std::vector<ManuscriptImage>& images)
     constexpr qint64 emuPerTwip = 635;
     DocxPictures pictures;
     for (const ManuscriptImage& image : images) {
-        if (image.data.isEmpty() || !isSafeRelativePath(image.path)
-            || pictures.byPath.contains(image.path))
+        // One picture per file however the text spells its path.
+        const QString file = picturePath(image.path);
+        if (image.data.isEmpty() || file.isEmpty() || pictures.byPath.contains(file))
             continue;
         QBuffer buffer;
         buffer.setData(image.data);
@@ -290,7 +292,7 @@ DocxPictures readPictures(const std::vector<ManuscriptImage>& images)
             height = std::max<qint64>(1, height * widest / width);
             width = widest;
         }
-        pictures.byPath.insert(image.path, pictures.list.size());
+        pictures.byPath.insert(file, pictures.list.size());
         pictures.list.push_back({int(pictures.list.size()) + 1, type->first, type->second,
                                  image.data, width, height});
     }

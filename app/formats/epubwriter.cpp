@@ -5,6 +5,7 @@
 #include "app/storage/zipwriter.h"
 #include "app/text/markdownhtml.h"
 
+#include <QHash>
 #include <QRegularExpression>
 #include <QSet>
 
@@ -88,9 +89,20 @@ QString epubChapterBody(const EpubChapter& chapter)
     return html;
 }
 
+QString unescapeAttribute(QString value)
+{
+    value.replace(QStringLiteral("&quot;"), QStringLiteral("\""));
+    value.replace(QStringLiteral("&#39;"), QStringLiteral("'"));
+    value.replace(QStringLiteral("&lt;"), QStringLiteral("<"));
+    value.replace(QStringLiteral("&gt;"), QStringLiteral(">"));
+    value.replace(QStringLiteral("&amp;"), QStringLiteral("&"));
+    return value;
+}
+
 // Image elements whose file is not in the book become their alternative text; web images
-// stay. packaged holds the paths as they appear in attribute values (escaped).
-QString replaceMissingImages(const QString& html, const QSet<QString>& packaged)
+// stay. packaged maps the picture path of each image in the book to its source as the
+// attribute writes it (escaped), so that every spelling of one file points at its one entry.
+QString replaceMissingImages(const QString& html, const QHash<QString, QString>& packaged)
 {
     QString out;
     qsizetype last = 0;
@@ -98,10 +110,16 @@ QString replaceMissingImages(const QString& html, const QSet<QString>& packaged)
     while (matches.hasNext()) {
         const QRegularExpressionMatch match = matches.next();
         const QString source = match.captured(1);
-        if (source.contains(QStringLiteral("://")) || packaged.contains(source))
+        if (source.contains(QStringLiteral("://")))
+            continue;
+        const auto found = packaged.constFind(picturePath(unescapeAttribute(source)));
+        if (found != packaged.constEnd() && *found == source)
             continue;
         out += QStringView(html).mid(last, match.capturedStart() - last);
-        out += match.captured(2);
+        if (found != packaged.constEnd())
+            out += QStringLiteral("<img src=\"%1\" alt=\"%2\"/>").arg(*found, match.captured(2));
+        else
+            out += match.captured(2);
         last = match.capturedEnd();
     }
     out += QStringView(html).mid(last);
@@ -255,18 +273,19 @@ QByteArray exportEpub(const std::vector<ManuscriptSection>& sections, const QStr
     }
 
     std::vector<ZipEntry> imageEntries;
-    QSet<QString> packaged;
+    QHash<QString, QString> packaged;
     for (const EpubImage& image : images) {
-        // The reference is a link: a blank in the file's name is written %20 there.
-        const QString file = markdownImageFile(image.path);
-        if (image.data.isEmpty() || !isSafeRelativePath(image.path) || entryNames.contains(file))
+        // One entry per file however the text spells its path ("./a.png", "a//b.png").
+        const QString file = picturePath(image.path);
+        if (image.data.isEmpty() || file.isEmpty() || entryNames.contains(file))
             continue;
         entryNames.insert(file);
-        packaged.insert(xmlEscape(image.path));
+        // The reference is a link: a blank in the file's name is written %20 there.
+        const QString href = xmlEscape(markdownImageTarget(file));
+        packaged.insert(file, href);
         const qsizetype number = static_cast<qsizetype>(imageEntries.size()) + 1;
         manifestItems += QStringLiteral("<item id=\"img%1\" href=\"%2\" media-type=\"%3\"/>\n")
-                             .arg(QString::number(number), xmlEscape(image.path),
-                                  imageMediaType(image.path));
+                             .arg(QString::number(number), href, imageMediaType(file));
         imageEntries.push_back({QStringLiteral("OEBPS/") + file, image.data});
     }
 

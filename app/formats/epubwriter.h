@@ -27,11 +27,12 @@ std::vector<QString> collectRefusedMarkdownImages(const std::vector<ManuscriptSe
 
 // The book's bytes, entries stored uncompressed, "mimetype" first. An empty (or blank) title
 // gives "Untitled", and an untitled chapter is listed as "Chapter <n>"; no sections give a
-// valid book with a placeholder page. Images without bytes,
-// with a path that is not a plain relative path, or with a path already in the book are
-// left out; references to images not in the book keep only their alternative text. Empty
-// only when the book would be too large for a ZIP archive, which a caller must treat as a
-// failed export.
+// valid book with a placeholder page. Images without bytes, with a path that is not a plain
+// relative path, or with a path already in the book (in any spelling: "./a.png" is "a.png",
+// see picturePath) are left out, and every reference to a packaged file points at its one
+// entry; references to images not in the book keep only their alternative text. Empty only
+// when the book would be too large for a ZIP archive, which a caller must treat as a failed
+// export.
 QByteArray exportEpub(const std::vector<ManuscriptSection>& sections, const QString& title,
                       const std::vector<EpubImage>& images);
 

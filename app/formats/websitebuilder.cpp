@@ -282,6 +282,12 @@ QString htmlPageShell(const QString& title, const QString& nav, const QString& b
         .arg(title.toHtmlEscaped(), QString::fromUtf16(kStyleSheet), navText, body);
 }
 
+bool isSitePage(const QByteArray& html)
+{
+    static const QByteArray styleSheet = QString::fromUtf16(kStyleSheet).toUtf8();
+    return html.contains(styleSheet);
+}
+
 std::vector<QString> collectHtmlImageSources(const std::vector<WebPage>& pages)
 {
     static const QRegularExpression source(QStringLiteral("<img[^>]*\\bsrc=\"([^\"]+)\""));

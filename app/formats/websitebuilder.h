@@ -6,6 +6,7 @@
 #include "app/formats/codexexport.h"
 #include "app/formats/compile.h"
 
+#include <QByteArray>
 #include <QString>
 
 #include <functional>
@@ -41,6 +42,10 @@ std::vector<WebPage> buildManuscriptSite(
 // The HTML document around a body with the site's style sheet. The title is escaped; nav
 // (which gets its nav element only when not empty) and body are placed as they are.
 QString htmlPageShell(const QString& title, const QString& nav, const QString& body);
+
+// Whether the HTML is a page htmlPageShell made (it carries the site's style sheet), as the
+// pages of an earlier export into a folder are.
+bool isSitePage(const QByteArray& html);
 
 // The relative image paths the pages' img elements refer to, each once, in order of first
 // appearance; remote addresses, data URIs, absolute paths and ".." parts are left out.

@@ -160,11 +160,19 @@ bool writeExportFile(const QString& path, const QByteArray& bytes, QString& erro
         error = QStringLiteral("Could not create the folder for '%1'.").arg(path);
         return false;
     }
+    // A folder in the file's place would otherwise be reported by the save file's temporary
+    // name, if at all.
+    if (QFileInfo(path).isDir()) {
+        error = QStringLiteral("Could not write '%1': it is a folder.").arg(path);
+        return false;
+    }
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()
         || !file.commit()) {
+        const QString reason = file.errorString();
         file.cancelWriting();
-        error = QStringLiteral("Could not write '%1'.").arg(path);
+        error = reason.isEmpty() ? QStringLiteral("Could not write '%1'.").arg(path)
+                                 : QStringLiteral("Could not write '%1': %2.").arg(path, reason);
         return false;
     }
     return true;

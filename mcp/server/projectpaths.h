@@ -49,7 +49,8 @@ bool isProjectData(const QString& root, const QString& path);
 
 // Creates the file's folder with all missing parents, then writes the bytes through a save
 // file that replaces the target only once everything was written. On failure the error
-// holds "Could not create the folder for '%1'." or "Could not write '%1'.".
+// holds "Could not create the folder for '%1'." or "Could not write '%1': <why>." (the
+// target is a folder, or what the system said: a name too long, no permission, no space).
 bool writeExportFile(const QString& path, const QByteArray& bytes, QString& error);
 
 } // namespace projecttools

@@ -14,6 +14,7 @@
 #include "app/formats/importfolder.h"
 #include "app/formats/manuscriptimages.h"
 #include "app/formats/rtfwriter.h"
+#include "app/formats/sitefolder.h"
 #include "app/formats/websitebuilder.h"
 #include "app/storage/workspace.h"
 #include "app/text/embedexport.h"
@@ -144,7 +145,9 @@ bool writeOutput(const Workspace& workspace, const QString& given, const QByteAr
     path = *resolved;
     // The packaged formats come back empty when the package would be too large to write.
     if (bytes.isEmpty()) {
-        error = QStringLiteral("Could not write '%1'.").arg(path);
+        error = QStringLiteral("Could not write '%1': the file would be larger than a ZIP "
+                               "archive can hold.")
+                    .arg(path);
         return false;
     }
     return writeExportFile(path, bytes, error);
@@ -257,30 +260,6 @@ McpToolResult exportCodexTool(Workspace& workspace, const QJsonObject& args)
                       + excludedEntitiesNote(excluded)};
 }
 
-// Copies one image the pages refer to from the project folder into the site. Only images
-// inside the project folder are copied, only into the site folder, and never onto
-// themselves (removing the target first would lose the image).
-bool copySiteImage(const QString& projectFolder, const QString& siteFolder,
-                   const QString& reference)
-{
-    // A picture's link writes a blank in its name as %20.
-    const QString file = markdownImageFile(reference);
-    const QString source = QDir(projectFolder).filePath(file);
-    const QString target = QDir::cleanPath(QDir(siteFolder).filePath(file));
-    const QFileInfo sourceInfo(source);
-    if (!sourceInfo.isFile() || !liesWithin(projectFolder, source)
-        || !liesWithin(siteFolder, target))
-        return false;
-    const QFileInfo targetInfo(target);
-    if (targetInfo.exists() && targetInfo.canonicalFilePath() == sourceInfo.canonicalFilePath())
-        return false;
-    if (!QDir().mkpath(targetInfo.absolutePath()))
-        return false;
-    if (targetInfo.exists() || targetInfo.isSymLink())
-        QFile::remove(target);
-    return QFile::copy(source, target);
-}
-
 McpToolResult exportWebsiteTool(Workspace& workspace, const QJsonObject& args)
 {
     const QString output = trimmedText(args, QLatin1String("output_dir"));
@@ -293,6 +272,10 @@ McpToolResult exportWebsiteTool(Workspace& workspace, const QJsonObject& args)
     if (!resolved)
         return {false, resolved.error()};
     const QString site = *resolved;
+    // A site is written into a folder of its own: among someone's files, its pages would be
+    // scattered and could replace theirs.
+    if (const auto problem = siteFolderProblem(site))
+        return {false, *problem};
     if (!QDir().mkpath(site))
         return {false, QStringLiteral("Could not create the folder '%1'.").arg(site)};
 
@@ -325,18 +308,16 @@ McpToolResult exportWebsiteTool(Workspace& workspace, const QJsonObject& args)
         else
             unwritten.append(page.fileName);
     }
-    int copied = 0;
     // Named as the text writes them: a picture the page cannot carry (an absolute path, one
-    // that climbs out of the folder, a file: link) first, then one that failed to copy.
+    // that climbs out of the folder, a file: link) first, then one that is no picture of the
+    // project's assets or failed to copy.
     QStringList uncopied;
     for (const QString& refused : collectRefusedMarkdownImages(sections))
         uncopied.append(refused);
-    for (const QString& reference : collectHtmlImageSources(pages)) {
-        if (copySiteImage(workspace.folderPath(), site, reference))
-            ++copied;
-        else
-            uncopied.append(reference);
-    }
+    const SitePictures pictures =
+        copySitePictures(workspace.folderPath(), site, collectHtmlImageSources(pages));
+    const int copied = pictures.copied;
+    uncopied += pictures.uncopied;
     QString text = QStringLiteral("Exported the website (%1 page(s), %2 image(s)) to %3.")
                        .arg(QString::number(written), QString::number(copied), site);
     if (!unwritten.isEmpty())

@@ -160,9 +160,15 @@ TEST(McpProjectPaths, WriteExportFileCreatesFoldersAndKeepsOldFilesOnFailure)
     EXPECT_FALSE(writeExportFile(dir.filePath("blocker/c.txt"), "x", error));
     EXPECT_EQ(error, "Could not create the folder for '" + dir.filePath("blocker/c.txt") + "'.");
 
+    // Each failure says why: a folder in the file's place, a name the system refuses.
     ASSERT_TRUE(QDir().mkpath(dir.filePath("folder")));
     EXPECT_FALSE(writeExportFile(dir.filePath("folder"), "x", error));
-    EXPECT_EQ(error, "Could not write '" + dir.filePath("folder") + "'.");
+    EXPECT_EQ(error, "Could not write '" + dir.filePath("folder") + "': it is a folder.");
+    const QString longName = dir.filePath(QString(300, u'n') + ".md");
+    EXPECT_FALSE(writeExportFile(longName, "x", error));
+    EXPECT_TRUE(error.startsWith("Could not write '" + longName + "': ")) << error.toStdString();
+    EXPECT_GT(error.size(), ("Could not write '" + longName + "': .").size())
+        << "a reason follows the name";
     EXPECT_EQ(dir.read("blocker"), "file");
 }
 

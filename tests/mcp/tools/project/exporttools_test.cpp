@@ -333,6 +333,9 @@ TEST(McpExportTools, ExportWebsiteWritesPagesAndImagesIntoItsOwnFolder)
     harness.open(std::move(seed));
     const QString root = QDir::cleanPath(harness.dir.path());
     ASSERT_TRUE(harness.dir.write("assets/map.png", "PNG-BYTES"));
+    // A folder a site was exported to before takes the site again, among the files added
+    // to it since.
+    ASSERT_TRUE(harness.call("export_website", {{"output_dir", "site"}}).ok);
     ASSERT_TRUE(harness.dir.write("site/assets/map.png", "OLD"));
     ASSERT_TRUE(harness.dir.write("site/keep.txt", "mine"));
 
@@ -425,6 +428,66 @@ TEST(McpExportTools, ExportWebsiteNamesThePicturesItCannotCarryAsWritten)
                   .arg(root));
     EXPECT_EQ(harness.dir.read("site/assets/map.png"), "PNG-BYTES");
     EXPECT_FALSE(QFile::exists(harness.dir.filePath("site/etc/hostname")));
+}
+
+// A mistyped folder (the root of a disk, someone's documents) must not take the site's
+// pages among its files: the tool refuses, naming the folder, and writes nothing.
+TEST(McpExportTools, ExportWebsiteRefusesAFolderOfOtherFiles)
+{
+    ProjectSeed seed = book();
+    seed.project->takeObject(test::mcpId(5));
+    ProjectToolsHarness harness;
+    harness.open(std::move(seed));
+    const QString root = QDir::cleanPath(harness.dir.path());
+    ASSERT_TRUE(harness.dir.write("letters/index.html", "<p>my own page</p>"));
+    ASSERT_TRUE(harness.dir.write("letters/to-ann.txt", "Dear Ann"));
+    test::expectCall(harness.call("export_website", {{"output_dir", "letters"}}), false,
+                     QStringLiteral("The folder '%1/letters' is not empty and holds no earlier "
+                                    "website export; the website's pages would be written among "
+                                    "its files. Choose an empty folder, or one a website was "
+                                    "exported to before.")
+                         .arg(root));
+    EXPECT_EQ(QDir(harness.dir.filePath("letters")).entryList(QDir::Files),
+              QStringList({"index.html", "to-ann.txt"}));
+    EXPECT_EQ(harness.dir.read("letters/index.html"), "<p>my own page</p>");
+}
+
+// An entity excluded from AI is refused to the agent; a document that refers to its object
+// file (or to project.json) as a picture must not carry the file out through an export.
+TEST(McpExportTools, PictureReferencesCarryNoDataFileOfTheProject)
+{
+    ProjectSeed seed = book();
+    seed.project->takeObject(test::mcpId(5));
+    const QString secretFile = "objects/" + test::mcpId(4).toString() + ".json";
+    seed.project->findAs<core::Document>(test::mcpId(1))
+        ->setBody("It began.\n\n![p](" + secretFile + ")\n\n![q](project.json)\n\n![r](./"
+                  + secretFile + ")\n\n![m](./assets//map.png)");
+    ProjectToolsHarness harness;
+    harness.open(std::move(seed));
+    ASSERT_TRUE(harness.dir.read(secretFile).contains("hidden-fact"));
+    ASSERT_TRUE(harness.dir.write("assets/map.png", "PNG-BYTES"));
+
+    const test::McpCallResult site = harness.call("export_website", {{"output_dir", "site"}});
+    ASSERT_TRUE(site.ok) << site.text.toStdString();
+    EXPECT_TRUE(site.text.contains("1 image(s))")) << site.text.toStdString();
+    EXPECT_FALSE(QFile::exists(harness.dir.filePath("site/objects")));
+    EXPECT_FALSE(QFile::exists(harness.dir.filePath("site/project.json")));
+    EXPECT_EQ(harness.dir.read("site/assets/map.png"), "PNG-BYTES");
+
+    for (const char* format : {"epub", "docx"}) {
+        SCOPED_TRACE(format);
+        const QString file = QStringLiteral("book.") + format;
+        ASSERT_TRUE(
+            harness.call("export_manuscript", {{"format", format}, {"output_path", file}}).ok);
+        const QByteArray bytes = harness.dir.read(file);
+        EXPECT_FALSE(bytes.contains("hidden-fact"));
+        const ZipReader archive(bytes);
+        for (const QString& name : archive.names())
+            EXPECT_FALSE(name.contains("objects/") || name.endsWith("project.json"))
+                << name.toStdString();
+    }
+    EXPECT_EQ(ZipReader(harness.dir.read("book.epub")).names().filter("assets/"),
+              QStringList{"OEBPS/assets/map.png"});
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "core/media.h"
 #include "core/objectcommands.h"
 #include "core/project.h"
+#include "desktop/frame/besidepointer.h"
 
 #include <QAction>
 #include <QContextMenuEvent>
@@ -21,6 +22,8 @@
 #include <QMouseEvent>
 #include <QPalette>
 #include <QTextBlock>
+#include <QTextCursor>
+#include <QTextFragment>
 #include <QTextImageFormat>
 #include <QToolTip>
 #include <QUrl>
@@ -79,6 +82,24 @@ void DocumentEditor::updateHighlights()
         selections.append(current);
     }
     const QColor link = paletteColor(QPalette::Link);
+    // A link keeps in the stored text the colour of the theme it was made in (Qt's rich text
+    // writes it out): one made in a light theme would be dark blue on a dark page. Links are
+    // drawn in the colour of the theme shown now; the stored text is left as it is.
+    for (QTextBlock block = document()->begin(); block.isValid(); block = block.next()) {
+        for (auto fragments = block.begin(); !fragments.atEnd(); ++fragments) {
+            const QTextFragment fragment = fragments.fragment();
+            if (!fragment.isValid() || !fragment.charFormat().isAnchor()
+                || fragment.charFormat().anchorHref().isEmpty())
+                continue;
+            QTextEdit::ExtraSelection drawn;
+            drawn.cursor = QTextCursor(document());
+            drawn.cursor.setPosition(fragment.position());
+            drawn.cursor.setPosition(fragment.position() + fragment.length(),
+                                     QTextCursor::KeepAnchor);
+            drawn.format.setForeground(link);
+            selections.append(drawn);
+        }
+    }
     const int end = document()->characterCount() - 1;
     for (const auto& mention : mentions_) {
         if (mention.start < 0 || mention.start + mention.length > end)
@@ -280,8 +301,11 @@ QMenu* DocumentEditor::createEditorContextMenu(const QPoint& viewportPosition)
 
 void DocumentEditor::contextMenuEvent(QContextMenuEvent* event)
 {
+    // Over a misspelt word the suggestions take a moment to gather, often longer than a quick
+    // click lasts: the menu then maps after the button is up, and must not land under the
+    // pointer.
     std::unique_ptr<QMenu> menu(createEditorContextMenu(event->pos()));
-    menu->exec(event->globalPos());
+    menu->exec(besidePointer(event->globalPos()));
 }
 
 bool DocumentEditor::canInsertFromMimeData(const QMimeData* source) const

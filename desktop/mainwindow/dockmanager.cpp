@@ -40,6 +40,34 @@ void keepTabTitlesWhole(QTabBar* tabBar)
     tabBar->setUsesScrollButtons(true);
 }
 
+// Where the keyboard goes when the writer chooses a panel: the panel's own focus proxy, the
+// panel itself when it is a view that takes the keyboard, else its first widget that Tab
+// would reach. A panel with nothing to type into or move through (figures to read) gives it
+// to the scroll area it sits in, whose arrow keys scroll it.
+QWidget* keyboardEntry(QDockWidget* dock)
+{
+    QWidget* content = dock->widget();
+    auto* scroll = qobject_cast<QScrollArea*>(content);
+    if (scroll && scroll->widget())
+        content = scroll->widget();
+    if (!content)
+        return nullptr;
+    const auto takesKeys = [dock](QWidget* widget) {
+        return (widget->focusPolicy() & Qt::TabFocus) && widget->isEnabled()
+               && widget->isVisibleTo(dock);
+    };
+    if (QWidget* proxy = content->focusProxy())
+        return proxy;
+    if (takesKeys(content))
+        return content;
+    for (QWidget* widget = content->nextInFocusChain(); widget && widget != content;
+         widget = widget->nextInFocusChain()) {
+        if (content->isAncestorOf(widget) && takesKeys(widget))
+            return widget;
+    }
+    return scroll;
+}
+
 } // namespace
 
 DockManager::DockManager(QMainWindow* window) : QObject(window), window_(window)
@@ -97,11 +125,17 @@ QDockWidget* DockManager::createDock(const QString& objectName, const QString& t
     auto inSight = std::make_shared<bool>(false);
     connect(toggle, &QAction::toggled, dock,
             [dock, inSight] { *inSight = !dock->visibleRegion().isEmpty(); });
+    // The panel chosen also takes the keyboard, as a dialog chosen does: a writer without a
+    // mouse reaches it from the menu or its shortcut. Nothing else moves the keyboard there.
     connect(toggle, &QAction::triggered, dock, [dock, inSight](bool shown) {
         if (!shown && *inSight)
             return;
         dock->show();
         dock->raise();
+        if (dock->isFloating())
+            dock->activateWindow();
+        if (QWidget* entry = keyboardEntry(dock))
+            entry->setFocus(Qt::ShortcutFocusReason);
     });
     docks_.insert(objectName, dock);
     return dock;

@@ -165,6 +165,14 @@ void DocumentsController::buildTrees()
             [this](const QModelIndex& index) {
                 showDocument(panels().documentModel->documentIdAt(index));
             });
+    // Moving through the tree shows each document and leaves the keyboard in the tree; Enter
+    // (or a double click) on a document chooses it, and the keys go into its text.
+    connect(documents, &QAbstractItemView::activated, this, [this](const QModelIndex& index) {
+        const core::ContentId id = panels().documentModel->documentIdAt(index);
+        DocumentEditor* editor = panels().editor;
+        if (!id.isNull() && editor && editor->currentId() == id && editor->isEnabled())
+            editor->setFocus(Qt::OtherFocusReason);
+    });
     connect(documents, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& at) { showDocumentTreeMenu(panels().documentsTree, at); });
     // Opening every row lays out the whole manuscript: an outline out of sight does it once it

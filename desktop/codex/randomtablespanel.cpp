@@ -8,6 +8,7 @@
 #include "core/randomtable.h"
 #include "desktop/codex/titledobjectlist.h"
 #include "desktop/frame/lookupagain.h"
+#include "desktop/frame/icons.h"
 #include "desktop/frame/toolbutton.h"
 #include "desktop/frame/emptystatewidget.h"
 
@@ -61,7 +62,7 @@ RandomTablesPanel::RandomTablesPanel(QWidget* parent) : QWidget(parent)
     auto* empty = new EmptyStateWidget(tr("No random tables yet."), tr("New Table…"));
     pages_->addWidget(empty);
     left->addWidget(pages_, 1);
-    auto* add = ui::textToolButton(nullptr, QStringLiteral("+"), tr("New Table…"));
+    auto* add = ui::iconToolButton(nullptr, ui::Add, tr("New Table…"));
     left->addWidget(add);
     layout->addLayout(left, 1);
 
@@ -78,14 +79,14 @@ RandomTablesPanel::RandomTablesPanel(QWidget* parent) : QWidget(parent)
                          "likely as weight 1."));
     right->addWidget(grid_, 1);
     auto* rowButtons = new QHBoxLayout;
-    add_ = ui::textToolButton(nullptr, QStringLiteral("+"), tr("Add Outcome"));
-    remove_ = ui::textToolButton(nullptr, QStringLiteral("🗑"), tr("Remove Outcome"));
+    add_ = ui::iconToolButton(nullptr, ui::Add, tr("Add Outcome"));
+    remove_ = ui::iconToolButton(nullptr, ui::Delete, tr("Remove Outcome"));
     rowButtons->addWidget(add_);
     rowButtons->addWidget(remove_);
     rowButtons->addStretch();
     right->addLayout(rowButtons);
     auto* rollRow = new QHBoxLayout;
-    roll_ = ui::textToolButton(nullptr, QStringLiteral("🎲"), tr("Roll on this table"));
+    roll_ = ui::iconToolButton(nullptr, ui::Dice, tr("Roll on this table"));
     result_ = new QLabel;
     result_->setWordWrap(true);
     result_->setTextInteractionFlags(Qt::TextSelectableByMouse);

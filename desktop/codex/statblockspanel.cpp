@@ -8,6 +8,7 @@
 #include "core/statblock.h"
 #include "desktop/codex/titledobjectlist.h"
 #include "desktop/frame/lookupagain.h"
+#include "desktop/frame/icons.h"
 #include "desktop/frame/toolbutton.h"
 
 #include <QComboBox>
@@ -115,7 +116,7 @@ StatBlocksPanel::StatBlocksPanel(QWidget* parent) : QWidget(parent)
     list_->setToolTip(tr("Your stat blocks. Select one to edit it."));
     list_->setContextMenuPolicy(Qt::CustomContextMenu);
     left->addWidget(list_, 1);
-    auto* add = ui::textToolButton(nullptr, QStringLiteral("+"), tr("New Stat Block…"));
+    auto* add = ui::iconToolButton(nullptr, ui::Add, tr("New Stat Block…"));
     left->addWidget(add);
     layout->addLayout(left, 1);
 
@@ -136,8 +137,8 @@ StatBlocksPanel::StatBlocksPanel(QWidget* parent) : QWidget(parent)
                tr("Labelled statistics (AC, HP, ability scores, ...)."));
     right->addWidget(stats_, 1);
     auto* statButtons = new QHBoxLayout;
-    addStat_ = ui::textToolButton(nullptr, QStringLiteral("+"), tr("Add Stat"));
-    removeStat_ = ui::textToolButton(nullptr, QStringLiteral("🗑"), tr("Remove Stat"));
+    addStat_ = ui::iconToolButton(nullptr, ui::Add, tr("Add Stat"));
+    removeStat_ = ui::iconToolButton(nullptr, ui::Delete, tr("Remove Stat"));
     statButtons->addWidget(addStat_);
     statButtons->addWidget(removeStat_);
     statButtons->addStretch();
@@ -148,8 +149,8 @@ StatBlocksPanel::StatBlocksPanel(QWidget* parent) : QWidget(parent)
                tr("Named actions, attacks, traits, or abilities."));
     right->addWidget(actions_, 1);
     auto* actionButtons = new QHBoxLayout;
-    addAction_ = ui::textToolButton(nullptr, QStringLiteral("+"), tr("Add Action"));
-    removeAction_ = ui::textToolButton(nullptr, QStringLiteral("🗑"), tr("Remove Action"));
+    addAction_ = ui::iconToolButton(nullptr, ui::Add, tr("Add Action"));
+    removeAction_ = ui::iconToolButton(nullptr, ui::Delete, tr("Remove Action"));
     actionButtons->addWidget(addAction_);
     actionButtons->addWidget(removeAction_);
     actionButtons->addStretch();

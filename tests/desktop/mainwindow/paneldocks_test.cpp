@@ -13,6 +13,9 @@
 #include "core/project.h"
 #include "core/spreadsheet.h"
 #include "desktop/codex/codexinspector.h"
+#include "desktop/codex/randomtablespanel.h"
+#include "desktop/codex/statblockspanel.h"
+#include "desktop/frame/icons.h"
 #include "desktop/editor/documenteditor.h"
 #include "desktop/editor/documentinspector.h"
 #include "desktop/editor/findreplacebar.h"
@@ -22,6 +25,7 @@
 #include "desktop/mainwindow/panels.h"
 #include "desktop/maps/mappanel.h"
 #include "desktop/sheets/spreadsheetpanel.h"
+#include "support/iconbuttons.h"
 #include "support/qtprinters.h"
 
 #include <QDockWidget>
@@ -34,6 +38,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -130,6 +135,32 @@ TEST_F(PanelDocksTest, ClickingCellsWhileTypingAFormulaPicksReferences)
     click(table->viewport(), cell(3, 3));
     EXPECT_EQ(table->currentIndex().row(), 3);
     EXPECT_EQ(bar->text(), sheet->cellText(3, 3));
+}
+
+// The button rows of Random Tables and Stat Blocks show the program's own pictures, which
+// every machine draws; they were emoji that a machine without an emoji font shows as empty
+// boxes, the roll button among them. The roll button rolls.
+TEST_F(PanelDocksTest, RandomTablesAndStatBlocksShowTheirButtonsOnEveryMachine)
+{
+    raiseDock(u"Random Tables"_s);
+    RandomTablesPanel* tables = panels().randomTables;
+    test::expectIconButtons(*tables, {{ui::Add, "New Table…"},
+                                      {ui::Add, "Add Outcome"},
+                                      {ui::Delete, "Remove Outcome"},
+                                      {ui::Dice, "Roll on this table"}});
+    ASSERT_GT(tables->list()->count(), 0);
+    clickRow(tables->list(), tables->list()->model()->index(0, 0));
+    ASSERT_NE(tables->currentTable(), nullptr);
+    tables->resultLabel()->clear();
+    click(test::childWithToolTip<QToolButton>(tables, u"Roll on this table"_s));
+    EXPECT_FALSE(tables->resultLabel()->text().isEmpty());
+
+    raiseDock(u"Stat Blocks"_s);
+    test::expectIconButtons(*panels().statBlocks, {{ui::Add, "New Stat Block…"},
+                                                   {ui::Add, "Add Stat"},
+                                                   {ui::Delete, "Remove Stat"},
+                                                   {ui::Add, "Add Action"},
+                                                   {ui::Delete, "Remove Action"}});
 }
 
 // Spreadsheet ▸ Data ▸ Import reads the file's bytes as they are: carriage returns end

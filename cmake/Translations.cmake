@@ -61,5 +61,13 @@ function(ks_translations_for_tests)
         target_compile_definitions(ks_desktop_frame_tests PRIVATE
             KS_TRANSLATIONS_DIR="${KS_TRANSLATIONS_DIR}")
     endif()
+    # The window in Spanish: only its own file is told where the catalogues are, so the other
+    # window tests' objects stay the same from one checkout to the next.
+    if(TARGET ks_desktop_mainwindow_tests)
+        add_dependencies(ks_desktop_mainwindow_tests ks_translations)
+        set_property(SOURCE "${CMAKE_SOURCE_DIR}/tests/desktop/mainwindow/spanishwindow_test.cpp"
+            DIRECTORY "${CMAKE_SOURCE_DIR}/tests"
+            APPEND PROPERTY COMPILE_DEFINITIONS KS_TRANSLATIONS_DIR="${KS_TRANSLATIONS_DIR}")
+    endif()
 endfunction()
 cmake_language(DEFER DIRECTORY "${CMAKE_SOURCE_DIR}" CALL ks_translations_for_tests)

@@ -8,6 +8,8 @@
 #include <QSettings>
 #include <QTranslator>
 
+#include <utility>
+
 using namespace Qt::StringLiterals;
 
 namespace ks::app {
@@ -95,8 +97,23 @@ QLocale chooseInterfaceLocale(const QStringList& arguments)
 }
 
 InterfaceTranslators::InterfaceTranslators() = default;
-InterfaceTranslators::InterfaceTranslators(InterfaceTranslators&&) noexcept = default;
-InterfaceTranslators& InterfaceTranslators::operator=(InterfaceTranslators&&) noexcept = default;
+// A moved-from set gives back nothing: the locale is given back once, by the set that holds
+// the catalogues.
+InterfaceTranslators::InterfaceTranslators(InterfaceTranslators&& other) noexcept
+    : application(std::move(other.application)), qt(std::move(other.qt)),
+      replacedDefault(std::exchange(other.replacedDefault, std::nullopt))
+{
+}
+
+InterfaceTranslators& InterfaceTranslators::operator=(InterfaceTranslators&& other) noexcept
+{
+    if (this != &other) {
+        qt = std::move(other.qt);
+        application = std::move(other.application);
+        replacedDefault = std::exchange(other.replacedDefault, std::nullopt);
+    }
+    return *this;
+}
 
 InterfaceTranslators::~InterfaceTranslators()
 {
@@ -104,12 +121,16 @@ InterfaceTranslators::~InterfaceTranslators()
     // from the application when it is destroyed).
     qt.reset();
     application.reset();
+    if (replacedDefault)
+        QLocale::setDefault(*replacedDefault);
 }
 
 InterfaceTranslators installInterfaceTranslators(const QLocale& locale,
                                                  const QString& catalogueFolder)
 {
     InterfaceTranslators translators;
+    translators.replacedDefault = QLocale();
+    QLocale::setDefault(locale);
     translators.application = loadTranslator(locale, u"kestrine"_s, {catalogueFolder});
     // The source texts are English, but their plural forms ("%n file(s)") come only from a
     // catalogue: a language without one of its own (the C locale, one not translated) takes

@@ -8,6 +8,7 @@
 #include <QStringList>
 
 #include <memory>
+#include <optional>
 
 class QTranslator;
 
@@ -66,11 +67,12 @@ QLocale chooseInterfaceLocale(const QStringList& arguments);
 
 // The two catalogues of the interface language. A catalogue that does not load stays null
 // and is skipped without a message. Destroying the set removes them from the application,
-// Qt's catalogue first.
+// Qt's catalogue first, and gives back the default locale it replaced.
 struct InterfaceTranslators
 {
     std::unique_ptr<QTranslator> application; // "kestrine" from ":/i18n"
     std::unique_ptr<QTranslator> qt; // "qtbase" from Qt's folder, else the program's own
+    std::optional<QLocale> replacedDefault; // the default locale before the interface's
 
     InterfaceTranslators();
     InterfaceTranslators(InterfaceTranslators&&) noexcept;
@@ -78,8 +80,10 @@ struct InterfaceTranslators
     ~InterfaceTranslators();
 };
 
-// Loads and installs the catalogues of the locale on the running application. When the
-// program has no catalogue for the locale its English one is installed, for the plural forms.
+// Loads and installs the catalogues of the locale on the running application, and makes the
+// locale the default one, so that dates, month names and numbers read in the interface's
+// language rather than the system's. When the program has no catalogue for the locale its
+// English one is installed, for the plural forms.
 // The program's catalogues come from the folder (the embedded resources unless a test names
 // another).
 InterfaceTranslators installInterfaceTranslators(

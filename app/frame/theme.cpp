@@ -7,6 +7,7 @@
 #include <QPalette>
 
 #include <algorithm>
+#include <cmath>
 
 using namespace Qt::StringLiterals;
 
@@ -77,6 +78,43 @@ Theme findTheme(const QString& name, const ContributionRegistry& registry)
     return findIn(allThemes(registry), name);
 }
 
+double contrastRatio(const QColor& first, const QColor& second)
+{
+    const auto luminance = [](const QColor& colour) {
+        const auto linear = [](double channel) {
+            return channel <= 0.03928 ? channel / 12.92
+                                      : std::pow((channel + 0.055) / 1.055, 2.4);
+        };
+        const QColor rgb = colour.toRgb();
+        return 0.2126 * linear(rgb.redF()) + 0.7152 * linear(rgb.greenF())
+               + 0.0722 * linear(rgb.blueF());
+    };
+    const double a = luminance(first) + 0.05;
+    const double b = luminance(second) + 0.05;
+    return a > b ? a / b : b / a;
+}
+
+QColor readableAgainst(const QColor& colour, const QColor& background, double ratio)
+{
+    if (!colour.isValid() || !background.isValid() || contrastRatio(colour, background) >= ratio)
+        return colour;
+    // Move the lightness away from the background's in small steps, keeping hue and
+    // saturation, so a blue link stays a blue link.
+    const bool darkBackground = background.toHsl().lightnessF() < 0.5;
+    QColor moved = colour.toHsl();
+    const float hue = moved.hslHueF();
+    const float saturation = moved.hslSaturationF();
+    float lightness = moved.lightnessF();
+    const float step = darkBackground ? 0.01f : -0.01f;
+    while (contrastRatio(moved, background) < ratio) {
+        lightness += step;
+        if (lightness < 0.0f || lightness > 1.0f)
+            break;
+        moved.setHslF(hue, saturation, lightness, colour.alphaF());
+    }
+    return moved.toRgb();
+}
+
 QPalette themePalette(const Theme& theme)
 {
     const QColor base(theme.base);
@@ -92,9 +130,15 @@ QPalette themePalette(const Theme& theme)
     palette.setBrush(QPalette::Text, QColor(theme.text));
     palette.setBrush(QPalette::Button, QColor(theme.button));
     palette.setBrush(QPalette::ButtonText, QColor(theme.buttonText));
-    palette.setBrush(QPalette::Highlight, QColor(theme.highlight));
-    palette.setBrush(QPalette::HighlightedText, QColor(theme.highlightedText));
-    palette.setBrush(QPalette::Link, QColor(theme.link));
+    // Selected text is read on the selection: the selection gives way, so the text keeps
+    // the colour the theme chose for it.
+    const QColor highlightedText(theme.highlightedText);
+    palette.setBrush(QPalette::Highlight, readableAgainst(QColor(theme.highlight),
+                                                          highlightedText,
+                                                          readableTextContrast));
+    palette.setBrush(QPalette::HighlightedText, highlightedText);
+    palette.setBrush(QPalette::Link, readableAgainst(QColor(theme.link), base,
+                                                     readableTextContrast));
     palette.setBrush(QPalette::ToolTipBase, base);
     palette.setBrush(QPalette::ToolTipText, QColor(theme.text));
     palette.setBrush(QPalette::PlaceholderText, placeholder);

@@ -6,6 +6,7 @@
 
 #include <vector>
 
+class QColor;
 class QPalette;
 
 namespace ks::app {
@@ -46,8 +47,24 @@ std::vector<Theme> allThemes(const ContributionRegistry& registry);
 Theme findBuiltInTheme(const QString& name);
 Theme findTheme(const QString& name, const ContributionRegistry& registry);
 
+// How far apart two colours read, as the ratio of their relative luminances (each plus 0.05):
+// 1 for the same colour, 21 for black on white. Text needs 4.5 to read; a mark beside text
+// (an underline, a border) needs 3.
+double contrastRatio(const QColor& first, const QColor& second);
+// The colour itself when it reaches the ratio against the background; otherwise the same hue
+// moved away from the background (lighter on a dark one, darker on a light one) until it
+// does, or as far as it goes.
+QColor readableAgainst(const QColor& colour, const QColor& background, double ratio);
+
+// The ratio the text of a theme needs against what it stands on.
+inline constexpr double readableTextContrast = 4.5;
+// The ratio a mark beside the text (an underline) needs against the page.
+inline constexpr double visibleMarkContrast = 3.0;
+
 // The application palette of a theme: the nine roles, and the roles derived from them
-// (alternate rows, tool tips, placeholder and disabled text).
+// (alternate rows, tool tips, placeholder and disabled text). Links that would not read on
+// the theme's page, and a selection whose text would not read on it, are moved until they
+// do; the theme itself keeps its colours.
 QPalette themePalette(const Theme& theme);
 // Makes the theme's palette the running application's palette. The widget style is the
 // desktop program's business: it sets Fusion beside this call.

@@ -164,6 +164,9 @@ QString markerFor(const QTextCharFormat& format)
 DocumentEditor::DocumentEditor(QWidget* parent) : QTextEdit(parent)
 {
     highlighter_ = new ProofreadingHighlighter(document(), &spellChecker_);
+    // The theme is applied before the window is made: the marks are fitted to its page now,
+    // as later to every theme chosen.
+    withoutMarkingModified([this] { highlighter_->setPageColor(palette().color(QPalette::Base)); });
     embedObject_ = new EmbedTextObject(this);
     footnoteObject_ = new FootnoteRefTextObject(this);
     settleTimer_ = new QTimer(this);

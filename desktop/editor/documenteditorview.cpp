@@ -2,7 +2,9 @@
 #include "desktop/editor/documenteditor.h"
 
 #include "app/text/unbreakableruns.h"
+#include "desktop/editor/proofreadinghighlighter.h"
 
+#include <QEvent>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QResizeEvent>
@@ -116,6 +118,18 @@ void DocumentEditor::followLongInsert(int position, int added)
         }
         if (block == last)
             break;
+    }
+}
+
+void DocumentEditor::changeEvent(QEvent* event)
+{
+    QTextEdit::changeEvent(event);
+    // A theme chosen while the editor is open: the marks and the names' links are drawn
+    // again in colours that can be seen on the new page.
+    if (event->type() == QEvent::PaletteChange) {
+        const QColor page = palette().color(QPalette::Base);
+        withoutMarkingModified([this, page] { highlighter_->setPageColor(page); });
+        updateHighlights();
     }
 }
 

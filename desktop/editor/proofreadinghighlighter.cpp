@@ -1,5 +1,6 @@
 #include "desktop/editor/proofreadinghighlighter.h"
 
+#include "app/frame/theme.h"
 #include "app/text/spellchecker.h"
 #include "app/text/styleignorelist.h"
 
@@ -19,7 +20,9 @@ const QRegularExpression& wordPattern()
 
 } // namespace
 
-QColor styleCategoryColor(ks::app::StyleCategory category)
+namespace {
+
+QColor ownCategoryColor(ks::app::StyleCategory category)
 {
     using ks::app::StyleCategory;
     switch (category) {
@@ -32,6 +35,21 @@ QColor styleCategoryColor(ks::app::StyleCategory category)
     case StyleCategory::Cliche: return QColor(Qt::darkRed);
     }
     return QColor(Qt::gray);
+}
+
+} // namespace
+
+// The standard colours read well on a light page; on a dark one the dark blues and reds all
+// but vanish, so they are lightened there until the mark can be seen.
+QColor styleCategoryColor(ks::app::StyleCategory category, const QColor& page)
+{
+    return ks::app::readableAgainst(ownCategoryColor(category), page,
+                                    ks::app::visibleMarkContrast);
+}
+
+QColor misspeltWordColor(const QColor& page)
+{
+    return ks::app::readableAgainst(QColor(Qt::red), page, ks::app::visibleMarkContrast);
 }
 
 ProofreadingHighlighter::ProofreadingHighlighter(QTextDocument* document,
@@ -58,12 +76,20 @@ void ProofreadingHighlighter::setStyleIgnoreList(const ks::app::StyleIgnoreList*
     rehighlight();
 }
 
+void ProofreadingHighlighter::setPageColor(const QColor& page)
+{
+    if (page == page_)
+        return;
+    page_ = page;
+    rehighlight();
+}
+
 void ProofreadingHighlighter::highlightBlock(const QString& text)
 {
     if (spellCheckEnabled_ && spellChecker_ != nullptr) {
         QTextCharFormat misspelt;
         misspelt.setUnderlineStyle(QTextCharFormat::SpellCheckUnderline);
-        misspelt.setUnderlineColor(QColor(Qt::red));
+        misspelt.setUnderlineColor(misspeltWordColor(page_));
         auto matches = wordPattern().globalMatch(text);
         while (matches.hasNext()) {
             const auto match = matches.next();
@@ -76,7 +102,7 @@ void ProofreadingHighlighter::highlightBlock(const QString& text)
             continue;
         QTextCharFormat mark;
         mark.setUnderlineStyle(QTextCharFormat::WaveUnderline);
-        mark.setUnderlineColor(styleCategoryColor(issue.category));
+        mark.setUnderlineColor(styleCategoryColor(issue.category, page_));
         setFormat(int(issue.start), int(issue.length), mark);
     }
 }

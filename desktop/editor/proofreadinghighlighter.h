@@ -2,6 +2,7 @@
 // Marks misspelt words and prose style findings in a text document, paragraph by paragraph.
 #include "app/text/stylechecker.h"
 
+#include <QColor>
 #include <QSyntaxHighlighter>
 
 class QTextDocument;
@@ -27,6 +28,9 @@ public:
     bool isSpellCheckEnabled() const { return spellCheckEnabled_; }
     // May be null; always re-highlights the whole document.
     void setStyleIgnoreList(const ks::app::StyleIgnoreList* ignoreList);
+    // The colour of the page the marks are drawn on; a change re-highlights the document with
+    // marks that can be seen on it.
+    void setPageColor(const QColor& page);
 
 protected:
     void highlightBlock(const QString& text) override;
@@ -35,10 +39,14 @@ private:
     const ks::app::SpellChecker* spellChecker_;
     const ks::app::StyleIgnoreList* ignoreList_ = nullptr;
     bool spellCheckEnabled_ = true;
+    QColor page_ = Qt::white;
     ks::app::StyleRuleList rules_;
 };
 
-// The underline colour of a style finding's category.
-QColor styleCategoryColor(ks::app::StyleCategory category);
+// The underline colour of a style finding's category on a page of the colour: the category's
+// own colour where it can be seen there, else the same hue moved until it can.
+QColor styleCategoryColor(ks::app::StyleCategory category, const QColor& page = Qt::white);
+// The underline colour of a misspelt word on a page of the colour.
+QColor misspeltWordColor(const QColor& page = Qt::white);
 
 } // namespace ks::desktop

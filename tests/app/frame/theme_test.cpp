@@ -121,7 +121,6 @@ TEST(Theme, PaletteFillsTheRolesAndDerivesTheRestFromTheDarkFlag)
         for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
             EXPECT_EQ(palette.color(group, QPalette::Window), QColor(c.theme.window));
             EXPECT_EQ(palette.color(group, QPalette::Text), QColor(c.theme.text));
-            EXPECT_EQ(palette.color(group, QPalette::Highlight), QColor(c.theme.highlight));
             EXPECT_EQ(palette.color(group, QPalette::Link), QColor(c.theme.link));
         }
         EXPECT_EQ(palette.color(QPalette::Active, QPalette::AlternateBase), c.alternateBase);
@@ -137,6 +136,76 @@ TEST(Theme, PaletteFillsTheRolesAndDerivesTheRestFromTheDarkFlag)
         // Disabled backgrounds keep the theme's colours.
         EXPECT_EQ(palette.color(QPalette::Disabled, QPalette::Window), QColor(c.theme.window));
     }
+}
+
+// Every theme reads: text on its page, window, buttons and selection, links on the page and
+// the window, at 4.5:1 or more. A theme colour that already reads is kept as it is; one that
+// does not (the selections of Dark and Sepia, white on a mid blue and on a tan) is moved to a
+// darker shade of the same hue.
+TEST(Theme, EveryThemesTextReadsOnWhatItStandsOn)
+{
+    struct Pair
+    {
+        const char* name;
+        QPalette::ColorRole text;
+        QPalette::ColorRole ground;
+    };
+    const std::vector<Pair> pairs = {
+        {"text on the page", QPalette::Text, QPalette::Base},
+        {"window text", QPalette::WindowText, QPalette::Window},
+        {"button text", QPalette::ButtonText, QPalette::Button},
+        {"selected text", QPalette::HighlightedText, QPalette::Highlight},
+        {"a link on the page", QPalette::Link, QPalette::Base},
+        {"a link on the window", QPalette::Link, QPalette::Window},
+        {"a tool tip", QPalette::ToolTipText, QPalette::ToolTipBase},
+    };
+    for (const Theme& theme : builtInThemes()) {
+        SCOPED_TRACE(theme.name.toStdString());
+        const QPalette palette = themePalette(theme);
+        for (const Pair& pair : pairs) {
+            SCOPED_TRACE(pair.name);
+            EXPECT_GE(contrastRatio(palette.color(pair.text), palette.color(pair.ground)),
+                      readableTextContrast);
+        }
+        const QColor ownHighlight(theme.highlight);
+        const QColor highlight = palette.color(QPalette::Highlight);
+        if (contrastRatio(ownHighlight, QColor(theme.highlightedText)) >= readableTextContrast) {
+            EXPECT_EQ(highlight, ownHighlight);
+        } else {
+            EXPECT_EQ(highlight.hslHue(), ownHighlight.hslHue());
+            EXPECT_LT(highlight.lightness(), ownHighlight.lightness());
+        }
+    }
+}
+
+TEST(Theme, ContrastRatiosAreThoseOfTheLuminances)
+{
+    const struct
+    {
+        const char* first;
+        const char* second;
+        double ratio;
+    } cases[] = {
+        {"#000000", "#ffffff", 21.0},
+        {"#ffffff", "#000000", 21.0},
+        {"#1e1e1e", "#1e1e1e", 1.0},
+        {"#0000ff", "#ffffff", 8.59},
+        {"#1a5fb4", "#1e1e1e", 2.65},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.first) + " on " + c.second);
+        EXPECT_NEAR(contrastRatio(QColor(QString::fromLatin1(c.first)),
+                                  QColor(QString::fromLatin1(c.second))),
+                    c.ratio, 0.01);
+    }
+    // Moved only as far as needed, and as far as it goes when nothing suffices.
+    const QColor page(u"#1e1e1e"_s);
+    const QColor lifted = readableAgainst(QColor(Qt::blue), page, 3.0);
+    EXPECT_GE(contrastRatio(lifted, page), 3.0);
+    EXPECT_LT(contrastRatio(lifted, page), 3.3);
+    EXPECT_EQ(lifted.hslHue(), QColor(Qt::blue).hslHue());
+    EXPECT_EQ(readableAgainst(QColor(Qt::white), page, 3.0), QColor(Qt::white));
+    EXPECT_LE(readableAgainst(QColor(u"#777777"_s), QColor(u"#808080"_s), 30.0).lightness(), 3);
 }
 
 } // namespace

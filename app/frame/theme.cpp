@@ -101,18 +101,20 @@ QColor readableAgainst(const QColor& colour, const QColor& background, double ra
     // Move the lightness away from the background's in small steps, keeping hue and
     // saturation, so a blue link stays a blue link.
     const bool darkBackground = background.toHsl().lightnessF() < 0.5;
-    QColor moved = colour.toHsl();
-    const float hue = moved.hslHueF();
-    const float saturation = moved.hslSaturationF();
-    float lightness = moved.lightnessF();
+    // Each step is judged as drawn, in eight bits a channel.
+    const QColor hsl = colour.toHsl();
+    const float hue = hsl.hslHueF();
+    const float saturation = hsl.hslSaturationF();
+    float lightness = hsl.lightnessF();
     const float step = darkBackground ? 0.01f : -0.01f;
+    QColor moved = colour;
     while (contrastRatio(moved, background) < ratio) {
         lightness += step;
         if (lightness < 0.0f || lightness > 1.0f)
             break;
-        moved.setHslF(hue, saturation, lightness, colour.alphaF());
+        moved = QColor::fromRgba(QColor::fromHslF(hue, saturation, lightness, colour.alphaF()).rgba());
     }
-    return moved.toRgb();
+    return moved;
 }
 
 QPalette themePalette(const Theme& theme)

@@ -1,9 +1,12 @@
 #include "desktop/frame/widgetstyle.h"
 
+#include "app/frame/theme.h"
 #include "desktop/frame/icons.h"
 
+#include <QPainter>
 #include <QProxyStyle>
 #include <QStyleFactory>
+#include <QStyleOption>
 
 namespace ks::desktop {
 
@@ -27,6 +30,30 @@ public:
         default:
             return QProxyStyle::standardIcon(icon, option, widget);
         }
+    }
+
+    void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
+                       const QWidget* widget) const override
+    {
+        QProxyStyle::drawPrimitive(element, option, painter, widget);
+        // Fusion rims a check box or a radio button in a shade of the window colour a little
+        // darker than the window: on a dark window an empty box, in a dialog or beside a menu
+        // entry, cannot be told from the window. The rim is drawn again in a shade that can.
+        if (element != PE_IndicatorCheckBox && element != PE_IndicatorRadioButton)
+            return;
+        const QColor window = option->palette.window().color();
+        const QColor rim =
+            app::readableAgainst(window.darker(140), window, app::visibleMarkContrast);
+        painter->save();
+        painter->setRenderHint(QPainter::Antialiasing, element == PE_IndicatorRadioButton);
+        painter->setBrush(Qt::NoBrush);
+        painter->setPen(QPen(rim, 1));
+        const QRectF rect = QRectF(option->rect).adjusted(0.5, 0.5, -0.5, -0.5);
+        if (element == PE_IndicatorCheckBox)
+            painter->drawRect(rect);
+        else
+            painter->drawEllipse(rect);
+        painter->restore();
     }
 
     int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,

@@ -2,6 +2,7 @@
 
 #include "app/storage/settings.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QChildEvent>
 #include <QDockWidget>
@@ -42,8 +43,10 @@ void keepTabTitlesWhole(QTabBar* tabBar)
 
 // Where the keyboard goes when the writer chooses a panel: the panel's own focus proxy, the
 // panel itself when it is a view that takes the keyboard, else its first widget that Tab
-// would reach. A panel with nothing to type into or move through (figures to read) gives it
-// to the scroll area it sits in, whose arrow keys scroll it.
+// would reach and that holds what the panel is about (a list, a tree, a text, a field)
+// rather than a button of its tool bar, else its first button. A panel with nothing to type
+// into or move through (figures to read) gives it to the scroll area it sits in, whose arrow
+// keys scroll it.
 QWidget* keyboardEntry(QDockWidget* dock)
 {
     QWidget* content = dock->widget();
@@ -60,11 +63,18 @@ QWidget* keyboardEntry(QDockWidget* dock)
         return proxy;
     if (takesKeys(content))
         return content;
+    QWidget* firstButton = nullptr;
     for (QWidget* widget = content->nextInFocusChain(); widget && widget != content;
          widget = widget->nextInFocusChain()) {
-        if (content->isAncestorOf(widget) && takesKeys(widget))
+        if (!content->isAncestorOf(widget) || !takesKeys(widget))
+            continue;
+        if (!qobject_cast<QAbstractButton*>(widget))
             return widget;
+        if (!firstButton)
+            firstButton = widget;
     }
+    if (firstButton)
+        return firstButton;
     return scroll;
 }
 

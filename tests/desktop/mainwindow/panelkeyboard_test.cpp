@@ -1,6 +1,7 @@
 // The keyboard follows the writer's choice of a panel: a panel chosen in the Windows menu
 // takes it, a document chosen gives it back to the editor, and nothing else moves it.
 #include "desktop/editor/documenteditor.h"
+#include "desktop/mainwindow/panels.h"
 #include "desktop/mainwindow/windowscenario.h"
 
 #include <QAction>
@@ -10,6 +11,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QTest>
+#include <QTreeView>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTimer>
@@ -126,6 +128,10 @@ TEST_F(PanelKeyboardTest, TheKeyboardAloneReachesAPanelAndADocumentBringsItBack)
         settle();
     }
     ASSERT_TRUE(inDock(u"Codex"_s));
+    // The keys reach the codex itself, not a button of its tool bar: typing a name finds it.
+    ASSERT_EQ(focusWidget(), window().panels().codexTree);
+    type(u"Wren"_s);
+    EXPECT_EQ(window().panels().codexTree->currentIndex().data().toString(), u"Wren the Charter"_s);
 
     // Moving to a document in the Documents tree shows it and leaves the keys in the tree;
     // Enter chooses it and puts the keyboard into its text.

@@ -10,6 +10,8 @@
 #include "core/project.h"
 
 #include <QAction>
+#include <QCheckBox>
+#include <QImage>
 #include <QMenu>
 #include <QPalette>
 #include <QTextBlock>
@@ -131,6 +133,18 @@ TEST_F(ThemeContrastTest, MarksAndLinksCanBeSeenInEveryTheme)
                 linkDrawn = true;
         }
         EXPECT_TRUE(linkDrawn) << "the link is not drawn in " << link.name().toStdString();
+
+        // An empty check box can be told from the window it stands on: its rim, the darkest
+        // or lightest pixel of its picture away from the window colour, is seen.
+        QCheckBox box;
+        box.resize(box.sizeHint());
+        const QImage picture = box.grab().toImage();
+        const QColor window = box.palette().color(QPalette::Window);
+        double rim = 1.0;
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < picture.width(); ++x)
+                rim = std::max(rim, contrast(picture.pixelColor(x, y), window));
+        EXPECT_GE(rim, markSeen);
     }
     chooseTheme(u"Light"_s);
 }

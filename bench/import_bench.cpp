@@ -3,9 +3,12 @@
 // step, then one save of every new object file. The rows run at growing sizes so that the
 // time per object can be compared: it must stay flat (each row reports objects per second).
 // Also the server's manuscript tree over a chain of documents nested ever deeper, whose text
-// must grow with the number of documents and not with the square of the depth.
+// must grow with the number of documents and not with the square of the depth, and the import
+// of a Manuskript outline of folders nested ever deeper, whose walk stops at the nesting
+// limit: its time must not grow with the depth beyond it.
 
 #include "app/formats/bibteximport.h"
+#include "app/formats/manuskriptimport.h"
 #include "app/formats/plaintextimport.h"
 #include "app/formats/ywriterimport.h"
 #include "app/storage/workspace.h"
@@ -16,6 +19,8 @@
 #include "core/undostack.h"
 #include "mcp/tools/documents/manuscripttools.h"
 
+#include <QDir>
+#include <QFile>
 #include <QString>
 #include <QTemporaryDir>
 
@@ -130,6 +135,30 @@ void manuscriptTreeOfAChain(benchmark::State& state)
     state.SetItemsProcessed(std::int64_t(state.iterations() * state.range(0)));
 }
 
+// A Manuskript project whose outline is one chain of folders, each holding a text file.
+void manuskriptDeepOutline(benchmark::State& state)
+{
+    QTemporaryDir folder;
+    QString relative = u"outline/"_qs;
+    bool written = QDir().mkpath(folder.filePath(relative));
+    QFile marker(folder.filePath(u"MANUSKRIPT"_qs));
+    written = written && marker.open(QIODevice::WriteOnly);
+    for (int level = 0; written && level < state.range(0); ++level) {
+        relative += u"d/"_qs;
+        written = QDir().mkpath(folder.filePath(relative));
+        QFile file(folder.filePath(relative + u"note.md"_qs));
+        written = written && file.open(QIODevice::WriteOnly) && file.write("Title: N\n\nText") > 0;
+    }
+    if (!written) {
+        state.SkipWithError("could not write the outline");
+        return;
+    }
+    std::size_t documents = 0;
+    for (auto _ : state)
+        documents = app::importManuskript(folder.path()).documents.size();
+    state.counters["documents"] = double(documents);
+}
+
 } // namespace
 
 // Sizes a quarter apart: the file system's deletes of the folders afterwards (not timed) are
@@ -142,3 +171,6 @@ BENCHMARK(yWriterSceneListedOften)->Arg(1000)->Arg(4000)->Arg(16000)
     ->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 BENCHMARK(manuscriptTreeOfAChain)->Arg(1000)->Arg(10000)->Arg(100000)
     ->Unit(benchmark::kMillisecond);
+// The deepest row is near the longest path the file system allows.
+BENCHMARK(manuskriptDeepOutline)->Arg(250)->Arg(500)->Arg(1000)->Arg(1900)
+    ->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();

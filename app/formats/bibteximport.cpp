@@ -6,6 +6,7 @@
 #include <QRegularExpression>
 #include <QSet>
 
+#include <algorithm>
 #include <utility>
 
 namespace ks::app {
@@ -533,14 +534,26 @@ QString sourceFieldForBibTeXField(const QString& name)
 } // namespace
 
 std::expected<std::vector<std::unique_ptr<core::Source>>, QString>
-importBibTeX(const QString& text)
+importBibTeX(const QString& text, qsizetype* blankEntries)
 {
+    if (blankEntries)
+        *blankEntries = 0;
     const auto entries = parseBibTeX(text);
     if (!entries)
         return std::unexpected(entries.error());
     std::vector<std::unique_ptr<core::Source>> sources;
     const QString titleField = QStringLiteral("title");
     for (const BibTeXEntry& entry : *entries) {
+        const bool blank =
+            entry.key.isEmpty()
+            && std::ranges::all_of(entry.fields, [](const auto& field) {
+                   return field.second.trimmed().isEmpty();
+               });
+        if (blank) {
+            if (blankEntries)
+                ++*blankEntries;
+            continue;
+        }
         QString title;
         for (const auto& [name, value] : entry.fields) {
             if (name == titleField) {

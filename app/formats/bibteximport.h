@@ -25,7 +25,9 @@ inline constexpr qsizetype kMaxBibTeXMacroExpansion = 32'000'000;
 // file whose macros would expand past kMaxBibTeXMacroExpansion: then nothing is returned but
 // the reason, a phrase about the file ("its @string macros ...") for the caller to put after
 // the file's name.
+// An entry with neither a citation key nor a field of any value ("@misc{,}") names nothing:
+// it is skipped, and counted in blankEntries when given.
 std::expected<std::vector<std::unique_ptr<core::Source>>, QString>
-importBibTeX(const QString& text);
+importBibTeX(const QString& text, qsizetype* blankEntries = nullptr);
 
 } // namespace ks::app

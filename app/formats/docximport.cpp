@@ -266,6 +266,7 @@ ImportedManuscript importDocx(const QString& path, QString* textDamage)
                                 .arg(damage);
     if (textDamage)
         *textDamage = damage;
+    shortenLongTitles(result);
     return result;
 }
 

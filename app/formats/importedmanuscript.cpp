@@ -29,4 +29,26 @@ QString tooDeepOmission(std::size_t count, const QString& singular, const QStrin
         .arg(count == 1 ? QStringLiteral("was") : QStringLiteral("were"));
 }
 
+void shortenLongTitles(ImportedManuscript& imported)
+{
+    std::size_t shortened = 0;
+    for (const auto& document : imported.documents) {
+        if (document->title().size() <= kMaxImportedTitleLength)
+            continue;
+        qsizetype cut = kMaxImportedTitleLength - 1;
+        // Never between the halves of a surrogate pair.
+        if (document->title().at(cut - 1).isHighSurrogate())
+            --cut;
+        document->setTitle(document->title().left(cut) + QChar(0x2026));
+        ++shortened;
+    }
+    if (shortened > 0)
+        imported.omissions << QStringLiteral("%1 longer than %2 characters %3 cut short.")
+                                  .arg(itemCount(shortened, QStringLiteral("title"),
+                                                 QStringLiteral("titles")))
+                                  .arg(kMaxImportedTitleLength)
+                                  .arg(shortened == 1 ? QStringLiteral("was")
+                                                      : QStringLiteral("were"));
+}
+
 } // namespace ks::app

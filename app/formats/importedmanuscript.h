@@ -45,6 +45,15 @@ QString xmlDamage(const QXmlStreamReader& xml);
 // "1 item" / "<n> items" for the counts in the omissions.
 QString itemCount(std::size_t count, const QString& singular, const QString& plural);
 
+// The longest title an imported document gets. A title is a line; a longer one (a chapter
+// titled with megabytes of text) is cut short: shown in the binder, the tabs and every list of
+// documents, it would hold the window for each of them.
+inline constexpr qsizetype kMaxImportedTitleLength = 1000;
+
+// Cuts every title longer than kMaxImportedTitleLength to that length, its last character
+// "…", and adds an omission that counts them. Every importer's result passes through it.
+void shortenLongTitles(ImportedManuscript& imported);
+
 // The omission for items of the source nested deeper than kMaxImportNesting levels.
 QString tooDeepOmission(std::size_t count, const QString& singular, const QString& plural);
 

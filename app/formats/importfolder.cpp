@@ -164,22 +164,38 @@ std::optional<QString> readImportText(const QString& folderPath, const QString& 
     return QString::fromUtf8(file.readAll());
 }
 
-QStringList listImportFiles(const QString& folderPath, const QStringList& nameFilters)
+QStringList listImportFiles(const QString& folderPath, const QStringList& nameFilters,
+                            QStringList* notEntered)
 {
     QStringList paths;
-    const QDir root(folderPath);
-    QDirIterator it(folderPath, nameFilters, QDir::Files, QDirIterator::Subdirectories);
-    while (it.hasNext())
-        paths.append(QDir::fromNativeSeparators(root.relativeFilePath(it.next())));
+    // Folders still to list, relative to the root, with how deep each one is.
+    std::vector<std::pair<QString, std::size_t>> pending{{QString(), 0}};
+    while (!pending.empty()) {
+        const auto [relative, depth] = std::move(pending.back());
+        pending.pop_back();
+        const QDir folder(relative.isEmpty() ? folderPath : folderPath + u'/' + relative);
+        const QString prefix = relative.isEmpty() ? QString() : relative + u'/';
+        for (const QString& name : folder.entryList(nameFilters, QDir::Files))
+            paths.append(prefix + name);
+        for (const QString& name :
+             folder.entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks)) {
+            if (depth + 1 > kMaxImportFolderDepth) {
+                if (notEntered)
+                    notEntered->append(prefix + name);
+                continue;
+            }
+            pending.emplace_back(prefix + name, depth + 1);
+        }
+    }
     return paths;
 }
 
 std::vector<ImportFile> readImportFiles(const QString& folderPath,
-                                        const QStringList& nameFilters)
+                                        const QStringList& nameFilters, QStringList* notEntered)
 {
     std::vector<ImportFile> files;
     const QDir root(folderPath);
-    for (const QString& relative : listImportFiles(folderPath, nameFilters)) {
+    for (const QString& relative : listImportFiles(folderPath, nameFilters, notEntered)) {
         std::optional<QString> text = readImportText(folderPath, root.filePath(relative));
         if (text)
             files.push_back({relative, std::move(*text)});
@@ -188,6 +204,15 @@ std::vector<ImportFile> readImportFiles(const QString& folderPath,
         return a.relativePath < b.relativePath;
     });
     return files;
+}
+
+QString foldersNotEnteredOmission(qsizetype count, const QString& singular,
+                                  const QString& plural)
+{
+    return QStringLiteral("%1 %2 nested deeper than %3 levels %4 not read.")
+        .arg(QString::number(count), count == 1 ? singular : plural)
+        .arg(kMaxImportFolderDepth + 1)
+        .arg(count == 1 ? QStringLiteral("was") : QStringLiteral("were"));
 }
 
 } // namespace ks::app

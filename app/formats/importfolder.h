@@ -71,14 +71,29 @@ bool isInsideFolder(const QString& folderPath, const QString& path);
 // opened, is no regular file, is bigger than kMaxImportFileSize or lies outside the folder.
 std::optional<QString> readImportText(const QString& folderPath, const QString& path);
 
+// How many folders deep an import walks below the folder it was given. A folder nested
+// deeper is not entered: nothing in it could be placed in the project (documents nest no
+// deeper than kMaxImportNesting), and walking a chain of folders as deep as the file system
+// allows took minutes.
+inline constexpr std::size_t kMaxImportFolderDepth = 255;
+
 // The files below the folder whose names match one of the patterns (case ignored), found
-// recursively without hidden files or folders and without following links to folders; the
-// paths are relative to the folder, with "/" separators, and not sorted.
-QStringList listImportFiles(const QString& folderPath, const QStringList& nameFilters);
+// recursively without hidden files or folders, without following links to folders and without
+// entering a folder more than kMaxImportFolderDepth levels down (those go to notEntered, when
+// given, as paths relative to the folder); the paths are relative to the folder, with "/"
+// separators, and not sorted.
+QStringList listImportFiles(const QString& folderPath, const QStringList& nameFilters,
+                            QStringList* notEntered = nullptr);
 
 // The text of every listed file that can be read (see readImportText), sorted ascending by
-// relative path. Unreadable files are left out.
+// relative path. Unreadable files are left out; folders too deep to enter go to notEntered.
 std::vector<ImportFile> readImportFiles(const QString& folderPath,
-                                        const QStringList& nameFilters);
+                                        const QStringList& nameFilters,
+                                        QStringList* notEntered = nullptr);
+
+// "<n> folder(s) nested deeper than <limit> levels <was/were> not read.", with the kind of
+// folder ("outline folder", "folder") in the singular and the plural.
+QString foldersNotEnteredOmission(qsizetype count, const QString& singular,
+                                  const QString& plural);
 
 } // namespace ks::app

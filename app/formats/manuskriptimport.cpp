@@ -105,6 +105,8 @@ struct ManuskriptProject
 {
     // The outline's text files, relative to "outline", sorted by path.
     std::vector<ImportFile> outline;
+    // The outline's folders too deep to be entered, relative to "outline".
+    QStringList outlineNotEntered;
     // "infos.txt", when it could be read.
     std::optional<QString> infos;
     // The character files by name; no text for a file that could not be read.
@@ -137,7 +139,8 @@ std::size_t folderDepth(const QString& relativePath)
 }
 
 ImportedManuscript buildManuskriptOutline(std::vector<ImportFile> files,
-                                          const QString& projectTitle)
+                                          const QString& projectTitle,
+                                          const QStringList& notEntered = {})
 {
     ImportedManuscript result;
     // A file's document stands one level below its folder's, which stands as deep as the
@@ -161,6 +164,15 @@ ImportedManuscript buildManuskriptOutline(std::vector<ImportFile> files,
                                             QStringLiteral("outline file"),
                                             QStringLiteral("outline files"));
     files.erase(tooDeep, files.end());
+    // A folder the walk did not enter stands as the last level, as one holding only what was
+    // left out does.
+    for (QString folder : notEntered)
+        while (!folder.isEmpty() && folders.insert(folder).second)
+            folder = parentFolderPath(folder);
+    if (!notEntered.isEmpty())
+        result.omissions << foldersNotEnteredOmission(notEntered.size(),
+                                                      QStringLiteral("outline folder"),
+                                                      QStringLiteral("outline folders"));
 
     result.documents.push_back(newNote(projectTitle));
     const core::ContentId rootId = result.documents.front()->id();
@@ -319,7 +331,8 @@ ManuskriptProject readManuskriptFolder(const QString& folderPath)
     if (QFileInfo(outlinePath).isDir() && isInsideFolder(folderPath, outlinePath)) {
         const QDir outline(outlinePath);
         const QStringList filters{QStringLiteral("*.md"), QStringLiteral("*.txt")};
-        for (const QString& relative : listImportFiles(outlinePath, filters)) {
+        for (const QString& relative :
+             listImportFiles(outlinePath, filters, &project.outlineNotEntered)) {
             const QString path = outline.filePath(relative);
             project.outline.push_back(
                 {relative, readImportText(folderPath, path).value_or(QString())});
@@ -440,8 +453,9 @@ ImportedManuscript buildManuskript(ManuskriptProject project)
     // Numbered names ("2-Bob.txt", "10-Ann.txt") keep the order Manuskript gave them.
     std::sort(project.characters.begin(), project.characters.end(),
               [](const auto& a, const auto& b) { return naturalCompare(a.first, b.first) < 0; });
-    ImportedManuscript result = buildManuskriptOutline(std::move(project.outline),
-                                                       manuskriptProjectTitle(project));
+    ImportedManuscript result =
+        buildManuskriptOutline(std::move(project.outline), manuskriptProjectTitle(project),
+                               project.outlineNotEntered);
     const core::ContentId rootId = result.documents.front()->id();
     // After the outline's top-level entries.
     int rootIndex = 0;
@@ -453,6 +467,7 @@ ImportedManuscript buildManuskript(ManuskriptProject project)
     importManuskriptWorld(result, rootId, rootIndex + (project.characters.empty() ? 0 : 1),
                           project.world);
     result.omissions = project.omissions + result.omissions;
+    shortenLongTitles(result);
     return result;
 }
 
@@ -461,9 +476,25 @@ ImportedManuscript buildManuskript(ManuskriptProject project)
 ImportedManuscript importManuskript(const QString& path)
 {
     const QFileInfo info(path);
+    if (info.exists() && !info.isFile() && !info.isDir()) {
+        ImportedManuscript refused;
+        refused.refusal = QStringLiteral("it is not a regular file (it is a pipe, a socket or a "
+                                         "device)");
+        return refused;
+    }
     if (info.isFile()) {
         // The single-file form, or the ".msk" file beside a project folder of the same name.
         const MappedFile file(path, 4 * kMaxImportFileSize);
+        // Said as such: a file that is not read is no proof that it holds no project.
+        if (file.status() == MappedFile::Status::TooLarge) {
+            constexpr qint64 megabyte = 1024 * 1024;
+            ImportedManuscript refused;
+            refused.refusal = QStringLiteral("it is %1 MB, and Manuskript project files larger "
+                                             "than %2 MB are not read")
+                                  .arg((file.fileSize() + megabyte - 1) / megabyte)
+                                  .arg(4 * kMaxImportFileSize / megabyte);
+            return refused;
+        }
         if (!file.isOk())
             return {};
         if (std::optional<ManuskriptProject> project =

@@ -146,8 +146,15 @@ ImportedManuscript buildNotionDocuments(const std::vector<ImportFile>& files,
 
 ImportedManuscript importNotion(const QString& folderPath)
 {
-    return buildNotionDocuments(readImportFiles(folderPath, {QStringLiteral("*.md")}),
-                                folderOwnName(folderPath));
+    QStringList notEntered;
+    ImportedManuscript result = buildNotionDocuments(
+        readImportFiles(folderPath, {QStringLiteral("*.md")}, &notEntered),
+        folderOwnName(folderPath));
+    if (!notEntered.isEmpty())
+        result.omissions << foldersNotEnteredOmission(notEntered.size(), QStringLiteral("folder"),
+                                                      QStringLiteral("folders"));
+    shortenLongTitles(result);
+    return result;
 }
 
 } // namespace ks::app

@@ -288,8 +288,15 @@ ImportedManuscript buildObsidianDocuments(const std::vector<ImportFile>& files,
 
 ImportedManuscript importObsidian(const QString& folderPath)
 {
-    return buildObsidianDocuments(readImportFiles(folderPath, {QStringLiteral("*.md")}),
-                                  folderOwnName(folderPath));
+    QStringList notEntered;
+    ImportedManuscript result = buildObsidianDocuments(
+        readImportFiles(folderPath, {QStringLiteral("*.md")}, &notEntered),
+        folderOwnName(folderPath));
+    if (!notEntered.isEmpty())
+        result.omissions << foldersNotEnteredOmission(notEntered.size(), QStringLiteral("folder"),
+                                                      QStringLiteral("folders"));
+    shortenLongTitles(result);
+    return result;
 }
 
 } // namespace ks::app

@@ -202,6 +202,7 @@ ImportedManuscript importScrivener(const QString& folderPath)
         result.omissions << QStringLiteral("The binder '%1' is damaged (%2); the items after "
                                            "that place were not imported.")
                                 .arg(binderName, omitted.damage);
+    shortenLongTitles(result);
     return result;
 }
 

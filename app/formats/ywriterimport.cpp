@@ -142,6 +142,7 @@ ImportedManuscript buildYWriterDocuments(const QString& projectTitle,
     const core::ContentId rootId = result.documents.front()->id();
 
     QSet<QString> used;
+    std::size_t repeated = 0;
     for (std::size_t i = 0; i < chapters.size(); ++i) {
         const YWriterChapter& chapter = chapters[i];
         auto document = newDocument(chapter.title.isEmpty()
@@ -157,10 +158,22 @@ ImportedManuscript buildYWriterDocuments(const QString& projectTitle,
             const auto scene = scenes.constFind(sceneId);
             if (scene == scenes.cend())
                 continue;
+            // A scene listed again is the same scene: it stands where it was listed first,
+            // rather than being copied once per listing (a few kilobytes of listings could
+            // otherwise ask for gigabytes of copies).
+            if (used.contains(sceneId)) {
+                ++repeated;
+                continue;
+            }
             used.insert(sceneId);
             addYWriterScene(result, *scene, chapterId, sceneIndex++);
         }
     }
+    if (repeated > 0)
+        result.omissions << QStringLiteral("%1 of the chapters' scene listings named a scene "
+                                           "listed before; each scene was imported once, where "
+                                           "it was listed first.")
+                                .arg(repeated);
 
     int sortIndex = int(chapters.size());
     for (auto scene = scenes.cbegin(); scene != scenes.cend(); ++scene) {
@@ -208,6 +221,7 @@ ImportedManuscript importYWriter(const QString& xmlText)
         result.omissions << QStringLiteral("The yWriter project is damaged (%1); the chapters "
                                            "and scenes after that place were not imported.")
                                 .arg(damage);
+    shortenLongTitles(result);
     return result;
 }
 

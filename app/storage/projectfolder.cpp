@@ -1029,4 +1029,27 @@ std::optional<QString> resolveProjectPath(const QString& folder, const QString& 
     return path;
 }
 
+std::optional<QString> dataLinkLeadingOut(const QString& folder)
+{
+    const auto leadsOut = [&folder](const QString& relative) {
+        const QFileInfo info(QDir(folder).filePath(relative));
+        return (info.exists() || info.isSymLink()) && !resolveProjectPath(folder, relative);
+    };
+    if (leadsOut(projectJsonName))
+        return projectJsonName;
+    for (const QString& data : {objectsName, taxonomyName}) {
+        if (leadsOut(data))
+            return data;
+        // Every entry a load could read, links to folders and to what is no file included.
+        const QDir dir(QDir(folder).filePath(data));
+        for (const QString& name :
+             dir.entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)) {
+            const QString relative = data + u'/' + name;
+            if (isDataFileName(name) && leadsOut(relative))
+                return relative;
+        }
+    }
+    return std::nullopt;
+}
+
 } // namespace ks::app

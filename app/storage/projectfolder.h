@@ -151,6 +151,12 @@ bool isProjectDataPath(const QString& relativePath);
 // project (no project.json): %1"; nothing when the folder looks like a project.
 std::optional<QString> checkProjectFolder(const QString& folder);
 
+// The first of the folder's data files (project.json, objects/, taxonomy/ and the ".json"
+// files directly in those two) that is a link leading out of the folder, relative to it;
+// nothing when none is. A folder taken in as content from elsewhere (a content pack) must
+// bring nothing from the rest of the disk through such a link: resolveProjectPath decides.
+std::optional<QString> dataLinkLeadingOut(const QString& folder);
+
 // The absolute path of a project-relative path read from a file (an asset path, say), or
 // nothing when it is absolute, climbs out with "..", or leads outside the project folder
 // through a symbolic link. Use it before reading or writing any such path.

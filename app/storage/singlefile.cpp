@@ -626,7 +626,8 @@ std::expected<UnpackedMembers, QString> unpackProjectFile(const ZipReader& reade
             return member.path == QStringLiteral("project.json");
         });
     if (!hasProject)
-        return std::unexpected(invalidFileMessage(filePath));
+        return std::unexpected(
+            projectFileNotOpenedMessage(filePath, QStringLiteral("it holds no project.json")));
     // Reading every member once before writing any keeps a damaged archive from leaving a
     // half-unpacked folder behind.
     const qsizetype count = qsizetype(members->size());
@@ -634,7 +635,8 @@ std::expected<UnpackedMembers, QString> unpackProjectFile(const ZipReader& reade
         return reader.fileData((*members)[std::size_t(i)].storedName).has_value();
     });
     if (damaged)
-        return std::unexpected(invalidFileMessage(filePath));
+        return std::unexpected(projectFileNotOpenedMessage(
+            filePath, damagedMemberReason(reader, (*members)[std::size_t(*damaged)].storedName)));
 
     const QDir target(targetFolder);
     if (target.exists()
@@ -680,6 +682,19 @@ std::expected<UnpackedMembers, QString> unpackProjectFile(const ZipReader& reade
                                        (*members)[std::size_t(*failed)].path))));
     }
     return UnpackedMembers{std::move(*members), std::move(stamps)};
+}
+
+QString damagedMemberReason(const ZipReader& reader, const QString& storedName)
+{
+    const auto entry = reader.entry(storedName);
+    if (entry && entry->method != 0 && entry->method != 8)
+        return QStringLiteral("its member \"%1\" is stored in a way this program cannot read "
+                              "(compression method %2)")
+            .arg(storedName)
+            .arg(entry->method);
+    return QStringLiteral("its member \"%1\" is damaged: its data does not match the size or "
+                          "checksum recorded for it")
+        .arg(storedName);
 }
 
 QString projectFileNotOpenedMessage(const QString& filePath, const QString& reason)
@@ -786,12 +801,23 @@ std::expected<std::vector<BundleMember>, QString> bundleMemberPaths(const ZipRea
             continue;
         const auto cleaned = cleanBundleMemberName(name);
         if (!cleaned)
-            return unusable;
+            return std::unexpected(
+                QStringLiteral("its member \"%1\" has a name that is no plain relative path "
+                               "(it is absolute, names a drive, or has an empty, \".\" or "
+                               "\"..\" part)")
+                    .arg(name));
         if (hasDotPart(*cleaned))
             continue;
+        // Unpacked, it would be a file holding the path the link points to.
+        if (reader.entry(name)->symbolicLink)
+            return std::unexpected(
+                QStringLiteral("its member \"%1\" is a symbolic link, which a project file "
+                               "never holds")
+                    .arg(name));
         // Two members for one file would make the result depend on which one wins.
         if (paths.contains(*cleaned))
-            return unusable;
+            return std::unexpected(
+                QStringLiteral("it holds two members for \"%1\"").arg(*cleaned));
         paths.insert(*cleaned);
         // Recorded sizes are 64-bit: the sum stops at the largest value rather than wrap.
         const std::uint64_t size = reader.entry(name)->uncompressedSize;
@@ -808,7 +834,10 @@ std::expected<std::vector<BundleMember>, QString> bundleMemberPaths(const ZipRea
         for (qsizetype slash = member.path.indexOf(u'/'); slash >= 0;
              slash = member.path.indexOf(u'/', slash + 1)) {
             if (paths.contains(member.path.left(slash)))
-                return unusable;
+                return std::unexpected(
+                    QStringLiteral("its member \"%1\" is a file where the member \"%2\" needs "
+                                   "a folder")
+                        .arg(member.path.left(slash), member.path));
         }
     }
     return members;

@@ -109,6 +109,9 @@ std::optional<QString> flushUnpackedFolder(const QString& folder);
 // bundleMemberPaths gives for an archive that would unpack to more than a project holds.
 QString projectFileNotOpenedMessage(const QString& filePath, const QString& reason);
 
+// Why the member's data could not be read, as a phrase for projectFileNotOpenedMessage.
+QString damagedMemberReason(const ZipReader& reader, const QString& storedName);
+
 // Why the project file could not be read into `file` (opened with kMaxProjectFileSize
 // as its limit), as a message naming the path; nothing when it was read.
 std::optional<QString> projectFileReadProblem(const MappedFile& file, const QString& filePath);
@@ -136,10 +139,11 @@ std::optional<QString> cleanBundleMemberName(const QString& name);
 
 // The members to unpack, in central-directory order, directory entries and members with a
 // part starting with "." left out. An error when the archive as a whole is unusable: an empty
-// text when it is not valid, its central directory is cut short, a name is unsafe, or two
-// members stand for one path (or a file where another member needs a folder); a phrase
-// saying why when its members would unpack to more than a project can hold or than any
-// project file expands to (ZipReader::totalSizeProblem).
+// text when it is not valid or its central directory is cut short; else a phrase saying why,
+// naming the member: a name that is unsafe, a symbolic link, two members standing for one
+// path (or a file where another member needs a folder), or members that would unpack to
+// more than a project can hold or than any project file expands to
+// (ZipReader::totalSizeProblem).
 std::expected<std::vector<BundleMember>, QString> bundleMemberPaths(const ZipReader& reader);
 
 // Each member of a project file as its central directory records it (its CRC-32 and size),

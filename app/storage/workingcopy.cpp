@@ -455,9 +455,15 @@ openProjectFileIn(const QString& projectFilePath, const QString& folder,
         };
         const auto project = listed ? std::find_if(listed->cbegin(), listed->cend(), isProject)
                                     : std::vector<BundleMember>::const_iterator();
-        if (!listed || project == listed->cend() || !reader.fileData(project->storedName))
+        if (!listed)
             return std::unexpected(
                 u"Not a valid Kestrine project file: %1"_s.arg(native(projectFilePath)));
+        if (project == listed->cend())
+            return std::unexpected(
+                projectFileNotOpenedMessage(projectFilePath, u"it holds no project.json"_s));
+        if (!reader.fileData(project->storedName))
+            return std::unexpected(projectFileNotOpenedMessage(
+                projectFilePath, damagedMemberReason(reader, project->storedName)));
         members = std::move(*listed);
     }
     // Taken beside whatever else reads the whole file, and only when something needs it.

@@ -213,6 +213,21 @@ Workspace::~Workspace()
     dropSaveRecord();
 }
 
+namespace {
+
+// A load failure names a file of the working copy, a hidden folder the writer never sees: the
+// member of the project file is named instead.
+QString namingTheMember(QString error, const QString& folder, const QString& projectFile)
+{
+    const QString prefix = folder + u'/';
+    if (!error.contains(prefix))
+        return error;
+    error.replace(prefix, QString());
+    return error + u" (in the project file %1)"_s.arg(QDir::toNativeSeparators(projectFile));
+}
+
+} // namespace
+
 std::expected<std::unique_ptr<Workspace>, QString> Workspace::open(const QString& path,
                                                                    bool holdOverlaps)
 {
@@ -276,7 +291,7 @@ Workspace::openWithLayout(const QString& path, const WorkingCopyLayout& givenLay
     if (!loaded)
         loaded = loadProject(folder, &record, &misnamed);
     if (!*loaded)
-        return std::unexpected(loaded->error());
+        return std::unexpected(namingTheMember(loaded->error(), folder, absoluteFile));
     record.recordOtherTextFiles();
     std::unique_ptr<Workspace> workspace(
         new Workspace(std::move(**loaded), Location{folder, absoluteFile}, std::move(record)));

@@ -95,6 +95,13 @@ ZipReader::ZipReader(QByteArray data)
         const qint64 extraLength = read16(position + 30);
         const qint64 commentLength = read16(position + 32);
         entry.localHeaderOffset = read32(position + 42);
+        // The Unix mode in the high half of the external attributes, for a Unix maker.
+        constexpr std::uint32_t kUnixMaker = 3;
+        constexpr std::uint32_t kFileTypeMask = 0170000;
+        constexpr std::uint32_t kSymbolicLinkType = 0120000;
+        entry.symbolicLink = (read16(position + 4) >> 8) == kUnixMaker
+                             && ((read32(position + 38) >> 16) & kFileTypeMask)
+                                    == kSymbolicLinkType;
         if (!readZip64Fields(position + kCentralHeaderSize + nameLength, extraLength, entry)) {
             intact = false;
             break;

@@ -29,6 +29,9 @@ public:
         std::uint64_t localHeaderOffset = 0;
         std::uint32_t crc32 = 0;
         std::uint64_t uncompressedSize = 0;
+        // Recorded by a Unix archiver as a symbolic link: its data is the path it points to,
+        // not a file's content.
+        bool symbolicLink = false;
     };
 
     // The largest member that is decompressed (64 MiB); a bigger DEFLATE member has no data.

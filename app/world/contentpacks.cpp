@@ -50,11 +50,12 @@ ContentPackInfo readContentPackInfo(const QString& folder)
 {
     // The description of a pack is a few lines; a pipe or a huge file in its place is not read.
     constexpr qint64 maxPackFileSize = 1024 * 1024;
+    if (folder.isEmpty() || !resolveProjectPath(folder, packFileName))
+        return {};
     const QString path = QDir(folder).filePath(packFileName);
     const QFileInfo info(path);
     QFile file(path);
-    if (folder.isEmpty() || !info.isFile() || info.size() > maxPackFileSize
-        || !file.open(QIODevice::ReadOnly))
+    if (!info.isFile() || info.size() > maxPackFileSize || !file.open(QIODevice::ReadOnly))
         return {};
     const QJsonObject object = QJsonDocument::fromJson(file.readAll()).object();
     return {stringMember(object, u"name"_s), stringMember(object, u"description"_s),
@@ -80,6 +81,13 @@ std::unique_ptr<core::Command> applyContentPack(core::Project& project, const QS
         || QFileInfo(dir.filePath(u"taxonomy"_s)).isDir();
     if (!looksLikePack)
         return nullptr;
+    if (const auto outward = dataLinkLeadingOut(folder)) {
+        counts.problem = u"'%1' is a link leading out of the pack's folder"_s.arg(
+            QDir::toNativeSeparators(dir.filePath(*outward)));
+        if (stats)
+            *stats = counts;
+        return nullptr;
+    }
     auto loaded = loadProject(folder);
     if (!loaded)
         return nullptr;

@@ -40,17 +40,22 @@ struct ContentPackStats
     std::uint32_t objectsAdded = 0;
     std::uint32_t categoriesSkipped = 0;
     std::uint32_t objectsSkipped = 0;
+    // Why the folder was refused, when there is more to say than that it holds no pack.
+    QString problem;
 
     friend bool operator==(const ContentPackStats&, const ContentPackStats&) = default;
 };
 
-// The folder's "pack.json"; four empty texts when it is missing, unreadable or not a JSON
-// object, and an empty text for each missing or non-string member.
+// The folder's "pack.json"; four empty texts when it is missing, unreadable, a link leading
+// out of the folder or not a JSON object, and an empty text for each missing or non-string
+// member.
 ContentPackInfo readContentPackInfo(const QString& folder);
 
 // An "Apply content pack" composite that adds, categories first, every pack category and
 // object whose id the project lacks (an id already present is skipped, whatever its
-// content). Null when the folder cannot be read; then stats->ok is false. The project is
+// content). Null when the folder cannot be read; then stats->ok is false. A pack whose files
+// lead out of its folder through a link is refused (stats->problem names the file): what it
+// adds comes from the pack alone, never from elsewhere on the disk. The project is
 // not changed: the caller pushes the command or discards it. stats may be null.
 std::unique_ptr<core::Command> applyContentPack(core::Project& project, const QString& folder,
                                                 ContentPackStats* stats);

@@ -66,6 +66,10 @@ McpToolResult applyContentPackTool(core::Project& project, core::UndoStack& stac
     const QString folder = *resolved;
     ContentPackStats stats;
     std::unique_ptr<core::Command> command = applyContentPack(project, folder, &stats);
+    if ((!command || !stats.ok) && !stats.problem.isEmpty())
+        return {false, QStringLiteral("The content pack at '%1' could not be read: %2; nothing "
+                                      "was added.")
+                           .arg(folder, stats.problem)};
     if (!command || !stats.ok)
         return {false, QStringLiteral("The content pack at '%1' could not be read.").arg(folder)};
     QString name = readContentPackInfo(folder).name;

@@ -21,12 +21,20 @@ namespace ks::app::projecttools {
 McpToolResult addSourcesFromBibTeX(core::Project& project, core::UndoStack& stack,
                                    const QString& text, const QString& origin)
 {
-    auto imported = importBibTeX(text);
+    qsizetype blank = 0;
+    auto imported = importBibTeX(text, &blank);
     if (!imported)
         return {false, QStringLiteral("Could not import %1: %2.").arg(origin, imported.error())};
+    // Entries that name nothing are said, never made into blank sources.
+    const QString skipped =
+        blank > 0 ? QStringLiteral(" %1 entry(ies) with neither a citation key nor any field "
+                                   "were skipped.")
+                        .arg(blank)
+                  : QString();
     std::vector<std::unique_ptr<core::Source>>& sources = *imported;
     if (sources.empty())
-        return {false, QStringLiteral("No BibTeX entries could be parsed from the given text.")};
+        return {false,
+                QStringLiteral("No BibTeX entries could be parsed from the given text.") + skipped};
     // A bibliography of thousands of entries is reported by its first few names and a count
     // of the rest: the whole list would make the reply (and the change log that keeps it)
     // megabytes long. A name is cut short for the same reason.
@@ -49,8 +57,12 @@ McpToolResult addSourcesFromBibTeX(core::Project& project, core::UndoStack& stac
     }
     if (unlisted > 0)
         names.append(QStringLiteral("and %1 more").arg(unlisted));
+    if (names.isEmpty())
+        return {true,
+                QStringLiteral("Imported %1 source(s) from BibTeX.").arg(count) + skipped};
     return {true, QStringLiteral("Imported %1 source(s) from BibTeX: %2.")
-                      .arg(QString::number(count), names.join(QStringLiteral("; ")))};
+                          .arg(QString::number(count), names.join(QStringLiteral("; ")))
+                      + skipped};
 }
 
 namespace {

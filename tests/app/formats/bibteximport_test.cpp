@@ -128,6 +128,39 @@ TEST(BibTeXImportTest, ReadsEntries)
         expectSources(importBibTeX(c.text).value(), c.sources, c.name);
 }
 
+// An entry with no key and no field names nothing: 200,000 of them made as many blank
+// sources. It is skipped and counted; an entry with a key or one field is kept.
+TEST(BibTeXImportTest, EntriesThatNameNothingAreSkippedAndCounted)
+{
+    struct Case
+    {
+        const char* name;
+        QString text;
+        std::vector<ExpectedSource> sources;
+        qsizetype blank;
+    };
+    const std::vector<Case> cases{
+        {"the empty entry", "@misc{,}", {}, 1},
+        {"blanks and empty values", "@misc{ , }\n@book( ,year={ }, note=\"\")", {}, 2},
+        {"a key alone is kept", "@misc{k,}", {{SourceType::Other, "k", "", {}}}, 0},
+        {"a field alone is kept", "@misc{, note={n}}",
+         {{SourceType::Other, "", "", {{"note", "n"}}}}, 0},
+        {"among real entries", "@misc{,}@book{d, title={Dune}}@misc{,}",
+         {{SourceType::Book, "d", "Dune", {}}}, 2},
+    };
+    for (const Case& c : cases) {
+        qsizetype blank = -1;
+        expectSources(importBibTeX(c.text, &blank).value(), c.sources, c.name);
+        EXPECT_EQ(blank, c.blank) << c.name;
+    }
+    QString many;
+    for (int i = 0; i < 20'000; ++i)
+        many += "@misc{,}\n";
+    qsizetype blank = 0;
+    EXPECT_TRUE(importBibTeX(many, &blank).value().empty());
+    EXPECT_EQ(blank, 20'000);
+}
+
 TEST(BibTeXImportTest, MapsEntryTypes)
 {
     const std::vector<std::pair<QString, SourceType>> types{

@@ -96,5 +96,29 @@ TEST(ImportFolderTest, ReadsOnlyRegularFilesInsideTheFolder)
     EXPECT_EQ(folderOwnName(root + "/"), "root");
 }
 
+// A chain of folders as deep as the file system allows took minutes to walk, only to leave
+// everything below the nesting limit out: the walk stops at the limit and names the folder
+// it did not enter.
+TEST(ImportFolderTest, WalksNoDeeperThanTheFolderLimit)
+{
+    test::TempDir dir;
+    const int depth = int(kMaxImportFolderDepth) + 40;
+    QString relative;
+    for (int level = 0; level <= depth; ++level) {
+        ASSERT_TRUE(dir.write("root/" + relative + "note.md", "x")) << level;
+        relative += "d/";
+    }
+    QStringList notEntered;
+    const QStringList files = listImportFiles(dir.filePath("root"), {"*.md"}, &notEntered);
+    EXPECT_EQ(files.size(), qsizetype(kMaxImportFolderDepth) + 1);
+    const QString deepestRead = QString("d/").repeated(int(kMaxImportFolderDepth)) + "note.md";
+    EXPECT_TRUE(files.contains(deepestRead));
+    EXPECT_EQ(notEntered, QStringList{QString("d/").repeated(int(kMaxImportFolderDepth)) + "d"});
+    EXPECT_EQ(foldersNotEnteredOmission(1, "folder", "folders"),
+              "1 folder nested deeper than 256 levels was not read.");
+    EXPECT_EQ(foldersNotEnteredOmission(3, "folder", "folders"),
+              "3 folders nested deeper than 256 levels were not read.");
+}
+
 } // namespace
 } // namespace ks::app

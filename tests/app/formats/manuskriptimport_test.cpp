@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 namespace ks::app {
 namespace {
 
@@ -204,7 +206,7 @@ TEST(ManuskriptImportTest, NestsNoDeeperThanTheLimitAndSaysWhatItLeftOut)
     // 255 world items and "After".
     EXPECT_EQ(result.documents.size(), 1 + 256 + 1 + 1 + 255 + 1u);
     EXPECT_EQ(result.omissions,
-              (QStringList{"1 outline file nested deeper than 256 levels was left out.",
+              (QStringList{"1 outline folder nested deeper than 256 levels was not read.",
                            "45 world items nested deeper than 256 levels were left out."}));
 
     // A world outline cut short keeps what came before and says so.
@@ -439,6 +441,31 @@ TEST(ManuskriptImportTest, ImportsTheBookOfActsSample)
     ASSERT_NE(places, nullptr);
     ASSERT_NE(ephesus, nullptr);
     EXPECT_EQ(ephesus->parentId(), places->id());
+}
+
+// A project file that is not read is no proof that it holds no project: the refusal says
+// why it was not read (a 1.8 GB ".msk" once read as "no MANUSKRIPT file").
+TEST(ManuskriptImportTest, AFileNotReadSaysWhy)
+{
+    test::TempDir dir;
+    QFile large(dir.filePath("Huge.msk"));
+    ASSERT_TRUE(large.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(large.resize(qint64(300) * 1024 * 1024)); // sparse: no disk is used
+    large.close();
+    ASSERT_EQ(::mkfifo(QFile::encodeName(dir.filePath("Pipe.msk")).constData(), 0600), 0);
+    struct Case
+    {
+        const char* file;
+        const char* refusal;
+    };
+    for (const Case& c : std::vector<Case>{
+             {"Huge.msk", "it is 300 MB, and Manuskript project files larger than 256 MB are "
+                          "not read"},
+             {"Pipe.msk", "it is not a regular file (it is a pipe, a socket or a device)"}}) {
+        const ImportedManuscript result = importManuskript(dir.filePath(c.file));
+        EXPECT_TRUE(result.documents.empty()) << c.file;
+        EXPECT_EQ(result.refusal, c.refusal) << c.file;
+    }
 }
 
 } // namespace

@@ -96,13 +96,17 @@ TEST(YWriterImportTest, BuildsChaptersAndScenes)
         {"missing scene leaves no gap",
          project(chapter("C", {"1", "9", "2"}) + scene("1", "a") + scene("2", "b")),
          {{"Imported Project", -1, 0}, {"C", 0, 0}, {"a", 1, 0}, {"b", 1, 1}}},
-        {"scene listed twice is imported under each chapter",
-         project(chapter("X", {"1"}) + chapter("Y", {"1"}) + scene("1", "Shared")),
+        {"a scene listed twice is one scene, under the chapter that lists it first",
+         project(chapter("X", {"1"}) + chapter("Y", {"1", "2"}) + scene("1", "Shared")
+                 + scene("2", "Own")),
          {{"Imported Project", -1, 0},
           {"X", 0, 0},
           {"Shared", 1, 0},
           {"Y", 0, 1},
-          {"Shared", 3, 0}}},
+          {"Own", 3, 0}}},
+        {"a chapter listing its scene twice has it once",
+         project(chapter("X", {"1", "1"}) + scene("1", "Once")),
+         {{"Imported Project", -1, 0}, {"X", 0, 0}, {"Once", 1, 0}}},
         {"later scene with the same id wins",
          project(chapter("C", {"1"}) + scene("1", "Old") + scene("1", "New")),
          {{"Imported Project", -1, 0}, {"C", 0, 0}, {"New", 1, 0}}},
@@ -133,6 +137,25 @@ TEST(YWriterImportTest, BuildsChaptersAndScenes)
               QStringList{"The yWriter project is damaged (Expected character data at line 1); "
                           "the chapters and scenes after that place were not imported."});
     EXPECT_TRUE(importYWriter(project(chapter("C", {"1"}) + scene("1", "S"))).omissions.isEmpty());
+}
+
+// A small file whose many chapters all list one large scene became one copy of the scene per
+// chapter: a kilobyte of listings asked for a megabyte of text, and so on up.
+TEST(YWriterImportTest, ASceneListedByEveryChapterIsImportedOnce)
+{
+    const QString text = QString("Long text. ").repeated(10'000);
+    QString chapters;
+    for (int i = 0; i < 2'000; ++i)
+        chapters += chapter(QStringLiteral("Chapter %1").arg(i), {"1", "1"});
+    const ImportedManuscript result = importYWriter(project(chapters + scene("1", "Big", text)));
+    ASSERT_EQ(result.documents.size(), 1 + 2'000 + 1u);
+    qsizetype bodies = 0;
+    for (const auto& document : result.documents)
+        bodies += document->body().size();
+    EXPECT_EQ(bodies, text.size());
+    EXPECT_EQ(result.omissions,
+              QStringList{"3999 of the chapters' scene listings named a scene listed before; "
+                          "each scene was imported once, where it was listed first."});
 }
 
 TEST(YWriterImportTest, ImportsProjectsSavedByYWriter)
@@ -205,6 +228,29 @@ TEST(YWriterImportTest, ItalicAndBoldMarkupBecomesMarkdown)
         SCOPED_TRACE(c.name);
         EXPECT_EQ(body(c.content), c.body);
     }
+}
+
+// A title is a line: a chapter titled with megabytes of text held the window at every list
+// of documents that showed it. Every importer cuts a title longer than the limit short.
+TEST(YWriterImportTest, ATitleLongerThanALineIsCutShort)
+{
+    const QString longTitle = QString("Title ").repeated(2'000);
+    const ImportedManuscript result =
+        importYWriter(project(chapter(longTitle, {"1"}) + scene("1", longTitle + "x")));
+    ASSERT_EQ(result.documents.size(), 3u);
+    for (std::size_t i : {1u, 2u}) {
+        const QString& title = result.documents[i]->title();
+        EXPECT_EQ(title.size(), kMaxImportedTitleLength);
+        EXPECT_EQ(title, longTitle.left(kMaxImportedTitleLength - 1) + QChar(0x2026));
+    }
+    EXPECT_EQ(result.omissions,
+              QStringList{"2 titles longer than 1000 characters were cut short."});
+    // A surrogate pair is never cut in two.
+    const QString emoji = QString("x").repeated(int(kMaxImportedTitleLength) - 2)
+                          + QString::fromUtf8("\xF0\x9F\x90\x89").repeated(3);
+    const QString cut = importYWriter(project(chapter(emoji, {}))).documents[1]->title();
+    EXPECT_FALSE(cut.at(cut.size() - 2).isHighSurrogate());
+    EXPECT_TRUE(cut.endsWith(QChar(0x2026)));
 }
 
 } // namespace

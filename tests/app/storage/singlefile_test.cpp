@@ -344,8 +344,9 @@ QByteArray deflatedBomb(int count)
     return rawZip(members);
 }
 
-// Hostile or damaged archives are refused as a whole, with one message, and nothing is
-// written anywhere: not the target folder, not beside it.
+// Hostile or damaged archives are refused as a whole, with one message that names the member
+// and says what is wrong with it, and nothing is written anywhere: not the target folder, not
+// beside it. Only what is no usable archive at all is "not valid".
 TEST(SingleFile, RefusesHostileArchivesWithoutWritingAnything)
 {
     const RawMember project = storedMember("project.json", "{}");
@@ -362,38 +363,64 @@ TEST(SingleFile, RefusesHostileArchivesWithoutWritingAnything)
     {
         const char* label;
         QByteArray archive;
+        QString reason; // empty: not a valid project file at all
     };
+    const QString unsafe = "its member \"%1\" has a name that is no plain relative path (it is "
+                           "absolute, names a drive, or has an empty, \".\" or \"..\" part)";
+    const QString damaged = "its member \"objects/a.json\" is damaged: its data does not match "
+                            "the size or checksum recorded for it";
+    RawMember link = storedMember("objects/b.json", "/home/someone/secret.json");
+    link.versionMadeBy = (3 << 8) | 20;
+    link.externalAttributes = 0120777u << 16;
     const Row rows[] = {
-        {"parent folder", with({storedMember("../evil.txt", "x")})},
-        {"parent folder further in", with({storedMember("objects/../../evil.txt", "x")})},
-        {"parent folder with backslashes", with({storedMember("..\\evil.txt", "x")})},
-        {"absolute name", with({storedMember("/abs.json", "x")})},
-        {"absolute name with a backslash", with({storedMember("\\abs.json", "x")})},
-        {"drive letter", with({storedMember("C:evil", "x")})},
-        {"drive letter and separator", with({storedMember("C:/evil.txt", "x")})},
-        {"colon further in", with({storedMember("objects/a:b.json", "x")})},
-        {"empty part", with({storedMember("a//b.json", "x")})},
-        {"dot part", with({storedMember("./x.json", "x")})},
+        {"parent folder", with({storedMember("../evil.txt", "x")}), unsafe.arg("../evil.txt")},
+        {"parent folder further in", with({storedMember("objects/../../evil.txt", "x")}),
+         unsafe.arg("objects/../../evil.txt")},
+        {"parent folder with backslashes", with({storedMember("..\\evil.txt", "x")}),
+         unsafe.arg("..\\evil.txt")},
+        {"absolute name", with({storedMember("/abs.json", "x")}), unsafe.arg("/abs.json")},
+        {"absolute name with a backslash", with({storedMember("\\abs.json", "x")}),
+         unsafe.arg("\\abs.json")},
+        {"drive letter", with({storedMember("C:evil", "x")}), unsafe.arg("C:evil")},
+        {"drive letter and separator", with({storedMember("C:/evil.txt", "x")}),
+         unsafe.arg("C:/evil.txt")},
+        {"colon further in", with({storedMember("objects/a:b.json", "x")}),
+         unsafe.arg("objects/a:b.json")},
+        {"empty part", with({storedMember("a//b.json", "x")}), unsafe.arg("a//b.json")},
+        {"dot part", with({storedMember("./x.json", "x")}), unsafe.arg("./x.json")},
         {"duplicate name",
-         with({storedMember("objects/a.json", "1"), storedMember("objects/a.json", "2")})},
+         with({storedMember("objects/a.json", "1"), storedMember("objects/a.json", "2")}),
+         "it holds two members for \"objects/a.json\""},
         {"duplicate after cleaning",
-         with({storedMember("objects\\a.json", "1"), storedMember("objects/a.json", "2")})},
-        {"duplicate project.json", with({storedMember("project.json", "{\"x\": 1}")})},
+         with({storedMember("objects\\a.json", "1"), storedMember("objects/a.json", "2")}),
+         "it holds two members for \"objects/a.json\""},
+        {"duplicate project.json", with({storedMember("project.json", "{\"x\": 1}")}),
+         "it holds two members for \"project.json\""},
         {"a file where a folder is needed",
-         with({storedMember("objects", "1"), storedMember("objects/a.json", "2")})},
+         with({storedMember("objects", "1"), storedMember("objects/a.json", "2")}),
+         "its member \"objects\" is a file where the member \"objects/a.json\" needs a folder"},
+        {"a symbolic link", with({link}),
+         "its member \"objects/b.json\" is a symbolic link, which a project file never holds"},
         {"truncated central directory",
-         rawZip({project, storedMember("objects/a.json", "1")}, ks::test::declaringCount(3))},
-        {"wrong central signature", changed([](RawMember& m) { m.centralSignature = 0x02014B51; })},
-        {"wrong local signature", changed([](RawMember& m) { m.localSignature = 0x04034B51; })},
-        {"wrong end signature", rawZip({project}, ks::test::withEndSignature(0x06054B51))},
-        {"CRC mismatch", changed([](RawMember& m) { m.crc = 0xDEADBEEF; })},
-        {"size mismatch", changed([](RawMember& m) { m.size = 3; })},
-        {"unsupported method", changed([](RawMember& m) { m.method = 14; })},
-        {"21 bytes", rawZip({}).left(21)},
-        {"not a ZIP archive", QByteArray("{\"title\": \"not zipped\"}")},
-        {"no project.json", rawZip({storedMember("objects/a.json", "{}")})},
-        {"project.json only in a subfolder", rawZip({storedMember("sub/project.json", "{}")})},
-        {"project.json only as a dot member", rawZip({storedMember(".x/project.json", "{}")})},
+         rawZip({project, storedMember("objects/a.json", "1")}, ks::test::declaringCount(3)), {}},
+        {"wrong central signature", changed([](RawMember& m) { m.centralSignature = 0x02014B51; }),
+         {}},
+        {"wrong local signature", changed([](RawMember& m) { m.localSignature = 0x04034B51; }),
+         damaged},
+        {"wrong end signature", rawZip({project}, ks::test::withEndSignature(0x06054B51)), {}},
+        {"CRC mismatch", changed([](RawMember& m) { m.crc = 0xDEADBEEF; }), damaged},
+        {"size mismatch", changed([](RawMember& m) { m.size = 3; }), damaged},
+        {"unsupported method", changed([](RawMember& m) { m.method = 14; }),
+         "its member \"objects/a.json\" is stored in a way this program cannot read "
+         "(compression method 14)"},
+        {"21 bytes", rawZip({}).left(21), {}},
+        {"not a ZIP archive", QByteArray("{\"title\": \"not zipped\"}"), {}},
+        {"no project.json", rawZip({storedMember("objects/a.json", "{}")}),
+         "it holds no project.json"},
+        {"project.json only in a subfolder", rawZip({storedMember("sub/project.json", "{}")}),
+         "it holds no project.json"},
+        {"project.json only as a dot member", rawZip({storedMember(".x/project.json", "{}")}),
+         "it holds no project.json"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.label);
@@ -402,7 +429,11 @@ TEST(SingleFile, RefusesHostileArchivesWithoutWritingAnything)
         const QString file = dir.filePath("hostile.kestrine");
         const auto result = ks::app::extractProjectFile(file, dir.filePath("target/out"));
         ASSERT_FALSE(result.has_value());
-        EXPECT_EQ(result.error(), "Not a valid Kestrine project file: " + native(file));
+        EXPECT_EQ(result.error(),
+                  row.reason.isEmpty()
+                      ? "Not a valid Kestrine project file: " + native(file)
+                      : "The project file " + native(file) + " was not opened: " + row.reason
+                            + ".");
         EXPECT_EQ(entriesOf(dir.path()), QStringList{"hostile.kestrine"});
     }
 }

@@ -303,10 +303,13 @@ TEST_F(OpenProjectFileTest, UnusableFilesAreRefused)
                u"project file can be."_s.arg(QDir::toNativeSeparators(huge))},
         {bomb, u"The project file %1 was not opened: it would unpack to 4097 MB, more than the "
                u"2048 MB a project can hold."_s.arg(QDir::toNativeSeparators(bomb))},
-        {noProject,
-         u"Not a valid Kestrine project file: %1"_s.arg(QDir::toNativeSeparators(noProject))},
-        {damagedProject, u"Not a valid Kestrine project file: %1"_s.arg(
-                             QDir::toNativeSeparators(damagedProject))},
+        // Each says why, naming the member.
+        {noProject, u"The project file %1 was not opened: it holds no project.json."_s.arg(
+                        QDir::toNativeSeparators(noProject))},
+        {damagedProject,
+         u"The project file %1 was not opened: its member \"project.json\" is damaged: its "
+         u"data does not match the size or checksum recorded for it."_s.arg(
+             QDir::toNativeSeparators(damagedProject))},
     };
     for (const Case& c : cases) {
         const auto opened = openProjectFile(c.path, root_, backups_, u"x"_s);

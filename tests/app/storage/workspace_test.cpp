@@ -226,6 +226,21 @@ TEST_F(WorkspaceTest, OpeningPaths)
     EXPECT_TRUE(missing.error().startsWith(u"Could not open the project file: "_s));
 }
 
+// A member of a project file that does not load is named as a member of that file: the
+// working copy it was unpacked into is a hidden folder the writer never sees.
+TEST_F(WorkspaceTest, AMemberThatDoesNotLoadIsNamedInItsProjectFile)
+{
+    const QString file = dir_.filePath(u"broken.kestrine"_s);
+    const auto bytes = ks::app::writeZip({{u"project.json"_s, "{}"},
+                                          {u"objects/a.json"_s, "this is no JSON"}});
+    ASSERT_TRUE(bytes.has_value());
+    ASSERT_TRUE(dir_.write(u"broken.kestrine"_s, *bytes));
+    const auto opened = Workspace::openWithLayout(file, layout_);
+    ASSERT_FALSE(opened.has_value());
+    EXPECT_EQ(opened.error(), u"Invalid JSON in file: objects/a.json (in the project file %1)"_s
+                                  .arg(QDir::toNativeSeparators(file)));
+}
+
 TEST_F(WorkspaceTest, TheDefaultLayoutLivesInTheApplicationDataFolder)
 {
     const WorkingCopyLayout layout = defaultWorkingCopyLayout(u"/books/My Novel.kestrine"_s);

@@ -79,6 +79,10 @@ struct RawMember
     std::optional<std::uint64_t> zip64Size;
     std::optional<std::uint64_t> zip64Offset;
     std::uint16_t zip64FieldLength = 24;
+    // The central record's "version made by" (0: the version needed) and external attributes
+    // (a Unix archiver keeps the file's mode in their high half).
+    std::uint16_t versionMadeBy = 0;
+    std::uint32_t externalAttributes = 0;
 };
 
 struct RawArchiveOptions
@@ -165,7 +169,7 @@ inline QByteArray rawZip(const std::vector<RawMember>& members,
             extra.prepend(QByteArray::fromHex("0100") + char(extra.size()) + '\0');
         }
         put32(out, member.centralSignature);
-        put16(out, member.zip64 ? 45 : 20);
+        put16(out, member.versionMadeBy != 0 ? member.versionMadeBy : member.zip64 ? 45 : 20);
         put16(out, member.zip64 ? 45 : 20);
         put16(out, 0);
         put16(out, owner.method);
@@ -179,7 +183,7 @@ inline QByteArray rawZip(const std::vector<RawMember>& members,
         put16(out, 0);
         put16(out, 0);
         put16(out, 0);
-        put32(out, 0);
+        put32(out, member.externalAttributes);
         put32(out, member.zip64 ? 0xFFFFFFFF : std::uint32_t(offset));
         out.append(member.name);
         out.append(extra);

@@ -10,6 +10,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 namespace ks::app {
 namespace {
@@ -69,6 +70,74 @@ TEST(McpContentPackTools, ApplyAddsWhatIsMissingAndIsHarmlessTwice)
     EXPECT_NE(harness.project().taxonomy().find(mcpId(80)), nullptr);
     EXPECT_EQ(harness.undoSteps(), 1) << "only the call that added something left a step";
     EXPECT_EQ(harness.log.entries.size(), 3);
+}
+
+// A pack is content from elsewhere: a file of it that is a link out of its folder would bring
+// whatever file it names into the project (the server reads inside the project only). Such a
+// pack is refused, naming the link, and adds nothing; a link that stays inside is fine.
+TEST(McpContentPackTools, APackLinkingOutOfItsFolderIsRefused)
+{
+    // A pack elsewhere on the disk whose one entity the links lead to.
+    const test::TempDir elsewhere;
+    {
+        core::Project other;
+        other.taxonomy().addCategory(core::Category(mcpId(80), "Creatures"));
+        other.addObject(
+            std::make_unique<core::Entity>(mcpId(99), mcpId(80), "OUTSIDE-VIA-LINK"));
+        ASSERT_TRUE(saveContentPack(other, {mcpId(99)}, {}, elsewhere.path()));
+    }
+    const QString objectName = mcpId(99).toString() + ".json";
+    struct Case
+    {
+        const char* name;
+        const char* link;   // in the pack, relative
+        const char* target; // "outside": a file beside the project; "inside": one of the pack
+        bool refused;
+    };
+    const std::vector<Case> cases = {
+        {"an object file", "objects/%1", "outside", true},
+        {"the objects folder", "objects", "outside folder", true},
+        {"a category file", "taxonomy/%1", "outside", true},
+        {"project.json", "project.json", "outside", true},
+        {"a link that stays in the pack", "objects/%1", "inside", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ProjectToolsHarness harness;
+        harness.open({});
+        const QString root = QDir::cleanPath(harness.dir.path());
+        const QString pack = harness.dir.filePath("packs/bestiary");
+        writePack(pack, "Bestiary");
+        const QString link = QString(c.link).arg(objectName);
+        ASSERT_TRUE(QFile::copy(elsewhere.filePath("objects/" + objectName),
+                                pack + "/kept.json"));
+        const QString target = QString(c.target) == "outside"
+                                   ? elsewhere.filePath("objects/" + objectName)
+                               : QString(c.target) == "inside" ? pack + "/kept.json"
+                                                               : elsewhere.filePath("objects");
+        if (link == "objects")
+            ASSERT_TRUE(QDir(pack + "/objects").removeRecursively());
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(pack + "/" + link).path()));
+        QFile::remove(pack + "/" + link);
+        ASSERT_TRUE(QFile::link(target, pack + "/" + link));
+
+        const test::McpCallResult result =
+            harness.call("apply_content_pack", {{"pack_dir", "packs/bestiary"}});
+        if (c.refused) {
+            test::expectCall(result, false,
+                             "The content pack at '" + root + "/packs/bestiary' could not be "
+                             "read: '" + root + "/packs/bestiary/" + link + "' is a link "
+                             "leading out of the pack's folder; nothing was added.");
+            EXPECT_EQ(harness.undoSteps(), 0);
+        } else {
+            EXPECT_TRUE(result.ok) << result.text.toStdString();
+        }
+        bool outsideRead = false;
+        for (const core::ContentId& id : harness.project().ids())
+            if (const auto* entity = harness.project().findAs<core::Entity>(id))
+                outsideRead = outsideRead || entity->name() == "OUTSIDE-VIA-LINK";
+        EXPECT_EQ(outsideRead, !c.refused);
+    }
 }
 
 TEST(McpContentPackTools, SaveWritesChosenObjectsOnly)

@@ -74,8 +74,19 @@ TEST(McpSourceTools, AddSourceFromFieldsOrBibTeX)
          {{"bibtex", "@misc{untitled, year=2001}\n@book{k, title={Dune}}\n@misc{, note={n}}"}},
          true, "Imported 3 source(s) from BibTeX: untitled; Dune.", {}},
         {"a long bibliography is summarised", {{"bibtex", many}}, true,
-         "Imported 26 source(s) from BibTeX: k0; k1; k2; k3; k4; k5; k6; k7; k8; k9; and 15 "
-         "more.", {}},
+         "Imported 25 source(s) from BibTeX: k0; k1; k2; k3; k4; k5; k6; k7; k8; k9; and 15 "
+         "more. 1 entry(ies) with neither a citation key nor any field were skipped.", {}},
+        // 200,000 "@misc{,}" once made 200,000 blank sources and "... from BibTeX: ."
+        {"entries that name nothing are skipped and counted",
+         {{"bibtex", "@misc{,}\n@misc{ , year={ }}\n@book{k, title={Dune}}"}}, true,
+         "Imported 1 source(s) from BibTeX: Dune. 2 entry(ies) with neither a citation key nor "
+         "any field were skipped.", {}},
+        {"nothing but entries that name nothing", {{"bibtex", "@misc{,}@misc{,}@misc{,}"}},
+         false,
+         "No BibTeX entries could be parsed from the given text. 3 entry(ies) with neither a "
+         "citation key nor any field were skipped.", {}},
+        {"sources named by nothing are counted without an empty list",
+         {{"bibtex", "@misc{, note={n}}"}}, true, "Imported 1 source(s) from BibTeX.", {}},
         {"a long name is cut short",
          {{"bibtex", "@book{w, title={" + longTitle + "}}\n@book{d, title={Dune}}"}}, true,
          "Imported 2 source(s) from BibTeX: " + longTitle.left(119) + "...; Dune.", {}},

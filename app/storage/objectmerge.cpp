@@ -13,6 +13,7 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <initializer_list>
 
 namespace ks::app {
 
@@ -121,6 +122,137 @@ std::optional<QJsonObject> parseObject(const QString& text)
 bool isJsonPath(const QString& path)
 {
     return path.endsWith(u".json"_s, Qt::CaseInsensitive);
+}
+
+// One side of a list, each element with the key that tells it apart from the others.
+struct ListSide
+{
+    QStringList keys;
+    QHash<QString, QJsonValue> items; // by key, for keyed lists
+};
+
+// The three sides of a list, keyed alike: by "id" when every element of every side is an
+// object with a text id, by cell when every element names a "row" and a "column", else by
+// value (the element's compact JSON). A side that names one id or cell twice is keyed by
+// value too, as nothing tells its two elements apart.
+struct ListSides
+{
+    ListSides(const QJsonArray& b, const QJsonArray& l, const QJsonArray& r)
+    {
+        for (const Keying keying : {Keying::Id, Keying::Cell}) {
+            if (!fits(keying, {&b, &l, &r}))
+                continue;
+            if (fill(keying, b, base) && fill(keying, l, local) && fill(keying, r, remote)) {
+                keyed = true;
+                idKeys = keying == Keying::Id;
+                return;
+            }
+        }
+        fill(Keying::Value, b, base);
+        fill(Keying::Value, l, local);
+        fill(Keying::Value, r, remote);
+    }
+
+    QJsonValue valueOf(const QString& key) const
+    {
+        return QJsonDocument::fromJson(key.toUtf8()).array().at(0);
+    }
+
+    bool keyed = false;
+    bool idKeys = false;
+    ListSide base;
+    ListSide local;
+    ListSide remote;
+
+private:
+    enum class Keying { Id, Cell, Value };
+
+    static bool fits(Keying keying, std::initializer_list<const QJsonArray*> arrays)
+    {
+        for (const QJsonArray* array : arrays)
+            for (const QJsonValue element : *array) {
+                const QJsonObject object = element.toObject();
+                if (!element.isObject())
+                    return false;
+                if (keying == Keying::Id && object.value(u"id"_s).toString().isEmpty())
+                    return false;
+                if (keying == Keying::Cell
+                    && !(object.value(u"row"_s).isDouble()
+                         && object.value(u"column"_s).isDouble()))
+                    return false;
+            }
+        return true;
+    }
+
+    static QString keyOf(Keying keying, const QJsonValue& element)
+    {
+        const QJsonObject object = element.toObject();
+        switch (keying) {
+        case Keying::Id:
+            return u"id:"_s + object.value(u"id"_s).toString();
+        case Keying::Cell:
+            return u"cell:%1,%2"_s.arg(object.value(u"row"_s).toDouble())
+                .arg(object.value(u"column"_s).toDouble());
+        case Keying::Value:
+            break;
+        }
+        // Compact JSON holds no line break: every element is one line of the key merge.
+        return QString::fromUtf8(QJsonDocument(QJsonArray{element}).toJson(QJsonDocument::Compact));
+    }
+
+    static bool fill(Keying keying, const QJsonArray& array, ListSide& side)
+    {
+        side = {};
+        for (const QJsonValue element : array) {
+            QString key = keyOf(keying, element);
+            if (keying != Keying::Value) {
+                // Keys never start a line the way the opening one does, nor hold a break.
+                key.replace(u'\n', u' ');
+                if (side.items.contains(key))
+                    return false;
+                side.items.insert(key, element);
+            }
+            side.keys.append(key);
+        }
+        return true;
+    }
+};
+
+// The elements of both runs, the local ones first, each element once (a value added alike on
+// both sides is one element).
+std::vector<QString> unionOf(const std::vector<QString>& local, const std::vector<QString>& remote)
+{
+    std::vector<QString> merged = local;
+    std::vector<QString> unmatched = local;
+    for (const QString& key : remote) {
+        const auto found = std::find(unmatched.begin(), unmatched.end(), key);
+        if (found != unmatched.end())
+            unmatched.erase(found);
+        else
+            merged.push_back(key);
+    }
+    return merged;
+}
+
+// What is in `from` and not in `taken`, counting repeats.
+std::vector<QString> withoutAll(std::vector<QString> from, const std::vector<QString>& taken)
+{
+    for (const QString& key : taken)
+        if (const auto found = std::find(from.begin(), from.end(), key); found != from.end())
+            from.erase(found);
+    return from;
+}
+
+// An element as a writer knows it: its text, label, word or name, else its JSON.
+QString visibleElement(const QJsonValue& element)
+{
+    const QJsonObject object = element.toObject();
+    for (const QString& key : {u"text"_s, u"label"_s, u"word"_s, u"name"_s})
+        if (object.value(key).isString())
+            return htmlToReadableText(object.value(key).toString());
+    return element.isObject()
+               ? QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Compact))
+               : visibleValue(element);
 }
 
 class Merger
@@ -255,11 +387,226 @@ private:
         if (l.isObject() && r.isObject() && baseFits)
             return mergeObject(b.toObject(), l.toObject(), r.toObject(), field,
                                prefix.isEmpty() && key == u"values"_s);
+        if (l.isArray() && r.isArray() && baseFits)
+            return mergeList(b.toArray(), l.toArray(), r.toArray(), field, label);
         const bool strings = l.isString() && r.isString();
         if (strings && baseFits && (codexValues || isLongTextKey(key)))
             return mergeText(b.toString(), l.toString(), r.toString(), field, label);
         // Short texts (a title, a status) stand side by side; other values cannot.
         return settleWhole(field, label, b, l, r, strings);
+    }
+
+    // A list both sides changed (footnotes, pins, eras, lexicon words, cells): what each side
+    // added is kept, what either removed goes, and an item both changed is merged field by
+    // field. Items are told apart by their "id", else by their cell ("row" and "column"),
+    // else by their whole value; the order follows both sides' as a line merge would.
+    QJsonArray mergeList(const QJsonArray& b, const QJsonArray& l, const QJsonArray& r,
+                         const QString& field, const QString& label)
+    {
+        ListSides sides(b, l, r);
+        // A line merge of the keys gives the order; a key that starts no line of its own
+        // opens every side, so that an empty list is no empty line.
+        const auto keyLines = [](const ListSide& side) {
+            return (QStringList{u"^"_s} + side.keys).join(u'\n');
+        };
+        const std::vector<MergeHunk> hunks =
+            mergeThreeWay(keyLines(sides.base), keyLines(sides.local), keyLines(sides.remote));
+        QStringList order;
+        for (const MergeHunk& hunk : hunks) {
+            if (hunk.kind == MergeHunkKind::Conflict) {
+                const std::vector<QString> settled =
+                    sides.keyed ? unionOf(hunk.local, hunk.remote)
+                                : settleValueRun(hunk, field, label);
+                for (const QString& key : settled)
+                    order.append(key);
+                continue;
+            }
+            const std::vector<QString>& lines =
+                hunk.kind == MergeHunkKind::RemoteOnly ? hunk.remote : hunk.local;
+            for (const QString& key : lines)
+                order.append(key);
+        }
+        order.removeAll(u"^"_s);
+        if (!sides.keyed) {
+            // A value is its own key: the order lists each element as often as it stays.
+            QJsonArray merged;
+            for (const QString& key : std::as_const(order))
+                merged.append(sides.valueOf(key));
+            return merged;
+        }
+        // An element both sides moved, each elsewhere, stands where it comes first.
+        order.removeDuplicates();
+        return mergeKeyedItems(sides, order, field, label);
+    }
+
+    // An overlap inside a list, settled by its choice; keeping both is always possible.
+    ConflictChoice recordListOverlap(const QString& field, const QString& label,
+                                     const QString& baseText, const QString& mineText,
+                                     const QString& theirsText)
+    {
+        MergeConflict conflict = template_;
+        conflict.field = field;
+        conflict.fieldLabel = label;
+        conflict.baseText = baseText;
+        conflict.mineText = mineText;
+        conflict.theirsText = theirsText;
+        conflict.canKeepBoth = true;
+        return record(std::move(conflict));
+    }
+
+    // A run of a list keyed by value that both sides changed. What each side removed goes and
+    // what each added stays, unless both replaced the same element, each with their own: that
+    // overlaps (keeping both keeps both replacements).
+    std::vector<QString> settleValueRun(const MergeHunk& hunk, const QString& field,
+                                        const QString& label)
+    {
+        const std::vector<QString> removedLocally = withoutAll(hunk.base, hunk.local);
+        const std::vector<QString> removedRemotely = withoutAll(hunk.base, hunk.remote);
+        const std::vector<QString> addedLocally = withoutAll(hunk.local, hunk.base);
+        const std::vector<QString> addedRemotely = withoutAll(hunk.remote, hunk.base);
+        const bool replacedAlike = std::any_of(
+            removedLocally.begin(), removedLocally.end(), [&](const QString& key) {
+                return std::find(removedRemotely.begin(), removedRemotely.end(), key)
+                       != removedRemotely.end();
+            });
+        if (replacedAlike && !addedLocally.empty() && !addedRemotely.empty()) {
+            const auto shown = [](const std::vector<QString>& keys) {
+                QStringList texts;
+                for (const QString& key : keys)
+                    texts.append(visibleElement(
+                        QJsonDocument::fromJson(key.toUtf8()).array().at(0)));
+                return texts.join(u"\n"_s);
+            };
+            switch (recordListOverlap(field, label, shown(hunk.base), shown(hunk.local),
+                                      shown(hunk.remote))) {
+            case ConflictChoice::Mine:
+                return hunk.local;
+            case ConflictChoice::Theirs:
+                return hunk.remote;
+            case ConflictChoice::Both:
+                return unionOf(hunk.local, hunk.remote);
+            }
+        }
+        std::vector<QString> kept = withoutAll(withoutAll(hunk.base, removedLocally),
+                                               removedRemotely);
+        std::vector<QString> added = addedLocally;
+        std::vector<QString> settled;
+        for (const QString& key : hunk.local) {
+            for (std::vector<QString>* pool : {&kept, &added}) {
+                if (const auto found = std::find(pool->begin(), pool->end(), key);
+                    found != pool->end()) {
+                    pool->erase(found);
+                    settled.push_back(key);
+                    break;
+                }
+            }
+        }
+        for (const QString& key : withoutAll(addedRemotely, addedLocally))
+            settled.push_back(key);
+        return settled;
+    }
+
+    // The elements of a keyed list in the order given, each as both sides leave it: one side
+    // removing an element the other did not change removes it; one side changing an element
+    // the other removed overlaps, as does an id both sides gave to a new element of their
+    // own (keeping both gives the open program's element another id).
+    QJsonArray mergeKeyedItems(const ListSides& sides, QStringList order, const QString& field,
+                               const QString& label)
+    {
+        // The elements the order left out (one side removed them) still get their place,
+        // after the element that precedes them on a side that has them, should they stay.
+        QSet<QString> placed(order.cbegin(), order.cend());
+        for (const ListSide* side : {&sides.local, &sides.remote, &sides.base}) {
+            for (qsizetype i = 0; i < side->keys.size(); ++i) {
+                const QString& key = side->keys.at(i);
+                if (placed.contains(key))
+                    continue;
+                placed.insert(key);
+                qsizetype at = 0;
+                for (qsizetype j = i - 1; j >= 0; --j)
+                    if (const qsizetype found = order.indexOf(side->keys.at(j)); found >= 0) {
+                        at = found + 1;
+                        break;
+                    }
+                order.insert(at, key);
+            }
+        }
+        QSet<QString> usedIds;
+        for (const QString& key : std::as_const(order))
+            usedIds.insert(key.mid(3));
+        QJsonArray merged;
+        for (const QString& key : std::as_const(order)) {
+            const bool inBase = sides.base.items.contains(key);
+            const bool inLocal = sides.local.items.contains(key);
+            const bool inRemote = sides.remote.items.contains(key);
+            const QJsonValue b = sides.base.items.value(key);
+            const QJsonValue l = sides.local.items.value(key);
+            const QJsonValue r = sides.remote.items.value(key);
+            const QString item = field + u'/' + key.section(u':', 1);
+            if (inLocal && inRemote) {
+                if (l == r || (inBase && r == b)) {
+                    merged.append(l);
+                } else if (inBase && l == b) {
+                    merged.append(r);
+                } else if (!inBase && sides.idKeys) {
+                    switch (recordListOverlap(item, label, QString(), visibleElement(l),
+                                              visibleElement(r))) {
+                    case ConflictChoice::Mine:
+                        merged.append(l);
+                        break;
+                    case ConflictChoice::Theirs:
+                        merged.append(r);
+                        break;
+                    case ConflictChoice::Both: {
+                        QJsonObject renamed = l.toObject();
+                        renamed.insert(u"id"_s, freeId(key.mid(3), usedIds));
+                        merged.append(renamed);
+                        merged.append(r);
+                        break;
+                    }
+                    }
+                } else {
+                    merged.append(mergeObject(b.toObject(), l.toObject(), r.toObject(), item,
+                                              false));
+                }
+                continue;
+            }
+            if (!inLocal && !inRemote)
+                continue;
+            const QJsonValue& kept = inLocal ? l : r;
+            if (!inBase) {
+                merged.append(kept);
+                continue;
+            }
+            if (kept == b)
+                continue; // removed on the other side, unchanged on this one
+            // Changed on one side, removed on the other.
+            const ConflictChoice choice =
+                recordListOverlap(item, label, visibleElement(b),
+                                  inLocal ? visibleElement(l) : QString(),
+                                  inLocal ? QString() : visibleElement(r));
+            const bool keep = choice == ConflictChoice::Both
+                              || (choice == ConflictChoice::Mine) == inLocal;
+            if (keep)
+                merged.append(kept);
+        }
+        return merged;
+    }
+
+    // An id for an element that no element of the list has: a trailing number counted on
+    // ("fn1" becomes "fn2", "fn3", ...), else "-2", "-3", ... appended.
+    static QString freeId(const QString& id, QSet<QString>& used)
+    {
+        static const QRegularExpression numbered(u"^(.*?)(\\d+)$"_s);
+        const QRegularExpressionMatch match = numbered.match(id);
+        const QString stem = match.hasMatch() ? match.captured(1) : id + u'-';
+        qint64 number = match.hasMatch() ? match.captured(2).toLongLong() : 1;
+        QString candidate;
+        do
+            candidate = stem + QString::number(++number);
+        while (used.contains(candidate));
+        used.insert(candidate);
+        return candidate;
     }
 
     // A marker line of its own. In Markdown a line next to another joins its paragraph, so a

@@ -315,6 +315,147 @@ TEST(ObjectMergeConflictTest, CodexFieldsAreNamedByTheirLabels)
     EXPECT_EQ(same.conflicts.front().theirsText, u"A thief."_s);
 }
 
+// An object whose list both sides changed: the base, mine and theirs hold the list under
+// `key` of an object that has nothing else.
+QString withList(const char* key, const QJsonArray& list)
+{
+    return QString::fromUtf8(QJsonDocument(QJsonObject{{"id", "7c2b1e80-0000-4000-8000-000000000001"},
+                                                       {"type", "document"},
+                                                       {"title", "Chapter One"},
+                                                       {key, list}})
+                                 .toJson(QJsonDocument::Indented));
+}
+
+QJsonObject footnote(const char* id, const char* text)
+{
+    return {{"id", id}, {"text", text}};
+}
+QJsonObject pin(const char* label, double x)
+{
+    return {{"label", label}, {"note", ""}, {"x", x}, {"y", 0.5}};
+}
+QJsonObject cell(int row, int column, const char* text)
+{
+    return {{"row", row}, {"column", column}, {"text", text}};
+}
+QJsonObject word(const char* text, const char* gloss)
+{
+    return {{"word", text}, {"gloss", gloss}};
+}
+
+struct ListCase
+{
+    const char* name;
+    const char* key;
+    QJsonArray base;
+    QJsonArray mine;
+    QJsonArray theirs;
+    int conflicts;
+    // The merged list, every conflict settled Both (the way edits that were answered are
+    // taken in) and, when they differ, Mine.
+    QJsonArray both;
+    QJsonArray mineFirst;
+};
+
+std::vector<ListCase> listCases()
+{
+    return {
+        {"footnotes added on both sides", "footnotes", {footnote("fn1", "Old.")},
+         {footnote("fn1", "Old."), footnote("fn2", "Mine.")},
+         {footnote("fn1", "Old."), footnote("fn3", "Theirs.")}, 0,
+         {footnote("fn1", "Old."), footnote("fn2", "Mine."), footnote("fn3", "Theirs.")}, {}},
+        {"footnotes added to an empty list on both sides", "footnotes", {},
+         {footnote("a1", "Mine.")}, {footnote("b1", "Theirs.")}, 0,
+         {footnote("a1", "Mine."), footnote("b1", "Theirs.")}, {}},
+        {"a footnote removed on one side, another added on the other", "footnotes",
+         {footnote("fn1", "One."), footnote("fn2", "Two.")}, {footnote("fn2", "Two.")},
+         {footnote("fn1", "One."), footnote("fn2", "Two."), footnote("fn3", "Three.")}, 0,
+         {footnote("fn2", "Two."), footnote("fn3", "Three.")}, {}},
+        {"one footnote's text on one side, another's on the other", "footnotes",
+         {footnote("fn1", "One."), footnote("fn2", "Two.")},
+         {footnote("fn1", "One, mine."), footnote("fn2", "Two.")},
+         {footnote("fn1", "One."), footnote("fn2", "Two, theirs.")}, 0,
+         {footnote("fn1", "One, mine."), footnote("fn2", "Two, theirs.")}, {}},
+        {"one id given to a new footnote on each side", "footnotes", {footnote("fn1", "One.")},
+         {footnote("fn1", "One."), footnote("fn2", "Mine.")},
+         {footnote("fn1", "One."), footnote("fn2", "Theirs.")}, 1,
+         {footnote("fn1", "One."), footnote("fn3", "Mine."), footnote("fn2", "Theirs.")},
+         {footnote("fn1", "One."), footnote("fn2", "Mine.")}},
+        {"a footnote changed on one side and removed on the other", "footnotes",
+         {footnote("fn1", "One."), footnote("fn2", "Two.")},
+         {footnote("fn1", "One."), footnote("fn2", "Two, mine.")}, {footnote("fn1", "One.")}, 1,
+         {footnote("fn1", "One."), footnote("fn2", "Two, mine.")}, {}},
+        {"pins added on both sides", "pins", {pin("Harbour", 0.1)},
+         {pin("Harbour", 0.1), pin("Mill", 0.2)}, {pin("Harbour", 0.1), pin("Tower", 0.3)}, 0,
+         {pin("Harbour", 0.1), pin("Mill", 0.2), pin("Tower", 0.3)}, {}},
+        {"a pin moved on one side, another added on the other", "pins",
+         {pin("Harbour", 0.1), pin("Mill", 0.2)}, {pin("Harbour", 0.15), pin("Mill", 0.2)},
+         {pin("Harbour", 0.1), pin("Mill", 0.2), pin("Tower", 0.3)}, 0,
+         {pin("Harbour", 0.15), pin("Mill", 0.2), pin("Tower", 0.3)}, {}},
+        {"one pin moved each its own way", "pins", {pin("Harbour", 0.1)}, {pin("Harbour", 0.2)},
+         {pin("Harbour", 0.3)}, 1, {pin("Harbour", 0.2), pin("Harbour", 0.3)},
+         {pin("Harbour", 0.2)}},
+        {"lexicon words added on both sides", "lexicon", {word("mellon", "friend")},
+         {word("mellon", "friend"), word("galad", "light")},
+         {word("mellon", "friend"), word("lasse", "leaf")}, 0,
+         {word("mellon", "friend"), word("galad", "light"), word("lasse", "leaf")}, {}},
+        {"the same word added alike on both sides", "lexicon", {},
+         {word("galad", "light")}, {word("galad", "light")}, 0, {word("galad", "light")}, {}},
+        {"cells set on both sides", "cells", {cell(0, 0, "Name")},
+         {cell(0, 0, "Name"), cell(1, 0, "Mara")}, {cell(0, 0, "Name"), cell(0, 1, "Age")}, 0,
+         {cell(0, 0, "Name"), cell(1, 0, "Mara"), cell(0, 1, "Age")}, {}},
+        {"one cell set each its own way", "cells", {cell(0, 0, "Name")},
+         {cell(0, 0, "Name"), cell(1, 1, "12")}, {cell(0, 0, "Name"), cell(1, 1, "14")}, 1, {},
+         {cell(0, 0, "Name"), cell(1, 1, "12")}},
+    };
+}
+
+class ObjectMergeListTest : public ::testing::TestWithParam<ListCase>
+{
+};
+
+TEST_P(ObjectMergeListTest, KeepsWhatEachSideAddedToAList)
+{
+    const ListCase& c = GetParam();
+    const QString path = u"objects/7c2b1e80-0000-4000-8000-000000000001.json"_s;
+    const QString base = withList(c.key, c.base);
+    const QString mine = withList(c.key, c.mine);
+    const QString theirs = withList(c.key, c.theirs);
+    const FileMerge merge = mergeFileTexts(path, base, mine, theirs);
+    ASSERT_EQ(int(merge.conflicts.size()), c.conflicts) << merge.text.toStdString();
+    for (const MergeConflict& conflict : merge.conflicts) {
+        EXPECT_TRUE(conflict.canKeepBoth);
+        EXPECT_TRUE(conflict.field.startsWith(QLatin1String(c.key))) << conflict.field.toStdString();
+        EXPECT_EQ(conflict.title, u"Chapter One"_s);
+    }
+    const FileMerge both = mergeFileTexts(
+        path, base, mine, theirs,
+        std::vector<ConflictChoice>(merge.conflicts.size(), ConflictChoice::Both));
+    if (!c.both.isEmpty()) {
+        EXPECT_EQ(parsed(both.text).value(QLatin1String(c.key)).toArray(), c.both)
+            << both.text.toStdString();
+    }
+    // Settled the other way round, the two sides are merged alike.
+    const FileMerge swapped = mergeFileTexts(
+        path, base, theirs, mine,
+        std::vector<ConflictChoice>(merge.conflicts.size(), ConflictChoice::Theirs));
+    if (!c.mineFirst.isEmpty()) {
+        EXPECT_EQ(parsed(merge.text).value(QLatin1String(c.key)).toArray(), c.mineFirst)
+            << merge.text.toStdString();
+        EXPECT_EQ(parsed(swapped.text).value(QLatin1String(c.key)).toArray(), c.mineFirst)
+            << swapped.text.toStdString();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ObjectMergeListTest, ::testing::ValuesIn(listCases()),
+                         [](const auto& info) {
+                             std::string name = info.param.name;
+                             for (char& c : name)
+                                 if (!std::isalnum(static_cast<unsigned char>(c)))
+                                     c = '_';
+                             return name;
+                         });
+
 TEST(ObjectMergeConflictTest, DeletionIsOneConflictOverTheWholeObject)
 {
     const QString path = u"objects/7c2b1e80-0000-4000-8000-000000000001.json"_s;

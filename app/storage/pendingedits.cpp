@@ -1,6 +1,7 @@
 #include "app/storage/pendingedits.h"
 
 #include "app/storage/crc32.h"
+#include "app/storage/fileopeners.h"
 #include "app/storage/foldersnapshot.h"
 #include "app/storage/objectmerge.h"
 #include "app/storage/reconcile.h"
@@ -301,7 +302,8 @@ bool removePendingEdits(const QString& workingFolder)
 
 std::vector<OrphanedPendingEdits> claimOrphanedPendingEdits(const QStringList& workingCopiesRoots,
                                                             const QString& projectFilePath,
-                                                            const QString& ownWorkingFolder)
+                                                            const QString& ownWorkingFolder,
+                                                            const QString& ownRecordStem)
 {
     std::vector<OrphanedPendingEdits> found;
     const QString own = QDir::cleanPath(QFileInfo(ownWorkingFolder).absoluteFilePath());
@@ -326,6 +328,21 @@ std::vector<OrphanedPendingEdits> claimOrphanedPendingEdits(const QStringList& w
                 continue;
             found.push_back({folder, std::move(lock), std::move(**edits)});
         }
+    }
+    // The records beside the file, of every opening of it, whoever's: those of openings
+    // that are gone.
+    const QString ownStem = QDir::cleanPath(ownRecordStem);
+    for (const QString& stem : projectFileRecordStems(projectFilePath)) {
+        if (stem == ownStem || stem == own)
+            continue;
+        auto lock = std::make_unique<QLockFile>(openerLockPath(stem));
+        lock->setStaleLockTime(0);
+        if (!lock->tryLock(0))
+            continue;
+        auto edits = readPendingEdits(stem);
+        if (!edits || !*edits)
+            continue;
+        found.push_back({stem, std::move(lock), std::move(**edits)});
     }
     return found;
 }

@@ -1,10 +1,11 @@
 #pragma once
 // Edits of a single project file that were acknowledged before the file was packed again. A
-// program that answers each edit at once (the MCP server) writes them into a small file
-// beside its working folder ("<folder>.pending") in the same breath, and packs the whole
-// project file later, off the edit's path. Until that pack has gone through, the pending file
-// is what keeps the edits: a program that ends before it (however it ends) leaves it behind,
-// and the next opening of the working folder takes every edit in it into the project file.
+// program that answers each edit at once (the MCP server) writes them into a small file in
+// the same breath ("<stem>.pending": beside the project file, among its openers
+// (fileopeners.h), else beside the working folder), and packs the whole project file later,
+// off the edit's path. Until that pack has gone through, the pending file is what keeps the
+// edits: a program that ends before it (however it ends) leaves it behind, and the next
+// opening of the file takes every edit in it into the project file.
 //
 // Each edit names a file of the project data and holds two versions of it: the base (what
 // the file held before the edit: as the project file held it, or as an earlier pending edit
@@ -51,7 +52,7 @@ struct PendingEdits
     qint64 storedBytes = -1;
 };
 
-// "<folder>.pending", beside the marker.
+// "<stem>.pending": for a working folder, beside its marker.
 QString pendingEditsPath(const QString& workingFolder);
 
 // Writes the edits through QSaveFile, so that the previous pending file survives any failure;
@@ -71,21 +72,24 @@ readPendingEdits(const QString& workingFolder);
 // Removes the pending file; false only when one remains.
 bool removePendingEdits(const QString& workingFolder);
 
-// The pending edits a program left in one of its working folders of a project file when it
-// ended before packing them (it was killed, say), held so that no other program takes them
-// in at the same time: the lock is the folder's own, given up when this goes.
+// The pending edits a program left when it ended before packing them (it was killed, say),
+// in one of its working folders of a project file or beside the file (fileopeners.h), held so
+// that no other program takes them in at the same time: the lock is the record's own, given up
+// when this goes.
 struct OrphanedPendingEdits
 {
-    QString workingFolder;
+    QString workingFolder; // what pendingEditsPath names the record by
     std::unique_ptr<QLockFile> lock;
     PendingEdits edits;
 };
 // Every working folder of the project file under the roots (workingFolderSlots) that holds
-// pending edits and that no running program holds, but the one given (the caller's own); a
-// pending file that cannot be read is left where it is.
+// pending edits and that no running program holds, but the one given (the caller's own), then
+// every record beside the file whose opening has ended, but the caller's own; a pending file
+// that cannot be read is left where it is.
 std::vector<OrphanedPendingEdits> claimOrphanedPendingEdits(const QStringList& workingCopiesRoots,
                                                             const QString& projectFilePath,
-                                                            const QString& ownWorkingFolder);
+                                                            const QString& ownWorkingFolder,
+                                                            const QString& ownRecordStem = {});
 
 // What the file at the path becomes when the edit is taken into it as it is now (nothing: the
 // file goes). Another program's change since the edit's base is kept: where both changed the

@@ -2,6 +2,7 @@
 
 #include "app/storage/backups.h"
 #include "app/storage/categoryfile.h"
+#include "app/storage/fileopeners.h"
 #include "app/storage/mappedfile.h"
 #include "app/storage/objectfiles.h"
 #include "app/storage/pendingedits.h"
@@ -191,6 +192,7 @@ Workspace::Workspace(std::unique_ptr<core::Project> project, Location location,
       projectFilePath_(std::move(location.projectFile)),
       record_(std::move(record))
 {
+    recordStem_ = folderPath_;
     reloadLibraries();
     // The record keeps digests only: once the open project starts to differ from an object's
     // file, that file's text is kept as the base a later merge needs, should another program
@@ -296,6 +298,7 @@ Workspace::openWithLayout(const QString& path, const WorkingCopyLayout& givenLay
     std::unique_ptr<Workspace> workspace(
         new Workspace(std::move(**loaded), Location{folder, absoluteFile}, std::move(record)));
     workspace->folderLock_ = std::move(claimed->lock);
+    workspace->joinOpeners();
     workspace->openOutcome_ = opened->outcome;
     workspace->staleBackupPath_ = opened->backupPath;
     workspace->fileSha256_ = opened->fileSha256;
@@ -1052,6 +1055,7 @@ std::optional<QString> Workspace::saveTo(const QString& givenFolder,
     if (moved) {
         // The save under way of the file left behind is given up for this one.
         dropSaveRecord();
+        joinOpeners();
         record_ = std::move(elsewhere);
         record_.recordOtherTextFiles();
         // Watched first: a file written while the snapshot is taken is then among those the
@@ -1181,9 +1185,12 @@ std::optional<QString> Workspace::reload()
     takeDisk(std::move(*disk));
     // The unsaved edits are given up, and the record of their save with them.
     dropSaveRecord();
-    if (hasProjectFile() && QFileInfo::exists(pendingEditsPath(folderPath_)))
-        return takeInPendingEdits();
-    return std::nullopt;
+    if (!hasProjectFile())
+        return std::nullopt;
+    // With them, whatever an opening that has ended since left unpacked, whoever's.
+    QStringList roots = everyProgramsWorkingCopiesRoots();
+    roots.prepend(QFileInfo(folderPath_).absolutePath());
+    return takeInPendingEdits(roots);
 }
 
 // ---- Edits saved before the project file is packed ----
@@ -1348,10 +1355,10 @@ Workspace::SettledPack Workspace::settlePack()
         forgetPendingEdits();
         return settled;
     }
-    if (writePendingEdits(folderPath_, {fileSha256_, since, 0}))
+    if (writePendingEdits(recordStem_, {fileSha256_, since, 0}))
         return settled; // the whole file stays: what the pack took in settles as taken in
     pendingLog_ = std::move(since);
-    pendingStoredBytes_ = QFileInfo(pendingEditsPath(folderPath_)).size();
+    pendingStoredBytes_ = QFileInfo(pendingEditsPath(recordStem_)).size();
     pendingLatest_.clear();
     for (const PendingEdit& edit : pendingLog_)
         pendingLatest_.insert(edit.path, edit.mine);
@@ -1374,10 +1381,34 @@ Workspace::MergedSave Workspace::finishPack()
     return result;
 }
 
+void Workspace::joinOpeners()
+{
+    if (hasProjectFile())
+        if (auto opener = joinProjectFileOpeners(projectFilePath_, folderPath_)) {
+            recordStem_ = opener->recordStem;
+            presence_ = std::move(opener->presence);
+            return;
+        }
+    recordStem_ = folderPath_;
+    presence_.reset();
+}
+
+bool Workspace::fileOpenElsewhere() const
+{
+    return hasProjectFile() && projectFileOpenElsewhere(projectFilePath_, recordStem_);
+}
+
 void Workspace::forgetPendingEdits()
 {
-    // The record of another workspace's save under way is that workspace's to remove.
-    if (!saveRecordHeldElsewhere() && !removePendingEdits(folderPath_))
+    // The edits answered are in the file, and so is the save under way (whose record lies
+    // beside the working folder); the record of another workspace's save under way is that
+    // workspace's to remove.
+    bool removed = true;
+    if (recordStem_ != folderPath_)
+        removed = removePendingEdits(recordStem_);
+    if (!saveRecordHeldElsewhere())
+        removed = removePendingEdits(folderPath_) && removed;
+    if (!removed)
         return;
     if (saveRecordLive_) {
         const std::lock_guard guard(liveSaveRecordsMutex);
@@ -1509,11 +1540,11 @@ std::optional<QString> Workspace::savePendingEdits()
         // A file in the earlier form is written anew, with everything it held.
         std::vector<PendingEdit> all = pendingLog_;
         all.insert(all.end(), edits.begin(), edits.end());
-        if (auto error = writePendingEdits(folderPath_, {fileSha256_, all, 0}))
+        if (auto error = writePendingEdits(recordStem_, {fileSha256_, all, 0}))
             return error;
-        pendingStoredBytes_ = QFileInfo(pendingEditsPath(folderPath_)).size();
+        pendingStoredBytes_ = QFileInfo(pendingEditsPath(recordStem_)).size();
     } else {
-        auto appended = appendPendingEdits(folderPath_, pendingStoredBytes_, fileSha256_, edits);
+        auto appended = appendPendingEdits(recordStem_, pendingStoredBytes_, fileSha256_, edits);
         if (!appended)
             return appended.error();
         pendingStoredBytes_ = *appended;
@@ -1568,7 +1599,7 @@ std::optional<QString> Workspace::takeInPendingEdits(const QStringList& otherRoo
     // worker opens the file) is not cut short: its record stays that save's.
     auto read = saveRecordHeldElsewhere()
                     ? std::expected<std::optional<PendingEdits>, QString>(std::nullopt)
-                    : readPendingEdits(folderPath_);
+                    : readPendingEdits(recordStem_);
     if (!read)
         return read.error();
     std::optional<PendingEdits> held;
@@ -1577,18 +1608,29 @@ std::optional<QString> Workspace::takeInPendingEdits(const QStringList& otherRoo
         if (!heldRead)
             return heldRead.error();
         held = std::move(*heldRead);
-        tookInCutShortSave_ = read->has_value();
     }
+    // What an earlier run of this opening left beside the working folder, where records went
+    // while the place beside the file could not be had.
+    std::optional<PendingEdits> besideFolder;
+    if (recordStem_ != folderPath_ && !saveRecordHeldElsewhere()) {
+        auto legacy = readPendingEdits(folderPath_);
+        if (!legacy)
+            return legacy.error();
+        besideFolder = std::move(*legacy);
+    }
+    if (holdOverlaps)
+        tookInCutShortSave_ = read->has_value() || besideFolder.has_value();
     cutShortOverlaps_.clear();
     std::vector<OrphanedPendingEdits> orphans;
     if (!otherRoots.isEmpty())
-        orphans = claimOrphanedPendingEdits(otherRoots, projectFilePath_, folderPath_);
+        orphans = claimOrphanedPendingEdits(otherRoots, projectFilePath_, folderPath_,
+                                            recordStem_);
     pendingEditsWritten_ = read->has_value();
     // Kept as the file holds them until they are in the project file.
     pendingLog_ = *read ? (*read)->edits : std::vector<PendingEdit>();
     pendingStoredBytes_ = *read ? (*read)->storedBytes : 0;
     pendingLatest_.clear();
-    if (!*read && orphans.empty() && !held)
+    if (!*read && !besideFolder && orphans.empty() && !held)
         return std::nullopt;
     // The overlaps held apart earlier, then this folder's own edits, then each other
     // folder's, in turn: each edit is settled with what the ones before it made of the file.
@@ -1597,6 +1639,8 @@ std::optional<QString> Workspace::takeInPendingEdits(const QStringList& otherRoo
     std::vector<std::pair<const PendingEdits*, bool>> sets;
     if (held)
         sets.emplace_back(&*held, true);
+    if (besideFolder)
+        sets.emplace_back(&*besideFolder, holdOverlaps);
     if (*read)
         sets.emplace_back(&**read, holdOverlaps);
     for (const OrphanedPendingEdits& orphan : orphans)
@@ -1613,6 +1657,8 @@ std::optional<QString> Workspace::takeInPendingEdits(const QStringList& otherRoo
                 native(pendingEditsPath(heldFolder)));
         }
         forgetPendingEdits();
+        if (besideFolder)
+            removePendingEdits(folderPath_);
         for (const OrphanedPendingEdits& orphan : orphans)
             removePendingEdits(orphan.workingFolder);
         return std::nullopt;
@@ -1718,7 +1764,7 @@ Workspace::settleCutShortOverlaps(const std::vector<ReconcileEntry>& overlaps,
             edit.base.reset(); // the file was gone there
         chosen.edits.push_back(std::move(edit));
     }
-    if (auto error = writePendingEdits(folderPath_, chosen))
+    if (auto error = writePendingEdits(recordStem_, chosen))
         return error;
     pendingEditsWritten_ = true;
     return takeInPendingEdits();

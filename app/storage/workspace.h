@@ -71,8 +71,9 @@ WorkingCopyLayout defaultWorkingCopyLayout(const QString& projectFilePath);
 
 // Where each program of the user's unpacks project files, as its own layout names the folder:
 // the desktop program's "workingcopies" and the server's "workingcopies-mcp". A program that
-// ended before packing what it answered leaves its pending edits in one of them
-// (pendingedits.h), and any program that opens the file next takes them in.
+// ended before packing what it answered leaves its pending edits beside the project file
+// (fileopeners.h), where any program that opens the file next takes them in, or, where that
+// place could not be had, in one of these, where any program of the user's does.
 QStringList everyProgramsWorkingCopiesRoots();
 
 // Only what the project folder format itself writes: "project.json" and the ".json" files
@@ -227,8 +228,17 @@ public:
     // it ends, the next opening of the working folder takes the pending edits into the file;
     // so does a reload. A save that would rewrite everything packs at once.
     void setPackingDeferred(bool deferred) { packingDeferred_ = deferred; }
+    bool isPackingDeferred() const { return packingDeferred_; }
     // Whether edits were saved as pending edits that no pack has put into the file yet.
     bool hasUnpackedEdits() const { return pendingEditsWritten_; }
+    // Where those edits are kept (pendingEditsPath of it): beside the project file, among its
+    // openers, so that any program opening the file after this one ended takes them in; else
+    // beside the working folder. The record of a save under way stays beside the working
+    // folder: it is this program's to settle with its writer.
+    const QString& pendingEditsStem() const { return recordStem_; }
+    // Whether another program (or another opening in this one) has the project file open now
+    // (fileopeners.h): it sees an edit only once the edit is packed into the file.
+    bool fileOpenElsewhere() const;
     // Packs the open project into the file (saveMergingWithDisk), after the pack under way
     // if there is one. Pending edits are never given up: when the disk holds changes that
     // overlap with them, the project is read anew with the pending edits taken into it,
@@ -434,6 +444,10 @@ private:
     std::optional<QString> takeInPendingEdits(const QStringList& otherRoots = {},
                                               bool holdOverlaps = false);
     void forgetPendingEdits();
+    // Takes this opening's place among the openers of its project file, where the edits it
+    // answers before packing them then go; without a project file, or where that place cannot
+    // be had, they go beside the working folder.
+    void joinOpeners();
     // The record of the save under way, written whole: every unsaved edit of the project's
     // data against the version the working folder was last in step with.
     std::optional<QString> writeSaveRecord();
@@ -466,6 +480,10 @@ private:
     std::unique_ptr<core::Project> project_;
     // A project file's working folder is this process's own while it holds the lock.
     std::shared_ptr<QLockFile> folderLock_;
+    // Its place among the openers of the file, and where the edits it answered but has not
+    // packed go (pendingEditsStem).
+    std::shared_ptr<QLockFile> presence_;
+    QString recordStem_;
     std::uint64_t generation_ = 0;
     core::UndoStack undoStack_;
     bool lastSaveMetOutsideChange_ = false;

@@ -40,9 +40,26 @@ QString conflictHeadings(const std::vector<MergeConflict>& conflicts)
 // and saves, as the reply says; only when the two changes overlap, or the disk cannot be
 // merged with, is the change given up, and the reply says so too. Either way the open project
 // then holds what is on disk.
-McpToolResult saveCall(Workspace& workspace, McpChangeLog& log, const McpToolResult& result)
+McpToolResult saveCall(Workspace& workspace, McpChangeLog& log, const McpToolResult& result,
+                       bool packNow)
 {
-    const Workspace::MergedSave save = workspace.saveMergingWithDisk();
+    const bool deferred = workspace.isPackingDeferred();
+    if (packNow)
+        workspace.setPackingDeferred(false);
+    Workspace::MergedSave save = workspace.saveMergingWithDisk();
+    workspace.setPackingDeferred(deferred);
+    if (packNow && !save.saved && save.conflicts.empty() && workspace.lastSaveMetOutsideChange()) {
+        // The others kept packing the file under each attempt: nothing overlaps, so the change
+        // is kept as one answered before it is packed, as when nobody else has the file open,
+        // and the next pack merges it with theirs.
+        const Workspace::MergedSave pending = workspace.saveMergingWithDisk();
+        save.adoptedObjects.insert(save.adoptedObjects.end(), pending.adoptedObjects.begin(),
+                                   pending.adoptedObjects.end());
+        save.saved = pending.saved;
+        save.merged = save.merged || pending.merged;
+        save.conflicts = pending.conflicts;
+        save.error = pending.error;
+    }
     if (!save.adoptedObjects.empty())
         McpIndexes::objectsChangedBeside(workspace, save.adoptedObjects);
     if (save.saved) {
@@ -92,6 +109,19 @@ McpToolResult runMutation(Workspace& workspace, McpChangeLog& log, const QString
     if (const QString refusal = unadoptedChangeRefusal(log); !refusal.isEmpty())
         return {false, refusal};
 
+    // Another program with the same project file open sees an edit only once it is packed
+    // into the file. While one has it open, each call's edit is packed before the call is
+    // answered, as a project folder's files are written: the other's next call starts from
+    // it, and two calls at once that cannot be merged are refused, not both answered. What
+    // was answered before the other came is packed first, so that a refusal concerns this
+    // call alone.
+    const bool packNow = workspace.isPackingDeferred() && workspace.fileOpenElsewhere();
+    if (packNow && (workspace.isPacking() || workspace.hasUnpackedEdits())) {
+        const Workspace::MergedSave packed = workspace.packPendingEdits();
+        if (!packed.adoptedObjects.empty())
+            McpIndexes::objectsChangedBeside(workspace, packed.adoptedObjects);
+    }
+
     core::UndoStack& stack = workspace.undoStack();
     const int before = stack.count();
     stack.beginMacro(label);
@@ -103,7 +133,7 @@ McpToolResult runMutation(Workspace& workspace, McpChangeLog& log, const QString
             stack.undo();
         return result;
     }
-    return saveCall(workspace, log, result);
+    return saveCall(workspace, log, result, packNow);
 }
 
 namespace {

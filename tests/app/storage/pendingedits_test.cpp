@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSet>
@@ -77,6 +78,14 @@ std::vector<SettleCase> settleCases()
     const QByteArray theirSynopsis = documentBytes(u"One"_s, u"Their synopsis."_s, u"First line."_s);
     const QByteArray mineBody = documentBytes(u"One"_s, u"Base synopsis."_s, u"Mine."_s);
     const QByteArray theirBody = documentBytes(u"One"_s, u"Base synopsis."_s, u"Theirs."_s);
+    const auto withNotes = [](const QJsonArray& notes) {
+        QJsonObject object = json(base);
+        object.insert(u"footnotes"_s, notes);
+        return QJsonDocument(object).toJson(QJsonDocument::Indented);
+    };
+    const auto note = [](const char* id, const char* text) {
+        return QJsonObject{{u"id"_s, QString::fromUtf8(id)}, {u"text"_s, QString::fromUtf8(text)}};
+    };
     return {
         {"nominal: nobody else changed the file", base, mineTitle, base, json(mineTitle), {}},
         {"nominal: already taken in", base, mineTitle, mineTitle, json(mineTitle), {}},
@@ -90,6 +99,18 @@ std::vector<SettleCase> settleCases()
          theirSynopsis, json(theirSynopsis), {}},
         {"robustness: changed here, deleted there stays deleted", base, mineTitle,
          std::nullopt, std::nullopt, {}},
+        {"merge: notes added on both sides are all kept", withNotes({note("fn1", "Old.")}),
+         withNotes({note("fn1", "Old."), note("fn2", "Mine.")}),
+         withNotes({note("fn1", "Old."), note("fn3", "Theirs.")}),
+         QJsonObject{{u"footnotes"_s, QJsonArray{note("fn1", "Old."), note("fn2", "Mine."),
+                                                 note("fn3", "Theirs.")}}},
+         {}},
+        // Both sides numbered their new note alike, neither seeing the other's: the note
+        // taken in gets the next free number.
+        {"merge: notes given one id on both sides are both kept", base,
+         withNotes({note("fn1", "Mine.")}), withNotes({note("fn1", "Theirs.")}),
+         QJsonObject{{u"footnotes"_s, QJsonArray{note("fn2", "Mine."), note("fn1", "Theirs.")}}},
+         {}},
         {"robustness: a file that is no JSON there keeps the edit", base, mineTitle,
          QByteArray("{ not json"), json(mineTitle), {}},
     };
@@ -284,7 +305,7 @@ TEST(PendingEditsTest, EditsLeftPendingReachTheFileAtTheNextOpening)
     EXPECT_EQ(titleIn(2), u"Doc 2, theirs"_s);
     EXPECT_EQ(titleIn(3), u"Doc 3"_s);
     EXPECT_EQ((*reopened)->project()->findAs<core::Document>(idNumber(3))->title(), u"Doc 3"_s);
-    EXPECT_FALSE(QFileInfo::exists(pendingEditsPath((*reopened)->folderPath())));
+    EXPECT_FALSE(QFileInfo::exists(pendingEditsPath((*reopened)->pendingEditsStem())));
 }
 
 // A pack on its own thread takes in what was saved before it started; an edit saved while it
@@ -343,7 +364,7 @@ TEST(PendingEditsTest, APackOnItsOwnThreadLeavesLaterEditsPending)
             EXPECT_EQ(titleIn(2), u"Doc 2"_s);
             EXPECT_TRUE(agent.hasUnpackedEdits());
             EXPECT_FALSE(agent.hasExternalChange());
-            const auto pending = readPendingEdits(agent.folderPath());
+            const auto pending = readPendingEdits(agent.pendingEditsStem());
             ASSERT_TRUE(pending.has_value() && pending->has_value());
             QSet<QString> paths;
             for (const PendingEdit& edit : (*pending)->edits)
@@ -354,7 +375,7 @@ TEST(PendingEditsTest, APackOnItsOwnThreadLeavesLaterEditsPending)
                 const Workspace::MergedSave packed = agent.packPendingEdits();
                 ASSERT_TRUE(packed.saved) << packed.error.toStdString();
                 EXPECT_FALSE(agent.hasUnpackedEdits());
-                EXPECT_FALSE(QFileInfo::exists(pendingEditsPath(agent.folderPath())));
+                EXPECT_FALSE(QFileInfo::exists(pendingEditsPath(agent.pendingEditsStem())));
             }
         }
         if (!packedAgain)
@@ -732,7 +753,7 @@ TEST(PendingEditsTest, PackingKeepsAnsweredEditsEvenWhereTheyOverlap)
     const Workspace::MergedSave packed = agent->packPendingEdits();
     ASSERT_TRUE(packed.saved) << packed.error.toStdString();
     EXPECT_FALSE(agent->hasUnpackedEdits());
-    EXPECT_FALSE(QFileInfo::exists(pendingEditsPath(agent->folderPath())));
+    EXPECT_FALSE(QFileInfo::exists(pendingEditsPath(agent->pendingEditsStem())));
     const QString synopsis =
         agent->project()->findAs<core::Document>(idNumber(1))->synopsis();
     EXPECT_TRUE(synopsis.contains(u"The agent's."_s)) << synopsis.toStdString();

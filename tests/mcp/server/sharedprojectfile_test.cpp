@@ -5,7 +5,11 @@
 #include "app/storage/singlefile.h"
 #include "app/storage/workspace.h"
 #include "core/document.h"
+#include "core/documentcommands.h"
+#include "core/language.h"
+#include "core/map.h"
 #include "core/project.h"
+#include "core/spreadsheet.h"
 #include "core/task.h"
 #include "support/outsiderace.h"
 #include "support/qtprinters.h"
@@ -16,6 +20,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMap>
@@ -432,6 +437,221 @@ TEST(McpSharedProjectFileTest, AKilledServersAnsweredEditsReachTheFileAtTheNextO
             EXPECT_EQ(content.tasks.count(title), 1u) << title.toStdString()
                                                       << " is missing from the file";
         EXPECT_TRUE(content.titles.contains(u"Chapter One"_s));
+    }
+}
+
+// A project file with one object of each kind whose lists the tools add to: a chapter
+// (footnotes), a map (pins), a language (lexicon words), a spreadsheet (cells); the eras are
+// the project's own.
+QString makeListsProjectFile(const test::TempDir& dir)
+{
+    auto project = std::make_unique<core::Project>();
+    auto chapter = std::make_unique<core::Document>(core::ContentId::generate(),
+                                                    core::DocumentKind::Prose, u"Chapter One"_s);
+    chapter->setBody(u"It began."_s);
+    project->addObject(std::move(chapter));
+    project->addObject(std::make_unique<core::Map>(core::ContentId::generate(), u"Atlas"_s));
+    project->addObject(std::make_unique<core::Language>(core::ContentId::generate(), u"Elvish"_s));
+    project->addObject(
+        std::make_unique<core::Spreadsheet>(core::ContentId::generate(), u"Ledger"_s));
+    Workspace seed(std::move(project));
+    const QString file = dir.filePath(u"Lists.kestrine"_s);
+    EXPECT_EQ(seed.saveAsWithLayout(file, {dir.filePath(u"seed-copies"_s),
+                                           dir.filePath(u"seed-backups"_s), u"seed"_s}),
+              std::nullopt);
+    return file;
+}
+
+// One call adding to a list inside one of those objects, and the text it leaves in the file.
+struct ListAddition
+{
+    QString tool;
+    QJsonObject arguments;
+    QString text;
+};
+
+// An addition of the kind given, the n-th of a run (each of a run goes to a cell of its own),
+// tagged so that each one can be found.
+ListAddition listAddition(int kind, int n, const QString& tag)
+{
+    switch (kind % 5) {
+    case 0:
+        return {u"add_footnote"_s, {{"title", "Chapter One"}, {"text", u"note "_s + tag}},
+                u"note "_s + tag};
+    case 1:
+        return {u"update_map"_s,
+                {{"map", "Atlas"}, {"action", "add_pin"}, {"label", u"pin "_s + tag},
+                 {"x", 0.01 * (n % 100)}, {"y", 0.5}},
+                u"pin "_s + tag};
+    case 2:
+        return {u"manage_eras"_s,
+                {{"action", "add"}, {"name", u"era "_s + tag},
+                 {"start", QString::number(100 * n)}, {"end", QString::number(100 * n + 50)}},
+                u"era "_s + tag};
+    case 3:
+        return {u"add_lexicon_words"_s,
+                {{"language", "Elvish"},
+                 {"words", QJsonArray{QJsonObject{{"word", u"w"_s + tag.toLower()},
+                                                  {"gloss", u"gloss "_s + tag}}}}},
+                u"gloss "_s + tag};
+    default:
+        return {u"update_spreadsheet"_s,
+                {{"spreadsheet", "Ledger"},
+                 {"cells", QJsonObject{{QString(QChar(u'A' + n % 8)) + QString::number(n / 8 + 1),
+                                        u"cell "_s + tag}}}},
+                u"cell "_s + tag};
+    }
+}
+
+// Every text of the project file's data, one after the other.
+QString projectTexts(const QString& projectFile)
+{
+    QString all;
+    const auto texts = bundleTextSnapshot(test::readWhole(projectFile));
+    for (auto it = texts.cbegin(); it != texts.cend(); ++it)
+        all += it.value() + u'\n';
+    return all;
+}
+
+// The texts missing from the file, each as a JSON string.
+QStringList missingFrom(const QString& projectFile, const QStringList& texts)
+{
+    const QString all = projectTexts(projectFile);
+    QStringList missing;
+    for (const QString& text : texts)
+        if (!all.contains(u'"' + text + u'"'))
+            missing.append(text);
+    return missing;
+}
+
+// Two servers take turns adding to lists inside the same objects, each reading the reply
+// before the other's next call: whatever both were told they added is in the file, as on a
+// project folder, where each call starts from the file the other's call wrote.
+TEST(McpSharedProjectFileTest, TwoServersAddingInTurnToTheSameObjectsListsLoseNothing)
+{
+    test::TempDir dir;
+    const QString file = makeListsProjectFile(dir);
+    QStringList answered;
+    QStringList failures;
+    {
+        test::McpServerProcess north(binary, dir.path(), file);
+        test::McpServerProcess south(binary, dir.path(), file);
+        ASSERT_TRUE(north.started() && south.started());
+        test::McpServerProcess* servers[] = {&north, &south};
+        for (int n = 0; n < 20; ++n) {
+            const ListAddition addition =
+                listAddition(n / 2, n, u"%1%2"_s.arg(n % 2 ? u"S"_s : u"N"_s).arg(n));
+            bool failed = true;
+            const QString reply = servers[n % 2]->callTool(addition.tool, addition.arguments, &failed);
+            if (failed)
+                failures.append(addition.tool + u": "_s + reply);
+            else
+                answered.append(addition.text);
+        }
+    }
+    EXPECT_TRUE(failures.isEmpty()) << failures.join(u"\n"_s).toStdString();
+    EXPECT_EQ(answered.size(), 20);
+    EXPECT_EQ(missingFrom(file, answered), QStringList());
+}
+
+// Runs a server of another user: its own data folder, so its own working copies.
+class OtherUsersData
+{
+public:
+    explicit OtherUsersData(const QString& folder) : before_(qgetenv("XDG_DATA_HOME"))
+    {
+        qputenv("XDG_DATA_HOME", QFile::encodeName(folder));
+    }
+    ~OtherUsersData() { qputenv("XDG_DATA_HOME", before_); }
+    OtherUsersData(const OtherUsersData&) = delete;
+    OtherUsersData& operator=(const OtherUsersData&) = delete;
+
+private:
+    QByteArray before_;
+};
+
+// A server killed (SIGKILL) while the edits it answered wait for their pack; then another
+// opener that keeps its own working copies (another user's server, or the desktop program
+// with a data folder of its own) adds to the same objects and saves; then the first user
+// opens the file again. Both openers' edits are in the file: the other opener found the
+// killed one's edits beside the file and started from them, and nothing laid them over it.
+TEST(McpSharedProjectFileTest, AKilledServersUnpackedEditsAndAnotherOpenersEditOfTheSameObjectsBothStay)
+{
+    for (const bool desktopNext : {false, true}) {
+        SCOPED_TRACE(desktopNext ? "the desktop program edits next" : "another server edits next");
+        test::TempDir dir;
+        const QString file = makeListsProjectFile(dir);
+        const QString firstUser = dir.filePath(u"first-user"_s);
+        const QString hold = dir.filePath(u"hold"_s);
+        ASSERT_TRUE(dir.write(u"hold"_s, "held"));
+        QStringList answered;
+        {
+            const OtherUsersData data(firstUser);
+            qputenv("KESTRINE_MCP_HOLD_PACK", QFile::encodeName(hold));
+            test::McpServerProcess killed(binary, dir.path(), file);
+            qunsetenv("KESTRINE_MCP_HOLD_PACK");
+            ASSERT_TRUE(killed.started());
+            for (int n = 0; n < 4; ++n) {
+                const ListAddition addition = listAddition(n % 2, n, u"K%1"_s.arg(n));
+                bool failed = true;
+                const QString reply = killed.callTool(addition.tool, addition.arguments, &failed);
+                ASSERT_FALSE(failed) << reply.toStdString();
+                answered.append(addition.text);
+            }
+            killed.kill();
+        }
+        QFile::remove(hold);
+        ASSERT_FALSE(projectTexts(file).contains(u"note K0"_s)) << "the edits were packed";
+
+        if (desktopNext) {
+            const WorkingCopyLayout layout{dir.filePath(u"desktop-copies"_s),
+                                           dir.filePath(u"desktop-backups"_s), u"d"_s};
+            auto opened = Workspace::openWithLayout(file, layout);
+            ASSERT_TRUE(opened.has_value()) << opened.error().toStdString();
+            Workspace& desktop = **opened;
+            core::Document* chapter = nullptr;
+            core::Map* atlas = nullptr;
+            for (const core::ContentId& id : desktop.project()->ids()) {
+                if (auto* document = dynamic_cast<core::Document*>(desktop.project()->find(id)))
+                    chapter = document;
+                if (auto* map = dynamic_cast<core::Map*>(desktop.project()->find(id)))
+                    atlas = map;
+            }
+            ASSERT_TRUE(chapter && atlas);
+            std::vector<core::Footnote> notes = chapter->footnotes();
+            notes.push_back({u"w1"_s, u"note Writer"_s, false});
+            desktop.undoStack().push(
+                std::make_unique<core::SetDocumentFootnotesCommand>(chapter, std::move(notes)));
+            std::vector<core::MapPin> pins = atlas->pins();
+            pins.push_back({{0.7, 0.7}, u"pin Writer"_s, QString()});
+            desktop.undoStack().push(
+                std::make_unique<core::SetMapPinsCommand>(atlas, std::move(pins)));
+            const Workspace::MergedSave saved = desktop.saveMergingWithDisk();
+            ASSERT_TRUE(saved.saved) << saved.error.toStdString();
+        } else {
+            const OtherUsersData data(dir.filePath(u"other-user"_s));
+            test::McpServerProcess other(binary, dir.path(), file);
+            ASSERT_TRUE(other.started());
+            for (int n = 0; n < 2; ++n) {
+                const ListAddition addition = listAddition(n, 10 + n, u"Other"_s);
+                bool failed = true;
+                const QString reply = other.callTool(addition.tool, addition.arguments, &failed);
+                ASSERT_FALSE(failed) << reply.toStdString();
+            }
+        }
+        const QStringList others{u"note "_s + (desktopNext ? u"Writer"_s : u"Other"_s),
+                                 u"pin "_s + (desktopNext ? u"Writer"_s : u"Other"_s)};
+        EXPECT_EQ(missingFrom(file, others), QStringList());
+
+        {
+            const OtherUsersData data(firstUser);
+            test::McpServerProcess again(binary, dir.path(), file);
+            ASSERT_TRUE(again.started());
+            bool failed = true;
+            const QString listed = again.callTool(u"list_footnotes"_s, {{"title", "Chapter One"}}, &failed);
+            EXPECT_FALSE(failed) << listed.toStdString();
+        }
+        EXPECT_EQ(missingFrom(file, answered + others), QStringList());
     }
 }
 

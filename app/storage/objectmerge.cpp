@@ -266,6 +266,15 @@ public:
 
     std::vector<MergeConflict> takeConflicts() { return std::move(conflicts_); }
 
+    // An element of the open program's that kept both sides by taking another id.
+    struct RenamedId
+    {
+        QString list; // the list's key path
+        QString from;
+        QString to;
+    };
+    const std::vector<RenamedId>& renamedIds() const { return renamedIds_; }
+
     // Line by line (a rich text block by block); the conflicting runs are settled by choice.
     QString mergeText(const QString& base, const QString& local, const QString& remote,
                       const QString& field, const QString& label)
@@ -559,7 +568,9 @@ private:
                         break;
                     case ConflictChoice::Both: {
                         QJsonObject renamed = l.toObject();
-                        renamed.insert(u"id"_s, freeId(key.mid(3), usedIds));
+                        const QString id = freeId(key.mid(3), usedIds);
+                        renamed.insert(u"id"_s, id);
+                        renamedIds_.push_back({field, key.mid(3), id});
                         merged.append(renamed);
                         merged.append(r);
                         break;
@@ -637,7 +648,28 @@ private:
     MergeConflict template_;
     const QHash<QString, QString>* fieldLabels_;
     std::vector<MergeConflict> conflicts_;
+    std::vector<RenamedId> renamedIds_;
 };
+
+// A document's body refers to its footnotes as "[^id]": a note of the open program's that took
+// another id takes its references along, where the other side's body does not refer to that id
+// itself (then which reference is whose cannot be told).
+void followRenamedNotes(QJsonObject& merged, const QJsonObject& remote,
+                        const std::vector<Merger::RenamedId>& renamed)
+{
+    QString body = merged.value(u"body"_s).toString();
+    const QString theirs = remote.value(u"body"_s).toString();
+    bool changed = false;
+    for (const Merger::RenamedId& note : renamed) {
+        const QString from = u"[^"_s + note.from + u']';
+        if (note.list != u"footnotes"_s || theirs.contains(from) || !body.contains(from))
+            continue;
+        body.replace(from, u"[^"_s + note.to + u']');
+        changed = true;
+    }
+    if (changed)
+        merged.insert(u"body"_s, body);
+}
 
 // Kind and title of an object file, from whichever side still has them.
 MergeConflict describeFile(const QString& path, const QJsonObject& local,
@@ -746,7 +778,8 @@ FileMerge mergeFileTexts(const QString& path, const QString& base, const QString
     const auto found = labels.constFind(category);
     Merger merger(choices, describeFile(path, *l, *r, *b),
                   found == labels.cend() ? nullptr : &*found);
-    const QJsonObject merged = merger.mergeObject(*b, *l, *r, QString(), false);
+    QJsonObject merged = merger.mergeObject(*b, *l, *r, QString(), false);
+    followRenamedNotes(merged, *r, merger.renamedIds());
     FileMerge merge;
     merge.text = QString::fromUtf8(QJsonDocument(merged).toJson(QJsonDocument::Indented));
     merge.conflicts = merger.takeConflicts();

@@ -456,6 +456,39 @@ INSTANTIATE_TEST_SUITE_P(Cases, ObjectMergeListTest, ::testing::ValuesIn(listCas
                              return name;
                          });
 
+// Both sides numbered a new footnote alike: keeping both gives the open program's note the next
+// number, and its reference in the body follows it, unless the other side's body refers to that
+// number too (then whose reference is whose cannot be told, and the body stays as merged).
+TEST(ObjectMergeConflictTest, ANoteRenumberedToKeepBothTakesItsReferenceAlong)
+{
+    const QString path = u"objects/7c2b1e80-0000-4000-8000-000000000001.json"_s;
+    const auto chapter = [](const char* body, const QJsonArray& notes) {
+        QJsonObject object = parsed(document(u"Chapter One"_s, QString::fromUtf8(body)));
+        object.insert("footnotes", notes);
+        return QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Indented));
+    };
+    for (const bool theirsRefers : {false, true}) {
+        SCOPED_TRACE(theirsRefers ? "their body refers to the number too" : "only mine refers");
+        const QString base = chapter("It began.", {});
+        const QString mine = chapter("It began.[^fn1]", {footnote("fn1", "Mine.")});
+        const QString theirs =
+            chapter(theirsRefers ? "It began.\n\nAs noted.[^fn1]" : "It began.",
+                    {footnote("fn1", "Theirs.")});
+        const FileMerge merge =
+            mergeFileTexts(path, base, mine, theirs, {ConflictChoice::Both});
+        ASSERT_EQ(merge.conflicts.size(), 1u);
+        const QJsonObject merged = parsed(merge.text);
+        EXPECT_EQ(merged.value("footnotes").toArray(),
+                  (QJsonArray{footnote("fn2", "Mine."), footnote("fn1", "Theirs.")}));
+        const QString body = merged.value("body").toString();
+        if (theirsRefers) {
+            EXPECT_FALSE(body.contains(u"[^fn2]"_s)) << body.toStdString();
+        } else {
+            EXPECT_EQ(body, u"It began.[^fn2]"_s);
+        }
+    }
+}
+
 TEST(ObjectMergeConflictTest, DeletionIsOneConflictOverTheWholeObject)
 {
     const QString path = u"objects/7c2b1e80-0000-4000-8000-000000000001.json"_s;

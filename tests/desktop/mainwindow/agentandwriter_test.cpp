@@ -627,4 +627,70 @@ INSTANTIATE_TEST_SUITE_P(FolderAndFile, AgentAndWriterAtOnce,
                              return info.param.name;
                          });
 
+// ---- The writer and an agent in turn ------------------------------------------------------------
+
+// The writer and an agent take turns adding footnotes to one chapter of the project file: the
+// agent through a real server left running beside the window, each reply read before the
+// writer's next note; the writer by Insert ▸ Footnote, the note's text typed in the Footnotes
+// panel, Ctrl+S. Every note either of them added is in the file at the end, and no question
+// came up: what both added to one list is merged, as on a project folder.
+TEST_F(WindowScenario, FootnotesTheWriterAndAnAgentAddInTurnAreAllKept)
+{
+    openDocument(u"Chapter One"_s);
+    const QString third = editor().document()->findBlockByNumber(2).text();
+    ASSERT_FALSE(third.isEmpty());
+    QStringList added;
+    {
+        ks::test::McpServerProcess server(serverProgram(), folder().path(), projectFile());
+        ASSERT_TRUE(server.started());
+        for (int round = 1; round <= 4; ++round) {
+            const QString agentNote = u"Agent note %1"_s.arg(round);
+            bool failed = true;
+            const QString reply = server.callTool(
+                u"add_footnote"_s,
+                {{u"title"_s, u"Chapter One"_s}, {u"text"_s, agentNote},
+                 {u"footnote_id"_s, u"agent%1"_s.arg(round)}},
+                &failed);
+            ASSERT_FALSE(failed) << reply.toStdString();
+            added.append(agentNote);
+
+            clickAtEndOfParagraph(third.left(40));
+            ASSERT_FALSE(HasFatalFailure());
+            trigger(u"insert.footnote"_s);
+            settle(20);
+            const QString writerNote = u"Writer note %1"_s.arg(round);
+            type(writerNote);
+            // Back to the editor: the panel keeps the note's text; then Ctrl+S.
+            clickAtEndOfParagraph(third.left(40));
+            ASSERT_FALSE(HasFatalFailure());
+            pressKey(Qt::Key_S, Qt::ControlModifier);
+            added.append(writerNote);
+            settle(30);
+        }
+    }
+    // The server has ended; the window takes in what is on disk and saves what it holds.
+    window().externalChanges().checkExternalChanges();
+    ASSERT_TRUE(settleOpening());
+    pressKey(Qt::Key_S, Qt::ControlModifier);
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return !window().workspace().isModified() && settleOpening(); }, 20000))
+        << window().statusBar()->currentMessage().toStdString();
+    EXPECT_TRUE(messages().isEmpty()) << messages().join(u'\n').toStdString();
+    EXPECT_EQ(unexpectedCount(), 0);
+
+    QStringList onDisk;
+    const auto texts = ks::app::bundleTextSnapshot(ks::test::readWhole(projectFile()));
+    for (auto it = texts.cbegin(); it != texts.cend(); ++it) {
+        const QJsonObject object = QJsonDocument::fromJson(it.value().toUtf8()).object();
+        if (object.value(u"title"_s).toString() != u"Chapter One"_s)
+            continue;
+        for (const QJsonValue note : object.value(u"footnotes"_s).toArray())
+            onDisk.append(note.toObject().value(u"text"_s).toString());
+    }
+    for (const QString& note : std::as_const(added))
+        EXPECT_TRUE(onDisk.contains(note)) << note.toStdString() << " is not in the file; it holds: "
+                                           << onDisk.join(u", "_s).toStdString();
+    expectAgreement(u"at the end"_s);
+}
+
 } // namespace

@@ -448,10 +448,10 @@ private:
         return mergeKeyedItems(sides, order, field, label);
     }
 
-    // An overlap inside a list, settled by its choice; keeping both is always possible.
+    // An overlap inside a list, settled by its choice.
     ConflictChoice recordListOverlap(const QString& field, const QString& label,
                                      const QString& baseText, const QString& mineText,
-                                     const QString& theirsText)
+                                     const QString& theirsText, bool canKeepBoth)
     {
         MergeConflict conflict = template_;
         conflict.field = field;
@@ -459,13 +459,14 @@ private:
         conflict.baseText = baseText;
         conflict.mineText = mineText;
         conflict.theirsText = theirsText;
-        conflict.canKeepBoth = true;
+        conflict.canKeepBoth = canKeepBoth;
         return record(std::move(conflict));
     }
 
     // A run of a list keyed by value that both sides changed. What each side removed goes and
     // what each added stays, unless both replaced the same element, each with their own: that
-    // overlaps (keeping both keeps both replacements).
+    // overlaps, and one side's run is kept (both replacements side by side would be two pins
+    // for one place, two months for one).
     std::vector<QString> settleValueRun(const MergeHunk& hunk, const QString& field,
                                         const QString& label)
     {
@@ -486,15 +487,11 @@ private:
                         QJsonDocument::fromJson(key.toUtf8()).array().at(0)));
                 return texts.join(u"\n"_s);
             };
-            switch (recordListOverlap(field, label, shown(hunk.base), shown(hunk.local),
-                                      shown(hunk.remote))) {
-            case ConflictChoice::Mine:
-                return hunk.local;
-            case ConflictChoice::Theirs:
-                return hunk.remote;
-            case ConflictChoice::Both:
-                return unionOf(hunk.local, hunk.remote);
-            }
+            return recordListOverlap(field, label, shown(hunk.base), shown(hunk.local),
+                                     shown(hunk.remote), false)
+                           == ConflictChoice::Theirs
+                       ? hunk.remote
+                       : hunk.local;
         }
         std::vector<QString> kept = withoutAll(withoutAll(hunk.base, removedLocally),
                                                removedRemotely);
@@ -557,9 +554,17 @@ private:
                     merged.append(l);
                 } else if (inBase && l == b) {
                     merged.append(r);
-                } else if (!inBase && sides.idKeys) {
+                } else if (!sides.idKeys) {
+                    // One cell set each its own way: a cell holds one text (a formula with
+                    // the other's beside it would be neither), so one side's is kept.
+                    const bool theirs = recordListOverlap(item, label, visibleElement(b),
+                                                          visibleElement(l), visibleElement(r),
+                                                          false)
+                                        == ConflictChoice::Theirs;
+                    merged.append(theirs ? r : l);
+                } else if (!inBase) {
                     switch (recordListOverlap(item, label, QString(), visibleElement(l),
-                                              visibleElement(r))) {
+                                              visibleElement(r), true)) {
                     case ConflictChoice::Mine:
                         merged.append(l);
                         break;
@@ -595,7 +600,7 @@ private:
             const ConflictChoice choice =
                 recordListOverlap(item, label, visibleElement(b),
                                   inLocal ? visibleElement(l) : QString(),
-                                  inLocal ? QString() : visibleElement(r));
+                                  inLocal ? QString() : visibleElement(r), true);
             const bool keep = choice == ConflictChoice::Both
                               || (choice == ConflictChoice::Mine) == inLocal;
             if (keep)

@@ -355,6 +355,8 @@ struct ListCase
     // taken in) and, when they differ, Mine.
     QJsonArray both;
     QJsonArray mineFirst;
+    // Whether keeping both is offered: not where both would stand for one thing.
+    bool bothOffered = true;
 };
 
 std::vector<ListCase> listCases()
@@ -393,8 +395,7 @@ std::vector<ListCase> listCases()
          {pin("Harbour", 0.1), pin("Mill", 0.2), pin("Tower", 0.3)}, 0,
          {pin("Harbour", 0.15), pin("Mill", 0.2), pin("Tower", 0.3)}, {}},
         {"one pin moved each its own way", "pins", {pin("Harbour", 0.1)}, {pin("Harbour", 0.2)},
-         {pin("Harbour", 0.3)}, 1, {pin("Harbour", 0.2), pin("Harbour", 0.3)},
-         {pin("Harbour", 0.2)}},
+         {pin("Harbour", 0.3)}, 1, {pin("Harbour", 0.2)}, {pin("Harbour", 0.2)}, false},
         {"lexicon words added on both sides", "lexicon", {word("mellon", "friend")},
          {word("mellon", "friend"), word("galad", "light")},
          {word("mellon", "friend"), word("lasse", "leaf")}, 0,
@@ -405,8 +406,11 @@ std::vector<ListCase> listCases()
          {cell(0, 0, "Name"), cell(1, 0, "Mara")}, {cell(0, 0, "Name"), cell(0, 1, "Age")}, 0,
          {cell(0, 0, "Name"), cell(1, 0, "Mara"), cell(0, 1, "Age")}, {}},
         {"one cell set each its own way", "cells", {cell(0, 0, "Name")},
-         {cell(0, 0, "Name"), cell(1, 1, "12")}, {cell(0, 0, "Name"), cell(1, 1, "14")}, 1, {},
-         {cell(0, 0, "Name"), cell(1, 1, "12")}},
+         {cell(0, 0, "Name"), cell(1, 1, "12")}, {cell(0, 0, "Name"), cell(1, 1, "14")}, 1,
+         {cell(0, 0, "Name"), cell(1, 1, "12")}, {cell(0, 0, "Name"), cell(1, 1, "12")}, false},
+        {"one cell changed each its own way", "cells", {cell(0, 0, "=1+1")},
+         {cell(0, 0, "=1+2")}, {cell(0, 0, "=2+2")}, 1, {cell(0, 0, "=1+2")},
+         {cell(0, 0, "=1+2")}, false},
     };
 }
 
@@ -424,7 +428,7 @@ TEST_P(ObjectMergeListTest, KeepsWhatEachSideAddedToAList)
     const FileMerge merge = mergeFileTexts(path, base, mine, theirs);
     ASSERT_EQ(int(merge.conflicts.size()), c.conflicts) << merge.text.toStdString();
     for (const MergeConflict& conflict : merge.conflicts) {
-        EXPECT_TRUE(conflict.canKeepBoth);
+        EXPECT_EQ(conflict.canKeepBoth, c.bothOffered);
         EXPECT_TRUE(conflict.field.startsWith(QLatin1String(c.key))) << conflict.field.toStdString();
         EXPECT_EQ(conflict.title, u"Chapter One"_s);
     }

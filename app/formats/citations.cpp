@@ -330,6 +330,20 @@ QString citationStyleName(int style)
     }
 }
 
+namespace {
+
+// A locator the writer already labelled ("p. 45", "pp. 45–47", "para. 3", "ch. 2") starts
+// with a letter; a bare one ("45", "45–47", "xii") gets the page label in APA. Roman numerals
+// are pages too.
+bool locatorHasLabel(const QString& locator)
+{
+    static const QRegularExpression roman(QStringLiteral("^[ivxlcdm]+$"),
+                                          QRegularExpression::CaseInsensitiveOption);
+    return !locator.isEmpty() && locator.front().isLetter() && !roman.match(locator).hasMatch();
+}
+
+} // namespace
+
 QString formatInTextCitation(const core::Source* source, int style, const QString& page)
 {
     if (!source || citationStyleName(style).isEmpty())
@@ -343,7 +357,8 @@ QString formatInTextCitation(const core::Source* source, int style, const QStrin
     case CitationStyle::Apa:
         inner = joinNonEmpty({who, yearOrNoDate(*source)}, QStringLiteral(", "));
         if (!trimmedPage.isEmpty())
-            inner += QStringLiteral(", p. ") + trimmedPage;
+            inner += (locatorHasLabel(trimmedPage) ? QStringLiteral(", ") : QStringLiteral(", p. "))
+                     + trimmedPage;
         break;
     case CitationStyle::Mla:
         inner = joinNonEmpty({who, trimmedPage}, QStringLiteral(" "));

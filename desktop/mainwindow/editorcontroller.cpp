@@ -306,7 +306,11 @@ void EditorController::recordWritingProgress(int words)
 void EditorController::readAloud()
 {
     DocumentEditor* editor = panels().editor;
-    readAloud_->say(ks::desktop::readAloudText(editor->textCursor()));
+    const QString text = ks::desktop::readAloudText(editor->textCursor());
+    if (readAloud_->say(text) || text.trimmed().isEmpty())
+        return;
+    // The writer asked to hear the text: why nothing is heard is said, not left in a tool tip.
+    prompts().information(tr("Read Aloud"), readAloud_->unavailableReason());
 }
 
 void EditorController::stopReadingAloud()
@@ -316,13 +320,12 @@ void EditorController::stopReadingAloud()
 
 void EditorController::updateReadActions()
 {
-    const bool available = readAloud_->isAvailable();
+    // The actions stay enabled, as every menu action is: Read Aloud says why it cannot speak
+    // when chosen. Their tool tips say it beforehand.
     const QString reason = readAloud_->unavailableReason();
     for (const QString& id : {u"read.aloud"_s, u"read.stop"_s}) {
-        if (QAction* action = context().actions->action(id)) {
-            action->setEnabled(available);
-            action->setToolTip(reason);
-        }
+        if (QAction* action = context().actions->action(id))
+            action->setToolTip(reason); // none: the action's own text, as Qt shows by default
     }
 }
 

@@ -31,6 +31,8 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDockWidget>
@@ -54,11 +56,26 @@ QString welcomeText()
         MainWindow::tr("This is a **prose document**. Use the Format toolbar for bold and "
                        "italic, and the Codex panel to build your world."),
         MainWindow::tr("## Getting started"),
-        MainWindow::tr("- Create documents from the Document menu"),
+        MainWindow::tr("- Create documents with New in the Documents panel"),
         MainWindow::tr("- Build categories and entities in the Codex"),
         MainWindow::tr("- Everything is *undoable* and saves as plain text"),
     };
     return lines.mid(0, 3).join(u"\n\n"_s) + u"\n\n"_s + lines.mid(3).join(u'\n');
+}
+
+// 1280 × 800, or as much of the screen as a window can have with its frame and title bar:
+// on a screen of that size the window used to reach past its edges, bottom tabs and the
+// status bar out of sight. A saved size and place, restored later, take precedence.
+QSize firstWindowSize()
+{
+    const QSize wanted(1280, 800);
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return wanted;
+    // Room for a window manager's frame and title bar around the window's own area.
+    const QSize frame(16, 64);
+    return wanted.boundedTo(screen->availableGeometry().size() - frame)
+        .expandedTo(QSize(640, 400));
 }
 
 } // namespace
@@ -73,7 +90,7 @@ MainWindow::MainWindow(std::unique_ptr<app::Settings> settings, QWidget* parent)
       settings_(std::move(settings)),
       prompts_(MainWindowPrompts::interactive(this))
 {
-    resize(1280, 800);
+    resize(firstWindowSize());
     setWindowTitle(tr("Kestrine %1").arg(core::applicationVersion()));
     shortcutRegistry_ = std::make_unique<ShortcutRegistry>(settings_.get());
     toolbarRegistry_ = std::make_unique<ToolbarRegistry>(settings_.get());

@@ -249,7 +249,10 @@ SourcedObject resolveObject(Workspace& workspace, const ObjectQuery& query, QStr
     const QString name = query.name.trimmed();
     const QString needle = name.toLower();
     if (needle.isEmpty()) {
-        error = QStringLiteral("A non-empty name is required.");
+        error = query.argument.isEmpty()
+                    ? QStringLiteral("A non-empty name is required.")
+                    : QStringLiteral("A non-empty \"%1\" (or \"%1_id\") is required.")
+                          .arg(query.argument);
         return {};
     }
     std::vector<SourcedObject> matches;

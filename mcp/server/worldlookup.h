@@ -48,6 +48,9 @@ struct ObjectQuery
     bool forEditing = false;
     bool entityOnly = false;
     bool includeExcluded = false;
+    // The argument the name came from ("source", "target"): a call that gave neither it nor
+    // its "_id" form is told which one is missing.
+    QString argument = {};
 };
 
 // An object with the project that holds it; the library name is empty for the open

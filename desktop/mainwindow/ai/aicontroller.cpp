@@ -11,6 +11,7 @@
 #include "app/frame/contributionregistry.h"
 #include "app/storage/workspace.h"
 #include "app/timeline/continuitychecker.h"
+#include "desktop/editor/readaloud.h"
 #include "core/command.h"
 #include "core/undostack.h"
 #include "desktop/assistant/aichatpanel.h"
@@ -295,10 +296,9 @@ QString AiController::selectionOrAllForSending() const
     QTextEdit* editor = textEditor();
     if (!editor)
         return {};
-    const QTextCursor cursor = editor->textCursor();
-    QString text = cursor.hasSelection() ? cursor.selectedText() : editor->toPlainText();
-    text.replace(QChar::ParagraphSeparator, u'\n');
-    return text;
+    // As read aloud: paragraphs as line breaks, and no object replacement characters where
+    // the text shows an embedded card, a picture or a footnote mark.
+    return readAloudText(editor->textCursor());
 }
 
 void AiController::pushCommand(std::unique_ptr<core::Command> command)

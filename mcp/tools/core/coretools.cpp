@@ -42,6 +42,16 @@ McpToolResult undoLastTool(Workspace& workspace, McpChangeLog& log)
     return {true, text};
 }
 
+QString desktopBackupsFolder(const QString& baseName)
+{
+    // The application data folder ends in the program's own name ("Kestrine MCP"); the
+    // desktop program's is its sibling.
+    const QString own = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    const QDir organization = QFileInfo(QDir::cleanPath(own)).dir();
+    return QDir(organization.filePath(QStringLiteral("Kestrine")))
+        .filePath(QStringLiteral("backups/") + baseName);
+}
+
 McpToolResult backupProjectTool(Workspace& workspace)
 {
     if (!workspace.hasSaveLocation())
@@ -57,9 +67,7 @@ McpToolResult backupProjectTool(Workspace& workspace)
                                .arg(saved.error)};
     }
     const QString baseName = backupBaseName(workspace);
-    const QString backupsFolder =
-        QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation))
-            .filePath(QStringLiteral("backups/") + baseName);
+    const QString backupsFolder = desktopBackupsFolder(baseName);
     const BackupResult backup =
         createBackup(workspace.folderPath(), backupsFolder, baseName,
                      backupStamp(QDateTime::currentDateTime()), keptBackups);

@@ -12,6 +12,10 @@ class Workspace;
 void registerMcpCoreTools(McpServer& server, Workspace& workspace, McpChangeLog& log);
 
 McpToolResult undoLastTool(Workspace& workspace, McpChangeLog& log);
+// Where backup_project writes: the desktop program's backups folder for the project's name,
+// beside the server's own data folder under the same organization, so that the writer finds
+// the agent's backups where Kestrine keeps its own and restores them from there.
+QString desktopBackupsFolder(const QString& baseName);
 McpToolResult backupProjectTool(Workspace& workspace);
 
 } // namespace ks::app

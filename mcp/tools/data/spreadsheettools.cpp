@@ -112,7 +112,9 @@ bool cellsFromArguments(const core::Spreadsheet& sheet, const QJsonObject& cells
         }
         if (std::uint32_t(row) >= sheet.rowCount()
             || std::uint32_t(column) >= sheet.columnCount()) {
-            error = QStringLiteral("'%1' is outside the sheet's %2-row x %3-column grid.")
+            error = QStringLiteral("'%1' is outside the sheet's %2-row x %3-column grid (this "
+                                   "server writes only inside a sheet's grid; it adds no rows "
+                                   "or columns).")
                         .arg(key, QString::number(sheet.rowCount()),
                              QString::number(sheet.columnCount()));
             return false;

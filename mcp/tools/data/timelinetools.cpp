@@ -100,8 +100,10 @@ bool resolveParticipants(Workspace& workspace, const QJsonArray& names,
 }
 
 // The timeline a new event goes on: the one so named, or the first one when no name is
-// given; a name that matches nothing creates the timeline (as does a project without any).
-ContentId resolveEventTimeline(Workspace& workspace, const QString& name, QString& error)
+// given; a name that matches nothing creates the timeline (as does a project without any),
+// and the title of the timeline so created is handed back.
+ContentId resolveEventTimeline(Workspace& workspace, const QString& name, QString& error,
+                               QString& created)
 {
     core::Project& project = *workspace.project();
     std::vector<const core::Timeline*> candidates;
@@ -130,6 +132,7 @@ ContentId resolveEventTimeline(Workspace& workspace, const QString& name, QStrin
     auto timeline = std::make_unique<core::Timeline>(
         ContentId::generate(), name.isEmpty() ? QStringLiteral("Timeline") : name);
     const ContentId id = timeline->id();
+    created = timeline->title();
     workspace.undoStack().push(
         std::make_unique<core::AddObjectCommand>(&project, std::move(timeline)));
     return id;
@@ -322,8 +325,9 @@ McpToolResult createTimelineEventTool(Workspace& workspace, const QJsonObject& a
         locationId = entity->id();
     }
 
-    const ContentId timelineId =
-        resolveEventTimeline(workspace, textArgument(arguments, QLatin1String("timeline")), error);
+    QString createdTimeline;
+    const ContentId timelineId = resolveEventTimeline(
+        workspace, textArgument(arguments, QLatin1String("timeline")), error, createdTimeline);
     if (timelineId.isNull())
         return {false, error};
 
@@ -340,8 +344,19 @@ McpToolResult createTimelineEventTool(Workspace& workspace, const QJsonObject& a
         event->setLocationId(locationId);
     workspace.undoStack().push(
         std::make_unique<core::AddObjectCommand>(&project, std::move(event)));
-    return {true, QStringLiteral("Created the event '%1' at %2.")
-                      .arg(title, formatMinute(project, *start))};
+    QString reply =
+        QStringLiteral("Created the event '%1' at %2.").arg(title, formatMinute(project, *start));
+    // A mistyped timeline name makes a new timeline: the agent is told, so it can notice.
+    const bool named = !textArgument(arguments, QLatin1String("timeline")).isEmpty();
+    if (!createdTimeline.isEmpty() && !named)
+        reply += QStringLiteral(" It went on a new timeline '%1': the project had none this "
+                                "server may write to.")
+                     .arg(createdTimeline);
+    else if (!createdTimeline.isEmpty())
+        reply += QStringLiteral(" No timeline was named '%1', so a new timeline '%1' was created "
+                                "for it.")
+                     .arg(createdTimeline);
+    return {true, reply};
 }
 
 McpToolResult updateTimelineEventTool(Workspace& workspace, const QJsonObject& arguments)

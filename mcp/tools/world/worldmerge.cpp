@@ -56,14 +56,16 @@ McpToolResult mergeEntitiesTool(Workspace& workspace, const QJsonObject& argumen
     const SourcedObject source = resolveObject(
         workspace,
         {stringArgument(arguments, QStringLiteral("source")),
-         stringArgument(arguments, QStringLiteral("source_id")), true, true, false},
+         stringArgument(arguments, QStringLiteral("source_id")), true, true, false,
+         QStringLiteral("source")},
         error);
     if (!source.object)
         return {false, error};
     const SourcedObject target = resolveObject(
         workspace,
         {stringArgument(arguments, QStringLiteral("target")),
-         stringArgument(arguments, QStringLiteral("target_id")), true, true, false},
+         stringArgument(arguments, QStringLiteral("target_id")), true, true, false,
+         QStringLiteral("target")},
         error);
     if (!target.object)
         return {false, error};
@@ -98,7 +100,8 @@ McpToolResult splitEntityTool(Workspace& workspace, const QJsonObject& arguments
     const SourcedObject sourced = resolveObject(
         workspace,
         {stringArgument(arguments, QStringLiteral("source")),
-         stringArgument(arguments, QStringLiteral("source_id")), true, true, false},
+         stringArgument(arguments, QStringLiteral("source_id")), true, true, false,
+         QStringLiteral("source")},
         error);
     if (!sourced.object)
         return {false, error};

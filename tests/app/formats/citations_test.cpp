@@ -177,6 +177,11 @@ TEST(CitationsTest, InTextCitations)
     };
     const std::vector<Case> cases{
         {"APA with page", first.get(), kApa, "42", "(Smith & Jones, 2020, p. 42)"},
+        {"APA with a labelled page", first.get(), kApa, "p. 45", "(Smith & Jones, 2020, p. 45)"},
+        {"APA with labelled pages", first.get(), kApa, "pp. 45–47",
+         "(Smith & Jones, 2020, pp. 45–47)"},
+        {"APA with a paragraph", first.get(), kApa, "para. 3", "(Smith & Jones, 2020, para. 3)"},
+        {"APA with a roman page", first.get(), kApa, "xii", "(Smith & Jones, 2020, p. xii)"},
         {"MLA with page", first.get(), kMla, " 42 ", "(Smith and Jones 42)"},
         {"Chicago with page", first.get(), kChicago, "42", "(Smith and Jones 2020, 42)"},
         {"APA without page", first.get(), kApa, "", "(Smith & Jones, 2020)"},

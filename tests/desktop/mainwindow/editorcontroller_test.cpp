@@ -184,7 +184,7 @@ TEST_F(EditorControllerTest, ReadingActionsSayWhyTheyCannotSpeak)
     for (const char* id : {"read.aloud", "read.stop"}) {
         const QAction* action = ctx_.actions.action(QString::fromLatin1(id));
         ASSERT_NE(action, nullptr) << id;
-        EXPECT_FALSE(action->isEnabled()) << id;
+        EXPECT_TRUE(action->isEnabled()) << id;
         EXPECT_EQ(action->toolTip(),
                   u"The text-to-speech engine \"no-such-engine\" is not installed."_s)
             << id;
@@ -198,7 +198,11 @@ TEST_F(EditorControllerTest, ReadingActionsSayWhyTheyCannotSpeak)
     ASSERT_NE(actions_->readAloudEngine()->engine(), nullptr);
     EXPECT_EQ(actions_->readAloudEngine()->engine()->parent(), &window_)
         << "the speech engine belongs to the window";
-    EXPECT_FALSE(ctx_.actions.action(u"read.aloud"_s)->isEnabled());
+    // Chosen, it says why nothing is heard.
+    ASSERT_FALSE(messages_.empty());
+    const QString reason = actions_->readAloudEngine()->unavailableReason();
+    ASSERT_FALSE(reason.isEmpty());
+    EXPECT_EQ(messages_.back(), u"Read Aloud: "_s + reason);
 }
 
 TEST_F(EditorControllerTest, TypingAddsTodaysGrowthToTheWritingLog)

@@ -364,7 +364,7 @@ TEST_F(FormatToolBarTest, ReadAloudChecksItsEngineWhenTheMenuOpens)
         works = probe.state() != QTextToSpeech::Error
                 && probe.errorReason() == QTextToSpeech::ErrorReason::NoError;
     }
-    bool enabledInMenu = !works;
+    bool enabledInMenu = false;
     QString reason;
     openPopup(button, [&](QMenu* popup) {
         for (QAction* entry : popup->actions())
@@ -373,8 +373,10 @@ TEST_F(FormatToolBarTest, ReadAloudChecksItsEngineWhenTheMenuOpens)
                 reason = entry->toolTip();
             }
     });
-    EXPECT_EQ(enabledInMenu, works);
-    EXPECT_EQ(reason.isEmpty(), works) << reason.toStdString();
+    // Enabled either way, as every menu entry is; without a working engine its tool tip says
+    // why, and choosing it says so again.
+    EXPECT_TRUE(enabledInMenu);
+    EXPECT_EQ(reason == u"Read Aloud"_s, works) << reason.toStdString();
 }
 
 // Whatever the page layout, a committed body is the writer's paragraphs, one per line, with

@@ -24,6 +24,8 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QApplication>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QDir>
@@ -150,10 +152,23 @@ protected:
 TEST_F(MainWindowTest, FirstStartShowsTheUntitledProject)
 {
     EXPECT_EQ(window_->windowTitle(), kTitle);
-    EXPECT_EQ(window_->size(), QSize(1280, 800));
+    // 1280 × 800 where the screen has room for it with a frame and a title bar; less on a
+    // smaller screen, such as the test's, so that no edge of the window is out of sight.
+    const QRect free = QGuiApplication::primaryScreen()->availableGeometry();
+    EXPECT_EQ(window_->size(), QSize(1280, 800).boundedTo(free.size() - QSize(16, 64)));
+    EXPECT_LE(window_->width() + 16, std::max(free.width(), 656));
+    EXPECT_LE(window_->height() + 64, std::max(free.height(), 464));
     EXPECT_FALSE(window_->workspace().hasSaveLocation());
     EXPECT_FALSE(window_->workspace().isModified());
     EXPECT_EQ(documentTitles(*window_->workspace().project()), QStringList{u"Welcome"_s});
+    // The welcome text points to what the window has: the Documents panel's New menu (there
+    // is no Document menu in the menu bar).
+    QString welcome;
+    for (const auto& [id, object] : window_->workspace().project()->objects())
+        if (const auto* document = dynamic_cast<const ks::core::Document*>(object.get()))
+            welcome = document->body();
+    EXPECT_TRUE(welcome.contains(u"Create documents with New in the Documents panel"_s))
+        << welcome.toStdString();
     QStringList categories;
     for (const auto& [id, category] : window_->workspace().project()->taxonomy().categories())
         categories << category.name();
@@ -858,7 +873,9 @@ protected:
 
 TEST_F(MainWindowBrokenStateTest, KeepsTheDefaultLayoutAndSize)
 {
-    EXPECT_EQ(window_->size(), QSize(1280, 800));
+    EXPECT_EQ(window_->size(), QSize(1280, 800).boundedTo(
+                                   QGuiApplication::primaryScreen()->availableGeometry().size()
+                                   - QSize(16, 64)));
     const std::vector<std::pair<QString, Qt::DockWidgetArea>> expected{
         {u"Codex"_s, Qt::LeftDockWidgetArea},
         {u"Documents"_s, Qt::LeftDockWidgetArea},

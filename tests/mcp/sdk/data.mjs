@@ -139,7 +139,8 @@ assert.deepEqual(objectOnDisk(sheetId).cells.find((cell) => cell.column === 1),
 assert.equal(await ok('get_spreadsheet', { spreadsheet: 'Budget' }),
   '## Budget\n|   | A | B |\n| - | - | - |\n| 1 | 2 | 5 `=A1+A2` |\n| 2 | 3 |  |');
 assert.equal(await refused('update_spreadsheet', { spreadsheet: 'Budget', cells: { F1: 'x' } }),
-  "'F1' is outside the sheet's 10-row x 5-column grid.");
+  "'F1' is outside the sheet's 10-row x 5-column grid (this server writes only inside a " +
+  "sheet's grid; it adds no rows or columns).");
 assert.equal(await ok('create_spreadsheet',
   { title: 'Roster', headers: ['Name', 'Age'], rows: [['Ann', 31]] }),
 "Created the spreadsheet 'Roster' (1 rows).");

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QStandardPaths>
@@ -231,8 +232,7 @@ TEST_F(McpSessionTest, UntrackedFileChangesDoNotReload)
 
 TEST_F(McpSessionTest, BackupsArePrunedToFifteen)
 {
-    const QString backups = QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation))
-                                .filePath("backups/" + QDir(dir.path()).dirName());
+    const QString backups = desktopBackupsFolder(QDir(dir.path()).dirName());
     QDir().mkpath(backups);
     for (int i = 0; i < 15; ++i) {
         QFile old(QDir(backups).filePath(
@@ -247,6 +247,25 @@ TEST_F(McpSessionTest, BackupsArePrunedToFifteen)
     Workspace unsaved;
     EXPECT_EQ(backupProjectTool(unsaved).text,
               "The project has no folder yet, so it cannot be backed up.");
+}
+
+// The agent's backups land where the desktop program keeps its own, as the tool says: the
+// desktop's data folder, not the server's.
+TEST_F(McpSessionTest, BackupsGoWhereTheDesktopProgramKeepsItsOwn)
+{
+    const QString server = QCoreApplication::applicationName();
+    QCoreApplication::setApplicationName(QStringLiteral("Kestrine MCP"));
+    const QString folder = desktopBackupsFolder(QStringLiteral("Novel"));
+    QCoreApplication::setApplicationName(QStringLiteral("Kestrine"));
+    const QString desktop = QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation))
+                                .filePath(QStringLiteral("backups/Novel"));
+    QCoreApplication::setApplicationName(server);
+    EXPECT_EQ(QDir::cleanPath(folder), QDir::cleanPath(desktop));
+
+    const McpToolResult result = backupProjectTool(*workspace);
+    ASSERT_TRUE(result.ok) << result.text.toStdString();
+    EXPECT_TRUE(result.text.contains(desktopBackupsFolder(QDir(dir.path()).dirName())))
+        << result.text.toStdString();
 }
 
 } // namespace

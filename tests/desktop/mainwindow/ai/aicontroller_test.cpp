@@ -15,6 +15,8 @@
 #include <QApplication>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTextCharFormat>
+#include <QTextCursor>
 #include <QTest>
 #include <QTimer>
 #include <QJsonArray>
@@ -644,6 +646,23 @@ TEST_F(AiControllerTest, SpeechIsSavedAtomicallyAndImagesGoToTheStartDocument)
     EXPECT_EQ(informations.back(), u"Generate Speech: There is no text to speak. Select some "
                                    "text, or open a document."_s);
     EXPECT_EQ(server.requestCount(), 2);
+
+    // An embedded card or a picture stands in the editor's text as one object character: the
+    // service is sent the words around it, not that character.
+    editor_->setPlainText(u"Before the card"_s);
+    QTextCursor end(editor_->document());
+    end.movePosition(QTextCursor::End);
+    QTextCharFormat card;
+    card.setObjectType(QTextFormat::UserObject + 1);
+    end.insertText(QString(QChar::ObjectReplacementCharacter), card);
+    end.insertText(u" and after it"_s);
+    editor_->setTextCursor(QTextCursor(editor_->document()));
+    server.enqueue({200, "ID3-audio", "audio/mpeg", CannedReply::Mode::Answer});
+    nextPath = dir.filePath(u"card.mp3"_s);
+    actions_->generateSpeechAudio();
+    ASSERT_TRUE(waitIdle());
+    EXPECT_EQ(server.requests()[2].json().value(u"input"_s).toString(),
+              u"Before the card and after it"_s);
 }
 
 } // namespace

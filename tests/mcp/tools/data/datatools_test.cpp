@@ -266,7 +266,8 @@ TEST_F(McpDataToolsTest, LooksUpTitlesInTheOpenProjectAndEntitiesEverywhere)
              "project's own content."},
             {"a timeline only a library holds is created here", "create_timeline_event",
              {{"title", "Y"}, {"when", "1"}, {"timeline", "chronicle"}}, true,
-             "Created the event 'Y' at 1 January, Year 1 CE."},
+             "Created the event 'Y' at 1 January, Year 1 CE. No timeline was named 'chronicle', "
+             "so a new timeline 'chronicle' was created for it."},
             {"a media item is found by its caption", "set_media_caption",
              {{"media", "portrait"}, {"new_caption", "Portrait"}}, true,
              "The caption already reads \"Portrait\"; nothing changed."},

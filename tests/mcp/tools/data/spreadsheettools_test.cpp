@@ -202,10 +202,12 @@ TEST_F(McpSpreadsheetToolsTest, SetsCellsAndReportsWhatTheFormulasEvaluateTo)
              true, "Set 2 cell(s) in 'Budget'."},
             {"a row beyond the grid changes nothing", "update_spreadsheet",
              {{"spreadsheet", "Budget"}, {"cells", QJsonObject{{"A1", "9"}, {"A101", "x"}}}},
-             false, "'A101' is outside the sheet's 100-row x 26-column grid."},
+             false, "'A101' is outside the sheet's 100-row x 26-column grid (this server writes only "
+             "inside a sheet's grid; it adds no rows or columns)."},
             {"a column beyond the grid", "update_spreadsheet",
              {{"spreadsheet", "Budget"}, {"cells", QJsonObject{{"AA1", "x"}}}}, false,
-             "'AA1' is outside the sheet's 100-row x 26-column grid."},
+             "'AA1' is outside the sheet's 100-row x 26-column grid (this server writes only "
+             "inside a sheet's grid; it adds no rows or columns)."},
             {"row 0", "update_spreadsheet",
              {{"spreadsheet", "Budget"}, {"cells", QJsonObject{{"A0", "x"}}}}, false,
              notAddress.arg("A0")},

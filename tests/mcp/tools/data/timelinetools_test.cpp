@@ -163,7 +163,9 @@ TEST_F(McpTimelineToolsTest, CreatesEventsAndRefusesBadInputWithoutChangingAnyth
               {"when", "1251"},
               {"participants", "Anna"},
               {"timeline", " Travels "}},
-             true, "Created the event 'Voyage' at 1 January, Year 1251 CE."},
+             true,
+             "Created the event 'Voyage' at 1 January, Year 1251 CE. No timeline was named "
+             "'Travels', so a new timeline 'Travels' was created for it."},
         });
 
     const core::TimelineEvent* coronation = eventTitled("Coronation");
@@ -223,7 +225,8 @@ TEST_F(McpTimelineToolsTest, TheFirstEventOfAProjectCreatesItsTimelineInTheSameU
     const test::McpCallResult created =
         fresh.call("create_timeline_event", {{"title", "Start"}, {"when", "1 March 1"}});
     ASSERT_TRUE(created.ok) << created.text.toStdString();
-    EXPECT_EQ(created.text, "Created the event 'Start' at 1 March, Year 1 CE.");
+    EXPECT_EQ(created.text, "Created the event 'Start' at 1 March, Year 1 CE. It went on a new "
+                            "timeline 'Timeline': the project had none this server may write to.");
     EXPECT_EQ(project.objects().size(), 3u);
     EXPECT_EQ(fresh.workspace->undoStack().undoText(), "MCP: create timeline event");
     EXPECT_EQ(fresh.call("get_timeline").text,

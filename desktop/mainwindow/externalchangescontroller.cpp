@@ -31,6 +31,7 @@
 #include <QDialog>
 #include <QDir>
 #include <QTextDocument>
+#include <QFile>
 #include <QFileInfo>
 #include <QFileSystemWatcher>
 #include <QHash>
@@ -268,7 +269,13 @@ ExternalChangesController::ExternalChangesController(WindowContext& windowContex
     connect(watcher_, &QFileSystemWatcher::directoryChanged, this, [this] { noteChange(); });
     connect(watcher_, &QFileSystemWatcher::fileChanged, this, [this] { noteChange(); });
     connect(timer_, &QTimer::timeout, this, [this] {
+        // Half a save is not looked at: the rest of it comes once its file is written.
+        if (saveUnderWay() && firstChange_.isValid() && firstChange_.elapsed() < longestWaitMs) {
+            noteChange();
+            return;
+        }
         firstChange_.invalidate();
+        writesUnderWay_.clear();
         checkExternalChanges();
     });
 
@@ -343,13 +350,21 @@ void ExternalChangesController::stopWatchingFolder()
     }
     folderWatch_.stop();
     watchedFolder_.clear();
+    writesUnderWay_.clear();
 }
 
 void ExternalChangesController::onFolderEvents()
 {
     const int before = folderWatch_.descriptor();
-    // Read now, or the descriptor stays readable; what changed is the check's to find.
-    folderWatch_.take();
+    // Read now, or the descriptor stays readable; what changed is the check's to find, once
+    // the writes begun are done.
+    const app::FolderWatch::Events events = folderWatch_.take();
+    for (const QByteArray& path : events.paths) {
+        const qsizetype slash = path.lastIndexOf('/');
+        const char* name = path.constData() + slash + 1;
+        if (app::isTextBeingWrittenName(name, std::size_t(path.size() - slash - 1)))
+            writesUnderWay_.insert(path);
+    }
     if (folderWatch_.descriptor() != before) {
         // Events were lost and the watch started afresh, on another descriptor (or none).
         const QString folder = watchedFolder_;
@@ -365,7 +380,27 @@ void ExternalChangesController::noteChange()
     if (!firstChange_.isValid())
         firstChange_.start();
     const qint64 left = longestWaitMs - firstChange_.elapsed();
-    timer_->start(int(std::clamp<qint64>(left, 0, debounceMs)));
+    timer_->start(int(std::clamp<qint64>(left, 0, quietMs())));
+}
+
+int ExternalChangesController::quietMs() const
+{
+    // A project file is replaced whole, by a rename.
+    return folderWatch_.isActive() || workspace().hasProjectFile() ? debounceMs
+                                                                    : blindDebounceMs;
+}
+
+bool ExternalChangesController::saveUnderWay()
+{
+    if (watchedFolder_.isEmpty()) {
+        writesUnderWay_.clear();
+        return false;
+    }
+    const QDir folder(watchedFolder_);
+    erase_if(writesUnderWay_, [&folder](const QByteArray& path) {
+        return !QFileInfo::exists(folder.filePath(QFile::decodeName(path)));
+    });
+    return !writesUnderWay_.isEmpty();
 }
 
 bool ExternalChangesController::isNoticeShown() const
@@ -403,7 +438,7 @@ void ExternalChangesController::checkExternalChanges()
     // The open project is about to be replaced: what changed on its disk is looked at again
     // once the window knows whether it keeps it.
     if (context().session->isOpening()) {
-        timer_->start(debounceMs);
+        timer_->start(quietMs());
         return;
     }
     if (workspace().hasProjectFile() && !workspace().projectFileChanged()) {

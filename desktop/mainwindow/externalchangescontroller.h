@@ -14,6 +14,7 @@
 #include <QElapsedTimer>
 #include <QMap>
 #include <QPointer>
+#include <QSet>
 #include <QWidget>
 #include <QString>
 #include <QStringList>
@@ -35,8 +36,15 @@ class ExternalChangesController : public WindowController
     Q_OBJECT
 
 public:
-    // Notifications of the file watcher are collected for this long before one comparison.
-    static constexpr int debounceMs = 1200;
+    // Notifications of the file watcher are collected until they pause this long before one
+    // comparison. A save writes its files one after the other, each whole under its own name
+    // and then renamed over the old one, so a short pause is enough to see it whole: while
+    // one of its files is still being written (its new text stands beside it under a
+    // temporary name) the comparison waits for it however long that takes.
+    static constexpr int debounceMs = 100;
+    // Where the watch cannot tell which files are being written (a folder watched file by
+    // file), the pause waited for is as long as a slow disk may take between two files.
+    static constexpr int blindDebounceMs = 1200;
     // Another program that never pauses that long (an agent saving twice a second) would keep
     // its changes out of view for as long as it goes on: they are compared no later than this
     // after the first notification of the run, however many follow.
@@ -185,6 +193,10 @@ private:
     // A file-system notification: the comparison waits for the notifications to pause, but
     // no longer than longestWaitMs from the first one it has not compared yet.
     void noteChange();
+    int quietMs() const;
+    // Whether a file the watch saw being written under a temporary name is still there: a
+    // save is under way. Forgets those that are gone.
+    bool saveUnderWay();
 
     // One watch on every folder of a project folder tells of each file written below them.
     // Watching each file instead (the fallback) costs a system call and a search of the
@@ -192,6 +204,9 @@ private:
     // it.
     app::FolderWatch folderWatch_;
     QString watchedFolder_;
+    // The temporaries of the writes the watch saw begin, relative to the folder, in the file
+    // system's encoding.
+    QSet<QByteArray> writesUnderWay_;
     QSocketNotifier* folderNotifier_ = nullptr;
     QFileSystemWatcher* watcher_ = nullptr;
     QTimer* timer_ = nullptr;

@@ -562,7 +562,8 @@ TEST_F(MainWindowTest, AnExternalChangeReloadsSilentlyWithoutUnsavedEdits)
 {
     const QString folder = makeFolderProject(u"Shared"_s, {u"Draft"_s, u"Notes"_s});
     ASSERT_TRUE(window_->lifecycle().openProjectAt(folder));
-    EXPECT_EQ(window_->externalChanges().timer()->interval(), 1200);
+    EXPECT_EQ(window_->externalChanges().timer()->interval(),
+              ks::desktop::ExternalChangesController::debounceMs);
     EXPECT_TRUE(window_->externalChanges().timer()->isSingleShot());
 
     editOnDisk(folder, u"Draft"_s, u"Draft (edited elsewhere)"_s);
@@ -588,6 +589,39 @@ TEST_F(MainWindowTest, TheFileWatcherLeadsToOneReloadAfterTheQuietPeriod)
         10000));
     EXPECT_FALSE(window_->workspace().isModified());
     EXPECT_FALSE(window_->externalChanges().watchedPaths().isEmpty());
+}
+
+// Another program's save writes its files one after the other, each under a temporary name
+// first: while one of them is still being written the change is not looked at, however short
+// the pause in the notifications, and once it is renamed (here: gone) the whole save is.
+TEST_F(MainWindowTest, AChangeWaitsWhileAFileOfTheSaveIsStillBeingWritten)
+{
+    const QString folder = makeFolderProject(u"Watched"_s, {u"Draft"_s, u"Notes"_s});
+    ASSERT_TRUE(window_->lifecycle().openProjectAt(folder));
+    const QString draftFile =
+        folder + u"/objects/"_s
+        + documentTitled(*window_->workspace().project(), u"Notes"_s)->id().toString()
+        + u".json"_s;
+    QFile beingWritten(draftFile + u".Ab12Cd"_s);
+    ASSERT_TRUE(beingWritten.open(QIODevice::WriteOnly));
+    ASSERT_EQ(beingWritten.write("{\"half\": "), 9);
+    beingWritten.flush();
+    editOnDisk(folder, u"Draft"_s, u"Saved by another program"_s);
+
+    QTest::qWait(4 * ks::desktop::ExternalChangesController::debounceMs);
+    EXPECT_EQ(documentTitles(*window_->workspace().project()),
+              (QStringList{u"Draft"_s, u"Notes"_s}))
+        << "the change was taken in while the save was under way";
+
+    beingWritten.close();
+    ASSERT_TRUE(beingWritten.remove());
+    EXPECT_TRUE(QTest::qWaitFor(
+        [this] {
+            return documentTitles(*window_->workspace().project())
+                   == QStringList({u"Notes"_s, u"Saved by another program"_s});
+        },
+        10000));
+    EXPECT_FALSE(window_->workspace().isModified());
 }
 
 // However many files the project holds, the watch is on its folders; a file another program

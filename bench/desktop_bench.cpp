@@ -510,8 +510,9 @@ double threadCpuMs()
 // The first time the statistics panel comes to the front after the project opened: until it
 // shows (its figures, or the placeholder while they are counted on a worker thread) and the
 // window has painted, then until the counted figures are in the panel. The counters give the
-// main thread's CPU time and the wall time to each point; the time measured is that of the
-// main thread until the counts arrived.
+// main thread's CPU time and the wall time to each point, and longest_ms the longest the
+// window went without getting back to its event loop from the click until the figures are
+// in; the time measured is that of the main thread until the counts arrived.
 void statisticsFirstShown(benchmark::State& state)
 {
     const QString& folder = folderOrSkip(state);
@@ -521,6 +522,7 @@ void statisticsFirstShown(benchmark::State& state)
     double shownWall = 0;
     double countedCpu = 0;
     double countedWall = 0;
+    double longest = 0;
     for (auto _ : state) {
         state.PauseTiming();
         auto window = makeWindow();
@@ -532,12 +534,21 @@ void statisticsFirstShown(benchmark::State& state)
         QElapsedTimer wall;
         wall.start();
         const double cpu = threadCpuMs();
+        // The grab that settle takes is the benchmark's, not the window's: outside the
+        // stretches.
+        std::optional<LongestStretch> stretch(std::in_place);
         window->dockManager().raiseDock(u"Statistics"_s);
+        drain();
+        longest = std::max(longest, stretch->milliseconds());
         settle(*window);
         shownCpu += threadCpuMs() - cpu;
         shownWall += double(wall.nsecsElapsed()) / 1e6;
+        stretch.emplace();
         while (window->panels().figures->isCounting())
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        drain();
+        longest = std::max(longest, stretch->milliseconds());
+        stretch.reset();
         settle(*window);
         const double mainThread = threadCpuMs() - cpu;
         countedCpu += mainThread;
@@ -554,6 +565,7 @@ void statisticsFirstShown(benchmark::State& state)
     state.counters["shownWallMs"] = average(shownWall);
     state.counters["countedCpuMs"] = average(countedCpu);
     state.counters["countedWallMs"] = average(countedWall);
+    state.counters["longest_ms"] = longest;
 }
 
 // A project of `items` tasks on the board "Tasks" (spread over its three columns, every third

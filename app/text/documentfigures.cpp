@@ -67,14 +67,19 @@ DocumentFigures DocumentFigures::of(const core::Project& project)
 FigureSnapshot DocumentFigures::snapshot(const core::Project& project)
 {
     FigureSnapshot snapshot;
-    for (const auto& [id, object] : project.objects()) {
-        if (object->kind() != core::ObjectKind::Document)
-            continue;
-        const auto& document = static_cast<const core::Document&>(*object);
-        snapshot.documents.push_back({id, document.bodyUtf8(), document.pointOfView()});
-        snapshot.bytes += document.bodyUtf8().size();
-    }
+    for (const auto& [id, object] : project.objects())
+        addToSnapshot(snapshot, id, *object);
     return snapshot;
+}
+
+void DocumentFigures::addToSnapshot(FigureSnapshot& snapshot, const core::ContentId& id,
+                                    const core::ContentObject& object)
+{
+    if (object.kind() != core::ObjectKind::Document)
+        return;
+    const auto& document = static_cast<const core::Document&>(object);
+    snapshot.documents.push_back({id, document.bodyUtf8(), document.pointOfView()});
+    snapshot.bytes += document.bodyUtf8().size();
 }
 
 std::optional<DocumentFigures> DocumentFigures::count(const FigureSnapshot& snapshot,

@@ -20,6 +20,7 @@
 
 namespace ks::core {
 class ChangeSet;
+class ContentObject;
 class Document;
 class Project;
 } // namespace ks::core
@@ -97,6 +98,10 @@ public:
     // The figures of every document of the project, counted here and now.
     static DocumentFigures of(const core::Project& project);
     static FigureSnapshot snapshot(const core::Project& project);
+    // Adds the object's text to the snapshot when it is a document: for a caller that takes
+    // the snapshot a part of the project at a time.
+    static void addToSnapshot(FigureSnapshot& snapshot, const core::ContentId& id,
+                              const core::ContentObject& object);
     // Counts every text of the snapshot; safe on any thread. Nothing when the flag was
     // raised before it finished.
     static std::optional<DocumentFigures> count(const FigureSnapshot& snapshot,

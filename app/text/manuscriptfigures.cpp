@@ -17,6 +17,18 @@ namespace ks::app {
 ManuscriptFigures::ManuscriptFigures(QObject* parent) : QObject(parent)
 {
     connect(&watcher_, &QFutureWatcherBase::finished, this, [this] { takeCount(); });
+    gatherTimer_.setSingleShot(true);
+    gatherTimer_.setInterval(0);
+    connect(&gatherTimer_, &QTimer::timeout, this, [this] {
+        if (!gathering_ || !workspace_ || !workspace_->project()) {
+            stopCount();
+            return;
+        }
+        gatherSlice();
+        // Those whom ensureCounted told to wait hear of it.
+        if (counted_)
+            Q_EMIT counted();
+    });
 }
 
 void ManuscriptFigures::shareMentions(std::shared_ptr<ProjectMentions> mentions)
@@ -55,7 +67,7 @@ void ManuscriptFigures::setWorkspace(Workspace* workspace)
 
 bool ManuscriptFigures::isCounting() const
 {
-    return cancel_ != nullptr || mentionsPending_;
+    return gathering_ || cancel_ != nullptr || mentionsPending_;
 }
 
 bool ManuscriptFigures::ensureCounted()
@@ -81,8 +93,41 @@ bool ManuscriptFigures::ensureCounted()
 
 void ManuscriptFigures::startCount()
 {
+    // The texts are taken, and the coverage counted, a slice of the objects at a time: one
+    // walk over a hundred thousand objects would hold the window. What is edited meanwhile
+    // is caught up with once the count is in.
+    gathering_.emplace();
+    gatherBegun_ = false;
+    coverageEntries_.clear();
+    coverage_ = WorldCoverage();
+    coverageStale_ = false;
+    gatherSlice();
+}
+
+void ManuscriptFigures::gatherSlice()
+{
+    const auto& objects = workspace_->project()->objects();
+    // Objects added or removed between slices move no place: the next slice goes on after
+    // the last id taken.
+    auto it = gatherBegun_ ? objects.upper_bound(gatheredUpTo_) : objects.begin();
+    gatherBegun_ = true;
+    for (int taken = 0; it != objects.end() && taken < objectsPerSlice; ++it, ++taken) {
+        gatheredUpTo_ = it->first;
+        DocumentFigures::addToSnapshot(*gathering_, it->first, *it->second);
+        followCoverage(it->first, it->second.get());
+    }
+    if (it != objects.end()) {
+        gatherTimer_.start();
+        return;
+    }
+    countGathered();
+}
+
+void ManuscriptFigures::countGathered()
+{
     const core::Project& project = *workspace_->project();
-    auto snapshot = std::make_shared<const FigureSnapshot>(DocumentFigures::snapshot(project));
+    auto snapshot = std::make_shared<const FigureSnapshot>(std::move(*gathering_));
+    gathering_.reset();
     // The table searches the libraries' texts and names too: with a library mounted the
     // project's own figures are counted here.
     mentionsFromTable_ = projectMentions_ && workspace_->libraries().isEmpty();
@@ -91,9 +136,12 @@ void ManuscriptFigures::startCount()
         sources = std::make_shared<const MentionSources>(mentionSources(project));
     if (snapshot->bytes < countAtOnceBelowBytes) {
         documents_ = *DocumentFigures::count(*snapshot);
+        // Texts edited while the slices were taken.
+        documents_.followAll(project);
         if (sources)
             mentions_ = *countMentions(*sources);
-        recountCoverage();
+        if (std::exchange(coverageStale_, false))
+            recountCoverage();
         counted_ = true;
         if (mentionsFromTable_)
             takeMentionsFromTable();
@@ -119,6 +167,8 @@ void ManuscriptFigures::startCount()
 
 void ManuscriptFigures::stopCount()
 {
+    gatherTimer_.stop();
+    gathering_.reset();
     if (cancel_)
         cancel_->store(true);
     cancel_.reset();
@@ -139,8 +189,10 @@ void ManuscriptFigures::takeCount()
     documents_ = std::move(*result.documents);
     mentions_ = *result.mentions;
     // The texts were taken when the count began; whatever was edited since is counted again.
+    // The coverage followed the edits all along.
     documents_.followAll(*workspace_->project());
-    recountCoverage();
+    if (std::exchange(coverageStale_, false))
+        recountCoverage();
     counted_ = true;
     if (mentionsFromTable_)
         takeMentionsFromTable();
@@ -156,24 +208,38 @@ bool ManuscriptFigures::takeMentionsFromTable()
     mentionsPending_ = !projectMentions_->ensureReady();
     if (mentionsPending_)
         return false;
-    mentions_ = mentionStatistics(*workspace_->project(), projectMentions_->table());
+    // The coverage knows every entity: the figures cost the entities mentioned.
+    mentions_ = mentionStatistics(coverage_.entities, projectMentions_->table(),
+                                  [this](const core::ContentId& id) {
+                                      const auto found = coverageEntries_.find(id);
+                                      return found != coverageEntries_.end()
+                                          && found->second.kind == core::ObjectKind::Entity;
+                                  });
     return true;
 }
 
 void ManuscriptFigures::follow(const core::ChangeSet& edits)
 {
-    if (!counted_ || !workspace_ || !workspace_->project())
+    // While a count is under way the coverage, taken from its first slice on, follows too;
+    // the texts are caught up with once the count is in.
+    const bool counting = gathering_ || cancel_;
+    if ((!counted_ && !counting) || !workspace_ || !workspace_->project())
         return;
     if (lookAtEverything_)
         return;
     const core::Project& project = *workspace_->project();
     const core::ChangeSet& unsaved = workspace_->undoStack().changes();
     if (edits.everything() || unsaved.everything()) {
-        followEverything();
+        if (counted_)
+            followEverything();
+        else
+            coverageStale_ = true;
         return;
     }
-    documents_.follow(project, edits);
-    documents_.follow(project, unsaved);
+    if (counted_) {
+        documents_.follow(project, edits);
+        documents_.follow(project, unsaved);
+    }
     for (const core::ContentId& id : edits.objects())
         followCoverage(project, id);
     for (const core::ContentId& id : unsaved.objects())
@@ -210,11 +276,16 @@ void ManuscriptFigures::addToCoverage(const CoverageEntry& entry, int sign)
 
 void ManuscriptFigures::followCoverage(const core::Project& project, const core::ContentId& id)
 {
+    followCoverage(id, project.find(id));
+}
+
+void ManuscriptFigures::followCoverage(const core::ContentId& id,
+                                       const core::ContentObject* object)
+{
     if (const auto found = coverageEntries_.find(id); found != coverageEntries_.end()) {
         addToCoverage(found->second, -1);
         coverageEntries_.erase(found);
     }
-    const core::ContentObject* object = project.find(id);
     if (!object)
         return;
     CoverageEntry entry{object->kind()};

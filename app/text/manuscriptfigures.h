@@ -14,6 +14,7 @@
 
 #include <QFutureWatcher>
 #include <QObject>
+#include <QTimer>
 
 #include <cstdint>
 #include <memory>
@@ -76,6 +77,9 @@ public:
 
     // Bodies smaller than this all together are counted at once, on the calling thread.
     static constexpr std::int64_t countAtOnceBelowBytes = 256 * 1024;
+    // The texts to count and the coverage of the codex are taken this many objects at a time,
+    // a turn of the event loop apart: a project of fewer objects is taken at once.
+    static constexpr int objectsPerSlice = 4096;
 
 Q_SIGNALS:
     // A count that ran on a worker thread has been taken in: the panels read the figures.
@@ -96,12 +100,16 @@ private:
     };
 
     void startCount();
+    // Takes the next slice of the objects; once every object is taken, counts them.
+    void gatherSlice();
+    void countGathered();
     void takeCount();
     // Reads the mention figures from the table once it is made; whether they are in.
     bool takeMentionsFromTable();
     void stopCount();
     void recountCoverage();
     void followCoverage(const core::Project& project, const core::ContentId& id);
+    void followCoverage(const core::ContentId& id, const core::ContentObject* object);
     void addToCoverage(const CoverageEntry& entry, int sign);
 
     Workspace* workspace_ = nullptr;
@@ -111,6 +119,14 @@ private:
     MentionStatistics mentions_;
     bool counted_ = false;
     bool lookAtEverything_ = false;
+    // The texts taken so far for the count about to begin, up to and with that object; the
+    // coverage follows the edits from the first slice on.
+    std::optional<FigureSnapshot> gathering_;
+    core::ContentId gatheredUpTo_;
+    bool gatherBegun_ = false;
+    QTimer gatherTimer_;
+    // An edit that could not say what it changed came while the count was under way.
+    bool coverageStale_ = false;
     std::shared_ptr<ProjectMentions> projectMentions_;
     // The count under way or done reads the mention figures from the table; the table is
     // still being made.

@@ -106,6 +106,11 @@ public:
     std::vector<core::ContentId> sourcesOf(const core::ContentId& entity) const;
     // The mentions of the entity in all texts together.
     std::int64_t mentionCount(const core::ContentId& entity) const;
+    // The same for every entity mentioned at all, in no particular order.
+    const std::unordered_map<core::ContentId, std::int64_t>& mentionCounts() const
+    {
+        return counts_;
+    }
 
     // The names of these objects that came or went since the table took them (an entity
     // renamed, given or losing an alias, added or removed): a text that holds one of them may

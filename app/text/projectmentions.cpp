@@ -370,10 +370,13 @@ void ProjectMentions::followObjects(const std::set<core::ContentId>& ids)
         changedSinceMade_.insert(ids.begin(), ids.end());
     const core::Project& project = *workspace_->project();
     if (!table_->changedNames(project, &workspace_->libraries(), ids).isEmpty()) {
-        // A name that came or went may stand in any text: all are searched again.
+        // A name that came or went may stand in any text: all are searched again. A small
+        // project's are searched at once, and its views hear of it as of any other change.
         ready_ = false;
         stopMaking();
         startMaking();
+        if (ready_)
+            announce();
         return;
     }
     bool changed = false;

@@ -188,6 +188,26 @@ std::optional<MentionStatistics> countMentions(const MentionSources& sources,
     return statistics;
 }
 
+MentionStatistics mentionStatistics(std::int32_t entities, const MentionTable& table,
+                                    const std::function<bool(const core::ContentId&)>& isEntity)
+{
+    MentionStatistics statistics;
+    statistics.entities = entities;
+    std::int32_t mentioned = 0;
+    for (const auto& [id, count] : table.mentionCounts()) {
+        if (count <= 0 || !isEntity(id))
+            continue;
+        ++mentioned;
+        const std::int32_t clamped =
+            std::int32_t(std::min<std::int64_t>(count, std::numeric_limits<std::int32_t>::max()));
+        statistics.mentions = core::saturatingAdd(statistics.mentions, clamped);
+    }
+    statistics.unmentionedEntities = std::max(0, entities - mentioned);
+    if (statistics.entities > 0)
+        statistics.averageMentions = double(statistics.mentions) / double(statistics.entities);
+    return statistics;
+}
+
 MentionStatistics mentionStatistics(const core::Project& project, const MentionTable& table)
 {
     MentionStatistics statistics;

@@ -13,6 +13,7 @@
 #include <atomic>
 #include <cstdint>
 #include <map>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -97,5 +98,9 @@ std::optional<MentionStatistics> countMentions(const MentionSources& sources,
 // The same figures read from a table made over the project alone (no library mounted),
 // which searched the same texts for the same names: no text is searched again.
 MentionStatistics mentionStatistics(const core::Project& project, const MentionTable& table);
+// The same for a caller that keeps the number of the project's entities and can tell whether
+// an id is one of them: it costs the entities the texts mention, not a walk over the project.
+MentionStatistics mentionStatistics(std::int32_t entities, const MentionTable& table,
+                                    const std::function<bool(const core::ContentId&)>& isEntity);
 
 } // namespace ks::app

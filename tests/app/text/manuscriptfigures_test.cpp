@@ -1,6 +1,7 @@
 #include "app/text/manuscriptfigures.h"
 
 #include "app/storage/workspace.h"
+#include "app/text/projectmentions.h"
 #include "core/documentcommands.h"
 #include "core/entitycommands.h"
 #include "core/timeline.h"
@@ -181,6 +182,100 @@ TEST(ManuscriptFiguresTest, CountedFiguresFollowTheEditsTheyAreTold)
     ASSERT_FALSE(workspace.save());
     figures.follow(edits);
     expectRecount(figures, project, false);
+}
+
+// A project of more objects than one slice takes is walked a slice at a time between turns of
+// the event loop; what is edited meanwhile, before or after the place the walk has reached,
+// and told as the window tells it, is in the figures that arrive.
+TEST(ManuscriptFiguresTest, EditsBesideASlicedWalkAreInTheFigures)
+{
+    auto made = largeProject(u"rider"_s);
+    const int entities = 2 * ManuscriptFigures::objectsPerSlice + 10;
+    for (int i = 0; i < entities; ++i) {
+        core::Entity& entity = test::addEntity(*made, 1000 + i, u"Person %1"_s.arg(i));
+        if (i % 3 == 0)
+            entity.setValue(u"home"_s, u"The harbour"_s);
+    }
+    Workspace workspace(std::move(made));
+    core::Project& project = *workspace.project();
+    ManuscriptFigures figures;
+    CountedSpy counted(figures);
+    figures.setWorkspace(&workspace);
+    ASSERT_FALSE(figures.ensureCounted());
+    ASSERT_TRUE(figures.isCounting());
+
+    const auto push = [&workspace](std::unique_ptr<core::Command> command) {
+        workspace.undoStack().push(std::move(command));
+    };
+    // Behind the walk (low ids) and ahead of it (high ids), in every way the coverage counts.
+    push(std::make_unique<core::SetFieldValueCommand>(project.findAs<core::Entity>(nid(1001)),
+                                                      u"home"_s, u"A cellar"_s));
+    push(std::make_unique<core::RemoveObjectCommand>(&project, nid(1003)));
+    push(std::make_unique<core::SetFieldValueCommand>(
+        project.findAs<core::Entity>(nid(1000 + entities - 2)), u"home"_s, u"A tower"_s));
+    push(std::make_unique<core::RemoveObjectCommand>(&project, nid(1000 + entities - 1)));
+    push(std::make_unique<core::AddObjectCommand>(
+        &project, std::make_unique<core::Entity>(nid(900), core::ContentId(), u"Early"_s)));
+    push(std::make_unique<core::AddObjectCommand>(
+        &project, std::make_unique<core::Timeline>(nid(99000), u"Late"_s)));
+    push(std::make_unique<core::SetDocumentBodyCommand>(project.findAs<core::Document>(nid(2)),
+                                                        u"Cut short."_s));
+    core::ChangeSet none;
+    figures.follow(none);
+    // Another turn of the walk, then more.
+    QCoreApplication::processEvents();
+    push(std::make_unique<core::RemoveObjectCommand>(&project, nid(1000 + entities / 2)));
+    figures.follow(none);
+
+    ASSERT_TRUE(waitForCount(figures));
+    EXPECT_EQ(counted.count, 1);
+    expectRecount(figures, project, false);
+
+    // An edit that cannot say what it touched, while a count is under way, has the coverage
+    // counted afresh.
+    figures.setWorkspace(&workspace);
+    ASSERT_FALSE(figures.ensureCounted());
+    push(std::make_unique<core::AddObjectCommand>(
+        &project, std::make_unique<core::Entity>(nid(901), core::ContentId(), u"Unsaid"_s)));
+    core::ChangeSet everything;
+    everything.touchEverything();
+    figures.follow(everything);
+    ASSERT_TRUE(waitForCount(figures));
+    expectRecount(figures, project, false);
+}
+
+// Read from the window's table of mentions, the mention figures are those a count of every
+// text gives, and follow the table as it follows the edits.
+TEST(ManuscriptFiguresTest, MentionFiguresReadFromTheTableAreThoseOfACount)
+{
+    auto made = std::make_unique<core::Project>();
+    test::addEntity(*made, 1, u"Aldric"_s);
+    test::addEntity(*made, 2, u"Mara"_s).setValue(u"notes"_s, u"Rides with Aldric."_s);
+    test::addEntity(*made, 3, u"Bo"_s);
+    test::addDocument(*made, 10, u"Arrival"_s, u"Aldric came with Mara. Aldric again."_s);
+    test::addDocument(*made, 11, u"Departure"_s, u"Nobody saw Zed leave."_s);
+    Workspace workspace(std::move(made));
+    core::Project& project = *workspace.project();
+    auto mentions = std::make_shared<ProjectMentions>();
+    mentions->setWorkspace(&workspace);
+    ManuscriptFigures figures;
+    figures.shareMentions(mentions);
+    figures.setWorkspace(&workspace);
+    figures.ensureCounted();
+    ASSERT_TRUE(waitFor([&figures] { return figures.mentionsCounted(); }));
+    EXPECT_EQ(figures.mentions(), manuscriptStatistics(project));
+
+    // A mentioned entity goes, a new one is mentioned.
+    workspace.undoStack().push(std::make_unique<core::RemoveObjectCommand>(&project, nid(1)));
+    workspace.undoStack().push(std::make_unique<core::AddObjectCommand>(
+        &project, std::make_unique<core::Entity>(nid(4), core::ContentId(), u"Zed"_s)));
+    core::ChangeSet edits;
+    edits.merge(workspace.undoStack().changes());
+    figures.follow(edits);
+    mentions->follow(edits);
+    const MentionStatistics counted = manuscriptStatistics(project);
+    EXPECT_TRUE(waitFor([&] { return mentions->ensureReady() && figures.mentions() == counted; }))
+        << figures.mentions().mentions << " mentions";
 }
 
 TEST(ManuscriptFiguresTest, GoingAwayWhileCountingStopsTheCount)

@@ -97,10 +97,12 @@ void ManuscriptFigures::startCount()
     // walk over a hundred thousand objects would hold the window. What is edited meanwhile
     // is caught up with once the count is in.
     gathering_.emplace();
+    gathering_->documents.reserve(workspace_->project()->objects().size());
     gatherBegun_ = false;
     coverageEntries_.clear();
     coverage_ = WorldCoverage();
     coverageStale_ = false;
+    changedWhileCounting_.clear();
     gatherSlice();
 }
 
@@ -137,7 +139,7 @@ void ManuscriptFigures::countGathered()
     if (snapshot->bytes < countAtOnceBelowBytes) {
         documents_ = *DocumentFigures::count(*snapshot);
         // Texts edited while the slices were taken.
-        documents_.followAll(project);
+        catchUpWithEdits();
         if (sources)
             mentions_ = *countMentions(*sources);
         if (std::exchange(coverageStale_, false))
@@ -190,13 +192,27 @@ void ManuscriptFigures::takeCount()
     mentions_ = *result.mentions;
     // The texts were taken when the count began; whatever was edited since is counted again.
     // The coverage followed the edits all along.
-    documents_.followAll(*workspace_->project());
+    catchUpWithEdits();
     if (std::exchange(coverageStale_, false))
         recountCoverage();
     counted_ = true;
     if (mentionsFromTable_)
         takeMentionsFromTable();
     Q_EMIT counted();
+}
+
+void ManuscriptFigures::catchUpWithEdits()
+{
+    const core::Project& project = *workspace_->project();
+    const core::ChangeSet& unsaved = workspace_->undoStack().changes();
+    std::set<core::ContentId> changed = std::exchange(changedWhileCounting_, {});
+    // Nothing said what changed: every text is compared with the one counted.
+    if (coverageStale_ || unsaved.everything()) {
+        documents_.followAll(project);
+        return;
+    }
+    changed.insert(unsaved.objects().begin(), unsaved.objects().end());
+    documents_.follow(project, std::vector<core::ContentId>(changed.begin(), changed.end()));
 }
 
 bool ManuscriptFigures::takeMentionsFromTable()
@@ -239,6 +255,9 @@ void ManuscriptFigures::follow(const core::ChangeSet& edits)
     if (counted_) {
         documents_.follow(project, edits);
         documents_.follow(project, unsaved);
+    } else {
+        changedWhileCounting_.insert(edits.objects().begin(), edits.objects().end());
+        changedWhileCounting_.insert(unsaved.objects().begin(), unsaved.objects().end());
     }
     for (const core::ContentId& id : edits.objects())
         followCoverage(project, id);
@@ -255,6 +274,8 @@ void ManuscriptFigures::followEverything()
 
 void ManuscriptFigures::followDocument(const core::ContentId& id)
 {
+    if (!counted_ && (gathering_ || cancel_) && !id.isNull())
+        changedWhileCounting_.insert(id);
     if (!counted_ || lookAtEverything_ || !workspace_ || !workspace_->project() || id.isNull())
         return;
     documents_.follow(*workspace_->project(), std::vector<core::ContentId>{id});

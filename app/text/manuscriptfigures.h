@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <set>
 #include <unordered_map>
 
 namespace ks::core {
@@ -104,6 +105,8 @@ private:
     void gatherSlice();
     void countGathered();
     void takeCount();
+    // Counts again the texts edited since they were taken for the count just in.
+    void catchUpWithEdits();
     // Reads the mention figures from the table once it is made; whether they are in.
     bool takeMentionsFromTable();
     void stopCount();
@@ -127,6 +130,9 @@ private:
     QTimer gatherTimer_;
     // An edit that could not say what it changed came while the count was under way.
     bool coverageStale_ = false;
+    // The objects edits named since the texts began to be taken: once the count is in, their
+    // texts are counted again, at the cost of those alone.
+    std::set<core::ContentId> changedWhileCounting_;
     std::shared_ptr<ProjectMentions> projectMentions_;
     // The count under way or done reads the mention figures from the table; the table is
     // still being made.

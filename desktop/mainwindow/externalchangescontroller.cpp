@@ -435,9 +435,10 @@ void ExternalChangesController::checkExternalChanges()
 {
     if (!workspace().hasSaveLocation())
         return;
-    // The open project is about to be replaced: what changed on its disk is looked at again
-    // once the window knows whether it keeps it.
-    if (context().session->isOpening()) {
+    // The open project is about to be replaced, or is being replaced (a view may turn the
+    // event loop meanwhile): what changed on its disk is looked at again once the window
+    // knows whether it keeps it.
+    if (context().session->isOpening() || context().session->isReplacing()) {
         timer_->start(quietMs());
         return;
     }

@@ -102,10 +102,11 @@ TEST_P(SteadyOutsideChanges, ComeIntoViewWhileTheyGoOn)
     std::atomic<Clock::rep> firstWrite = 0;
     std::thread other([&] {
         for (int n = 1; n <= writes; ++n) {
-            if (!lineInFront(outside, objectFile, u"Outside line %1."_s.arg(n)))
-                failed = true;
+            // Taken as the write begins: the window may show it before this thread runs again.
             if (n == 1)
                 firstWrite = Clock::now().time_since_epoch().count();
+            if (!lineInFront(outside, objectFile, u"Outside line %1."_s.arg(n)))
+                failed = true;
             written = n;
             std::this_thread::sleep_for(std::chrono::milliseconds(300));
         }

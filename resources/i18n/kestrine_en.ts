@@ -5684,7 +5684,7 @@ Ctrl+click to open</source>
             <translation type="unfinished" />
         </message>
         <message>
-            <source>- Create documents from the Document menu</source>
+            <source>- Create documents with New in the Documents panel</source>
             <translation type="unfinished" />
         </message>
         <message>

@@ -5700,8 +5700,8 @@ Ctrl+clic para abrir</translation>
             <translation>- Crea categorías y entidades en el Códice</translation>
         </message>
         <message>
-            <source>- Create documents from the Document menu</source>
-            <translation>- Crea documentos desde el menú Documento</translation>
+            <source>- Create documents with New in the Documents panel</source>
+            <translation>- Crea documentos con Nuevo en el panel Documentos</translation>
         </message>
         <message>
             <source>- Everything is *undoable* and saves as plain text</source>

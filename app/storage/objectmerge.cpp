@@ -65,7 +65,7 @@ QString joinLines(const std::vector<QString>& lines)
 
 QString visibleText(const QString& text, bool rich)
 {
-    return rich ? htmlToReadableText(u"<!DOCTYPE html>"_s + text) : text;
+    return rich ? htmlToReadableText(u"<!DOCTYPE html>"_s + text, BlockSpaces::AsWritten) : text;
 }
 
 QString visibleValue(const QJsonValue& value)
@@ -285,8 +285,10 @@ public:
             // chapter): no HTML line lines up with a Markdown one, so the sides are compared by
             // the text a writer sees, a paragraph to a line, and the merge keeps the plain
             // form the replacement chose.
-            return mergeText(htmlToReadableText(base), htmlToReadableText(local),
-                             htmlToReadableText(remote), field, label);
+            const auto readable = [](const QString& text) {
+                return htmlToReadableText(text, BlockSpaces::AsWritten);
+            };
+            return mergeText(readable(base), readable(local), readable(remote), field, label);
         }
         const auto lines = [rich](const QString& text) {
             return rich ? oneBlockPerLine(text) : text;

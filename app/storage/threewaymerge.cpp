@@ -4,6 +4,7 @@
 
 #include <QStringList>
 
+#include <algorithm>
 #include <cstddef>
 
 namespace ks::app {
@@ -107,6 +108,99 @@ MergeHunkKind classify(const Lines& base, const Lines& local, const Lines& remot
     return MergeHunkKind::Conflict;
 }
 
+// How alike two lines are, from 0 to 1: the share of the longer one that their common start
+// and end cover. A paragraph the writer edited keeps most of its words where they were.
+double likeness(const QString& a, const QString& b)
+{
+    if (a == b)
+        return 1.0;
+    const qsizetype longest = std::max(a.size(), b.size());
+    const qsizetype shortest = std::min(a.size(), b.size());
+    qsizetype prefix = 0;
+    while (prefix < shortest && a[prefix] == b[prefix])
+        ++prefix;
+    qsizetype suffix = 0;
+    while (suffix < shortest - prefix && a[a.size() - 1 - suffix] == b[b.size() - 1 - suffix])
+        ++suffix;
+    return double(prefix + suffix) / double(longest);
+}
+
+// Where, among a side's lines of a conflicting run that has more lines than the base, the
+// lines that stand for the base lines begin: where they are most alike, counting only lines
+// that clearly are the same line edited; when nothing says so, at the start, so that the
+// lines the side has beyond the base are taken as added at the end (an agent appends).
+std::size_t editedLinesStart(const Lines& base, const Lines& side)
+{
+    constexpr double sameLineEdited = 0.5;
+    std::size_t best = 0;
+    double bestScore = -1.0;
+    for (std::size_t offset = 0; offset + base.size() <= side.size(); ++offset) {
+        double score = 0.0;
+        for (std::size_t k = 0; k < base.size(); ++k) {
+            const double alike = likeness(base[k], side[offset + k]);
+            if (alike >= sameLineEdited)
+                score += alike;
+        }
+        if (score > bestScore) {
+            best = offset;
+            bestScore = score;
+        }
+    }
+    return best;
+}
+
+// A conflicting run whose lines on one side begin or end with lines that side added beside
+// the lines both changed: those additions are no conflict, and go into runs of their own, so
+// that they stay whichever side is kept for the lines both changed. Additions of both sides at
+// the same end stand in the same place and stay in the conflict.
+void pushConflict(MergeHunk run, std::vector<MergeHunk>& runs)
+{
+    const std::size_t count = run.base.size();
+    struct Cut
+    {
+        std::size_t head = 0;
+        std::size_t tail = 0;
+    };
+    const auto cut = [&run, count](const Lines& side) {
+        if (count == 0 || side.size() <= count)
+            return Cut{};
+        const std::size_t start = editedLinesStart(run.base, side);
+        return Cut{start, side.size() - count - start};
+    };
+    Cut local = cut(run.local);
+    Cut remote = cut(run.remote);
+    if (local.head > 0 && remote.head > 0)
+        local.head = remote.head = 0;
+    if (local.tail > 0 && remote.tail > 0)
+        local.tail = remote.tail = 0;
+    if (local.head + local.tail + remote.head + remote.tail == 0) {
+        runs.push_back(std::move(run));
+        return;
+    }
+    MergeHunk core;
+    core.base = run.base;
+    core.local = slice(run.local, local.head, run.local.size() - local.tail);
+    core.remote = slice(run.remote, remote.head, run.remote.size() - remote.tail);
+    core.kind = classify(core.base, core.local, core.remote);
+    if (core.kind == MergeHunkKind::Unchanged) {
+        runs.push_back(std::move(run));
+        return;
+    }
+    const auto added = [&runs](const Lines& lines, bool local) {
+        if (lines.empty())
+            return;
+        if (local)
+            runs.push_back({MergeHunkKind::LocalOnly, {}, lines, {}});
+        else
+            runs.push_back({MergeHunkKind::RemoteOnly, {}, {}, lines});
+    };
+    added(slice(run.local, 0, local.head), true);
+    added(slice(run.remote, 0, remote.head), false);
+    runs.push_back(std::move(core));
+    added(slice(run.local, run.local.size() - local.tail, run.local.size()), true);
+    added(slice(run.remote, run.remote.size() - remote.tail, run.remote.size()), false);
+}
+
 void appendAll(QStringList& out, const Lines& lines)
 {
     for (const QString& line : lines)
@@ -182,7 +276,10 @@ std::vector<MergeHunk> mergeThreeWay(const QString& base, const QString& local,
         run.remote = slice(remoteLines, pr, remoteEnd);
         run.kind = classify(run.base, run.local, run.remote);
         if (!run.base.empty() || !run.local.empty() || !run.remote.empty()) {
-            runs.push_back(std::move(run));
+            if (run.kind == MergeHunkKind::Conflict)
+                pushConflict(std::move(run), runs);
+            else
+                runs.push_back(std::move(run));
             lastIsCommonStretch = false;
         }
         pb = baseEnd;

@@ -71,11 +71,11 @@ QString decodeEntities(QString text)
 }
 
 // White space of HTML source collapses; the line breaks a writer made (<br>) arrive as "\n".
-QString tidyBlockText(const QString& raw)
+QString tidyBlockText(const QString& raw, BlockSpaces spaces)
 {
     QStringList lines = raw.split(QLatin1Char('\n'));
     for (QString& line : lines)
-        line = line.simplified();
+        line = spaces == BlockSpaces::AsWritten ? line.trimmed() : line.simplified();
     while (!lines.isEmpty() && lines.constFirst().isEmpty())
         lines.removeFirst();
     while (!lines.isEmpty() && lines.constLast().isEmpty())
@@ -85,7 +85,7 @@ QString tidyBlockText(const QString& raw)
 
 } // namespace
 
-QString htmlToReadableText(const QString& body)
+QString htmlToReadableText(const QString& body, BlockSpaces spaces)
 {
     if (!body.trimmed().startsWith(QLatin1String("<!DOCTYPE"), Qt::CaseInsensitive))
         return body;
@@ -111,7 +111,7 @@ QString htmlToReadableText(const QString& body)
     bool currentIsListItem = false;
     int headingLevel = 0;
     const auto flush = [&]() {
-        QString text = tidyBlockText(decodeEntities(current));
+        QString text = tidyBlockText(decodeEntities(current), spaces);
         if (!text.isEmpty()) {
             if (headingLevel > 0)
                 text.prepend(QString(headingLevel, QLatin1Char('#')) + QLatin1Char(' '));

@@ -17,6 +17,11 @@ QString htmlToPlainText(const QString& body);
 // headings marked "# " to "###### " and list items "- ", each on a line of its own (items of
 // one list without blank lines between them), and a line break inside a paragraph kept. Any
 // other body is returned unchanged.
-QString htmlToReadableText(const QString& body);
+// The white space inside a paragraph is simplified, unless asked to keep it as written: the
+// rich-text editor stores what the writer typed (two spaces after a full stop, say) as it is,
+// and a text merged from two versions must give back the writer's characters. Either way a
+// paragraph loses the blanks at its ends, which come from the markup's layout.
+enum class BlockSpaces { Simplified, AsWritten };
+QString htmlToReadableText(const QString& body, BlockSpaces spaces = BlockSpaces::Simplified);
 
 } // namespace ks::app

@@ -153,6 +153,26 @@ std::vector<MergeCase> mergeCases()
                   withEdit(paragraphs(9), 4, u"Paragraph 5, the agent's way."_s).join(u"\n\n"_s)),
          {{"body", {"Paragraph 5, the writer's way.", "Paragraph 4 of the chapter."}}},
          1},
+        // The rich text is read as the writer typed it: two spaces stay two.
+        {"the writer's double spaces survive a merge with the agent's Markdown",
+         document(u"Chapter One"_s, rich),
+         document(u"Chapter One"_s,
+                  richBody(withEdit(paragraphs(9), 2, u"Paragraph 3.  Two spaces, typed."_s))),
+         document(u"Chapter One"_s,
+                  withEdit(paragraphs(9), 6, u"Paragraph 7, the agent's way."_s).join(u"\n\n"_s)),
+         {{"body", {"Paragraph 3.  Two spaces, typed.", "Paragraph 7, the agent's way."}}},
+         0},
+        // The agent rewrites the last paragraph, then appends one after it: only the rewrite
+        // is in conflict, and the new paragraph stays whichever side is kept.
+        {"a paragraph the agent appended after the disputed one is kept with mine",
+         document(u"Chapter One"_s, rich),
+         document(u"Chapter One"_s,
+                  richBody(withEdit(paragraphs(9), 8, u"The last paragraph, mine."_s))),
+         document(u"Chapter One"_s,
+                  withEdit(paragraphs(9), 8, u"The last paragraph, the agent's.\n\nCoda."_s)
+                      .join(u"\n\n"_s)),
+         {{"body", {"The last paragraph, mine.", "Coda.", "Paragraph 8 of the chapter."}}},
+         1},
         {"a short field changed differently", document(u"Chapter One"_s, markdown),
          document(u"Chapter One"_s, markdown, {}, u"Draft"_s),
          document(u"Chapter One"_s, markdown, {}, u"Revised"_s), {{"status", {"Draft"}}}, 1},

@@ -143,6 +143,20 @@ QString changeInWords(const app::ReconcileEntry& entry)
     return ExternalChangesDialog::tr("%1 “%2”").arg(kindInWords(kind), title);
 }
 
+// The conflicts of a conflicting file as the writer is asked about them: a file that is no
+// object is one conflict over its whole text.
+std::vector<app::MergeConflict> conflictsShown(const app::ReconcileEntry& entry)
+{
+    if (!entry.conflicts.empty())
+        return entry.conflicts;
+    app::MergeConflict whole;
+    whole.kind = u"file"_s;
+    whole.title = entry.path;
+    whole.mineText = entry.localText;
+    whole.theirsText = entry.remoteText;
+    return {whole};
+}
+
 QString headingInWords(const app::MergeConflict& conflict)
 {
     return conflict.fieldLabel.isEmpty()
@@ -192,23 +206,11 @@ ExternalChangesDialog::ExternalChangesDialog(const std::vector<ks::app::Reconcil
     : QDialog(parent), entries_(entries), at_(at)
 {
     setWindowTitle(tr("Resolve External Changes"));
-    automaticWrites_ = ks::app::reconcileChangeSet(entries).writes;
     for (std::size_t i = 0; i < entries_.size(); ++i) {
-        const ks::app::ReconcileEntry& entry = entries_[i];
-        if (!ks::app::isReconcileConflict(entry))
+        if (!ks::app::isReconcileConflict(entries_[i]))
             continue;
-        if (entry.conflicts.empty()) {
-            // A file that is no object: the whole text on each side.
-            ks::app::MergeConflict whole;
-            whole.kind = u"file"_s;
-            whole.title = entry.path;
-            whole.mineText = entry.localText;
-            whole.theirsText = entry.remoteText;
-            rows_.push_back({i, 0, whole, nullptr});
-            continue;
-        }
-        for (std::size_t c = 0; c < entry.conflicts.size(); ++c)
-            rows_.push_back({i, c, entry.conflicts[c], nullptr});
+        for (ks::app::MergeConflict& conflict : conflictsShown(entries_[i]))
+            rows_.push_back({i, std::move(conflict), nullptr});
     }
 
     summary_ = new QLabel(this);
@@ -373,101 +375,130 @@ void ExternalChangesDialog::showSelected()
                               "merge."));
 }
 
-std::vector<ExternalChangesDialog::Settled> ExternalChangesDialog::settle() const
+ExternalChangesDialog::Answers ExternalChangesDialog::answers() const
 {
-    std::vector<Settled> settled;
-    std::size_t row = 0;
-    for (std::size_t i = 0; i < entries_.size(); ++i) {
-        const ks::app::ReconcileEntry& entry = entries_[i];
+    Answers answers;
+    for (const ConflictRow& row : rows_)
+        answers.push_back({entries_[row.entry].path, row.description, choiceOf(row)});
+    return answers;
+}
+
+void ExternalChangesDialog::giveAnswers(const Answers& earlier)
+{
+    std::vector<bool> used(earlier.size(), false);
+    for (const ConflictRow& row : rows_) {
+        for (std::size_t k = 0; k < earlier.size(); ++k) {
+            if (used[k] || earlier[k].path != entries_[row.entry].path
+                || earlier[k].conflict != row.description)
+                continue;
+            used[k] = true;
+            const int index = earlier[k].choice == ConflictChoice::Theirs ? keepTheirs
+                              : earlier[k].choice == ConflictChoice::Both  ? keepBoth
+                                                                           : keepMine;
+            if (index < row.choice->count())
+                row.choice->setCurrentIndex(index);
+            break;
+        }
+    }
+}
+
+std::optional<ExternalChangesDialog::Resolution>
+ExternalChangesDialog::resolve(const std::vector<ks::app::ReconcileEntry>& entries,
+                               const Answers& answers, const QDateTime& at)
+{
+    Resolution resolution;
+    resolution.writes = ks::app::reconcileChangeSet(entries).writes;
+    // Each answer settles one conflict: two alike in one file take two answers.
+    std::vector<bool> used(answers.size(), false);
+    for (const ks::app::ReconcileEntry& entry : entries) {
         if (!ks::app::isReconcileConflict(entry))
             continue;
-        Settled file{entry.path, {}, {}, false, false};
+        const std::vector<ks::app::MergeConflict> conflicts = conflictsShown(entry);
         std::vector<ConflictChoice> choices;
         bool bodyOfMineDropped = false;
         bool bodyOnDiskDropped = false;
+        bool dropsMine = false;
+        bool dropsTheirs = false;
         const bool document = isDocumentFile(entry);
-        for (; row < rows_.size() && rows_[row].entry == i; ++row) {
-            const ConflictRow& conflict = rows_[row];
-            ConflictChoice choice = choiceOf(conflict);
-            if (choice == ConflictChoice::Both && !conflict.description.canKeepBoth)
+        for (const ks::app::MergeConflict& conflict : conflicts) {
+            std::optional<ConflictChoice> answered;
+            for (std::size_t k = 0; k < answers.size() && !answered; ++k) {
+                if (used[k] || answers[k].path != entry.path || answers[k].conflict != conflict)
+                    continue;
+                used[k] = true;
+                answered = answers[k].choice;
+            }
+            if (!answered)
+                return std::nullopt;
+            ConflictChoice choice = *answered;
+            if (choice == ConflictChoice::Both && !conflict.canKeepBoth)
                 choice = ConflictChoice::Mine;
             choices.push_back(choice);
             if (choice == ConflictChoice::Both)
                 continue;
             // Nothing is dropped from a side that deleted the file.
-            const bool dropsMine = choice == ConflictChoice::Theirs && !entry.localText.isEmpty();
-            const bool dropsTheirs =
-                choice == ConflictChoice::Mine && !entry.remoteText.isEmpty();
-            const bool body = document && conflict.description.field == u"body"_s;
-            (body ? bodyOfMineDropped : file.dropsMine) |= dropsMine;
-            (body ? bodyOnDiskDropped : file.dropsTheirs) |= dropsTheirs;
+            const bool mineGoes = choice == ConflictChoice::Theirs && !entry.localText.isEmpty();
+            const bool theirsGo = choice == ConflictChoice::Mine && !entry.remoteText.isEmpty();
+            const bool body = document && conflict.field == u"body"_s;
+            (body ? bodyOfMineDropped : dropsMine) |= mineGoes;
+            (body ? bodyOnDiskDropped : dropsTheirs) |= theirsGo;
         }
-        file.text = ks::app::resolveConflicts(entry, choices);
-        if (file.text) {
-            const QString title = jsonObject(*file.text)
-                                      .value_or(QJsonObject())
-                                      .value(u"title"_s)
-                                      .toString();
+        std::optional<QString> text = ks::app::resolveConflicts(entry, choices);
+        if (text) {
+            const QString title =
+                jsonObject(*text).value_or(QJsonObject()).value(u"title"_s).toString();
             if (bodyOnDiskDropped) {
-                const QString label = setAsideVersionLabel(true, at_);
-                file.text = withVersion(*file.text, label, bodyOf(entry.remoteText), at_);
-                file.versions.push_back({title, label});
+                const QString label = setAsideVersionLabel(true, at);
+                text = withVersion(*text, label, bodyOf(entry.remoteText), at);
+                resolution.versions.push_back({title, label});
             }
             if (bodyOfMineDropped) {
-                const QString label = setAsideVersionLabel(false, at_);
-                file.text = withVersion(*file.text, label, bodyOf(entry.localText), at_);
-                file.versions.push_back({title, label});
+                const QString label = setAsideVersionLabel(false, at);
+                text = withVersion(*text, label, bodyOf(entry.localText), at);
+                resolution.versions.push_back({title, label});
             }
+            resolution.writes.insert(entry.path, *text);
         } else {
             // The document went with its file: the backups hold it.
-            file.dropsMine |= bodyOfMineDropped;
-            file.dropsTheirs |= bodyOnDiskDropped;
+            dropsMine |= bodyOfMineDropped;
+            dropsTheirs |= bodyOnDiskDropped;
+            resolution.deletions.append(entry.path);
         }
-        settled.push_back(std::move(file));
+        resolution.dropsMine |= dropsMine;
+        resolution.dropsOnDisk |= dropsTheirs;
     }
-    return settled;
+    return resolution;
+}
+
+ExternalChangesDialog::Resolution ExternalChangesDialog::settle() const
+{
+    // Every conflict shown has its row, so every one is answered.
+    return resolve(entries_, answers(), at_).value_or(Resolution());
 }
 
 QMap<QString, QString> ExternalChangesDialog::filesToWrite() const
 {
-    QMap<QString, QString> writes = automaticWrites_;
-    for (const Settled& file : settle())
-        if (file.text)
-            writes.insert(file.path, *file.text);
-    return writes;
+    return settle().writes;
 }
 
 QStringList ExternalChangesDialog::filesToDelete() const
 {
-    QStringList paths;
-    for (const Settled& file : settle())
-        if (!file.text)
-            paths.append(file.path);
-    return paths;
+    return settle().deletions;
 }
 
 std::vector<ExternalChangesDialog::KeptVersion> ExternalChangesDialog::keptVersions() const
 {
-    std::vector<KeptVersion> versions;
-    for (const Settled& file : settle())
-        versions.insert(versions.end(), file.versions.begin(), file.versions.end());
-    return versions;
+    return settle().versions;
 }
 
 bool ExternalChangesDialog::dropsOtherValuesOfMine() const
 {
-    for (const Settled& file : settle())
-        if (file.dropsMine)
-            return true;
-    return false;
+    return settle().dropsMine;
 }
 
 bool ExternalChangesDialog::dropsOtherValuesOnDisk() const
 {
-    for (const Settled& file : settle())
-        if (file.dropsTheirs)
-            return true;
-    return false;
+    return settle().dropsOnDisk;
 }
 
 } // namespace ks::desktop

@@ -14,6 +14,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
 #include <vector>
 
 class QComboBox;
@@ -45,11 +46,45 @@ public:
         QString label;
     };
 
+    // The writer's choice for one conflict, known by its file and by the conflict as it was
+    // shown, so that it can be found again in a later comparison of the same files.
+    struct Answer
+    {
+        QString path;
+        ks::app::MergeConflict conflict;
+        ks::app::ConflictChoice choice = ks::app::ConflictChoice::Mine;
+    };
+    using Answers = std::vector<Answer>;
+
+    // What a resolution writes and removes, the versions it adds, and whether it drops a value
+    // that is no document text from my side or from the disk's.
+    struct Resolution
+    {
+        QMap<QString, QString> writes;
+        QStringList deletions;
+        std::vector<KeptVersion> versions;
+        bool dropsMine = false;
+        bool dropsOnDisk = false;
+    };
+
+    // The resolution of a reconcile with the writer's answers, dated `at`: every change that
+    // does not overlap merged, each conflict settled as answered. Nothing when a conflict
+    // there was not answered: it is new, and the writer has to see it first.
+    static std::optional<Resolution> resolve(const std::vector<ks::app::ReconcileEntry>& entries,
+                                             const Answers& answers, const QDateTime& at);
+
     // `at` dates the versions made of the texts that are not kept.
     ExternalChangesDialog(const std::vector<ks::app::ReconcileEntry>& entries,
                           QWidget* parent = nullptr,
                           const QDateTime& at = QDateTime::currentDateTime());
     ~ExternalChangesDialog() override;
+
+    // The choices made, one per row.
+    Answers answers() const;
+    // Chooses again what was chosen before for the conflicts that are shown again; the others
+    // keep "Mine".
+    void giveAnswers(const Answers& earlier);
+    const QDateTime& versionTime() const { return at_; }
 
     // Every file the resolution writes: the automatic merges and the settled files, with a
     // version added to each document whose text on one side was not kept.
@@ -75,28 +110,17 @@ public:
 private:
     struct ConflictRow
     {
-        std::size_t entry = 0;    // index into entries_
-        std::size_t conflict = 0; // index into that entry's conflicts
+        std::size_t entry = 0; // index into entries_
         ks::app::MergeConflict description;
         QComboBox* choice = nullptr;
     };
-    // What each conflicting file becomes under the current choices (nothing: deleted).
-    struct Settled
-    {
-        QString path;
-        std::optional<QString> text;
-        std::vector<KeptVersion> versions;
-        bool dropsMine = false;
-        bool dropsTheirs = false;
-    };
 
     ks::app::ConflictChoice choiceOf(const ConflictRow& row) const;
-    std::vector<Settled> settle() const;
+    Resolution settle() const;
     void showSelected();
 
     std::vector<ks::app::ReconcileEntry> entries_;
     QDateTime at_;
-    QMap<QString, QString> automaticWrites_;
     std::vector<ConflictRow> rows_;
     QTableWidget* table_ = nullptr;
     QTextBrowser* diff_ = nullptr;

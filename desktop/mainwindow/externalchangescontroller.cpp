@@ -446,6 +446,12 @@ void ExternalChangesController::checkExternalChanges()
         refreshWatchedPaths();
         return;
     }
+    // What the writer is typing in a panel's field (an Inspector field, a footnote) is not in
+    // the project yet: written in first, it is an unsaved edit like any other. Taken in under
+    // the field instead, another program's change to the same value would be merged by the
+    // field as it commits, where the writer's words win without a word about the other's;
+    // this way an overlap is put to the writer when they save, and nothing is dropped unseen.
+    panels().commitFieldEdits();
     // With nothing unsaved here, what changed is taken in file by file, at the cost of those
     // files; the views re-read as after an edit. Whatever that cannot take in (categories,
     // media, a malformed file, settings changed on both sides) goes the way below.
@@ -468,9 +474,9 @@ void ExternalChangesController::checkExternalChanges()
     }
     const int texts = externalTextChanges(workspace().reconcileWithDisk());
     const auto media = workspace().externalBinaryChanges().changeCount();
-    // What the writer is typing in a panel's field (an Inspector field, a footnote) is not in
-    // the project yet, and reading the project again would drop it: written in first, it
-    // makes the project modified, and the change on disk waits to be merged with it.
+    // What the other views hold unwritten (a spreadsheet cell being edited) is not in the
+    // project yet, and reading the project again would drop it: written in first, it makes
+    // the project modified, and the change on disk waits to be merged with it.
     if ((texts != 0 || media != 0) && !workspace().isModified())
         panels().commitOpenEditors();
     if (texts == 0 && media == 0) {
@@ -548,7 +554,23 @@ void ExternalChangesController::reviewExternalChanges()
             reopenSaying(tr("Loaded the on-disk version of the project."));
     } else if (conflicts == 0) {
         const app::ReconcileChangeSet changes = app::reconcileChangeSet(entries);
-        if (changes.allValid && !changes.writes.isEmpty()) {
+        // A change on disk that only removes files is not taken in from here: the writer's
+        // open work would lose those objects without having seen them go.
+        const bool bringsText = std::any_of(
+            entries.begin(), entries.end(), [](const app::ReconcileEntry& entry) {
+                return entry.status == ReconcileStatus::RemoteChanged
+                       || entry.status == ReconcileStatus::Merged
+                       || entry.status == ReconcileStatus::AddedRemotely;
+            });
+        if (changes.allValid && bringsText) {
+            // The writer asked for this review: they say whether the merge, which reads
+            // the project anew, happens now.
+            if (!prompts().question(
+                    title, tr("%n file(s) changed outside Kestrine and can be merged with your "
+                              "unsaved edits here. Merge and reload now? Your current project "
+                              "is backed up first.",
+                              nullptr, texts)))
+                return;
             const ChangedOnDisk changed = changedOnDisk(entries);
             mergeExternalChanges(
                 [this, changed](const MergeOutcome&) {
@@ -734,17 +756,18 @@ bool ExternalChangesController::mergeExternalChanges(const MergeStatus& status, 
     // open here, should the merge be unwelcome. Without one, the writer decides.
     // The disk may have moved on since the comparison: merge against what it holds now.
     return applyToDisk(
-        [](const std::vector<app::ReconcileEntry>& now) -> std::expected<MergedFiles, QString> {
+        [](const std::vector<app::ReconcileEntry>& now)
+            -> std::expected<MergedFiles, PlanRefusal> {
             app::ReconcileApplyResult merge = app::applyReconcile(now);
             if (!merge.ok)
-                return std::unexpected(merge.error);
+                return std::unexpected(PlanRefusal{merge.error, {}});
             return MergedFiles{std::move(merge.writes), std::move(merge.deletions)};
         },
         status, statusTimeoutMs, backupsFirst(false), ask, MergeOutcome());
 }
 
 bool ExternalChangesController::resolveExternalConflicts(
-    const std::vector<app::ReconcileEntry>& entries)
+    const std::vector<app::ReconcileEntry>& entries, const ExternalChangesDialog::Answers& earlier)
 {
     const app::ReconcileChangeSet changes = app::reconcileChangeSet(entries);
     if (!changes.allValid)
@@ -753,21 +776,30 @@ bool ExternalChangesController::resolveExternalConflicts(
     // Everything that does not overlap is merged from both sides; the writer chooses only
     // where both changed the same text.
     ExternalChangesDialog dialog(entries, window());
+    dialog.giveAnswers(earlier);
     if (runDialog(dialog) != QDialog::Accepted)
         return false;
-    const bool dropsMine = dialog.dropsOtherValuesOfMine();
+    const ExternalChangesDialog::Answers answers = dialog.answers();
+    const QDateTime at = dialog.versionTime();
+    // Another program may have written meanwhile (an agent saves every few moments): what
+    // it wrote is merged in like any other outside change, and the choices are applied to
+    // the same conflicts found again. Only a change that overlaps something shown, or a new
+    // overlap, is put to the writer again, with the answers given so far.
+    const std::vector<app::ReconcileEntry> now = workspace().reconcileWithDisk();
+    if (!now.empty() && !ExternalChangesDialog::resolve(now, answers, at))
+        return resolveExternalConflicts(now, answers);
+
     const bool dropsDisk = dialog.dropsOtherValuesOnDisk();
-    MergedFiles resolved{dialog.filesToWrite(), changes.deletions};
-    for (const QString& path : dialog.filesToDelete())
-        resolved.deletions.push_back(path);
-    QStringList kept;
-    for (const ExternalChangesDialog::KeptVersion& version : dialog.keptVersions())
-        kept.append(tr("“%1” has the version “%2”").arg(version.title, version.label));
-    const auto status = [kept, dropsMine](const MergeOutcome& outcome) {
+    // What the merge settled, filled each time it is planned: the status bar names it.
+    auto settled = std::make_shared<ExternalChangesDialog::Resolution>();
+    const auto status = [settled](const MergeOutcome& outcome) {
         QString status = tr("Resolved external changes and reloaded the project.");
+        QStringList kept;
+        for (const ExternalChangesDialog::KeptVersion& version : settled->versions)
+            kept.append(tr("“%1” has the version “%2”").arg(version.title, version.label));
         if (!kept.isEmpty())
             status += u' ' + tr("What you did not keep: %1.").arg(kept.join(u"; "_s));
-        if (dropsMine && !outcome.backup.isEmpty())
+        if (settled->dropsMine && !outcome.backup.isEmpty())
             status += u' '
                       + tr("Your other values are in the backup %1.")
                             .arg(QDir::toNativeSeparators(outcome.backup));
@@ -777,17 +809,30 @@ bool ExternalChangesController::resolveExternalConflicts(
                             .arg(QDir::toNativeSeparators(outcome.diskBackup));
         return status;
     };
-    // The choices were made over what the dialog showed; a disk that moved on since
-    // would have them written over changes nobody has seen.
-    return applyToDisk(
-        [entries, resolved](const std::vector<app::ReconcileEntry>& now)
-            -> std::expected<MergedFiles, QString> {
-            if (now != entries)
-                return std::unexpected(
-                    tr("the project changed on disk again while you were choosing"));
-            return resolved;
-        },
-        status, 0, backupsFirst(dropsDisk), true, MergeOutcome());
+    const MergePlan plan = [this, answers, at, settled](
+                               const std::vector<app::ReconcileEntry>& current)
+        -> std::expected<MergedFiles, PlanRefusal> {
+        // Nothing to compare means the disk cannot be read now: applying nothing would read
+        // the disk's version over the writer's edits.
+        if (current.empty())
+            return std::unexpected(
+                PlanRefusal{tr("the project on disk cannot be read right now"), {}});
+        const app::ReconcileChangeSet automatic = app::reconcileChangeSet(current);
+        if (!automatic.allValid)
+            return std::unexpected(
+                PlanRefusal{tr("a file merged with what changed on disk would not be valid"), {}});
+        auto resolution = ExternalChangesDialog::resolve(current, answers, at);
+        if (!resolution)
+            return std::unexpected(PlanRefusal{{}, [this, answers] {
+                return resolveExternalConflicts(workspace().reconcileWithDisk(), answers);
+            }});
+        *settled = *resolution;
+        MergedFiles files{resolution->writes, automatic.deletions};
+        for (const QString& path : resolution->deletions)
+            files.deletions.push_back(path);
+        return files;
+    };
+    return applyToDisk(plan, status, 0, backupsFirst(dropsDisk), true, MergeOutcome());
 }
 
 bool ExternalChangesController::resolveWholeProject(
@@ -910,7 +955,9 @@ bool ExternalChangesController::applyToDisk(const MergePlan& plan, const MergeSt
                                : app::ProjectFileRecord::stampOf(projectFile);
     const auto files = plan(workspace().reconcileWithDisk());
     if (!files) {
-        warnNotMerged(files.error(), madeBefore.backedUp);
+        if (files.error().askAgain)
+            return files.error().askAgain();
+        warnNotMerged(files.error().reason, madeBefore.backedUp);
         return false;
     }
     // The files the merge replaces, as they are now: one changed again before it is written
@@ -945,9 +992,10 @@ bool ExternalChangesController::applyToDisk(const MergePlan& plan, const MergeSt
                 changed = app::ProjectFileRecord::stampOf(root.filePath(it.key())) != it.value();
         }
         if (changed) {
-            // Backing a large project up takes seconds, long enough for another program to
-            // write again: the merge is then planned afresh, once, against the disk as it is.
-            if (backingUp) {
+            // Another program wrote meanwhile (backing a large project up takes seconds, and
+            // an agent saves every few moments): nothing is written over it, and the merge is
+            // planned afresh against the disk as it is, as often as a save would try.
+            if (outcome->replans < mergeAttempts) {
                 outcome->replan = true;
                 return QString();
             }
@@ -957,22 +1005,48 @@ bool ExternalChangesController::applyToDisk(const MergePlan& plan, const MergeSt
         // that the merge starts from the file's own version, media included.
         std::unique_ptr<app::Workspace> fromFile;
         QString target = folder;
+        // The version of the file the merge is made on: it is packed only over that version.
+        QString mergedOnto;
         if (!projectFile.isEmpty()) {
             auto opened = app::Workspace::open(projectFile);
             if (!opened)
                 return opened.error();
             fromFile = std::move(*opened);
             target = fromFile->folderPath();
+            if (const auto marker = app::readWorkingCopyMarker(target))
+                mergedOnto = marker->bundleSha256;
         }
         if (auto failure = app::applyChangesToProjectFolder(target, files.writes,
                                                             files.deletions))
             return failure;
-        if (fromFile && fromFile->projectFileChanged())
+        if (fromFile && fromFile->projectFileChanged()) {
+            // Not packed: the file stays as the other program left it.
+            if (outcome->replans < mergeAttempts) {
+                outcome->replan = true;
+                return QString();
+            }
             return fileChangedAgain;
-        outcome->written = true;
+        }
         fromFile.reset();
-        if (!projectFile.isEmpty())
-            outcome->writeBackFailed = app::saveProjectFile(folder, projectFile).has_value();
+        if (!projectFile.isEmpty()) {
+            // Another program may pack the file between that check and this write (a server
+            // packs its answered edits a moment after its calls pause): written over, its
+            // edits would be gone although it answered them. The write takes turns with other
+            // packs and replaces only the version merged onto; a newer one is merged afresh.
+            bool changedOutside = false;
+            std::expected<QString, QString> packed;
+            {
+                const app::ProjectFileWriteLock writing(projectFile);
+                packed = app::saveProjectFileWithHash(folder, projectFile, mergedOnto,
+                                                      &changedOutside);
+            }
+            if (!packed && changedOutside && outcome->replans < mergeAttempts) {
+                outcome->replan = true;
+                return QString();
+            }
+            outcome->writeBackFailed = !packed.has_value();
+        }
+        outcome->written = true;
         return std::nullopt;
     };
     reading.failed = [this, plan, status, statusTimeout, ask, outcome](const QString& error) {
@@ -990,6 +1064,7 @@ bool ExternalChangesController::applyToDisk(const MergePlan& plan, const MergeSt
         if (outcome->replan) {
             MergeOutcome made = *outcome;
             made.replan = false;
+            ++made.replans;
             applyToDisk(plan, status, statusTimeout, {}, ask, made);
             return;
         }

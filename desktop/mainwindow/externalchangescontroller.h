@@ -10,6 +10,7 @@
 #include "app/storage/folderwatch.h"
 #include "app/storage/reconcile.h"
 #include "core/id.h"
+#include "desktop/editor/externalchangesdialog.h"
 
 #include <QElapsedTimer>
 #include <QMap>
@@ -106,9 +107,16 @@ private:
         QMap<QString, QString> writes;
         std::vector<QString> deletions;
     };
+    // Why a merge cannot be applied as planned: the reason, or another way to go on (the
+    // writer asked again about a change that overlaps what they were shown).
+    struct PlanRefusal
+    {
+        QString reason;
+        std::function<bool()> askAgain;
+    };
     // The files to apply given the reconcile as it stands right before they are applied, or
     // why they cannot be.
-    using MergePlan = std::function<std::expected<MergedFiles, QString>(
+    using MergePlan = std::function<std::expected<MergedFiles, PlanRefusal>(
         const std::vector<app::ReconcileEntry>&)>;
     // The backups made before a merge writes anything: of the project as it is open here,
     // and of the disk's version where the merge drops some of it.
@@ -124,7 +132,8 @@ private:
         QString diskBackup;
         bool backedUp = false;    // every backup asked for was made
         bool backupFailed = false; // so nothing was written
-        bool replan = false;       // the disk changed while the backups were made
+        bool replan = false;       // the disk changed before the merge was written
+        int replans = 0;           // how often the merge was planned afresh so far
         bool written = false;
         bool writeBackFailed = false; // a project file's merged folder could not be packed
     };
@@ -149,8 +158,11 @@ private:
     void saveLater(const QString& reason);
     void saveAgain();
     // True when what the writer chose is written and being read back, or when the writer
-    // gave up their edits for the disk's version.
-    bool resolveExternalConflicts(const std::vector<app::ReconcileEntry>& entries);
+    // gave up their edits for the disk's version. What another program changes while the
+    // writer chooses is merged in with the choices; a change that overlaps anything shown
+    // is asked about again, with the earlier answers chosen.
+    bool resolveExternalConflicts(const std::vector<app::ReconcileEntry>& entries,
+                                  const ExternalChangesDialog::Answers& earlier = {});
     // "Keep My Version" / "Take On-Disk Version" for the whole project, where the merge
     // cannot be offered conflict by conflict. True when the disk's version is being read.
     bool resolveWholeProject(const std::vector<app::ReconcileEntry>& entries);

@@ -196,13 +196,11 @@ std::vector<const QWidget*> Panels::bindSession(app::Workspace* workspace,
     return bound;
 }
 
-void Panels::commitOpenEditors() const
+void Panels::commitFieldEdits() const
 {
-    if (editor)
-        editor->commitToDocument();
     // Clearing the focus finishes a field edit in progress inside these panels. The writer
-    // only saved (or the autosave did): the keyboard goes back to the field, so that the
-    // next keys go on there.
+    // did not leave the field: the keyboard goes back to it, so that the next keys go on
+    // there.
     const QPointer<QWidget> typing = QApplication::focusWidget();
     for (QWidget* panel : std::initializer_list<QWidget*>{codexInspector, documentInspector,
                                                          footnotes, statBlocks, randomTables})
@@ -210,6 +208,13 @@ void Panels::commitOpenEditors() const
             commitPendingEdit(panel);
     if (typing && !typing->hasFocus() && typing->isVisible() && typing->isEnabled())
         typing->setFocus(Qt::OtherFocusReason);
+}
+
+void Panels::commitOpenEditors() const
+{
+    if (editor)
+        editor->commitToDocument();
+    commitFieldEdits();
     if (spreadsheet)
         spreadsheet->commitEdits();
     if (goals)

@@ -140,6 +140,9 @@ struct Panels
     // model, before anything saves, closes, opens or searches the project. Panels that do
     // not exist are skipped.
     void commitOpenEditors() const;
+    // Only the field edits in progress (an Inspector field, a footnote), the keyboard left
+    // where it was.
+    void commitFieldEdits() const;
 };
 
 } // namespace ks::desktop

@@ -373,12 +373,15 @@ TEST_F(BackgroundOpenTest, AMergeReadsTheProjectBackWhileTheWindowGoesOn)
                 each.meanwhile(large, name);
         });
         ticker.start();
+        // The review asks whether to merge now; nothing else is asked or said.
+        answerQuestions(true);
         trigger(u"file.externalChanges"_s);
         ASSERT_TRUE(settleOpening());
         ticker.stop();
         EXPECT_GT(ticksWhileReading, 0);
         EXPECT_TRUE(held);
-        EXPECT_TRUE(messages().isEmpty()) << messages().join(u'\n').toStdString();
+        for (const QString& message : messages())
+            EXPECT_TRUE(message.contains(u"Merge and reload now?"_s)) << message.toStdString();
 
         // Written where the project lives, whatever became of the window.
         auto disk = ks::app::Workspace::open(large);

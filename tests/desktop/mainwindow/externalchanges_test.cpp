@@ -216,8 +216,13 @@ TEST_F(ExternalChangesTest, TextTypedInTheEditorIsMergedAndBackedUpFirst)
         EXPECT_TRUE(window_->externalChanges().isNoticeShown());
         window_->externalChanges().reviewExternalChanges();
         ASSERT_TRUE(ks::test::settleOpening(*window_));
-        // Nothing overlaps: nothing to ask.
-        EXPECT_TRUE(questions_.empty());
+        // Nothing overlaps, but the writer asked for the review: whether to merge now.
+        ASSERT_EQ(questions_.size(), 1u);
+        EXPECT_TRUE(questions_.front().endsWith(
+            u"can be merged with your unsaved edits here. Merge and reload now? Your current "
+            "project is backed up first."_s))
+            << questions_.front().toStdString();
+        questions_.clear();
         EXPECT_TRUE(warnings_.empty()) << warnings_.front().toStdString();
         EXPECT_EQ(window_->statusBar()->currentMessage(),
                   u"Merged external changes into the project: “Their draft”."_s);

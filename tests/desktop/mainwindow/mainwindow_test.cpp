@@ -679,10 +679,12 @@ TEST_F(MainWindowTest, UnsavedEditsTurnAnExternalChangeIntoANoticeAndAMerge)
     EXPECT_TRUE(questions_.empty());
     EXPECT_EQ(documentTitles(*window_->workspace().project()), (QStringList{u"Draft"_s, u"My notes"_s}));
 
-    // Nothing overlaps: the review merges without a question.
+    // Nothing overlaps: the review asks once whether to merge now, and merges.
     window_->externalChanges().reviewExternalChanges();
     ASSERT_TRUE(ks::test::settleOpening(*window_));
-    EXPECT_TRUE(questions_.empty());
+    ASSERT_EQ(questions_.size(), 1u);
+    EXPECT_TRUE(questions_.front().contains(u"Merge and reload now?"_s))
+        << questions_.front().toStdString();
     EXPECT_TRUE(warnings_.empty()) << warnings_.front().toStdString();
     const QStringList merged{u"My notes"_s, u"Their draft"_s};
     EXPECT_EQ(documentTitles(*window_->workspace().project()), merged);

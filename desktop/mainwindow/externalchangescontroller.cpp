@@ -309,6 +309,11 @@ ExternalChangesController::ExternalChangesController(WindowContext& windowContex
     connect(windowContext.session, &ProjectSession::projectSaved, this, [this, noRetry] {
         noRetry();
         refreshWatchedPaths();
+        // The save may have taken in what the notice announced (a project file's save merges
+        // it), or left nothing unsaved beside it to wait for: looked at again at once, the
+        // change is taken in and the notice goes, or the notice stays for what still waits.
+        if (isNoticeShown())
+            timer_->start(0);
     });
 }
 
@@ -443,6 +448,8 @@ void ExternalChangesController::checkExternalChanges()
         return;
     }
     if (workspace().hasProjectFile() && !workspace().projectFileChanged()) {
+        // The file is as this window last saved or read it: nothing on disk waits.
+        noticeButton_->hide();
         refreshWatchedPaths();
         return;
     }

@@ -548,7 +548,7 @@ protected:
         openDocument(u"Chapter One"_s);
         typeIntoEditor(u" Unsaved words."_s);
         ASSERT_TRUE(window().workspace().isModified());
-        const QByteArray reply = callServer(tool, arguments);
+        const QByteArray reply = callServer(tool, arguments, window().workspace().projectPath());
         ASSERT_FALSE(reply.contains("\"isError\":true")) << reply.toStdString();
         window().externalChanges().checkExternalChanges();
         settle();
@@ -586,6 +586,50 @@ TEST_F(ReviewOutsideChanges, AsksBeforeMergingWithUnsavedEdits)
     EXPECT_TRUE(documentTitled(u"Chapter One"_s)->body().contains(u"Unsaved words."_s));
     EXPECT_TRUE(window().statusBar()->currentMessage().startsWith(u"Merged external changes"_s))
         << window().statusBar()->currentMessage().toStdString();
+}
+
+// The notice goes once a save has taken in what it announced, on a project file (whose save
+// merges it) as on a folder (whose save leaves it to be taken in at once, nothing being
+// unsaved any more): the check the file watch runs afterwards does not bring it back, and the
+// review has nothing to show.
+TEST_F(ReviewOutsideChanges, TheNoticeGoesWithTheSaveThatTookTheChangesIn)
+{
+    for (const bool folder : {false, true}) {
+        SCOPED_TRACE(folder ? "a folder" : "a project file");
+        if (folder)
+            openAsFolder();
+        ASSERT_FALSE(HasFatalFailure());
+        const QString aside = folder ? u"An aside in the folder."_s : u"An aside in the file."_s;
+        const qsizetype asked = messages().size();
+        writerTypesAndAgentChanges(u"append_to_document"_s,
+                                   {{u"title"_s, u"Chapter Two"_s}, {u"text"_s, aside}});
+        ASSERT_FALSE(HasFatalFailure());
+
+        pressKey(Qt::Key_S, Qt::ControlModifier);
+        settle(50);
+        ASSERT_TRUE(settleOpening());
+        EXPECT_FALSE(window().workspace().isModified());
+        // With nothing more done by the writer.
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] {
+                return !window().externalChanges().isNoticeShown()
+                       && documentTitled(u"Chapter Two"_s)->body().contains(aside);
+            },
+            10000))
+            << "the notice is " << (window().externalChanges().isNoticeShown() ? "" : "not ")
+            << "shown";
+        window().externalChanges().checkExternalChanges();
+        settle();
+        EXPECT_FALSE(window().externalChanges().isNoticeShown());
+        EXPECT_EQ(messages().size(), asked) << messages().join(u'\n').toStdString();
+
+        trigger(u"file.externalChanges"_s);
+        ASSERT_TRUE(settleOpening());
+        ASSERT_EQ(messages().size(), asked + 1);
+        EXPECT_EQ(messages().back(), u"External Changes: No external changes — the project on "
+                                     "disk matches what you have open."_s);
+        expectAgreement(folder ? u"saved in the folder"_s : u"saved in the file"_s);
+    }
 }
 
 // A change on disk that only deletes a document is reported, read-only: the document stays in

@@ -3472,6 +3472,13 @@ Ctrl+click to open</source>
     <context>
         <name>ks::desktop::ExternalChangesController</name>
         <message numerus="yes">
+            <source>%n file(s) changed outside Kestrine and can be merged with your unsaved edits here. Merge and reload now? Your current project is backed up first.</source>
+            <translation type="unfinished">
+                <numerusform />
+                <numerusform />
+            </translation>
+        </message>
+        <message numerus="yes">
             <source>%n media file(s) in the project changed on disk (added, replaced, or removed by a co-author or sync client). Reload the project to use them?</source>
             <translation>
                 <numerusform>%n media file in the project changed on disk (added, replaced, or removed by a co-author or sync client). Reload the project to use it?</numerusform>
@@ -3771,15 +3778,15 @@ Ctrl+click to open</source>
             <translation type="unfinished" />
         </message>
         <message>
+            <source>a file merged with what changed on disk would not be valid</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
             <source>an untitled item</source>
             <translation type="unfinished" />
         </message>
         <message>
             <source>the project changed on disk again while merging</source>
-            <translation type="unfinished" />
-        </message>
-        <message>
-            <source>the project changed on disk again while you were choosing</source>
             <translation type="unfinished" />
         </message>
         <message>

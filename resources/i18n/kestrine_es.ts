@@ -3488,6 +3488,13 @@ Ctrl+clic para abrir</translation>
     <context>
         <name>ks::desktop::ExternalChangesController</name>
         <message numerus="yes">
+            <source>%n file(s) changed outside Kestrine and can be merged with your unsaved edits here. Merge and reload now? Your current project is backed up first.</source>
+            <translation>
+                <numerusform>%n archivo cambió fuera de Kestrine y puede combinarse con tus cambios sin guardar. ¿Combinar y recargar ahora? Antes se hace una copia de seguridad del proyecto actual.</numerusform>
+                <numerusform>%n archivos cambiaron fuera de Kestrine y pueden combinarse con tus cambios sin guardar. ¿Combinar y recargar ahora? Antes se hace una copia de seguridad del proyecto actual.</numerusform>
+            </translation>
+        </message>
+        <message numerus="yes">
             <source>%n media file(s) in the project changed on disk (added, replaced, or removed by a co-author or sync client). Reload the project to use them?</source>
             <translation>
                 <numerusform>%n archivo multimedia del proyecto cambió en el disco (añadido, sustituido o eliminado por un coautor o un cliente de sincronización). ¿Recargar el proyecto para usarlo?</numerusform>
@@ -3787,16 +3794,16 @@ Ctrl+clic para abrir</translation>
             <translation>Su guardado interrumpido se ha combinado como eligió.</translation>
         </message>
         <message>
+            <source>a file merged with what changed on disk would not be valid</source>
+            <translation>un archivo combinado con lo que cambió en el disco no sería válido</translation>
+        </message>
+        <message>
             <source>an untitled item</source>
             <translation>un elemento sin título</translation>
         </message>
         <message>
             <source>the project changed on disk again while merging</source>
             <translation>el proyecto volvió a cambiar en el disco durante la combinación</translation>
-        </message>
-        <message>
-            <source>the project changed on disk again while you were choosing</source>
-            <translation>el proyecto volvió a cambiar en el disco mientras elegías</translation>
         </message>
         <message>
             <source>the project could not be backed up first</source>

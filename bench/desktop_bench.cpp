@@ -543,7 +543,9 @@ void statisticsFirstShown(benchmark::State& state)
         settle(*window);
         shownCpu += threadCpuMs() - cpu;
         shownWall += double(wall.nsecsElapsed()) / 1e6;
-        stretch.emplace();
+        // A tick every millisecond for the seconds the worker counts would be most of what
+        // the window thread spends meanwhile: a coarser one keeps countedCpuMs the window's.
+        stretch.emplace(10);
         while (window->panels().figures->isCounting())
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         drain();

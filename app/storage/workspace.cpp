@@ -1015,6 +1015,8 @@ std::optional<QString> Workspace::saveTo(const QString& givenFolder,
     QString fileSha;
     if (!projectFile.isEmpty()) {
         bool changedOutside = false;
+        if (beforePack_)
+            beforePack_();
         // Another program packing the same file meanwhile would make this write fail and be
         // tried again; taking turns spares both.
         const ProjectFileWriteLock writing(projectFile);
@@ -1032,8 +1034,10 @@ std::optional<QString> Workspace::saveTo(const QString& givenFolder,
             return outsideChangeMessage(filesChangedOnDisk(), false);
         }
         fileSha = *packed;
-        // Everything the pending edits held was in the open project, and is in the file now.
-        if (inPlace)
+        // Everything the pending edits held was in the open project, and is in the file now;
+        // unless some of them could not be taken into the open project yet (the file kept
+        // changing while they were): those go into the file once this save is done.
+        if (inPlace && !pendingEditsOutsideProject_)
             forgetPendingEdits();
     }
 
@@ -1074,6 +1078,10 @@ std::optional<QString> Workspace::saveTo(const QString& givenFolder,
     if (auto error = libraries_.saveWritable(edits))
         return error; // not clean: the library edits are still unsaved
     undoStack_.setClean();
+    // Merged with the file just packed, as at an opening; should the file keep changing
+    // again, they stay pending for the next save.
+    if (inPlace && pendingEditsOutsideProject_)
+        takeInPendingEdits();
     return std::nullopt;
 }
 
@@ -1239,7 +1247,8 @@ Workspace::MergedSave Workspace::packPendingEditsNow()
 bool Workspace::startPack(std::function<void()> beforeWrite)
 {
     if (pack_ || !packingDeferred_ || !hasProjectFile() || !pendingEditsWritten_
-        || undoStack_.isInMacro() || undoStack_.changes().everything())
+        || pendingEditsOutsideProject_ || undoStack_.isInMacro()
+        || undoStack_.changes().everything())
         return false;
     // Another program packed since: its change is merged in first, the way a save does.
     if (projectFileChanged())
@@ -1416,6 +1425,7 @@ void Workspace::forgetPendingEdits()
         saveRecordLive_ = false;
     }
     pendingEditsWritten_ = false;
+    pendingEditsOutsideProject_ = false;
     pendingLog_.clear();
     pendingLatest_.clear();
     pendingStoredBytes_ = 0;
@@ -1626,6 +1636,7 @@ std::optional<QString> Workspace::takeInPendingEdits(const QStringList& otherRoo
         orphans = claimOrphanedPendingEdits(otherRoots, projectFilePath_, folderPath_,
                                             recordStem_);
     pendingEditsWritten_ = read->has_value();
+    pendingEditsOutsideProject_ = false;
     // Kept as the file holds them until they are in the project file.
     pendingLog_ = *read ? (*read)->edits : std::vector<PendingEdit>();
     pendingStoredBytes_ = *read ? (*read)->storedBytes : 0;
@@ -1717,6 +1728,8 @@ std::optional<QString> Workspace::takeInPendingEdits(const QStringList& otherRoo
         }
         bool changedOutside = false;
         std::expected<QString, QString> packed;
+        if (beforePack_)
+            beforePack_();
         {
             const ProjectFileWriteLock writing(projectFilePath_);
             packed = saveProjectFileWithHash(folderPath_, projectFilePath_, fileSha256_,
@@ -1739,6 +1752,9 @@ std::optional<QString> Workspace::takeInPendingEdits(const QStringList& otherRoo
             return std::nullopt;
         }
     }
+    // The open project is the file as it is now, without this opening's own edits: a pack of
+    // it must not count them as packed.
+    pendingEditsOutsideProject_ = pendingEditsWritten_;
     return u"The project file kept changing while the edits not yet packed were taken into it; "
            u"they are kept and taken in at the next opening: %1"_s.arg(native(projectPath()));
 }

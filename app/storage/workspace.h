@@ -255,6 +255,10 @@ public:
     // pack under way already, an edit under way, or a file that another program changed
     // since (packPendingEdits merges with it).
     bool startPack(std::function<void()> beforeWrite = {});
+    // Runs on this thread before each pack of the working folder into the project file that
+    // a save or a taking in of pending edits makes (not startPack's): for a test standing for
+    // another program that packs the file meanwhile.
+    void setBeforePack(std::function<void()> hook) { beforePack_ = std::move(hook); }
     bool isPacking() const { return pack_ != nullptr; }
     // Whether the pack under way is done and only waits for finishPack.
     bool packFinished() const;
@@ -489,6 +493,11 @@ private:
     bool lastSaveMetOutsideChange_ = false;
     bool packingDeferred_ = false;
     bool pendingEditsWritten_ = false;
+    // This opening's pending edits could not be taken into the open project (the file kept
+    // changing while they were): the pending file holds them, the project does not, so a pack
+    // keeps the file and takes them in after.
+    bool pendingEditsOutsideProject_ = false;
+    std::function<void()> beforePack_;
     bool tookInCutShortSave_ = false;
     // The pending file of saveRecordFolder_ is the record of this workspace's save under way.
     bool saveRecordLive_ = false;

@@ -1,6 +1,7 @@
 #include "app/storage/pendingedits.h"
 
 #include "app/storage/singlefile.h"
+#include "app/storage/workingcopy.h"
 #include "app/storage/workspace.h"
 #include "core/document.h"
 #include "core/documentcommands.h"
@@ -759,6 +760,69 @@ TEST(PendingEditsTest, PackingKeepsAnsweredEditsEvenWhereTheyOverlap)
     EXPECT_TRUE(synopsis.contains(u"The agent's."_s)) << synopsis.toStdString();
     EXPECT_TRUE(synopsis.contains(u"The writer's."_s)) << synopsis.toStdString();
     EXPECT_FALSE(agent->hasExternalChange());
+}
+
+// Another program packs the file again and again while the edits answered but not yet packed
+// are being taken in, until the workspace gives up for now: they still reach the file with
+// its next pack, instead of that pack (of a project read anew without them) counting them as
+// packed and dropping them.
+TEST(PendingEditsTest, EditsTakenInWhileTheFileKeepsChangingReachTheNextPack)
+{
+    test::TempDir dir;
+    auto project = std::make_unique<core::Project>();
+    for (int n : {1, 2})
+        project->addObject(std::make_unique<core::Document>(idNumber(n), core::DocumentKind::Prose,
+                                                            u"Doc %1"_s.arg(n)));
+    const QString file = dir.filePath(u"Book.kestrine"_s);
+    const QString racerFolder = dir.filePath(u"racer"_s);
+    {
+        Workspace seed(std::move(project));
+        ASSERT_EQ(seed.saveAsWithLayout(file, {dir.filePath(u"seed"_s), dir.filePath(u"sb"_s),
+                                               u"seed"_s}),
+                  std::nullopt);
+        ASSERT_EQ(seed.saveAsFolder(racerFolder), std::nullopt);
+    }
+    auto agent = std::move(*Workspace::openWithLayout(
+        file, {dir.filePath(u"copies"_s), dir.filePath(u"b"_s), u"s"_s}));
+    agent->setPackingDeferred(true);
+    agent->undoStack().push(std::make_unique<core::SetDocumentTitleCommand>(
+        agent->project()->findAs<core::Document>(idNumber(1)), u"Doc 1, answered"_s));
+    ASSERT_EQ(agent->save(), std::nullopt);
+    ASSERT_TRUE(agent->hasUnpackedEdits());
+
+    // Another program packs a version of its own right before each of the workspace's packs,
+    // as a busy agent on the same file can: taking the edits in meets a changed file each time.
+    int versions = 0;
+    agent->setBeforePack([&] {
+        QFile note(racerFolder + u"/other.txt"_s);
+        ASSERT_TRUE(note.open(QIODevice::WriteOnly));
+        note.write(QByteArray::number(++versions));
+        note.close();
+        const auto packed = packProjectFolder(racerFolder);
+        ASSERT_TRUE(packed.has_value());
+        ASSERT_TRUE(writeFileAtomically(file, *packed));
+    });
+    // As the program does when its pack keeps meeting another program's.
+    const Workspace::MergedSave taken = agent->packPendingEdits();
+    EXPECT_FALSE(taken.saved);
+    agent->setBeforePack({});
+
+    // The next call's edit, packed before it is answered.
+    agent->undoStack().push(std::make_unique<core::SetDocumentTitleCommand>(
+        agent->project()->findAs<core::Document>(idNumber(2)), u"Doc 2, answered"_s));
+    agent->setPackingDeferred(false);
+    const Workspace::MergedSave saved = agent->saveMergingWithDisk();
+    ASSERT_TRUE(saved.saved) << saved.error.toStdString();
+    const auto texts = bundleTextSnapshot(fileBytes(file));
+    const auto titleIn = [&](int n) {
+        return QJsonDocument::fromJson(
+                   texts.value(u"objects/"_s + idNumber(n).toString() + u".json"_s).toUtf8())
+            .object()
+            .value(u"title"_s)
+            .toString();
+    };
+    EXPECT_EQ(titleIn(1), u"Doc 1, answered"_s);
+    EXPECT_EQ(titleIn(2), u"Doc 2, answered"_s);
 }
 
 } // namespace

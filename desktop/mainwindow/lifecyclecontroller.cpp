@@ -350,6 +350,7 @@ bool LifecycleController::finishReading(OpeningWatcher* watcher)
     const bool dropped = std::exchange(openingDropped_, false);
     releaseWindowAfterOpening(!dropped);
     if (dropped) {
+        focusBeforeOpening_ = nullptr;
         heldKeys_->discard();
         context().session->noteOpeningSettled();
         return false;
@@ -359,8 +360,10 @@ bool LifecycleController::finishReading(OpeningWatcher* watcher)
     // it to the next widget that could take it (the audience filter of the status bar, whose
     // entries the arrow keys then change) or to none; nothing gives it back when another
     // project came in. The window's own record counts: right after a file dialog closed the
-    // window is not active yet.
-    if (QWidget* shown = window()) {
+    // window is not active yet. A reading started from inside this one (a merge planned
+    // afresh because another program wrote meanwhile) holds the window again: the keyboard
+    // goes back once that one is in.
+    if (QWidget* shown = window(); shown && !context().session->isOpening()) {
         const QPointer<QWidget> had = std::exchange(focusBeforeOpening_, nullptr);
         if (had && had != shown->focusWidget() && had->isVisible() && had->isEnabled()
             && had->window() == shown)
@@ -450,7 +453,10 @@ void LifecycleController::holdWindowWhileOpening(const QString& path)
     if (context().session->isOpening())
         return;
     context().session->setOpening(true);
-    focusBeforeOpening_ = window() ? window()->focusWidget() : nullptr;
+    // A reading still to give the keyboard back (this one starts from inside its end, and its
+    // holding took the keyboard from the writer) keeps the place it took.
+    if (!focusBeforeOpening_)
+        focusBeforeOpening_ = window() ? window()->focusWidget() : nullptr;
     // The open project read again: the writer goes on typing into it. Keys meant for another
     // project's views would land in a project they did not see.
     if (workspace().hasSaveLocation()

@@ -415,6 +415,17 @@ TEST_F(AgentBesideTheWindow, AResolutionIsPackedOnlyOverTheVersionItWasMergedOnt
     const QString two = bodyOnDisk(u"Chapter Two"_s);
     EXPECT_TRUE(two.contains(theirs)) << two.toStdString();
     expectAgreement(u"after the resolution met another program's write"_s);
+
+    // Read back twice, the second time from inside the first: the keyboard is in the chapter
+    // again, where the writer was typing, and not in the first widget the held window let
+    // have it (the status bar's audience filter, whose entries the next keys would change).
+    EXPECT_EQ(window().focusWidget(), &editor())
+        << (window().focusWidget() ? window().focusWidget()->metaObject()->className()
+                                   : "nothing");
+    queueKeys(window().windowHandle(), u" And on."_s);
+    settle(50);
+    EXPECT_TRUE(editor().toPlainText().trimmed().endsWith(u" And on."_s))
+        << editor().toPlainText().right(200).toStdString();
 }
 
 // ---- An Inspector field and the agent on the same value -----------------------------------------

@@ -8,6 +8,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QObject>
+#include <QStringList>
 
 #include <chrono>
 #include <condition_variable>
@@ -54,6 +55,29 @@ const char* const kConsoleShim = R"JS(
     console.error = function () { emit("[error] ", arguments); };
 })();
 )JS";
+
+// A thrown value as the console would print it: objects and arrays as JSON (their String
+// conversion when that fails, as for a cyclic object), anything else as its String conversion.
+QString thrownValueText(QJSEngine& engine, const QJSValue& value)
+{
+    if (value.isObject()) {
+        const QJSValue json = engine.globalObject()
+                                  .property(QStringLiteral("JSON"))
+                                  .property(QStringLiteral("stringify"))
+                                  .call({value});
+        if (json.isString())
+            return json.toString();
+    }
+    return value.toString();
+}
+
+// The line of the innermost frame of an engine stack trace, whose entries read
+// "function:line:column:file"; 0 when it cannot be read.
+int innermostLine(const QStringList& trace)
+{
+    const QStringList fields = trace.constFirst().split(u':');
+    return fields.size() >= 4 ? fields.at(fields.size() - 3).toInt() : 0;
+}
 
 // Interrupts the engine when the run has not finished in time. The caller finishes it (or
 // it gives up waiting) before run() returns, so it never outlives the run.
@@ -117,12 +141,15 @@ ScriptResult ScriptRunner::run(const QString& script)
     engine_->setInterrupted(false);
     engine_->globalObject().setProperty(kBufferName, QString());
 
+    // The engine hands back a thrown value like a returned one; only the stack trace, which
+    // it fills for an uncaught throw alone, tells them apart.
     QJSValue returned;
+    QStringList thrownAt;
     if (timeoutMs_ > 0) {
         Watchdog watchdog(*engine_, timeoutMs_);
-        returned = engine_->evaluate(script, QString(), 1);
+        returned = engine_->evaluate(script, QString(), 1, &thrownAt);
     } else {
-        returned = engine_->evaluate(script, QString(), 1);
+        returned = engine_->evaluate(script, QString(), 1, &thrownAt);
     }
 
     ScriptResult result;
@@ -137,6 +164,12 @@ ScriptResult ScriptRunner::run(const QString& script)
                                 returned.property(QStringLiteral("message")).toString(),
                                 QString::number(
                                     returned.property(QStringLiteral("lineNumber")).toInt()));
+    } else if (!thrownAt.isEmpty()) {
+        // throw 'boom' or throw {code: 7}: as much a failure as a thrown Error.
+        result.ok = false;
+        result.error = QStringLiteral("Uncaught exception: %1 (line %2)")
+                           .arg(thrownValueText(*engine_, returned),
+                                QString::number(innermostLine(thrownAt)));
     } else {
         result.ok = true;
         if (!returned.isUndefined())

@@ -18,11 +18,12 @@ class Settings;
 
 struct ScriptResult
 {
-    // False when the evaluation returned an Error object.
+    // False when the evaluation returned an Error object or the script threw any value.
     bool ok = false;
     // The returned value as text; empty for undefined and after a failure.
     QString value;
-    // "name: message (line N)" on failure, empty otherwise.
+    // "name: message (line N)" on failure, "Uncaught exception: value (line N)" for a thrown
+    // value that is no Error; empty otherwise.
     QString error;
     // What the script wrote through the console in this run, without trailing line feeds.
     QString output;

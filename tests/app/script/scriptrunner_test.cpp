@@ -55,8 +55,8 @@ TEST(ScriptRunner, ValuesOfTheLastExpression)
         {"declaration", QStringLiteral("var a = 3;"), QString()},
         {"number", QStringLiteral("var a = 3; a * 2"), QStringLiteral("6")},
         {"string", QStringLiteral("'done'"), QStringLiteral("done")},
-        {"thrown string is no failure", QStringLiteral("throw 'plain';"),
-         QStringLiteral("plain")},
+        {"thrown and caught", QStringLiteral("try { throw 'x'; } catch (e) {} 'after'"),
+         QStringLiteral("after")},
     };
     ScriptRunner runner;
     for (const Case& c : cases) {
@@ -84,6 +84,49 @@ TEST(ScriptRunner, ErrorsNameTheLineAndKeepEarlierOutput)
     EXPECT_FALSE(syntax.ok);
     EXPECT_TRUE(syntax.error.startsWith(QStringLiteral("SyntaxError: ")))
         << syntax.error.toStdString();
+}
+
+// Whatever a script throws and does not catch fails the run, with the value it threw and the
+// line of the throw in the error; the output written before it is kept.
+TEST(ScriptRunner, AnyUncaughtThrowIsAFailureShowingItsValue)
+{
+    struct Case
+    {
+        const char* name;
+        QString script;
+        QString error;
+    };
+    const Case cases[] = {
+        {"string", QStringLiteral("console.log('before');\nthrow 'boom';"),
+         QStringLiteral("Uncaught exception: boom (line 2)")},
+        {"object", QStringLiteral("console.log('before');\n\nthrow {code: 7};"),
+         QStringLiteral("Uncaught exception: {\"code\":7} (line 3)")},
+        {"number from a function",
+         QStringLiteral("console.log('before');\nfunction f() {\n  throw 42;\n}\nf();"),
+         QStringLiteral("Uncaught exception: 42 (line 3)")},
+        {"undefined", QStringLiteral("console.log('before');\nthrow undefined;"),
+         QStringLiteral("Uncaught exception: undefined (line 2)")},
+        {"cyclic object",
+         QStringLiteral("console.log('before');\nvar o = {}; o.self = o; throw o;"),
+         QStringLiteral("Uncaught exception: [object Object] (line 2)")},
+    };
+    ScriptRunner runner;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ScriptResult result = runner.run(c.script);
+        EXPECT_FALSE(result.ok);
+        EXPECT_EQ(result.error, c.error);
+        EXPECT_TRUE(result.value.isEmpty()) << result.value.toStdString();
+        EXPECT_EQ(result.output, QStringLiteral("before"));
+    }
+    // A thrown Error keeps its own name, message and line.
+    const ScriptResult thrownError = runner.run(QStringLiteral("\nthrow new TypeError('t');"));
+    EXPECT_FALSE(thrownError.ok);
+    EXPECT_EQ(thrownError.error, QStringLiteral("TypeError: t (line 2)"));
+    // The runner goes on normally afterwards.
+    const ScriptResult next = runner.run(QStringLiteral("1 + 1"));
+    EXPECT_TRUE(next.ok);
+    EXPECT_EQ(next.value, QStringLiteral("2"));
 }
 
 TEST(ScriptRunner, GlobalsSurviveBetweenRunsAndTheBufferDoesNot)

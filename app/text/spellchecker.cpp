@@ -22,6 +22,57 @@ static void initDictionaryResource()
 
 namespace ks::app {
 
+namespace {
+
+constexpr QChar typographicApostrophe = u'\u2019';
+
+// Lower-cased, with the typographic apostrophe that auto-correct types made straight.
+QString foldedWord(QStringView word)
+{
+    QString folded = word.toString().toLower();
+    folded.replace(typographicApostrophe, u'\'');
+    return folded;
+}
+
+// Contractions and elisions whose first part is no word of its own.
+const QSet<QString>& wholeContractions()
+{
+    static const QSet<QString> words = {
+        QStringLiteral("can't"), QStringLiteral("won't"),   QStringLiteral("shan't"),
+        QStringLiteral("ain't"), QStringLiteral("o'clock"), QStringLiteral("ma'am"),
+        QStringLiteral("y'all"), QStringLiteral("ne'er"),   QStringLiteral("e'er"),
+        QStringLiteral("o'er"),  QStringLiteral("c'mon"),
+    };
+    return words;
+}
+
+// The verbs that "n't" is written after.
+const QSet<QString>& negatedVerbs()
+{
+    static const QSet<QString> verbs = {
+        QStringLiteral("is"),    QStringLiteral("are"),    QStringLiteral("was"),
+        QStringLiteral("were"),  QStringLiteral("do"),     QStringLiteral("does"),
+        QStringLiteral("did"),   QStringLiteral("has"),    QStringLiteral("have"),
+        QStringLiteral("had"),   QStringLiteral("could"),  QStringLiteral("would"),
+        QStringLiteral("should"), QStringLiteral("must"),  QStringLiteral("might"),
+        QStringLiteral("need"),  QStringLiteral("dare"),   QStringLiteral("ought"),
+        QStringLiteral("may"),
+    };
+    return verbs;
+}
+
+// What follows a word after an apostrophe: the possessive (or "is", "has"), "would" or
+// "had", "will", "are", "have", "am".
+constexpr QStringView contractedEndings[] = {u"'s", u"'d", u"'ll", u"'re", u"'ve", u"'m"};
+
+} // namespace
+
+const QRegularExpression& spellingWordPattern()
+{
+    static const QRegularExpression pattern(QStringLiteral("[A-Za-z]+(?:['\u2019][A-Za-z]+)*"));
+    return pattern;
+}
+
 SpellChecker::~SpellChecker() = default;
 
 void WordSetSpellChecker::loadWordList(const QStringList& words)
@@ -37,13 +88,30 @@ bool WordSetSpellChecker::isCorrect(QStringView word) const
 {
     if (dictionary_.isEmpty() || !names_)
         return true;
-    const QString lower = word.toString().toLower();
-    return dictionary_.contains(lower) || personal_.contains(lower) || names_->contains(lower);
+    return knows(foldedWord(word));
+}
+
+bool WordSetSpellChecker::knows(const QString& word) const
+{
+    if (dictionary_.contains(word) || personal_.contains(word)
+        || (names_ && names_->contains(word)))
+        return true;
+    if (!word.contains(u'\''))
+        return false;
+    if (wholeContractions().contains(word))
+        return true;
+    if (word.endsWith(QStringView(u"n't")))
+        return negatedVerbs().contains(word.chopped(3));
+    for (const QStringView ending : contractedEndings) {
+        if (word.size() > ending.size() && word.endsWith(ending))
+            return knows(word.chopped(ending.size()));
+    }
+    return false;
 }
 
 void WordSetSpellChecker::addWord(QString word)
 {
-    personal_.insert(word.toLower());
+    personal_.insert(foldedWord(word));
 }
 
 void WordSetSpellChecker::setNameWords(std::optional<QSet<QString>> words)
@@ -56,12 +124,19 @@ QStringList WordSetSpellChecker::suggestions(QStringView word, int maximum) cons
 {
     if (dictionary_.isEmpty() || word.isEmpty() || maximum < 1)
         return {};
-    const QString typed = word.toString();
-    const QStringList candidates = suggestionCandidates(typed, [this](const QString& candidate) {
-        return dictionary_.contains(candidate) || personal_.contains(candidate)
-               || (names_ && names_->contains(candidate));
-    });
-    return rankSuggestions(typed, candidates, maximum);
+    // Candidates are made and ranked with straight apostrophes, and given back in the
+    // apostrophe the writer typed.
+    const bool typographic = word.contains(typographicApostrophe);
+    QString typed = word.toString();
+    typed.replace(typographicApostrophe, u'\'');
+    const QStringList candidates = suggestionCandidates(
+        typed, [this](const QString& candidate) { return knows(candidate); });
+    QStringList ranked = rankSuggestions(typed, candidates, maximum);
+    if (typographic) {
+        for (QString& suggestion : ranked)
+            suggestion.replace(u'\'', typographicApostrophe);
+    }
+    return ranked;
 }
 
 QStringList embeddedWordList()

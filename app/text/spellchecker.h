@@ -1,6 +1,7 @@
 #pragma once
 // Spell checking of single words against an English word list and the writer's own words.
 
+#include <QRegularExpression>
 #include <QSet>
 #include <QString>
 #include <QStringList>
@@ -19,9 +20,17 @@ public:
     virtual QStringList suggestions(QStringView word, int maximum) const = 0;
 };
 
+// The words spelling looks at: runs of the letters A-Z and a-z, an apostrophe (' or ’)
+// between two letters joining them into one word, so that "isn’t" and "o'clock" are one word
+// and a closing quote after a word is not part of it.
+const QRegularExpression& spellingWordPattern();
+
 // Looks words up, lower-cased, in two in-memory sets: the dictionary and the writer's own
 // words. Until a non-empty word list is loaded it accepts every word and suggests nothing.
 // Adding a word only changes memory; keeping the writer's words is the caller's concern.
+// The two apostrophes are one to it. A word with an apostrophe is also correct as a
+// contraction or a possessive of a correct word ("Orlenne’s", "they'll", "isn’t"), since the
+// word list holds no apostrophes.
 class WordSetSpellChecker final : public SpellChecker
 {
 public:
@@ -39,6 +48,10 @@ public:
     QStringList suggestions(QStringView word, int maximum) const override;
 
 private:
+    // Whether the word (lower-cased, its apostrophes straight) is known, whole or as a
+    // contraction or a possessive of a known word.
+    bool knows(const QString& word) const;
+
     QSet<QString> dictionary_;
     QSet<QString> personal_;
     std::optional<QSet<QString>> names_ = QSet<QString>();

@@ -5,6 +5,7 @@
 #include "app/formats/fountain.h"
 #include "app/storage/workspace.h"
 #include "app/text/autocorrect.h"
+#include "app/text/spellchecker.h"
 #include "app/text/projectmentions.h"
 #include "app/text/releaseonworker.h"
 #include "core/entity.h"
@@ -95,10 +96,25 @@ bool DocumentEditor::addSpellingActions(QMenu* menu, const QPoint& viewportPosit
 {
     if (!spellCheckEnabled_ || menu == nullptr)
         return false;
-    QTextCursor word = cursorForPosition(viewportPosition);
-    word.select(QTextCursor::WordUnderCursor);
+    // The word as the underline sees it, so that "isn’t" is one word here as well.
+    const QTextCursor clicked = cursorForPosition(viewportPosition);
+    const QTextBlock block = clicked.block();
+    const int inBlock = clicked.position() - block.position();
+    QTextCursor word;
+    auto matches = ks::app::spellingWordPattern().globalMatch(block.text());
+    while (matches.hasNext()) {
+        const auto match = matches.next();
+        if (match.capturedStart() > inBlock)
+            break;
+        if (match.capturedEnd() >= inBlock) {
+            word = QTextCursor(block);
+            word.setPosition(block.position() + int(match.capturedStart()));
+            word.setPosition(block.position() + int(match.capturedEnd()), QTextCursor::KeepAnchor);
+            break;
+        }
+    }
     const QString text = word.selectedText();
-    if (text.isEmpty() || text.contains(QLatin1Char(' ')) || spellChecker_.isCorrect(text))
+    if (text.isEmpty() || spellChecker_.isCorrect(text))
         return false;
 
     QAction* first = menu->actions().isEmpty() ? nullptr : menu->actions().constFirst();

@@ -5,20 +5,9 @@
 #include "app/text/styleignorelist.h"
 
 #include <QColor>
-#include <QRegularExpression>
 #include <QTextCharFormat>
 
 namespace ks::desktop {
-
-namespace {
-
-const QRegularExpression& wordPattern()
-{
-    static const QRegularExpression pattern(QStringLiteral("[A-Za-z][A-Za-z']*"));
-    return pattern;
-}
-
-} // namespace
 
 namespace {
 
@@ -90,7 +79,7 @@ void ProofreadingHighlighter::highlightBlock(const QString& text)
         QTextCharFormat misspelt;
         misspelt.setUnderlineStyle(QTextCharFormat::SpellCheckUnderline);
         misspelt.setUnderlineColor(misspeltWordColor(page_));
-        auto matches = wordPattern().globalMatch(text);
+        auto matches = ks::app::spellingWordPattern().globalMatch(text);
         while (matches.hasNext()) {
             const auto match = matches.next();
             if (!spellChecker_->isCorrect(match.capturedView()))

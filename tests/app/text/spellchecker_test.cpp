@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QRegularExpression>
 #include <QStringList>
 
 namespace ks::app {
@@ -91,6 +92,70 @@ TEST(SpellCheckerTest, SuggestsFromBothSetsInTheTypedCase)
     EXPECT_EQ(checker.suggestions(u"Zarken", 7), QStringList({"Zarkeen"}));
     // Two edits away only when nothing is one edit away.
     EXPECT_EQ(checker.suggestions(u"Zarkn", 7), QStringList({"Zarkeen"}));
+}
+
+// The word list holds no apostrophes; a word with one inside, typed straight or as auto-correct
+// types it, is one word: a contraction or a possessive of a known word is correct.
+TEST(SpellCheckerTest, ContractionsAndPossessivesOfKnownWords)
+{
+    WordSetSpellChecker checker;
+    checker.loadWordList({"is", "do", "does", "would", "they", "harbour", "i", "can", "clock",
+                          "let", "dog", "dogs"});
+    checker.setNameWords(QSet<QString>{"orlenne"});
+    checker.addWord(QStringLiteral("Kel\u2019thar"));
+    struct Case
+    {
+        const char16_t* word;
+        bool correct;
+    };
+    const std::vector<Case> cases = {
+        {u"isn\u2019t", true},       {u"isn't", true},          {u"Don\u2019t", true},
+        {u"DOESN'T", true},          {u"wouldn\u2019t've", true}, {u"they\u2019ll", true},
+        {u"they're", true},          {u"I\u2019m", true},        {u"harbour\u2019s", true},
+        {u"Orlenne\u2019s", true},   {u"let's", true},          {u"can\u2019t", true},
+        {u"won't", true},            {u"o\u2019clock", true},   {u"Kel'thar", true},
+        {u"Kel\u2019thar\u2019s", true},
+        // "n't" only after the verbs it follows; an unknown word stays wrong with any ending.
+        {u"dogn't", false},          {u"harbourn\u2019t", false}, {u"zarkeen\u2019s", false},
+        {u"harbour\u2019x", false},  {u"is'", false},          {u"'s", false},
+    };
+    for (const auto& c : cases) {
+        const QString word = QString::fromUtf16(c.word);
+        SCOPED_TRACE(word.toStdString());
+        EXPECT_EQ(checker.isCorrect(word), c.correct);
+    }
+
+    // Suggestions find the contraction and keep the apostrophe the writer typed.
+    EXPECT_TRUE(checker.suggestions(u"dosen\u2019t", 7).contains(QStringLiteral("doesn\u2019t")))
+        << checker.suggestions(u"dosen\u2019t", 7).join(u' ').toStdString();
+    EXPECT_TRUE(checker.suggestions(u"dosen't", 7).contains(QStringLiteral("doesn't")));
+    EXPECT_TRUE(checker.suggestions(u"isnt", 7).contains(QStringLiteral("isn't")));
+}
+
+// The words spelling looks at: letters joined by an apostrophe between two letters; a quote
+// before or after a word, a digit or an accented letter ends it.
+TEST(SpellCheckerTest, SpellingWordsKeepInnerApostrophes)
+{
+    struct Case
+    {
+        const char16_t* text;
+        QStringList words;
+    };
+    const std::vector<Case> cases = {
+        {u"It isn\u2019t here, don't go.", {"It", "isn\u2019t", "here", "don't", "go"}},
+        {u"\u2018Go\u2019 and 'stay' at o'clock", {"Go", "and", "stay", "at", "o'clock"}},
+        {u"dogs\u2019 bowls, rock'n'roll", {"dogs", "bowls", "rock'n'roll"}},
+        {u"caf\u00e9 3D x''y", {"caf", "D", "x", "y"}},
+    };
+    for (const auto& c : cases) {
+        const QString text = QString::fromUtf16(c.text);
+        SCOPED_TRACE(text.toStdString());
+        QStringList words;
+        auto matches = spellingWordPattern().globalMatch(text);
+        while (matches.hasNext())
+            words.append(matches.next().captured());
+        EXPECT_EQ(words, c.words);
+    }
 }
 
 TEST(SpellCheckerTest, EmbeddedEnglishWordList)

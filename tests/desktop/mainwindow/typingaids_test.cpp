@@ -20,6 +20,7 @@
 #include <QTest>
 #include <QTextBlock>
 #include <QTextCursor>
+#include <QTextLayout>
 
 #include <gtest/gtest.h>
 
@@ -109,6 +110,66 @@ TEST_F(TypingAids, AutoCorrectReachesTheFirstWordOfQuotedSpeech)
         SCOPED_TRACE(c.name);
         EXPECT_EQ(typeParagraph(c.typed), c.expected);
     }
+}
+
+// The words of the paragraph the cursor is in that carry the misspelling underline, each as
+// far as its underline goes.
+QStringList underlinedWords(const QTextBlock& block)
+{
+    QStringList words;
+    for (const QTextLayout::FormatRange& range : block.layout()->formats()) {
+        if (range.format.underlineStyle() == QTextCharFormat::SpellCheckUnderline)
+            words.append(block.text().mid(range.start, range.length));
+    }
+    return words;
+}
+
+// Auto-correct types ’ into the contractions the writer types with ', and the words it makes
+// are words to the spell checker: nothing of them is underlined, while a misspelling beside
+// them is, whole; the menu of a misspelt word with an apostrophe offers the contraction meant
+// and adds or ignores the whole word.
+TEST_F(TypingAids, ContractionsAreOneWordToTheSpellChecker)
+{
+    openDocument(u"Chapter One"_s);
+    // The names of the codex are gathered on a worker; until then no word is marked.
+    const QString probe = typeParagraph(u"Zzqxv "_s);
+    for (int wait = 0; wait < 100 && underlinedWords(editor().textCursor().block()).isEmpty();
+         ++wait)
+        settle(50);
+    ASSERT_EQ(underlinedWords(editor().textCursor().block()), QStringList{u"Zzqxv"_s}) << probe.toStdString();
+
+    const QString apostrophe(QChar(0x2019));
+    const QString typed = typeParagraph(
+        u"It isn't here and don't go, she'd said, Vashtar's boat won't zzqxv dosen't "_s);
+    EXPECT_EQ(typed, u"It isn"_s + apostrophe + u"t here and don"_s + apostrophe
+                         + u"t go, she"_s + apostrophe + u"d said, Vashtar"_s + apostrophe
+                         + u"s boat won"_s + apostrophe + u"t zzqxv dosen"_s + apostrophe
+                         + u"t "_s);
+    const QTextBlock block = editor().textCursor().block();
+    EXPECT_EQ(underlinedWords(block), (QStringList{u"Vashtar"_s + apostrophe + u"s"_s,
+                                                   u"zzqxv"_s, u"dosen"_s + apostrophe + u"t"_s}));
+
+    // Right-clicking a word inside it, as the writer does.
+    const auto rightClickOn = [this](const QString& word) {
+        const QTextBlock paragraph = editor().textCursor().block();
+        QTextCursor at(paragraph);
+        at.setPosition(paragraph.position() + int(paragraph.text().indexOf(word)) + 2);
+        rightClick(editor().viewport(), editor().cursorRect(at).center());
+        settle(100);
+    };
+    ks::test::chooseInNextMenu(u"doesn"_s + apostrophe + u"t"_s);
+    rightClickOn(u"dosen"_s);
+    EXPECT_TRUE(editor().textCursor().block().text().endsWith(
+        u"zzqxv doesn"_s + apostrophe + u"t "_s))
+        << editor().textCursor().block().text().toStdString();
+
+    ks::test::chooseInNextMenu(ks::desktop::DocumentEditor::tr("Add to Dictionary"));
+    rightClickOn(u"Vashtar"_s);
+    EXPECT_EQ(underlinedWords(editor().textCursor().block()), QStringList{u"zzqxv"_s});
+    const QString kept = typeParagraph(u"Vashtar's oar "_s);
+    Q_UNUSED(kept);
+    EXPECT_TRUE(underlinedWords(editor().textCursor().block()).isEmpty())
+        << "the word added is the whole word, whichever apostrophe it is typed with";
 }
 
 TEST_F(TypingAids, ReturnStartsAParagraphWhenTheNameIsAlreadyTyped)

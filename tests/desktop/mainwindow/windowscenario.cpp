@@ -534,6 +534,24 @@ void WindowScenario::click(QWidget* widget, std::optional<QPoint> at)
     settle();
 }
 
+void WindowScenario::rightClick(QWidget* widget, std::optional<QPoint> at)
+{
+    if (!widget || !widget->isVisible()) {
+        ADD_FAILURE() << "right click on no visible widget";
+        return;
+    }
+    giveBackActivation();
+    QWidget* top = widget->window();
+    QWindow* window = top->windowHandle();
+    const QPoint point = widget->mapTo(top, at.value_or(widget->rect().center()));
+    // The press and release, and the menu request the window system makes of them.
+    QTest::mouseClick(window, Qt::RightButton, {}, point);
+    QWindowSystemInterface::handleContextMenuEvent(window, true, point,
+                                                   window->mapToGlobal(point), Qt::NoModifier);
+    QWindowSystemInterface::flushWindowSystemEvents();
+    settle();
+}
+
 void chooseInNextMenu(const QString& text)
 {
     auto* timer = new QTimer;

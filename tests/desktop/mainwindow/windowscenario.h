@@ -177,6 +177,9 @@ protected:
     // A left click at the widget's centre (or at the point), through the window system, so
     // that the focus moves as it does for a mouse.
     void click(QWidget* widget, std::optional<QPoint> at = std::nullopt);
+    // A right click at the widget's centre (or at the point) through the window system, which
+    // makes of the press the context menu request a mouse makes.
+    void rightClick(QWidget* widget, std::optional<QPoint> at = std::nullopt);
     // Opens the combo box's pop-up with a click and clicks the item with that text.
     void chooseInCombo(QComboBox* combo, const QString& text);
     // Scrolls to the row and clicks it.

@@ -7,6 +7,7 @@
 #include "core/documentcommands.h"
 #include "core/objectsof.h"
 #include "core/project.h"
+#include "desktop/frame/calendardatefields.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -104,6 +105,8 @@ DocumentInspector::DocumentInspector(QWidget* parent) : QWidget(parent)
     });
     connect(year_, &QSpinBox::editingFinished, this, [this] { commitSceneDate(); });
     connect(day_, &QSpinBox::editingFinished, this, [this] { commitSceneDate(); });
+    // The day box follows the month's length, which the calendar may make longer than 31.
+    connect(month_, &QComboBox::currentIndexChanged, this, [this] { fitDays(); });
     connect(month_, &QComboBox::activated, this, [this] { commitSceneDate(); });
     connect(target_, &QSpinBox::editingFinished, this, [this] { commitTarget(); });
     connect(target_, &QSpinBox::valueChanged, this, [this] { updateWordProgress(); });
@@ -202,7 +205,10 @@ void DocumentInspector::showCurrent(bool reloadChoices)
         year_->setValue(int(std::clamp<std::int64_t>(date.year, year_->minimum(),
                                                      year_->maximum())));
         month_->setCurrentIndex(date.month - 1);
+        fitDays();
         day_->setValue(date.day);
+    } else {
+        fitDays();
     }
 
     if (document != nullptr) {
@@ -269,6 +275,12 @@ void DocumentInspector::commitTension()
     workspace_->undoStack().push(
         std::make_unique<ks::core::SetDocumentTensionLevelCommand>(document, tension_->value()));
     Q_EMIT documentChanged();
+}
+
+void DocumentInspector::fitDays()
+{
+    if (workspace_ != nullptr && workspace_->project() != nullptr)
+        fitDayRange(day_, workspace_->project()->calendar(), month_->currentIndex());
 }
 
 void DocumentInspector::commitSceneDate()

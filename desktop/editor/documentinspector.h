@@ -72,6 +72,8 @@ private:
     void commitStatus();
     void commitPointOfView();
     void commitTension();
+    // Narrows the day box to the length of the month chosen.
+    void fitDays();
     void commitSceneDate();
     void commitTarget();
     void commitSynopsis();

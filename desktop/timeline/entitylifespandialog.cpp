@@ -1,7 +1,7 @@
 #include "desktop/timeline/entitylifespandialog.h"
 
 #include "desktop/frame/dialoglayout.h"
-#include "desktop/timeline/calendardatefields.h"
+#include "desktop/frame/calendardatefields.h"
 
 #include <QCheckBox>
 #include <QComboBox>

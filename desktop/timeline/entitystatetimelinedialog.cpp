@@ -1,6 +1,6 @@
 #include "desktop/timeline/entitystatetimelinedialog.h"
 
-#include "desktop/timeline/calendardatefields.h"
+#include "desktop/frame/calendardatefields.h"
 #include "desktop/timeline/rowtabledialog.h"
 
 #include <QComboBox>

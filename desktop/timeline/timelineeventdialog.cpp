@@ -5,7 +5,7 @@
 #include "core/project.h"
 #include "core/timeline.h"
 #include "desktop/frame/dialoglayout.h"
-#include "desktop/timeline/calendardatefields.h"
+#include "desktop/frame/calendardatefields.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>

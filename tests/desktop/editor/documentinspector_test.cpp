@@ -122,11 +122,11 @@ TEST_F(DocumentInspectorTest, SceneDateIsSetAndClearedByTheCheckBox)
     inspector.setCurrentDocument(first);
     inspector.yearBox()->setValue(3);
     inspector.monthBox()->setCurrentIndex(1);
-    inspector.dayBox()->setValue(31);
+    inspector.dayBox()->setValue(30);
     inspector.dateBox()->setChecked(true);
     ASSERT_TRUE(doc(first)->sceneInstant().has_value());
     EXPECT_EQ(*doc(first)->sceneInstant(),
-              workspace.project()->calendar().toMinute({3, 2, 31, 0, 0}));
+              workspace.project()->calendar().toMinute({3, 2, 30, 0, 0}));
     EXPECT_TRUE(inspector.yearBox()->isEnabled());
     inspector.dateBox()->setChecked(false);
     EXPECT_FALSE(doc(first)->sceneInstant().has_value());

@@ -1,6 +1,7 @@
 #pragma once
-// The year, month and day widgets that the timeline dialogs share: a month combo of the
-// calendar's month names and a day spin box whose maximum follows the chosen month.
+// The year, month and day widgets that the timeline dialogs and the Document Info share: a
+// month combo of the calendar's month names and a day spin box whose maximum follows the
+// chosen month.
 
 #include "core/calendar.h"
 

@@ -1,4 +1,4 @@
-#include "desktop/timeline/calendardatefields.h"
+#include "desktop/frame/calendardatefields.h"
 
 #include <QComboBox>
 #include <QSpinBox>

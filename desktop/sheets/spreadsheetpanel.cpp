@@ -23,6 +23,7 @@
 #include <QInputDialog>
 #include <QItemSelectionModel>
 #include <QLabel>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QMouseEvent>
@@ -318,6 +319,17 @@ void SpreadsheetPanel::commitFormulaBar()
     table_->setFocus(Qt::OtherFocusReason);
 }
 
+void SpreadsheetPanel::cancelFormulaBar()
+{
+    // The typed text goes, the cell's own text comes back, and the grid has the keyboard
+    // again, so that its next click chooses a cell instead of adding a reference.
+    pickAnchorRow_ = -1;
+    pickAnchorColumn_ = -1;
+    syncCellEditors();
+    setGridPicking(false);
+    table_->setFocus(Qt::OtherFocusReason);
+}
+
 void SpreadsheetPanel::commitEdits()
 {
     if (pickAnchorRow_ >= 0 || !currentSpreadsheet())
@@ -364,6 +376,16 @@ bool SpreadsheetPanel::eventFilter(QObject* watched, QEvent* event)
     if (watched == formulaBar_) {
         if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)
             updatePickingFocus();
+        if (event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress) {
+            auto* key = static_cast<QKeyEvent*>(event);
+            if (key->key() == Qt::Key_Escape && key->modifiers() == Qt::NoModifier) {
+                // Escape belongs to the bar, not to a shortcut of the window around it.
+                event->accept();
+                if (event->type() == QEvent::KeyPress)
+                    cancelFormulaBar();
+                return true;
+            }
+        }
         return QWidget::eventFilter(watched, event);
     }
     const bool picking = watched == table_->viewport() && formulaBar_->hasFocus()

@@ -186,6 +186,8 @@ private:
     void showCurrentSpreadsheet();
     void syncCellEditors();
     void commitFormulaBar();
+    // Escape in the formula bar: puts the cell's text back and ends picking references.
+    void cancelFormulaBar();
     void jumpToReference();
     void updatePickingFocus();
     void updateFormulaReference(int row1, int column1, int row2, int column2);

@@ -181,7 +181,9 @@ void PacingPanel::contextMenuEvent(QContextMenuEvent* event)
                    [this] { QGuiApplication::clipboard()->setText(allAsText()); })
         ->setEnabled(!rows_.empty());
     menu.addAction(tr("Save as Image…"), this,
-                   [this] { saveWidgetImage(this, QStringLiteral("pacing.png")); })
+                   [this] {
+                       saveWidgetImage(this, QStringLiteral("pacing.png"), saveImagePrompts_);
+                   })
         ->setEnabled(!rows_.empty());
     menu.exec(event->globalPos());
 }

@@ -199,7 +199,9 @@ void PointOfViewBalancePanel::contextMenuEvent(QContextMenuEvent* event)
                    [this] { QGuiApplication::clipboard()->setText(allAsText()); })
         ->setEnabled(!rows_.empty());
     menu.addAction(tr("Save as Image…"), this,
-                   [this] { saveWidgetImage(this, QStringLiteral("pov-balance.png")); })
+                   [this] {
+                       saveWidgetImage(this, QStringLiteral("pov-balance.png"), saveImagePrompts_);
+                   })
         ->setEnabled(!rows_.empty());
     menu.exec(event->globalPos());
 }

@@ -3,11 +3,13 @@
 // legend below it. Painted by hand; the main window refreshes it.
 
 #include "app/text/manuscriptanalysis.h"
+#include "desktop/analysis/savewidgetimage.h"
 
 #include <QColor>
 #include <QWidget>
 
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace ks::app {
@@ -25,6 +27,8 @@ public:
     explicit PointOfViewBalancePanel(QWidget* parent = nullptr);
 
     void setSession(app::Workspace* workspace);
+    // How "Save as Image…" asks for its file and reports a failure.
+    void setSaveImagePrompts(SaveImagePrompts prompts) { saveImagePrompts_ = std::move(prompts); }
     // The manuscript figures, shared with the other analysis panels so that each text is
     // counted once; the panel keeps its own, bound with setSession, until given these, whose
     // owner binds them. Until they are counted the panel says so instead of drawing the bar.
@@ -55,6 +59,7 @@ private:
     void useFigures(std::shared_ptr<app::ManuscriptFigures> figures);
 
     app::Workspace* workspace_ = nullptr;
+    SaveImagePrompts saveImagePrompts_ = SaveImagePrompts::interactive();
     std::shared_ptr<app::ManuscriptFigures> figures_;
     bool ownsFigures_ = true;
     bool counting_ = false;

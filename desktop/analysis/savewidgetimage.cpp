@@ -1,23 +1,54 @@
 #include "desktop/analysis/savewidgetimage.h"
 
+#include <QCoreApplication>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QImageWriter>
+#include <QMessageBox>
 #include <QPixmap>
 #include <QWidget>
 
 namespace ks::desktop {
 
-void saveWidgetImage(QWidget* widget, const QString& suggestedName)
+SaveImagePrompts SaveImagePrompts::interactive()
 {
-    const QString path = QFileDialog::getSaveFileName(widget, QStringLiteral("Save as Image"),
-                                                      suggestedName,
-                                                      QStringLiteral("PNG Image (*.png)"));
-    if (!path.isEmpty())
-        saveWidgetImageTo(widget, path);
+    SaveImagePrompts prompts;
+    prompts.askPath = [](QWidget* parent, const QString& suggestedName) {
+        return QFileDialog::getSaveFileName(parent, QStringLiteral("Save as Image"),
+                                            suggestedName, QStringLiteral("PNG Image (*.png)"));
+    };
+    prompts.failed = [](QWidget* parent, const QString& title, const QString& text) {
+        QMessageBox::warning(parent, title, text);
+    };
+    return prompts;
+}
+
+void saveWidgetImage(QWidget* widget, const QString& suggestedName,
+                     const SaveImagePrompts& prompts)
+{
+    const QString chosen = prompts.askPath(widget, suggestedName);
+    if (chosen.isEmpty())
+        return;
+    const QString path = withImageSuffix(chosen);
+    if (!saveWidgetImageTo(widget, path))
+        prompts.failed(widget, QStringLiteral("Save as Image"),
+                       QCoreApplication::translate("ks::desktop::SaveWidgetImage",
+                                                   "Could not write the image to %1.")
+                           .arg(QDir::toNativeSeparators(path)));
 }
 
 bool saveWidgetImageTo(QWidget* widget, const QString& path)
 {
     return widget->grab(widget->rect()).save(path);
+}
+
+QString withImageSuffix(const QString& path)
+{
+    const QByteArray suffix = QFileInfo(path).suffix().toLower().toUtf8();
+    if (!suffix.isEmpty() && QImageWriter::supportedImageFormats().contains(suffix))
+        return path;
+    return path.endsWith(u'.') ? path + QStringLiteral("png") : path + QStringLiteral(".png");
 }
 
 } // namespace ks::desktop

@@ -3,15 +3,35 @@
 
 #include <QString>
 
+#include <functional>
+
 class QWidget;
 
 namespace ks::desktop {
 
+// The two modal steps of saving a picture, replaceable so that a test answers them without a
+// modal loop. The defaults show the real file dialog and message box.
+struct SaveImagePrompts
+{
+    // The file to write, the suggested name pre-filled; empty when cancelled.
+    std::function<QString(QWidget* parent, const QString& suggestedName)> askPath;
+    // Tells the writer that nothing was written.
+    std::function<void(QWidget* parent, const QString& title, const QString& text)> failed;
+
+    static SaveImagePrompts interactive();
+};
+
 // Asks for a PNG file (the suggested name pre-filled) and saves a grab of the widget there.
-// Cancelling writes nothing; a failed save is not reported.
-void saveWidgetImage(QWidget* widget, const QString& suggestedName);
+// A name without a picture format's suffix gets ".png"; cancelling writes nothing, and a
+// save that fails says so.
+void saveWidgetImage(QWidget* widget, const QString& suggestedName,
+                     const SaveImagePrompts& prompts);
 
 // The saving half, for a path already chosen: the format follows the file's suffix.
 bool saveWidgetImageTo(QWidget* widget, const QString& path);
+
+// The path with ".png" added when its suffix names no picture format that can be written (a
+// name typed without one, as the file dialog hands it back, would otherwise write nothing).
+QString withImageSuffix(const QString& path);
 
 } // namespace ks::desktop

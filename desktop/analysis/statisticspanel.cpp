@@ -250,8 +250,9 @@ void StatisticsPanel::showContextMenu(const QPoint& position)
 {
     QMenu menu(this);
     menu.addAction(tr("Copy Statistics"), this, &StatisticsPanel::copyStatistics);
-    menu.addAction(tr("Save as Image…"), this,
-                   [this] { saveWidgetImage(this, QStringLiteral("statistics.png")); });
+    menu.addAction(tr("Save as Image…"), this, [this] {
+        saveWidgetImage(this, QStringLiteral("statistics.png"), saveImagePrompts_);
+    });
     menu.exec(mapToGlobal(position));
 }
 

@@ -3,6 +3,8 @@
 // figures about the manuscript, its readability, the codex and the writing habit. It computes
 // nothing itself; the figures come from the shared analysis services.
 
+#include "desktop/analysis/savewidgetimage.h"
+
 #include <QString>
 #include <QWidget>
 
@@ -30,6 +32,8 @@ public:
     explicit StatisticsPanel(QWidget* parent = nullptr);
 
     void setSession(app::Workspace* workspace);
+    // How "Save as Image…" asks for its file and reports a failure.
+    void setSaveImagePrompts(SaveImagePrompts prompts) { saveImagePrompts_ = std::move(prompts); }
     // The manuscript figures, shared with the other analysis panels so that each text is
     // counted once; the panel keeps its own, bound with setSession, until given these, whose
     // owner binds them. Until they are counted the panel shows a placeholder for them, and
@@ -61,6 +65,7 @@ private:
     void useFigures(std::shared_ptr<app::ManuscriptFigures> figures);
 
     app::Workspace* workspace_ = nullptr;
+    SaveImagePrompts saveImagePrompts_ = SaveImagePrompts::interactive();
     std::shared_ptr<app::ManuscriptFigures> figures_;
     bool ownsFigures_ = true;
     WritingHeatmap* heatmap_ = nullptr;

@@ -167,7 +167,9 @@ void TensionCurvePanel::contextMenuEvent(QContextMenuEvent* event)
                    [this] { QGuiApplication::clipboard()->setText(allAsText()); })
         ->setEnabled(!rows_.empty());
     menu.addAction(tr("Save as Image…"), this,
-                   [this] { saveWidgetImage(this, QStringLiteral("tension.png")); })
+                   [this] {
+                       saveWidgetImage(this, QStringLiteral("tension.png"), saveImagePrompts_);
+                   })
         ->setEnabled(!rows_.empty());
     menu.exec(event->globalPos());
 }

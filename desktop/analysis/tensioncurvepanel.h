@@ -4,10 +4,12 @@
 
 #include "app/text/manuscriptanalysis.h"
 #include "core/id.h"
+#include "desktop/analysis/savewidgetimage.h"
 
 #include <QPointF>
 #include <QWidget>
 
+#include <utility>
 #include <vector>
 
 namespace ks::app {
@@ -24,6 +26,8 @@ public:
     explicit TensionCurvePanel(QWidget* parent = nullptr);
 
     void setSession(app::Workspace* workspace);
+    // How "Save as Image…" asks for its file and reports a failure.
+    void setSaveImagePrompts(SaveImagePrompts prompts) { saveImagePrompts_ = std::move(prompts); }
     void refresh();
     QSize sizeHint() const override;
 
@@ -47,6 +51,7 @@ private:
     QString titleOf(int row) const;
 
     app::Workspace* workspace_ = nullptr;
+    SaveImagePrompts saveImagePrompts_ = SaveImagePrompts::interactive();
     std::vector<app::SceneMetric> rows_;
 };
 

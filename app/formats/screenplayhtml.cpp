@@ -1,8 +1,10 @@
 #include "app/formats/screenplayhtml.h"
 
+#include <QRegularExpression>
 #include <QStringList>
 
 #include <array>
+#include <optional>
 #include <utility>
 
 namespace ks::app {
@@ -62,8 +64,29 @@ QString screenplayElementStyle(Type type)
     return QString();
 }
 
+// The style with every percentage (of the line's width) made a length in pixels at that
+// width.
+QString withResolvedPercentages(const QString& style, double textWidth)
+{
+    static const QRegularExpression percentage(QStringLiteral("(\\d+(?:\\.\\d+)?)%"));
+    QString resolved;
+    qsizetype done = 0;
+    auto matches = percentage.globalMatch(style);
+    while (matches.hasNext()) {
+        const QRegularExpressionMatch match = matches.next();
+        resolved += QStringView(style).sliced(done, match.capturedStart() - done);
+        resolved += QString::number(match.captured(1).toDouble() * textWidth / 100.0, 'f', 2)
+            + QStringLiteral("px");
+        done = match.capturedEnd();
+    }
+    resolved += QStringView(style).sliced(done);
+    return resolved;
+}
+
 // Built by concatenation so that "%" in a script's text is never taken for a placeholder.
-QString screenplayElementHtml(const ScreenplayElement& element, int& sceneCounter, bool revised)
+// With a text width, the style's percentages are lengths at that width.
+QString screenplayElementHtml(const ScreenplayElement& element, int& sceneCounter, bool revised,
+                              std::optional<double> textWidth)
 {
     if (element.type == Type::PageBreak)
         return QStringLiteral("<hr>");
@@ -75,27 +98,15 @@ QString screenplayElementHtml(const ScreenplayElement& element, int& sceneCounte
     }
     if (revised)
         body += QStringLiteral("<span style=\"color:#c00;font-weight:bold;\">&nbsp;*</span>");
-    return QStringLiteral("<p style=\"") + screenplayElementStyle(element.type)
-        + QStringLiteral("\">") + body + QStringLiteral("</p>");
+    const QString style = textWidth
+        ? withResolvedPercentages(screenplayElementStyle(element.type), *textWidth)
+        : screenplayElementStyle(element.type);
+    return QStringLiteral("<p style=\"") + style + QStringLiteral("\">") + body
+        + QStringLiteral("</p>");
 }
 
-} // namespace
-
-ScreenplayPageHeader screenplayPageHeader(const ScreenplayTitlePage& titlePage)
-{
-    for (const auto& [key, value] : titlePage) {
-        if (key.trimmed().compare(QStringLiteral("revision"), Qt::CaseInsensitive) != 0)
-            continue;
-        const QString trimmed = value.trimmed();
-        if (trimmed.isEmpty())
-            continue;
-        return ScreenplayPageHeader{QStringLiteral("Rev. ") + trimmed, revisionPageColor(trimmed)};
-    }
-    return ScreenplayPageHeader{};
-}
-
-QString screenplayPagesHtml(const std::vector<ScreenplayPage>& pages,
-                            const ScreenplayPageHeader& header, bool paged)
+QString pagesHtml(const std::vector<ScreenplayPage>& pages, const ScreenplayPageHeader& header,
+                  bool paged, std::optional<double> textWidth)
 {
     QString output;
     int sceneCounter = 0;
@@ -119,13 +130,40 @@ QString screenplayPagesHtml(const std::vector<ScreenplayPage>& pages,
             + QStringLiteral(".</td></tr></table>");
         for (std::size_t i = 0; i < page.elements.size(); ++i) {
             const bool revised = i < page.revised.size() && page.revised[i];
-            content += screenplayElementHtml(page.elements[i], sceneCounter, revised);
+            content += screenplayElementHtml(page.elements[i], sceneCounter, revised, textWidth);
         }
         output += QStringLiteral("<div style=\"") + pageBreak + background
             + QStringLiteral("padding:0.2em 0.5em;\">") + content + QStringLiteral("</div>");
     }
     return QStringLiteral("<div style=\"font-family:'Courier New',monospace;\">") + output
         + QStringLiteral("</div>");
+}
+
+} // namespace
+
+ScreenplayPageHeader screenplayPageHeader(const ScreenplayTitlePage& titlePage)
+{
+    for (const auto& [key, value] : titlePage) {
+        if (key.trimmed().compare(QStringLiteral("revision"), Qt::CaseInsensitive) != 0)
+            continue;
+        const QString trimmed = value.trimmed();
+        if (trimmed.isEmpty())
+            continue;
+        return ScreenplayPageHeader{QStringLiteral("Rev. ") + trimmed, revisionPageColor(trimmed)};
+    }
+    return ScreenplayPageHeader{};
+}
+
+QString screenplayPagesHtml(const std::vector<ScreenplayPage>& pages,
+                            const ScreenplayPageHeader& header, bool paged)
+{
+    return pagesHtml(pages, header, paged, std::nullopt);
+}
+
+QString screenplayPrintHtml(const std::vector<ScreenplayPage>& pages,
+                            const ScreenplayPageHeader& header, double textWidth)
+{
+    return pagesHtml(pages, header, true, textWidth);
 }
 
 QString revisionPageColor(const QString& value)

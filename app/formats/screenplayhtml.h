@@ -32,6 +32,13 @@ ScreenplayPageHeader screenplayPageHeader(const ScreenplayTitlePage& titlePage);
 QString screenplayPagesHtml(const std::vector<ScreenplayPage>& pages,
                             const ScreenplayPageHeader& header, bool paged);
 
+// The same fragment for a printed export, paged, with the indents that the styles give as
+// percentages of the line made lengths in pixels at the text width given (in the pixels of
+// the device the rich-text engine lays the pages out for): that engine ignores percentages,
+// which would leave cues and dialogue at the action's margin.
+QString screenplayPrintHtml(const std::vector<ScreenplayPage>& pages,
+                            const ScreenplayPageHeader& header, double textWidth);
+
 // The page colour of a revision as typed on the title page: a colour name found anywhere in
 // the value ("blue", "pink", ...), or a revision number from 2 up cycling through the
 // colours; empty otherwise.

@@ -15,6 +15,7 @@
 #include "app/formats/manuscriptimages.h"
 #include "app/formats/rtfwriter.h"
 #include "app/formats/screenplayhtml.h"
+#include "app/formats/screenplaypdf.h"
 #include "app/formats/websitebuilder.h"
 #include "app/storage/workspace.h"
 #include "app/text/embedexport.h"
@@ -279,13 +280,8 @@ void ImportExportController::exportScreenplayPdf(const QString& text,
                                            app::parseFountain(document.revisionBaseline()));
     const app::ScreenplayPageHeader header =
         app::screenplayPageHeader(app::parseFountainTitlePage(text));
-    const QString html =
-        app::screenplayPagesHtml(app::paginateScreenplay(elements, 55, marks), header, true);
-
-    QTextDocument page;
-    page.setDefaultFont(QFont(u"Courier New"_s, 12));
-    page.setHtml(html);
-    const QByteArray bytes = printA4Pdf(page, document.title());
+    const QByteArray bytes =
+        app::screenplayPdf(app::paginateScreenplay(elements, 55, marks), header, document.title());
     if (!saveAtomically(path, bytes, false)) {
         prompts().warning(tr("Export Screenplay"), tr("Could not write the selected file."));
         return;

@@ -5,6 +5,7 @@
 #include "core/documentoutline.h"
 #include "core/project.h"
 #include "desktop/boards/cardpainter.h"
+#include "desktop/frame/flowlayout.h"
 
 #include <QAbstractListModel>
 #include <QContextMenuEvent>
@@ -13,7 +14,9 @@
 #include <QListView>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScrollArea>
 #include <QShowEvent>
+#include <QStackedWidget>
 #include <QStyledItemDelegate>
 #include <QVBoxLayout>
 
@@ -35,8 +38,58 @@ struct SceneCard
     QString synopsis;
 };
 
-// Paints one card: the frame, the title over the synopsis, and the status in a strip at the
-// bottom when there is one.
+// One card: the frame, the title over the synopsis, and the status in a strip at the bottom
+// when there is one. Painted alike as a widget and as a row of the list.
+void paintSceneCard(QPainter* painter, const QPoint& topLeft, const QPalette& palette,
+                    const QFont& font, const SceneCard& card)
+{
+    painter->save();
+    painter->setFont(font);
+    const QRect cardRect(topLeft, cardSize);
+    paintCardFrame(painter, cardRect, palette, false);
+    const QRect content = cardContentRect(cardRect);
+    QRect textRect = content;
+    if (!card.status.isEmpty())
+        textRect.setBottom(textRect.bottom() - statusHeight);
+    paintCardText(painter, textRect, palette, card.title, card.synopsis);
+    if (!card.status.isEmpty()) {
+        QFont italic = font;
+        italic.setItalic(true);
+        painter->setFont(italic);
+        painter->setPen(palette.color(QPalette::PlaceholderText));
+        const QRect strip(content.left(), content.bottom() - statusHeight + 1, content.width(),
+                          statusHeight);
+        const QString elided =
+            QFontMetrics(italic).elidedText(card.status, Qt::ElideRight, strip.width());
+        painter->drawText(strip, Qt::AlignLeft | Qt::AlignVCenter, elided);
+    }
+    painter->restore();
+}
+
+// A card of a board of ordinary size: a widget of its own in the flow layout.
+class SceneCardWidget : public QWidget
+{
+public:
+    SceneCardWidget(SceneCard card, QWidget* parent) : QWidget(parent), card_(std::move(card))
+    {
+        setFixedSize(cardSize);
+        setAccessibleName(card_.title);
+        if (!card_.synopsis.isEmpty())
+            setToolTip(card_.synopsis);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        paintSceneCard(&painter, QPoint(0, 0), palette(), font(), card_);
+    }
+
+private:
+    SceneCard card_;
+};
+
+// Paints one row of the list as a card.
 class SceneCardDelegate : public QStyledItemDelegate
 {
 public:
@@ -98,42 +151,34 @@ void SceneCardDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
                               const QModelIndex& index) const
 {
     const auto* model = static_cast<const SceneCardModel*>(index.model());
-    const SceneCard* card = model->cardAt(index);
-    if (!card)
-        return;
-    painter->save();
-    painter->setFont(option.font);
-    const QRect cardRect(option.rect.topLeft(), cardSize);
-    paintCardFrame(painter, cardRect, option.palette, false);
-    const QRect content = cardContentRect(cardRect);
-    QRect textRect = content;
-    if (!card->status.isEmpty())
-        textRect.setBottom(textRect.bottom() - statusHeight);
-    paintCardText(painter, textRect, option.palette, card->title, card->synopsis);
-    if (!card->status.isEmpty()) {
-        QFont font = painter->font();
-        font.setItalic(true);
-        painter->setFont(font);
-        painter->setPen(option.palette.color(QPalette::PlaceholderText));
-        const QRect strip(content.left(), content.bottom() - statusHeight + 1, content.width(),
-                          statusHeight);
-        const QString elided =
-            QFontMetrics(font).elidedText(card->status, Qt::ElideRight, strip.width());
-        painter->drawText(strip, Qt::AlignLeft | Qt::AlignVCenter, elided);
-    }
-    painter->restore();
+    if (const SceneCard* card = model->cardAt(index))
+        paintSceneCard(painter, option.rect.topLeft(), option.palette, option.font, *card);
 }
 
 } // namespace
 
 CorkboardPanel::CorkboardPanel(QWidget* parent)
-    : QWidget(parent), view_(new QListView(this)), cards_(new SceneCardModel(this))
+    : QWidget(parent)
+    , pages_(new QStackedWidget(this))
+    , cardArea_(new QScrollArea(pages_))
+    , flow_(nullptr)
+    , view_(new QListView(pages_))
+    , cards_(new SceneCardModel(this))
 {
     setToolTip(tr("Index cards for the selected document's child scenes, showing each one's "
                   "title and synopsis; click a card to open it."));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(pages_);
+
     // Left to right, wrapping at the panel's width, 8 pixels between cards and around them.
+    auto* board = new QWidget(cardArea_);
+    flow_ = new FlowLayout(board, 8);
+    cardArea_->setWidgetResizable(true);
+    cardArea_->setWidget(board);
+    pages_->addWidget(cardArea_);
+
+    // The same flow for the painted list.
     view_->setViewMode(QListView::ListMode);
     view_->setFlow(QListView::LeftToRight);
     view_->setWrapping(true);
@@ -147,7 +192,7 @@ CorkboardPanel::CorkboardPanel(QWidget* parent)
     view_->setModel(cards_);
     view_->setContextMenuPolicy(Qt::DefaultContextMenu);
     view_->viewport()->installEventFilter(this);
-    layout->addWidget(view_);
+    pages_->addWidget(view_);
     rebuildCards();
 }
 
@@ -227,6 +272,43 @@ void CorkboardPanel::rebuildCards()
                                       document->synopsis()});
     }
     cards_->setCards(std::move(cards));
+    showCards();
+}
+
+void CorkboardPanel::showCards()
+{
+    clearCardWidgets();
+    const int count = cards_->rowCount();
+    if (count > widgetCardLimit_) {
+        pages_->setCurrentWidget(view_);
+        return;
+    }
+    // Filled out of sight, the board lays its cards out once when it shows again instead of
+    // once for every card added.
+    QWidget* board = cardArea_->widget();
+    board->hide();
+    for (int row = 0; row < count; ++row) {
+        const SceneCard& shown = *cards_->cardAt(cards_->index(row));
+        auto* card = new SceneCardWidget(shown, board);
+        card->installEventFilter(this);
+        cardIds_.insert(card, shown.id);
+        flow_->addWidget(card);
+    }
+    board->show();
+    pages_->setCurrentWidget(cardArea_);
+}
+
+void CorkboardPanel::clearCardWidgets()
+{
+    cardIds_.clear();
+    while (QLayoutItem* item = flow_->takeAt(0)) {
+        if (QWidget* widget = item->widget()) {
+            widget->hide();
+            widget->removeEventFilter(this);
+            widget->deleteLater();
+        }
+        delete item;
+    }
 }
 
 core::ContentId CorkboardPanel::cardAt(const QPoint& position) const
@@ -237,6 +319,19 @@ core::ContentId CorkboardPanel::cardAt(const QPoint& position) const
 
 bool CorkboardPanel::eventFilter(QObject* watched, QEvent* event)
 {
+    if (const auto card = cardIds_.constFind(watched); card != cardIds_.cend()) {
+        const core::ContentId id = card.value();
+        if (event->type() == QEvent::MouseButtonRelease) {
+            if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+                Q_EMIT documentActivated(id);
+                return true;
+            }
+        } else if (event->type() == QEvent::ContextMenu) {
+            Q_EMIT contextMenuRequested(id, static_cast<QContextMenuEvent*>(event)->globalPos());
+            return true;
+        }
+        return QWidget::eventFilter(watched, event);
+    }
     if (watched == view_->viewport()) {
         if (event->type() == QEvent::MouseButtonRelease) {
             const auto* mouse = static_cast<QMouseEvent*>(event);

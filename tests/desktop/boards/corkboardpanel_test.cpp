@@ -4,6 +4,7 @@
 #include "core/document.h"
 #include "core/project.h"
 #include "desktop/boards/cardpainter.h"
+#include "desktop/frame/flowlayout.h"
 
 #include <QAbstractItemDelegate>
 #include <QApplication>
@@ -12,8 +13,12 @@
 #include <QListView>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
+#include <QScrollBar>
+#include <QScrollArea>
 #include <QSignalSpy>
 #include <QStyleOptionViewItem>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -76,8 +81,10 @@ protected:
 
     app::Workspace workspace;
     CorkboardPanel panel;
-    // Wide enough for a few cards a row, so that each has its own place.
+    // Wide enough for a few cards a row, so that each has its own place. The board of any
+    // size is painted here; the widget cards have a fixture of their own.
     bool visible = [this] {
+        panel.setWidgetCardLimit(0);
         panel.resize(700, 500);
         panel.show();
         return true;
@@ -186,6 +193,122 @@ TEST_F(CorkboardPanelTest, CardsPaintWithAndWithoutStatus)
     EXPECT_GT(differing(withSynopsis, text), differing(withStatus, text) / 2)
         << "title and synopsis";
     EXPECT_EQ(differing(withSynopsis, strip), 0) << "no status, no strip";
+}
+
+// A board of ordinary size: a widget per card in the flow layout of the scroll area.
+class CorkboardWidgetCardsTest : public CorkboardPanelTest
+{
+protected:
+    void SetUp() override
+    {
+        panel.setWidgetCardLimit(CorkboardPanel::defaultWidgetCardLimit);
+        CorkboardPanelTest::SetUp();
+    }
+
+    // The card widgets, in the flow layout's order.
+    std::vector<QWidget*> cardWidgets() const
+    {
+        std::vector<QWidget*> widgets;
+        QLayout* flow = panel.cardArea()->widget()->layout();
+        for (int i = 0; i < flow->count(); ++i)
+            widgets.push_back(flow->itemAt(i)->widget());
+        return widgets;
+    }
+
+    QStringList titles() const
+    {
+        QStringList shown;
+        for (const QWidget* card : cardWidgets())
+            shown.append(card->accessibleName());
+        return shown;
+    }
+};
+
+TEST_F(CorkboardWidgetCardsTest, CardsFlowAsWidgetsAndWrapAtThePanelsWidth)
+{
+    EXPECT_TRUE(panel.cardArea()->isVisible());
+    EXPECT_FALSE(panel.view()->isVisible());
+    EXPECT_NE(dynamic_cast<FlowLayout*>(panel.cardArea()->widget()->layout()), nullptr);
+    EXPECT_EQ(titles(), (QStringList{"Chapter", "Loner"}));
+
+    panel.setDocument(chapter);
+    EXPECT_EQ(titles(), (QStringList{"Scene A", "Scene B"}));
+    const std::vector<QWidget*> made = cardWidgets();
+    panel.setDocument(sceneB);
+    EXPECT_EQ(cardWidgets(), made) << "same board: the same cards";
+
+    // Five cards in a panel 700 wide: three a row, 8 pixels around and between them.
+    for (int i = 0; i < 3; ++i)
+        addDocument(QStringLiteral("Extra %1").arg(i), {}, 2 + i);
+    panel.setDocument(loner);
+    QCoreApplication::processEvents();
+    const std::vector<QWidget*> cards = cardWidgets();
+    ASSERT_EQ(cards.size(), 5u);
+    EXPECT_EQ(cards[0]->geometry(), QRect(8, 8, 200, 150));
+    EXPECT_EQ(cards[1]->geometry(), QRect(216, 8, 200, 150));
+    EXPECT_EQ(cards[2]->geometry(), QRect(424, 8, 200, 150));
+    EXPECT_EQ(cards[3]->geometry(), QRect(8, 166, 200, 150));
+    EXPECT_EQ(cards[4]->geometry(), QRect(216, 166, 200, 150));
+    EXPECT_EQ(cards[0]->toolTip(), QString()) << "no synopsis, no tool tip";
+
+    // Narrowed to one card a row, the board grows downwards in its scroll area.
+    panel.resize(260, 500);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(cards[1]->geometry(), QRect(8, 166, 200, 150));
+    EXPECT_EQ(cards[4]->geometry(), QRect(8, 640, 200, 150));
+    EXPECT_GE(panel.cardArea()->widget()->height(), 798);
+    EXPECT_TRUE(panel.cardArea()->verticalScrollBar()->isVisible());
+}
+
+TEST_F(CorkboardWidgetCardsTest, ClicksOnACardAskTheWindow)
+{
+    panel.setDocument(chapter);
+    QCoreApplication::processEvents();
+    const std::vector<QWidget*> cards = cardWidgets();
+    ASSERT_EQ(cards.size(), 2u);
+    QSignalSpy activated(&panel, &CorkboardPanel::documentActivated);
+    QSignalSpy menu(&panel, &CorkboardPanel::contextMenuRequested);
+
+    QTest::mouseClick(cards[1], Qt::LeftButton, {}, QPoint(40, 40));
+    ASSERT_EQ(activated.count(), 1);
+    EXPECT_EQ(activated.at(0).at(0).value<core::ContentId>(), sceneB);
+
+    QTest::mouseClick(cards[0], Qt::MiddleButton, {}, QPoint(40, 40));
+    QContextMenuEvent context(QContextMenuEvent::Mouse, QPoint(30, 30), QPoint(305, 405));
+    QApplication::sendEvent(cards[0], &context);
+    EXPECT_EQ(activated.count(), 1) << "the middle button opens nothing";
+    ASSERT_EQ(menu.count(), 1);
+    EXPECT_EQ(menu.at(0).at(0).value<core::ContentId>(), sceneA);
+    EXPECT_EQ(menu.at(0).at(1).toPoint(), QPoint(305, 405));
+    EXPECT_TRUE(context.isAccepted());
+}
+
+// Past the limit the board is painted and no widget is left for a card; back under it the
+// cards are widgets again. The widgets of the board before go once the event loop comes back.
+TEST_F(CorkboardWidgetCardsTest, ALargerBoardThanTheLimitIsPainted)
+{
+    panel.setWidgetCardLimit(3);
+    for (int i = 0; i < 3; ++i)
+        addDocument(QStringLiteral("Extra %1").arg(i), {}, 2 + i);
+    panel.setDocument(chapter);
+    QPointer<QWidget> firstCard = cardWidgets().at(0);
+    panel.setDocument(loner);
+    EXPECT_TRUE(cardWidgets().empty());
+    EXPECT_TRUE(panel.view()->isVisible());
+    EXPECT_FALSE(panel.cardArea()->isVisible());
+    EXPECT_EQ(panel.view()->model()->rowCount(), 5);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(firstCard.isNull());
+
+    QSignalSpy activated(&panel, &CorkboardPanel::documentActivated);
+    const QRect painted = cards().at(4);
+    release(painted, Qt::LeftButton);
+    ASSERT_EQ(activated.count(), 1) << "the painted cards answer clicks as before";
+
+    panel.setDocument(chapter);
+    EXPECT_EQ(titles(), (QStringList{"Scene A", "Scene B"}));
+    EXPECT_TRUE(panel.cardArea()->isVisible());
+    EXPECT_FALSE(panel.view()->isVisible());
 }
 
 } // namespace

@@ -4,12 +4,18 @@
 
 #include "windowscenario.h"
 
+#include "core/document.h"
 #include "desktop/boards/corkboardpanel.h"
+#include "desktop/editor/documenteditor.h"
+#include "desktop/mainwindow/documentscontroller.h"
 #include "desktop/mainwindow/panels.h"
 
 #include <QAbstractItemModel>
+#include <QLayout>
 #include <QListView>
+#include <QScrollArea>
 #include <QSignalSpy>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -27,6 +33,25 @@ protected:
         for (int row = 0; row < board->rowCount(); ++row)
             titles.append(board->index(row, 0).data().toString());
         return titles;
+    }
+
+    // The card widgets of a board of ordinary size, in their order.
+    std::vector<QWidget*> cardWidgets() const
+    {
+        std::vector<QWidget*> widgets;
+        QLayout* flow = window().panels().corkboard->cardArea()->widget()->layout();
+        for (int i = 0; i < flow->count(); ++i)
+            widgets.push_back(flow->itemAt(i)->widget());
+        return widgets;
+    }
+
+    QWidget* cardTitled(const QString& title) const
+    {
+        for (QWidget* card : cardWidgets())
+            if (card->accessibleName() == title)
+                return card;
+        ADD_FAILURE() << "no card " << title.toStdString();
+        return nullptr;
     }
 };
 
@@ -95,6 +120,41 @@ TEST_F(CorkboardWindowTest, AProjectOpenedOutOfSightHasItsCardsMadeOnceRaised)
     raiseDock(u"Corkboard"_s);
     settle();
     EXPECT_EQ(cards(), (QStringList{u"Chapter One"_s, u"Chapter Two"_s}));
+    EXPECT_TRUE(messages().isEmpty()) << messages().join(u'\n').toStdString();
+}
+
+// A board of ordinary size shows a widget per card, flowing in the dock; a click on a card
+// opens its document, and a right-click on one offers the card's menu, whose Open opens it.
+TEST_F(CorkboardWindowTest, AnOrdinaryBoardIsACardWidgetEachThatClicksOpen)
+{
+    raiseDock(u"Corkboard"_s);
+    openDocument(u"Chapter One"_s);
+    settle();
+    ks::desktop::CorkboardPanel* corkboard = window().panels().corkboard;
+    ASSERT_TRUE(corkboard->cardArea()->isVisible());
+    EXPECT_FALSE(corkboard->view()->isVisible());
+    QStringList shown;
+    for (const QWidget* card : cardWidgets()) {
+        EXPECT_TRUE(card->isVisible());
+        EXPECT_EQ(card->size(), QSize(200, 150));
+        shown.append(card->accessibleName());
+    }
+    EXPECT_EQ(shown, (QStringList{u"Chapter One"_s, u"Chapter Two"_s}));
+    EXPECT_EQ(shown, cards()) << "the widgets show the board's cards";
+    const std::vector<QWidget*> widgets = cardWidgets();
+    EXPECT_EQ(widgets[0]->pos(), QPoint(8, 8));
+    EXPECT_EQ(widgets[1]->pos(), QPoint(216, 8)) << "side by side, 8 pixels apart";
+
+    click(cardTitled(u"Chapter Two"_s));
+    EXPECT_EQ(editor().currentId(), documentTitled(u"Chapter Two"_s)->id());
+    EXPECT_EQ(cardWidgets(), widgets) << "the same board keeps its cards";
+
+    ks::test::chooseInNextMenu(ks::desktop::DocumentsController::tr("Open"));
+    QWidget* first = cardTitled(u"Chapter One"_s);
+    ASSERT_NE(first, nullptr);
+    rightClick(first, QPoint(50, 50));
+    settle(100);
+    EXPECT_EQ(editor().currentId(), documentTitled(u"Chapter One"_s)->id());
     EXPECT_TRUE(messages().isEmpty()) << messages().join(u'\n').toStdString();
 }
 

@@ -27,6 +27,34 @@ int boxWidth(const LaneItem& item, const LaneLayoutMetrics& metrics)
 
 } // namespace
 
+std::int64_t axisFor(const std::vector<LaidOutLane>& lanes, const LaneLayoutMetrics& metrics)
+{
+    const QRect& area = metrics.area;
+    const std::int64_t top = area.top();
+    const std::int64_t bottom = static_cast<std::int64_t>(area.top()) + area.height();
+    const std::int64_t middle = top + area.height() / 2;
+    std::int64_t needAbove = metrics.axisClearance;
+    std::int64_t needBelow = metrics.axisClearance;
+    bool anyAbove = false;
+    bool anyBelow = false;
+    for (const LaidOutLane& lane : lanes) {
+        bool& any = lane.below ? anyBelow : anyAbove;
+        std::int64_t& need = lane.below ? needBelow : needAbove;
+        need += lane.height + (any ? metrics.laneGap : 0);
+        any = true;
+    }
+    // The axis stays in the middle while both sides have room; when one side's lanes need
+    // more than their half and the other side has room to spare, the axis gives it over, so
+    // that rows are not hidden while the area stands half empty.
+    const std::int64_t roomAbove = middle - top;
+    const std::int64_t roomBelow = bottom - middle;
+    if (needAbove > roomAbove && needBelow < roomBelow)
+        return middle + std::min(needAbove - roomAbove, roomBelow - needBelow);
+    if (needBelow > roomBelow && needAbove < roomAbove)
+        return middle - std::min(needBelow - roomBelow, roomAbove - needAbove);
+    return middle;
+}
+
 std::vector<int> assignBoxRows(const std::vector<LaneItem>& items,
                                const LaneLayoutMetrics& metrics, int& rowCount)
 {
@@ -81,14 +109,17 @@ LaneLayout packLaneBoxes(const std::vector<LaneInput>& lanes, const LaneLayoutMe
 {
     LaneLayout layout;
     const QRect& area = metrics.area;
-    layout.axisY = area.top() + area.height() / 2;
+    std::vector<LaidOutLane> laid;
+    laid.reserve(lanes.size());
+    for (const LaneInput& input : lanes)
+        laid.push_back(layoutLane(input, metrics));
+    layout.axisY = toInt(axisFor(laid, metrics));
     std::int64_t aboveY = static_cast<std::int64_t>(layout.axisY) - metrics.axisClearance;
     std::int64_t belowY = static_cast<std::int64_t>(layout.axisY) + metrics.axisClearance;
     const std::int64_t pitch = static_cast<std::int64_t>(metrics.rowHeight) + metrics.rowGap;
 
     std::vector<ExtentBarRequest> requests;
-    for (const LaneInput& input : lanes) {
-        const LaidOutLane lane = layoutLane(input, metrics);
+    for (const LaidOutLane& lane : laid) {
         QRect rect;
         if (lane.below) {
             rect = QRect(area.left(), toInt(belowY), area.width(), lane.height);

@@ -9,6 +9,7 @@
 #include <QRect>
 
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 namespace ks::app {
@@ -36,7 +37,7 @@ struct LaneInput
 // the least horizontal gap between two boxes of a row; extentBarGap likewise for bars.
 struct LaneLayoutMetrics
 {
-    QRect area; // the axis lies at its vertical middle
+    QRect area; // the axis lies at its vertical middle unless a side needs more (axisFor)
     int rowHeight = 0;
     int rowGap = 0;
     int laneGap = 0;
@@ -90,6 +91,10 @@ struct LaneLayout
 
 // Every lane, box, connector and extent bar of the timeline.
 LaneLayout packLaneBoxes(const std::vector<LaneInput>& lanes, const LaneLayoutMetrics& metrics);
+
+// The y of the axis: the middle of the area, unless one side's lanes need more room than
+// half the area and the other side can give some of its own.
+std::int64_t axisFor(const std::vector<LaidOutLane>& lanes, const LaneLayoutMetrics& metrics);
 
 // One lane's items sorted and assigned to rows; an empty lane is as high as one row.
 LaidOutLane layoutLane(const LaneInput& lane, const LaneLayoutMetrics& metrics);

@@ -119,7 +119,7 @@ void TimelinePanel::paintContents(QPainter& painter)
 
     if (!exporting_ && hasData_ && viewSettings().showDensityStrip)
         paintDensityStrip(painter);
-    paintLegend(painter);
+    paintLegend(painter, layout);
 }
 
 void TimelinePanel::paintSeriesHeaders(QPainter& painter, const QFontMetrics& metrics)
@@ -192,6 +192,56 @@ void TimelinePanel::paintEraLabels(QPainter& painter)
     }
 }
 
+std::vector<QRect> TimelinePanel::markerLabelRects(const QFontMetrics& metrics) const
+{
+    std::vector<QRect> rects;
+    if (!workspace_ || !workspace_->project())
+        return rects;
+    const auto& markers = workspace_->project()->timelineMarkers();
+    const int left = 96;
+    const int right = 96 + timeAreaWidth();
+    std::vector<int> starts;
+    std::vector<int> widths;
+    for (const core::TimelineMarker& marker : markers) {
+        const int x = xOfRealMinute(marker.instant);
+        int start = x + 4;
+        int width = 0;
+        if (x >= left && x <= right && !marker.name.isEmpty()) {
+            // The name runs to the right of its line, unless the view ends first: then to
+            // the left, and when neither side has room for it, on the roomier side, shortened.
+            width = metrics.horizontalAdvance(marker.name) + 6;
+            const int roomRight = right - (x + 4);
+            const int roomLeft = (x - 4) - left;
+            if (width > roomRight && width <= roomLeft) {
+                start = x - 4 - width;
+            } else if (width > roomRight) {
+                if (roomLeft > roomRight) {
+                    width = std::max(roomLeft, 1);
+                    start = x - 4 - width;
+                } else {
+                    width = std::max(roomRight, 1);
+                }
+            }
+        }
+        starts.push_back(start);
+        widths.push_back(width);
+    }
+    const std::vector<int> rows = app::labelRows(starts, widths);
+    const int lineHeight = metrics.height() + 2;
+    for (std::size_t i = 0; i < markers.size(); ++i) {
+        if (widths[i] <= 0 || i >= rows.size())
+            rects.emplace_back();
+        else
+            rects.emplace_back(starts[i], lineHeight * rows[i] + 1, widths[i], lineHeight);
+    }
+    return rects;
+}
+
+std::vector<QRect> TimelinePanel::markerLabelRects() const
+{
+    return markerLabelRects(QFontMetrics(font()));
+}
+
 void TimelinePanel::paintMarkers(QPainter& painter)
 {
     if (!workspace_ || !workspace_->project())
@@ -201,26 +251,13 @@ void TimelinePanel::paintMarkers(QPainter& painter)
         return;
     const QFontMetrics metrics(painter.font());
     const int areaWidth = timeAreaWidth();
-    std::vector<int> xs;
-    std::vector<int> starts;
-    std::vector<int> widths;
-    for (const core::TimelineMarker& marker : markers) {
-        const int x = xOfRealMinute(marker.instant);
-        const bool inside = x >= 96 && x <= 96 + areaWidth;
-        xs.push_back(x);
-        starts.push_back(x + 4);
-        widths.push_back(inside && !marker.name.isEmpty()
-                             ? metrics.horizontalAdvance(marker.name) + 6
-                             : 0);
-    }
-    const std::vector<int> rows = app::labelRows(starts, widths);
-    const int lineHeight = metrics.height() + 2;
+    const std::vector<QRect> labels = markerLabelRects(metrics);
     const QColor text = palette().color(QPalette::WindowText);
     const QColor highlight = palette().color(QPalette::Highlight);
     const QColor base = palette().color(QPalette::Base);
     for (std::size_t i = 0; i < markers.size(); ++i) {
         const core::TimelineMarker& marker = markers[i];
-        const int x = xs[i];
+        const int x = xOfRealMinute(marker.instant);
         if (x < 96 || x > 96 + areaWidth)
             continue;
         if (marker.isNow)
@@ -228,18 +265,76 @@ void TimelinePanel::paintMarkers(QPainter& painter)
         else
             painter.setPen(QPen(withAlpha(text, 150), 1, Qt::DashLine));
         painter.drawLine(x, 0, x, contentBottom());
-        if (!marker.name.isEmpty() && i < rows.size()) {
-            const QRect chip(x + 4, lineHeight * rows[i] + 1,
-                             metrics.horizontalAdvance(marker.name) + 6, lineHeight);
+        if (i < labels.size() && !labels[i].isNull()) {
+            const QRect chip = labels[i];
             painter.fillRect(chip, withAlpha(base, 200));
             painter.setPen(marker.isNow ? highlight : text);
-            painter.drawText(chip.adjusted(3, 0, -3, 0), Qt::AlignLeft | Qt::AlignVCenter,
-                             marker.name);
+            const QRect inner = chip.adjusted(3, 0, -3, 0);
+            painter.drawText(inner, Qt::AlignLeft | Qt::AlignVCenter,
+                             metrics.elidedText(marker.name, Qt::ElideRight,
+                                                std::max(inner.width(), 1)));
         }
     }
 }
 
-void TimelinePanel::paintLegend(QPainter& painter)
+QRect TimelinePanel::legendRect(const Layout& layout, const QFontMetrics& metrics) const
+{
+    if (legend_.empty())
+        return {};
+    const int n = int(legend_.size());
+    const int shown = std::min(n, 8);
+    int textWidth = 0;
+    for (int i = 0; i < shown; ++i)
+        textWidth = std::max(textWidth, metrics.horizontalAdvance(legend_[std::size_t(i)].label));
+    if (n > 8)
+        textWidth = std::max(textWidth, metrics.horizontalAdvance(tr("+%n more", "", n - 8)));
+    const QSize size(textWidth + 29, (shown + (n > 8 ? 1 : 0)) * 18 + 6);
+
+    // The top right corner of the events area, unless boxes (or the chips of hidden ones)
+    // lie there: then the corner where the legend covers least of them.
+    const QRect area = eventArea();
+    const int rightX = timeAreaWidth() - size.width() + 90;
+    const int leftX = 96 + 6;
+    const int topY = 42;
+    const int bottomY = std::max(area.bottom() - 5 - size.height(), topY);
+    std::vector<QRect> covered;
+    for (const PlacedBox& placed : layout.boxes) {
+        const QRect visible = placed.rect.intersected(area);
+        if (!visible.isEmpty())
+            covered.push_back(visible);
+    }
+    for (const HiddenEventsChip& chip : hiddenEventsChips(layout, metrics))
+        covered.push_back(chip.rect);
+    QRect best;
+    qint64 bestCost = -1;
+    for (const QPoint corner : {QPoint(rightX, topY), QPoint(rightX, bottomY),
+                                QPoint(leftX, topY), QPoint(leftX, bottomY)}) {
+        const QRect candidate(corner, size);
+        qint64 cost = 0;
+        for (const QRect& rect : covered) {
+            const QRect overlap = candidate.intersected(rect);
+            if (!overlap.isEmpty())
+                cost += qint64(overlap.width()) * overlap.height();
+        }
+        if (bestCost < 0 || cost < bestCost) {
+            best = candidate;
+            bestCost = cost;
+        }
+        if (cost == 0)
+            break;
+    }
+    return best;
+}
+
+QRect TimelinePanel::legendRect() const
+{
+    if (legend_.empty() || laneList_.empty())
+        return {};
+    const QFontMetrics metrics(font());
+    return legendRect(computeLayout(metrics), metrics);
+}
+
+void TimelinePanel::paintLegend(QPainter& painter, const Layout& layout)
 {
     if (legend_.empty())
         return;
@@ -247,20 +342,17 @@ void TimelinePanel::paintLegend(QPainter& painter)
     const int n = int(legend_.size());
     const int shown = std::min(n, 8);
     const QString more = n > 8 ? tr("+%n more", "", n - 8) : QString();
-    int textWidth = 0;
-    for (int i = 0; i < shown; ++i)
-        textWidth = std::max(textWidth, metrics.horizontalAdvance(legend_[std::size_t(i)].label));
-    if (n > 8)
-        textWidth = std::max(textWidth, metrics.horizontalAdvance(more));
-    const int boxWidth = textWidth + 29;
-    const int x0 = timeAreaWidth() - boxWidth + 90;
+    const QRect box = legendRect(layout, metrics);
+    const int x0 = box.left();
+    const int boxWidth = box.width();
+    const int textWidth = boxWidth - 29;
     const QColor text = palette().color(QPalette::WindowText);
 
     painter.setPen(QPen(withAlpha(text, 70), 1, Qt::SolidLine));
     painter.setBrush(withAlpha(palette().color(QPalette::Base), 225));
-    painter.drawRoundedRect(QRect(x0, 42, boxWidth, (shown + (n > 8 ? 1 : 0)) * 18 + 6), 4, 4);
+    painter.drawRoundedRect(box, 4, 4);
 
-    int y = 45;
+    int y = box.top() + 3;
     for (int i = 0; i < shown; ++i) {
         const LegendEntry& entry = legend_[std::size_t(i)];
         const QRect swatch(x0 + 6, y + 3, 11, 11);

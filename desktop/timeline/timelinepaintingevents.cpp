@@ -287,39 +287,83 @@ void TimelinePanel::paintConflictSpans(QPainter& painter)
     }
 }
 
-void TimelinePanel::paintOffscreenCounts(QPainter& painter, const Layout& layout)
+std::vector<TimelinePanel::HiddenEventsChip>
+TimelinePanel::hiddenEventsChips(const Layout& layout, const QFontMetrics& metrics) const
 {
     const QRect area = eventArea();
-    std::map<int, int> counts;
+    std::map<int, std::vector<std::pair<qint64, core::ContentId>>> hidden;
     for (std::size_t i = 0; i < layout.boxes.size(); ++i) {
-        if (!layout.boxes[i].rect.intersects(area))
-            ++counts[layout.boxLane[i]];
+        if (layout.boxes[i].rect.intersects(area))
+            continue;
+        const EventBox* box = findEventBox(layout.boxes[i].id);
+        hidden[layout.boxLane[i]].emplace_back(box ? box->startMinute : 0, layout.boxes[i].id);
     }
-    if (counts.empty())
-        return;
-    const QFontMetrics metrics(painter.font());
+    std::vector<HiddenEventsChip> chips;
+    if (hidden.empty())
+        return chips;
     const int chipHeight = metrics.height() + 4;
     int topY = area.top() + 4;
     int bottomY = area.bottom() - 4 - chipHeight;
     for (std::size_t i = 0; i < layout.bands.size(); ++i) {
-        const auto found = counts.find(layout.bandLane[i]);
-        if (found == counts.end())
+        const auto found = hidden.find(layout.bandLane[i]);
+        if (found == hidden.end())
             continue;
-        const bool below = layout.bands[i].below != 0;
-        const QString text = QStringLiteral("%1 %2").arg(
-            below ? QStringLiteral("\u25BC") : QStringLiteral("\u25B2"),
-            tr("%1 more").arg(found->second));
-        const QRect chip(102, below ? bottomY : topY, metrics.horizontalAdvance(text) + 12,
-                         chipHeight);
-        if (below)
+        std::vector<std::pair<qint64, core::ContentId>>& events = found->second;
+        std::sort(events.begin(), events.end());
+        HiddenEventsChip chip;
+        chip.below = layout.bands[i].below != 0;
+        chip.text = QStringLiteral("%1 %2").arg(
+            chip.below ? QStringLiteral("\u25BC") : QStringLiteral("\u25B2"),
+            tr("%1 more").arg(events.size()));
+        chip.rect = QRect(102, chip.below ? bottomY : topY,
+                          metrics.horizontalAdvance(chip.text) + 12, chipHeight);
+        if (chip.below)
             bottomY -= chipHeight + 4;
         else
             topY += chipHeight + 4;
+        for (const auto& event : events)
+            chip.events.push_back(event.second);
+        chips.push_back(std::move(chip));
+    }
+    return chips;
+}
+
+std::vector<TimelinePanel::HiddenEventsChip> TimelinePanel::hiddenEventsChips() const
+{
+    if (laneList_.empty())
+        return {};
+    const QFontMetrics metrics(font());
+    return hiddenEventsChips(computeLayout(metrics), metrics);
+}
+
+int TimelinePanel::missingHeight() const
+{
+    if (laneList_.empty())
+        return 0;
+    const QFontMetrics metrics(font());
+    const Layout layout = computeLayout(metrics);
+    const LayoutMetrics m = layoutMetrics(metrics);
+    // Each side needs the axis' clearance and its bands; the axis moves to the side that
+    // needs more, so the area must hold both sides' needs together.
+    int need[2] = {m.axisGap, m.axisGap};
+    bool any[2] = {false, false};
+    for (const LaneBand& band : layout.bands) {
+        const int side = band.below != 0 ? 1 : 0;
+        need[side] += band.rect.height() + (any[side] ? m.lanePadding : 0);
+        any[side] = true;
+    }
+    return std::max(need[0] + need[1] - eventArea().height(), 0);
+}
+
+void TimelinePanel::paintOffscreenCounts(QPainter& painter, const Layout& layout)
+{
+    const QFontMetrics metrics(painter.font());
+    for (const HiddenEventsChip& chip : hiddenEventsChips(layout, metrics)) {
         painter.setPen(QPen(palette().color(QPalette::Highlight), 1));
         painter.setBrush(palette().color(QPalette::Base));
-        painter.drawRoundedRect(chip, 3, 3);
+        painter.drawRoundedRect(chip.rect, 3, 3);
         painter.setPen(palette().color(QPalette::WindowText));
-        painter.drawText(chip, Qt::AlignCenter, text);
+        painter.drawText(chip.rect, Qt::AlignCenter, chip.text);
     }
 }
 

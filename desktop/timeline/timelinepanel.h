@@ -176,6 +176,25 @@ public:
 
     QSize sizeHint() const override;
 
+    // A chip at the events area's edge standing for the boxes of one lane that lie outside
+    // it: rows the area has no room for, or boxes just beside the view. Its events are in
+    // time order; the chip's tooltip names them and a click offers them.
+    struct HiddenEventsChip
+    {
+        QRect rect;
+        QString text;
+        bool below = false;
+        std::vector<core::ContentId> events;
+    };
+    std::vector<HiddenEventsChip> hiddenEventsChips() const;
+    // How much taller the panel would have to be for every lane's rows to lie inside the
+    // events area; 0 when they do.
+    int missingHeight() const;
+    // Where the colour legend is painted (null without one) and where the markers' names are
+    // (one per marker, null for a marker whose name is not shown).
+    QRect legendRect() const;
+    std::vector<QRect> markerLabelRects() const;
+
 Q_SIGNALS:
     /// Double click on a box, or Return with a current event: open the event's editor.
     void eventActivated(ks::core::ContentId id);
@@ -318,7 +337,13 @@ private:
     void paintEraBands(QPainter& painter);
     void paintEraLabels(QPainter& painter);
     void paintMarkers(QPainter& painter);
-    void paintLegend(QPainter& painter);
+    void paintLegend(QPainter& painter, const Layout& layout);
+    QRect legendRect(const Layout& layout, const QFontMetrics& metrics) const;
+    std::vector<QRect> markerLabelRects(const QFontMetrics& metrics) const;
+    std::vector<HiddenEventsChip> hiddenEventsChips(const Layout& layout,
+                                                    const QFontMetrics& metrics) const;
+    QString hiddenEventsText(const HiddenEventsChip& chip) const;
+    void offerHiddenEvents(const HiddenEventsChip& chip, QPoint globalPos);
     void paintDragTip(QPainter& painter);
     // Painting: events.
     void paintEvents(QPainter& painter, const Layout& layout);
@@ -415,6 +440,7 @@ private:
     bool togglePending_ = false;
     QPoint togglePressPos_;
     core::ContentId toggleId_;
+    bool chipPressPending_ = false;
     bool rubberBanding_ = false;
     QPoint rubberFrom_;
     QPoint rubberTo_;

@@ -11,11 +11,13 @@
 #include "core/project.h"
 #include "core/timeline.h"
 
+#include <QAction>
 #include <QContextMenuEvent>
 #include <QFontMetrics>
 #include <QHelpEvent>
 #include <QKeyEvent>
 #include <QKeySequence>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QToolTip>
 #include <QWheelEvent>
@@ -140,6 +142,16 @@ void TimelinePanel::mousePressEvent(QMouseEvent* event)
     const int y = point.y();
     togglePending_ = false;
 
+    // The chip's menu opens on the release, as a click's: opened on the press, the release
+    // of a quick click would land on the menu.
+    chipPressPending_ = false;
+    for (const HiddenEventsChip& chip : hiddenEventsChips()) {
+        if (chip.rect.contains(point)) {
+            chipPressPending_ = true;
+            event->accept();
+            return;
+        }
+    }
     bool handled = false;
     for (const auto& [id, rect] : collapseToggleRects_) {
         if (rect.contains(point)) {
@@ -327,6 +339,17 @@ void TimelinePanel::commitMove(core::ContentId id, qint64 delta)
 
 void TimelinePanel::mouseReleaseEvent(QMouseEvent* event)
 {
+    if (chipPressPending_) {
+        chipPressPending_ = false;
+        for (const HiddenEventsChip& chip : hiddenEventsChips()) {
+            if (chip.rect.contains(event->position().toPoint())) {
+                offerHiddenEvents(chip, event->globalPosition().toPoint());
+                break;
+            }
+        }
+        event->accept();
+        return;
+    }
     if (gapClickPending_) {
         gapClickPending_ = false;
         const int pressX = gapClickPos_.x();
@@ -568,6 +591,12 @@ bool TimelinePanel::event(QEvent* event)
     if (event->type() != QEvent::ToolTip)
         return QWidget::event(event);
     auto* help = static_cast<QHelpEvent*>(event);
+    for (const HiddenEventsChip& chip : hiddenEventsChips()) {
+        if (chip.rect.contains(help->pos())) {
+            QToolTip::showText(help->globalPos(), hiddenEventsText(chip), this, QRect());
+            return true;
+        }
+    }
     const EventBox* box = eventBoxAt(help->pos().x(), help->pos().y());
     if (!box) {
         QToolTip::hideText();
@@ -580,6 +609,51 @@ bool TimelinePanel::event(QEvent* event)
                            title, calendarDateText(currentReckoning(), box->startMinute)),
                        this, QRect());
     return true;
+}
+
+QString TimelinePanel::hiddenEventsText(const HiddenEventsChip& chip) const
+{
+    constexpr int listed = 12;
+    const int n = int(chip.events.size());
+    QStringList lines{tr("%n event(s) not shown here:", "", n)};
+    for (int i = 0; i < n && i < listed; ++i) {
+        const EventBox* box = findEventBox(chip.events[std::size_t(i)]);
+        if (!box)
+            continue;
+        lines.append(QStringLiteral("%1 \u2014 %2").arg(
+            box->title.isEmpty() ? tr("Untitled event") : box->title,
+            calendarDateText(currentReckoning(), box->startMinute)));
+    }
+    if (n > listed)
+        lines.append(tr("and %n more", "", n - listed));
+    lines.append(tr("Click to open one."));
+    return lines.join(u'\n');
+}
+
+void TimelinePanel::offerHiddenEvents(const HiddenEventsChip& chip, QPoint globalPos)
+{
+    QMenu menu(this);
+    for (const core::ContentId& id : chip.events) {
+        const EventBox* box = findEventBox(id);
+        if (!box)
+            continue;
+        QString title = box->title.isEmpty() ? tr("Untitled event") : box->title;
+        QAction* action = menu.addAction(
+            QStringLiteral("%1 \u2014 %2").arg(title.replace(u'&', QStringLiteral("&&")),
+                                               calendarDateText(currentReckoning(),
+                                                                box->startMinute)));
+        action->setData(id.toString());
+        // A lifespan bar is no event to open.
+        action->setEnabled(accessibleItemIndex(id) >= 0);
+    }
+    const QAction* chosen = menu.exec(globalPos);
+    if (!chosen)
+        return;
+    const core::ContentId id = core::ContentId::fromString(chosen->data().toString());
+    if (!findEventBox(id))
+        return;
+    selectAndReveal(id);
+    Q_EMIT eventActivated(id);
 }
 
 void TimelinePanel::contextMenuEvent(QContextMenuEvent* event)

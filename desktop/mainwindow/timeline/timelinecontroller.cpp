@@ -175,9 +175,10 @@ void TimelineController::newTimeline()
     if (!title || title->trimmed().isEmpty())
         return;
     core::Project* project = currentWorkspace()->project();
+    const core::ContentId id = core::ContentId::generate();
     undoStack().push(std::make_unique<core::AddObjectCommand>(
-        project,
-        std::make_unique<core::Timeline>(core::ContentId::generate(), title->trimmed())));
+        project, std::make_unique<core::Timeline>(id, title->trimmed())));
+    recentTimelineId_ = id;
     refreshTimelineAndConflicts();
 }
 
@@ -200,6 +201,13 @@ void TimelineController::newTimelineEvent()
         return;
     app::Workspace* before = currentWorkspace();
     TimelineEventDialog dialog(before->project(), window_);
+    // The dialog offers the first timeline by id, which is none in particular to the writer:
+    // the one they just made, or last added to, is where the next event most likely goes.
+    if (before->project()->findAs<core::Timeline>(recentTimelineId_)) {
+        core::TimelineEventData data;
+        data.timelineId = recentTimelineId_;
+        dialog.setEventData(data);
+    }
     if (runDialog(dialog) != QDialog::Accepted || currentWorkspace() != before)
         return;
     pushNewTimelineEvent(dialog.eventData());
@@ -246,6 +254,8 @@ void TimelineController::pushNewTimelineEvent(const core::TimelineEventData& dat
     event->setOrdinal(largest ? *largest + 1 : 0);
 
     undoStack().push(std::make_unique<core::AddObjectCommand>(&project, std::move(event)));
+    if (project.findAs<core::Timeline>(data.timelineId))
+        recentTimelineId_ = data.timelineId;
     refreshTimelineAndConflicts();
 }
 

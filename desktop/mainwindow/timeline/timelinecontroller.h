@@ -128,6 +128,9 @@ public:
     void setGrouping(core::TimelineGroupBy grouping);
     void editTimelineViewSettings();
     void goToDate();
+    // Fits every event across the view, and gives the Timeline dock the height its rows
+    // need when it is too low for them, as far as the window has room.
+    void fitTimeline();
     void focusEvent(const core::ContentId& id);
     void handleTimelineSpanSelected(qint64 start, qint64 end);
     void filterTimelineByRegion(const core::ContentId& locationId);
@@ -232,6 +235,8 @@ private:
     QToolButton* layersButton_ = nullptr;
     QToolButton* lanesButton_ = nullptr;
     QAction* lifespansAction_ = nullptr;
+    // The timeline the writer made or added an event to last: + Event offers it.
+    core::ContentId recentTimelineId_;
 };
 
 } // namespace ks::desktop

@@ -80,8 +80,12 @@ void TimelineController::createTimelineContainer()
             &TimelinePanel::zoomOut);
     addZoom(u"+"_s, tr("Zoom in (Ctrl++)"), QKeySequence(QKeySequence::ZoomIn),
             &TimelinePanel::zoomIn);
-    addZoom(tr("Fit"), tr("Show every event (Ctrl+0)"), QKeySequence(Qt::CTRL | Qt::Key_0),
-            &TimelinePanel::fitAll);
+    QAction* fit = toolBar_->addAction(tr("Fit"));
+    fit->setToolTip(tr("Show every event (Ctrl+0)"));
+    fit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_0));
+    fit->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    container->addAction(fit);
+    connect(fit, &QAction::triggered, this, [this] { fitTimeline(); });
 
     QAction* goTo = toolBar_->addAction(tr("Go to Date…"));
     goTo->setToolTip(tr("Jump to a date in this project's calendar"));

@@ -27,6 +27,9 @@
 #include "desktop/timeline/timelineviewsettingsdialog.h"
 
 #include <QDialog>
+#include <QDockWidget>
+#include <QLayout>
+#include <QMainWindow>
 
 #include <algorithm>
 #include <utility>
@@ -159,6 +162,38 @@ void TimelineController::goToDate()
     GoToDateDialog dialog(currentWorkspace()->project()->calendar(), window_);
     if (runDialog(dialog) == QDialog::Accepted)
         timeline_->scrollToMinute(dialog.instant());
+}
+
+void TimelineController::fitTimeline()
+{
+    timeline_->fitAll();
+    const int missing = timeline_->missingHeight();
+    if (missing <= 0)
+        return;
+    QDockWidget* dock = nullptr;
+    for (QWidget* widget = container_->parentWidget(); widget && !dock;
+         widget = widget->parentWidget())
+        dock = qobject_cast<QDockWidget*>(widget);
+    if (!dock)
+        return;
+    // The dock may show only part of its content, in a scroll area: it grows by what the
+    // content needs beyond what is in sight.
+    const int shown = container_->parentWidget() ? container_->parentWidget()->height()
+                                                 : container_->height();
+    const int height = dock->height() + container_->height() + missing - shown;
+    if (dock->isFloating()) {
+        dock->resize(dock->width(), height);
+    } else if (auto* mainWindow = qobject_cast<QMainWindow*>(dock->parentWidget())) {
+        // The size asked for a tabbed dock holds its tab bar: what the dock fell short by is
+        // asked for once more. The window gives what it has; the rest of the rows stay
+        // behind their chips.
+        mainWindow->resizeDocks({dock}, {height}, Qt::Vertical);
+        mainWindow->layout()->activate();
+        if (const int shortfall = height - dock->height(); shortfall > 0) {
+            mainWindow->resizeDocks({dock}, {height + shortfall}, Qt::Vertical);
+            mainWindow->layout()->activate();
+        }
+    }
 }
 
 void TimelineController::focusEvent(const core::ContentId& id)

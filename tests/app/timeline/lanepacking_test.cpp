@@ -118,6 +118,48 @@ TEST(PackLaneBoxesTest, MultiRowBoxHeightAndPlacement)
     EXPECT_EQ(layout.boxes[1].box, QRect(0, above.bottom() - 48, 46, 44));
 }
 
+TEST(PackLaneBoxesTest, TheAxisGivesTheCrowdedSideTheRoomTheOtherDoesNotNeed)
+{
+    // Twelve boxes on one spot: a lane of 12 rows, 12 x 20 + 13 x 4 = 292 high.
+    const auto crowded = [](bool below) {
+        LaneInput lane{below, {}, false};
+        for (int i = 0; i < 12; ++i)
+            lane.items.push_back(item(i + 1, 0, 30));
+        return lane;
+    };
+    struct Case
+    {
+        const char* name;
+        std::vector<LaneInput> lanes;
+        int axisY;
+    };
+    const Case cases[] = {
+        // 30 + 292 above, the 30 of the tick labels below: the axis moves down by 22.
+        {"one crowded lane above", {crowded(false)}, 322},
+        {"one crowded lane below", {crowded(true)}, 278},
+        // Below, a lane of one row (28) wants 58 of its 300: the axis gives up to 242.
+        {"crowded above, light below", {crowded(false), {true, {item(20, 0, 30)}, false}}, 322},
+        // Both sides need more than their half: neither can give.
+        {"crowded on both sides", {crowded(false), crowded(true)}, 300},
+        // Nothing overflows: the middle.
+        {"light on both sides", {{false, {item(1, 0, 30)}, false}, {true, {item(2, 0, 30)}, false}},
+         300},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const LaneLayout layout = packLaneBoxes(c.lanes, metrics());
+        EXPECT_EQ(layout.axisY, c.axisY);
+        // Whatever a side can be given, the lanes on it stay the same height.
+        for (const LanePlacement& lane : layout.lanes) {
+            if (lane.rowCount == 12)
+                EXPECT_EQ(lane.rect.height(), 292);
+        }
+    }
+    // A crowded lane alone has every row inside the area once the axis has moved.
+    const LaneLayout alone = packLaneBoxes({crowded(false)}, metrics());
+    EXPECT_GE(alone.lanes[0].rect.top(), 0);
+}
+
 TEST(PackLaneBoxesTest, ExtentBarsPackIntoRowsPerSide)
 {
     const std::vector<LaneInput> lanes = {

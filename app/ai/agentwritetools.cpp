@@ -16,6 +16,7 @@
 
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QStringList>
 
 #include <algorithm>
 #include <cstdint>
@@ -217,6 +218,17 @@ std::optional<QString> resolveFieldForWrite(core::Project& project, core::UndoSt
     return wanted;
 }
 
+// The type of the category's field that the name stands for (label or key); text when none.
+core::FieldType fieldTypeNamed(const core::Project& project, const core::ContentId& categoryId,
+                               const QString& fieldName)
+{
+    const QString wanted = normalized(fieldName);
+    for (const core::FieldDefinition& field : project.taxonomy().effectiveFields(categoryId))
+        if (normalized(field.label()) == wanted || normalized(field.key()) == wanted)
+            return field.type();
+    return core::FieldType::Text;
+}
+
 // The category of that name, created as a root with a "summary" field when absent.
 core::ContentId ensureCategory(core::Project& project, core::UndoStack& undoStack,
                                const QString& name)
@@ -263,18 +275,33 @@ WriteToolResult createEntity(core::Project& project, core::UndoStack& undoStack,
     undoStack.push(std::make_unique<core::AddObjectCommand>(&project, std::move(created)));
 
     int fieldCount = 0;
+    // Every label that stores nothing is named with its reason, so that the model is never
+    // told a call succeeded whole when part of it was dropped.
+    QStringList skipped;
     const QJsonObject fields = arguments.value(u"fields"_s).toObject();
     for (auto it = fields.begin(); it != fields.end(); ++it) {
         const std::optional<QString> key =
             resolveFieldForWrite(project, undoStack, categoryId, it.key());
         const QString value = jsonScalarText(it.value()).trimmed();
-        if (!key || value.isEmpty())
+        if (key && !value.isEmpty()) {
+            undoStack.push(std::make_unique<core::SetFieldValueCommand>(entity, *key, value));
+            ++fieldCount;
             continue;
-        undoStack.push(std::make_unique<core::SetFieldValueCommand>(entity, *key, value));
-        ++fieldCount;
+        }
+        const QString label = it.key().trimmed();
+        if (label.isEmpty())
+            skipped.append(u"a field with an empty label"_s);
+        else if (!key)
+            skipped.append(u"'%1' is a %2 field (only text fields can be set this way)"_s.arg(
+                label, core::fieldTypeToString(fieldTypeNamed(project, categoryId, label))));
+        else
+            skipped.append(u"'%1' has an empty value"_s.arg(label));
     }
-    return done(u"Created entity '%1' (%2) with %3 field(s)."_s.arg(
-        name, categoryName, QString::number(fieldCount)));
+    QString reply = u"Created entity '%1' (%2) with %3 field(s)."_s.arg(
+        name, categoryName, QString::number(fieldCount));
+    if (!skipped.isEmpty())
+        reply += u" Not stored: %1."_s.arg(skipped.join(u"; "_s));
+    return done(reply);
 }
 
 WriteToolResult setEntityField(core::Project& project, core::UndoStack& undoStack,

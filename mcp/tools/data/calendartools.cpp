@@ -110,7 +110,10 @@ McpToolResult updateCalendarTool(Workspace& workspace, const QJsonObject& argume
         parts.append(QStringLiteral("weekdays"));
     }
     if (arguments.contains(QLatin1String("era_name"))) {
-        calendar.setEraName(textArgument(arguments, QLatin1String("era_name")));
+        const auto era = clearingTextArgument(arguments, QLatin1String("era_name"), error);
+        if (!era)
+            return {false, error};
+        calendar.setEraName(*era);
         parts.append(QStringLiteral("era label"));
     }
     if (parts.isEmpty())

@@ -12,6 +12,7 @@
 #include <cmath>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace ks::app::datatools {
@@ -71,25 +72,59 @@ std::vector<QString> parseChartCategories(const QJsonValue& value)
     return categories;
 }
 
-double seriesValue(const QJsonValue& element)
+// A series value: a JSON number, or a string holding one. Anything else is refused with the
+// value named, rather than stored as 0 in place of what the agent meant.
+std::optional<double> seriesValue(const QJsonValue& element)
 {
-    const double number = element.isString() ? element.toString().trimmed().toDouble()
-                                             : element.toDouble(0.0);
-    return std::isfinite(number) ? number : 0.0;
+    bool ok = element.isDouble();
+    const double number =
+        element.isString() ? element.toString().trimmed().toDouble(&ok) : element.toDouble();
+    if (!ok || !std::isfinite(number))
+        return std::nullopt;
+    return number;
 }
 
-std::vector<core::ChartSeries> parseChartSeries(const QJsonValue& value)
+// The series of the argument; none, with the refusal in `error`, when a value is no number.
+std::optional<std::vector<core::ChartSeries>> parseChartSeries(const QJsonValue& value,
+                                                               QString& error)
 {
     std::vector<core::ChartSeries> result;
     for (const QJsonValue item : value.toArray()) {
         const QJsonObject object = item.toObject();
         core::ChartSeries series;
         series.name = object.value(QLatin1String("name")).toString().trimmed();
-        for (const QJsonValue element : object.value(QLatin1String("values")).toArray())
-            series.values.push_back(seriesValue(element));
+        for (const QJsonValue element : object.value(QLatin1String("values")).toArray()) {
+            const std::optional<double> number = seriesValue(element);
+            if (!number) {
+                error = QStringLiteral("The value %1 in the series '%2' is not a number; chart "
+                                       "values must be finite numbers.")
+                            .arg(jsonValueText(element),
+                                 series.name.isEmpty() ? QStringLiteral("(unnamed)")
+                                                       : series.name);
+                return std::nullopt;
+            }
+            series.values.push_back(*number);
+        }
         result.push_back(std::move(series));
     }
     return result;
+}
+
+// The two axis titles, each the current one unless the arguments give it; none, with the
+// refusal in `error`, when one is given as something other than a string.
+bool axisTitleArguments(const QJsonObject& arguments, QString& valueAxis, QString& categoryAxis,
+                        QString& error)
+{
+    for (auto [key, title] : {std::pair{QLatin1String("value_axis_title"), &valueAxis},
+                              std::pair{QLatin1String("category_axis_title"), &categoryAxis}}) {
+        if (!arguments.contains(key))
+            continue;
+        const auto text = clearingTextArgument(arguments, key, error);
+        if (!text)
+            return false;
+        *title = *text;
+    }
+    return true;
 }
 
 } // namespace
@@ -119,12 +154,21 @@ McpToolResult createChartTool(Workspace& workspace, const QJsonObject& arguments
     if (!kind)
         return {false, unknownKind()};
 
+    QString error;
+    auto series = parseChartSeries(arguments.value(QLatin1String("series")), error);
+    if (!series)
+        return {false, error};
+    QString valueAxis;
+    QString categoryAxis;
+    if (!axisTitleArguments(arguments, valueAxis, categoryAxis, error))
+        return {false, error};
+
     auto chart = std::make_unique<core::Chart>(core::ContentId::generate(), title);
     chart->setKind(*kind);
     chart->setCategories(parseChartCategories(arguments.value(QLatin1String("categories"))));
-    chart->setSeries(parseChartSeries(arguments.value(QLatin1String("series"))));
-    chart->setValueAxisTitle(textArgument(arguments, QLatin1String("value_axis_title")));
-    chart->setCategoryAxisTitle(textArgument(arguments, QLatin1String("category_axis_title")));
+    chart->setSeries(std::move(*series));
+    chart->setValueAxisTitle(valueAxis);
+    chart->setCategoryAxisTitle(categoryAxis);
     const QString text = QStringLiteral("Created the %1 chart '%2' (%3 series over %4 categories).")
                              .arg(core::chartKindToString(*kind), title,
                                   QString::number(chart->series().size()),
@@ -156,14 +200,17 @@ McpToolResult updateChartTool(Workspace& workspace, const QJsonObject& arguments
     auto categories = has("categories")
                           ? parseChartCategories(arguments.value(QLatin1String("categories")))
                           : chart->categories();
-    auto series = has("series") ? parseChartSeries(arguments.value(QLatin1String("series")))
-                                : chart->series();
-    QString valueAxis = has("value_axis_title")
-                            ? textArgument(arguments, QLatin1String("value_axis_title"))
-                            : chart->valueAxisTitle();
-    QString categoryAxis = has("category_axis_title")
-                               ? textArgument(arguments, QLatin1String("category_axis_title"))
-                               : chart->categoryAxisTitle();
+    std::vector<core::ChartSeries> series = chart->series();
+    if (has("series")) {
+        auto given = parseChartSeries(arguments.value(QLatin1String("series")), error);
+        if (!given)
+            return {false, error};
+        series = std::move(*given);
+    }
+    QString valueAxis = chart->valueAxisTitle();
+    QString categoryAxis = chart->categoryAxisTitle();
+    if (!axisTitleArguments(arguments, valueAxis, categoryAxis, error))
+        return {false, error};
     workspace.undoStack().push(std::make_unique<core::SetChartCommand>(
         chart, finalTitle, *kind, std::move(categories), std::move(series), std::move(valueAxis),
         std::move(categoryAxis)));

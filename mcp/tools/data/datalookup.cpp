@@ -12,6 +12,9 @@
 #include "mcp/server/session.h"
 #include "mcp/server/worldlookup.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
+
 #include <vector>
 
 namespace ks::app::datatools {
@@ -110,6 +113,27 @@ QString scalarText(const QJsonValue& value)
 QString scalarArgument(const QJsonObject& arguments, QLatin1StringView key)
 {
     return scalarText(arguments.value(key)).trimmed();
+}
+
+std::optional<QString> clearingTextArgument(const QJsonObject& arguments, QLatin1StringView key,
+                                            QString& error)
+{
+    const QJsonValue value = arguments.value(key);
+    if (value.isString())
+        return value.toString().trimmed();
+    if (value.isNull() || value.isUndefined())
+        return QString();
+    error = QStringLiteral("\"%1\" must be a string (\"\" clears it), not %2.")
+                .arg(key, jsonValueText(value));
+    return std::nullopt;
+}
+
+QString jsonValueText(const QJsonValue& value)
+{
+    // A document holds only objects and arrays: the value goes in an array of one, whose
+    // brackets are then cut off.
+    const QByteArray json = QJsonDocument(QJsonArray{value}).toJson(QJsonDocument::Compact);
+    return QString::fromUtf8(json.sliced(1, json.size() - 2));
 }
 
 bool sameName(const QString& a, const QString& b)

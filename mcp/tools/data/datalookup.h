@@ -63,6 +63,13 @@ QString textArgument(const QJsonObject& arguments, QLatin1StringView key);
 // trimmed; null, arrays and objects read as empty.
 QString scalarArgument(const QJsonObject& arguments, QLatin1StringView key);
 QString scalarText(const QJsonValue& value);
+// A text argument whose empty value clears what it names: a string (trimmed) or null (empty).
+// Any other JSON type gives no value and the refusal in `error`, instead of reading as empty
+// and clearing the value behind the agent's back.
+std::optional<QString> clearingTextArgument(const QJsonObject& arguments, QLatin1StringView key,
+                                            QString& error);
+// A JSON value as the agent wrote it, for a refusal that names it.
+QString jsonValueText(const QJsonValue& value);
 
 // Equal after trimming and lower-casing both.
 bool sameName(const QString& a, const QString& b);

@@ -211,7 +211,12 @@ McpToolResult applyEventEdits(Workspace& workspace, const QJsonObject& arguments
         !dates.ok)
         return dates;
     if (arguments.contains(QLatin1String("description"))) {
-        data.description = textArgument(arguments, QLatin1String("description"));
+        QString error;
+        const auto description =
+            clearingTextArgument(arguments, QLatin1String("description"), error);
+        if (!description)
+            return {false, error};
+        data.description = *description;
         changes.append(QStringLiteral("description"));
     }
     if (arguments.contains(QLatin1String("participants"))) {
@@ -224,11 +229,14 @@ McpToolResult applyEventEdits(Workspace& workspace, const QJsonObject& arguments
         changes.append(QStringLiteral("participants"));
     }
     if (arguments.contains(QLatin1String("location"))) {
-        const QString name = textArgument(arguments, QLatin1String("location"));
+        QString error;
+        const auto location = clearingTextArgument(arguments, QLatin1String("location"), error);
+        if (!location)
+            return {false, error};
+        const QString& name = *location;
         if (name.isEmpty()) {
             data.locationId = {};
         } else {
-            QString error;
             const core::Entity* entity = findEntityByName(workspace, name, error);
             if (!entity)
                 return {false, error};

@@ -353,6 +353,9 @@ McpToolResult createEntityTool(Workspace& workspace, const QJsonObject& argument
     stack.push(std::make_unique<core::AddObjectCommand>(&project, std::move(created)));
 
     int count = 0;
+    // Every label that stores nothing is named with its reason, so that the agent is never
+    // told a call succeeded whole when part of it was dropped.
+    QStringList skipped;
     const QJsonObject fields = arguments.value(QStringLiteral("fields")).toObject();
     for (auto it = fields.begin(); it != fields.end(); ++it) {
         const auto key =
@@ -361,10 +364,25 @@ McpToolResult createEntityTool(Workspace& workspace, const QJsonObject& argument
         if (key && !value.isEmpty()) {
             stack.push(std::make_unique<core::SetFieldValueCommand>(entity, *key, value));
             ++count;
+            continue;
         }
+        const QString label = it.key().trimmed();
+        if (label.isEmpty())
+            skipped.append(QStringLiteral("a field with an empty label"));
+        else if (!key)
+            skipped.append(
+                QStringLiteral("'%1' is a %2 field (this tool stores text fields only)")
+                    .arg(label, core::fieldTypeToString(
+                                    fieldTypeByLabel(project.taxonomy(), categoryId, label)
+                                        .value_or(core::FieldType::Text))));
+        else
+            skipped.append(QStringLiteral("'%1' has an empty value").arg(label));
     }
-    return {true, QStringLiteral("Created entity '%1' (%2) with %3 field(s).")
-                      .arg(name, categoryName, QString::number(count))};
+    QString reply = QStringLiteral("Created entity '%1' (%2) with %3 field(s).")
+                        .arg(name, categoryName, QString::number(count));
+    if (!skipped.isEmpty())
+        reply += QStringLiteral(" Not stored: %1.").arg(skipped.join(QStringLiteral("; ")));
+    return {true, reply};
 }
 
 McpToolResult updateEntityTool(Workspace& workspace, const QJsonObject& arguments)

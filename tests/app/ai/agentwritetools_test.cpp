@@ -158,7 +158,9 @@ TEST(AgentWriteToolsTest, CreatingEntities)
         {"new category, summary, fields by label, key and new name", u"create_entity"_s,
          uR"({"name":"Kell","category":"Sailors","summary":" A cook. ",)"
          uR"("fields":{"Rank":"Mate","Summary":"Overwritten?","Empty":" "}})"_s,
-         true, u"Created entity 'Kell' (Sailors) with 2 field(s)."_s,
+         true,
+         u"Created entity 'Kell' (Sailors) with 2 field(s). Not stored: 'Empty' has an empty "
+         u"value."_s,
          [](World& w) {
              const core::Category* sailors = w.category(u"Sailors"_s);
              ASSERT_TRUE(sailors);
@@ -176,7 +178,9 @@ TEST(AgentWriteToolsTest, CreatingEntities)
          }},
         {"number field skipped, label matched in other case", u"create_entity"_s,
          uR"({"name":"Tam","category":"people","fields":{"AGE":41,"home town":"Lir"}})"_s,
-         true, u"Created entity 'Tam' (people) with 1 field(s)."_s,
+         true,
+         u"Created entity 'Tam' (people) with 1 field(s). Not stored: 'AGE' is a number field "
+         u"(only text fields can be set this way)."_s,
          [](World& w) {
              core::Entity* tam = w.entity(u"Tam"_s);
              ASSERT_TRUE(tam);

@@ -76,6 +76,14 @@ TEST_F(McpCalendarToolsTest, RefusesCalendarsThatCannotExpressDates)
              blankWeekday},
             {"months are checked first", "update_calendar",
              {{"months", QJsonArray{}}, {"weekdays", QJsonArray{}}}, false, noMonths},
+            // Read as empty, these cleared the era label under a success reply.
+            {"a number as the era name", "update_calendar", {{"era_name", 3}}, false,
+             "\"era_name\" must be a string (\"\" clears it), not 3."},
+            {"a boolean as the era name", "update_calendar", {{"era_name", false}}, false,
+             "\"era_name\" must be a string (\"\" clears it), not false."},
+            {"a list as the era name", "update_calendar",
+             {{"months", QJsonArray{month("A", 30)}}, {"era_name", QJsonArray{"TA"}}}, false,
+             "\"era_name\" must be a string (\"\" clears it), not [\"TA\"]."},
         });
     EXPECT_EQ(calendar(), core::Calendar());
 }

@@ -64,11 +64,11 @@ TEST_F(McpChartToolsTest, CreatesReadsAndUpdatesCharts)
              {{"title", "Mixed"},
               {"kind", " line "},
               {"categories", QJsonArray{" a ", 1, QJsonValue()}},
-              {"series", QJsonArray{series(" S ", {3, " 4.5 ", "x", QJsonValue(), true}), "odd"}},
+              {"series", QJsonArray{series(" S ", {3, " 4.5 ", 0}), "odd"}},
               {"category_axis_title", " Year "}},
              true, "Created the line chart 'Mixed' (2 series over 3 categories)."},
             {"read it back", "get_chart", {{"chart", "Mixed"}}, true,
-             "## Mixed  (line chart)\nCategories: a, 1, \nSeries:\n- S: 3, 4.5, 0, 0, 0\n"
+             "## Mixed  (line chart)\nCategories: a, 1, \nSeries:\n- S: 3, 4.5, 0\n"
              "- (unnamed): \nAxes: value '', category 'Year'"},
             {"kind names are exact", "create_chart", {{"title", "Pie"}, {"kind", "Pie"}}, false,
              unknownKind},
@@ -85,7 +85,7 @@ TEST_F(McpChartToolsTest, CreatesReadsAndUpdatesCharts)
               {"category_axis_title", "Quarter"}},
              true, "Updated the chart 'Mixed'."},
             {"only the category axis is titled", "get_chart", {{"chart", "Mixed"}}, true,
-             "## Mixed  (line chart)\nSeries:\n- S: 3, 4.5, 0, 0, 0\n- (unnamed): \n"
+             "## Mixed  (line chart)\nSeries:\n- S: 3, 4.5, 0\n- (unnamed): \n"
              "Axes: value '', category 'Quarter'"},
             {"bad kind on update", "update_chart", {{"chart", "Mixed"}, {"kind", "donut"}}, false,
              unknownKind},
@@ -121,6 +121,64 @@ TEST_F(McpChartToolsTest, CreatesReadsAndUpdatesCharts)
     EXPECT_TRUE(pie->categoryAxisTitle().isEmpty());
     EXPECT_NE(chartTitled("Revenue"), nullptr);
     EXPECT_EQ(harness.workspace->undoStack().undoText(), "MCP: update chart");
+}
+
+TEST_F(McpChartToolsTest, ValuesThatAreNoNumbersAndTitlesThatAreNoTextAreRefusedByName)
+{
+    // Each row is refused by both tools, naming the value, and changes nothing: before, the
+    // value was stored as 0 (or the title cleared) under a success reply.
+    const struct
+    {
+        const char* name;
+        QJsonObject arguments;
+        QString refusal;
+    } rows[] = {
+        {"a word", {{"series", QJsonArray{series("Q", {1, "x"})}}},
+         "The value \"x\" in the series 'Q' is not a number; chart values must be finite "
+         "numbers."},
+        {"an empty text", {{"series", QJsonArray{series("Q", {""})}}},
+         "The value \"\" in the series 'Q' is not a number; chart values must be finite "
+         "numbers."},
+        {"null", {{"series", QJsonArray{series("", {QJsonValue()})}}},
+         "The value null in the series '(unnamed)' is not a number; chart values must be finite "
+         "numbers."},
+        {"a boolean", {{"series", QJsonArray{series("Q", {true})}}},
+         "The value true in the series 'Q' is not a number; chart values must be finite "
+         "numbers."},
+        {"an array", {{"series", QJsonArray{series("Q", QJsonArray{QJsonValue(QJsonArray{2})})}}},
+         "The value [2] in the series 'Q' is not a number; chart values must be finite numbers."},
+        {"infinity as text", {{"series", QJsonArray{series("Q", {"inf"})}}},
+         "The value \"inf\" in the series 'Q' is not a number; chart values must be finite "
+         "numbers."},
+        {"a number as the value axis title", {{"value_axis_title", 7}},
+         "\"value_axis_title\" must be a string (\"\" clears it), not 7."},
+        {"an object as the category axis title", {{"category_axis_title", QJsonObject{}}},
+         "\"category_axis_title\" must be a string (\"\" clears it), not {}."},
+    };
+    const int steps = harness.workspace->undoStack().count();
+    for (const auto& row : rows) {
+        QJsonObject create = row.arguments;
+        create.insert("title", "Refused");
+        EXPECT_EQ(harness.call("create_chart", create).text, row.refusal) << row.name;
+        QJsonObject update = row.arguments;
+        update.insert("chart", "Sales");
+        const test::McpCallResult updated = harness.call("update_chart", update);
+        EXPECT_FALSE(updated.ok) << row.name;
+        EXPECT_EQ(updated.text, row.refusal) << row.name;
+    }
+    EXPECT_EQ(chartTitled("Refused"), nullptr);
+    EXPECT_EQ(harness.workspace->undoStack().count(), steps);
+    const core::Chart* sales = chartTitled("Sales");
+    EXPECT_EQ(sales->series(), (std::vector<core::ChartSeries>{{"2024", {1.5, 2000000}}, {"", {0.5}}}));
+    EXPECT_EQ(sales->valueAxisTitle(), "EUR");
+
+    // A number written as text still counts, and null still clears a title.
+    EXPECT_TRUE(harness.call("update_chart", {{"chart", "Sales"},
+                                              {"series", QJsonArray{series("Q", {" 1e3 ", 2})}},
+                                              {"value_axis_title", QJsonValue()}})
+                    .ok);
+    EXPECT_EQ(sales->series(), (std::vector<core::ChartSeries>{{"Q", {1000, 2}}}));
+    EXPECT_TRUE(sales->valueAxisTitle().isEmpty());
 }
 
 TEST_F(McpChartToolsTest, AnUpdateNamingOnlyTheChartStillTakesAStep)

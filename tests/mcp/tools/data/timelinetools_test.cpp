@@ -257,6 +257,13 @@ TEST_F(McpTimelineToolsTest, UpdatesEventsSparselyAndKeepsTheFieldsItDoesNotEdit
              "\"participants\", or \"location\"."},
             {"blank new title", "update_timeline_event", {{"event", "Battle"}, {"new_title", "  "}},
              false, "\"new_title\" must not be empty."},
+            // Read as empty, these cleared the description or the place under a success reply.
+            {"a number as the description", "update_timeline_event",
+             {{"event", "Battle"}, {"description", 5}}, false,
+             "\"description\" must be a string (\"\" clears it), not 5."},
+            {"a list as the location", "update_timeline_event",
+             {{"event", "Battle"}, {"location", QJsonArray{"Annie"}}}, false,
+             "\"location\" must be a string (\"\" clears it), not [\"Annie\"]."},
             {"empty when", "update_timeline_event", {{"event", "Battle"}, {"when", ""}}, false,
              badDate.arg("")},
             {"end before the start", "update_timeline_event",

@@ -88,7 +88,17 @@ TEST_F(McpWorldEntitiesTest, CreateEntity)
                                  {"Notes", ""},
                                  {"Age", "30"},
                                  {"Summary", " Override "}}}},
-         true, "Created entity 'Dara' (characters) with 3 field(s)."},
+         true,
+         "Created entity 'Dara' (characters) with 3 field(s). Not stored: 'Age' is a number "
+         "field (this tool stores text fields only); 'Notes' has an empty value."},
+        {"nothing stored, every label named with its reason", "create_entity",
+         {{"name", "Fenn"},
+          {"category", "Characters"},
+          {"fields", QJsonObject{{"Age", 1200}, {" ", "x"}, {"Mentor", "Bram"}}}},
+         true,
+         "Created entity 'Fenn' (Characters) with 0 field(s). Not stored: a field with an empty "
+         "label; 'Age' is a number field (this tool stores text fields only); 'Mentor' is a "
+         "reference field (this tool stores text fields only)."},
         {"a new category with its Summary field", "create_entity",
          {{"name", "Elk"}, {"category", " Beasts "}}, true,
          "Created entity 'Elk' (Beasts) with 0 field(s)."},
@@ -111,6 +121,8 @@ TEST_F(McpWorldEntitiesTest, CreateEntity)
     ASSERT_TRUE(harness.call("undo_last").ok);
     EXPECT_EQ(entityNamed("Elk"), nullptr);
     EXPECT_EQ(project().taxonomy().categories().size(), 1u) << "the new category went too";
+    ASSERT_TRUE(harness.call("undo_last").ok);
+    EXPECT_EQ(entityNamed("Fenn"), nullptr);
     ASSERT_TRUE(harness.call("undo_last").ok);
     EXPECT_EQ(keys(10), QStringList({"summary", "age", "mentor"}));
 }

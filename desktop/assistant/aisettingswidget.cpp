@@ -1,6 +1,7 @@
 #include "desktop/assistant/aisettingswidget.h"
 
 #include "app/ai/aikeystore.h"
+#include "desktop/frame/storednumber.h"
 
 #include <QCheckBox>
 #include <QDoubleSpinBox>
@@ -168,7 +169,7 @@ void AiSettingsWidget::setSettings(const app::AiSettings& s)
     endpoint_->setText(s.endpoint);
     apiKey_->setText(s.apiKey);
     model_->setText(s.model);
-    temperature_->setValue(s.temperature);
+    ui::showStoredValue(temperature_, s.temperature);
     redactOnCloud_->setChecked(s.redactOnCloud);
     embeddingsEndpoint_->setText(s.embeddingsEndpoint);
     embeddingsModel_->setText(s.embeddingsModel);
@@ -187,7 +188,7 @@ app::AiSettings AiSettingsWidget::settings() const
     // Keys are secrets copied from elsewhere: take them exactly as pasted.
     s.apiKey = apiKey_->text();
     s.model = model_->text().trimmed();
-    s.temperature = temperature_->value();
+    s.temperature = ui::storedOrEditedValue(temperature_);
     s.redactOnCloud = redactOnCloud_->isChecked();
     s.embeddingsEndpoint = embeddingsEndpoint_->text().trimmed();
     s.embeddingsModel = embeddingsModel_->text().trimmed();

@@ -3,6 +3,7 @@
 #include "core/entity.h"
 #include "core/project.h"
 #include "desktop/frame/dialoglayout.h"
+#include "desktop/frame/storednumber.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -43,12 +44,12 @@ MapTravelDialog::MapTravelDialog(const core::Project* project, double speedPerHo
     speedField_ = new QDoubleSpinBox(this);
     speedField_->setRange(0.1, 1000000);
     speedField_->setDecimals(2);
-    speedField_->setValue(speedPerHour);
+    ui::showStoredValue(speedField_, speedPerHour);
     unitField_ = new QLineEdit(unit, this);
     widthField_ = new QDoubleSpinBox(this);
     widthField_->setRange(0, 1000000);
     widthField_->setDecimals(2);
-    widthField_->setValue(widthDistance);
+    ui::showStoredValue(widthField_, widthDistance);
     widthField_->setToolTip(
         tr("Real distance spanning the map image's full width, used by the ruler tool (0 = unset)"));
 
@@ -78,7 +79,7 @@ MapTravelDialog::MapTravelDialog(const core::Project* project, double speedPerHo
 
 double MapTravelDialog::travelSpeedPerHour() const
 {
-    return speedField_->value();
+    return ui::storedOrEditedValue(speedField_);
 }
 
 QString MapTravelDialog::distanceUnit() const
@@ -88,7 +89,7 @@ QString MapTravelDialog::distanceUnit() const
 
 double MapTravelDialog::widthDistance() const
 {
-    return widthField_->value();
+    return ui::storedOrEditedValue(widthField_);
 }
 
 void MapTravelDialog::refreshRouteList()

@@ -1,6 +1,7 @@
 #include "desktop/sheets/charteditordialog.h"
 
 #include "desktop/frame/dialoglayout.h"
+#include "desktop/frame/storednumber.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -59,7 +60,7 @@ ChartEditorDialog::ChartEditorDialog(const core::Chart* chart, QWidget* parent) 
         for (std::size_t c = 0; c < categories.size(); ++c) {
             const double value = c < series[r].values.size() ? series[r].values[c] : 0.0;
             grid_->setItem(int(r) + 1, int(c) + 1,
-                           new QTableWidgetItem(QString::number(value, 'g', 6)));
+                           new QTableWidgetItem(ui::exactNumberText(value)));
         }
     }
     layout->addWidget(grid_);

@@ -302,6 +302,16 @@ void ChartsPanel::editChart()
         return;
     }
     const QString title = edit->title.isEmpty() ? chart->title() : edit->title;
+    // The dialog shows one value per category; a chart whose series hold more or fewer is
+    // compared as shown, so that OK without an edit leaves it as it is.
+    std::vector<core::ChartSeries> inGrid = chart->series();
+    for (core::ChartSeries& series : inGrid)
+        series.values.resize(chart->categories().size(), 0.0);
+    if (title == chart->title() && edit->kind == chart->kind()
+        && edit->categories == chart->categories() && edit->series == inGrid
+        && edit->valueAxisTitle == chart->valueAxisTitle()
+        && edit->categoryAxisTitle == chart->categoryAxisTitle())
+        return;
     workspace_->undoStack().push(std::make_unique<core::SetChartCommand>(
         chart, title, edit->kind, edit->categories, edit->series, edit->valueAxisTitle,
         edit->categoryAxisTitle));

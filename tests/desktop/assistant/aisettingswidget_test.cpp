@@ -87,6 +87,18 @@ TEST(AiSettingsWidget, OutOfRangeValuesAreClamped)
     EXPECT_EQ(widget.settings().tokenBudget, 0);
 }
 
+TEST(AiSettingsWidget, AStoredValueIsNotRoundedToTheDigitsShown)
+{
+    AiSettingsWidget widget;
+    app::AiSettings s;
+    s.temperature = 0.725;
+    widget.setSettings(s);
+    EXPECT_EQ(child<QDoubleSpinBox>(widget, "temperature")->text(), QStringLiteral("0.72"));
+    EXPECT_DOUBLE_EQ(widget.settings().temperature, 0.725);
+    child<QDoubleSpinBox>(widget, "temperature")->setValue(0.5);
+    EXPECT_DOUBLE_EQ(widget.settings().temperature, 0.5);
+}
+
 TEST(AiSettingsDialog, ForwardsToItsForm)
 {
     AiSettingsDialog dialog;

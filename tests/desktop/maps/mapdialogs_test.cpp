@@ -98,8 +98,13 @@ TEST_F(MapDialogsTest, TravelDialogRoutes)
     MapTravelDialog dialog(&project, 5.123, "km", 2000000.0,
                            {{idFrom(1), idFrom(42), 1000000.0}, {idFrom(3), idFrom(1), 12.5}});
     EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Travel & Routes"));
-    EXPECT_DOUBLE_EQ(dialog.travelSpeedPerHour(), 5.12);
+    // The speed box shows 5.12; untouched, it hands back what is stored. A width beyond the
+    // box's range is no value it can stand for: it is clamped.
+    EXPECT_DOUBLE_EQ(dialog.travelSpeedPerHour(), 5.123);
     EXPECT_DOUBLE_EQ(dialog.widthDistance(), 1000000.0);
+    // A box the writer changes hands back what it shows.
+    dialog.findChildren<QDoubleSpinBox*>().at(0)->setValue(7.5);
+    EXPECT_DOUBLE_EQ(dialog.travelSpeedPerHour(), 7.5);
     ASSERT_EQ(dialog.routeList()->count(), 2);
     EXPECT_EQ(dialog.routeList()->item(0)->text(),
               QStringLiteral("Bree → (unknown)  (1e+06 km)"));

@@ -186,7 +186,7 @@ TEST(ChartEditorDialog, GridRoundTripAndButtons)
     }
 }
 
-TEST(ChartEditorDialog, ValuesRoundToSixDigitsAndExtraValuesDrop)
+TEST(ChartEditorDialog, ValuesKeepEveryDigitAndExtraValuesDrop)
 {
     core::Chart chart(idFrom(1), "C");
     chart.setKind(core::ChartKind::Area);
@@ -197,7 +197,9 @@ TEST(ChartEditorDialog, ValuesRoundToSixDigitsAndExtraValuesDrop)
     dialog.addCategory();
     EXPECT_EQ(dialog.grid()->item(0, 4)->text(), QStringLiteral("Category 4"));
     EXPECT_EQ(dialog.grid()->item(1, 4)->text(), QStringLiteral("0"));
-    const std::vector<double> expected{1.23457, 2, 3, 0};
+    // Shown with every digit, so that a value no one touched reads back as it was stored.
+    EXPECT_EQ(dialog.grid()->item(1, 1)->text(), QStringLiteral("1.23456789"));
+    const std::vector<double> expected{1.23456789, 2, 3, 0};
     EXPECT_EQ(dialog.series()[0].values, expected);
 }
 

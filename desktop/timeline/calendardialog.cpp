@@ -2,7 +2,9 @@
 
 #include "app/storage/workspace.h"
 #include "core/calendar.h"
+#include "core/objectsof.h"
 #include "core/project.h"
+#include "core/timelineevent.h"
 #include "desktop/frame/dialoglayout.h"
 
 #include <QDialogButtonBox>
@@ -41,6 +43,46 @@ QVBoxLayout* buttonColumn(QWidget* parent, const ButtonList& buttons)
     return column;
 }
 
+bool sameDate(const core::CalendarDate& a, const core::CalendarDate& b)
+{
+    return a.year == b.year && a.month == b.month && a.day == b.day && a.hour == b.hour
+        && a.minute == b.minute;
+}
+
+// What the new calendar does to the events' dates, as the question to ask before applying
+// it; empty when no event's date moves. Every instant keeps its minute count, so a change of
+// month lengths (or of their number) makes the same moment read as another date, while a
+// renamed month or era only changes the words.
+QString movedDates(const core::Project& project, const core::Calendar& next)
+{
+    const core::Calendar& now = project.calendar();
+    int moved = 0;
+    const core::TimelineEvent* example = nullptr;
+    for (const core::TimelineEvent* event : core::objectsOf<core::TimelineEvent>(project)) {
+        const bool startMoves =
+            !sameDate(now.toDate(event->startMinute()), next.toDate(event->startMinute()));
+        const bool endMoves =
+            !sameDate(now.toDate(event->endMinute()), next.toDate(event->endMinute()));
+        if (!startMoves && !endMoves)
+            continue;
+        ++moved;
+        // The earliest event whose start moves: the one a writer finds first on the timeline.
+        if (startMoves && (!example || event->startMinute() < example->startMinute()))
+            example = event;
+    }
+    if (moved == 0)
+        return {};
+    QString text = CalendarDialog::tr(
+        "This calendar changes the dates of %n event(s). Events keep their moment in time, "
+        "which the new months read as another date.", nullptr, moved);
+    if (example)
+        text += QLatin1Char(' ')
+                + CalendarDialog::tr("For example, “%1” moves from %2 to %3.")
+                      .arg(example->title(), now.formatMinute(example->startMinute()),
+                           next.formatMinute(example->startMinute()));
+    return text + QStringLiteral("\n\n") + CalendarDialog::tr("Apply the new calendar?");
+}
+
 } // namespace
 
 CalendarDialog::CalendarDialog(app::Workspace* workspace, QWidget* parent)
@@ -50,6 +92,11 @@ CalendarDialog::CalendarDialog(app::Workspace* workspace, QWidget* parent)
     resize(460, 460);
     warn_ = [this](const QString& message) {
         QMessageBox::warning(this, tr("Edit Calendar"), message, QMessageBox::Ok);
+    };
+    ask_ = [this](const QString& question) {
+        return QMessageBox::question(this, tr("Edit Calendar"), question,
+                                     QMessageBox::Yes | QMessageBox::No)
+               == QMessageBox::Yes;
     };
     const core::Calendar& calendar = workspace_->project()->calendar();
 
@@ -208,10 +255,18 @@ void CalendarDialog::apply()
     calendar.setWeekdays(std::move(weekdays));
     calendar.setEraName(eraEdit_->text().trimmed());
     core::Project* project = workspace_->project();
-    if (!(calendar == project->calendar())) {
-        workspace_->undoStack().push(
-            std::make_unique<core::SetCalendarCommand>(project, std::move(calendar)));
+    if (calendar == project->calendar()) {
+        accept();
+        return;
     }
+    if (const QString moves = movedDates(*project, calendar); !moves.isEmpty()) {
+        if (!ask_(moves))
+            return;
+        // Another program's change may have been taken in while the question was open.
+        project = workspace_->project();
+    }
+    workspace_->undoStack().push(
+        std::make_unique<core::SetCalendarCommand>(project, std::move(calendar)));
     accept();
 }
 

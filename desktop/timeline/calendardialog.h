@@ -1,7 +1,8 @@
 #pragma once
 // "Edit Calendar": the project's era name, months with their lengths and weekday cycle. On
 // OK it checks what was typed and, when the calendar changed, pushes one "Set calendar" step
-// itself. Stored instants keep their minute counts; only the dates shown for them change.
+// itself. Stored instants keep their minute counts; only the dates shown for them change, so a
+// calendar that moves the dates of existing events is applied only after the writer agrees.
 
 #include <QDialog>
 
@@ -32,6 +33,13 @@ public:
         warn_ = std::move(handler);
     }
 
+    // Asks whether to apply a calendar that moves the dates of existing events; true for
+    // yes. A question box unless replaced, as the window does with its prompts.
+    void setQuestionHandler(std::function<bool(const QString&)> handler)
+    {
+        ask_ = std::move(handler);
+    }
+
     QLineEdit* eraEdit() const { return eraEdit_; }
     QTableWidget* monthTable() const { return months_; }
     QListWidget* weekdayList() const { return weekdays_; }
@@ -52,6 +60,7 @@ private:
     QTableWidget* months_ = nullptr;
     QListWidget* weekdays_ = nullptr;
     std::function<void(const QString&)> warn_;
+    std::function<bool(const QString&)> ask_;
 };
 
 } // namespace ks::desktop

@@ -227,6 +227,9 @@ void TimelineController::editCalendar()
     if (!before)
         return;
     CalendarDialog dialog(before, window_);
+    dialog.setQuestionHandler([this](const QString& question) {
+        return prompts().question(tr("Edit Calendar"), question);
+    });
     if (runDialog(dialog) == QDialog::Accepted)
         refreshTimelineAndConflicts();
 }

@@ -18,11 +18,16 @@ protected:
     {
         auto dialog = std::make_unique<CalendarDialog>(&workspace);
         dialog->setWarningHandler([this](const QString& message) { warnings << message; });
+        dialog->setQuestionHandler([this](const QString& question) {
+            questions << question;
+            return true;
+        });
         return dialog;
     }
 
     app::Workspace workspace;
     QStringList warnings;
+    QStringList questions;
 };
 
 TEST_F(CalendarDialogTest, OkWithoutEditsPushesNothing)
@@ -97,6 +102,10 @@ TEST_F(CalendarDialogTest, OneOkIsOneUndoStepAndKeepsStoredMinutes)
     dialog->weekdayList()->item(2)->setText("");
     dialog->apply();
     ASSERT_EQ(dialog->result(), QDialog::Accepted);
+    ASSERT_EQ(questions.size(), 1);
+    EXPECT_TRUE(questions.front().contains(
+        QStringLiteral("“Feast” moves from 1 February, Year 1 CE to 32 January, Year 1 Third Age.")))
+        << questions.front().toStdString();
     ASSERT_EQ(workspace.undoStack().count(), 1);
     EXPECT_EQ(workspace.undoStack().undoText(), QStringLiteral("Set calendar"));
     EXPECT_EQ(project.calendar().eraName(), QStringLiteral("Third Age"));

@@ -194,6 +194,17 @@ ObjectVisibilityDialog::ObjectVisibilityDialog(core::ContentObject* object,
         boxes_.push_back(box);
         layout->addWidget(box);
     }
+    // An audience removed from the project still restricts the item: it is not "everyone".
+    // It stays chosen, under its name, until the writer unticks it.
+    for (const QString& audience : object_->visibleTo()) {
+        if (audiences_.contains(audience))
+            continue;
+        auto* box = new QCheckBox(tr("%1 (no longer an audience)").arg(audience));
+        box->setChecked(true);
+        audiences_.append(audience);
+        boxes_.push_back(box);
+        layout->addWidget(box);
+    }
     connect(everyone_, &QCheckBox::toggled, this, [this] { updateAudienceBoxes(); });
     updateAudienceBoxes();
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);

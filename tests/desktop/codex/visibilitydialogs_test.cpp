@@ -131,15 +131,20 @@ TEST_F(VisibilityDialogsTest, VisibilityChoosesAudiencesOrEveryone)
         {"unchanged", {players}, false, {true, false}, {players}, false},
         {"no box ticked means everyone", {}, false, {false, false}, {}, false},
         {"everyone wins over ticked boxes", {players}, true, {true, true}, {}, true},
-        {"stale audience becomes everyone", {gone}, false, {false, false}, {}, true},
+        // An audience removed from the project still restricts: OK without a change keeps it.
+        {"a stale audience keeps restricting", {gone}, false, {false, false}, {gone}, false},
+        {"unticking the stale audience", {gone}, false, {false, false, false}, {}, true},
     };
     for (const Case& c : cases) {
         entity->setVisibleTo(c.stored);
         const int before = workspace->undoStack().count();
         ObjectVisibilityDialog dialog(entity, workspace.get());
-        if (c.name == std::string("stale audience becomes everyone")) {
+        if (c.stored.contains(gone)) {
             EXPECT_FALSE(dialog.everyoneBox()->isChecked());
             EXPECT_FALSE(dialog.audienceBoxes()[0]->isChecked());
+            ASSERT_EQ(dialog.audienceBoxes().size(), 3u);
+            EXPECT_TRUE(dialog.audienceBoxes()[2]->isChecked());
+            EXPECT_EQ(dialog.audienceBoxes()[2]->text(), QStringLiteral("Gone (no longer an audience)"));
         }
         dialog.everyoneBox()->setChecked(c.everyone);
         for (std::size_t i = 0; i < c.ticks.size(); ++i)

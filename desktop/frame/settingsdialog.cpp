@@ -13,6 +13,8 @@
 #include <QFontComboBox>
 #include <QFormLayout>
 #include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -71,6 +73,14 @@ SettingsDialog::SettingsDialog(app::Settings* settings, const QString& currentTh
       plugins_(std::move(plugins))
 {
     setWindowTitle(tr("Preferences"));
+    confirm_ = [this](const QString& title, const QString& text) {
+        return QMessageBox::question(this, title, text, QMessageBox::Yes | QMessageBox::No,
+                                     QMessageBox::No)
+               == QMessageBox::Yes;
+    };
+    warn_ = [this](const QString& title, const QString& text) {
+        QMessageBox::warning(this, title, text);
+    };
     auto* layout = new QVBoxLayout(this);
     ui::polishDialogLayout(layout);
 
@@ -90,10 +100,24 @@ SettingsDialog::SettingsDialog(app::Settings* settings, const QString& currentTh
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     layout->addWidget(buttons);
+    // Every change is stored the moment it is made, so Return has nothing to confirm. A
+    // button that answered it would be whichever came first in the focus chain, "Restore
+    // all defaults" among them.
+    for (QPushButton* button : findChildren<QPushButton*>()) {
+        button->setAutoDefault(false);
+        button->setDefault(false);
+    }
     resize(480, 340);
 }
 
 SettingsDialog::~SettingsDialog() = default;
+
+void SettingsDialog::setPrompts(std::function<bool(const QString&, const QString&)> confirm,
+                                std::function<void(const QString&, const QString&)> warn)
+{
+    confirm_ = std::move(confirm);
+    warn_ = std::move(warn);
+}
 
 void SettingsDialog::storeFlag(const QString& key, bool on)
 {

@@ -9,6 +9,7 @@
 #include <QDialog>
 #include <QString>
 
+#include <functional>
 #include <vector>
 
 class QCheckBox;
@@ -43,6 +44,11 @@ public:
                    std::vector<app::PluginInfo> plugins, QWidget* parent = nullptr);
     ~SettingsDialog() override;
 
+    // Where the dialog's own yes/no questions (No is the default answer) and warnings go:
+    // message boxes over the dialog unless replaced, as the window does with its prompts.
+    void setPrompts(std::function<bool(const QString& title, const QString& text)> confirm,
+                    std::function<void(const QString& title, const QString& text)> warn);
+
     // Each signal is emitted after its setting was stored.
 Q_SIGNALS:
     /// A theme was chosen or high contrast switched; look the name up and apply it.
@@ -68,6 +74,7 @@ private:
     QWidget* buildPluginsPage();
 
     void fillKeyTable();
+    void restoreAllShortcuts();
     void fillToolbarTree();
     void storeFlag(const QString& key, bool on);
     void editorFontEdited();
@@ -96,6 +103,11 @@ private:
     QCheckBox* highContrastCheck_ = nullptr;
     QCheckBox* reduceMotionCheck_ = nullptr;
     QTableWidget* keyTable_ = nullptr;
+    // Set while a refused shortcut is being explained: the warning takes the focus from the
+    // key editor, which then reports the same keys a second time.
+    bool explainingConflict_ = false;
+    std::function<bool(const QString&, const QString&)> confirm_;
+    std::function<void(const QString&, const QString&)> warn_;
     QTreeWidget* toolbarTree_ = nullptr;
     AiSettingsWidget* aiForm_ = nullptr;
 };

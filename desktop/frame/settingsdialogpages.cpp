@@ -12,7 +12,7 @@
 #include <QHeaderView>
 #include <QKeySequenceEdit>
 #include <QLabel>
-#include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QTableWidget>
@@ -78,12 +78,20 @@ QWidget* SettingsDialog::buildKeyboardPage()
     addRightAligned(layout, restore);
     fillKeyTable();
 
-    connect(restore, &QPushButton::clicked, this, [this] {
-        if (shortcuts_)
-            shortcuts_->resetAll();
-        fillKeyTable();
-    });
+    connect(restore, &QPushButton::clicked, this, &SettingsDialog::restoreAllShortcuts);
     return page;
+}
+
+void SettingsDialog::restoreAllShortcuts()
+{
+    // Every shortcut the writer chose goes at once, and nothing brings them back.
+    if (!confirm_(tr("Restore All Defaults"),
+                  tr("Restore the default shortcut of every command? The shortcuts you set "
+                     "yourself are removed.")))
+        return;
+    if (shortcuts_)
+        shortcuts_->resetAll();
+    fillKeyTable();
 }
 
 void SettingsDialog::fillKeyTable()
@@ -98,12 +106,15 @@ void SettingsDialog::fillKeyTable()
 
         auto* edit = new QKeySequenceEdit(entry.currentKeys);
         auto* reset = new QPushButton(tr("Reset"));
+        // Return is no way to reset a row (see the constructor).
+        reset->setAutoDefault(false);
         keyTable_->setCellWidget(row, 1, edit);
         keyTable_->setCellWidget(row, 2, reset);
         const QString id = entry.id;
 
-        connect(edit, &QKeySequenceEdit::editingFinished, this, [this, edit, id] {
-            if (!shortcuts_)
+        connect(edit, &QKeySequenceEdit::editingFinished, this,
+                [this, edit = QPointer<QKeySequenceEdit>(edit), id] {
+            if (!shortcuts_ || explainingConflict_ || !edit)
                 return;
             // A shortcut is one key combination; anything typed after it is dropped.
             QKeySequence keys = edit->keySequence();
@@ -115,9 +126,12 @@ void SettingsDialog::fillKeyTable()
                 shortcuts_->setShortcut(id, keys);
                 return;
             }
-            QMessageBox::warning(this, tr("Shortcut In Use"),
-                                 tr("That shortcut is already assigned to another command."));
-            showKeysQuietly(edit, currentKeys(*shortcuts_, id));
+            explainingConflict_ = true;
+            warn_(tr("Shortcut In Use"),
+                  tr("That shortcut is already assigned to another command."));
+            explainingConflict_ = false;
+            if (edit)
+                showKeysQuietly(edit, currentKeys(*shortcuts_, id));
         });
         connect(reset, &QPushButton::clicked, this, [this, edit, id] {
             if (!shortcuts_)

@@ -498,6 +498,11 @@ void FrameController::showPreferences()
                           context().plugins ? context().plugins->plugins
                                             : std::vector<app::PluginInfo>{},
                           window());
+    dialog.setPrompts(
+        [this](const QString& title, const QString& text) {
+            return prompts().askDefaultNo(title, text);
+        },
+        [this](const QString& title, const QString& text) { prompts().warning(title, text); });
     connect(&dialog, &SettingsDialog::themeChangeRequested, this,
             [this](const QString& name) { applyTheme(name); });
     connect(&dialog, &SettingsDialog::editorFontChanged, this,

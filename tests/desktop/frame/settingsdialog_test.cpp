@@ -277,7 +277,23 @@ TEST_F(KeyboardPageTest, RebindsClearsAndResets)
     EXPECT_EQ(editor(1)->keySequence(), QKeySequence("Ctrl+S"));
     EXPECT_EQ(open.shortcut(), QKeySequence("Ctrl+Shift+O"));
 
-    childWithText<QPushButton>(*table->parentWidget(), "Restore all defaults")->click();
+    // Restoring every default asks first; No keeps the writer's shortcuts.
+    QStringList asked;
+    bool yes = false;
+    dialog->setPrompts(
+        [&asked, &yes](const QString& title, const QString& text) {
+            asked << title + " | " + text;
+            return yes;
+        },
+        [](const QString&, const QString&) {});
+    QPushButton* restore = childWithText<QPushButton>(*table->parentWidget(), "Restore all defaults");
+    EXPECT_FALSE(restore->autoDefault()) << "Return must never restore every shortcut";
+    restore->click();
+    EXPECT_EQ(open.shortcut(), QKeySequence("Ctrl+Shift+O"));
+    yes = true;
+    restore->click();
+    EXPECT_EQ(asked, QStringList(2, "Restore All Defaults | Restore the default shortcut of every "
+                                    "command? The shortcuts you set yourself are removed."));
     EXPECT_EQ(open.shortcut(), QKeySequence("Ctrl+O"));
     EXPECT_EQ(editor(0)->keySequence(), QKeySequence("Ctrl+O"));
 }

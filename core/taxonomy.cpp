@@ -42,6 +42,23 @@ std::optional<FieldType> fieldTypeFromString(QStringView name)
     return enumFromName<FieldType>(fieldTypeNames, name);
 }
 
+QString fieldValueText(FieldType type, const QString& text)
+{
+    if (type != FieldType::Number && type != FieldType::Date && type != FieldType::Url)
+        return text;
+    const auto isBreak = [](QChar c) {
+        return c == u'\n' || c == u'\r' || c == QChar::LineSeparator
+            || c == QChar::ParagraphSeparator;
+    };
+    qsizetype begin = 0;
+    qsizetype end = text.size();
+    while (begin < end && isBreak(text.at(begin)))
+        ++begin;
+    while (end > begin && isBreak(text.at(end - 1)))
+        --end;
+    return text.sliced(begin, end - begin);
+}
+
 FieldDefinition::FieldDefinition(QString key, QString label, FieldType type)
     : key_(std::move(key)), label_(std::move(label)), type_(type)
 {

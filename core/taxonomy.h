@@ -34,6 +34,11 @@ QString fieldTypeToString(FieldType type);
 // Exact, case-sensitive match of the whole text.
 std::optional<FieldType> fieldTypeFromString(QStringView name);
 
+// The value a field of that type stores for the text typed into it. A number, a date and a
+// web address are one line: the line breaks before and after them (an Enter that ended the
+// typing) are no part of the value. Other types store the text as it is.
+QString fieldValueText(FieldType type, const QString& text);
+
 // One typed field of a category. A plain value: key, label and type are fixed at
 // construction, so changing them means replacing the definition.
 class FieldDefinition

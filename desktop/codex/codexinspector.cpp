@@ -542,8 +542,9 @@ QWidget* CodexInspector::createValueEditor(const core::FieldDefinition& field,
         return combo;
     }
     default:
-        return commitTextEdit(value, [this, key](const QString& text, const QString& shown) {
-            commitFieldValue(key, text, shown);
+        return commitTextEdit(value, [this, key, type = field.type()](const QString& text,
+                                                                      const QString& shown) {
+            commitFieldValue(key, core::fieldValueText(type, text), shown);
         });
     }
 }

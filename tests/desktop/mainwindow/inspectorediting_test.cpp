@@ -248,7 +248,8 @@ TEST_P(InspectorEditing, EditedValueSurvivesTheFocusLeaving)
     case Leave::Enter:
         pressEnter();
         pressTab();
-        if (row.kind == Kind::Aliases || row.kind == Kind::Number || row.kind == Kind::Text
+        // A number is one line: the Enter that ended it is no part of it.
+        if (row.kind == Kind::Aliases || row.kind == Kind::Text
             || row.kind == Kind::Description)
             expected += u'\n';
         break;

@@ -6,6 +6,7 @@
 #include "core/task.h"
 #include "core/taskboard.h"
 #include "desktop/frame/dialoglayout.h"
+#include "desktop/frame/typeddateedit.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -117,7 +118,7 @@ void TaskEditorDialog::buildForm()
 
     hasDueBox_ = new QCheckBox(tr("Has due date"), this);
     hasDueBox_->setObjectName(QStringLiteral("hasDue"));
-    dueDateEdit_ = new QDateEdit(this);
+    dueDateEdit_ = new TypedDateEdit(this);
     dueDateEdit_->setObjectName(QStringLiteral("due"));
     form->addRow(tr("Due"), dateRow(hasDueBox_, dueDateEdit_));
 
@@ -155,7 +156,7 @@ void TaskEditorDialog::buildForm()
 
     hasSubmittedBox_ = new QCheckBox(tr("Has submitted date"), this);
     hasSubmittedBox_->setObjectName(QStringLiteral("hasSubmitted"));
-    submittedDateEdit_ = new QDateEdit(this);
+    submittedDateEdit_ = new TypedDateEdit(this);
     submittedDateEdit_->setObjectName(QStringLiteral("submitted"));
     form->addRow(tr("Submitted"), dateRow(hasSubmittedBox_, submittedDateEdit_));
 

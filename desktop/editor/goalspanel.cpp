@@ -6,6 +6,7 @@
 #include "app/world/writinggoalprogress.h"
 #include "core/planning.h"
 #include "core/project.h"
+#include "desktop/frame/typeddateedit.h"
 
 #include <QCheckBox>
 #include <QDateEdit>
@@ -66,7 +67,7 @@ GoalsPanel::GoalsPanel(QWidget* parent) : QWidget(parent)
     hasDeadline_ = new QCheckBox(deadlineRow);
     hasDeadline_->setToolTip(
         tr("Track a target completion date and whether you are on pace to meet it."));
-    deadline_ = new QDateEdit(deadlineRow);
+    deadline_ = new TypedDateEdit(deadlineRow);
     deadline_->setCalendarPopup(true);
     deadline_->setDisplayFormat(kDateFormat);
     deadline_->setDate(QDate::currentDate().addMonths(3));
@@ -110,7 +111,7 @@ GoalsPanel::GoalsPanel(QWidget* parent) : QWidget(parent)
 
     connect(daily_, &QSpinBox::editingFinished, this, [this] { commitEdits(); });
     connect(manuscript_, &QSpinBox::editingFinished, this, [this] { commitEdits(); });
-    connect(deadline_, &QDateEdit::dateChanged, this, [this] { commitEdits(); });
+    connect(deadline_, &TypedDateEdit::dateChosen, this, [this] { commitEdits(); });
     connect(hasDeadline_, &QCheckBox::toggled, this, [this](bool on) {
         deadline_->setEnabled(on);
         commitEdits();
@@ -167,7 +168,9 @@ void GoalsPanel::refresh()
     manuscript_->setValue(goal.manuscriptWordTarget());
     hasDeadline_->setChecked(goal.hasDeadline());
     deadline_->setEnabled(goal.hasDeadline());
-    if (goal.hasDeadline())
+    // Set only when it differs: setting a date writes the box's text again, over a date the
+    // writer may be typing while the panel refreshes.
+    if (goal.hasDeadline() && deadline_->date() != goal.deadline())
         deadline_->setDate(goal.deadline());
     updating_ = false;
     // Figures of its own have nobody to tell them what changed: they look at every text.
@@ -255,6 +258,11 @@ void GoalsPanel::showDeadlineStatus(const ks::app::WritingGoalProgress& progress
     } else if (!manuscriptWords_) {
         deadlineStatus_->setText(tr("Counting…"));
         deadlineStatus_->setStyleSheet(QString());
+    } else if (!progress.manuscriptMet && progress.daysLeft < 0) {
+        // No number of words a day makes up for a day that has gone.
+        deadlineStatus_->setText(
+            tr("Deadline passed on %1").arg(QLocale().toString(progress.deadline, kDateFormat)));
+        deadlineStatus_->setStyleSheet(QStringLiteral("color: #e3b341;"));
     } else if (progress.manuscriptMet || progress.onTrack) {
         deadlineStatus_->setText(
             tr("On track for %1").arg(QLocale().toString(progress.deadline, kDateFormat)));

@@ -1,12 +1,13 @@
 #pragma once
 // Edits the project's writing goal and shows how the writer stands against it.
+#include "desktop/frame/typeddateedit.h"
+
 #include <QWidget>
 
 #include <memory>
 #include <optional>
 
 class QCheckBox;
-class QDateEdit;
 class QLabel;
 class QProgressBar;
 class QSpinBox;
@@ -73,7 +74,7 @@ private:
     QSpinBox* daily_ = nullptr;
     QSpinBox* manuscript_ = nullptr;
     QCheckBox* hasDeadline_ = nullptr;
-    QDateEdit* deadline_ = nullptr;
+    TypedDateEdit* deadline_ = nullptr;
     QProgressBar* todayBar_ = nullptr;
     QLabel* todayLabel_ = nullptr;
     QProgressBar* manuscriptBar_ = nullptr;

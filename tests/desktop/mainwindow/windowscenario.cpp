@@ -343,6 +343,13 @@ void WindowScenario::closeStrayModal()
     // A dialog that bypasses the prompts would block the test for ever: it is a failure,
     // answered with "cancel".
     if (QWidget* modal = QApplication::activeModalWidget(); modal && modal != modalRun_) {
+        if (auto* dialog = qobject_cast<QDialog*>(modal); dialog && !ownDialogs_.empty()) {
+            const std::function<void(QDialog&)> answer = std::move(ownDialogs_.front());
+            ownDialogs_.pop_front();
+            modalRun_ = dialog;
+            answer(*dialog);
+            return;
+        }
         unexpected(u"modal window "_s + QString::fromLatin1(modal->metaObject()->className())
                    + u" \""_s + modal->windowTitle() + u'"');
         if (auto* dialog = qobject_cast<QDialog*>(modal))

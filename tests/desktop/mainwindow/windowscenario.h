@@ -110,6 +110,13 @@ protected:
     // window manager gives the activation back afterwards). The answer gets it once it shows,
     // may let the window go on meanwhile, and closes it (with a key, say).
     void runNextDialogModally(std::function<void(QDialog&)> answer);
+    // The next modal dialog a panel runs itself (with exec, not through the window's prompts)
+    // is handed to the answer once it shows, instead of being closed as unexpected; the answer
+    // closes it (a click on OK, say).
+    void answerOwnDialog(std::function<void(QDialog&)> answer)
+    {
+        ownDialogs_.push_back(std::move(answer));
+    }
     // Questions and messages asked so far, "title: text".
     const QStringList& messages() const { return messages_; }
     // Yes/no questions get this answer from now on, and are recorded; without it they fail.
@@ -231,6 +238,7 @@ private:
     std::unique_ptr<desktop::MainWindow> window_;
     QString projectFile_;
     std::deque<std::function<int(QDialog&)>> dialogs_;
+    std::deque<std::function<void(QDialog&)>> ownDialogs_;
     std::deque<QString> texts_;
     std::deque<QString> choices_;
     std::deque<QString> paths_;

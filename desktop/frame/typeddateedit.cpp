@@ -1,0 +1,80 @@
+#include "desktop/frame/typeddateedit.h"
+
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QStyle>
+#include <QStyleOptionComboBox>
+
+namespace ks::desktop {
+
+TypedDateEdit::TypedDateEdit(QWidget* parent) : QDateEdit(parent)
+{
+    // The parts a date passes through while it is typed are no dates of the writer's, even
+    // where the box takes one in as it moves from part to part.
+    setKeyboardTracking(false);
+    connect(this, &QDateEdit::dateChanged, this, [this](QDate date) {
+        if (!typing_)
+            Q_EMIT dateChosen(date);
+    });
+    connect(this, &QAbstractSpinBox::editingFinished, this, [this] {
+        if (!typing_)
+            return;
+        typing_ = false;
+        Q_EMIT dateChosen(date());
+    });
+}
+
+void TypedDateEdit::keyPressEvent(QKeyEvent* event)
+{
+    const QString text = event->text();
+    const bool plainKey =
+        !(event->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier));
+    QLineEdit* line = lineEdit();
+    if (!plainKey || text.size() != 1 || !text.at(0).isPrint() || !line || sectionCount() == 0) {
+        QDateEdit::keyPressEvent(event);
+        return;
+    }
+    const QChar typed = text.at(0);
+    const QString shown = line->text();
+    typing_ = true;
+    if (typed.isLetterOrNumber()) {
+        if (line->hasSelectedText() && line->selectedText() == shown) {
+            // Everything selected: the date typed now starts with its first part.
+            setCurrentSectionIndex(0);
+            setSelectedSection(sectionAt(0));
+        } else if (!line->hasSelectedText()) {
+            const int at = line->cursorPosition();
+            if (at == 0 || !shown.at(at - 1).isLetterOrNumber())
+                setSelectedSection(currentSection());
+        }
+    } else {
+        const int start = line->hasSelectedText() ? line->selectionStart() : line->cursorPosition();
+        if (start > 0 && shown.at(start - 1) == typed) {
+            event->accept();
+            return;
+        }
+    }
+    QDateEdit::keyPressEvent(event);
+}
+
+void TypedDateEdit::mousePressEvent(QMouseEvent* event)
+{
+    if (calendarPopup() && event->button() == Qt::LeftButton) {
+        QStyleOptionComboBox option;
+        option.initFrom(this);
+        option.editable = true;
+        option.frame = hasFrame();
+        option.subControls = QStyle::SC_All;
+        const QRect arrow =
+            style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxArrow, this);
+        if (!arrow.contains(event->position().toPoint())) {
+            setFocus(Qt::MouseFocusReason);
+            event->accept();
+            return;
+        }
+    }
+    QDateEdit::mousePressEvent(event);
+}
+
+} // namespace ks::desktop

@@ -35,11 +35,14 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QImageReader>
 #include <QPageSize>
 #include <QPdfWriter>
+#include <QRegularExpression>
 #include <QSaveFile>
 #include <QTextDocument>
+#include <QUrl>
 
 using namespace Qt::StringLiterals;
 
@@ -97,6 +100,72 @@ QByteArray printA4Pdf(QTextDocument& document, const QString& title)
     return bytes;
 }
 
+// The pictures of a text export written beside it, at the relative paths its text refers to
+// them by; the number that could not be written. A picture already in place (an export into
+// the project folder itself) is left as it is.
+int writePicturesBeside(const QString& exportPath, const std::vector<app::ManuscriptImage>& images)
+{
+    const QDir folder = QFileInfo(exportPath).absoluteDir();
+    const QString root = QDir::cleanPath(folder.absolutePath()) + u'/';
+    int failed = 0;
+    for (const app::ManuscriptImage& image : images) {
+        const QString target =
+            QDir::cleanPath(folder.absoluteFilePath(app::markdownImageFile(image.path)));
+        // The references are relative paths inside the project; none may write elsewhere.
+        if (!target.startsWith(root)) {
+            ++failed;
+            continue;
+        }
+        QFile existing(target);
+        if (existing.open(QIODevice::ReadOnly) && existing.size() == image.data.size()
+            && existing.readAll() == image.data)
+            continue;
+        existing.close();
+        if (!QDir().mkpath(QFileInfo(target).absolutePath())
+            || !saveAtomically(target, image.data, false))
+            ++failed;
+    }
+    return failed;
+}
+
+// The Markdown as the rich-text document's reader needs it: that reader leaves out a picture
+// without an alternative text, so each gets its file's name.
+QString withPictureNames(const QString& markdown)
+{
+    static const QRegularExpression bare(u"!\\[\\]\\(([^()\\s]+)\\)"_s);
+    QString result;
+    qsizetype last = 0;
+    for (QRegularExpressionMatchIterator it = bare.globalMatch(markdown); it.hasNext();) {
+        const QRegularExpressionMatch match = it.next();
+        QString name = QFileInfo(app::markdownImageFile(match.captured(1))).completeBaseName();
+        name.replace(u'\\', u"\\\\"_s).replace(u'[', u"\\["_s).replace(u']', u"\\]"_s);
+        result += QStringView(markdown).sliced(last, match.capturedStart() - last);
+        result += u"!["_s + name + u"]("_s + match.captured(1) + u')';
+        last = match.capturedEnd();
+    }
+    result += QStringView(markdown).sliced(last);
+    return result;
+}
+
+// Pictures inside the rich-text document under every spelling its Markdown refers to them by,
+// so that printing it draws them.
+void addPictures(QTextDocument& document, const QString& markdown,
+                 const std::vector<app::ManuscriptImage>& images)
+{
+    static const QRegularExpression reference(u"!\\[[^\\]]*\\]\\(([^()\\s]+)\\)"_s);
+    for (QRegularExpressionMatchIterator it = reference.globalMatch(markdown); it.hasNext();) {
+        const QString target = it.next().captured(1);
+        const QString canonical = app::markdownImageTarget(app::picturePath(target));
+        for (const app::ManuscriptImage& image : images) {
+            QImage picture;
+            if (image.path != canonical || !picture.loadFromData(image.data))
+                continue;
+            document.addResource(QTextDocument::ImageResource, QUrl(target), picture);
+            break;
+        }
+    }
+}
+
 } // namespace
 
 void ImportExportController::exportHealthReport()
@@ -147,9 +216,11 @@ void ImportExportController::exportManuscript()
     }
 
     QString text;
-    if (dialog.content() != ExportManuscriptDialog::WorldBible)
-        text = app::manuscriptText(
-            app::collectManuscriptSections(project(), manuscriptOptions(dialog)));
+    std::vector<app::ManuscriptSection> sections;
+    if (dialog.content() != ExportManuscriptDialog::WorldBible) {
+        sections = app::collectManuscriptSections(project(), manuscriptOptions(dialog));
+        text = app::manuscriptText(sections);
+    }
     if (dialog.content() != ExportManuscriptDialog::Manuscript) {
         const QString codex =
             app::codexEntryMarkdown(app::collectCodexEntries(project(), dialog.audience()));
@@ -164,8 +235,12 @@ void ImportExportController::exportManuscript()
                              tr("There is nothing to export for that selection yet."));
         return;
     }
+    // Every export that shows a picture carries it: in the PDF itself, beside the Markdown or
+    // HTML file at the path its text names.
+    const std::vector<app::ManuscriptImage> images =
+        app::readManuscriptImages(workspace().folderPath(), sections);
     if (format == ExportManuscriptDialog::Pdf) {
-        exportManuscriptPdf(text);
+        exportManuscriptPdf(text, images);
         return;
     }
     const bool html = format == ExportManuscriptDialog::Html;
@@ -176,7 +251,7 @@ void ImportExportController::exportManuscript()
     QByteArray bytes;
     if (html) {
         QTextDocument document;
-        document.setMarkdown(text, QTextDocument::MarkdownDialectGitHub);
+        document.setMarkdown(withPictureNames(text), QTextDocument::MarkdownDialectGitHub);
         bytes = document.toHtml().toUtf8();
     } else {
         bytes = text.toUtf8();
@@ -185,17 +260,26 @@ void ImportExportController::exportManuscript()
         prompts().warning(tr("Export Manuscript"), tr("Could not write the selected file."));
         return;
     }
+    if (const int failed = writePicturesBeside(path, images); failed > 0) {
+        prompts().warning(tr("Export Manuscript"),
+                          tr("The manuscript was exported, but %n of its pictures could not be "
+                             "written beside it.", nullptr, failed));
+        return;
+    }
     showStatus(tr("Exported manuscript to %1").arg(path));
 }
 
-void ImportExportController::exportManuscriptPdf(const QString& markdown)
+void ImportExportController::exportManuscriptPdf(const QString& markdown,
+                                                 const std::vector<app::ManuscriptImage>& images)
 {
     const QString path =
         prompts().saveFile(tr("Export Manuscript"), {}, tr("PDF document (*.pdf)"));
     if (path.isEmpty())
         return;
     QTextDocument document;
-    document.setMarkdown(markdown, QTextDocument::MarkdownDialectGitHub);
+    // After the text: setting it clears the document's resources.
+    document.setMarkdown(withPictureNames(markdown), QTextDocument::MarkdownDialectGitHub);
+    addPictures(document, markdown, images);
     const QByteArray bytes = printA4Pdf(document, projectTitle(workspace()));
     if (!saveAtomically(path, bytes, false)) {
         prompts().warning(tr("Export Manuscript"), tr("Could not write the selected file."));

@@ -9,6 +9,7 @@
 
 #include "app/formats/compile.h"
 #include "app/formats/importedmanuscript.h"
+#include "app/formats/manuscriptimages.h"
 #include "core/document.h"
 
 #include <QStringList>
@@ -42,7 +43,9 @@ public:
     // Asks through the export dialog what to export, in which format and for whom.
     void exportManuscript();
     // The compiled Markdown as a PDF page flow.
-    void exportManuscriptPdf(const QString& markdown);
+    // The pictures go into the PDF itself.
+    void exportManuscriptPdf(const QString& markdown,
+                             const std::vector<app::ManuscriptImage>& images);
     // Word, EPUB and the standard manuscript, from the sections the dialog asks for.
     void exportManuscriptDocument(const ExportManuscriptDialog& dialog);
     void exportHealthReport();

@@ -1,6 +1,7 @@
 // A picture the writer put into a chapter arrives in every export that carries pictures: in
-// the EPUB book and the Word document as a packaged picture, on the website as a copied file,
-// and nowhere as the invisible object character the editor keeps in its place.
+// the EPUB book and the Word document as a packaged picture, in the PDF as a drawn one, on the
+// website and beside a Markdown or HTML file as a copied file, and nowhere as the invisible
+// object character the editor keeps in its place.
 
 #include "windowscenario.h"
 
@@ -14,6 +15,8 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QImage>
+#include <QProcess>
+#include <QStandardPaths>
 
 #include <gtest/gtest.h>
 
@@ -39,6 +42,13 @@ protected:
         trigger(u"insert.image"_s);
         type(u"after it."_s);
         save();
+    }
+
+    QByteArray pictureBytes() const
+    {
+        QFile file(folder().filePath(u"harbour map.png"_s));
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+        return file.readAll();
     }
 
     QByteArray exportManuscript(int format, const QString& name)
@@ -112,6 +122,70 @@ TEST_F(ExportPictures, TheWebsiteShowsThePictureAndHasItsFile)
     }
     EXPECT_TRUE(pages.contains(u"<img src=\"assets/harbour%20map.png\""_s)) << pages.toStdString();
     EXPECT_FALSE(pages.contains(objectCharacter));
+}
+
+// An outside reader's output (standard output and error together), or a failure when the
+// program is missing or does not end.
+QString runReader(const QString& program, const QStringList& arguments, int* exitCode = nullptr)
+{
+    if (QStandardPaths::findExecutable(program).isEmpty()) {
+        ADD_FAILURE() << program.toStdString() << " is missing (see scripts/packages)";
+        return {};
+    }
+    QProcess process;
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.start(program, arguments);
+    EXPECT_TRUE(process.waitForFinished(60000)) << program.toStdString();
+    if (exitCode)
+        *exitCode = process.exitCode();
+    return QString::fromUtf8(process.readAll());
+}
+
+TEST_F(ExportPictures, MarkdownHtmlAndPdfCarryThePicture)
+{
+    insertPicture();
+    using Dialog = ks::desktop::ExportManuscriptDialog;
+    const QByteArray picture = pictureBytes();
+    for (const QString& sub : {u"md"_s, u"html"_s, u"pdf"_s})
+        ASSERT_TRUE(QDir(folder().path()).mkpath(sub));
+
+    // Markdown: the file its text names is written beside it, so that a reader finds it.
+    const QString markdown =
+        QString::fromUtf8(exportManuscript(Dialog::Markdown, u"md/book.md"_s));
+    EXPECT_TRUE(markdown.contains(u"![](assets/harbour%20map.png)"_s)) << markdown.toStdString();
+    QFile besideMarkdown(folder().filePath(u"md/assets/harbour map.png"_s));
+    ASSERT_TRUE(besideMarkdown.open(QIODevice::ReadOnly));
+    EXPECT_EQ(besideMarkdown.readAll(), picture);
+    const QString page =
+        runReader(u"pandoc"_s, {u"--self-contained"_s, u"--metadata=title:Book"_s,
+                                u"--resource-path"_s, folder().filePath(u"md"_s),
+                                folder().filePath(u"md/book.md"_s)});
+    EXPECT_TRUE(page.contains(u"src=\"data:image/png;base64,"_s)) << page.left(2000).toStdString();
+
+    // HTML: the same, and the page is sound HTML that shows the picture.
+    const QString html = QString::fromUtf8(exportManuscript(Dialog::Html, u"html/book.html"_s));
+    EXPECT_TRUE(html.contains(u"<img src=\"assets/harbour%20map.png\""_s)) << html.toStdString();
+    QFile besideHtml(folder().filePath(u"html/assets/harbour map.png"_s));
+    ASSERT_TRUE(besideHtml.open(QIODevice::ReadOnly));
+    EXPECT_EQ(besideHtml.readAll(), picture);
+    int tidyExit = -1;
+    const QString tidy = runReader(u"tidy"_s, {u"-q"_s, u"-e"_s, folder().filePath(u"html/book.html"_s)},
+                                   &tidyExit);
+    EXPECT_LT(tidyExit, 2) << tidy.toStdString();
+
+    // PDF: the picture is drawn into the file itself, at its own size in pixels.
+    exportManuscript(Dialog::Pdf, u"pdf/book.pdf"_s);
+    const QString images =
+        runReader(u"pdfimages"_s, {u"-list"_s, folder().filePath(u"pdf/book.pdf"_s)});
+    const QStringList rows = images.split(u'\n', Qt::SkipEmptyParts).mid(2);
+    ASSERT_EQ(rows.size(), 1) << images.toStdString();
+    const QStringList columns = rows.front().simplified().split(u' ');
+    ASSERT_GE(columns.size(), 5) << images.toStdString();
+    EXPECT_EQ(columns.at(3), u"12"_s) << images.toStdString();
+    EXPECT_EQ(columns.at(4), u"6"_s) << images.toStdString();
+    const QString text =
+        runReader(u"pdftotext"_s, {folder().filePath(u"pdf/book.pdf"_s), u"-"_s});
+    EXPECT_TRUE(text.contains(u"Before the map"_s)) << text.toStdString();
 }
 
 } // namespace

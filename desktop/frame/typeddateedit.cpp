@@ -2,6 +2,7 @@
 
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QLocale>
 #include <QMouseEvent>
 #include <QStyle>
 #include <QStyleOptionComboBox>
@@ -20,6 +21,17 @@ TypedDateEdit::TypedDateEdit(QWidget* parent) : QDateEdit(parent)
     connect(this, &QAbstractSpinBox::editingFinished, this, [this] {
         if (!typing_)
             return;
+        // The box reads a date part by part and fits each part to the ones already there: a
+        // 31 typed over April becomes the 30th before "Dec" is read. A date typed whole is
+        // read whole instead.
+        const QString whole = typedWhole_.trimmed();
+        typedWhole_.clear();
+        if (!whole.isEmpty()) {
+            const QDate typed = QLocale().toDate(whole, displayFormat());
+            if (typed.isValid() && typed >= minimumDate() && typed <= maximumDate()
+                && typed != date())
+                setDate(typed);
+        }
         typing_ = false;
         Q_EMIT dateChosen(date());
     });
@@ -32,12 +44,24 @@ void TypedDateEdit::keyPressEvent(QKeyEvent* event)
         !(event->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier));
     QLineEdit* line = lineEdit();
     if (!plainKey || text.size() != 1 || !text.at(0).isPrint() || !line || sectionCount() == 0) {
+        // A key that moves or steps ends a date typed whole; a deleted character leaves it, and
+        // Return or Tab, which end the typing, keep it for the reading.
+        if (event->key() == Qt::Key_Backspace && !typedWhole_.isEmpty())
+            typedWhole_.chop(1);
+        else if (event->key() != Qt::Key_Return && event->key() != Qt::Key_Enter
+                 && event->key() != Qt::Key_Tab && event->key() != Qt::Key_Backtab)
+            typedWhole_.clear();
         QDateEdit::keyPressEvent(event);
         return;
     }
     const QChar typed = text.at(0);
     const QString shown = line->text();
     typing_ = true;
+    // Typing over the whole date starts a date typed whole; each key after it adds to it.
+    if (line->hasSelectedText() && line->selectedText() == shown)
+        typedWhole_ = typed;
+    else if (!typedWhole_.isEmpty())
+        typedWhole_ += typed;
     if (typed.isLetterOrNumber()) {
         if (line->hasSelectedText() && line->selectedText() == shown) {
             // Everything selected: the date typed now starts with its first part.

@@ -459,7 +459,9 @@ TEST_F(UnaskedChanges, ATypedDeadlineLandsAsTypedAndAPassedOneSaysSo)
         QDate date;
         QString shown;
     } rows[] = {
-        {"a date at the end of next year", QDate(today.year() + 1, 12, 31), QString()},
+        {"a day of a month of 30 days", QDate(today.year() + 1, 4, 16), QString()},
+        // Read part by part, the 31 typed over April became the 30th before "Dec" came.
+        {"the 31st of another month typed over it", QDate(today.year() + 1, 12, 31), QString()},
         {"a date that has passed", today.addDays(-1),
          u"Deadline passed on %1"_s.arg(QLocale().toString(today.addDays(-1), u"d MMM yyyy"_s))},
     };

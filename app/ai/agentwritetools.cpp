@@ -1,5 +1,6 @@
 #include "app/ai/agentwritetools.h"
 
+#include "app/storage/spreadsheetfile.h"
 #include "app/text/replyjson.h"
 #include "app/world/worlddate.h"
 #include "core/codexcommands.h"
@@ -495,6 +496,9 @@ WriteToolResult createSpreadsheet(core::Project& project, core::UndoStack& undoS
     columns = std::max(columns, qsizetype(1));
     const int firstDataRow = headers.isEmpty() ? 0 : 1;
     const qsizetype rowCount = std::max(rows.size() + firstDataRow, qsizetype(1));
+    if (const auto problem = spreadsheetSizeProblem(
+            rowCount, columns, u"these headers and rows need %1 rows and %2 columns."_s))
+        return refused(*problem);
 
     auto sheet = std::make_unique<core::Spreadsheet>(core::ContentId::generate(), title);
     sheet->setRowCount(std::uint32_t(rowCount));
@@ -512,6 +516,8 @@ WriteToolResult createSpreadsheet(core::Project& project, core::UndoStack& undoS
         for (qsizetype column = 0; column < cells.size(); ++column)
             setCell(firstDataRow + index, column, cells.at(column));
     }
+    if (const auto problem = spreadsheetFileProblem(*sheet))
+        return refused(u"Nothing was created: %1"_s.arg(*problem));
     undoStack.push(std::make_unique<core::AddObjectCommand>(&project, std::move(sheet)));
     return done(u"Created the spreadsheet '%1' (%2 rows)."_s.arg(
         title, QString::number(rows.size())));

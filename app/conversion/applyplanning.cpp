@@ -4,6 +4,7 @@
 #include "app/conversion/conversionapplier.h"
 
 #include "app/conversion/fileclassification.h"
+#include "app/storage/spreadsheetfile.h"
 #include "app/world/delimitedtext.h"
 #include "core/planning.h"
 #include "core/project.h"
@@ -23,6 +24,12 @@ void ConversionApplier::applySpreadsheets()
             columns = std::max(columns, row.size());
         const qsizetype rows =
             static_cast<qsizetype>(table.rows.size()) + (table.headers.isEmpty() ? 0 : 1);
+        if (const auto problem = spreadsheetSizeProblem(
+                rows, columns, QStringLiteral("the table holds %1 rows and %2 columns."))) {
+            skip(QStringLiteral("The table '%1' was not made a spreadsheet. %2")
+                     .arg(table.title, *problem));
+            continue;
+        }
 
         auto sheet = std::make_unique<core::Spreadsheet>(core::ContentId::generate(), table.title);
         sheet->setColumnCount(static_cast<std::uint32_t>(std::max<qsizetype>(1, columns)));
@@ -39,6 +46,11 @@ void ConversionApplier::applySpreadsheets()
                     sheet->setCellText(row, column, cells.at(column));
             ++row;
         }
+        if (const auto problem = spreadsheetFileProblem(*sheet)) {
+            skip(QStringLiteral("The table '%1' was not made a spreadsheet. %2")
+                     .arg(table.title, *problem));
+            continue;
+        }
         addObject(std::move(sheet));
         ++report.spreadsheets;
     }
@@ -54,11 +66,21 @@ void ConversionApplier::applySpreadsheets()
                                     ? QLatin1Char('\t')
                                     : QLatin1Char(',');
         core::SpreadsheetGrid data = parseDelimitedText(text, separator);
+        if (const auto problem = spreadsheetSizeProblem(
+                data.rowCount, data.columnCount,
+                QStringLiteral("the file holds %1 rows and %2 columns."))) {
+            skip(QStringLiteral("'%1' was not imported. %2").arg(path, *problem));
+            continue;
+        }
         auto sheet = std::make_unique<core::Spreadsheet>(core::ContentId::generate(),
                                                          titleFromFileName(path));
         sheet->setColumnCount(std::max<std::uint32_t>(1, data.columnCount));
         sheet->setRowCount(std::max<std::uint32_t>(1, data.rowCount));
         sheet->setCells(std::move(data.cells));
+        if (const auto problem = spreadsheetFileProblem(*sheet)) {
+            skip(QStringLiteral("'%1' was not imported. %2").arg(path, *problem));
+            continue;
+        }
         addObject(std::move(sheet));
         ++report.spreadsheets;
     }

@@ -11,6 +11,7 @@
 #include <QRandomGenerator>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -259,11 +260,33 @@ std::optional<ProjectFileRecord::Stamp> ProjectFileRecord::stampOf(const QString
 #endif
 }
 
+namespace {
+
+std::atomic<qint64> readLimit{ProjectFileRecord::kMaxReadSize};
+
+} // namespace
+
+qint64 ProjectFileRecord::maxReadSize()
+{
+    return readLimit.load(std::memory_order_relaxed);
+}
+
+ProjectFileRecord::ScopedReadLimit::ScopedReadLimit(qint64 bytes)
+    : previous_(readLimit.exchange(std::min(bytes, kMaxReadSize)))
+{
+}
+
+ProjectFileRecord::ScopedReadLimit::~ScopedReadLimit()
+{
+    readLimit.store(previous_);
+}
+
 std::optional<QByteArray> ProjectFileRecord::readStamped(const QString& path,
                                                          std::optional<Stamp>& stamp,
                                                          ReadProblem* problem)
 {
     stamp.reset();
+    const qint64 limit = maxReadSize();
     const auto fail = [problem](ReadProblem why) {
         if (problem)
             *problem = why;
@@ -287,7 +310,7 @@ std::optional<QByteArray> ProjectFileRecord::readStamped(const QString& path,
         ::close(fd);
         return fail(ReadProblem::NotRegular);
     }
-    if (status.st_size > kMaxReadSize) {
+    if (status.st_size > limit) {
         ::close(fd);
         return fail(ReadProblem::TooLarge);
     }
@@ -300,7 +323,7 @@ std::optional<QByteArray> ProjectFileRecord::readStamped(const QString& path,
     bool tooLarge = false;
     for (;;) {
         if (filled == bytes.size()) {
-            if (filled > kMaxReadSize) {
+            if (filled > limit) {
                 tooLarge = true;
                 break;
             }
@@ -339,14 +362,14 @@ std::optional<QByteArray> ProjectFileRecord::readStamped(const QString& path,
         return fail(ReadProblem::Unreadable);
     if (!info.isFile())
         return fail(ReadProblem::NotRegular);
-    if (info.size() > kMaxReadSize)
+    if (info.size() > limit)
         return fail(ReadProblem::TooLarge);
     stamp = stampOf(path);
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return fail(ReadProblem::Unreadable);
-    QByteArray bytes = file.read(kMaxReadSize + 1);
-    if (bytes.size() > kMaxReadSize)
+    QByteArray bytes = file.read(limit + 1);
+    if (bytes.size() > limit)
         return fail(ReadProblem::TooLarge);
     return bytes;
 #endif

@@ -53,6 +53,23 @@ public:
     // novel's text with its saved versions is some megabytes), and little enough to parse
     // in memory.
     static constexpr qint64 kMaxReadSize = 256 * 1024 * 1024;
+    // The limit in force: kMaxReadSize, or the lower one a test set. Every check that a file
+    // will read back (a save refusing to write a larger one, say) asks here, so that what is
+    // written and what is read stay held to one number.
+    static qint64 maxReadSize();
+    // Lowers the limit for the life of the object, so that tests can meet it with small
+    // files; the limit before comes back after.
+    class ScopedReadLimit
+    {
+    public:
+        explicit ScopedReadLimit(qint64 bytes);
+        ~ScopedReadLimit();
+        ScopedReadLimit(const ScopedReadLimit&) = delete;
+        ScopedReadLimit& operator=(const ScopedReadLimit&) = delete;
+
+    private:
+        qint64 previous_;
+    };
     // The whole file (following links), with the stamp of the file it opened taken before
     // reading, so that a write landing meanwhile leaves a stamp that differs from the one
     // returned. Only a regular file of at most kMaxReadSize bytes is read: a project can

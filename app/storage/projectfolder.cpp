@@ -12,7 +12,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QJsonArray>
 #include <QJsonDocument>
+#include <QRegularExpression>
 #include <QSaveFile>
 #include <QScopeGuard>
 
@@ -176,6 +178,64 @@ std::optional<QString> writeBytes(const QString& path, const QByteArray& bytes)
     return std::nullopt;
 }
 
+// How much of a file's end is looked at for the kind and title of the object it holds: the
+// keys stand in ascending order, so "title" and "type" come after the long arrays and texts
+// ("body", "cells") that make a file large.
+constexpr qsizetype labelTail = 64 * 1024;
+
+// The last string value of a top-level key in an object file written indented, when the end
+// of the file holds it.
+QString topLevelStringFromEnd(QByteArrayView tail, const char* key)
+{
+    const QString text = QString::fromUtf8(tail);
+    const QRegularExpression pattern(u"\n    \"%1\": (\"(?:[^\"\\\\\n]|\\\\.)*\")"_s.arg(
+        QString::fromLatin1(key)));
+    QString found;
+    for (auto it = pattern.globalMatch(text); it.hasNext();) {
+        const QString token = it.next().captured(1);
+        found = QJsonDocument::fromJson((u'[' + token + u']').toUtf8())
+                    .array()
+                    .at(0)
+                    .toString();
+    }
+    return found;
+}
+
+// "the spreadsheet “Big”", "the spreadsheet", or "an object".
+QString objectLabel(const PassedOverFile& file)
+{
+    if (file.kind.isEmpty())
+        return u"an object"_s;
+    if (file.title.isEmpty())
+        return u"the %1"_s.arg(file.kind);
+    return u"the %1 \u201C%2\u201D"_s.arg(file.kind, file.title);
+}
+
+void labelFromEnd(PassedOverFile& file, QByteArrayView bytes)
+{
+    const QByteArrayView tail = bytes.size() > labelTail ? bytes.last(labelTail) : bytes;
+    QString kind = topLevelStringFromEnd(tail, "type");
+    if (!core::objectKindFromString(kind))
+        return;
+    file.kind = kind.replace(u'_', u' ');
+    file.title = topLevelStringFromEnd(tail, "title");
+    if (file.title.isEmpty())
+        file.title = topLevelStringFromEnd(tail, "name");
+}
+
+// Why a save writes nothing: the file would be one no load reads.
+QString tooLargeToWriteMessage(const QString& path, const QByteArray& bytes)
+{
+    PassedOverFile file;
+    file.size = bytes.size();
+    labelFromEnd(file, bytes);
+    return u"Nothing was saved: %1 would take a file of %2, larger than the %3 a project file "
+           u"may be, and the project could not be opened again (%4). Make it smaller or split "
+           u"it into parts, then save again."_s
+        .arg(objectLabel(file), fileSizeText(file.size),
+             fileSizeText(ProjectFileRecord::maxReadSize()), QDir::toNativeSeparators(path));
+}
+
 struct JsonFile
 {
     QByteArray bytes;
@@ -189,14 +249,13 @@ using ReadProblem = ProjectFileRecord::ReadProblem;
 // which one to remove.
 QString cannotReadMessage(const QString& path, ReadProblem problem)
 {
-    constexpr qint64 megabyte = 1024 * 1024;
     switch (problem) {
     case ReadProblem::NotRegular:
         return u"Cannot read file: %1 (it is not a regular file but a pipe, a socket or a "
                u"device)"_s.arg(path);
     case ReadProblem::TooLarge:
-        return u"Cannot read file: %1 (it is larger than the %2 MB a project file may be)"_s
-            .arg(path, QString::number(ProjectFileRecord::kMaxReadSize / megabyte));
+        return u"Cannot read file: %1 (it is larger than the %2 a project file may be)"_s
+            .arg(path, fileSizeText(ProjectFileRecord::maxReadSize()));
     case ReadProblem::Unreadable:
         break;
     }
@@ -237,6 +296,7 @@ ObjectFileRead objectFileRead(std::optional<QByteArray> bytes,
     if (!bytes) {
         ObjectFileRead result;
         result.error = cannotReadMessage(path, problem);
+        result.tooLarge = problem == ReadProblem::TooLarge;
         return result;
     }
     ObjectFileRead result = objectFromFileBytes(std::move(*bytes), path);
@@ -312,7 +372,16 @@ public:
         const auto found = index_.constFind(relative);
         if (found == index_.cend())
             return std::nullopt;
+        // Held to the size a read from disk is held to, so that both loads agree.
+        if (written_->files[*found].stamp.size > ProjectFileRecord::maxReadSize()) {
+            problem = ReadProblem::TooLarge;
+            return std::nullopt;
+        }
         auto bytes = written_->bytes(*found);
+        if (bytes && bytes->size() > ProjectFileRecord::maxReadSize()) {
+            problem = ReadProblem::TooLarge;
+            return std::nullopt;
+        }
         if (bytes)
             stamp = written_->files[*found].stamp;
         return bytes;
@@ -492,6 +561,12 @@ std::optional<QString> loadObjects(core::Project& project, const QString& folder
         names->size(),
         [&](qsizetype i) { return source.readObject(objectsName + u'/' + (*names)[i]); },
         [&](qsizetype i, ObjectFileRead read) {
+            // One object too large to read (a sheet of millions of cells written before sheets
+            // were held to what reads back) keeps only itself from opening, not the project.
+            if (read.tooLarge && passedOver) {
+                passedOver->append(dir.filePath((*names)[i]));
+                return true;
+            }
             if (!read.error.isEmpty()) {
                 error = read.error;
                 return false;
@@ -706,7 +781,10 @@ void planStaleRemovals(FolderPlan& plan, const QString& folderPath, const QStrin
     if (fresh) {
         const QDir dir(folderPath);
         for (const QString& name : jsonFilesIn(folderPath))
-            if (!keepNames.contains(name))
+            // A file too large to read was passed over, never loaded: no stale copy of an
+            // object the project holds, but one it could not open, kept for the writer.
+            if (!keepNames.contains(name)
+                && QFileInfo(dir.filePath(name)).size() <= ProjectFileRecord::maxReadSize())
                 plan.removals.push_back({prefix + name, dir.filePath(name)});
         return;
     }
@@ -752,8 +830,16 @@ std::optional<QString> saveProjectChanges(const core::Project& project, const QS
             return error;
 
     // Serialised and compared first, so that every file to replace is checked before any is.
+    // A file larger than a load reads would keep the whole project from opening again: then
+    // nothing at all is written, and the project stays modified in memory.
+    std::optional<QString> tooLarge;
     const auto plan = [&](FolderPlan& into, const QString& relative, const QString& path,
                           QByteArray bytes) {
+        if (bytes.size() > ProjectFileRecord::maxReadSize()) {
+            if (!tooLarge)
+                tooLarge = tooLargeToWriteMessage(path, bytes);
+            return;
+        }
         if (!record.holds(relative, bytes))
             into.writes.push_back({relative, path, std::move(bytes)});
     };
@@ -794,6 +880,8 @@ std::optional<QString> saveProjectChanges(const core::Project& project, const QS
     FolderPlan settings;
     if (!objectsOnly)
         plan(settings, projectJsonName, projectJsonPath(folder), projectJsonFileBytes(project));
+    if (tooLarge)
+        return tooLarge;
 
     // A file another program changed since the record was taken is never written over or
     // deleted. In a folder written afresh there is no record to hold against.
@@ -933,8 +1021,11 @@ std::optional<QString> writeContentPack(const core::Project& project,
         const core::ContentObject* object = project.find(id);
         if (!object)
             continue;
-        if (auto error = target.write(QDir(objectsPath).filePath(fileNameOf(id)),
-                                      objectFileBytes(*object)))
+        const QString path = QDir(objectsPath).filePath(fileNameOf(id));
+        const QByteArray bytes = objectFileBytes(*object);
+        if (bytes.size() > ProjectFileRecord::maxReadSize())
+            return tooLargeToWriteMessage(path, bytes);
+        if (auto error = target.write(path, bytes))
             return error;
     }
     if (categoryIds.empty())
@@ -1050,6 +1141,45 @@ std::optional<QString> dataLinkLeadingOut(const QString& folder)
         }
     }
     return std::nullopt;
+}
+
+QString fileSizeText(qint64 bytes)
+{
+    constexpr qint64 kilobyte = 1024;
+    constexpr qint64 megabyte = 1024 * kilobyte;
+    // Rounded up, so that a file just over a limit never reads as the limit itself.
+    if (bytes >= megabyte)
+        return u"%1 MB"_s.arg((bytes + megabyte - 1) / megabyte);
+    if (bytes >= kilobyte)
+        return u"%1 KB"_s.arg((bytes + kilobyte - 1) / kilobyte);
+    return u"%1 bytes"_s.arg(bytes);
+}
+
+PassedOverFile passedOverFile(const QString& path)
+{
+    PassedOverFile file;
+    const QFileInfo info(path);
+    if (!info.isFile() || info.size() <= ProjectFileRecord::maxReadSize())
+        return file;
+    file.tooLarge = true;
+    file.size = info.size();
+    QFile reading(path);
+    if (reading.open(QIODevice::ReadOnly)
+        && reading.seek(std::max<qint64>(0, file.size - labelTail)))
+        labelFromEnd(file, reading.read(labelTail));
+    return file;
+}
+
+QString passedOverReasonText(const PassedOverFile& file)
+{
+    if (!file.tooLarge)
+        return u": it is not a regular file but a pipe, a socket or a device."_s;
+    const QString limit = fileSizeText(ProjectFileRecord::maxReadSize());
+    const QString size = fileSizeText(file.size);
+    const QString what = file.kind.isEmpty() ? QString() : u" (%1)"_s.arg(objectLabel(file));
+    return u"%1: at %2 it is larger than the %3 a project file may be, so it is not opened; it "
+           u"stays on disk as it is."_s
+        .arg(what, size, limit);
 }
 
 } // namespace ks::app

@@ -46,6 +46,8 @@ struct ObjectFileRead
     QByteArray bytes;
     std::optional<ProjectFileRecord::Stamp> stamp;
     QString error;
+    // The file is larger than a project file may be (the error says so too).
+    bool tooLarge = false;
 };
 ObjectFileRead readObjectFile(const QString& path);
 // The same for bytes already read (no stamp); path names the file in the messages.
@@ -80,15 +82,38 @@ struct WrittenFolder
 // its object's or category's id (the next full save renames it). With `written`, the folder's
 // files are taken from it rather than read, and the result is the one reading the folder
 // would give. A pipe, a socket or a device (or a link to one) named like an object or a
-// category file is passed over, never read: its path goes to `passedOver`. project.json must
-// be a regular file of a sane size, as every file read must (ProjectFileRecord::readStamped).
+// category file is passed over, never read: its path goes to `passedOver`; so does an object
+// file larger than a project file may be (ProjectFileRecord::maxReadSize), which would
+// otherwise keep the whole project from opening. A file passed over stays on disk as it is:
+// no save deletes or replaces it. project.json must be a regular file of a sane size, as
+// every file read must (ProjectFileRecord::readStamped).
 std::expected<std::unique_ptr<core::Project>, QString>
 loadProject(const QString& folder, ProjectFileRecord* record = nullptr,
             bool* misnamed = nullptr, const WrittenFolder* written = nullptr,
             QStringList* passedOver = nullptr);
 
+// Why the loader passed over a file of `passedOver`, as the file stands now, for telling the
+// writer: a file too large to read, with its size and, when its end tells, the kind and title
+// of the object it holds; otherwise no regular file.
+struct PassedOverFile
+{
+    bool tooLarge = false;
+    qint64 size = 0;
+    QString kind;  // "spreadsheet", say; empty when unknown
+    QString title; // its title or name; empty when unknown
+};
+PassedOverFile passedOverFile(const QString& path);
+// A size as the messages give it: "307 MB", "48 KB", "900 bytes".
+QString fileSizeText(qint64 bytes);
+// In plain English, after "Passed over <path>": ": it is not a regular file but a pipe, a
+// socket or a device." or " (the spreadsheet “Big”): at 307 MB it is larger than the 256 MB
+// a project file may be, so it is not opened; it stays on disk as it is."
+QString passedOverReasonText(const PassedOverFile& file);
+
 // Writes every object, every category and project.json, deleting stale object and category
-// files; the first failure ends the save with its message. Refuses to write anything that
+// files; the first failure ends the save with its message. Nothing is written when a file
+// would be larger than a project file may be (it could not be opened again): the save is
+// refused with a message that names the object. Refuses to write anything that
 // resolves outside the project folder (objects/ or taxonomy/ linked elsewhere, a file linked
 // elsewhere).
 std::optional<QString> saveProject(const core::Project& project, const QString& folder);

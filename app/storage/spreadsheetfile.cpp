@@ -1,5 +1,9 @@
 #include "app/storage/spreadsheetfile.h"
 
+#include "app/storage/filerecord.h"
+#include "app/storage/objectfiles.h"
+#include "app/storage/projectfolder.h"
+
 #include <QJsonArray>
 #include <QJsonValue>
 #include <QString>
@@ -21,8 +25,8 @@ using core::CellFormatEntry;
 using core::Spreadsheet;
 using core::SpreadsheetCell;
 
-constexpr double maximumRows = 1048576;
-constexpr double maximumColumns = 16384;
+constexpr double maximumRows = double(kMaxSpreadsheetRows);
+constexpr double maximumColumns = double(kMaxSpreadsheetColumns);
 
 // A whole number; nothing for any other value, which then reads like a missing key.
 std::optional<double> wholeNumber(const QJsonValue& value)
@@ -50,13 +54,17 @@ std::uint32_t countOr(const QJsonValue& value, double fallback, double maximum)
 }
 
 // The position of a cell or format entry; nothing when it lies outside the sheet's limits.
-std::optional<core::CellPosition> positionOf(const QJsonObject& entry)
+std::optional<core::CellPosition> positionAt(double row, double column)
 {
-    const double row = wholeNumber(entry.value(QStringLiteral("row"))).value_or(0);
-    const double column = wholeNumber(entry.value(QStringLiteral("column"))).value_or(0);
     if (row < 0 || row >= maximumRows || column < 0 || column >= maximumColumns)
         return std::nullopt;
     return core::CellPosition{int(row), int(column)};
+}
+
+std::optional<core::CellPosition> positionOf(const QJsonObject& entry)
+{
+    return positionAt(wholeNumber(entry.value(QStringLiteral("row"))).value_or(0),
+                      wholeNumber(entry.value(QStringLiteral("column"))).value_or(0));
 }
 
 // Plays a sequence of single-cell sets (an empty payload removes, a repeated position
@@ -67,6 +75,16 @@ template <typename Payload>
 class SingleCellReplay
 {
 public:
+    // Room for that many sets, so that a sheet of millions of cells is not grown step by step;
+    // no more than a file of ours can hold, since sets that remove take no room at all.
+    void reserve(std::size_t count)
+    {
+        constexpr std::size_t mostCellsOfAFile = std::size_t(1) << 24;
+        count = std::min(count, mostCellsOfAFile);
+        slots_.reserve(count);
+        live_.reserve(count);
+    }
+
     void set(core::CellPosition position, Payload payload, bool removes)
     {
         const std::uint64_t key = Spreadsheet::positionKey(position.row, position.column);
@@ -136,12 +154,35 @@ std::unique_ptr<Spreadsheet> spreadsheetFromJson(core::ContentId id, const QJson
         countOr(json.value(QStringLiteral("columnCount")), 26, maximumColumns));
 
     SingleCellReplay<QString> cells;
-    for (const QJsonValue element : json.value(QStringLiteral("cells")).toArray()) {
+    const QJsonArray cellObjects = json.value(QStringLiteral("cells")).toArray();
+    const QJsonArray cellRuns = json.value(QStringLiteral("cellRuns")).toArray();
+    std::size_t cellCount = std::size_t(cellObjects.size());
+    for (const QJsonValue element : cellRuns)
+        cellCount += std::size_t(std::max<qsizetype>(0, element.toArray().size() - 2));
+    cells.reserve(cellCount);
+    for (const QJsonValue element : cellObjects) {
         const QJsonObject entry = element.toObject();
         if (const std::optional<core::CellPosition> position = positionOf(entry)) {
             QString text = entry.value(QStringLiteral("text")).toString();
             const bool removes = text.isEmpty();
             cells.set(*position, std::move(text), removes);
+        }
+    }
+    // Each run: [row, first column, text, text, ...], the texts of the cells side by side,
+    // played as single-cell sets in that order after "cells". A run whose row or column is no
+    // whole number is skipped; a text that is no string reads as empty (and removes).
+    for (const QJsonValue element : cellRuns) {
+        const QJsonArray run = element.toArray();
+        const std::optional<double> row = wholeNumber(run.at(0));
+        const std::optional<double> column = wholeNumber(run.at(1));
+        if (!row || !column)
+            continue;
+        for (qsizetype i = 2; i < run.size(); ++i) {
+            if (const auto position = positionAt(*row, *column + double(i - 2))) {
+                QString text = run.at(i).toString();
+                const bool removes = text.isEmpty();
+                cells.set(*position, std::move(text), removes);
+            }
         }
     }
     sheet->setCells(std::move(cells).entries<SpreadsheetCell>());
@@ -170,12 +211,34 @@ void spreadsheetToJson(const Spreadsheet& sheet, QJsonObject& json)
     json.insert(QStringLiteral("rowCount"), qint64(sheet.rowCount()));
     json.insert(QStringLiteral("columnCount"), qint64(sheet.columnCount()));
 
-    QJsonArray cells;
-    for (const SpreadsheetCell& cell : sheet.cells())
-        cells.append(QJsonObject{{QStringLiteral("row"), cell.row},
-                                 {QStringLiteral("column"), cell.column},
-                                 {QStringLiteral("text"), cell.text}});
-    json.insert(QStringLiteral("cells"), cells);
+    if (sheet.cells().size() < kCellRunsFrom) {
+        QJsonArray cells;
+        for (const SpreadsheetCell& cell : sheet.cells())
+            cells.append(QJsonObject{{QStringLiteral("row"), cell.row},
+                                     {QStringLiteral("column"), cell.column},
+                                     {QStringLiteral("text"), cell.text}});
+        json.insert(QStringLiteral("cells"), cells);
+    } else {
+        // A run takes the cells that follow each other in storage order along one row, so
+        // that reading the runs back gives the very same order.
+        QJsonArray runs;
+        QJsonArray run;
+        int runRow = 0;
+        int nextColumn = 0;
+        for (const SpreadsheetCell& cell : sheet.cells()) {
+            if (run.isEmpty() || cell.row != runRow || cell.column != nextColumn) {
+                if (!run.isEmpty())
+                    runs.append(run);
+                run = QJsonArray{cell.row, cell.column};
+                runRow = cell.row;
+            }
+            run.append(cell.text);
+            nextColumn = cell.column + 1;
+        }
+        if (!run.isEmpty())
+            runs.append(run);
+        json.insert(QStringLiteral("cellRuns"), runs);
+    }
 
     QJsonArray formats;
     for (const CellFormatEntry& entry : sheet.formats()) {
@@ -227,6 +290,91 @@ QJsonObject cellFormatToJson(const CellFormat& format)
         {QStringLiteral("numberFormat"), core::cellNumberFormatToString(format.numberFormat)},
         {QStringLiteral("decimalPlaces"), format.decimalPlaces},
     };
+}
+
+std::optional<QString> spreadsheetSizeProblem(std::int64_t rows, std::int64_t columns,
+                                              const QString& needs)
+{
+    if (rows <= kMaxSpreadsheetRows && columns <= kMaxSpreadsheetColumns)
+        return std::nullopt;
+    return QStringLiteral("A spreadsheet holds at most %1 rows and %2 columns; ")
+               .arg(QString::number(kMaxSpreadsheetRows), QString::number(kMaxSpreadsheetColumns))
+           + needs.arg(QString::number(rows), QString::number(columns));
+}
+
+namespace {
+
+// The most bytes a text takes in a JSON file, quotes included: a character below U+0080 one
+// byte (two escaped, six as a code unit in hexadecimal), others two or three in UTF-8, a
+// surrogate at most six.
+qint64 jsonTextBound(const QString& text)
+{
+    qint64 bytes = 2;
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u < 0x20)
+            bytes += 6;
+        else if (u == u'"' || u == u'\\')
+            bytes += 2;
+        else if (u < 0x80)
+            bytes += 1;
+        else if (u < 0x800)
+            bytes += 2;
+        else if (c.isSurrogate())
+            bytes += 6;
+        else
+            bytes += 3;
+    }
+    return bytes;
+}
+
+// More than the sheet's file can take, found without writing it: its texts as JSON at most
+// takes them, and at most so much for the lines and keys around each cell, run, format and
+// size entry. Far less work than writing the file, so that a large sheet is measured at once.
+qint64 fileSizeBound(const core::Spreadsheet& sheet)
+{
+    qint64 bound = 4096 + jsonTextBound(sheet.title());
+    for (const QString& tag : sheet.tags())
+        bound += 32 + jsonTextBound(tag);
+    for (const QString& audience : sheet.visibleTo())
+        bound += 32 + jsonTextBound(audience);
+    if (sheet.cells().size() < kCellRunsFrom) {
+        for (const SpreadsheetCell& cell : sheet.cells())
+            bound += 128 + jsonTextBound(cell.text);
+    } else {
+        // A text on a line of its own, and a run's brackets, row and column besides.
+        int runRow = -1;
+        int nextColumn = -1;
+        for (const SpreadsheetCell& cell : sheet.cells()) {
+            if (cell.row != runRow || cell.column != nextColumn)
+                bound += 64;
+            runRow = cell.row;
+            nextColumn = cell.column + 1;
+            bound += 16 + jsonTextBound(cell.text);
+        }
+    }
+    for (const CellFormatEntry& entry : sheet.formats())
+        bound += 640 + jsonTextBound(entry.format.fontFamily)
+                 + jsonTextBound(entry.format.textColor)
+                 + jsonTextBound(entry.format.backgroundColor);
+    bound += 96 * qint64(sheet.columnWidths().size() + sheet.rowHeights().size());
+    return bound;
+}
+
+} // namespace
+
+std::optional<QString> spreadsheetFileProblem(const core::Spreadsheet& sheet)
+{
+    // Most sheets are far below the limit: they are not written out to be measured.
+    if (fileSizeBound(sheet) <= ProjectFileRecord::maxReadSize())
+        return std::nullopt;
+    const qsizetype size = objectFileBytes(sheet).size();
+    if (size <= ProjectFileRecord::maxReadSize())
+        return std::nullopt;
+    return QStringLiteral("The spreadsheet would take a file of %1, larger than the %2 a "
+                          "project file may be, and could not be opened again. Split it into "
+                          "smaller sheets.")
+        .arg(fileSizeText(size), fileSizeText(ProjectFileRecord::maxReadSize()));
 }
 
 } // namespace ks::app

@@ -281,9 +281,10 @@ Workspace::openWithLayout(const QString& path, const WorkingCopyLayout& givenLay
     const QString folder = cleanAbsolute(claimed->folder);
     ProjectFileRecord record;
     bool misnamed = false;
+    QStringList passedOver;
     std::optional<std::expected<std::unique_ptr<core::Project>, QString>> loaded;
     const auto loadUnpacked = [&](const UnpackedProjectFile& unpacked) {
-        loaded = loadProject(folder, &record, &misnamed, &unpacked.folder);
+        loaded = loadProject(folder, &record, &misnamed, &unpacked.folder, &passedOver);
     };
     auto opened =
         openProjectFileIn(absoluteFile, folder, layout.backupsDir, layout.stamp, loadUnpacked);
@@ -291,12 +292,13 @@ Workspace::openWithLayout(const QString& path, const WorkingCopyLayout& givenLay
         return std::unexpected(opened.error());
     const std::shared_ptr<const UnpackedProjectFile> unpacked = std::move(opened->unpacked);
     if (!loaded)
-        loaded = loadProject(folder, &record, &misnamed);
+        loaded = loadProject(folder, &record, &misnamed, nullptr, &passedOver);
     if (!*loaded)
         return std::unexpected(namingTheMember(loaded->error(), folder, absoluteFile));
     record.recordOtherTextFiles();
     std::unique_ptr<Workspace> workspace(
         new Workspace(std::move(**loaded), Location{folder, absoluteFile}, std::move(record)));
+    workspace->passedOver_ = std::move(passedOver);
     workspace->folderLock_ = std::move(claimed->lock);
     workspace->joinOpeners();
     workspace->openOutcome_ = opened->outcome;
@@ -343,13 +345,12 @@ QStringList Workspace::openNotices(bool withAiExcludedTitles) const
 {
     QStringList notices;
     const auto passedOverNotices = [&](const QStringList& paths, const QString* library) {
-        for (const QString& path : paths)
-            notices.append(
-                !library
-                    ? u"Passed over %1: it is not a regular file but a pipe, a socket or a "
-                      u"device."_s.arg(native(path))
-                    : u"Passed over %1 in the library \u201C%2\u201D: it is not a regular file "
-                      u"but a pipe, a socket or a device."_s.arg(native(path), *library));
+        for (const QString& path : paths) {
+            const QString why = passedOverReasonText(passedOverFile(path));
+            notices.append(!library ? u"Passed over %1%2"_s.arg(native(path), why)
+                                    : u"Passed over %1 in the library \u201C%2\u201D%3"_s.arg(
+                                          native(path), *library, why));
+        }
     };
     // Files of other programs can leave documents where no walk of the manuscript tree
     // meets them; they are named, since the tree cannot show them.
@@ -542,6 +543,7 @@ const QSet<QString>& Workspace::changedTextFiles() const
     if (!events.complete) {
         otherFilesUnknown_ = true;
         changedOnDisk_ = record_.walkForChanges();
+        leaveOutPassedOver();
         return changedOnDisk_;
     }
     if (events.paths.empty() && changedOnDisk_.isEmpty() && !record_.hasUnsettledFiles())
@@ -555,7 +557,23 @@ const QSet<QString>& Workspace::changedTextFiles() const
     for (const QString& path : std::as_const(changedOnDisk_))
         candidates.insert(QFile::encodeName(path));
     changedOnDisk_ = record_.checkForChanges(candidates);
+    leaveOutPassedOver();
     return changedOnDisk_;
+}
+
+void Workspace::leaveOutPassedOver() const
+{
+    // An object file the load passed over for its size is not recorded, so it looks like a
+    // file someone just added; while it stays too large to read, taking it in would only be
+    // refused again, and would hold up every edit meanwhile.
+    if (passedOver_.isEmpty() || changedOnDisk_.isEmpty())
+        return;
+    const QDir folder(folderPath_);
+    for (const QString& path : passedOver_) {
+        const QString relative = QDir::fromNativeSeparators(folder.relativeFilePath(path));
+        if (changedOnDisk_.contains(relative) && passedOverFile(path).tooLarge)
+            changedOnDisk_.remove(relative);
+    }
 }
 
 void Workspace::refreshOtherFiles()

@@ -161,7 +161,8 @@ public:
     MountedLibraries& libraries() { return libraries_; }
     const MountedLibraries& libraries() const { return libraries_; }
     // The paths of what the last load passed over in objects/ and taxonomy/: pipes, sockets
-    // and devices (or links to them) named like object or category files.
+    // and devices (or links to them) named like object or category files, and object files
+    // too large to read (see passedOverFile for which).
     const QStringList& passedOverFiles() const { return passedOver_; }
     // What the writer should hear about the last load, one plain English sentence each: the
     // files passed over, the libraries that could not be mounted, and the documents outside
@@ -427,6 +428,8 @@ private:
     void watchFolder();
     // The tracked text files of a folder project that differ from the record now.
     const QSet<QString>& changedTextFiles() const;
+    // Takes out of changedOnDisk_ the passed-over object files that are still too large.
+    void leaveOutPassedOver() const;
     // After a save, takes in what changed in the files a save never writes (text beside the
     // project data, assets), as fresh snapshots would. Changes to project data stay pending:
     // taking them in would hide them from the next check and let a later save write over them.

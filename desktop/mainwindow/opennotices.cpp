@@ -1,6 +1,7 @@
 #include "desktop/mainwindow/opennotices.h"
 
 #include "app/storage/mountedlibraries.h"
+#include "app/storage/projectfolder.h"
 #include "app/storage/workspace.h"
 #include "core/document.h"
 #include "core/documentoutline.h"
@@ -64,14 +65,28 @@ QStringList OpenNotices::noticesOf(const app::Workspace& workspace,
 {
     QStringList notices;
     const auto passedOverNotices = [&notices](const QStringList& paths, const QString* library) {
-        for (const QString& path : paths)
-            notices.append(
-                !library ? tr("Passed over %1: it is not a regular file but a pipe, a socket or "
-                              "a device.")
-                               .arg(QDir::toNativeSeparators(path))
-                         : tr("Passed over %1 in the library “%2”: it is not a regular file but "
-                              "a pipe, a socket or a device.")
-                               .arg(QDir::toNativeSeparators(path), *library));
+        for (const QString& path : paths) {
+            const app::PassedOverFile file = app::passedOverFile(path);
+            const QString native = QDir::toNativeSeparators(path);
+            if (!file.tooLarge) {
+                notices.append(
+                    !library ? tr("Passed over %1: it is not a regular file but a pipe, a socket "
+                                  "or a device.")
+                                   .arg(native)
+                             : tr("Passed over %1 in the library “%2”: it is not a regular file "
+                                  "but a pipe, a socket or a device.")
+                                   .arg(native, *library));
+                continue;
+            }
+            const QString where =
+                library ? tr("%1 in the library “%2”").arg(native, *library) : native;
+            const QString title =
+                file.title.isEmpty() ? QString() : tr(" (“%1”)").arg(file.title);
+            notices.append(tr("Passed over %1%2: at %3 it is larger than the %4 a project file "
+                              "may be, so it is not opened; it stays on disk as it is.")
+                               .arg(where, title, app::fileSizeText(file.size),
+                                    app::fileSizeText(app::ProjectFileRecord::maxReadSize())));
+        }
     };
     // Neither the Documents tree nor the Outline can show them, so they are named here.
     const auto unplacedNotices = [&notices](const core::Project& project,

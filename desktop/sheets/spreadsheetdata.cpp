@@ -4,6 +4,7 @@
 #include "desktop/sheets/spreadsheetpanel.h"
 
 #include "app/storage/assets.h"
+#include "app/storage/spreadsheetfile.h"
 #include "app/storage/workspace.h"
 #include "app/world/delimitedtext.h"
 #include "app/world/spreadsheetbinding.h"
@@ -213,13 +214,26 @@ void SpreadsheetPanel::importDelimited(QChar separator)
         prompts_.warn(tr("Import Data"), tr("Could not read the file."));
         return;
     }
-    const core::SpreadsheetGrid grid =
+    core::SpreadsheetGrid grid =
         app::parseDelimitedText(QString::fromUtf8(file.readAll()), separator);
+    // A sheet beyond the limits would lose its far cells at the next opening, and one whose
+    // file would be too large would keep the project from opening at all: neither is made.
+    const QString name = QFileInfo(path).fileName();
+    if (const auto problem = app::spreadsheetSizeProblem(
+            grid.rowCount, grid.columnCount,
+            QStringLiteral("the file holds %1 rows and %2 columns."))) {
+        prompts_.warn(tr("Import Data"), tr("%1 was not imported. %2").arg(name, *problem));
+        return;
+    }
     auto sheet = std::make_unique<core::Spreadsheet>(core::ContentId::generate(),
                                                      QFileInfo(path).completeBaseName());
     sheet->setColumnCount(std::max<std::uint32_t>(26, grid.columnCount));
     sheet->setRowCount(std::max<std::uint32_t>(100, grid.rowCount));
-    sheet->setCells(grid.cells);
+    sheet->setCells(std::move(grid.cells));
+    if (const auto problem = app::spreadsheetFileProblem(*sheet)) {
+        prompts_.warn(tr("Import Data"), tr("%1 was not imported. %2").arg(name, *problem));
+        return;
+    }
     addSheet(std::move(sheet));
 }
 

@@ -1,5 +1,6 @@
 #include "mcp/tools/data/spreadsheettools.h"
 
+#include "app/storage/spreadsheetfile.h"
 #include "app/storage/workspace.h"
 #include "core/formula.h"
 #include "core/objectcommands.h"
@@ -22,10 +23,6 @@ namespace {
 // The table never shows more than this; a bigger sheet says how much it left out.
 constexpr std::int64_t shownRowLimit = 60;
 constexpr std::int64_t shownColumnLimit = 26;
-
-// The largest grid a saved sheet keeps: the project file drops cells beyond it on load.
-constexpr std::int64_t savedRowLimit = 1048576;
-constexpr std::int64_t savedColumnLimit = 16384;
 
 const QString spreadsheetWord = QStringLiteral("spreadsheet");
 
@@ -184,11 +181,10 @@ McpToolResult createSpreadsheetTool(Workspace& workspace, const QJsonObject& arg
         columnCount = std::max<std::int64_t>(columnCount, row.isArray() ? row.toArray().size() : 1);
     const std::int64_t rowCount =
         std::max<std::int64_t>(rows.size() + (headers.isEmpty() ? 0 : 1), 1);
-    if (rowCount > savedRowLimit || columnCount > savedColumnLimit)
-        return {false, QStringLiteral("A spreadsheet holds at most %1 rows and %2 columns; "
-                                      "these headers and rows need %3 rows and %4 columns.")
-                           .arg(QString::number(savedRowLimit), QString::number(savedColumnLimit),
-                                QString::number(rowCount), QString::number(columnCount))};
+    if (const auto problem = spreadsheetSizeProblem(
+            rowCount, columnCount, QStringLiteral("these headers and rows need %1 rows and %2 "
+                                                  "columns.")))
+        return {false, *problem};
 
     auto sheet = std::make_unique<core::Spreadsheet>(core::ContentId::generate(), title);
     sheet->setRowCount(std::uint32_t(rowCount));
@@ -205,6 +201,9 @@ McpToolResult createSpreadsheetTool(Workspace& workspace, const QJsonObject& arg
             sheet->setCellText(row, column, scalarText(cells.at(column)).trimmed());
         ++row;
     }
+    // Refused before it is added: the save would refuse it anyway, and this says why.
+    if (const auto problem = spreadsheetFileProblem(*sheet))
+        return {false, QStringLiteral("Nothing was created: %1").arg(*problem)};
     core::Project& project = *workspace.project();
     workspace.undoStack().push(
         std::make_unique<core::AddObjectCommand>(&project, std::move(sheet)));
@@ -233,6 +232,9 @@ McpToolResult updateSpreadsheetTool(Workspace& workspace, const QJsonObject& arg
     for (const CellEdit& edit : edits)
         workspace.undoStack().push(std::make_unique<core::SetSpreadsheetCellCommand>(
             sheet, edit.row, edit.column, edit.text));
+    // A failed call is undone whole, so the sheet stays as it was.
+    if (const auto problem = spreadsheetFileProblem(*sheet))
+        return {false, QStringLiteral("No cell was set: %1").arg(*problem)};
     QStringList formulas;
     for (const CellEdit& edit : edits)
         if (edit.text.startsWith(QLatin1Char('=')))

@@ -2,6 +2,7 @@
 
 #include "app/formats/objecttitle.h"
 #include "app/storage/mountedlibraries.h"
+#include "app/storage/projectfolder.h"
 #include "app/storage/workspace.h"
 #include "app/text/utf8phrasesearch.h"
 #include "core/document.h"
@@ -29,6 +30,22 @@ constexpr qsizetype searchCap = 50;
 constexpr qsizetype snippetContext = 40;
 constexpr qsizetype summaryLimit = 80;
 
+// Why the load passed over the file, in the overview's short words.
+QString passedOverWords(const QString& path)
+{
+    const PassedOverFile file = passedOverFile(path);
+    if (!file.tooLarge)
+        return QStringLiteral("not a regular file but a pipe, a socket or a device");
+    QString words = QStringLiteral("%1, larger than the %2 a project file may be; not opened")
+                        .arg(fileSizeText(file.size),
+                             fileSizeText(ProjectFileRecord::maxReadSize()));
+    if (!file.kind.isEmpty())
+        words.prepend(file.title.isEmpty()
+                          ? QStringLiteral("%1: ").arg(file.kind)
+                          : QStringLiteral("%1 \u201C%2\u201D: ").arg(file.kind, file.title));
+    return words;
+}
+
 void appendContentsSection(const core::Project& project, const QStringList& passedOver,
                            QStringList& lines)
 {
@@ -44,9 +61,8 @@ void appendContentsSection(const core::Project& project, const QStringList& pass
         lines.append(QStringLiteral("- %1: %2").arg(kind, QString::number(count)));
     // Nothing was read from them, so whatever they were meant to hold is not counted above.
     for (const QString& path : passedOver)
-        lines.append(QStringLiteral("- passed over: %1 (not a regular file but a pipe, a socket "
-                                    "or a device)")
-                         .arg(QDir::toNativeSeparators(path)));
+        lines.append(QStringLiteral("- passed over: %1 (%2)")
+                         .arg(QDir::toNativeSeparators(path), passedOverWords(path)));
 }
 
 void appendCategoryLines(const core::Taxonomy& taxonomy,
@@ -127,9 +143,8 @@ void appendLibrariesSection(const core::Project& project, const MountedLibraries
         for (const MountedLibrary& library : libraries.libraries())
             if (library.name == mount.name && library.path == mount.path) {
                 for (const QString& path : library.passedOver)
-                    lines.append(QStringLiteral("  - passed over: %1 (not a regular file but a "
-                                                "pipe, a socket or a device)")
-                                     .arg(QDir::toNativeSeparators(path)));
+                    lines.append(QStringLiteral("  - passed over: %1 (%2)")
+                                     .arg(QDir::toNativeSeparators(path), passedOverWords(path)));
                 break;
             }
     }

@@ -292,9 +292,8 @@ TEST_F(MountedLibrariesTest, MountsThatCannotBeReadAreNamedWithTheReason)
 }
 
 // A library's own object and category files that are no files to read (a pipe, a link to
-// a device) are passed over as the open project's are, and kept with the library so that
-// they can be told; a file that cannot be read at all keeps the library from loading and is
-// named as the reason.
+// a device), and object files too large to read, are passed over as the open project's are,
+// and kept with the library so that they can be told.
 TEST_F(MountedLibrariesTest, ALibrarysPassedOverFilesAreKeptWithIt)
 {
 #if defined(Q_OS_UNIX)
@@ -314,20 +313,24 @@ TEST_F(MountedLibrariesTest, ALibrarysPassedOverFilesAreKeptWithIt)
     mount({{u"../shelf"_s, u"Shelf"_s, false}, {u"../big"_s, u"Big"_s, false}});
     libraries_.reload(open_, base_);
 
-    ASSERT_EQ(libraries_.libraries().size(), 1u);
+    // An object file too large to read keeps only itself out, not its whole library.
+    ASSERT_EQ(libraries_.libraries().size(), 2u);
     const MountedLibrary& loaded = libraries_.libraries()[0];
     EXPECT_EQ(loaded.name, u"Shelf"_s);
     EXPECT_EQ(loaded.passedOver, (QStringList{pipe, zero}));
     EXPECT_EQ(titleOf(libraries_.findObject(open_, idNumber(1))), u"kept"_s);
-    ASSERT_EQ(libraries_.unmounted().size(), 1u);
-    EXPECT_EQ(libraries_.unmounted()[0].name, u"Big"_s);
-    EXPECT_TRUE(libraries_.unmounted()[0].problem.contains(huge))
-        << libraries_.unmounted()[0].problem.toStdString();
+    const MountedLibrary& bigLibrary = libraries_.libraries()[1];
+    EXPECT_EQ(bigLibrary.name, u"Big"_s);
+    EXPECT_EQ(bigLibrary.passedOver, QStringList{huge});
+    EXPECT_EQ(titleOf(libraries_.findObject(open_, idNumber(4))), u"big"_s);
+    EXPECT_TRUE(libraries_.unmounted().empty());
     // Read again, a library tells only what it holds now.
     ASSERT_TRUE(QFile::remove(pipe));
+    ASSERT_TRUE(QFile::remove(huge));
     libraries_.reload(open_, base_);
-    ASSERT_EQ(libraries_.libraries().size(), 1u);
+    ASSERT_EQ(libraries_.libraries().size(), 2u);
     EXPECT_EQ(libraries_.libraries()[0].passedOver, QStringList{zero});
+    EXPECT_TRUE(libraries_.libraries()[1].passedOver.isEmpty());
 #endif
 }
 

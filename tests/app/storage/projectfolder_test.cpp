@@ -1,10 +1,13 @@
 #include "app/storage/categoryfile.h"
+#include "app/storage/filerecord.h"
 #include "app/storage/objectfiles.h"
 #include "app/storage/projectfolder.h"
 #include "app/storage/projectsettingsfile.h"
+#include "core/changeset.h"
 #include "core/document.h"
 #include "core/entity.h"
 #include "core/project.h"
+#include "core/spreadsheet.h"
 #include "support/tempproject.h"
 
 #include <QDir>
@@ -436,6 +439,14 @@ TEST(ProjectFolderTest, APipeADeviceOrAHugeFileIsNeverReadAndAlwaysNamed)
          },
          {},
          {u"objects/zero.json"_s, u"taxonomy/pipe.json"_s}},
+        {"an object file larger than a project file may be: only it is left out",
+         [](const test::TempDir& dir) {
+             QFile file(dir.filePath(u"objects/huge.json"_s));
+             return file.open(QIODevice::WriteOnly)
+                    && file.resize(ProjectFileRecord::kMaxReadSize + 1);
+         },
+         {},
+         {u"objects/huge.json"_s}},
         {"an object file whose name is not UTF-8",
          [](const test::TempDir& dir) {
              // Made with the name's own bytes: a QString could not hold them.
@@ -471,6 +482,81 @@ TEST(ProjectFolderTest, APipeADeviceOrAHugeFileIsNeverReadAndAlwaysNamed)
         EXPECT_EQ(passed, expected);
     }
 #endif
+}
+
+// A save never writes a file that a load would refuse: nothing at all is written, and the
+// message names the object. A project that holds such a file already opens without it; it is
+// named, and no save deletes or replaces it.
+TEST(ProjectFolderTest, AnObjectFileTooLargeToReadIsNeverWrittenAndNeverKeepsTheProjectShut)
+{
+    test::TempDir dir;
+    core::Project project;
+    project.addObject(std::make_unique<core::Document>(core::ContentId::fromString(idA),
+                                                       core::DocumentKind::Prose, u"Notes"_s));
+    auto sheet = std::make_unique<core::Spreadsheet>(core::ContentId::fromString(idB),
+                                                     u"Big \"Ledger\""_s);
+    std::vector<core::SpreadsheetCell> cells;
+    for (int row = 0; row < 2000; ++row)
+        for (int column = 0; column < 5; ++column)
+            cells.push_back({row, column, u"cell %1"_s.arg(row)});
+    sheet->setCells(cells);
+    core::Spreadsheet* big = sheet.get();
+    project.addObject(std::move(sheet));
+    ASSERT_EQ(saveProject(project, dir.path()), std::nullopt);
+    const QString bigPath = dir.filePath(objectFileRelativePath(big->id()));
+    const qint64 bigSize = QFileInfo(bigPath).size();
+    ASSERT_GT(bigSize, 64 * 1024);
+
+    // With a limit the sheet's file is beyond, a save writes nothing at all.
+    {
+        const ProjectFileRecord::ScopedReadLimit limit(64 * 1024);
+        const auto before = filesBelow(dir.path());
+        big->setCellText(0, 0, u"changed"_s);
+        project.findAs<core::Document>(core::ContentId::fromString(idA))->setTitle(u"Renamed"_s);
+        const auto refused = saveProject(project, dir.path());
+        ASSERT_TRUE(refused.has_value());
+        EXPECT_EQ(*refused,
+                  u"Nothing was saved: the spreadsheet \u201CBig \"Ledger\"\u201D would take a file "
+                  u"of %1 KB, larger than the 64 KB a project file may be, and the project could "
+                  u"not be opened again (%2). Make it smaller or split it into parts, then save "
+                  u"again."_s.arg((objectFileBytes(*big).size() + 1023) / 1024)
+                      .arg(QDir::toNativeSeparators(bigPath)));
+        EXPECT_EQ(filesBelow(dir.path()), before);
+
+        // The file on disk (written before) now holds what the load refuses: the project
+        // opens without it, and says which it is.
+        QStringList passed;
+        ProjectFileRecord record;
+        auto loaded = loadProject(dir.path(), &record, nullptr, nullptr, &passed);
+        ASSERT_TRUE(loaded.has_value()) << loaded.error().toStdString();
+        EXPECT_EQ((*loaded)->ids(), std::vector{core::ContentId::fromString(idA)});
+        EXPECT_EQ(passed, QStringList{bigPath});
+        const PassedOverFile file = passedOverFile(bigPath);
+        EXPECT_TRUE(file.tooLarge);
+        EXPECT_EQ(file.size, bigSize);
+        EXPECT_EQ(file.kind, u"spreadsheet"_s);
+        EXPECT_EQ(file.title, u"Big \"Ledger\""_s);
+        EXPECT_EQ(passedOverReasonText(file),
+                  u" (the spreadsheet \u201CBig \"Ledger\"\u201D): at %1 KB it is larger than the "
+                  u"64 KB a project file may be, so it is not opened; it stays on disk as it is."_s
+                      .arg((bigSize + 1023) / 1024));
+        EXPECT_FALSE(passedOverFile(dir.filePath(objectFileRelativePath(
+                                        core::ContentId::fromString(idA))))
+                         .tooLarge);
+
+        // Saves of what did open, with the record and afresh, leave the file as it is.
+        const QByteArray bigBytes = filesBelow(dir.path()).at(objectFileRelativePath(big->id()));
+        (*loaded)->findAs<core::Document>(core::ContentId::fromString(idA))->setTitle(u"B"_s);
+        core::ChangeSet everything;
+        everything.touchEverything();
+        ASSERT_EQ(saveProjectChanges(**loaded, dir.path(), record, everything), std::nullopt);
+        ASSERT_EQ(saveProject(**loaded, dir.path()), std::nullopt);
+        EXPECT_EQ(filesBelow(dir.path()).at(objectFileRelativePath(big->id())), bigBytes);
+    }
+    // Under the usual limit the file opens again, as written before.
+    const auto reopened = load(dir.path());
+    ASSERT_TRUE(reopened->findAs<core::Spreadsheet>(big->id()));
+    EXPECT_EQ(reopened->findAs<core::Spreadsheet>(big->id())->cells(), cells);
 }
 
 TEST(ProjectFolderTest, CommonKeys)

@@ -1,5 +1,7 @@
 #include "app/storage/spreadsheetfile.h"
 
+#include "app/storage/filerecord.h"
+#include "app/storage/objectfiles.h"
 #include "app/storage/projectfolder.h"
 #include "core/project.h"
 #include "core/spreadsheet.h"
@@ -196,6 +198,117 @@ TEST(SpreadsheetFileTest, WrittenIdHasNoBracesAndFormatNamesFallBack)
     const QJsonObject format = json.value(u"formats").toArray().at(0).toObject();
     EXPECT_EQ(format.value(u"alignment").toString(), "default");
     EXPECT_EQ(format.value(u"numberFormat").toString(), "general");
+}
+
+// From a thousand cells on, cells are stored as runs along a row, in storage order: a large
+// sheet's file is a fraction of what one object per cell takes, and reads back the very cells
+// in the very order, whatever order they were stored in.
+TEST(SpreadsheetFileTest, LargeSheetsAreStoredAsRunsThatReadBackInOrder)
+{
+    Spreadsheet sheet(fixtureId(7), QStringLiteral("Ledger"));
+    std::vector<SpreadsheetCell> cells;
+    // Rows filled left to right, as an import stores them...
+    for (int row = 0; row < 2000; ++row)
+        for (int column = 0; column < 10; ++column)
+            cells.push_back({row, column, QStringLiteral("r%1c%2").arg(row).arg(column)});
+    // ...then cells set here and there, a gap in a row, the last row and column, and texts
+    // that JSON must escape.
+    cells.push_back({5000, 3, "late"});
+    cells.push_back({5000, 2, "before it"});
+    cells.push_back({5000, 5, "after a gap"});
+    cells.push_back({1048575, 16383, "corner"});
+    cells.push_back({7, 20, "quote \" backslash \\ line\nbreak"});
+    sheet.setCells(cells);
+
+    QJsonObject json;
+    spreadsheetToJson(sheet, json);
+    EXPECT_FALSE(json.contains("cells"));
+    const QJsonArray runs = json.value("cellRuns").toArray();
+    ASSERT_EQ(runs.size(), 2000 + 5);
+    EXPECT_EQ(runs.at(0).toArray(), (QJsonArray{0, 0, "r0c0", "r0c1", "r0c2", "r0c3", "r0c4",
+                                                "r0c5", "r0c6", "r0c7", "r0c8", "r0c9"}));
+    EXPECT_EQ(runs.at(2000).toArray(), (QJsonArray{5000, 3, "late"}));
+    const QByteArray bytes = objectFileBytes(sheet);
+    // One object per cell took about 100 bytes for each of these short texts.
+    EXPECT_LT(bytes.size(), qsizetype(cells.size()) * 40);
+
+    const auto back = spreadsheetFromJson(fixtureId(7), *jsonObjectFromBytes(bytes));
+    EXPECT_EQ(back->cells(), sheet.cells());
+    // A sheet below the threshold keeps one object per cell.
+    Spreadsheet small(fixtureId(8), QStringLiteral("Small"));
+    small.setCells({{0, 0, "a"}, {0, 1, "b"}});
+    QJsonObject smallJson;
+    spreadsheetToJson(small, smallJson);
+    EXPECT_EQ(smallJson.value("cells").toArray().size(), 2);
+    EXPECT_FALSE(smallJson.contains("cellRuns"));
+}
+
+TEST(SpreadsheetFileTest, CellRunsAreReadLenientlyAndBounded)
+{
+    const std::vector<ReadCase> cases{
+        {"runs follow the cells and overwrite or remove them",
+         R"({"cells": [{"row": 0, "column": 0, "text": "a"}, {"row": 0, "column": 1, "text": "b"}],
+             "cellRuns": [[0, 1, "B", "c"], [3, 0, "x", "", "z"], [0, 0, ""]]})",
+         [](const Spreadsheet& s) {
+             EXPECT_EQ(s.cells(), (std::vector<SpreadsheetCell>{
+                                      {0, 1, "B"}, {0, 2, "c"}, {3, 0, "x"}, {3, 2, "z"}}));
+         }},
+        {"runs without a whole row or column, or not arrays, are skipped",
+         R"({"cellRuns": [["1", 0, "a"], [1.5, 0, "b"], [2], {"row": 0}, 7, [4, 1, "d"]]})",
+         [](const Spreadsheet& s) {
+             EXPECT_EQ(s.cells(), (std::vector<SpreadsheetCell>{{4, 1, "d"}}));
+         }},
+        {"cells of a run beyond the limits are skipped, the others kept",
+         R"({"cellRuns": [[0, 16382, "y", "z", "beyond"], [1048576, 0, "no"],
+                          [-1, 0, "no"], [2, -1, "before", "in"]]})",
+         [](const Spreadsheet& s) {
+             EXPECT_EQ(s.cells(), (std::vector<SpreadsheetCell>{
+                                      {0, 16382, "y"}, {0, 16383, "z"}, {2, 0, "in"}}));
+         }},
+        {"a text that is not a string reads as empty",
+         R"({"cellRuns": [[0, 0, "a", 5, true, "d"]]})",
+         [](const Spreadsheet& s) {
+             EXPECT_EQ(s.cells(), (std::vector<SpreadsheetCell>{{0, 0, "a"}, {0, 3, "d"}}));
+         }},
+    };
+    for (const ReadCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto sheet = spreadsheetFromJson(fixtureId(1), parseObject(c.json));
+        c.check(*sheet);
+    }
+}
+
+// Both programs check a sheet made from outside before it is kept: the grid's limits,
+// named, and a file that a load would read back.
+TEST(SpreadsheetFileTest, SheetsBeyondTheLimitsOrTheReadableFileSizeAreNamed)
+{
+    const QString needs = QStringLiteral("the file holds %1 rows and %2 columns.");
+    EXPECT_EQ(spreadsheetSizeProblem(1048576, 16384, needs), std::nullopt);
+    EXPECT_EQ(spreadsheetSizeProblem(1, 1000000, needs),
+              "A spreadsheet holds at most 1048576 rows and 16384 columns; the file holds 1 rows "
+              "and 1000000 columns.");
+    EXPECT_EQ(spreadsheetSizeProblem(3000000, 10, needs),
+              "A spreadsheet holds at most 1048576 rows and 16384 columns; the file holds "
+              "3000000 rows and 10 columns.");
+
+    Spreadsheet sheet(fixtureId(9), QStringLiteral("Big"));
+    std::vector<SpreadsheetCell> cells;
+    for (int row = 0; row < 3000; ++row)
+        for (int column = 0; column < 4; ++column)
+            cells.push_back({row, column, QStringLiteral("cell %1").arg(row)});
+    sheet.setCells(cells);
+    EXPECT_EQ(spreadsheetFileProblem(sheet), std::nullopt);
+    const ProjectFileRecord::ScopedReadLimit limit(64 * 1024);
+    const qsizetype size = objectFileBytes(sheet).size();
+    ASSERT_GT(size, 64 * 1024);
+    EXPECT_EQ(spreadsheetFileProblem(sheet),
+              QStringLiteral("The spreadsheet would take a file of %1 KB, larger than the 64 KB a "
+                             "project file may be, and could not be opened again. Split it into "
+                             "smaller sheets.")
+                  .arg((size + 1023) / 1024));
+    Spreadsheet small(fixtureId(10), QStringLiteral("Small"));
+    small.setCells({{0, 0, "a"}});
+    EXPECT_EQ(spreadsheetFileProblem(small), std::nullopt);
 }
 
 TEST(SpreadsheetFileTest, SheetRoundTripsThroughAProjectFolder)

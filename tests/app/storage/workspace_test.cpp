@@ -1,6 +1,7 @@
 #include "app/storage/workspace.h"
 
 #include "app/storage/categoryfile.h"
+#include "app/storage/filerecord.h"
 #include "app/storage/objectfiles.h"
 #include "app/storage/projectsettingsfile.h"
 #include "app/storage/singlefile.h"
@@ -11,6 +12,7 @@
 #include "core/objectcommands.h"
 #include "core/planning.h"
 #include "core/project.h"
+#include "core/spreadsheet.h"
 #include "core/taxonomy.h"
 #include "support/tempproject.h"
 
@@ -414,6 +416,54 @@ protected:
         }
     }
 };
+
+// An object file too large to read keeps only itself from opening, in a folder and in a
+// project file alike: the rest opens, the notice names the file and the sheet, nothing takes
+// it for another program's change, and saves keep it as it is (the limit is lowered so that
+// a small sheet meets it).
+TEST_P(WorkspaceKindTest, AnObjectFileTooLargeToReadIsPassedOverAndKept)
+{
+    auto project = projectWith({{1, u"one"_s}, {2, u"two"_s}});
+    auto sheet = std::make_unique<core::Spreadsheet>(idNumber(3), u"Big"_s);
+    std::vector<core::SpreadsheetCell> cells;
+    for (int row = 0; row < 2000; ++row)
+        for (int column = 0; column < 4; ++column)
+            cells.push_back({row, column, u"cell %1"_s.arg(row)});
+    sheet->setCells(cells);
+    project->addObject(std::move(sheet));
+    const QString path = GetParam() == Kind::Folder
+                             ? writeFolderProject(u"Novel"_s, *project)
+                             : writeFileProject(u"Novel.kestrine"_s, *project);
+    const QByteArray sheetBytes = objectFileBytes(*project->find(idNumber(3)));
+    ASSERT_GT(sheetBytes.size(), 64 * 1024);
+    {
+        const ProjectFileRecord::ScopedReadLimit limit(64 * 1024);
+        auto workspace = open(path);
+        EXPECT_EQ(workspace->project()->ids(), (std::vector{idNumber(1), idNumber(2)}));
+        const QString big = QDir(workspace->folderPath()).filePath(objectFileName(3));
+        EXPECT_EQ(workspace->passedOverFiles(), QStringList{big});
+        EXPECT_EQ(workspace->openNotices(),
+                  QStringList{u"Passed over %1 (the spreadsheet \u201CBig\u201D): at %2 KB it is "
+                              u"larger than the 64 KB a project file may be, so it is not "
+                              u"opened; it stays on disk as it is."_s
+                                  .arg(QDir::toNativeSeparators(big))
+                                  .arg((sheetBytes.size() + 1023) / 1024)});
+        EXPECT_FALSE(workspace->hasExternalChange());
+
+        rename(*workspace, 1, u"edited"_s);
+        ASSERT_EQ(workspace->save(), std::nullopt);
+        EXPECT_FALSE(workspace->hasExternalChange());
+        EXPECT_EQ(readBytes(big), sheetBytes);
+        ASSERT_EQ(workspace->reload(), std::nullopt);
+        EXPECT_EQ(workspace->passedOverFiles(), QStringList{big});
+    }
+    // Under the usual limit the sheet opens again, the edit beside it.
+    auto workspace = open(path);
+    const auto* back = workspace->project()->findAs<core::Spreadsheet>(idNumber(3));
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->cells(), cells);
+    EXPECT_EQ(workspace->project()->findAs<core::Document>(idNumber(1))->title(), u"edited"_s);
+}
 
 TEST_P(WorkspaceKindTest, ReloadDiscardsEditsAndHistory)
 {

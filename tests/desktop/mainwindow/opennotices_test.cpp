@@ -157,6 +157,55 @@ TEST_F(OpenNoticesTest, OpeningSaysWhatItPassedOverWithoutTakingTheKeyboard)
     EXPECT_FALSE(statusText().contains(u"Passed over"_s)) << statusText().toStdString();
 }
 
+// An object file too large to read (a sheet of millions of cells written before sheets were
+// held to what reads back) keeps only itself from opening: the rest of the project opens,
+// the notice names the file and the sheet it holds, and saves leave the file as it is. The
+// file is sparse: only its end is written.
+TEST_F(OpenNoticesTest, AnObjectFileTooLargeToReadIsNamedAndKept)
+{
+    ks::app::Workspace workspace;
+    workspace.project()->addObject(std::make_unique<ks::core::Document>(
+        ks::core::ContentId::generate(), ks::core::DocumentKind::Prose, u"Chapter"_s));
+    const QString path = QFileInfo(folder().filePath(u"Ledgers"_s)).absoluteFilePath();
+    ASSERT_EQ(workspace.saveAsFolder(path), std::nullopt);
+    const QString big =
+        path + u"/objects/"_s + ks::core::ContentId::generate().toString() + u".json"_s;
+    const QByteArray end = "\n    ],\n    \"title\": \"Big\",\n    \"type\": \"spreadsheet\"\n}\n";
+    {
+        QFile file(big);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(file.resize((qint64(300) << 20) - end.size()));
+        ASSERT_TRUE(file.seek(file.size()));
+        ASSERT_EQ(file.write(end), end.size());
+    }
+
+    answerPath(path);
+    pressKey(Qt::Key_O, Qt::ControlModifier);
+    ASSERT_TRUE(settleOpening());
+    ASSERT_EQ(window().workspace().folderPath(), path);
+    ASSERT_NE(documentTitled(u"Chapter"_s), nullptr);
+    const QString notice =
+        u"Passed over %1 (“Big”): at 300 MB it is larger than the 256 MB a project file may be, "
+        u"so it is not opened; it stays on disk as it is."_s.arg(QDir::toNativeSeparators(big));
+    EXPECT_TRUE(statusText().contains(notice)) << statusText().toStdString();
+    EXPECT_EQ(noticeButton()->toolTip(), notice);
+    EXPECT_TRUE(messages().isEmpty()) << messages().join(u'\n').toStdString();
+
+    // An edit saved leaves the file as it was, and nothing takes it for another program's.
+    openDocument(u"Chapter"_s);
+    typeIntoEditor(u"More rain."_s);
+    pressKey(Qt::Key_S, Qt::ControlModifier);
+    settle(1500);
+    EXPECT_FALSE(window().workspace().isModified());
+    EXPECT_FALSE(window().workspace().hasExternalChange());
+    EXPECT_EQ(QFileInfo(big).size(), qint64(300) << 20);
+    QFile file(big);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    ASSERT_TRUE(file.seek(file.size() - end.size()));
+    EXPECT_EQ(file.read(end.size()), end);
+    EXPECT_TRUE(messages().isEmpty()) << messages().join(u'\n').toStdString();
+}
+
 // A project file that another program changed while its working folder held what never
 // reached the file opens in the file's version; where the folder's went is told among the
 // notices from opening, in the status bar and behind the quiet button, and no box takes the

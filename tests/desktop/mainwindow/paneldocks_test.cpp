@@ -4,6 +4,7 @@
 
 #include "windowscenario.h"
 
+#include "app/storage/filerecord.h"
 #include "app/storage/workspace.h"
 #include "app/world/codextreemodel.h"
 #include "app/world/documenttreemodel.h"
@@ -12,6 +13,7 @@
 #include "core/objectcommands.h"
 #include "core/project.h"
 #include "core/spreadsheet.h"
+#include "core/undostack.h"
 #include "desktop/codex/codexinspector.h"
 #include "desktop/codex/randomtablespanel.h"
 #include "desktop/codex/statblockspanel.h"
@@ -200,6 +202,64 @@ TEST_F(PanelDocksTest, ImportedDelimitedTextKeepsItsCarriageReturns)
         ASSERT_NE(sheet, nullptr);
         EXPECT_EQ(sheet->title(), name);
         EXPECT_EQ(sheet->cells(), c.cells);
+    }
+}
+
+// Spreadsheet ▸ Data ▸ Import refuses, naming the limit, a file the sheet could not keep: more
+// columns or rows than a sheet holds (it would lose the far cells at the next opening), or a
+// sheet whose file would be too large to open again (which would keep the whole project
+// shut). Nothing is added. The last is met with a lowered limit, so the file stays small.
+TEST_F(PanelDocksTest, ImportRefusesWhatASheetCouldNotKeep)
+{
+    SpreadsheetPanel* sheets = panels().spreadsheet;
+    raiseDock(u"Spreadsheet"_s);
+    // Rows of empty fields: a row more than a sheet holds, with no cell to keep in memory.
+    const QByteArray tall = QByteArray(",\n").repeated(1048577);
+    QByteArray large;
+    for (int row = 0; row < 3000; ++row)
+        large += "row " + QByteArray::number(row) + ",a,b,c\n";
+    struct Case
+    {
+        const char* name;
+        QByteArray bytes;
+        qint64 readLimit;
+        QString warning; // its start
+    };
+    const Case cases[] = {
+        {"wide.csv", QByteArray("a,").repeated(16384) + "z\n",
+         app::ProjectFileRecord::kMaxReadSize,
+         u"wide.csv was not imported. A spreadsheet holds at most 1048576 rows and 16384 "
+         u"columns; the file holds 1 rows and 16385 columns."_s},
+        {"tall.csv", tall, app::ProjectFileRecord::kMaxReadSize,
+         u"tall.csv was not imported. A spreadsheet holds at most 1048576 rows and 16384 "
+         u"columns; the file holds 1048577 rows and 2 columns."_s},
+        {"large.csv", large, 64 * 1024,
+         u"large.csv was not imported. The spreadsheet would take a file of "_s},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const app::ProjectFileRecord::ScopedReadLimit limit(c.readLimit);
+        const QString name = QString::fromUtf8(c.name);
+        ASSERT_TRUE(folder().write(name, c.bytes));
+        QStringList warnings;
+        SpreadsheetPanel::Prompts prompts;
+        prompts.openFile = [&](const QString&, const QString&) {
+            return folder().filePath(name);
+        };
+        prompts.warn = [&](const QString& title, const QString& text) {
+            warnings << title + u": "_s + text;
+        };
+        sheets->setPrompts(prompts);
+        const std::size_t objects = project().objects().size();
+        const int steps = window().workspace().undoStack().count();
+        chooseInNextMenu(SpreadsheetPanel::tr("Import CSV…"));
+        click(childWithToolTip<QPushButton>(
+            sheets, SpreadsheetPanel::tr("Import or export CSV / TSV files")));
+        ASSERT_EQ(warnings.size(), 1);
+        EXPECT_TRUE(warnings.front().startsWith(u"Import Data: "_s + c.warning))
+            << warnings.front().toStdString();
+        EXPECT_EQ(project().objects().size(), objects);
+        EXPECT_EQ(window().workspace().undoStack().count(), steps);
     }
 }
 

@@ -1,4 +1,6 @@
+#include "app/storage/filerecord.h"
 #include "core/spreadsheet.h"
+#include "core/undostack.h"
 #include "mcp/tools/data/datafixture.h"
 #include "mcp/tools/data/spreadsheettools.h"
 
@@ -249,6 +251,41 @@ TEST_F(McpSpreadsheetToolsTest, SetsCellsAndReportsWhatTheFormulasEvaluateTo)
     harness.workspace->undoStack().undo();
     EXPECT_EQ(budget->cellText(3, 2), "") << "both writes of C4 undone in one step";
     EXPECT_EQ(budget->cellText(0, 2), "3");
+}
+
+// A sheet whose file a load would refuse is never made or filled: the call says why and
+// changes nothing, so the project opens again as it is (the limit is lowered here so that
+// small sheets meet it).
+TEST_F(McpSpreadsheetToolsTest, RefusesASheetWhoseFileCouldNotBeOpenedAgain)
+{
+    const ProjectFileRecord::ScopedReadLimit limit(32 * 1024);
+    QJsonArray rows;
+    for (int row = 0; row < 2000; ++row)
+        rows.append(QJsonArray{QStringLiteral("row %1").arg(row), row, "x"});
+    const test::McpCallResult created =
+        harness.call("create_spreadsheet", {{"title", "Big"}, {"rows", rows}});
+    EXPECT_FALSE(created.ok);
+    EXPECT_TRUE(created.text.startsWith("Nothing was created: The spreadsheet would take a file "
+                                        "of "))
+        << created.text.toStdString();
+    EXPECT_TRUE(created.text.endsWith(" KB, larger than the 32 KB a project file may be, and "
+                                      "could not be opened again. Split it into smaller sheets."))
+        << created.text.toStdString();
+    EXPECT_EQ(sheetTitled("Big"), nullptr);
+
+    const auto cellsBefore = sheetTitled("Budget")->cells();
+    const test::McpCallResult updated = harness.call(
+        "update_spreadsheet",
+        {{"spreadsheet", "Budget"},
+         {"cells", QJsonObject{{"C1", QString(40000, u'x')}, {"C2", "small"}}}});
+    EXPECT_FALSE(updated.ok);
+    EXPECT_TRUE(updated.text.startsWith("No cell was set: The spreadsheet would take a file of "))
+        << updated.text.toStdString();
+    EXPECT_EQ(sheetTitled("Budget")->cells(), cellsBefore);
+    EXPECT_EQ(harness.workspace->undoStack().count(), 0);
+    const auto reopened = harness.reopened();
+    ASSERT_NE(reopened, nullptr);
+    EXPECT_EQ(reopened->project()->ids(), harness.workspace->project()->ids());
 }
 
 } // namespace

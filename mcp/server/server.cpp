@@ -3,14 +3,19 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonParseError>
+#include <QRegularExpression>
 
 namespace ks::app {
 
 namespace {
 
+using namespace Qt::StringLiterals;
+
 constexpr int parseErrorCode = -32700;
+constexpr int invalidRequestCode = -32600;
 constexpr int unknownMethodCode = -32601;
 constexpr int invalidParamsCode = -32602;
+constexpr int notInitializedCode = -32002;
 
 const QString latestProtocolVersion = QStringLiteral("2025-06-18");
 
@@ -55,12 +60,123 @@ void appendJsonStringContent(QString& into, const QString& text)
     into.append(plain, end - plain);
 }
 
+// Where the JSON value that starts at `at` ends, in text that is valid JSON.
+qsizetype endOfJsonValue(QStringView json, qsizetype at)
+{
+    const qsizetype size = json.size();
+    int depth = 0;
+    bool inString = false;
+    for (; at < size; ++at) {
+        const QChar c = json[at];
+        if (inString) {
+            if (c == u'\\')
+                ++at;
+            else if (c == u'"') {
+                inString = false;
+                if (depth == 0)
+                    return at + 1;
+            }
+            continue;
+        }
+        switch (c.unicode()) {
+        case u'"': inString = true; break;
+        case u'{':
+        case u'[': ++depth; break;
+        case u'}':
+        case u']':
+            if (depth == 0)
+                return at; // the end of a number, true, false or null before its container's
+            if (--depth == 0)
+                return at + 1;
+            break;
+        case u',':
+        case u' ':
+        case u'\t':
+        case u'\n':
+        case u'\r':
+            if (depth == 0)
+                return at;
+            break;
+        default: break;
+        }
+    }
+    return size;
+}
+
+qsizetype skipJsonSpace(QStringView json, qsizetype at)
+{
+    while (at < json.size()
+           && (json[at] == u' ' || json[at] == u'\t' || json[at] == u'\n' || json[at] == u'\r'))
+        ++at;
+    return at;
+}
+
+// The text of the member's value in a line that holds one valid JSON object, as written:
+// the last member of that name at the top level, which is the one the parser keeps.
+QStringView topLevelMemberText(QStringView json, const QString& name)
+{
+    QStringView found;
+    qsizetype at = skipJsonSpace(json, 0);
+    if (at >= json.size() || json[at] != u'{')
+        return found;
+    ++at;
+    for (;;) {
+        at = skipJsonSpace(json, at);
+        if (at >= json.size() || json[at] != u'"')
+            return found;
+        const qsizetype keyEnd = endOfJsonValue(json, at);
+        const QStringView key = json.sliced(at, keyEnd - at);
+        at = skipJsonSpace(json, keyEnd);
+        if (at >= json.size() || json[at] != u':')
+            return found;
+        const qsizetype valueStart = skipJsonSpace(json, at + 1);
+        const qsizetype valueEnd = endOfJsonValue(json, valueStart);
+        // A key written with escapes names the member as its decoded text does.
+        const bool matches =
+            key.contains(u'\\')
+                ? QJsonDocument::fromJson((u'[' + key.toString() + u']').toUtf8())
+                          .array()
+                          .at(0)
+                          .toString()
+                      == name
+                : key.sliced(1, key.size() - 2) == name;
+        if (matches)
+            found = json.sliced(valueStart, valueEnd - valueStart);
+        at = skipJsonSpace(json, valueEnd);
+        if (at >= json.size() || json[at] != u',')
+            return found;
+        ++at;
+    }
+}
+
+// A JSON number exactly as the grammar has it, so that nothing else is ever echoed raw.
+bool isJsonNumberText(QStringView text)
+{
+    static const QRegularExpression number(
+        QStringLiteral(R"(\A-?(?:0|[1-9][0-9]*)(?:\.[0-9]+)?(?:[eE][+-]?[0-9]+)?\z)"));
+    return number.match(text).hasMatch();
+}
+
+// The value as the JSON writer writes it inside an array, without the brackets.
+QString jsonValueText(const QJsonValue& value)
+{
+    const QByteArray array = QJsonDocument(QJsonArray{value}).toJson(QJsonDocument::Compact);
+    return QString::fromUtf8(array.constData() + 1, array.size() - 2);
+}
+
+QString resultLine(const QString& idJson, const QString& resultJson)
+{
+    return u"{\"id\":"_s + idJson + u",\"jsonrpc\":\"2.0\",\"result\":"_s + resultJson
+           + u'}';
+}
+
 } // namespace
 
 McpRequest parseMcpRequest(const QString& line)
 {
     McpRequest request;
     request.id = QJsonValue(QJsonValue::Null);
+    request.errorCode = parseErrorCode;
     QJsonParseError parseError;
     const QJsonDocument document = QJsonDocument::fromJson(line.toUtf8(), &parseError);
     if (document.isNull()) {
@@ -77,11 +193,24 @@ McpRequest parseMcpRequest(const QString& line)
         request.error = QStringLiteral("A JSON-RPC request must carry a string \"method\".");
         return request;
     }
-    request.ok = true;
     request.isNotification = !message.contains(QLatin1String("id"));
-    request.id = message.value(QLatin1String("id"));
-    if (request.isNotification)
-        request.id = QJsonValue(QJsonValue::Null);
+    if (!request.isNotification) {
+        const QJsonValue id = message.value(QLatin1String("id"));
+        // An object or an array as id would be copied into the reply, where a client looks
+        // for the reply's own members.
+        if (!id.isString() && !id.isDouble() && !id.isNull()) {
+            request.errorCode = invalidRequestCode;
+            request.error = QStringLiteral(
+                "The \"id\" of a JSON-RPC request must be a string, a number or null.");
+            return request;
+        }
+        request.id = id;
+        const QStringView written = id.isDouble() ? topLevelMemberText(line, u"id"_s)
+                                                  : QStringView();
+        request.idJson = isJsonNumberText(written) ? written.toString() : jsonValueText(id);
+    }
+    request.ok = true;
+    request.errorCode = 0;
     request.method = method.toString();
     request.params = message.value(QLatin1String("params")).toObject();
     return request;
@@ -98,19 +227,17 @@ QString compactJson(const QJsonObject& object)
     return QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Compact));
 }
 
-QString jsonRpcResult(const QJsonValue& id, const QJsonObject& result)
+QString jsonRpcResult(const QString& idJson, const QJsonObject& result)
 {
-    return compactJson({{QStringLiteral("jsonrpc"), QStringLiteral("2.0")},
-                        {QStringLiteral("id"), id},
-                        {QStringLiteral("result"), result}});
+    return resultLine(idJson, compactJson(result));
 }
 
-QString jsonRpcError(const QJsonValue& id, int code, const QString& message)
+QString jsonRpcError(const QString& idJson, int code, const QString& message)
 {
     const QJsonObject error{{QStringLiteral("code"), code}, {QStringLiteral("message"), message}};
-    return compactJson({{QStringLiteral("jsonrpc"), QStringLiteral("2.0")},
-                        {QStringLiteral("id"), id},
-                        {QStringLiteral("error"), error}});
+    // Members in the order the JSON writer keeps them.
+    return u"{\"error\":"_s + compactJson(error) + u",\"id\":"_s + idJson
+           + u",\"jsonrpc\":\"2.0\"}"_s;
 }
 
 McpServer::McpServer(QString name, QString version, QString instructions)
@@ -143,18 +270,25 @@ std::optional<QString> McpServer::handleLine(const QString& line)
         return std::nullopt;
     const McpRequest request = parseMcpRequest(line);
     if (!request.ok)
-        return jsonRpcError(QJsonValue(QJsonValue::Null), parseErrorCode, request.error);
+        return jsonRpcError(u"null"_s, request.errorCode, request.error);
     if (request.isNotification)
         return std::nullopt;
-    if (request.method == QLatin1String("initialize"))
-        return jsonRpcResult(request.id, initializeResult(request.params));
+    if (request.method == QLatin1String("initialize")) {
+        initialized_ = true;
+        return jsonRpcResult(request.idJson, initializeResult(request.params));
+    }
     if (request.method == QLatin1String("tools/list"))
-        return jsonRpcResult(request.id, toolsListResult());
-    if (request.method == QLatin1String("tools/call"))
-        return callTool(request.id, request.params);
+        return jsonRpcResult(request.idJson, toolsListResult());
+    if (request.method == QLatin1String("tools/call")) {
+        if (!initialized_)
+            return jsonRpcError(request.idJson, notInitializedCode,
+                                QStringLiteral("The server is not initialized: send "
+                                               "\"initialize\" before \"tools/call\"."));
+        return callTool(request.idJson, request.params);
+    }
     if (request.method == QLatin1String("ping"))
-        return jsonRpcResult(request.id, QJsonObject());
-    return jsonRpcError(request.id, unknownMethodCode,
+        return jsonRpcResult(request.idJson, QJsonObject());
+    return jsonRpcError(request.idJson, unknownMethodCode,
                         QStringLiteral("Unknown method: %1").arg(request.method));
 }
 
@@ -183,34 +317,38 @@ QJsonObject McpServer::toolsListResult() const
     return {{QStringLiteral("tools"), list}};
 }
 
-QString McpServer::callTool(const QJsonValue& id, const QJsonObject& params)
+QString McpServer::callTool(const QString& idJson, const QJsonObject& params)
 {
     const QString name = params.value(QLatin1String("name")).toString();
     const auto handler = handlers_.constFind(name);
     if (handler == handlers_.constEnd())
-        return jsonRpcError(id, invalidParamsCode, QStringLiteral("Unknown tool: %1").arg(name));
+        return jsonRpcError(idJson, invalidParamsCode,
+                            QStringLiteral("Unknown tool: %1").arg(name));
     if (beforeToolCall_)
         beforeToolCall_(name);
     const QJsonObject arguments = params.value(QLatin1String("arguments")).toObject();
     const McpToolResult result = (*handler)(arguments);
-    QJsonObject reply{{QStringLiteral("content"),
-                       QJsonArray{QJsonObject{{QStringLiteral("type"), QStringLiteral("text")},
-                                              {QStringLiteral("text"), QString()}}}}};
-    if (!result.ok)
-        reply.insert(QStringLiteral("isError"), true);
-    // The text, often most of the reply (a whole tree, a long body), is written into the line
-    // here: through the JSON classes it is copied and converted several times over, which
-    // costs more than the call for a large project. No string of the line can hold this
-    // opening unescaped, so it stands once.
-    const QString frame = jsonRpcResult(id, reply);
-    static const QString textSlot = QStringLiteral(R"("content":[{"text":")");
-    const qsizetype at = frame.indexOf(textSlot) + textSlot.size();
+    // The reply as the JSON writer writes it, members in ascending order, with the result
+    // {"content":[{"text":…,"type":"text"}],"isError":true} (isError only on failure).
+    // The text, often most of the reply (a whole tree, a long body), is escaped straight into
+    // the line: through the JSON classes it is copied and converted several times over,
+    // which costs more than the call for a large project.
+    static const QString opening =
+        QStringLiteral(R"(,"jsonrpc":"2.0","result":{"content":[{"text":")");
+    static const QString closing = QStringLiteral(R"(","type":"text"}])");
+    static const QString error = QStringLiteral(R"(,"isError":true)");
     QString line;
     // Room for the text and a few escapes in one piece of memory, written once.
-    line.reserve(frame.size() + result.text.size() + result.text.size() / 16 + 16);
-    line.append(frame.constData(), at);
+    line.reserve(16 + idJson.size() + opening.size() + result.text.size()
+                 + result.text.size() / 16 + closing.size() + error.size());
+    line += u"{\"id\":"_s;
+    line += idJson;
+    line += opening;
     appendJsonStringContent(line, result.text);
-    line.append(frame.constData() + at, frame.size() - at);
+    line += closing;
+    if (!result.ok)
+        line += error;
+    line += u"}}"_s;
     return line;
 }
 

@@ -33,21 +33,29 @@ struct McpRequest
 {
     bool ok = false;
     QString error;
+    int errorCode = 0;           // the JSON-RPC error to answer with when not ok
     bool isNotification = false; // no member "id" at all
-    QJsonValue id;               // echoed exactly as sent
+    QJsonValue id;               // a string, a number or null
+    // The id as JSON text to echo: a number exactly as the request wrote it (an integer
+    // beyond a double's precision comes back digit for digit), a string or null as the JSON
+    // writer writes it.
+    QString idJson = QStringLiteral("null");
     QString method;
     QJsonObject params;
 };
 
 McpRequest parseMcpRequest(const QString& line);
 bool isSupportedProtocolVersion(const QString& version);
-QString jsonRpcResult(const QJsonValue& id, const QJsonObject& result);
-QString jsonRpcError(const QJsonValue& id, int code, const QString& message);
+// Reply lines; idJson is the id as JSON text (McpRequest::idJson).
+QString jsonRpcResult(const QString& idJson, const QJsonObject& result);
+QString jsonRpcError(const QString& idJson, int code, const QString& message);
 // Compact JSON text; members stand in ascending key order.
 QString compactJson(const QJsonObject& object);
 
-// Answers initialize, ping, tools/list and tools/call. Keeps no protocol state: every
-// request is answered on its own. Exceptions from handlers are not caught here.
+// Answers initialize, ping, tools/list and tools/call. The only protocol state is whether
+// initialize was answered: until then a tools/call is refused, since a client that has not
+// negotiated the protocol may not read the reply as meant. Exceptions from handlers are not
+// caught here.
 class McpServer
 {
 public:
@@ -64,7 +72,7 @@ public:
 
     QJsonObject initializeResult(const QJsonObject& params) const;
     QJsonObject toolsListResult() const;
-    QString callTool(const QJsonValue& id, const QJsonObject& params);
+    QString callTool(const QString& idJson, const QJsonObject& params);
 
     const std::vector<McpToolDef>& tools() const { return tools_; }
 
@@ -75,6 +83,7 @@ private:
     std::vector<McpToolDef> tools_;
     QHash<QString, McpToolHandler> handlers_;
     std::function<void(const QString&)> beforeToolCall_;
+    bool initialized_ = false;
 };
 
 } // namespace ks::app

@@ -61,6 +61,8 @@ public:
         workspace = std::move(*opened);
         server = std::make_unique<app::McpServer>("kestrine", "test", "Test server.");
         registration(*server, *workspace, log);
+        // As a client does before its first call.
+        ASSERT_TRUE(server->handleLine(R"({"jsonrpc":"2.0","id":0,"method":"initialize"})"));
     }
 
     McpCallResult call(const QString& tool, const QJsonObject& arguments = {})

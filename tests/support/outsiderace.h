@@ -81,11 +81,17 @@ public:
     // The reply line to a tools/call, as the server wrote it; empty when none came.
     QByteArray callToolReply(const QString& name, const QJsonObject& arguments)
     {
-        process_.write(toolCallRequest(++id_, name, arguments) + '\n');
-        while (!process_.canReadLine())
-            if (!process_.waitForReadyRead(30000))
+        // The server answers tools/call only once initialized, as a client does first.
+        if (!initialized_) {
+            process_.write(R"({"jsonrpc":"2.0","id":0,"method":"initialize","params":{)"
+                           R"("protocolVersion":"2025-06-18"}})"
+                           "\n");
+            if (readReplyLine().isEmpty())
                 return {};
-        return process_.readLine();
+            initialized_ = true;
+        }
+        process_.write(toolCallRequest(++id_, name, arguments) + '\n');
+        return readReplyLine();
     }
 
     // The text of a tools/call; isError tells whether the tool failed.
@@ -108,8 +114,17 @@ public:
     }
 
 private:
+    QByteArray readReplyLine()
+    {
+        while (!process_.canReadLine())
+            if (!process_.waitForReadyRead(30000))
+                return {};
+        return process_.readLine();
+    }
+
     QProcess process_;
     bool started_ = false;
+    bool initialized_ = false;
     int id_ = 0;
 };
 

@@ -32,6 +32,10 @@
 
 namespace {
 
+// What a client sends first: the server answers tools/call only once initialized.
+const QByteArray initializeLine =
+    "{\"jsonrpc\":\"2.0\",\"id\":0,\"method\":\"initialize\",\"params\":{}}\n";
+
 struct ServerRun
 {
     int exitCode = -1;
@@ -75,10 +79,11 @@ protected:
         return seed.saveAsFolder(folder) ? QString() : folder;
     }
 
-    // The text of the first reply's result, as the server wrote it.
+    // The text of the last reply line's result, as the server wrote it.
     static QString replyText(const QByteArray& out)
     {
-        return QJsonDocument::fromJson(out)
+        const QList<QByteArray> lines = out.trimmed().split('\n');
+        return QJsonDocument::fromJson(lines.last())
             .object()["result"]
             .toObject()["content"]
             .toArray()
@@ -397,8 +402,10 @@ TEST_F(McpProgramTest, APipeOrADeviceAmongTheObjectFilesIsPassedOverAndNamed)
     ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
 
     const ServerRun run = runServer(
-        {novel}, "{\"jsonrpc\":\"2.0\",\"id\":1,\"method\":\"tools/call\",\"params\":{\"name\":"
-                 "\"get_project_overview\",\"arguments\":{}}}\n");
+        {novel},
+        initializeLine
+            + "{\"jsonrpc\":\"2.0\",\"id\":1,\"method\":\"tools/call\",\"params\":{\"name\":"
+              "\"get_project_overview\",\"arguments\":{}}}\n");
     EXPECT_EQ(run.exitCode, 0);
     const QString said = " it is not a regular file but a pipe, a socket or a device.";
     EXPECT_EQ(QString::fromUtf8(run.err),
@@ -410,6 +417,53 @@ TEST_F(McpProgramTest, APipeOrADeviceAmongTheObjectFilesIsPassedOverAndNamed)
         + " (not a regular file but a pipe, a socket or a device)\n- passed over: " + pipe
         + " (not a regular file but a pipe, a socket or a device)\n"))
         << overview.toStdString();
+}
+
+// An object file larger than a project file may be (a sheet of millions of cells written
+// before sheets were held to what reads back) keeps only itself from opening: the server
+// serves the rest, names the file and what it holds at start and in the overview, and its
+// saves leave the file as it is. The file is sparse: nothing of its 300 MB is written but its
+// end.
+TEST_F(McpProgramTest, AnObjectFileTooLargeToReadIsPassedOverAndKept)
+{
+    const QString novel = folderWithOneDocument("novel");
+    ASSERT_FALSE(novel.isEmpty());
+    const QString big = novel + "/objects/" + ks::core::ContentId::generate().toString() + ".json";
+    const QByteArray end = "\n    ],\n    \"title\": \"Big \\\"Ledger\\\"\",\n"
+                           "    \"type\": \"spreadsheet\"\n}\n";
+    {
+        QFile file(big);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(file.resize((qint64(300) << 20) - end.size()));
+        ASSERT_TRUE(file.seek(file.size()));
+        ASSERT_EQ(file.write(end), end.size());
+    }
+    const qint64 size = QFileInfo(big).size();
+
+    const ServerRun run = runServer(
+        {novel},
+        initializeLine
+            + "{\"jsonrpc\":\"2.0\",\"id\":1,\"method\":\"tools/call\",\"params\":{\"name\":"
+              "\"create_document\",\"arguments\":{\"title\":\"New\"}}}\n"
+            + "{\"jsonrpc\":\"2.0\",\"id\":2,\"method\":\"tools/call\",\"params\":{\"name\":"
+              "\"get_project_overview\",\"arguments\":{}}}\n");
+    EXPECT_EQ(run.exitCode, 0) << run.err.constData();
+    EXPECT_EQ(QString::fromUtf8(run.err),
+              "kestrine-mcp serving " + novel + "\nkestrine-mcp: Passed over " + big
+                  + " (the spreadsheet \u201CBig \"Ledger\"\u201D): at 300 MB it is larger than "
+                    "the 256 MB a project file may be, so it is not opened; it stays on disk as "
+                    "it is.\n");
+    EXPECT_TRUE(run.out.contains("Created the prose document 'New'")) << run.out.constData();
+    const QString overview = replyText(run.out);
+    EXPECT_TRUE(overview.startsWith("## Contents\n- document: 2\n- passed over: " + big
+                                    + " (spreadsheet \u201CBig \"Ledger\"\u201D: 300 MB, larger "
+                                      "than the 256 MB a project file may be; not opened)\n"))
+        << overview.toStdString();
+    EXPECT_EQ(QFileInfo(big).size(), size);
+    QFile file(big);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    ASSERT_TRUE(file.seek(size - end.size()));
+    EXPECT_EQ(file.read(end.size()), end);
 }
 
 // A mounted library that cannot be read is not loaded, and both the overview and the
@@ -426,8 +480,10 @@ TEST_F(McpProgramTest, ALibraryThatCannotBeReadIsNamed)
                           "\"writable\": false}]}"));
     const QString book = dir.filePath("book");
     const ServerRun run = runServer(
-        {book}, "{\"jsonrpc\":\"2.0\",\"id\":1,\"method\":\"tools/call\",\"params\":{\"name\":"
-                "\"get_project_overview\",\"arguments\":{}}}\n");
+        {book},
+        initializeLine
+            + "{\"jsonrpc\":\"2.0\",\"id\":1,\"method\":\"tools/call\",\"params\":{\"name\":"
+              "\"get_project_overview\",\"arguments\":{}}}\n");
     EXPECT_EQ(run.exitCode, 0);
     const QString piped = "Cannot read file: " + dir.filePath("piped") + "/project.json (it is "
                           "not a regular file but a pipe, a socket or a device)";
@@ -466,8 +522,10 @@ TEST_F(McpProgramTest, WhatALibraryPassedOverIsNamedWithTheLibrary)
     const QString book = dir.filePath("book");
 
     const ServerRun run = runServer(
-        {book}, "{\"jsonrpc\":\"2.0\",\"id\":1,\"method\":\"tools/call\",\"params\":{\"name\":"
-                "\"get_project_overview\",\"arguments\":{}}}\n");
+        {book},
+        initializeLine
+            + "{\"jsonrpc\":\"2.0\",\"id\":1,\"method\":\"tools/call\",\"params\":{\"name\":"
+              "\"get_project_overview\",\"arguments\":{}}}\n");
     EXPECT_EQ(run.exitCode, 0);
     const QString said = ": it is not a regular file but a pipe, a socket or a device.";
     EXPECT_EQ(QString::fromUtf8(run.err),
@@ -516,8 +574,10 @@ TEST_F(McpProgramTest, AProjectFileOfMoreThan65535MembersWithoutZip64LosesNone)
     ASSERT_TRUE(dir.write("Big.kestrine", archive->left(end - 76) + record));
 
     const ServerRun run = runServer(
-        {file}, "{\"jsonrpc\":\"2.0\",\"id\":1,\"method\":\"tools/call\",\"params\":{\"name\":"
-                "\"create_document\",\"arguments\":{\"title\":\"New\"}}}\n");
+        {file},
+        initializeLine
+            + "{\"jsonrpc\":\"2.0\",\"id\":1,\"method\":\"tools/call\",\"params\":{\"name\":"
+              "\"create_document\",\"arguments\":{\"title\":\"New\"}}}\n");
     EXPECT_EQ(run.exitCode, 0) << run.err.constData();
     EXPECT_TRUE(run.out.contains("Created the prose document 'New'")) << run.out.constData();
     const ks::app::ZipReader packed(dir.read("Big.kestrine"));

@@ -9,6 +9,8 @@
 namespace ks::app {
 namespace {
 
+using namespace Qt::StringLiterals;
+
 class McpServerTest : public testing::Test
 {
 protected:
@@ -22,6 +24,7 @@ protected:
         server.registerTool({"fail", "Fails.", mcpEmptyObjectSchema()},
                             [](const QJsonObject&) { return McpToolResult{false, "No."}; });
         server.setBeforeToolCall([this](const QString& name) { hooked << name; });
+        server.handleLine(R"({"id":0,"method":"initialize"})");
     }
 
     QString reply(const QString& line) { return server.handleLine(line).value_or("<none>"); }
@@ -113,6 +116,94 @@ TEST_F(McpServerTest, ToolTextIsWrittenAsTheJsonClassesWriteIt)
     }
 }
 
+// An id is echoed as the request wrote it, a number digit for digit; an id of a type
+// JSON-RPC does not allow is an invalid request, answered with a null id, and runs nothing,
+// however much it looks like a reply's own members.
+TEST_F(McpServerTest, IdsAreEchoedAsWrittenAndOnlyStringsNumbersAndNullAreTaken)
+{
+    const QString invalid =
+        R"({"error":{"code":-32600,"message":"The \"id\" of a JSON-RPC request must be a )"
+        R"(string, a number or null."},"id":null,"jsonrpc":"2.0"})";
+    struct Case
+    {
+        const char* name;
+        QString id;     // as written in the request
+        QString echoed; // as it must come back; empty: the request is invalid
+    };
+    const std::vector<Case> cases = {
+        {"an object holding the reply's own members", R"({"content":[{"text":""}]})", {}},
+        {"an array", R"([1,"content"])", {}},
+        {"true", "true", {}},
+        {"an empty object", "{}", {}},
+        {"an integer beyond a double's precision", "123456789012345678901234567890",
+         "123456789012345678901234567890"},
+        {"a negative integer beyond 64 bits", "-98765432109876543210987654321",
+         "-98765432109876543210987654321"},
+        {"a fraction with a trailing zero", "1.50", "1.50"},
+        {"an exponent", "2E+3", "2E+3"},
+        {"minus zero", "-0", "-0"},
+        {"a string with escapes", R"("a\"b\u00e9")", R"("a\"bé")"},
+        {"a string that looks like a reply", R"("\"content\":[{\"text\":\"")",
+         R"("\"content\":[{\"text\":\"")"},
+        {"null", "null", "null"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const char* method : {"ping", "tools/call"}) {
+            hooked.clear();
+            const QString line = u"{\"jsonrpc\":\"2.0\",\"id\": "_s + c.id
+                                 + u" ,\"method\":\""_s + QString::fromLatin1(method)
+                                 + uR"(","params":{"name":"echo","arguments":{"say":"said"}}})"_s;
+            const QString answer = reply(line);
+            if (c.echoed.isEmpty()) {
+                EXPECT_EQ(answer, invalid);
+                EXPECT_TRUE(hooked.isEmpty());
+                continue;
+            }
+            const QString result = QString::fromLatin1(method) == u"ping"_s
+                                       ? u"{}"_s
+                                       : uR"({"content":[{"text":"said","type":"text"}]})"_s;
+            EXPECT_EQ(answer, u"{\"id\":"_s + c.echoed + uR"(,"jsonrpc":"2.0","result":)"_s
+                                  + result + u'}');
+        }
+    }
+    // The id member is the top-level one, the last of its name as the parser keeps it, also
+    // when its name is written with escapes; ids inside the params are not it.
+    EXPECT_EQ(reply(R"({"params":{"id":1},"id":2,"method":"ping"})"),
+              R"({"id":2,"jsonrpc":"2.0","result":{}})");
+    EXPECT_EQ(reply(R"({"id":1,"id":20000000000000000001,"method":"ping"})"),
+              R"({"id":20000000000000000001,"jsonrpc":"2.0","result":{}})");
+    EXPECT_EQ(reply(R"({"\u0069d":30000000000000000003,"method":"ping"})"),
+              R"({"id":30000000000000000003,"jsonrpc":"2.0","result":{}})");
+}
+
+// Tools run only for a client that has initialized the session; ping and the tool list are
+// answered before.
+TEST(McpServerInitializeTest, ToolsAreCalledOnlyAfterInitialize)
+{
+    McpServer server("kestrine", "0.1.2", "");
+    int calls = 0;
+    server.registerTool({"echo", "Echoes.", mcpEmptyObjectSchema()},
+                        [&calls](const QJsonObject&) {
+                            ++calls;
+                            return McpToolResult{true, "ran"};
+                        });
+    const QString call = R"({"id":7,"method":"tools/call","params":{"name":"echo"}})";
+    EXPECT_EQ(server.handleLine(call).value_or("<none>"),
+              R"({"error":{"code":-32002,"message":"The server is not initialized: send )"
+              R"(\"initialize\" before \"tools/call\"."},"id":7,"jsonrpc":"2.0"})");
+    EXPECT_EQ(calls, 0);
+    EXPECT_EQ(server.handleLine(R"({"id":1,"method":"ping"})").value_or("<none>"),
+              R"({"id":1,"jsonrpc":"2.0","result":{}})");
+    EXPECT_TRUE(server.handleLine(R"({"id":2,"method":"tools/list"})")
+                    .value_or("")
+                    .contains(R"("name":"echo")"));
+    EXPECT_TRUE(server.handleLine(R"({"id":3,"method":"initialize","params":{}})"));
+    EXPECT_EQ(server.handleLine(call).value_or("<none>"),
+              R"({"id":7,"jsonrpc":"2.0","result":{"content":[{"text":"ran","type":"text"}]}})");
+    EXPECT_EQ(calls, 1);
+}
+
 TEST_F(McpServerTest, InvalidJsonIsAParseErrorWithNullId)
 {
     const QString answer = reply(R"({"id":7,"method":)");
@@ -161,6 +252,7 @@ TEST_F(McpServerTest, RegisteringANameAgainReplacesInPlace)
     EXPECT_EQ(tools[0].toObject().value("name").toString(), "a");
     EXPECT_EQ(tools[0].toObject().value("description").toString(), "second");
     EXPECT_EQ(tools[1].toObject().value("name").toString(), "b");
+    s.handleLine(R"({"id":0,"method":"initialize"})");
     EXPECT_EQ(s.handleLine(R"({"id":1,"method":"tools/call","params":{"name":"a"}})").value(),
               R"({"id":1,"jsonrpc":"2.0","result":{"content":[{"text":"2","type":"text"}]}})");
 }

@@ -33,6 +33,8 @@ protected:
         workspace = std::move(*opened);
         registerMcpCoreTools(server, *workspace, log);
         registerMcpDocumentTools(server, *workspace, log);
+        // As a client does before its first call.
+        ASSERT_TRUE(server.handleLine(R"({"jsonrpc":"2.0","id":0,"method":"initialize"})"));
     }
 
     McpToolResult call(const QString& name, const QJsonObject& arguments = {})

@@ -1,6 +1,7 @@
 #include "app/formats/codexexport.h"
 
 #include "app/formats/objecttitle.h"
+#include "app/text/controlcharacters.h"
 #include "core/document.h"
 #include "core/entity.h"
 #include "core/project.h"
@@ -102,7 +103,7 @@ QString codexEntryMarkdown(const std::vector<CodexEntry>& entries)
         if (!entry.fields.empty())
             text += u'\n';
     }
-    return text;
+    return withoutControlCharacters(std::move(text));
 }
 
 std::vector<const core::Document*> unsupportedClaims(const core::Project& project)

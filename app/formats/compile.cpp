@@ -1,5 +1,6 @@
 #include "app/formats/compile.h"
 
+#include "app/text/controlcharacters.h"
 #include "app/text/embedexport.h"
 #include "app/text/embeds.h"
 #include "app/text/footnotes.h"
@@ -103,7 +104,7 @@ QString manuscriptText(const std::vector<ManuscriptSection>& sections)
         if (!body.isEmpty())
             text += body + QStringLiteral("\n\n");
     }
-    return text;
+    return withoutControlCharacters(std::move(text));
 }
 
 } // namespace ks::app

@@ -1,6 +1,7 @@
 #include "app/formats/websitebuilder.h"
 
 #include "app/storage/zipwriter.h"
+#include "app/text/controlcharacters.h"
 #include "app/text/markdownhtml.h"
 
 #include <QJsonArray>
@@ -275,11 +276,13 @@ QString htmlPageShell(const QString& title, const QString& nav, const QString& b
     const QString navText =
         nav.isEmpty() ? QString() : QStringLiteral("<nav class=\"site-nav\">") + nav
             + QStringLiteral("</nav>\n");
-    return QStringLiteral("<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
-                          "<meta name=\"viewport\" content=\"width=device-width, "
-                          "initial-scale=1\">\n<title>%1</title>\n<style>\n%2</style>\n</head>\n"
-                          "<body>\n%3<main>\n%4</main>\n</body>\n</html>\n")
-        .arg(title.toHtmlEscaped(), QString::fromUtf16(kStyleSheet), navText, body);
+    // HTML allows no control characters but white space; a title or a text may carry them.
+    return withoutControlCharacters(
+        QStringLiteral("<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
+                       "<meta name=\"viewport\" content=\"width=device-width, "
+                       "initial-scale=1\">\n<title>%1</title>\n<style>\n%2</style>\n</head>\n"
+                       "<body>\n%3<main>\n%4</main>\n</body>\n</html>\n")
+            .arg(title.toHtmlEscaped(), QString::fromUtf16(kStyleSheet), navText, body));
 }
 
 bool isSitePage(const QByteArray& html)

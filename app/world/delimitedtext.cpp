@@ -2,6 +2,7 @@
 
 #include "core/formula.h"
 
+#include <QRegularExpression>
 #include <QStringList>
 
 #include <algorithm>
@@ -64,6 +65,28 @@ core::SpreadsheetGrid parseDelimitedText(const QString& text, QChar separator)
     return grid;
 }
 
+namespace {
+
+// A text that a spreadsheet program would run as a formula when it opens the file (one that
+// begins with "=", "+", "-", "@", a tab or a carriage return) gets a leading apostrophe, the
+// mark those programs take for "text, as written"; a plain number ("-12.5", "+3") stays a
+// number.
+QString neutralisedField(QString text)
+{
+    static const QRegularExpression plainNumber(
+        QStringLiteral(R"(\A[+-]?(?:[0-9]+(?:\.[0-9]*)?|\.[0-9]+)(?:[eE][+-]?[0-9]+)?\z)"));
+    if (text.isEmpty())
+        return text;
+    const QChar first = text.front();
+    const bool active = first == u'=' || first == u'+' || first == u'-' || first == u'@'
+                        || first == u'\t' || first == u'\r';
+    if (!active || plainNumber.match(text).hasMatch())
+        return text;
+    return u'\'' + text;
+}
+
+} // namespace
+
 QString quoteDelimitedField(const QString& text, QChar separator)
 {
     if (!text.contains(separator) && !text.contains(u'"') && !text.contains(u'\n')
@@ -120,8 +143,8 @@ std::expected<QString, QString> writeDelimitedText(const core::Spreadsheet& shee
             if (column > 0)
                 text += separator;
             if (next != cells.cend() && (*next)->row == row && (*next)->column == column) {
-                text += quoteDelimitedField(context.displayText(int(row), int(column)),
-                                            separator);
+                text += quoteDelimitedField(
+                    neutralisedField(context.displayText(int(row), int(column))), separator);
                 ++next;
             }
         }

@@ -28,7 +28,9 @@ inline constexpr std::int64_t maximumDelimitedFields = 100000000;
 
 // The used range of the sheet (from A1 to the largest row and column of any stored cell,
 // each held to the sheet's row and column counts), one line per row joined by line feeds with no final line break; formulas
-// are written as their computed value or error text. An empty string for a sheet without
+// are written as their computed value or error text. A field that a spreadsheet program would
+// take for a formula (it begins with "=", "+", "-", "@", a tab or a carriage return and is no
+// plain number) is written with a leading apostrophe. An empty string for a sheet without
 // stored cells; an error when the used range holds more than maximumDelimitedFields fields.
 std::expected<QString, QString> writeDelimitedText(const core::Spreadsheet& sheet,
                                                    QChar separator);

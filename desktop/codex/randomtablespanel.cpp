@@ -21,6 +21,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QRandomGenerator64>
+#include <QRegularExpression>
 #include <QShortcut>
 #include <QStackedWidget>
 #include <QTableWidget>
@@ -28,6 +29,8 @@
 #include <QUuid>
 #include <QVBoxLayout>
 
+#include <cstdint>
+#include <limits>
 #include <vector>
 
 namespace ks::desktop {
@@ -191,8 +194,18 @@ void RandomTablesPanel::commitCells()
     for (int row = 0; row < grid_->rowCount(); ++row) {
         core::RandomTableEntry entry;
         const QTableWidgetItem* weight = grid_->item(row, WeightColumn);
+        const QString typed = weight ? weight->text().trimmed() : QString();
         bool ok = false;
-        const int value = weight ? weight->text().toInt(&ok, 10) : 0;
+        const int value = typed.toInt(&ok, 10);
+        // A whole number too large for a weight is refused, not quietly taken for 1.
+        static const QRegularExpression wholeNumber(QStringLiteral(R"(\A\+?[0-9]+\z)"));
+        if (!ok && wholeNumber.match(typed).hasMatch()) {
+            rebuildEditor();
+            result_->setText(tr("A weight is at most %1; %2 was not taken.")
+                                 .arg(std::numeric_limits<std::int32_t>::max())
+                                 .arg(typed));
+            return;
+        }
         entry.weight = ok && value >= 1 ? value : 1;
         const QTableWidgetItem* text = grid_->item(row, OutcomeColumn);
         entry.text = text ? text->text() : QString();

@@ -10,6 +10,9 @@
 #include <QJsonArray>
 
 #include <algorithm>
+#include <cstdint>
+#include <expected>
+#include <limits>
 #include <memory>
 
 namespace ks::app::projecttools {
@@ -40,8 +43,12 @@ QString randomTableText(const core::RandomTable& table)
     return joinLines(lines);
 }
 
-std::vector<core::RandomTableEntry> readRandomTableEntries(const QJsonValue& entries)
+// The outcomes given; a low or fractional weight counts as 1, as on the die, but a weight
+// beyond what a weight can hold is refused rather than quietly taken for 1.
+std::expected<std::vector<core::RandomTableEntry>, QString>
+readRandomTableEntries(const QJsonValue& entries)
 {
+    constexpr double largestWeight = std::numeric_limits<std::int32_t>::max();
     std::vector<core::RandomTableEntry> result;
     for (const QJsonValue element : entries.toArray()) {
         QString text;
@@ -49,7 +56,12 @@ std::vector<core::RandomTableEntry> readRandomTableEntries(const QJsonValue& ent
         if (element.isObject()) {
             const QJsonObject object = element.toObject();
             text = jsonScalarText(object.value(QLatin1String("text"))).trimmed();
-            weight = std::max(1, object.value(QLatin1String("weight")).toInt(1));
+            const QJsonValue given = object.value(QLatin1String("weight"));
+            if (given.isDouble() && given.toDouble() > largestWeight)
+                return std::unexpected(
+                    QStringLiteral("The weight of '%1' is %2; a weight is at most %3.")
+                        .arg(text, jsonScalarText(given), QString::number(qint64(largestWeight))));
+            weight = std::max(1, given.toInt(1));
         } else {
             text = jsonScalarText(element).trimmed();
         }
@@ -81,8 +93,11 @@ McpToolResult createRandomTableTool(core::Project& project, core::UndoStack& sta
     QString ignored;
     if (findNamedObject<core::RandomTable>(project, title, tableWord, false, ignored))
         return {false, QStringLiteral("A random table titled '%1' already exists.").arg(title)};
+    auto entries = readRandomTableEntries(args.value(QLatin1String("entries")));
+    if (!entries)
+        return {false, entries.error()};
     auto table = std::make_unique<core::RandomTable>(core::ContentId::generate(), title);
-    table->setEntries(readRandomTableEntries(args.value(QLatin1String("entries"))));
+    table->setEntries(std::move(*entries));
     const auto count = table->entries().size();
     stack.push(std::make_unique<core::AddObjectCommand>(&project, std::move(table)));
     return {true, QStringLiteral("Created the random table '%1' (%2 entries).")
@@ -102,10 +117,13 @@ McpToolResult updateRandomTableTool(core::Project& project, core::UndoStack& sta
         return {false, error};
     const QString given = trimmedText(args, QLatin1String("new_title"));
     const QString newTitle = given.isEmpty() ? table->title() : given;
-    std::vector<core::RandomTableEntry> entries =
-        args.contains(QLatin1String("entries"))
-            ? readRandomTableEntries(args.value(QLatin1String("entries")))
-            : table->entries();
+    std::vector<core::RandomTableEntry> entries = table->entries();
+    if (args.contains(QLatin1String("entries"))) {
+        auto given = readRandomTableEntries(args.value(QLatin1String("entries")));
+        if (!given)
+            return {false, given.error()};
+        entries = std::move(*given);
+    }
     stack.push(std::make_unique<core::SetRandomTableCommand>(table, newTitle, std::move(entries)));
     return {true, QStringLiteral("Updated the random table '%1'.").arg(newTitle)};
 }

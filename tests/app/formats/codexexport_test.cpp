@@ -203,6 +203,9 @@ TEST(CodexExportTest, Markdown)
         {"an empty first category still gets its heading",
          {{idOf(1), "", "Nameless", {}}},
          "## \n\n### Nameless\n\n"},
+        {"control characters dropped, a vertical tab a space",
+         {{idOf(1), "Pe\002ople", "Ma\037ra", {{"A\003ge", "4\0130\tyears"}}}},
+         "## People\n\n### Mara\n\n- **Age:** 4 0\tyears\n\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -212,6 +212,10 @@ TEST(ManuscriptCompileTest, MarkdownText)
         {"empty title still gets a heading; blank body and synopsis add nothing",
          {{2, "", "   ", " \n\t "}, {1, "Next", "", "y"}},
          "## \n\n# Next\n\ny\n\n"},
+        // Typed or pasted texts can carry them; no reader of the text wants them.
+        {"control characters dropped; tab and line breaks kept, a form feed a space",
+         {{1, "Ti\001tle", "syn\033opsis", "a\tb\014c\007d\r\ne\037"}},
+         "# Title\n\n> synopsis\n\na\tb cd\r\ne\n\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

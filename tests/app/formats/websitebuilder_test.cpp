@@ -204,6 +204,18 @@ TEST(WebsiteBuilderTest, PreviousAndNextLinks)
     EXPECT_FALSE(three[0].html.contains("<nav")) << "the contents page has no navigation";
 }
 
+// HTML allows no control characters but white space: a page never carries one, whether it
+// came with the title or the text.
+TEST(WebsiteBuilderTest, PagesCarryNoControlCharacters)
+{
+    const QString page =
+        htmlPageShell("Ti\001tle", {}, markdownToHtml("a\002b\tc\033[31m red\n"));
+    for (const QChar c : page)
+        EXPECT_TRUE(c.unicode() >= 0x20 || c == u'\n' || c == u'\t') << int(c.unicode());
+    EXPECT_TRUE(page.contains("<title>Title</title>")) << page.toStdString();
+    EXPECT_TRUE(page.contains("ab") && page.contains("c[31m red")) << page.toStdString();
+}
+
 TEST(WebsiteBuilderTest, EmptySite)
 {
     const std::vector<WebPage> pages = buildManuscriptSite({}, {}, {}, "", {});

@@ -134,6 +134,44 @@ TEST(DelimitedTextTest, RoundTripsAwkwardCells)
     }
 }
 
+// A field a spreadsheet program would run as a formula when it opens the file is written
+// with a leading apostrophe, in either separator; plain numbers, signed ones too, stay numbers.
+TEST(DelimitedTextTest, FieldsThatWouldRunAsFormulasAreNeutralised)
+{
+    struct Case
+    {
+        const char* name;
+        QString cell;     // the cell's text as typed
+        QString expected; // the field as written with a comma
+    };
+    const std::vector<Case> cases = {
+        {"text already marked as text", "'=1+1", "'=1+1"},
+        {"a computed text beginning with =", "=\"=HYPERLINK(\"\"http://x\"\")\"",
+         "\"'=HYPERLINK(\"\"http://x\"\")\""},
+        {"at sign", "@SUM(1+1)", "'@SUM(1+1)"},
+        {"plus", "+cmd|x", "'+cmd|x"},
+        {"minus followed by more", "-2+3+cmd|x", "'-2+3+cmd|x"},
+        {"a leading tab", "\t=1", "'\t=1"},
+        {"a leading carriage return", "\r=1", "\"'\r=1\""},
+        {"a negative number", "-12.5", "-12.5"},
+        {"a negative number in exponent form", "-1.5e3", "-1.5e3"},
+        {"a signed positive number", "+3", "+3"},
+        {"a number from a formula", "=0-7", "-7"},
+        {"an equals sign inside", "a=b", "a=b"},
+        {"a lone minus", "-", "'-"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto comma = writeDelimitedText(*sheetWith({{0, 0, c.cell}}), ',');
+        ASSERT_TRUE(comma.has_value());
+        EXPECT_EQ(*comma, c.expected);
+        // Tab-separated, the field reads back as the same text.
+        const auto tab = writeDelimitedText(*sheetWith({{0, 0, c.cell}}), '\t');
+        ASSERT_TRUE(tab.has_value());
+        EXPECT_EQ(parseDelimitedText(*tab, '\t').cells, parseDelimitedText(*comma, ',').cells);
+    }
+}
+
 TEST(DelimitedTextTest, RefusesAUsedRangeTooLargeToWrite)
 {
     // Two cells at opposite corners of the largest sheet a file may hold would span

@@ -95,6 +95,20 @@ TEST(McpRandomTableTools, CreateAndUpdateReadEntriesLeniently)
          false, "'Curses' is excluded from AI and cannot be changed.", {}},
         {"update_random_table", "no table", {{"new_title", "x"}}, false,
          "update_random_table needs \"table\" (its title).", {}},
+        {"create_random_table", "a weight of 2^63 is refused, not taken for 1",
+         {{"title", "Dragons"},
+          {"entries", QJsonArray{"Wyvern", QJsonObject{{"text", "Dragon"},
+                                                      {"weight", 9223372036854775808.0}}}}},
+         false, "The weight of 'Dragon' is 9.22337203685478e+18; a weight is at most 2147483647.",
+         {}},
+        {"update_random_table", "a weight just beyond the largest is refused",
+         {{"table", "Loot"},
+          {"entries", QJsonArray{QJsonObject{{"text", "Hoard"}, {"weight", 2147483648.0}}}}},
+         false, "The weight of 'Hoard' is 2147483648; a weight is at most 2147483647.", {}},
+        {"update_random_table", "the largest weight is taken",
+         {{"table", "Loot"},
+          {"entries", QJsonArray{QJsonObject{{"text", "Hoard"}, {"weight", 2147483647.0}}}}},
+         true, "Updated the random table 'Loot'.", {{2147483647, "Hoard"}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -1,5 +1,7 @@
 #include "app/ai/chatcompletions.h"
 
+#include "app/ai/aihttp.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -133,11 +135,12 @@ std::vector<AiToolCall> parseToolCalls(const QJsonArray& calls)
 
 std::optional<QString> replyErrorMessage(const QJsonObject& reply)
 {
+    // Only an excerpt: a message of megabytes would hold up the window that shows it.
     const QJsonValue error = reply.value(u"error"_s);
     if (error.isObject() && !error.toObject().isEmpty())
-        return stringMember(error.toObject(), u"message"_s);
+        return serviceTextExcerpt(stringMember(error.toObject(), u"message"_s));
     if (error.isString() && !error.toString().isEmpty())
-        return error.toString();
+        return serviceTextExcerpt(error.toString());
     return std::nullopt;
 }
 

@@ -99,6 +99,7 @@ std::vector<AiToolCall> parseToolCalls(const QJsonArray& calls);
 // The message of a reply's "error" member when it counts as present (a non-empty object or
 // a non-empty string): the object's "message" string or the string itself, possibly empty.
 // No value when the member counts as absent. The other services judge errors the same way.
+// A long message comes as an excerpt (serviceTextExcerpt).
 std::optional<QString> replyErrorMessage(const QJsonObject& reply);
 
 } // namespace ks::app

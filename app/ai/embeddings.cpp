@@ -19,6 +19,8 @@ namespace ks::app {
 namespace {
 
 constexpr int embeddingsTimeoutMs = 60000;
+// The vectors of a batch of inputs: far below this.
+constexpr qint64 maxEmbeddingsBytes = 64 * 1024 * 1024;
 
 AiEmbeddingResponse failure(const QString& error)
 {
@@ -103,7 +105,9 @@ AiEmbeddingResponse requestEmbeddings(const AiSettings& settings,
     }
     const QString body = buildEmbeddingsRequestJson({inputs, settings.embeddingsModel});
     const AiHttpReply reply = postAiJson(settings.embeddingsEndpoint, settings.apiKey,
-                                         body.toUtf8(), embeddingsTimeoutMs);
+                                         body.toUtf8(), embeddingsTimeoutMs,
+                                         AiHttpLimits{maxEmbeddingsBytes,
+                                                      AiHttpLimits{}.totalTimeoutMs, {}});
     if (reply.transportError && reply.body.isEmpty())
         return failure(reply.errorText);
     return parseEmbeddingsResponse(QString::fromUtf8(reply.body));

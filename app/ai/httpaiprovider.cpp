@@ -8,7 +8,10 @@ namespace ks::app {
 
 AiProvider::~AiProvider() = default;
 
-HttpAiProvider::HttpAiProvider(AiSettings settings) : settings_(std::move(settings)) {}
+HttpAiProvider::HttpAiProvider(AiSettings settings, AiCancelFlag cancel)
+    : settings_(std::move(settings)), cancel_(std::move(cancel))
+{
+}
 
 bool HttpAiProvider::isConfigured() const
 {
@@ -21,12 +24,19 @@ AiResponse HttpAiProvider::complete(const AiRequest& request)
         return AiResponse::failure(
             u"AI is not configured: set an endpoint and model in AI \u25B8 Settings."_s);
     }
+    if (cancel_ && cancel_->load())
+        return AiResponse::failure(u"Cancelled."_s);
     AiRequest sent = request;
     if (sent.model.isEmpty())
         sent.model = settings_.model;
+    AiHttpLimits limits;
+    limits.maxReplyBytes = maxReplyBytes;
+    limits.cancel = cancel_;
     const AiHttpReply reply = postAiJson(settings_.endpoint, settings_.apiKey,
                                          buildChatRequestJson(sent).toUtf8(),
-                                         transferTimeoutMs);
+                                         transferTimeoutMs, limits);
+    if (reply.cancelled)
+        return AiResponse::failure(u"Cancelled."_s);
     if (reply.transportError && reply.body.isEmpty()) {
         // The network library always words its failures; the fallback only keeps a failed
         // response from ever carrying an empty error.

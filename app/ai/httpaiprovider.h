@@ -1,6 +1,7 @@
 #pragma once
 // The chat provider: one AiRequest in, one AiResponse out, blocking until the reply is in.
 
+#include "app/ai/aihttp.h"
 #include "app/ai/aisettings.h"
 #include "app/ai/chatcompletions.h"
 
@@ -22,8 +23,12 @@ class HttpAiProvider : public AiProvider
 public:
     // Aborted when no bytes move for this long.
     static constexpr int transferTimeoutMs = 60000;
+    // A chat reply is text: far below this even for the longest answer.
+    static constexpr qint64 maxReplyBytes = 16 * 1024 * 1024;
 
-    explicit HttpAiProvider(AiSettings settings);
+    // With a cancel flag, setting it stops the request under way ("Cancelled.") and every
+    // later one of this provider.
+    explicit HttpAiProvider(AiSettings settings, AiCancelFlag cancel = {});
 
     // A request without a model of its own is sent with the settings' model; the settings'
     // temperature is not applied here.
@@ -33,6 +38,7 @@ public:
 
 private:
     AiSettings settings_;
+    AiCancelFlag cancel_;
 };
 
 } // namespace ks::app

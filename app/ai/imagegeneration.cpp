@@ -17,6 +17,15 @@ namespace {
 
 constexpr int generationTimeoutMs = 120000;
 constexpr int downloadTimeoutMs = 60000;
+// A generated picture, as base64 in JSON or as the file itself: far below this.
+constexpr qint64 maxImageBytes = 64 * 1024 * 1024;
+
+AiHttpLimits imageLimits()
+{
+    AiHttpLimits limits;
+    limits.maxReplyBytes = maxImageBytes;
+    return limits;
+}
 
 AiImageResult failure(const QString& error)
 {
@@ -84,7 +93,7 @@ AiImageResult requestImage(const AiSettings& settings, const QString& prompt,
 
     const QString body = buildImageRequestJson({prompt, settings.imageModel, size});
     const AiHttpReply reply = postAiJson(settings.imageEndpoint, settings.apiKey,
-                                         body.toUtf8(), generationTimeoutMs);
+                                         body.toUtf8(), generationTimeoutMs, imageLimits());
     if (reply.transportError && reply.body.isEmpty())
         return failure(reply.errorText);
     AiImageResult result = parseImageResponse(QString::fromUtf8(reply.body));
@@ -98,7 +107,7 @@ AiImageResult requestImage(const AiSettings& settings, const QString& prompt,
         return failure(u"The image model's link is not an http or https address, so the image "
                        "was not downloaded."_s);
     }
-    const AiHttpReply download = getAiUrl(result.url, downloadTimeoutMs);
+    const AiHttpReply download = getAiUrl(result.url, downloadTimeoutMs, imageLimits());
     if (!download.transportError && !download.body.isEmpty()) {
         result.image = download.body;
         return result;

@@ -14,6 +14,8 @@ namespace ks::app {
 namespace {
 
 constexpr int speechTimeoutMs = 120000;
+// Spoken audio of a passage: far below this.
+constexpr qint64 maxAudioBytes = 64 * 1024 * 1024;
 
 AiSpeechResult failure(const QString& error)
 {
@@ -61,7 +63,8 @@ AiSpeechResult requestSpeech(const AiSettings& settings, const QString& text)
     const QString body =
         buildSpeechRequestJson({text, settings.speechModel, settings.speechVoice, {}});
     const AiHttpReply reply =
-        postAiJson(settings.speechEndpoint, settings.apiKey, body.toUtf8(), speechTimeoutMs);
+        postAiJson(settings.speechEndpoint, settings.apiKey, body.toUtf8(), speechTimeoutMs,
+                   AiHttpLimits{maxAudioBytes, AiHttpLimits{}.totalTimeoutMs, {}});
     // Audio is binary: only a body that is JSON text can carry an error message.
     if (const QString message = speechErrorMessage(QString::fromUtf8(reply.body));
         !message.isEmpty())

@@ -14,7 +14,10 @@
 #include <QProcess>
 #include <QSaveFile>
 #include <QStandardPaths>
+#include <QTimer>
 #include <QUrl>
+
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -28,6 +31,59 @@ const QString lastUpdateCheckKey = u"general/lastUpdateCheck"_s;
 QString tr(const char* text)
 {
     return QCoreApplication::translate("ks::desktop::MainWindow", text);
+}
+
+// What a download from the update service may take: a manifest is a few lines, an installer
+// some tens of megabytes. A server that sends more, or never stops, is cut off with a reason.
+struct DownloadBounds
+{
+    qint64 maxBytes;
+    int idleTimeoutMs;
+    int totalTimeoutMs;
+};
+constexpr DownloadBounds manifestBounds{1024 * 1024, 30 * 1000, 60 * 1000};
+constexpr DownloadBounds installerBounds{1024LL * 1024 * 1024, 60 * 1000, 60 * 60 * 1000};
+const char* const stopReasonProperty = "ksStopReason";
+
+QNetworkReply* boundedGet(QNetworkAccessManager& network, const QString& url,
+                          const DownloadBounds& bounds)
+{
+    QNetworkRequest request(QUrl(url, QUrl::TolerantMode));
+    request.setTransferTimeout(bounds.idleTimeoutMs);
+    QNetworkReply* reply = network.get(request);
+    const auto stop = [reply](const QString& reason) {
+        if (!reply->property(stopReasonProperty).isValid())
+            reply->setProperty(stopReasonProperty, reason);
+        reply->abort();
+    };
+    const QString tooLarge = u"The update server sent more than %1 MB; the download was stopped."_s
+                                 .arg(bounds.maxBytes / (1024 * 1024));
+    QObject::connect(reply, &QNetworkReply::metaDataChanged, reply,
+                     [reply, stop, tooLarge, bounds] {
+                         const QVariant length =
+                             reply->header(QNetworkRequest::ContentLengthHeader);
+                         if (length.isValid() && length.toLongLong() > bounds.maxBytes)
+                             stop(tooLarge);
+                     });
+    QObject::connect(reply, &QNetworkReply::downloadProgress, reply,
+                     [stop, tooLarge, bounds](qint64 received, qint64) {
+                         if (received > bounds.maxBytes)
+                             stop(tooLarge);
+                     });
+    auto* total = new QTimer(reply);
+    total->setSingleShot(true);
+    QObject::connect(total, &QTimer::timeout, reply, [stop, bounds] {
+        stop(u"The update server did not finish within %1 minutes; the download was stopped."_s
+                 .arg(std::max(1, bounds.totalTimeoutMs / 60000)));
+    });
+    total->start(bounds.totalTimeoutMs);
+    return reply;
+}
+
+// Why the download was cut off; empty when it was not.
+QString stopReason(const QNetworkReply* reply)
+{
+    return reply->property(stopReasonProperty).toString();
 }
 
 QString sha256Upper(const QByteArray& bytes)
@@ -83,13 +139,15 @@ QNetworkReply* requestUpdateManifest(QNetworkAccessManager& network, const Updat
                                      const QString& runningVersion,
                                      std::function<void(const UpdateCheckResult&)> done)
 {
-    QNetworkReply* reply =
-        network.get(QNetworkRequest(QUrl(updateFeedUrl(server), QUrl::TolerantMode)));
+    QNetworkReply* reply = boundedGet(network, updateFeedUrl(server), manifestBounds);
     QObject::connect(reply, &QNetworkReply::finished, reply,
                      [reply, server, runningVersion, done = std::move(done)] {
                          reply->deleteLater();
                          UpdateCheckResult result;
-                         if (reply->error() != QNetworkReply::NoError) {
+                         if (!stopReason(reply).isEmpty()) {
+                             result.status = UpdateCheckStatus::NetworkError;
+                             result.errorText = stopReason(reply);
+                         } else if (reply->error() != QNetworkReply::NoError) {
                              result.status = UpdateCheckStatus::NetworkError;
                              result.errorText = reply->errorString();
                          } else {
@@ -136,8 +194,7 @@ QNetworkReply* downloadInstaller(QNetworkAccessManager& network, const UpdateInf
                                  const QString& folder, std::function<void(int)> progress,
                                  std::function<void(const InstallerResult&)> done)
 {
-    QNetworkReply* reply =
-        network.get(QNetworkRequest(QUrl(update.installerUrl, QUrl::TolerantMode)));
+    QNetworkReply* reply = boundedGet(network, update.installerUrl, installerBounds);
     QObject::connect(reply, &QNetworkReply::downloadProgress, reply,
                      [progress = std::move(progress)](qint64 received, qint64 total) {
                          if (total > 0 && progress)
@@ -146,7 +203,9 @@ QNetworkReply* downloadInstaller(QNetworkAccessManager& network, const UpdateInf
     QObject::connect(reply, &QNetworkReply::finished, reply,
                      [reply, update, folder, done = std::move(done)] {
                          reply->deleteLater();
-                         if (reply->error() == QNetworkReply::OperationCanceledError) {
+                         if (!stopReason(reply).isEmpty()) {
+                             done({InstallerStatus::Failed, stopReason(reply), {}});
+                         } else if (reply->error() == QNetworkReply::OperationCanceledError) {
                              done({InstallerStatus::Cancelled, {}, {}});
                          } else if (reply->error() != QNetworkReply::NoError) {
                              done({InstallerStatus::Failed, reply->errorString(), {}});

@@ -68,6 +68,13 @@ AiChatPanel::AiChatPanel(QWidget* parent) : QWidget(parent)
     promptRow->addWidget(prompt_, 1);
     send_ = new QPushButton(tr("Send"));
     promptRow->addWidget(send_);
+    // Shown while a request runs: a service that never finishes, or answers without end,
+    // must not hold the conversation.
+    cancel_ = new QPushButton(tr("Cancel"));
+    cancel_->setObjectName(QStringLiteral("cancelButton"));
+    cancel_->setToolTip(tr("Stop the request under way"));
+    cancel_->hide();
+    promptRow->addWidget(cancel_);
     auto* clear = new QPushButton(tr("Clear"));
     clear->setObjectName(QStringLiteral("clearButton"));
     clear->setToolTip(tr("Start a new conversation"));
@@ -75,6 +82,7 @@ AiChatPanel::AiChatPanel(QWidget* parent) : QWidget(parent)
     layout->addLayout(promptRow);
 
     connect(send_, &QPushButton::clicked, this, [this] { sendMessage(); });
+    connect(cancel_, &QPushButton::clicked, this, [this] { cancelRequest(); });
     connect(prompt_, &QLineEdit::returnPressed, this, [this] { sendMessage(); });
     connect(clear, &QPushButton::clicked, this, [this] { clearConversation(); });
     connect(personaCombo_, &QComboBox::currentIndexChanged, this,
@@ -149,17 +157,42 @@ void AiChatPanel::appendChangeNote(const QString& change)
 
 void AiChatPanel::finishActRequest(bool ok, const QString& message)
 {
+    const bool cancelled = cancelFlag_ && cancelFlag_->load();
     setBusy(false);
-    if (!ok)
+    if (cancelled)
+        appendCancelledNote();
+    else if (!ok)
         notify_(NoticeKind::Warning, tr("AI Error"), message);
+}
+
+void AiChatPanel::cancelRequest()
+{
+    if (!cancelFlag_)
+        return;
+    cancelFlag_->store(true);
+    cancel_->setEnabled(false);
+}
+
+void AiChatPanel::appendCancelledNote()
+{
+    historyView_->append(
+        QStringLiteral("<p><i>%1</i></p>").arg(tr("Cancelled.").toHtmlEscaped()));
 }
 
 void AiChatPanel::setBusy(bool busy)
 {
+    if (busy)
+        cancelFlag_ = app::makeAiCancelFlag();
+    else
+        cancelFlag_.reset();
     prompt_->setEnabled(!busy);
     send_->setEnabled(!busy);
     actMode_->setEnabled(!busy);
-    if (!busy)
+    cancel_->setEnabled(busy);
+    cancel_->setVisible(busy);
+    if (busy)
+        cancel_->setFocus();
+    else
         prompt_->setFocus();
 }
 
@@ -201,16 +234,24 @@ void AiChatPanel::sendMessage()
         watcher->deleteLater();
         finishChat(response);
     });
-    // The task gets its own copies and its own provider, so it shares nothing with the panel.
-    watcher->setFuture(QtConcurrent::run(QThreadPool::globalInstance(), [ai, request] {
-        app::HttpAiProvider provider(ai);
-        return provider.complete(request);
-    }));
+    // The task gets its own copies and its own provider, so it shares nothing with the panel
+    // but the flag that cancels it.
+    watcher->setFuture(
+        QtConcurrent::run(QThreadPool::globalInstance(), [ai, request, cancel = cancelFlag_] {
+            app::HttpAiProvider provider(ai, cancel);
+            return provider.complete(request);
+        }));
 }
 
 void AiChatPanel::finishChat(const app::AiResponse& response)
 {
+    const bool cancelled = cancelFlag_ && cancelFlag_->load();
     setBusy(false);
+    if (cancelled && !response.ok) {
+        // The question stays in the transcript; the conversation goes on without an answer.
+        appendCancelledNote();
+        return;
+    }
     if (response.ok) {
         history_.push_back(message(QStringLiteral("assistant"), response.text));
         appendToView(QStringLiteral("assistant"), response.text);

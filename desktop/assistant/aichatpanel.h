@@ -6,6 +6,7 @@
 // runs the agent and reports back through appendChangeNote, appendAssistantMessage and
 // finishActRequest. It keeps no project data.
 
+#include "app/ai/aihttp.h"
 #include "app/ai/aipersonas.h"
 #include "app/ai/chatcompletions.h"
 
@@ -62,11 +63,18 @@ public:
 
     void setNotifier(Notifier notifier) { notify_ = std::move(notifier); }
 
+    // The flag of the request under way (plain chat or act mode), set by Cancel; a request
+    // in act mode takes it for the requests its agent makes. Null while nothing runs.
+    const app::AiCancelFlag& cancelFlag() const { return cancelFlag_; }
+    // Stops the request under way; the panel is free again once it has stopped.
+    void cancelRequest();
+
     const std::vector<app::AiMessage>& history() const { return history_; }
     const std::vector<app::AiPersona>& personas() const { return personas_; }
     QTextEdit* historyView() const { return historyView_; }
     QLineEdit* promptLine() const { return prompt_; }
     QPushButton* sendButton() const { return send_; }
+    QPushButton* cancelButton() const { return cancel_; }
     QComboBox* personaCombo() const { return personaCombo_; }
     QCheckBox* actModeCheck() const { return actMode_; }
 
@@ -77,12 +85,15 @@ Q_SIGNALS:
 private:
     void setBusy(bool busy);
     void finishChat(const app::AiResponse& response);
+    void appendCancelledNote();
 
     app::Settings* settings_ = nullptr;
     std::vector<app::AiMessage> history_;
     QTextEdit* historyView_ = nullptr;
     QLineEdit* prompt_ = nullptr;
     QPushButton* send_ = nullptr;
+    QPushButton* cancel_ = nullptr;
+    app::AiCancelFlag cancelFlag_;
     QComboBox* personaCombo_ = nullptr;
     QCheckBox* actMode_ = nullptr;
     std::vector<app::AiPersona> personas_;

@@ -31,7 +31,7 @@ QString actSystemPrompt()
 
 } // namespace
 
-void AiController::onActRequested(const QString& prompt)
+void AiController::onActRequested(const QString& prompt, app::AiCancelFlag cancel)
 {
     const app::AiSettings settings = loadSettings();
     app::Workspace* workspace = currentWorkspace();
@@ -59,8 +59,8 @@ void AiController::onActRequested(const QString& prompt)
 
     showBusy(tr("The assistant is working…"));
     startTask<app::AiAgentResult>(
-        [settings, execute = session->executor(), prompt] {
-            app::HttpAiProvider provider(settings);
+        [settings, execute = session->executor(), prompt, cancel] {
+            app::HttpAiProvider provider(settings, cancel);
             return app::runToolConversation(provider, app::actModeTools(), execute,
                                             actSystemPrompt(), prompt, app::actModeStepLimit);
         },

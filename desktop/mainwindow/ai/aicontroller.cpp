@@ -115,7 +115,9 @@ AiController::AiController(WindowContext& windowContext)
         &AiController::draftEntityDetails);
 
     if (AiChatPanel* chat = windowContext.panels ? windowContext.panels->aiChat : nullptr) {
-        connect(chat, &AiChatPanel::actRequested, this, &AiController::onActRequested);
+        connect(chat, &AiChatPanel::actRequested, this, [this, chat](const QString& prompt) {
+            onActRequested(prompt, chat->cancelFlag());
+        });
         connect(this, &AiController::actRequestFinished, chat, &AiChatPanel::finishActRequest);
         connect(this, &AiController::changeApplied, chat, &AiChatPanel::appendChangeNote);
         connect(this, &AiController::assistantAnswered, chat,

@@ -20,6 +20,7 @@
 // project, except act mode's write calls and the conversion's hooks, which come back to the
 // GUI thread themselves.
 
+#include "app/ai/aihttp.h"
 #include "app/ai/chatcompletions.h"
 #include "app/ai/worldindex.h"
 #include "app/conversion/conversionproposal.h"
@@ -131,7 +132,8 @@ public:
     void generateSpeechAudio();
 
     // Act mode; connected to the assistant panel's actRequested.
-    void onActRequested(const QString& prompt);
+    // cancel: set to stop the agent's requests (the assistant panel's Cancel).
+    void onActRequested(const QString& prompt, app::AiCancelFlag cancel = {});
 
     // Folder conversion.
     void convertFolderWithAi();

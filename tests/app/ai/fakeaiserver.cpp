@@ -10,6 +10,7 @@
 #include <QPointer>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTimer>
 #include <QThread>
 
 #include <array>
@@ -141,6 +142,17 @@ private:
             socket->abort();
             socket->deleteLater();
             return;
+        case CannedReply::Mode::Endless: {
+            socket->write("HTTP/1.1 200 OK\r\nContent-Type: " + reply.contentType
+                          + "\r\nConnection: close\r\n\r\n");
+            auto* again = new QTimer(socket);
+            QObject::connect(again, &QTimer::timeout, socket, [socket, chunk = reply.body] {
+                if (socket->state() == QAbstractSocket::ConnectedState)
+                    socket->write(chunk);
+            });
+            again->start(5);
+            return;
+        }
         case CannedReply::Mode::Answer:
             break;
         }

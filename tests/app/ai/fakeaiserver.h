@@ -1,8 +1,9 @@
 #pragma once
 // A small OpenAI-compatible peer for the AI tests: an HTTP/1.1 server on 127.0.0.1 that runs
 // on its own thread, records every request and answers each with the next canned reply, in
-// the order they were queued. It can also stay silent (for timeouts) or drop the
-// connection without a reply.
+// the order they were queued. It can also stay silent (for timeouts), drop the connection
+// without a reply, or stream without end (a body of unannounced length, sent again and again
+// until the client hangs up).
 
 #include <QByteArray>
 #include <QJsonObject>
@@ -21,7 +22,7 @@ namespace ks::test {
 
 struct CannedReply
 {
-    enum class Mode { Answer, Silent, Drop };
+    enum class Mode { Answer, Silent, Drop, Endless };
 
     int status = 200;
     QByteArray body;
@@ -35,6 +36,12 @@ struct CannedReply
     static CannedReply json(const QJsonObject& body, int status = 200);
     static CannedReply silent() { return {200, {}, {}, Mode::Silent}; }
     static CannedReply drop() { return {200, {}, {}, Mode::Drop}; }
+    // The chunk sent every few milliseconds, with no length announced, until the client
+    // closes the connection.
+    static CannedReply endless(const QByteArray& chunk)
+    {
+        return {200, chunk, "application/json", Mode::Endless};
+    }
 };
 
 struct RecordedRequest

@@ -6,6 +6,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QThread>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <gtest/gtest.h>
@@ -178,6 +179,84 @@ TEST_F(HttpAiProviderTest, SilentServiceIsAbortedAfterTheTransferTimeout)
     EXPECT_TRUE(reply.errorText.contains(u"cancel"_s, Qt::CaseInsensitive)
                 || reply.errorText.contains(u"timed out"_s, Qt::CaseInsensitive))
         << reply.errorText.toStdString();
+}
+
+// A service that sends too much, or never stops sending, is cut off as surely as one that
+// sends nothing: by the size of what it sends (announced or not), by the whole exchange's
+// duration, or by the writer's Cancel; nothing of the reply is kept.
+TEST_F(HttpAiProviderTest, RepliesAreBoundedInSizeAndDurationAndCanBeCancelled)
+{
+    const QByteArray kilobyte(1024, 'x');
+    struct Case
+    {
+        const char* name;
+        CannedReply reply;
+        AiHttpLimits limits;
+        int cancelAfterMs; // < 0: never
+        QString error;
+        bool cancelled;
+    };
+    const auto limits = [](qint64 bytes, int totalMs) {
+        AiHttpLimits l;
+        l.maxReplyBytes = bytes;
+        l.totalTimeoutMs = totalMs;
+        return l;
+    };
+    const std::vector<Case> cases = {
+        {"a long reply announced", CannedReply::json(kilobyte.repeated(200), 500),
+         limits(64 * 1024, 60000), -1,
+         u"The service's reply is larger than 64 KB, so it was not read."_s, false},
+        {"an endless reply of unannounced length", CannedReply::endless(kilobyte.repeated(16)),
+         limits(64 * 1024, 60000), -1,
+         u"The service's reply is larger than 64 KB, so it was not read."_s, false},
+        {"an endless trickle, never idle, within the size", CannedReply::endless("{"),
+         limits(1024 * 1024 * 1024, 1000), -1,
+         u"The service did not finish its reply within 1 second, so it was stopped."_s, false},
+        {"a silent service, cancelled", CannedReply::silent(), limits(1024, 60000), 200,
+         u"Cancelled."_s, true},
+        {"an endless trickle, cancelled", CannedReply::endless("{"), limits(1024 * 1024, 60000),
+         200, u"Cancelled."_s, true},
+    };
+    for (Case c : cases) {
+        SCOPED_TRACE(c.name);
+        server.enqueue(c.reply);
+        c.limits.cancel = makeAiCancelFlag();
+        QFuture<void> canceller;
+        if (c.cancelAfterMs >= 0)
+            canceller = QtConcurrent::run([flag = c.limits.cancel, after = c.cancelAfterMs] {
+                QThread::msleep(after);
+                flag->store(true);
+            });
+        const AiHttpReply reply = postAiJson(server.url(), u"sk-x"_s, "{}", 60000, c.limits);
+        canceller.waitForFinished();
+        EXPECT_TRUE(reply.transportError);
+        EXPECT_TRUE(reply.body.isEmpty());
+        EXPECT_EQ(reply.errorText, c.error);
+        EXPECT_EQ(reply.cancelled, c.cancelled);
+    }
+
+    // The provider passes its flag on and says so in the response.
+    server.enqueue(CannedReply::silent());
+    const AiCancelFlag cancel = makeAiCancelFlag();
+    QFuture<void> canceller = QtConcurrent::run([cancel] {
+        QThread::msleep(200);
+        cancel->store(true);
+    });
+    const AiResponse response = HttpAiProvider(settings(), cancel).complete(hello());
+    canceller.waitForFinished();
+    EXPECT_FALSE(response.ok);
+    EXPECT_EQ(response.error, u"Cancelled."_s);
+}
+
+// An error message of megabytes is shown as a short excerpt, never whole.
+TEST_F(HttpAiProviderTest, ALongErrorMessageComesAsAnExcerpt)
+{
+    const QString message = u"Internal error. "_s.repeated(100000);
+    server.enqueue(
+        CannedReply::json(QJsonObject{{u"error"_s, QJsonObject{{u"message"_s, message}}}}, 500));
+    const AiResponse response = HttpAiProvider(settings()).complete(hello());
+    EXPECT_FALSE(response.ok);
+    EXPECT_EQ(response.error, message.left(300) + u"\u2026"_s);
 }
 
 TEST_F(HttpAiProviderTest, RunsOnAWorkerThreadWithItsOwnProvider)

@@ -1,6 +1,7 @@
 #include "app/storage/objectmerge.h"
 
 #include "app/storage/objectfiles.h"
+#include "app/storage/spreadsheetfile.h"
 #include "app/storage/threewaymerge.h"
 #include "app/timeline/htmltext.h"
 
@@ -781,12 +782,22 @@ FileMerge mergeFileTexts(const QString& path, const QString& base, const QString
         merge.conflicts = merger.takeConflicts();
         return merge;
     }
+    // A large sheet stores its cells in runs along a row: merged as cells, so that two
+    // openers' edits to one row are no conflict, and stored again as a save writes it.
+    const bool sheet = l->value(u"type"_s) == u"spreadsheet"_s;
+    if (sheet) {
+        *b = spreadsheetJsonWithCellObjects(*b);
+        *l = spreadsheetJsonWithCellObjects(*l);
+        *r = spreadsheetJsonWithCellObjects(*r);
+    }
     const QString category = l->value(u"categoryId"_s).toString();
     const auto found = labels.constFind(category);
     Merger merger(choices, describeFile(path, *l, *r, *b),
                   found == labels.cend() ? nullptr : &*found);
     QJsonObject merged = merger.mergeObject(*b, *l, *r, QString(), false);
     followRenamedNotes(merged, *r, merger.renamedIds());
+    if (sheet)
+        merged = spreadsheetJsonAsStored(merged);
     FileMerge merge;
     merge.text = QString::fromUtf8(QJsonDocument(merged).toJson(QJsonDocument::Indented));
     merge.conflicts = merger.takeConflicts();

@@ -144,6 +144,44 @@ QJsonArray sizesToJson(const core::SpreadsheetSizeMap& sizes)
     return array;
 }
 
+QJsonArray cellObjects(const std::vector<SpreadsheetCell>& cells)
+{
+    QJsonArray array;
+    for (const SpreadsheetCell& cell : cells)
+        array.append(QJsonObject{{QStringLiteral("row"), cell.row},
+                                 {QStringLiteral("column"), cell.column},
+                                 {QStringLiteral("text"), cell.text}});
+    return array;
+}
+
+// The cells in the form they are stored in: one object each below kCellRunsFrom, else runs.
+void insertCells(const std::vector<SpreadsheetCell>& cells, QJsonObject& json)
+{
+    if (cells.size() < kCellRunsFrom) {
+        json.insert(QStringLiteral("cells"), cellObjects(cells));
+        return;
+    }
+    // A run takes the cells that follow each other in storage order along one row, so that
+    // reading the runs back gives the very same order.
+    QJsonArray runs;
+    QJsonArray run;
+    int runRow = 0;
+    int nextColumn = 0;
+    for (const SpreadsheetCell& cell : cells) {
+        if (run.isEmpty() || cell.row != runRow || cell.column != nextColumn) {
+            if (!run.isEmpty())
+                runs.append(run);
+            run = QJsonArray{cell.row, cell.column};
+            runRow = cell.row;
+        }
+        run.append(cell.text);
+        nextColumn = cell.column + 1;
+    }
+    if (!run.isEmpty())
+        runs.append(run);
+    json.insert(QStringLiteral("cellRuns"), runs);
+}
+
 } // namespace
 
 std::unique_ptr<Spreadsheet> spreadsheetFromJson(core::ContentId id, const QJsonObject& json)
@@ -211,34 +249,7 @@ void spreadsheetToJson(const Spreadsheet& sheet, QJsonObject& json)
     json.insert(QStringLiteral("rowCount"), qint64(sheet.rowCount()));
     json.insert(QStringLiteral("columnCount"), qint64(sheet.columnCount()));
 
-    if (sheet.cells().size() < kCellRunsFrom) {
-        QJsonArray cells;
-        for (const SpreadsheetCell& cell : sheet.cells())
-            cells.append(QJsonObject{{QStringLiteral("row"), cell.row},
-                                     {QStringLiteral("column"), cell.column},
-                                     {QStringLiteral("text"), cell.text}});
-        json.insert(QStringLiteral("cells"), cells);
-    } else {
-        // A run takes the cells that follow each other in storage order along one row, so
-        // that reading the runs back gives the very same order.
-        QJsonArray runs;
-        QJsonArray run;
-        int runRow = 0;
-        int nextColumn = 0;
-        for (const SpreadsheetCell& cell : sheet.cells()) {
-            if (run.isEmpty() || cell.row != runRow || cell.column != nextColumn) {
-                if (!run.isEmpty())
-                    runs.append(run);
-                run = QJsonArray{cell.row, cell.column};
-                runRow = cell.row;
-            }
-            run.append(cell.text);
-            nextColumn = cell.column + 1;
-        }
-        if (!run.isEmpty())
-            runs.append(run);
-        json.insert(QStringLiteral("cellRuns"), runs);
-    }
+    insertCells(sheet.cells(), json);
 
     QJsonArray formats;
     for (const CellFormatEntry& entry : sheet.formats()) {
@@ -254,6 +265,32 @@ void spreadsheetToJson(const Spreadsheet& sheet, QJsonObject& json)
     const QUuid& category = sheet.linkedCategoryId();
     json.insert(QStringLiteral("linkedCategoryId"),
                 category.isNull() ? QString() : category.toString(QUuid::WithoutBraces));
+}
+
+QJsonObject spreadsheetJsonWithCellObjects(const QJsonObject& json)
+{
+    if (!json.contains(QStringLiteral("cellRuns")))
+        return json;
+    // The cells as a load reads them: runs played after the cell objects, empty texts removed.
+    const auto sheet = spreadsheetFromJson(core::ContentId(), json);
+    QJsonObject objects = json;
+    objects.remove(QStringLiteral("cellRuns"));
+    objects.insert(QStringLiteral("cells"), cellObjects(sheet->cells()));
+    return objects;
+}
+
+QJsonObject spreadsheetJsonAsStored(const QJsonObject& json)
+{
+    const qsizetype count = json.value(QStringLiteral("cells")).toArray().size()
+                            + json.value(QStringLiteral("cellRuns")).toArray().size();
+    if (count < qsizetype(kCellRunsFrom) && !json.contains(QStringLiteral("cellRuns")))
+        return json;
+    const auto sheet = spreadsheetFromJson(core::ContentId(), json);
+    QJsonObject stored = json;
+    stored.remove(QStringLiteral("cells"));
+    stored.remove(QStringLiteral("cellRuns"));
+    insertCells(sheet->cells(), stored);
+    return stored;
 }
 
 CellFormat cellFormatFromJson(const QJsonObject& json)

@@ -31,6 +31,14 @@ std::unique_ptr<core::Spreadsheet> spreadsheetFromJson(core::ContentId id,
 // Adds the sheet's keys to an object that already holds the common keys.
 void spreadsheetToJson(const core::Spreadsheet& sheet, QJsonObject& json);
 
+// A stored sheet's object with its cells as one object per cell ("cells"), whichever form it
+// holds them in, so that two versions of a sheet are merged cell by cell; an object without
+// "cellRuns" comes back as it is.
+QJsonObject spreadsheetJsonWithCellObjects(const QJsonObject& json);
+// The reverse, for a merged sheet: its cells in the form a save writes, runs from
+// kCellRunsFrom cells on, so that a merged large sheet stays a file a load reads.
+QJsonObject spreadsheetJsonAsStored(const QJsonObject& json);
+
 // The checks both programs make before a sheet is made or filled from outside (an import, an
 // agent's call), so that nothing is kept that could not be opened again as it is:
 // "A spreadsheet holds at most 1048576 rows and 16384 columns; " followed by `needs` with %1

@@ -1,6 +1,7 @@
 #include "app/storage/spreadsheetfile.h"
 
 #include "app/storage/filerecord.h"
+#include "app/storage/objectmerge.h"
 #include "app/storage/objectfiles.h"
 #include "app/storage/projectfolder.h"
 #include "core/project.h"
@@ -241,6 +242,79 @@ TEST(SpreadsheetFileTest, LargeSheetsAreStoredAsRunsThatReadBackInOrder)
     spreadsheetToJson(small, smallJson);
     EXPECT_EQ(smallJson.value("cells").toArray().size(), 2);
     EXPECT_FALSE(smallJson.contains("cellRuns"));
+}
+
+// Two programs that edited one large sheet each their own cells keep both edits when their
+// saves meet, as with a small sheet: the runs are merged cell by cell, not a whole row at a
+// time, also when one side's edit took the sheet over the size at which runs begin; and the
+// merged file is again in the form a save writes, so that it stays small enough to open.
+TEST(SpreadsheetFileTest, RunsAreMergedCellByCell)
+{
+    const auto sheetOf = [](int rows, const std::function<void(Spreadsheet&)>& edit) {
+        Spreadsheet sheet(fixtureId(11), QStringLiteral("Ledger"));
+        for (int row = 0; row < rows; ++row)
+            for (int column = 0; column < 10; ++column)
+                sheet.setCellText(row, column, QStringLiteral("r%1c%2").arg(row).arg(column));
+        edit(sheet);
+        return QString::fromUtf8(objectFileBytes(sheet));
+    };
+    struct Case
+    {
+        const char* name;
+        int rows; // of the base
+        std::function<void(Spreadsheet&)> mine;
+        std::function<void(Spreadsheet&)> theirs;
+        std::vector<SpreadsheetCell> expected; // cells that must read back so
+        std::vector<core::CellPosition> removed;
+    };
+    const std::vector<Case> cases{
+        {"cells of one row set and removed on both sides", 120,
+         [](Spreadsheet& s) {
+             s.setCellText(5, 2, "mine");
+             s.setCellText(200, 0, "added by me");
+         },
+         [](Spreadsheet& s) {
+             s.setCellText(5, 7, "theirs");
+             s.setCellText(5, 3, QString());
+             s.setCellText(201, 4, "added by them");
+         },
+         {{5, 2, "mine"}, {5, 7, "theirs"}, {200, 0, "added by me"}, {201, 4, "added by them"},
+          {5, 0, "r5c0"}, {119, 9, "r119c9"}},
+         {{5, 3}}},
+        {"one side took the sheet over to runs, the other edited a cell", 90,
+         [](Spreadsheet& s) {
+             for (int row = 90; row < 110; ++row)
+                 for (int column = 0; column < 10; ++column)
+                     s.setCellText(row, column, QStringLiteral("new %1").arg(row));
+         },
+         [](Spreadsheet& s) { s.setCellText(3, 3, "theirs"); },
+         {{3, 3, "theirs"}, {109, 9, "new 109"}, {0, 0, "r0c0"}},
+         {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = QStringLiteral("objects/%1.json").arg(fixtureId(11).toString());
+        const QString base = sheetOf(c.rows, [](Spreadsheet&) {});
+        const QString mine = sheetOf(c.rows, c.mine);
+        const QString theirs = sheetOf(c.rows, c.theirs);
+        for (const bool swapped : {false, true}) {
+            const FileMerge merge =
+                mergeFileTexts(path, base, swapped ? theirs : mine, swapped ? mine : theirs);
+            EXPECT_TRUE(merge.conflicts.empty())
+                << merge.conflicts.front().heading().toStdString();
+            const auto json = jsonObjectFromBytes(merge.text.toUtf8());
+            ASSERT_TRUE(json);
+            EXPECT_TRUE(json->contains("cellRuns"));
+            EXPECT_FALSE(json->contains("cells"));
+            const auto sheet = spreadsheetFromJson(fixtureId(11), *json);
+            for (const SpreadsheetCell& cell : c.expected)
+                EXPECT_EQ(sheet->cellText(cell.row, cell.column), cell.text)
+                    << cell.row << "," << cell.column;
+            for (const core::CellPosition& cell : c.removed)
+                EXPECT_EQ(sheet->cellText(cell.row, cell.column), QString())
+                    << cell.row << "," << cell.column;
+        }
+    }
 }
 
 TEST(SpreadsheetFileTest, CellRunsAreReadLenientlyAndBounded)

@@ -18,6 +18,8 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <optional>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -45,9 +47,29 @@ constexpr DownloadBounds manifestBounds{1024 * 1024, 30 * 1000, 60 * 1000};
 constexpr DownloadBounds installerBounds{1024LL * 1024 * 1024, 60 * 1000, 60 * 60 * 1000};
 const char* const stopReasonProperty = "ksStopReason";
 
-QNetworkReply* boundedGet(QNetworkAccessManager& network, const QString& url,
-                          const DownloadBounds& bounds)
+// Set while a ScopedUpdateDownloadLimits lives.
+std::optional<std::pair<qint64, int>> loweredLimits;
+
+QString byteCountText(qint64 bytes)
 {
+    return bytes >= 1024 * 1024 ? tr("%1 MB").arg(bytes / (1024 * 1024))
+                                : tr("%1 KB").arg(std::max<qint64>(1, bytes / 1024));
+}
+
+QString durationText(int ms)
+{
+    if (ms >= 60000)
+        return ms < 120000 ? tr("1 minute") : tr("%1 minutes").arg(ms / 60000);
+    return ms < 2000 ? tr("1 second") : tr("%1 seconds").arg(ms / 1000);
+}
+
+QNetworkReply* boundedGet(QNetworkAccessManager& network, const QString& url,
+                          DownloadBounds bounds)
+{
+    if (loweredLimits) {
+        bounds.maxBytes = std::min(bounds.maxBytes, loweredLimits->first);
+        bounds.totalTimeoutMs = std::min(bounds.totalTimeoutMs, loweredLimits->second);
+    }
     QNetworkRequest request(QUrl(url, QUrl::TolerantMode));
     request.setTransferTimeout(bounds.idleTimeoutMs);
     QNetworkReply* reply = network.get(request);
@@ -56,8 +78,8 @@ QNetworkReply* boundedGet(QNetworkAccessManager& network, const QString& url,
             reply->setProperty(stopReasonProperty, reason);
         reply->abort();
     };
-    const QString tooLarge = u"The update server sent more than %1 MB; the download was stopped."_s
-                                 .arg(bounds.maxBytes / (1024 * 1024));
+    const QString tooLarge = tr("The update server sent more than %1; the download was stopped.")
+                                 .arg(byteCountText(bounds.maxBytes));
     QObject::connect(reply, &QNetworkReply::metaDataChanged, reply,
                      [reply, stop, tooLarge, bounds] {
                          const QVariant length =
@@ -73,8 +95,8 @@ QNetworkReply* boundedGet(QNetworkAccessManager& network, const QString& url,
     auto* total = new QTimer(reply);
     total->setSingleShot(true);
     QObject::connect(total, &QTimer::timeout, reply, [stop, bounds] {
-        stop(u"The update server did not finish within %1 minutes; the download was stopped."_s
-                 .arg(std::max(1, bounds.totalTimeoutMs / 60000)));
+        stop(tr("The update server did not finish within %1; the download was stopped.")
+                 .arg(durationText(bounds.totalTimeoutMs)));
     });
     total->start(bounds.totalTimeoutMs);
     return reply;
@@ -85,6 +107,20 @@ QString stopReason(const QNetworkReply* reply)
 {
     return reply->property(stopReasonProperty).toString();
 }
+
+} // namespace
+
+ScopedUpdateDownloadLimits::ScopedUpdateDownloadLimits(qint64 maxBytes, int totalTimeoutMs)
+{
+    loweredLimits = std::pair(maxBytes, totalTimeoutMs);
+}
+
+ScopedUpdateDownloadLimits::~ScopedUpdateDownloadLimits()
+{
+    loweredLimits.reset();
+}
+
+namespace {
 
 QString sha256Upper(const QByteArray& bytes)
 {

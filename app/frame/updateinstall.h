@@ -27,6 +27,18 @@ inline constexpr int automaticUpdateCheckDelayMs = 3000;
 // check at once, so that a check that then fails is not retried before tomorrow.
 bool claimAutomaticUpdateCheck(Settings& settings, const QDateTime& now);
 
+// A manifest may take at most 1 MB and a minute, an installer 1 GB and an hour: a server that
+// sends more, or never stops sending, is cut off and the reason given. Tests lower both limits
+// for the life of the object, so that they are met with small replies.
+class ScopedUpdateDownloadLimits
+{
+public:
+    ScopedUpdateDownloadLimits(qint64 maxBytes, int totalTimeoutMs);
+    ~ScopedUpdateDownloadLimits();
+    ScopedUpdateDownloadLimits(const ScopedUpdateDownloadLimits&) = delete;
+    ScopedUpdateDownloadLimits& operator=(const ScopedUpdateDownloadLimits&) = delete;
+};
+
 enum class UpdateCheckStatus { NetworkError, Unreadable, UpToDate, NewerVersion };
 
 struct UpdateCheckResult

@@ -141,6 +141,15 @@ TEST_F(UpdateFlowTest, CheckReportsNewerSameUnreadableAndUnreachable)
          "The update information could not be read."},
         {"server error", {500, "oops"}, UpdateCheckStatus::NetworkError,
          "Could not reach the update service: "},
+        // A manifest is a few lines; a server sending megabytes is cut off, not read.
+        {"larger than a manifest can be", {200, QByteArray(2 * 1024 * 1024, ' ')},
+         UpdateCheckStatus::NetworkError,
+         "Could not reach the update service: The update server sent more than 1 MB; the "
+         "download was stopped."},
+        {"a manifest that never ends, its length not announced",
+         {200, QByteArray(64 * 1024, ' '), false, true}, UpdateCheckStatus::NetworkError,
+         "Could not reach the update service: The update server sent more than 1 MB; the "
+         "download was stopped."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -163,6 +172,30 @@ TEST_F(UpdateFlowTest, CheckReportsNewerSameUnreadableAndUnreachable)
         }
     }
     EXPECT_EQ(peer.requestedPaths().size(), cases.size());
+}
+
+// A server that keeps sending a byte now and then is never idle, so only the limit on the
+// whole download stops it: the manifest and the installer alike, each with the reason. The
+// limits are lowered here, so that they are met at once.
+TEST_F(UpdateFlowTest, ADownloadThatNeverEndsIsStoppedWithTheReason)
+{
+    const ScopedUpdateDownloadLimits limits(1024 * 1024, 1500);
+    peer.route(u"/latest.json"_s, {200, "{", false, true});
+    const UpdateCheckResult checked = check();
+    EXPECT_EQ(checked.status, UpdateCheckStatus::NetworkError);
+    EXPECT_EQ(checked.errorText,
+              u"The update server did not finish within 1 second; the download was stopped."_s);
+
+    peer.route(u"/setup.exe"_s, {200, "MZ", false, true});
+    UpdateInfo update;
+    update.version = u"9.1.0"_s;
+    update.installerUrl = peer.url(u"/setup.exe"_s);
+    update.sha256 = sha256Lower(installerScript).toUpper();
+    const InstallerResult downloaded = download(update, dir.filePath(u"KestrineUpdate"_s));
+    EXPECT_EQ(downloaded.status, InstallerStatus::Failed);
+    EXPECT_EQ(downloaded.errorText,
+              u"The update server did not finish within 1 second; the download was stopped."_s);
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath(u"KestrineUpdate/Kestrine-9.1.0-Setup.exe"_s)));
 }
 
 TEST_F(UpdateFlowTest, VerifiedInstallerIsSavedPrivatelyAndStartedWithItsArguments)

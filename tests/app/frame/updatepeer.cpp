@@ -46,9 +46,18 @@ void UpdatePeer::serve(QTcpSocket* socket)
         const PeerRoute route = routes_.value(path, PeerRoute{404, "not found", false});
 
         QByteArray head = "HTTP/1.1 " + QByteArray::number(route.status) + " Status\r\n"
-                          + "Content-Type: application/octet-stream\r\n"
-                          + "Content-Length: " + QByteArray::number(route.body.size())
-                          + "\r\nConnection: close\r\n\r\n";
+                          + "Content-Type: application/octet-stream\r\n";
+        if (!route.endless)
+            head += "Content-Length: " + QByteArray::number(route.body.size()) + "\r\n";
+        head += "Connection: close\r\n\r\n";
+        if (route.endless) {
+            socket->write(head);
+            auto* timer = new QTimer(socket);
+            QObject::connect(timer, &QTimer::timeout, socket,
+                             [socket, body = route.body] { socket->write(body); });
+            timer->start(20);
+            return;
+        }
         if (!route.slow) {
             socket->write(head + route.body);
             socket->disconnectFromHost();

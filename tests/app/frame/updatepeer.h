@@ -1,7 +1,8 @@
 #pragma once
 // A small HTTP peer for the update tests: it listens on 127.0.0.1 only, on a free port, in
 // the test's own thread, and answers GET requests from a table of paths. A route can send
-// its body slowly, in small pieces, so that a test can cancel a download half-way.
+// its body slowly, in small pieces, so that a test can cancel a download half-way, or send it
+// again and again with no length announced until the client hangs up.
 
 #include <QByteArray>
 #include <QMap>
@@ -16,6 +17,7 @@ struct PeerRoute
     int status = 200;
     QByteArray body;
     bool slow = false;
+    bool endless = false; // the body every 20 ms, without Content-Length, never finishing
 };
 
 class UpdatePeer

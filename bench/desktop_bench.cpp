@@ -35,6 +35,10 @@
 //   16,000 scenes (each an object file of its own) into an empty project, a folder and a
 //   project file: the save's time until the window has settled, with the save action's own
 //   and the import's as counters.
+// - File ▸ Save As… of the generated project, open as a folder, into a new project file; and
+//   Ctrl+S of the generated project open as a project file after one letter typed: the
+//   longest the window went without getting back to its event loop until the file is
+//   complete, and the clock until then.
 // - another program (an agent through the server) editing the open project folder: a
 //   paragraph appended to a scene, an entity's field changed, a new document in a folder, a
 //   new entity, each saved by a workspace of its own on the same folder, until the window
@@ -1564,6 +1568,158 @@ void saveImportIntoAProjectFile(benchmark::State& state)
     importScenesAndSave(state, true);
 }
 
+// Runs the event loop until done() holds, ticking at most every millisecond; false when it did
+// not within the minutes given.
+bool runUntil(const std::function<bool()>& done, int minutes = 20)
+{
+    QEventLoop loop;
+    QTimer poll;
+    poll.setInterval(1);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (done())
+            loop.quit();
+    });
+    QTimer::singleShot(minutes * 60 * 1000, &loop, &QEventLoop::quit);
+    poll.start();
+    if (!done())
+        loop.exec();
+    return done();
+}
+
+// Whether the window's save into the project file is over: nothing unsaved, no pack under way,
+// and the file where it should be.
+bool projectFileSaved(ks::desktop::MainWindow& window, const QString& file)
+{
+    return !window.lifecycle().isSaving() && !window.workspace().isModified()
+           && window.workspace().projectFilePath() == file && QFileInfo::exists(file);
+}
+
+// File ▸ Save As… of the generated project, opened as a folder the way the writer opens it,
+// into a new project file. The row's time is the longest the window went without getting back
+// to its event loop, from the action until the file is complete; counters: complete_ms, the
+// clock until then; longest_ms, the same as the time.
+void singleFileSaveAs(benchmark::State& state)
+{
+    const QString& folder = folderOrSkip(state);
+    if (folder.isEmpty())
+        return;
+    QTemporaryDir scratch;
+    double completeMs = 0, longest = 0;
+    int round = 0;
+    for (auto _ : state) {
+        auto window = makeWindow();
+        if (!openAsTheWriterDoes(*window, folder)) {
+            state.SkipWithError("the window did not open the project");
+            return;
+        }
+        window->lifecycle().waitForBackups();
+        QApplication::setActiveWindow(window.get());
+        settle(*window);
+        const QString file =
+            QDir::cleanPath(scratch.filePath(u"Novel %1.kestrine"_s.arg(++round)));
+        window->prompts().saveFile = [&file](const QString&, const QString&, const QString&) {
+            return file;
+        };
+        double blocked = 0;
+        QElapsedTimer clock;
+        clock.start();
+        {
+            LongestStretch stretch;
+            window->action(u"file.saveAs"_s)->trigger();
+            if (!runUntil([&] { return projectFileSaved(*window, file); })) {
+                state.SkipWithError("the project file was not saved");
+                return;
+            }
+            blocked = stretch.milliseconds();
+        }
+        completeMs += double(clock.elapsed());
+        longest = std::max(longest, blocked);
+        state.SetIterationTime(blocked / 1000.0);
+        settle(*window);
+        window.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    state.counters["complete_ms"] =
+        benchmark::Counter(completeMs, benchmark::Counter::kAvgIterations);
+    state.counters["longest_ms"] = longest;
+}
+
+// The generated project packed into a project file once per size for the whole run.
+const QString& benchProjectFileOrSkip(benchmark::State& state)
+{
+    static std::map<int, std::pair<std::unique_ptr<QTemporaryDir>, QString>> files;
+    auto& [dir, file] = files[int(state.range(0))];
+    if (!dir) {
+        const QString& folder = folderOrSkip(state);
+        if (folder.isEmpty())
+            return file;
+        dir = std::make_unique<QTemporaryDir>();
+        const QString path = QDir::cleanPath(dir->filePath(u"Novel.kestrine"_s));
+        if (ks::app::writeProjectFile(folder, path))
+            file = path;
+    }
+    if (file.isEmpty())
+        state.SkipWithError("could not pack the project file");
+    return file;
+}
+
+// Ctrl+S on the generated project opened as a project file, after one letter typed at the end
+// of a scene: the row's time is the longest the window went without getting back to its event
+// loop, from the key until the file is complete; counters: complete_ms, the clock until then;
+// longest_ms, the longest over every save.
+void singleFileSave(benchmark::State& state)
+{
+    const QString& file = benchProjectFileOrSkip(state);
+    if (file.isEmpty())
+        return;
+    auto window = makeWindow();
+    if (!window->startOpeningProjectFromPath(file)) {
+        state.SkipWithError("the window did not open the project file");
+        return;
+    }
+    settleOpening(*window);
+    if (window->workspace().projectFilePath() != file) {
+        state.SkipWithError("the window did not open the project file");
+        return;
+    }
+    window->lifecycle().waitForBackups();
+    QApplication::setActiveWindow(window.get());
+    window->openObject(sceneInTheMiddle(*window->workspace().project(), int(state.range(0))));
+    settle(*window);
+    ks::desktop::DocumentEditor* editor = window->panels().editor;
+    editor->setFocus();
+    editor->moveCursor(QTextCursor::End);
+    settle(*window);
+    double completeMs = 0, longest = 0;
+    for (auto _ : state) {
+        QTest::keyClick(editor, Qt::Key_X);
+        settle(*window);
+        double blocked = 0;
+        QElapsedTimer clock;
+        clock.start();
+        {
+            LongestStretch stretch;
+            window->action(u"file.save"_s)->trigger();
+            if (!runUntil([&] { return projectFileSaved(*window, file); })) {
+                state.SkipWithError("the project file was not saved");
+                return;
+            }
+            blocked = stretch.milliseconds();
+        }
+        completeMs += double(clock.elapsed());
+        longest = std::max(longest, blocked);
+        state.SetIterationTime(blocked / 1000.0);
+        // The check the program's own write sets off, before the next letter is typed.
+        QTest::qWait(ks::desktop::ExternalChangesController::debounceMs + 300);
+        settle(*window);
+    }
+    state.counters["complete_ms"] =
+        benchmark::Counter(completeMs, benchmark::Counter::kAvgIterations);
+    state.counters["longest_ms"] = longest;
+    window.reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
 } // namespace
 
 BENCHMARK(longLineShown)->Args({100, 1})->Args({500, 1})->Args({500, 0})
@@ -1628,3 +1784,7 @@ BENCHMARK_CAPTURE(agentEditTakenIn, documentInFolder, AgentEdit::DocumentInFolde
     ->Arg(100000)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 BENCHMARK_CAPTURE(agentEditTakenIn, newEntity, AgentEdit::NewEntity)->Arg(10000)->Arg(100000)
     ->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+BENCHMARK(singleFileSaveAs)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)
+    ->UseManualTime()->Iterations(1);
+BENCHMARK(singleFileSave)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)
+    ->UseManualTime()->Iterations(3);

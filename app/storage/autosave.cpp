@@ -34,6 +34,10 @@ void AutosaveController::saveNow()
     // A project that was never saved has nowhere to go: it is never autosaved.
     if (!workspace_ || !workspace_->isModified() || !workspace_->hasSaveLocation())
         return;
+    if (saver_) {
+        saver_();
+        return;
+    }
     if (auto error = workspace_->save())
         Q_EMIT saveFailed(*error);
     else

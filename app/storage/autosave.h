@@ -7,6 +7,8 @@
 #include <QString>
 #include <QTimer>
 
+#include <functional>
+
 namespace ks::app {
 
 class Workspace;
@@ -24,6 +26,10 @@ public:
 
     // The workspace must outlive the controller; a replaced workspace needs a new controller.
     explicit AutosaveController(Workspace* workspace, QObject* parent = nullptr);
+
+    // Hands each save to `save` instead of saving here, for a program that saves beside its
+    // window and tells the outcome itself: saved and saveFailed are then not sent.
+    void setSaver(std::function<void()> save) { saver_ = std::move(save); }
 
     // Clamped to 15 s - 1 h; a running timer keeps running with the new interval.
     void setInterval(int milliseconds);
@@ -49,6 +55,7 @@ Q_SIGNALS:
 private:
     Workspace* workspace_;
     QTimer timer_;
+    std::function<void()> saver_;
 };
 
 } // namespace ks::app

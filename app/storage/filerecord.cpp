@@ -281,6 +281,19 @@ ProjectFileRecord::ScopedReadLimit::~ScopedReadLimit()
     readLimit.store(previous_);
 }
 
+std::optional<ProjectFileRecord::Stamp> ProjectFileRecord::stampOfHandle(int handle)
+{
+#if defined(Q_OS_LINUX)
+    struct stat status;
+    if (handle < 0 || ::fstat(handle, &status) != 0)
+        return std::nullopt;
+    return stampFrom(status);
+#else
+    Q_UNUSED(handle);
+    return std::nullopt;
+#endif
+}
+
 std::optional<QByteArray> ProjectFileRecord::readStamped(const QString& path,
                                                          std::optional<Stamp>& stamp,
                                                          ReadProblem* problem)
@@ -582,6 +595,43 @@ void ProjectFileRecord::forget(const QString& relativePath)
     racy_.remove(key);
     held_.remove(key);
     besideObjects_.remove(key);
+}
+
+ProjectFileRecord::Kept ProjectFileRecord::keep(const QStringList& relativePaths) const
+{
+    Kept kept;
+    kept.saved_.reserve(std::size_t(relativePaths.size()));
+    for (const QString& path : relativePaths) {
+        Kept::Saved saved{QFile::encodeName(path), std::nullopt, false, false};
+        if (const auto it = entries_.constFind(saved.key); it != entries_.cend())
+            saved.entry = *it;
+        saved.racy = racy_.contains(saved.key);
+        saved.held = held_.contains(saved.key);
+        kept.saved_.push_back(std::move(saved));
+    }
+    return kept;
+}
+
+void ProjectFileRecord::restore(const Kept& kept)
+{
+    for (const Kept::Saved& saved : kept.saved_) {
+        if (!saved.entry) {
+            entries_.remove(saved.key);
+            besideObjects_.remove(saved.key);
+        } else {
+            entries_.insert(saved.key, *saved.entry);
+            if (!saved.key.startsWith("objects/"))
+                besideObjects_.insert(saved.key);
+        }
+        if (saved.racy)
+            racy_.insert(saved.key);
+        else
+            racy_.remove(saved.key);
+        if (saved.held)
+            held_.insert(saved.key);
+        else
+            held_.remove(saved.key);
+    }
 }
 
 void ProjectFileRecord::recordOtherTextFiles()

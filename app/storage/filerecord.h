@@ -26,6 +26,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 namespace ks::app {
 
@@ -42,6 +43,9 @@ public:
     };
     // The stamp of the file (following links) now; nothing when it cannot be read.
     static std::optional<Stamp> stampOf(const QString& path);
+    // The stamp of the file open under the handle (a file descriptor); nothing where the
+    // system cannot tell.
+    static std::optional<Stamp> stampOfHandle(int handle);
 
     // Why readStamped read nothing.
     enum class ReadProblem {
@@ -100,6 +104,9 @@ public:
 
     // Relative paths use "/" separators ("objects/<id>.json").
     bool contains(const QString& relativePath) const;
+    // The same for a path already in the file system's encoding: a check of every object of a
+    // large project builds no string per object.
+    bool containsKey(const QByteArray& key) const { return entries_.contains(key); }
     // Whether the bytes are exactly those recorded for the path.
     bool holds(const QString& relativePath, const QByteArray& bytes) const;
     // Whether the bytes have the recorded text ("\r\n" read as "\n"): nothing another
@@ -129,6 +136,13 @@ public:
     void remember(const QString& relativePath, const QByteArray& bytes,
                   std::optional<Stamp> stamp);
     void forget(const QString& relativePath);
+
+    // The entries of some files as they are now, to be put back later by restore: for a save
+    // that writes those files and may yet have to be undone, which would otherwise copy the
+    // whole record of a project of tens of thousands of files.
+    class Kept;
+    Kept keep(const QStringList& relativePaths) const;
+    void restore(const Kept& kept);
 
     // Reads every tracked text file below the folder that is not recorded yet (notes beside
     // the project data, say).
@@ -182,6 +196,20 @@ private:
     QSet<QByteArray> held_;            // entries whose bytes holdBase kept
     QSet<QByteArray> besideObjects_;   // entries outside objects/
     std::uint32_t walk_ = 0;
+};
+
+class ProjectFileRecord::Kept
+{
+private:
+    friend class ProjectFileRecord;
+    struct Saved
+    {
+        QByteArray key;
+        std::optional<Entry> entry;
+        bool racy = false;
+        bool held = false;
+    };
+    std::vector<Saved> saved_;
 };
 
 } // namespace ks::app

@@ -1,9 +1,13 @@
 #pragma once
 // A file's bytes for reading without copying the whole file into memory first.
 
+#include "app/storage/filerecord.h"
+
 #include <QByteArray>
 #include <QFile>
 #include <QString>
+
+#include <optional>
 
 namespace ks::app {
 
@@ -31,6 +35,12 @@ public:
     qint64 fileSize() const { return fileSize_; }
     // The file's bytes; empty unless the status is Ok.
     const QByteArray& bytes() const { return bytes_; }
+    // The stamp of the very file read (not of whatever the path names by now); nothing when
+    // it was not opened or the system cannot tell.
+    std::optional<ProjectFileRecord::Stamp> stamp() const
+    {
+        return file_.isOpen() ? ProjectFileRecord::stampOfHandle(file_.handle()) : std::nullopt;
+    }
 
 private:
     QFile file_;

@@ -1,8 +1,10 @@
 #include "app/storage/singlefile.h"
 
 #include "app/storage/checkedreplace.h"
+#include "app/storage/crc32.h"
 #include "app/storage/foldersnapshot.h"
 #include "app/storage/mappedfile.h"
+#include "app/storage/sha256.h"
 #include "app/storage/zipreader.h"
 #include "app/storage/zipwriter.h"
 
@@ -89,21 +91,69 @@ std::expected<QStringList, QString> filesToPack(const QString& folder)
 // writer never goes back into the archive for them (the same bytes either way).
 constexpr qint64 kReadWholeUpTo = 1024 * 1024;
 
+// The version of the project file a folder was last packed into, mapped, with the stamps its
+// files had then: a file that still has its settled stamp holds that version's member, whose
+// bytes are copied out of the mapping instead of being read from the folder. Reading tens of
+// thousands of small files costs far more than copying their bytes out of one mapping.
+struct PackedBefore
+{
+    const ZipReader* reader = nullptr;
+    QHash<QString, QString> storedNames; // by cleaned path
+    const FolderStamps* stamps = nullptr;
+
+    // The member the file at the path (whose stamp is now `stamp`) still holds, checked
+    // against its CRC-32; nothing when the file may have changed since.
+    std::optional<std::pair<QByteArrayView, std::uint32_t>>
+    unchanged(const QString& path, const ProjectFileRecord::Stamp& stamp) const
+    {
+        const auto recorded = stamps->files.constFind(QFile::encodeName(path));
+        if (recorded == stamps->files.cend() || *recorded != stamp
+            || !ProjectFileRecord::settledAt(*recorded, stamps->takenAt))
+            return std::nullopt;
+        const auto stored = storedNames.constFind(path);
+        if (stored == storedNames.cend())
+            return std::nullopt;
+        const auto entry = reader->entry(*stored);
+        const auto bytes = reader->storedBytes(*stored);
+        if (!entry || !bytes || bytes->size() != stamp.size)
+            return std::nullopt;
+        const std::uint32_t crc = crc32(*bytes);
+        if (crc != entry->crc32)
+            return std::nullopt;
+        return std::pair{*bytes, crc};
+    }
+};
+
+// What a pack collects beside the archive, each only where asked for: the stamp of each file,
+// taken before it is read; each member's CRC-32 and size by path; how far it has got.
+struct PackNotes
+{
+    QHash<QByteArray, ProjectFileRecord::Stamp>* stamps = nullptr;
+    std::vector<WrittenMember>* members = nullptr;
+    PackProgress* progress = nullptr;
+    const PackedBefore* before = nullptr;
+};
+
 // Packs the files into the archive, a small file read whole, a larger one streamed a chunk at a
-// time; `writeFailure` is the message for a failing output. memberWritten, when given, is
-// called once each member is complete; stamps, when given, receives each file's stamp, taken
-// before it is read.
+// time, one unchanged since the version before copied from it; `writeFailure` is the message
+// for a failing output. memberWritten, when given, is called once each member is complete.
 std::expected<void, QString> packInto(const QString& folder, const QStringList& paths,
                                       QIODevice& output, const QString& writeFailure,
                                       const std::function<void()>& memberWritten = {},
-                                      QHash<QByteArray, ProjectFileRecord::Stamp>* stamps = nullptr)
+                                      const PackNotes& notes = {})
 {
+    QHash<QByteArray, ProjectFileRecord::Stamp>* stamps = notes.stamps;
     const QDir dir(folder);
     // Judged on the files' sizes before a byte is read; the writer's own limit stops a file
-    // that grows while it is packed.
+    // that grows while it is packed. Each file's stamp is taken here, once, before it is read.
+    std::vector<std::optional<ProjectFileRecord::Stamp>> stampsBefore(std::size_t(paths.size()));
     std::uint64_t data = 0;
-    for (const QString& path : paths) {
-        data += std::uint64_t(QFileInfo(dir.filePath(path)).size());
+    for (qsizetype i = 0; i < paths.size(); ++i) {
+        const QString file = dir.filePath(paths[i]);
+        std::optional<ProjectFileRecord::Stamp>& stamp = stampsBefore[std::size_t(i)];
+        stamp = ProjectFileRecord::stampOf(file);
+        data += std::uint64_t(stamp ? std::max<std::int64_t>(0, stamp->size)
+                                    : QFileInfo(file).size());
         if (data > kMaxPackedData)
             return std::unexpected(projectTooLargeMessage());
     }
@@ -120,25 +170,45 @@ std::expected<void, QString> packInto(const QString& folder, const QStringList& 
     };
     if (stamps)
         stamps->reserve(paths.size());
-    for (const QString& path : paths) {
+    if (notes.members)
+        notes.members->reserve(std::size_t(paths.size()));
+    // Counted on from any work the caller did before the pack.
+    if (notes.progress)
+        notes.progress->total = notes.progress->done + paths.size();
+    for (qsizetype i = 0; i < paths.size(); ++i) {
+        const QString& path = paths[i];
         const QString file = dir.filePath(path);
-        if (stamps)
-            if (const auto stamp = ProjectFileRecord::stampOf(file))
-                stamps->insert(QFile::encodeName(path), *stamp);
-        QFile source(file);
-        if (!source.open(QIODevice::ReadOnly))
-            return std::unexpected(
-                QStringLiteral("Could not read a project file: %1").arg(native(file)));
+        const std::optional<ProjectFileRecord::Stamp>& stamp = stampsBefore[std::size_t(i)];
+        if (stamps && stamp)
+            stamps->insert(QFile::encodeName(path), *stamp);
         ZipWriter::Status status = ZipWriter::Status::Ok;
-        if (!source.isSequential() && source.size() <= kReadWholeUpTo) {
-            const QByteArray bytes = source.readAll();
-            status = source.error() == QFileDevice::NoError ? writer.addData(path, bytes)
-                                                            : ZipWriter::Status::InputFailed;
+        const auto unchanged =
+            notes.before && stamp ? notes.before->unchanged(path, *stamp) : std::nullopt;
+        if (unchanged) {
+            status = writer.addData(path, unchanged->first, unchanged->second);
+            if (notes.progress)
+                ++notes.progress->copied;
         } else {
-            status = writer.addFile(path, source);
+            QFile source(file);
+            if (!source.open(QIODevice::ReadOnly))
+                return std::unexpected(
+                    QStringLiteral("Could not read a project file: %1").arg(native(file)));
+            if (!source.isSequential() && source.size() <= kReadWholeUpTo) {
+                const QByteArray bytes = source.readAll();
+                status = source.error() == QFileDevice::NoError ? writer.addData(path, bytes)
+                                                                : ZipWriter::Status::InputFailed;
+            } else {
+                status = writer.addFile(path, source);
+            }
         }
         if (status != ZipWriter::Status::Ok)
             return std::unexpected(failure(status, file));
+        if (notes.members) {
+            const ZipWriter::MemberSum sum = writer.lastMember();
+            notes.members->push_back({path, sum.crc, sum.size});
+        }
+        if (notes.progress)
+            ++notes.progress->done;
         if (memberWritten)
             memberWritten();
     }
@@ -246,6 +316,9 @@ std::optional<qsizetype> firstFailureOnThreads(qsizetype count, const Work& work
 // and sizes), so everything before a member is final once the member is complete (settle).
 // A member too large to be held until then is hashed early; should it be written again
 // afterwards, there is no hash, and the caller reads the file back instead.
+// How much a pack writes between two settles of its hash (see HashingDevice).
+constexpr qsizetype kSettleEvery = 1024 * 1024;
+
 class HashingDevice : public QIODevice
 {
 public:
@@ -257,6 +330,9 @@ public:
 
     bool isSequential() const override { return false; }
     qint64 size() const override { return end_; }
+
+    // How many bytes were written since the last settle.
+    qsizetype unsettled() const { return pending_.size(); }
 
     // Everything written so far is final.
     void settle()
@@ -331,7 +407,7 @@ private:
     }
 
     QIODevice& target_;
-    QCryptographicHash hash_{QCryptographicHash::Sha256};
+    Sha256 hash_;
     std::future<void> worker_;
     QByteArray pending_;            // written since hashedTo_, perhaps still to be written again
     std::vector<QByteArray> batch_; // final, waiting for the worker
@@ -520,13 +596,34 @@ std::expected<void, QString> writeProjectFileOver(const QString& folder,
                                                   const QString& expectedSha256,
                                                   bool* changedOutside, QString* writtenSha256,
                                                   std::optional<ProjectFileRecord::Stamp> vouching,
-                                                  FolderStamps* packed)
+                                                  FolderStamps* packed, const PackOptions& options)
 {
     if (changedOutside)
         *changedOutside = false;
     const auto paths = filesToPack(folder);
     if (!paths)
         return std::unexpected(paths.error());
+    // The version on disk, mapped, when it is shown to be the one the folder's stamps were
+    // recorded against: the opened file itself still has the vouching stamp. Its members are
+    // then copied for the files that did not change since; another program replacing the
+    // file meanwhile leaves the mapping as it was, and the replace below finds the change.
+    std::optional<MappedFile> previous;
+    std::optional<ZipReader> previousReader;
+    PackedBefore before;
+    if (options.before && vouching && !expectedSha256.isEmpty()
+        && options.before->bundleSha256 == expectedSha256) {
+        previous.emplace(filePath, kMaxProjectFileSize);
+        if (previous->isOk() && previous->stamp() == vouching) {
+            previousReader.emplace(previous->bytes());
+            if (const auto members = bundleMemberPaths(*previousReader)) {
+                before.reader = &*previousReader;
+                before.stamps = options.before;
+                before.storedNames.reserve(qsizetype(members->size()));
+                for (const BundleMember& member : *members)
+                    before.storedNames.insert(member.path, member.storedName);
+            }
+        }
+    }
     const QString writeFailure =
         QStringLiteral("Could not write the project file: %1").arg(native(filePath));
     std::optional<QString> packFailure;
@@ -540,26 +637,42 @@ std::expected<void, QString> writeProjectFileOver(const QString& folder,
         HashingDevice hashing(device);
         hashing.open(QIODevice::WriteOnly);
         stamps.takenAt = ProjectFileRecord::fileSystemClock();
-        auto result = packInto(folder, *paths, hashing, writeFailure, [&] { hashing.settle(); },
-                               packed ? &stamps.files : nullptr);
+        // Settled between members only, where nothing before is written again, and in
+        // pieces of some size: tens of thousands of small members hash as a few large ones.
+        const auto settle = [&] {
+            if (hashing.unsettled() >= kSettleEvery)
+                hashing.settle();
+        };
+        auto result = packInto(folder, *paths, hashing, writeFailure, settle,
+                               {packed ? &stamps.files : nullptr, options.members,
+                                options.progress, before.reader ? &before : nullptr});
         if (!result) {
             packFailure = result.error();
             return false;
         }
         written = hashing.result();
         if (!written && device.isReadable() && device.seek(0)) {
-            QCryptographicHash again(QCryptographicHash::Sha256);
-            if (again.addData(&device))
+            Sha256 again;
+            if (again.addData(device))
                 written = QString::fromLatin1(again.result().toHex());
         }
         writtenInode = inodeOf(device);
         return true;
     };
-    const auto stillExpected = [&](const QString& onDisk) {
+    ExpectedFile stillExpected = [&](const QString& onDisk) {
         if (vouching && ProjectFileRecord::stampOf(onDisk) == *vouching)
             return true;
         return fileSha256Hex(onDisk) == expectedSha256;
     };
+    if (options.anyVersion) {
+        if (!QDir().mkpath(QFileInfo(filePath).absolutePath()))
+            return std::unexpected(
+                QStringLiteral("Could not create the folder for: %1").arg(native(filePath)));
+        // A file that is there is replaced whatever it holds; none is created.
+        stillExpected = QFileInfo::exists(filePath)
+                            ? ExpectedFile([](const QString&) { return true; })
+                            : ExpectedFile();
+    }
     switch (replaceFileChecked(filePath, writer, stillExpected)) {
     case ReplaceOutcome::Replaced:
         if (writtenSha256 && written)
@@ -609,6 +722,12 @@ std::optional<QString> flushUnpackedFolder(const QString& folder)
     if (!syncUnpackedFolder(folder))
         return QStringLiteral("Could not write a project file: %1").arg(native(folder));
     return std::nullopt;
+}
+
+std::optional<ProjectFileRecord::Stamp> writeUnclaimedFile(const QString& destination,
+                                                           QByteArrayView data)
+{
+    return writeUnpackedFile(destination, data);
 }
 
 std::expected<UnpackedMembers, QString> unpackProjectFile(const ZipReader& reader,
@@ -748,8 +867,8 @@ std::optional<QString> fileSha256Hex(const QString& path)
     QFile file(path);
     if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly))
         return std::nullopt;
-    QCryptographicHash hash(QCryptographicHash::Sha256);
-    if (!hash.addData(&file))
+    Sha256 hash;
+    if (!hash.addData(file))
         return std::nullopt;
     return QString::fromLatin1(hash.result().toHex());
 }
@@ -769,7 +888,9 @@ QMap<QString, QString> bundleHashSnapshot(const QByteArray& bytes)
 
 QString sha256Hex(const QByteArray& bytes)
 {
-    return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
+    Sha256 hash;
+    hash.addData(bytes);
+    return QString::fromLatin1(hash.result().toHex());
 }
 
 std::optional<QString> cleanBundleMemberName(const QString& name)
@@ -870,6 +991,19 @@ std::optional<BundleMemberSums> BundleMemberSums::of(const ZipReader& reader,
         if (!entry || sums.sums_.contains(key))
             return std::nullopt;
         sums.sums_.insert(key, sumOf(*entry));
+    }
+    return sums;
+}
+
+std::optional<BundleMemberSums> BundleMemberSums::of(const std::vector<WrittenMember>& members)
+{
+    BundleMemberSums sums;
+    sums.sums_.reserve(qsizetype(members.size()));
+    for (const WrittenMember& member : members) {
+        const std::uint64_t key = keyOf(member.path);
+        if (sums.sums_.contains(key))
+            return std::nullopt;
+        sums.sums_.insert(key, std::uint64_t(member.crc) << 32 | member.size);
     }
     return sums;
 }

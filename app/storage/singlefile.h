@@ -12,6 +12,7 @@
 #include <QMap>
 #include <QString>
 
+#include <atomic>
 #include <cstdint>
 #include <expected>
 #include <optional>
@@ -59,6 +60,44 @@ struct FolderStamps
     std::int64_t bundleStampTakenAt = 0;
 };
 
+// One member as a pack wrote it: its path, CRC-32 and size.
+struct WrittenMember
+{
+    QString path;
+    std::uint32_t crc = 0;
+    std::uint64_t size = 0;
+};
+
+// How far a pack under way has got, read from another thread for a progress indication: the
+// members written of the members to write.
+struct PackProgress
+{
+    std::atomic<qint64> done{0};
+    std::atomic<qint64> total{0};
+    // Of the members written, those copied from the version before (PackOptions::before).
+    std::atomic<qint64> copied{0};
+};
+
+// What a pack may take and give beside the archive.
+struct PackOptions
+{
+    // The stamps of the folder as it was packed into (or unpacked from) the version of the
+    // file expected on disk: every file that still has its stamp, settled, is copied from
+    // that version's member instead of being read, so a save after a small change reads
+    // only the files written since. Used only where the file on disk is shown to be that
+    // version by the vouching stamp.
+    const FolderStamps* before = nullptr;
+    // Receives each member's path, CRC-32 and size, in the archive's order.
+    std::vector<WrittenMember>* members = nullptr;
+    PackProgress* progress = nullptr;
+    // Receives the stamps of the folder's files as packed and of the file as put in place,
+    // where the file was written and hashed (see writeProjectFileOver's `packed`).
+    FolderStamps* packed = nullptr;
+    // Whatever the file holds (or that there is none) is replaced: for a file the writer
+    // chose to write over.
+    bool anyVersion = false;
+};
+
 // Packs the folder straight into the file through QSaveFile, so the previous file survives
 // any failure and the project is never held in memory whole.
 std::expected<void, QString> writeProjectFile(const QString& folder, const QString& filePath);
@@ -73,7 +112,7 @@ std::expected<void, QString> writeProjectFileOver(
     const QString& folder, const QString& filePath, const QString& expectedSha256,
     bool* changedOutside, QString* writtenSha256 = nullptr,
     std::optional<ProjectFileRecord::Stamp> vouching = std::nullopt,
-    FolderStamps* packed = nullptr);
+    FolderStamps* packed = nullptr, const PackOptions& options = {});
 
 // Unpacks the file into the target folder, which must be empty apart from hidden entries.
 // Every member name and every member's data is checked before anything is written: an
@@ -104,6 +143,11 @@ std::expected<UnpackedMembers, QString> unpackProjectFile(const ZipReader& reade
 // Makes sure what was unpacked into the folder is on the disk itself; the failure's message
 // otherwise.
 std::optional<QString> flushUnpackedFolder(const QString& folder);
+// Writes one new file into a folder that nothing claims yet, as unpacking does, so that
+// flushUnpackedFolder puts the lot on the disk itself at once; the file's stamp once written,
+// or nothing when it could not be written (a file already there is never replaced).
+std::optional<ProjectFileRecord::Stamp> writeUnclaimedFile(const QString& destination,
+                                                           QByteArrayView data);
 
 // "The project file <path> was not opened: <reason>.", for a reason such as the one
 // bundleMemberPaths gives for an archive that would unpack to more than a project holds.
@@ -157,6 +201,8 @@ public:
     // cannot be told apart by their digests.
     static std::optional<BundleMemberSums> of(const ZipReader& reader,
                                               const std::vector<BundleMember>& members);
+    // The same from the members as a pack wrote them.
+    static std::optional<BundleMemberSums> of(const std::vector<WrittenMember>& members);
     qsizetype count() const { return sums_.size(); }
     bool contains(const QString& path) const;
     // Whether the member the reader indexes under the stored name has the CRC-32 and size

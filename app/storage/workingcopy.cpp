@@ -652,16 +652,25 @@ openProjectFileIn(const QString& projectFilePath, const QString& folder,
 std::expected<QString, QString>
 saveProjectFileWithHash(const QString& workingFolder, const QString& projectFilePath,
                         const QString& expectedSha256, bool* changedOutside,
-                        std::optional<ProjectFileRecord::Stamp> vouching)
+                        std::optional<ProjectFileRecord::Stamp> vouching,
+                        const PackOptions& options)
 {
     if (changedOutside)
         *changedOutside = false;
     QString writtenSha;
     FolderStamps packed;
-    auto written = expectedSha256.isEmpty()
+    PackOptions withBefore = options;
+    std::optional<FolderStamps> before;
+    if (!withBefore.before && vouching && !expectedSha256.isEmpty()) {
+        before = readWorkingFolderStamps(workingFolder);
+        if (before && before->bundleSha256 == expectedSha256)
+            withBefore.before = &*before;
+    }
+    auto written = expectedSha256.isEmpty() && !options.anyVersion
                        ? writeProjectFile(workingFolder, projectFilePath)
                        : writeProjectFileOver(workingFolder, projectFilePath, expectedSha256,
-                                              changedOutside, &writtenSha, vouching, &packed);
+                                              changedOutside, &writtenSha, vouching, &packed,
+                                              withBefore);
     if (!written)
         return std::unexpected(written.error());
     if (!writtenSha.isEmpty()) {
@@ -669,6 +678,8 @@ saveProjectFileWithHash(const QString& workingFolder, const QString& projectFile
                                {QFileInfo(projectFilePath).absoluteFilePath(), writtenSha});
         if (!packed.bundleSha256.isEmpty())
             writeWorkingFolderStamps(workingFolder, packed);
+        if (options.packed)
+            *options.packed = std::move(packed);
         return writtenSha;
     }
     const auto sha = fileSha256Hex(projectFilePath);

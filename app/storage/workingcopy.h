@@ -172,9 +172,12 @@ std::optional<QString> saveProjectFile(const QString& workingFolder,
 // another program changed meanwhile is left as it is, changedOutside is set and the marker
 // is left alone. A file that still has the vouching stamp is taken for that version without
 // being read (see writeProjectFileOver).
+// The files of the folder that kept their stamps since it was last in step with the file are
+// copied from the file's members rather than read (PackOptions::before).
 std::expected<QString, QString>
 saveProjectFileWithHash(const QString& workingFolder, const QString& projectFilePath,
                         const QString& expectedSha256 = {}, bool* changedOutside = nullptr,
-                        std::optional<ProjectFileRecord::Stamp> vouching = std::nullopt);
+                        std::optional<ProjectFileRecord::Stamp> vouching = std::nullopt,
+                        const PackOptions& options = {});
 
 } // namespace ks::app

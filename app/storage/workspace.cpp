@@ -8,6 +8,7 @@
 #include "app/storage/pendingedits.h"
 #include "app/storage/projectfilecopy.h"
 #include "app/storage/projectsettingsfile.h"
+#include "app/storage/sha256.h"
 #include "app/storage/singlefile.h"
 #include "app/storage/staletemporaries.h"
 #include "app/storage/zipreader.h"
@@ -15,7 +16,6 @@
 #include "core/documentoutline.h"
 #include "core/project.h"
 
-#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -148,7 +148,7 @@ struct Workspace::PackInFlight
 {
     // The record and the changes as they were before the pack wrote them into the working
     // folder: a pack that fails leaves the open project with its changes unsaved against them.
-    ProjectFileRecord before;
+    ProjectFileRecord::Kept before;
     core::ChangeSet changes;
     // The pending edits the pack takes in: the first so many of the log.
     std::size_t logged = 0;
@@ -163,9 +163,172 @@ struct Workspace::PackInFlight
         std::int64_t stampTakenAt = 0;
         std::optional<BundleMemberSums> members;
         QMap<QString, QString> otherFiles;
+        // A save into another project file (startSaveAs): the record of its working folder.
+        std::optional<ProjectFileRecord> record;
     };
+    PackProgress progress;
+    // A save into another project file: where the project moves once it is written.
+    struct Move
+    {
+        QString folder;
+        QString file;
+        std::shared_ptr<QLockFile> lock;
+    };
+    std::optional<Move> move;
+    // Last, so that it is waited for first: the worker uses the progress and the claim.
     std::future<Outcome> done;
 };
+
+namespace {
+
+// The project data files a save of the changes may write or remove in the folder: the changed
+// objects', the categories', project.json and whatever else the record keeps beside the
+// objects. Their entries are kept before the save, so that a save undone restores them.
+QStringList filesASaveTouches(const core::Project& project, const ProjectFileRecord& record,
+                              const core::ChangeSet& changes)
+{
+    QStringList paths = changes.everything() ? record.paths() : record.pathsBesideObjects();
+    if (changes.everything())
+        for (const auto& [id, object] : project.objects())
+            paths.append(objectFileRelativePath(id));
+    for (const core::ContentId& id : changes.objects())
+        paths.append(objectFileRelativePath(id));
+    for (const core::ContentId& id : project.taxonomy().ids())
+        paths.append(categoryFileRelativePath(id));
+    paths.append(u"project.json"_s);
+    return paths;
+}
+
+// How long a pack beside the program waits before it looks at the working folder: beyond the
+// file system's time granularity from the files just written, the stamps it records of them
+// tell the next save for certain that they did not change since, so it copies them from the
+// file instead of reading them.
+constexpr std::chrono::milliseconds kLetWritesSettle{25};
+
+// What a save into another project file takes from the open project when it starts: the data
+// files a save would write (the objects it changed, those another program changed on disk,
+// those without a file; the categories and project.json), and the object files it takes as
+// they are on disk, which the record says what they hold.
+struct SaveAsSnapshot
+{
+    std::vector<ZipEntry> written;
+    std::vector<core::ContentId> kept;
+    ProjectFileRecord record;
+};
+
+// Fills the new working folder of a save into another project file: every file of the source
+// folder but the project data, which comes from the snapshot (the files it keeps are copied,
+// each checked against the record); the record of the data as written, or why it failed.
+std::expected<ProjectFileRecord, QString> fillWorkingFolder(const SaveAsSnapshot& snapshot,
+                                                            const QString& source,
+                                                            const QString& folder,
+                                                            PackProgress& progress)
+{
+    const QDir from(source);
+    const QDir to(folder);
+    if (!QDir().mkpath(folder))
+        return std::unexpected(u"Could not create the folder: %1"_s.arg(native(folder)));
+    const QStringList files = projectFolderFiles(source);
+    QSet<QString> kept;
+    kept.reserve(qsizetype(snapshot.kept.size()));
+    for (const core::ContentId& id : snapshot.kept)
+        kept.insert(objectFileRelativePath(id));
+    // The copy is about half of the work, the pack the other half.
+    progress.total = 2 * (files.size() + qsizetype(snapshot.written.size()));
+    ProjectFileRecord record;
+    record.useFolder(folder);
+    record.reserveMore(files.size());
+    QSet<QString> madeFolders;
+    const auto place = [&](const QString& relative) -> std::optional<QString> {
+        const QString parent = QFileInfo(to.filePath(relative)).absolutePath();
+        if (!madeFolders.contains(parent)) {
+            if (!QDir().mkpath(parent))
+                return u"Could not create the folder for: %1"_s.arg(
+                    native(to.filePath(relative)));
+            madeFolders.insert(parent);
+        }
+        return std::nullopt;
+    };
+    const auto write = [&](const QString& relative,
+                           const QByteArray& bytes) -> std::optional<QString> {
+        if (auto error = place(relative))
+            return error;
+        const auto stamp = writeUnclaimedFile(to.filePath(relative), bytes);
+        if (!stamp)
+            return u"Could not write a project file: %1"_s.arg(native(to.filePath(relative)));
+        record.remember(relative, bytes, stamp);
+        return std::nullopt;
+    };
+    for (const QString& relative : files) {
+        ++progress.done;
+        if (isProjectDataPath(relative)) {
+            if (!kept.contains(relative))
+                continue;
+            std::optional<ProjectFileRecord::Stamp> stamp;
+            const auto bytes = ProjectFileRecord::readStamped(from.filePath(relative), stamp);
+            // The file holds what the open project was last saved as, or the save would
+            // carry another program's change the open project never saw.
+            if (!bytes || !snapshot.record.holds(relative, *bytes))
+                return std::unexpected(
+                    u"The project was changed on disk by another program while it was being "
+                    u"saved to another file, so that file was not written; try again: %1"_s.arg(
+                        native(from.filePath(relative))));
+            if (auto error = write(relative, *bytes))
+                return std::unexpected(*error);
+            continue;
+        }
+        if (auto error = place(relative))
+            return std::unexpected(*error);
+        if (!QFile::copy(from.filePath(relative), to.filePath(relative)))
+            return std::unexpected(u"Could not copy %1 to the new location."_s.arg(
+                native(from.filePath(relative))));
+    }
+    for (const ZipEntry& entry : snapshot.written) {
+        ++progress.done;
+        if (auto error = write(entry.name, entry.data))
+            return std::unexpected(*error);
+    }
+    if (auto error = flushUnpackedFolder(folder))
+        return std::unexpected(*error);
+    record.recordOtherTextFiles();
+    return record;
+}
+
+// The project file just written, looked at once the file system's clock has left the tick of
+// the write, so that any later write shows as another stamp and the checks after the save
+// tell that nobody changed the file without reading it. While it still has the stamp it was
+// put in place with, it is the file written, untouched since, and its members are those
+// written; otherwise it is read to tell (another program may have replaced it at once).
+void lookAtWrittenFile(const QString& file, const QString& writtenSha,
+                       const FolderStamps& placed, const std::vector<WrittenMember>& members,
+                       std::optional<ProjectFileRecord::Stamp>& stamp, std::int64_t& takenAt,
+                       std::optional<BundleMemberSums>& sums)
+{
+    for (int wait = 0; wait < 300; ++wait) {
+        const auto written = ProjectFileRecord::stampOf(file);
+        if (!written || ProjectFileRecord::settledAt(*written, clockNow()))
+            break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    takenAt = clockNow();
+    stamp = ProjectFileRecord::stampOf(file);
+    if (stamp && placed.bundleStamp && *stamp == *placed.bundleStamp
+        && placed.bundleSha256 == writtenSha && !members.empty()) {
+        sums = BundleMemberSums::of(members);
+        return;
+    }
+    const MappedFile mapped(file, kMaxProjectFileSize);
+    if (!mapped.isOk() || writtenSha.isEmpty() || sha256Hex(mapped.bytes()) != writtenSha
+        || ProjectFileRecord::stampOf(file) != stamp) {
+        stamp.reset();
+        return;
+    }
+    const ZipReader reader(mapped.bytes());
+    if (const auto listed = bundleMemberPaths(reader))
+        sums = BundleMemberSums::of(reader, *listed);
+}
+
+} // namespace
 
 
 Workspace::Workspace(std::unique_ptr<core::Project> project, QString folder)
@@ -511,8 +674,8 @@ bool Workspace::projectFileChanged() const
     QFile file(projectFilePath_);
     if (!file.open(QIODevice::ReadOnly))
         return true;
-    QCryptographicHash hash(QCryptographicHash::Sha256);
-    hash.addData(&file);
+    Sha256 hash;
+    hash.addData(file);
     if (QString::fromLatin1(hash.result().toHex()) != fileSha256_)
         return true;
     if (ProjectFileRecord::stampOf(projectFilePath_) == fileStamp_)
@@ -1013,9 +1176,9 @@ std::optional<QString> Workspace::saveTo(const QString& givenFolder,
     // A project file's working folder is written before the file: should the file turn out
     // to have been changed by another program meanwhile, the record goes back to the version
     // the file still is, with the bases it kept.
-    std::optional<ProjectFileRecord> before;
+    std::optional<ProjectFileRecord::Kept> before;
     if (inPlace && !projectFile.isEmpty())
-        before = record_;
+        before = record_.keep(filesASaveTouches(*project_, record_, undoStack_.changes()));
     core::ChangeSet everything;
     everything.touchEverything();
     // Once files are written, the working folder may hold what no version of the file holds:
@@ -1031,6 +1194,8 @@ std::optional<QString> Workspace::saveTo(const QString& givenFolder,
         return outsideChangeMessage({describeFile(conflict.path)}, conflict.partial);
     }
     QString fileSha;
+    FolderStamps placed;
+    std::vector<WrittenMember> members;
     if (!projectFile.isEmpty()) {
         bool changedOutside = false;
         if (beforePack_)
@@ -1039,16 +1204,19 @@ std::optional<QString> Workspace::saveTo(const QString& givenFolder,
         // tried again; taking turns spares both.
         const ProjectFileWriteLock writing(projectFile);
         // The stamp that let the check above pass without reading the file vouches for it
-        // again as it is replaced, unless it changed meanwhile.
+        // again as it is replaced, unless it changed meanwhile. A file elsewhere is the
+        // writer's choice to write over, whatever it holds.
         auto packed = saveProjectFileWithHash(
             folder, projectFile, inPlace ? fileSha256_ : QString(), &changedOutside,
-            inPlace && fileStampSettled() ? fileStamp_ : std::nullopt);
+            inPlace && fileStampSettled() ? fileStamp_ : std::nullopt,
+            {nullptr, &members, nullptr, &placed, !inPlace});
         if (!packed) {
-            if (!changedOutside)
+            // Elsewhere, the open project has nothing to merge with what another program did.
+            if (!changedOutside || !inPlace)
                 return packed.error();
             lastSaveMetOutsideChange_ = true;
             if (before)
-                record_ = std::move(*before);
+                record_.restore(*before);
             return outsideChangeMessage(filesChangedOnDisk(), false);
         }
         fileSha = *packed;
@@ -1066,13 +1234,20 @@ std::optional<QString> Workspace::saveTo(const QString& givenFolder,
     adoptedFileBase_.reset();
     recordFileStamp();
     // Another program may have replaced the file right after it was written: the stamp just
-    // taken would then be of its file, and its change would go unseen.
+    // taken would then be of its file, and its change would go unseen. While the file still
+    // has the stamp it was put in place with, it is the file written.
     if (hasProjectFile() && !fileSha.isEmpty()) {
-        const MappedFile file(projectFilePath_, kMaxProjectFileSize);
-        if (!file.isOk() || sha256Hex(file.bytes()) != fileSha)
-            fileStamp_.reset();
-        else
-            recordFileMembers(file.bytes());
+        fileMembers_.reset();
+        if (fileStamp_ && placed.bundleStamp && *fileStamp_ == *placed.bundleStamp
+            && placed.bundleSha256 == fileSha && !members.empty()) {
+            fileMembers_ = BundleMemberSums::of(members);
+        } else {
+            const MappedFile file(projectFilePath_, kMaxProjectFileSize);
+            if (!file.isOk() || sha256Hex(file.bytes()) != fileSha)
+                fileStamp_.reset();
+            else
+                recordFileMembers(file.bytes());
+        }
     }
     if (moved) {
         // The save under way of the file left behind is given up for this one.
@@ -1264,22 +1439,29 @@ Workspace::MergedSave Workspace::packPendingEditsNow()
 
 bool Workspace::startPack(std::function<void()> beforeWrite)
 {
-    if (pack_ || !packingDeferred_ || !hasProjectFile() || !pendingEditsWritten_
-        || pendingEditsOutsideProject_ || undoStack_.isInMacro()
-        || undoStack_.changes().everything())
+    if (pack_ || !hasProjectFile() || pendingEditsOutsideProject_ || undoStack_.isInMacro()
+        || undoStack_.changes().everything() || (packingDeferred_ && !pendingEditsWritten_))
         return false;
     // Another program packed since: its change is merged in first, the way a save does.
     if (projectFileChanged())
         return false;
+    // As a save on this thread does, a program that saves at the writer's word first writes
+    // what the save brings beside the working folder, so that a kill at any moment of the
+    // pack leaves it for the next opening.
+    if (recordsSaves()) {
+        const bool heldPendingEdits = pendingEditsWritten_ && !saveRecordLive_;
+        if (heldPendingEdits ? savePendingEdits() : writeSaveRecord())
+            return false; // the save on this thread says what went wrong
+    }
     auto pack = std::make_unique<PackInFlight>();
-    pack->before = record_;
+    pack->before = record_.keep(filesASaveTouches(*project_, record_, undoStack_.changes()));
     pack->changes.merge(undoStack_.changes());
     pack->logged = pendingLog_.size();
     // Once files are written, the working folder may hold what no version of the file holds.
     fileMembers_.reset();
     SaveConflict conflict;
     if (saveProjectChanges(*project_, folderPath_, record_, undoStack_.changes(), &conflict)) {
-        record_ = std::move(pack->before);
+        record_.restore(pack->before);
         return false; // the save on this thread says what went wrong
     }
     // From here on, what the calls change is what the next pack takes.
@@ -1288,41 +1470,119 @@ bool Workspace::startPack(std::function<void()> beforeWrite)
     const QString file = projectFilePath_;
     const QString expected = fileSha256_;
     const auto vouching = fileStampSettled() ? fileStamp_ : std::nullopt;
+    PackProgress* progress = &pack->progress;
     pack->done = std::async(std::launch::async, [=, hook = std::move(beforeWrite)] {
         if (hook)
             hook();
+        std::this_thread::sleep_for(kLetWritesSettle);
         PackInFlight::Outcome outcome;
+        FolderStamps placed;
+        std::vector<WrittenMember> members;
         {
             // Another program packing the same file meanwhile takes turns with this one.
             const ProjectFileWriteLock writing(file);
-            outcome.written = saveProjectFileWithHash(folder, file, expected,
-                                                      &outcome.changedOutside, vouching);
+            outcome.written = saveProjectFileWithHash(
+                folder, file, expected, &outcome.changedOutside, vouching,
+                {nullptr, &members, progress, &placed, false});
         }
         if (!outcome.written)
             return outcome;
-        // The stamp is taken once the file system's clock has left the tick of the write, and
-        // the bytes are read under it: any later write shows as another stamp, so the calls
-        // after the pack tell that nobody changed the file without reading it.
-        for (int wait = 0; wait < 300; ++wait) {
-            const auto written = ProjectFileRecord::stampOf(file);
-            if (!written || ProjectFileRecord::settledAt(*written, clockNow()))
-                break;
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        lookAtWrittenFile(file, *outcome.written, placed, members, outcome.stamp,
+                          outcome.stampTakenAt, outcome.members);
+        outcome.otherFiles = hashSnapshot(folder);
+        return outcome;
+    });
+    pack_ = std::move(pack);
+    return true;
+}
+
+bool Workspace::startSaveAs(const QString& projectFilePath)
+{
+    return startSaveAsWithLayout(projectFilePath, defaultWorkingCopyLayout(projectFilePath));
+}
+
+bool Workspace::startSaveAsWithLayout(const QString& projectFilePath,
+                                      const WorkingCopyLayout& givenLayout)
+{
+    const core::ChangeSet& changes = undoStack_.changes();
+    if (pack_ || !hasSaveLocation() || undoStack_.isInMacro() || changes.everything())
+        return false;
+    const WorkingCopyLayout layout = absoluteLayout(givenLayout);
+    const QString file = cleanAbsolute(projectFilePath);
+    if (hasProjectFile() && file == projectFilePath_)
+        return false;
+    auto claimed = claimWorkingFolder(layout.workingCopiesRoot, file);
+    if (!claimed)
+        return false; // saveAs says why
+    const QString folder = cleanAbsolute(claimed->folder);
+    if (folder == folderPath_)
+        return false;
+
+    auto snapshot = std::make_shared<SaveAsSnapshot>();
+    QSet<core::ContentId> write(changes.objects().cbegin(), changes.objects().cend());
+    // Only a project folder is written by other programs; a working folder is this one's.
+    if (!hasProjectFile())
+        for (const QString& path : changedTextFiles())
+            if (const auto id = objectIdOfPath(path); !id.isNull())
+                write.insert(id);
+    // Tens of thousands of objects: the file each has in the record is looked up by a key made
+    // in place, and the paths are made on the worker.
+    snapshot->kept.reserve(project_->objects().size());
+    QByteArray key = QByteArrayLiteral("objects/");
+    for (const auto& [id, object] : project_->objects()) {
+        key.truncate(8);
+        key.append(id.uuid().toByteArray(QUuid::WithoutBraces)).append(".json");
+        if (write.contains(id) || !record_.containsKey(key))
+            snapshot->written.push_back({objectFileRelativePath(id), objectFileBytes(*object)});
+        else
+            snapshot->kept.push_back(id);
+    }
+    const core::Taxonomy& taxonomy = project_->taxonomy();
+    for (const core::ContentId& id : taxonomy.ids())
+        snapshot->written.push_back(
+            {categoryFileRelativePath(id), categoryFileBytes(*taxonomy.find(id))});
+    snapshot->written.push_back({u"project.json"_s, projectJsonFileBytes(*project_)});
+    snapshot->record = record_;
+
+    auto pack = std::make_unique<PackInFlight>();
+    pack->changes.merge(changes);
+    pack->move = PackInFlight::Move{folder, file, std::move(claimed->lock)};
+    // From here on, what the writer changes is what the next save takes.
+    undoStack_.clearChanges();
+    const QString source = folderPath_;
+    PackProgress* progress = &pack->progress;
+    pack->done = std::async(std::launch::async, [=] {
+        PackInFlight::Outcome outcome;
+        // A marker left by an earlier opening goes first: should the save stop half-way, the
+        // next opening must not take the half-written folder for edits to restore.
+        if (!invalidateWorkingCopyMarker(folder)
+            || (QFileInfo::exists(folder) && !QDir(folder).removeRecursively())) {
+            outcome.written = std::unexpected(
+                u"Could not prepare the project's working folder: %1"_s.arg(native(folder)));
+            return outcome;
         }
-        outcome.stampTakenAt = clockNow();
-        outcome.stamp = ProjectFileRecord::stampOf(file);
-        // Another program may have replaced the file right after it was written: the stamp
-        // just taken would then be of its file, and its change would go unseen.
-        const MappedFile mapped(file, kMaxProjectFileSize);
-        if (!mapped.isOk() || outcome.written->isEmpty()
-            || sha256Hex(mapped.bytes()) != *outcome.written
-            || ProjectFileRecord::stampOf(file) != outcome.stamp) {
-            outcome.stamp.reset();
-        } else {
-            const ZipReader reader(mapped.bytes());
-            if (const auto members = bundleMemberPaths(reader))
-                outcome.members = BundleMemberSums::of(reader, *members);
+        auto record = fillWorkingFolder(*snapshot, source, folder, *progress);
+        if (!record) {
+            outcome.written = std::unexpected(record.error());
+            return outcome;
         }
+        std::this_thread::sleep_for(kLetWritesSettle);
+        FolderStamps placed;
+        std::vector<WrittenMember> members;
+        {
+            const ProjectFileWriteLock writing(file);
+            outcome.written = saveProjectFileWithHash(folder, file, {}, &outcome.changedOutside,
+                                                      std::nullopt,
+                                                      {nullptr, &members, progress, &placed, true});
+        }
+        // A file another program wrote or removed meanwhile is one the writer did not choose
+        // to write over; the open project has nothing to merge with it.
+        outcome.changedOutside = false;
+        if (!outcome.written)
+            return outcome;
+        lookAtWrittenFile(file, *outcome.written, placed, members, outcome.stamp,
+                          outcome.stampTakenAt, outcome.members);
+        outcome.record = std::move(*record);
         outcome.otherFiles = hashSnapshot(folder);
         return outcome;
     });
@@ -1351,15 +1611,33 @@ Workspace::SettledPack Workspace::settlePack()
     };
     if (!outcome.written) {
         // As before the pack: the record of the version the file still is, with the bases it
-        // kept, and every change unsaved.
+        // kept, and every change unsaved. A save into another file left this one's alone.
         const std::set<core::ContentId> since = undoStack_.changes().objects();
-        record_ = std::move(pack->before);
+        if (!pack->move)
+            record_.restore(pack->before);
         holdTouched(since);
         undoStack_.changes().merge(pack->changes);
         settled.metOutsideChange = outcome.changedOutside;
-        if (!outcome.changedOutside)
+        if (!outcome.changedOutside) {
             settled.error = outcome.written.error();
+            // Not tried again here: the edits stay open, unsaved, as after any failed save.
+            if (!pack->move)
+                dropSaveRecord();
+        }
         return settled;
+    }
+    if (pack->move) {
+        // The save under way of the file left behind is given up for this one.
+        dropSaveRecord();
+        folderPath_ = pack->move->folder;
+        projectFilePath_ = pack->move->file;
+        folderLock_ = std::move(pack->move->lock);
+        record_ = std::move(*outcome.record);
+        watchFolder();
+        pendingEditsWritten_ = false;
+        pendingLog_.clear();
+        pendingLatest_.clear();
+        pendingStoredBytes_ = 0;
     }
     fileSha256_ = *outcome.written;
     adoptedFileBase_.reset();
@@ -1374,6 +1652,8 @@ Workspace::SettledPack Workspace::settlePack()
         settled.error = error;
     else if (undoStack_.changes().isEmpty())
         undoStack_.setClean();
+    if (pack->move)
+        return settled;
     // The pending file keeps only what the pack did not take in.
     std::vector<PendingEdit> since(
         pendingLog_.begin() + qsizetype(std::min(pack->logged, pendingLog_.size())),
@@ -1390,6 +1670,26 @@ Workspace::SettledPack Workspace::settlePack()
     for (const PendingEdit& edit : pendingLog_)
         pendingLatest_.insert(edit.path, edit.mine);
     return settled;
+}
+
+std::optional<QString> Workspace::finishPackAlone()
+{
+    lastSaveMetOutsideChange_ = false;
+    const SettledPack settled = settlePack();
+    if (!settled.metOutsideChange)
+        return settled.error;
+    lastSaveMetOutsideChange_ = true;
+    return outsideChangeMessage(filesChangedOnDisk(), false);
+}
+
+const PackProgress* Workspace::packProgress() const
+{
+    return pack_ ? &pack_->progress : nullptr;
+}
+
+bool Workspace::isSavingElsewhere() const
+{
+    return pack_ && pack_->move;
 }
 
 Workspace::MergedSave Workspace::finishPack()
@@ -1463,6 +1763,10 @@ bool Workspace::recordsSaves() const
 
 void Workspace::recordSave()
 {
+    // The record of the pack under way stands for the save until the pack is taken in; one
+    // written now would be taken against the version the pack is replacing.
+    if (pack_)
+        return;
     if (recordsSaves() && !(pendingEditsWritten_ && !saveRecordLive_))
         writeSaveRecord();
 }

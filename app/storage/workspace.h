@@ -268,6 +268,27 @@ public:
     // that met another program's change to the file packs again here, merging with it, as
     // packPendingEdits does. Saved and nothing else when no pack was under way.
     MergedSave finishPack();
+    // The same for a program whose writer settles another program's change (the desktop
+    // program): a change the pack met is left for the caller to merge, lastSaveMetOutsideChange
+    // telling so. Nothing when the pack went through (or none was under way), else why not;
+    // after a failure the project's changes are unsaved, as before the pack.
+    std::optional<QString> finishPackAlone();
+    // How far the pack under way has got; null when none is.
+    const PackProgress* packProgress() const;
+
+    // Saves the project into another project file in the background, as saveAs does, while
+    // the open project goes on being edited: what the project changed since it was last
+    // saved, its categories and settings are serialised now, at the cost of those changes;
+    // a worker copies everything else from the folder where the project lives now into the
+    // new file's working folder and packs it. Edits made meanwhile stay unsaved, for the next
+    // save. The project moves to the new file once finishPack or finishPackAlone takes the
+    // pack in; until then it stays where it is, and a failure leaves it there. False when
+    // nothing was started and saveAs must do it: a project never saved (or changed
+    // everywhere, a merge say), an edit under way, a pack under way, or the open file itself.
+    bool startSaveAs(const QString& projectFilePath);
+    bool startSaveAsWithLayout(const QString& projectFilePath, const WorkingCopyLayout& layout);
+    // Whether the pack under way is such a save into another file.
+    bool isSavingElsewhere() const;
 
     // Reads the project from disk again, discarding unsaved edits and the undo history.
     // Pending edits of a project file are taken into it (setPackingDeferred).

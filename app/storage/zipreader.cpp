@@ -250,4 +250,19 @@ std::optional<QByteArray> ZipReader::fileData(const QString& name) const
     return std::nullopt;
 }
 
+std::optional<QByteArrayView> ZipReader::storedBytes(const QString& name) const
+{
+    const auto found = index_.constFind(name);
+    if (found == index_.constEnd() || found->method != kStored
+        || found->compressedSize != found->uncompressedSize)
+        return std::nullopt;
+    const qint64 header = positionOf(found->localHeaderOffset);
+    if (header < 0 || read32(header) != kLocalSignature)
+        return std::nullopt;
+    const qint64 start = header + kLocalHeaderSize + read16(header + 26) + read16(header + 28);
+    if (start > data_.size() || found->compressedSize > std::uint64_t(data_.size() - start))
+        return std::nullopt;
+    return QByteArrayView(data_).sliced(start, qint64(found->compressedSize));
+}
+
 } // namespace ks::app

@@ -2,6 +2,7 @@
 // The program's own ZIP reader over an archive held in memory.
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QHash>
 #include <QString>
 #include <QStringList>
@@ -69,6 +70,11 @@ public:
     // damaged, its method is neither stored nor DEFLATE, it would expand past
     // kMaxInflatedSize, or its data does not match the recorded size and CRC-32.
     std::optional<QByteArray> fileData(const QString& name) const;
+    // A stored member's bytes where they lie in the archive, neither copied nor checked
+    // against the CRC-32 that entry() records: for a caller that checks them as it copies
+    // them. No value when the member is missing, not stored, its local header is damaged or
+    // its data is cut short.
+    std::optional<QByteArrayView> storedBytes(const QString& name) const;
 
 private:
     // Little-endian values at a position; 0 for any position outside the archive.

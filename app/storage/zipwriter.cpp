@@ -213,12 +213,17 @@ ZipWriter::Status ZipWriter::beginMember(const QByteArray& name, std::uint64_t e
 
 ZipWriter::Status ZipWriter::addData(const QString& name, QByteArrayView data)
 {
+    return addData(name, data, crc32(data));
+}
+
+ZipWriter::Status ZipWriter::addData(const QString& name, QByteArrayView data, std::uint32_t crc)
+{
     const QByteArray stored = storedName(name);
     const auto size = std::uint64_t(data.size());
     if (const Status status = beginMember(stored, size); status != Status::Ok)
         return status;
     Record& record = records_.back();
-    record.crc = crc32(data);
+    record.crc = crc;
     record.size = size;
     record.zip64Sizes = size >= kMarker32;
     QByteArray header;

@@ -47,11 +47,27 @@ public:
                        std::uint64_t maxDataSize = std::numeric_limits<std::uint64_t>::max());
 
     Status addData(const QString& name, QByteArrayView data);
+    // The same for data whose CRC-32 the caller already took (from an archive it was checked
+    // against), so that copying a member costs no second pass over its bytes.
+    Status addData(const QString& name, QByteArrayView data, std::uint32_t crc);
     // Copies the rest of the source in chunks as the member's data; InputFailed when
     // reading it fails, or when it grows past what its header left room for.
     Status addFile(const QString& name, QIODevice& source);
     // Writes the central directory and the end record(s).
     Status finish();
+
+    // The CRC-32 and size of the member added last (zero before any).
+    struct MemberSum
+    {
+        std::uint32_t crc = 0;
+        std::uint64_t size = 0;
+    };
+    MemberSum lastMember() const
+    {
+        if (records_.empty())
+            return {};
+        return {records_.back().crc, records_.back().size};
+    }
 
 private:
     struct Record

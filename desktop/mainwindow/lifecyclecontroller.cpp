@@ -145,30 +145,167 @@ void LifecycleController::hookUpAutosave()
     app::AutosaveController* autosave = context().session->autosave();
     connect(autosave, &app::AutosaveController::aboutToSave, this, [this] {
         panels().commitOpenEditors();
-        waitForBackupReads();
+        // A save beside the window is not waited for: this one follows it.
+        if (!isSaving())
+            waitForBackupReads();
     });
-    connect(autosave, &app::AutosaveController::saved, this, [this] {
-        context().session->noteSaved();
+    // The autosave saves the way Ctrl+S does, beside the window for a project file.
+    autosave->setSaver([this] { saveWhereItLives(SaveRoad::Autosave, false); });
+}
+
+void LifecycleController::reportSaved(SaveRoad road)
+{
+    context().session->noteSaved();
+    if (road == SaveRoad::Autosave)
         showStatus(tr("Autosaved."), 3000);
-    });
-    connect(autosave, &app::AutosaveController::saveFailed, this,
-            [this](const QString& message) {
-                if (!workspace().lastSaveMetOutsideChange()) {
-                    showStatus(tr("Autosave failed: %1").arg(message), statusTimeoutMs);
-                    return;
-                }
-                // Later, not from inside the signal: a merge replaces the workspace and,
-                // with it, the autosave timer sending this.
-                QMetaObject::invokeMethod(
-                    this,
-                    [this] {
-                        if (workspace().isModified() && workspace().hasExternalChange())
-                            services().saveMergingOutsideChanges(false);
-                        else
-                            workspace().dropSaveRecord(); // not tried again now
-                    },
-                    Qt::QueuedConnection);
-            });
+    else if (!progressMessage_.isEmpty() && statusMessage() == progressMessage_)
+        showStatus(tr("Saved."), 3000);
+}
+
+void LifecycleController::reportSaveFailure(SaveRoad road, const QString& message)
+{
+    if (road == SaveRoad::Writer) {
+        // Another program changed the project meanwhile: what does not overlap is merged
+        // and saved; the rest is the writer's to choose.
+        if (workspace().lastSaveMetOutsideChange())
+            services().saveMergingOutsideChanges(true);
+        else
+            prompts().warning(tr("Save Failed"), message);
+        return;
+    }
+    if (!workspace().lastSaveMetOutsideChange()) {
+        showStatus(tr("Autosave failed: %1").arg(message), statusTimeoutMs);
+        return;
+    }
+    // Later, not from inside whatever saved: a merge replaces the workspace and, with it,
+    // the autosave timer.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (workspace().isModified() && workspace().hasExternalChange())
+                services().saveMergingOutsideChanges(false);
+            else
+                workspace().dropSaveRecord(); // not tried again now
+        },
+        Qt::QueuedConnection);
+}
+
+bool LifecycleController::isSaving() const
+{
+    return workspace().isPacking() || queuedSave_.has_value();
+}
+
+void LifecycleController::saveWhereItLives(SaveRoad road, bool wait)
+{
+    app::Workspace& open = workspace();
+    if (open.isPacking()) {
+        // One save at a time: this one follows once the one under way is taken in, with
+        // whatever the writer changed until then.
+        if (!queuedSave_ || road == SaveRoad::Writer)
+            queuedSave_ = road;
+        if (wait)
+            finishSaving();
+        return;
+    }
+    // The pack reads the working folder that the save writes first.
+    waitForBackupReads();
+    // A project file is packed beside the window: the window answers and the writer types
+    // meanwhile, and the files the save wrote stay as they are until the pack has read them
+    // (a save asked for meanwhile waits for it). A save the pack cannot take (another program
+    // changed the file, a project changed everywhere) is made here, as a folder's is.
+    if (open.hasProjectFile() && open.startPack()) {
+        savingRoad_ = road;
+        watchSave();
+        if (wait)
+            finishSaving();
+        return;
+    }
+    if (road == SaveRoad::Writer)
+        open.recordSave();
+    if (const auto error = open.save()) {
+        reportSaveFailure(road, *error);
+        return;
+    }
+    reportSaved(road);
+}
+
+void LifecycleController::watchSave()
+{
+    if (!saveWatch_) {
+        saveWatch_ = new QTimer(this);
+        saveWatch_->setInterval(50);
+        connect(saveWatch_, &QTimer::timeout, this, [this] {
+            if (workspace().packFinished())
+                takeFinishedSave();
+            else
+                showSaveProgress();
+        });
+    }
+    saveWatch_->start();
+    showSaveProgress();
+}
+
+void LifecycleController::showSaveProgress()
+{
+    const app::PackProgress* progress = workspace().packProgress();
+    if (!progress)
+        return;
+    const qint64 total = progress->total.load();
+    const int percent = total > 0 ? int(std::min<qint64>(99, progress->done.load() * 100 / total))
+                                  : 0;
+    const QString name = QFileInfo(workspace().isSavingElsewhere() ? savingAs_
+                                                                   : workspace().projectPath())
+                             .fileName();
+    progressMessage_ = tr("Saving “%1”… %2%").arg(name).arg(percent);
+    showStatus(progressMessage_, 0);
+}
+
+void LifecycleController::takeFinishedSave(bool followUp)
+{
+    app::Workspace& open = workspace();
+    if (!open.isPacking())
+        return;
+    if (saveWatch_)
+        saveWatch_->stop();
+    const bool elsewhere = open.isSavingElsewhere();
+    const SaveRoad road = savingRoad_;
+    const auto error = open.finishPackAlone();
+    if (error && statusMessage() == progressMessage_)
+        showStatus(QString(), 0);
+    if (error) {
+        if (elsewhere)
+            prompts().warning(tr("Save Failed"), *error);
+        else if (followUp)
+            reportSaveFailure(road, *error);
+        else
+            showStatus(tr("The project could not be saved: %1").arg(*error), statusTimeoutMs);
+    } else {
+        if (elsewhere) {
+            addRecentProject(open.projectPath());
+            updateWindowTitle();
+        }
+        reportSaved(road);
+    }
+    progressMessage_.clear();
+    const std::optional<SaveRoad> queued = std::exchange(queuedSave_, std::nullopt);
+    if (followUp && queued && workspace().isModified())
+        saveWhereItLives(*queued, false);
+}
+
+void LifecycleController::finishSaving()
+{
+    while (workspace().isPacking())
+        takeFinishedSave();
+    queuedSave_.reset();
+}
+
+void LifecycleController::finishSavingBeforeReplacing()
+{
+    // The project about to go keeps whatever the pack could not save as unsaved edits; the
+    // writer was asked about them already.
+    while (workspace().isPacking())
+        takeFinishedSave(false);
+    queuedSave_.reset();
 }
 
 void LifecycleController::openProjectDialog()
@@ -202,13 +339,15 @@ bool LifecycleController::openProjectFromPath(const QString& path)
 bool LifecycleController::askToKeepUnsavedEdits(const QString& text)
 {
     panels().commitOpenEditors();
+    // What a save beside the window takes in is no longer unsaved once it is done.
+    finishSaving();
     if (!workspace().isModified())
         return true;
     const UnsavedChoice choice = prompts().unsavedChanges(tr("Unsaved Changes"), text);
     if (choice == UnsavedChoice::Cancel)
         return false;
     if (choice == UnsavedChoice::Save) {
-        saveCurrentProject();
+        saveCurrentProject(true);
         // A save that merged another program's changes wrote the edits where the project
         // lives and reads it again from there: nothing is left to lose.
         finishWritingFirst();
@@ -250,8 +389,10 @@ bool LifecycleController::confirmAndOpenProject(const QString& path)
 
 void LifecycleController::openProjectInBackground(const QString& given, ProjectReading how)
 {
-    // A merge under way ends first: its failure would otherwise be dropped with its result,
-    // and the edits it could not write with it.
+    // A save beside the window and a merge under way end first: a failure would otherwise be
+    // dropped with its result, and the edits it could not write with it; and the reading may
+    // unpack the working folder the pack reads.
+    finishSavingBeforeReplacing();
     finishWritingFirst();
     // Absolute before anything keeps it: recent projects, backups and the file watch.
     Request request{QDir::cleanPath(QFileInfo(given).absoluteFilePath()), std::move(how)};
@@ -583,7 +724,7 @@ void LifecycleController::handleOpenRequest(const QString& path)
                                 {u"--new-instance"_s, path}, QString());
 }
 
-void LifecycleController::saveCurrentProject()
+void LifecycleController::saveCurrentProject(bool wait)
 {
     panels().commitOpenEditors();
     if (!workspace().hasSaveLocation()) {
@@ -591,19 +732,9 @@ void LifecycleController::saveCurrentProject()
         return;
     }
     // Before anything that may keep the window: from here on, a kill loses nothing of what
-    // the writer asked to save.
+    // the writer asked to save (while a pack runs, its own record stands for it).
     workspace().recordSave();
-    waitForBackupReads();
-    if (const auto error = workspace().save()) {
-        // Another program changed the project meanwhile: what does not overlap is merged
-        // and saved; the rest is the writer's to choose.
-        if (workspace().lastSaveMetOutsideChange())
-            services().saveMergingOutsideChanges(true);
-        else
-            prompts().warning(tr("Save Failed"), *error);
-        return;
-    }
-    context().session->noteSaved();
+    saveWhereItLives(SaveRoad::Writer, wait);
 }
 
 void LifecycleController::saveProjectAs()
@@ -623,7 +754,16 @@ void LifecycleController::saveProjectAs()
     // Without the extension the path would be saved as a folder project instead.
     if (!path.endsWith(u".kestrine"_s, Qt::CaseInsensitive))
         path += u".kestrine"_s;
+    finishSaving();
     waitForBackupReads();
+    // A project already saved somewhere is copied into the new file beside the window, the
+    // status bar telling how far it got; the writer goes on meanwhile.
+    if (workspace().startSaveAs(path)) {
+        savingAs_ = path;
+        savingRoad_ = SaveRoad::Writer;
+        watchSave();
+        return;
+    }
     if (const auto error = workspace().saveAs(path)) {
         prompts().warning(tr("Save Failed"), *error);
         return;
@@ -652,6 +792,7 @@ void LifecycleController::saveProjectAsFolder()
                               .arg(QDir::toNativeSeparators(chosen)));
         return;
     }
+    finishSaving();
     waitForBackupReads();
     if (const auto error = workspace().saveAsFolder(folder)) {
         prompts().warning(tr("Save Failed"), *error);
@@ -671,7 +812,9 @@ bool LifecycleController::maySessionEnd()
         return false;
     }
     // The open project's edits were settled when the one being read was asked for, unless a
-    // merge that writes them has yet to end.
+    // merge that writes them has yet to end. A save beside the window ends first, with the
+    // saves asked for meanwhile.
+    finishSaving();
     finishWritingFirst();
     if (!isOpeningProject()
         && !askToKeepUnsavedEdits(tr("This project has unsaved changes. Save them before "

@@ -28,6 +28,7 @@
 
 class QAction;
 class QMenu;
+class QTimer;
 class QToolButton;
 
 namespace ks::desktop {
@@ -95,7 +96,16 @@ public:
     // should open.
     void handleOpenRequest(const QString& path);
 
-    void saveCurrentProject();
+    // Saves where the project lives. A project file is packed beside the window while the
+    // writer goes on working, the status bar telling how far the pack has got; a save asked
+    // for meanwhile follows once it is done. With `wait`, returns only once every save is
+    // over (for closing, or opening another project).
+    void saveCurrentProject(bool wait = false);
+    // Whether a save runs beside the window (or waits for the one that does).
+    bool isSaving() const;
+    // Returns once no save runs beside the window any more, each one's outcome taken in and
+    // told, and the saves asked for meanwhile made.
+    void finishSaving();
     void saveProjectAs();
     void saveProjectAsFolder();
     // Asked by the window's close event: commits the editors, asks about unsaved edits and
@@ -166,6 +176,19 @@ private:
     void showOpenNotices(const QStringList& notices, const QString& after = {});
     QString statusMessage() const;
     bool askToKeepUnsavedEdits(const QString& text);
+    // Who asked for a save: the writer hears of a failure in a box, the autosave in the
+    // status bar.
+    enum class SaveRoad { Writer, Autosave };
+    void saveWhereItLives(SaveRoad road, bool wait);
+    // The save beside the window is done: takes it in and tells its outcome, then makes the
+    // save asked for meanwhile, unless `followUp` is false (the project is about to go).
+    void takeFinishedSave(bool followUp = true);
+    void finishSavingBeforeReplacing();
+    // Takes the save beside the window in once it is done, telling how far it got meanwhile.
+    void watchSave();
+    void showSaveProgress();
+    void reportSaved(SaveRoad road);
+    void reportSaveFailure(SaveRoad road, const QString& message);
     QString backupBaseName() const;
     static QString backupsFolder(const QString& baseName);
 
@@ -201,6 +224,15 @@ private:
     // What the status bar says about the project just opened, which the note of its backup
     // does not replace.
     QString openingNotice_;
+    // The save beside the window: who asked for it, and whether another was asked for
+    // meanwhile (and by whom: the writer's counts over the autosave's).
+    SaveRoad savingRoad_ = SaveRoad::Writer;
+    std::optional<SaveRoad> queuedSave_;
+    QTimer* saveWatch_ = nullptr;
+    // The project file a save into another file writes.
+    QString savingAs_;
+    // What the status bar says of the save under way, while it says so.
+    QString progressMessage_;
 };
 
 } // namespace ks::desktop

@@ -3,6 +3,7 @@
 #include "app/storage/singlefile.h"
 #include "app/storage/workingcopy.h"
 #include "app/storage/workspace.h"
+#include "app/storage/zipreader.h"
 #include "core/document.h"
 #include "core/documentcommands.h"
 #include "core/objectcommands.h"
@@ -422,6 +423,69 @@ QString textOf(const QByteArray& projectFile, int n, const QString& field)
         .object()
         .value(field)
         .toString();
+}
+
+// A desktop program killed at any moment of a pack beside its window, from before the pack
+// reads the working folder to after the file is in place: the project file is always the
+// version before or the new one, whole, and the next opening holds the edit the save brought,
+// from the file or from the record written before the pack began.
+TEST(PendingEditsTest, APackBesideTheWindowKilledAtAnyMomentLosesNothing)
+{
+    test::TempDir dir;
+    auto project = std::make_unique<core::Project>();
+    // Enough text that the pack takes a while to be killed in.
+    const QString body = QString(u"A line of the chapter that fills the pack. "_s).repeated(400);
+    for (int n = 1; n <= 300; ++n) {
+        auto document = std::make_unique<core::Document>(idNumber(n), core::DocumentKind::Prose,
+                                                         u"Doc %1"_s.arg(n));
+        document->setBody(body);
+        project->addObject(std::move(document));
+    }
+    const QString file = dir.filePath(u"Book.kestrine"_s);
+    const WorkingCopyLayout desk{dir.filePath(u"desk"_s), dir.filePath(u"db"_s), u"d"_s};
+    {
+        Workspace seed(std::move(project));
+        ASSERT_EQ(seed.saveAsWithLayout(file, desk), std::nullopt);
+    }
+    const QString started = dir.filePath(u"started"_s);
+    for (int round = 0; round < 10; ++round) {
+        SCOPED_TRACE(round);
+        const QByteArray before = fileBytes(file);
+        const QString title = u"Doc 1, round %1"_s.arg(round);
+        QFile::remove(started);
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            auto opened = Workspace::openWithLayout(file, desk);
+            if (!opened)
+                _exit(2);
+            (*opened)->undoStack().push(std::make_unique<core::SetDocumentTitleCommand>(
+                (*opened)->project()->findAs<core::Document>(idNumber(1)), title));
+            const bool packing = (*opened)->startPack([started] {
+                QFile mark(started);
+                mark.open(QIODevice::WriteOnly);
+            });
+            if (!packing)
+                _exit(3);
+            (*opened)->finishPackAlone();
+            _exit(0);
+        }
+        const bool reached = test::waitForChildStep([&] { return QFileInfo::exists(started); });
+        QThread::usleep(unsigned(round) * 8000);
+        test::killChild(child);
+        ASSERT_TRUE(reached) << "the pack never started";
+        const QByteArray after = fileBytes(file);
+        if (after != before) {
+            const ZipReader reader(after);
+            const auto members = bundleMemberPaths(reader);
+            ASSERT_TRUE(members.has_value()) << "a torn project file";
+            EXPECT_EQ(members->size(), 302u);
+        }
+        auto reopened = Workspace::openWithLayout(file, desk);
+        ASSERT_TRUE(reopened.has_value()) << reopened.error().toStdString();
+        EXPECT_EQ((*reopened)->project()->findAs<core::Document>(idNumber(1))->title(), title);
+        EXPECT_EQ(textOf(fileBytes(file), 1, u"title"_s), title);
+    }
 }
 
 // A project file with two documents, saved through the desk layout: what a desktop program

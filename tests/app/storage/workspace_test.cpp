@@ -3,6 +3,7 @@
 #include "app/storage/categoryfile.h"
 #include "app/storage/filerecord.h"
 #include "app/storage/objectfiles.h"
+#include "app/storage/pendingedits.h"
 #include "app/storage/projectsettingsfile.h"
 #include "app/storage/singlefile.h"
 #include "app/storage/zipwriter.h"
@@ -37,6 +38,7 @@
 #include <cctype>
 #include <chrono>
 #include <functional>
+#include <future>
 #include <optional>
 #include <string>
 #include <thread>
@@ -393,6 +395,89 @@ TEST_F(WorkspaceTest, AFailedSaveKeepsTheLocationAndTheModifiedState)
     EXPECT_EQ(titlesOnDisk(folder)[1], u"edited"_s);
 }
 
+// Waits for the pack beside the caller and takes it in, as the desktop program does once it
+// sees the pack done; `copied` receives how many members the pack copied from the file.
+std::optional<QString> finishedPack(Workspace& workspace, qint64* copied = nullptr)
+{
+    const PackProgress* progress = workspace.packProgress();
+    EXPECT_NE(progress, nullptr);
+    while (!workspace.packFinished())
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    if (copied && progress)
+        *copied = progress->copied;
+    return workspace.finishPackAlone();
+}
+
+TEST_F(WorkspaceTest, APackBesideTheWriterSavesWhatWasThereAndLeavesLaterEditsUnsaved)
+{
+    auto workspace = open(writeProject(Kind::File));
+    const QString file = workspace->projectFilePath();
+    const QDir folder(workspace->folderPath());
+    rename(*workspace, 1, u"saved"_s);
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    ASSERT_TRUE(workspace->startPack([released] { released.wait(); }));
+    // Until the file holds the edit, a kill leaves it beside the working folder for the
+    // next opening to take in.
+    EXPECT_TRUE(QFileInfo::exists(pendingEditsPath(folder.path())));
+    const QByteArray secondBefore = readBytes(folder.filePath(objectFileName(2)));
+    rename(*workspace, 2, u"typed meanwhile"_s);
+    // A save asked for meanwhile writes nothing the pack reads, and waits for it.
+    workspace->recordSave();
+    EXPECT_FALSE(workspace->startPack());
+    EXPECT_EQ(readBytes(folder.filePath(objectFileName(2))), secondBefore);
+    EXPECT_FALSE(workspace->hasExternalChange());
+    release.set_value();
+    ASSERT_EQ(finishedPack(*workspace), std::nullopt);
+    EXPECT_EQ(titlesOnDisk(file), (std::map<int, QString>{{1, u"saved"_s}, {2, u"two"_s}}));
+    EXPECT_TRUE(workspace->isModified());
+    EXPECT_FALSE(QFileInfo::exists(pendingEditsPath(folder.path())));
+    EXPECT_FALSE(workspace->hasExternalChange());
+
+    ASSERT_TRUE(workspace->startPack());
+    ASSERT_EQ(finishedPack(*workspace), std::nullopt);
+    EXPECT_FALSE(workspace->isModified());
+    EXPECT_EQ(titlesOnDisk(file),
+              (std::map<int, QString>{{1, u"saved"_s}, {2, u"typed meanwhile"_s}}));
+    EXPECT_EQ(readBytes(file), *packProjectFolder(folder.path()));
+}
+
+TEST_F(WorkspaceTest, ASaveAfterASmallChangeCopiesTheUnchangedMembersFromTheFile)
+{
+    std::vector<std::pair<int, QString>> documents;
+    for (int n = 1; n <= 12; ++n)
+        documents.emplace_back(n, u"Document %1"_s.arg(n));
+    const QString file = writeFileProject(u"Many.kestrine"_s, *projectWith(documents));
+    auto workspace = open(file);
+    const QString folder = workspace->folderPath();
+    const auto members = [&] {
+        const QByteArray bytes = readBytes(file);
+        return qint64(bundleTextSnapshot(bytes).size() + bundleHashSnapshot(bytes).size());
+    };
+    const auto save = [&](int n, const QString& title) {
+        rename(*workspace, n, title);
+        qint64 copied = -1;
+        EXPECT_TRUE(workspace->startPack());
+        EXPECT_EQ(finishedPack(*workspace, &copied), std::nullopt);
+        return copied;
+    };
+    save(1, u"first"_s);
+    EXPECT_EQ(save(2, u"second"_s), members() - 1) << "all but the member just written";
+    // A file of the working folder written behind the save's back has another stamp, even at
+    // the same size: it is read, never taken from the file's old member.
+    writeAsAnotherProgram(QDir(folder).filePath(objectFileName(3)),
+                          documentJson(3, u"DOCUMENT 3"_s));
+    EXPECT_EQ(save(4, u"fourth"_s), members() - 2);
+    // The same bytes as a pack of the whole folder: the format is what every program reads.
+    EXPECT_EQ(readBytes(file), *packProjectFolder(folder));
+    const auto onDisk = titlesOnDisk(file);
+    EXPECT_EQ(onDisk.at(1), u"first"_s);
+    EXPECT_EQ(onDisk.at(2), u"second"_s);
+    EXPECT_EQ(onDisk.at(3), u"DOCUMENT 3"_s);
+    EXPECT_EQ(onDisk.at(4), u"fourth"_s);
+    EXPECT_EQ(onDisk.at(5), u"Document 5"_s);
+}
+
 class WorkspaceKindTest : public WorkspaceTest, public testing::WithParamInterface<Kind>
 {
 protected:
@@ -463,6 +548,45 @@ TEST_P(WorkspaceKindTest, AnObjectFileTooLargeToReadIsPassedOverAndKept)
     ASSERT_NE(back, nullptr);
     EXPECT_EQ(back->cells(), cells);
     EXPECT_EQ(workspace->project()->findAs<core::Document>(idNumber(1))->title(), u"edited"_s);
+}
+
+TEST_P(WorkspaceKindTest, SaveAsBesideTheWriterMovesTheProjectOnceTheFileIsWhole)
+{
+    const QString source = writeProject(GetParam());
+    auto workspace = open(source);
+    const QString before = workspace->folderPath();
+    rename(*workspace, 1, u"in the file"_s);
+    const QString file = dir_.filePath(u"out/Saved.kestrine"_s);
+    ASSERT_TRUE(workspace->startSaveAsWithLayout(file, layout_));
+    EXPECT_TRUE(workspace->isSavingElsewhere());
+    rename(*workspace, 2, u"typed meanwhile"_s);
+    EXPECT_EQ(workspace->folderPath(), before) << "the project moves once the file is whole";
+    ASSERT_EQ(finishedPack(*workspace), std::nullopt);
+    EXPECT_EQ(workspace->projectFilePath(), file);
+    EXPECT_EQ(workspace->folderPath(), workingFolderPath(layout_.workingCopiesRoot, file));
+    EXPECT_EQ(titlesOnDisk(file),
+              (std::map<int, QString>{{1, u"in the file"_s}, {2, u"two"_s}}));
+    EXPECT_EQ(titlesOnDisk(source), (std::map<int, QString>{{1, u"one"_s}, {2, u"two"_s}}))
+        << "the project left behind is as it was last saved";
+    EXPECT_EQ(readBytes(file), *packProjectFolder(workspace->folderPath()));
+    EXPECT_EQ(readWorkingCopyMarker(workspace->folderPath())->bundleSha256,
+              sha256Hex(readBytes(file)));
+    EXPECT_TRUE(workspace->isModified());
+    EXPECT_FALSE(workspace->hasExternalChange());
+    ASSERT_EQ(workspace->save(), std::nullopt);
+    EXPECT_FALSE(workspace->isModified());
+    EXPECT_EQ(titlesOnDisk(file),
+              (std::map<int, QString>{{1, u"in the file"_s}, {2, u"typed meanwhile"_s}}));
+
+    // Into a place that cannot be written: the project stays where it is, its edits unsaved.
+    rename(*workspace, 1, u"kept"_s);
+    ASSERT_TRUE(dir_.write(u"blocker"_s, "a file, not a folder"));
+    ASSERT_TRUE(workspace->startSaveAsWithLayout(dir_.filePath(u"blocker/x.kestrine"_s), layout_));
+    EXPECT_TRUE(finishedPack(*workspace).has_value());
+    EXPECT_EQ(workspace->projectFilePath(), file);
+    EXPECT_TRUE(workspace->isModified());
+    ASSERT_EQ(workspace->save(), std::nullopt);
+    EXPECT_EQ(titlesOnDisk(file)[1], u"kept"_s);
 }
 
 TEST_P(WorkspaceKindTest, ReloadDiscardsEditsAndHistory)

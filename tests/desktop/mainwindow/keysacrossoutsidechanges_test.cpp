@@ -587,6 +587,7 @@ TEST_F(KeysAcrossOutsideChanges, ASaveLeavesTheKeyboardInTheInspectorField)
     keyboard(Qt::Key_End, Qt::ControlModifier);
     keyboard(u" Typed"_s);
     keyboard(Qt::Key_S, Qt::ControlModifier);
+    ASSERT_TRUE(settleOpening());
     EXPECT_FALSE(window().workspace().isModified());
     keyboard(u" more"_s);
     settle();

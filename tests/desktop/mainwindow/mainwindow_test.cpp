@@ -234,6 +234,8 @@ TEST_F(MainWindowTest, OpenSaveAndSaveAsFollowTheProject)
     // A name without the extension still becomes a project file.
     nextPath_ = dir_.filePath(u"Copy"_s);
     window_->lifecycle().saveProjectAs();
+    // The new file is written beside the window; the writer waits for it here.
+    window_->lifecycle().finishSaving();
     EXPECT_TRUE(warnings_.empty()) << warnings_.front().toStdString();
     EXPECT_TRUE(window_->workspace().hasProjectFile());
     EXPECT_TRUE(QFileInfo::exists(dir_.filePath(u"Copy.kestrine"_s)));

@@ -193,6 +193,7 @@ protected:
             return; // the walk opened something else; nothing of ours to compare
         log(u"save"_s);
         window().action(u"file.save"_s)->trigger();
+        settleOpening();
         settle();
         ++saves_;
         const QString where = u"after step "_s + QString::number(step) + u" (seed "_s

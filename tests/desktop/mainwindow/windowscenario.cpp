@@ -465,7 +465,8 @@ QStringList shownRows(const QTreeView* tree, const QModelIndex& parent, int dept
 bool settleOpening(desktop::MainWindow& window, int milliseconds)
 {
     const QDeadlineTimer deadline(milliseconds);
-    while (window.lifecycle().isOpeningProject()) {
+    // A project file's save packs beside the window: it settles too.
+    while (window.lifecycle().isOpeningProject() || window.lifecycle().isSaving()) {
         if (deadline.hasExpired())
             return false;
         QTest::qWait(5);
@@ -767,6 +768,11 @@ void WindowScenario::openEntity(const QString& name)
 void WindowScenario::save()
 {
     trigger(u"file.save"_s);
+    // A project file is packed beside the window: the writer waits for the status bar to
+    // say it is saved, the window answering meanwhile.
+    for (int waited = 0; window_->lifecycle().isSaving() && waited < 60000; waited += 5)
+        settle(5);
+    EXPECT_FALSE(window_->lifecycle().isSaving());
     EXPECT_FALSE(window_->workspace().isModified())
         << "still modified after saving: " << messages_.join(u'\n').toStdString();
 }

@@ -69,7 +69,8 @@ Widget* childWithToolTip(QWidget* parent, const QString& toolTip)
 void chooseInNextMenu(const QString& text);
 
 // Lets the event loop run until the project the window is opening in the background is open
-// (or failed to open); false when that took longer than the time given.
+// (or failed to open) and no save runs beside the window; false when that took longer than
+// the time given.
 bool settleOpening(desktop::MainWindow& window, int milliseconds = 30000);
 
 // The rows of the tree, depth first, each indented by its depth and with a "+" when it has

@@ -1,0 +1,139 @@
+// Saving a project file beside the window, in the real window driven by real keys: Ctrl+S,
+// Save As and closing pack the file on a worker while the window answers and the writer types
+// on. What was typed after the save began is not in the file but stays unsaved, and a save
+// asked for meanwhile, or closing, follows with it; the status bar tells how far the pack got.
+
+#include "windowscenario.h"
+
+#include "app/storage/workspace.h"
+#include "core/document.h"
+#include "core/project.h"
+#include "desktop/mainwindow/lifecyclecontroller.h"
+#include "desktop/mainwindow/mainwindow.h"
+#include "desktop/mainwindow/mainwindowprompts.h"
+#include "support/qtprinters.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QStatusBar>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+class BackgroundSave : public ks::test::WindowScenario
+{
+protected:
+    // The text the document shows, as the project file holds it now (read by a program of
+    // its own).
+    QString textOnDisk(const QString& path, const QString& title) const
+    {
+        auto opened = ks::app::Workspace::openWithLayout(
+            path, {folder().filePath(u"look/copies"_s), folder().filePath(u"look/backups"_s),
+                   u"x"_s});
+        EXPECT_TRUE(opened.has_value()) << (opened ? "" : opened.error().toStdString());
+        if (!opened)
+            return {};
+        for (const auto& [id, object] : (*opened)->project()->objects()) {
+            if (object->kind() != ks::core::ObjectKind::Document)
+                continue;
+            const auto& document = static_cast<const ks::core::Document&>(*object);
+            if (document.title() == title)
+                return ks::test::storedBodyText(document.body(), false);
+        }
+        ADD_FAILURE() << "no document " << title.toStdString() << " on disk";
+        return {};
+    }
+
+    // The writer waits, the window answering, until the status bar says the save is done.
+    void waitForTheSave()
+    {
+        for (int waited = 0; window().lifecycle().isSaving() && waited < 60000; waited += 5)
+            settle(5);
+        ASSERT_FALSE(window().lifecycle().isSaving());
+    }
+
+    QString status() const { return window().statusBar()->currentMessage(); }
+};
+
+TEST_F(BackgroundSave, TheWriterTypesOnWhileTheFileIsPackedAndASaveAskedMeanwhileFollows)
+{
+    openDocument(u"Chapter One"_s);
+    typeIntoEditor(u" Saved words."_s);
+    trigger(u"file.save"_s);
+    // The action came back before the file was written: the window answers meanwhile.
+    ASSERT_TRUE(window().lifecycle().isSaving());
+    EXPECT_TRUE(status().startsWith(u"Saving “Kestrine Sample.kestrine”… "_s))
+        << status().toStdString();
+    type(u" Typed while saving."_s);
+    waitForTheSave();
+    EXPECT_EQ(status(), u"Saved."_s);
+    EXPECT_TRUE(window().workspace().isModified());
+    QString onDisk = textOnDisk(projectFile(), u"Chapter One"_s);
+    EXPECT_TRUE(onDisk.endsWith(u"Saved words."_s)) << onDisk.toStdString();
+
+    // Ctrl+S while the next pack runs: that save follows it, with what was typed until then.
+    trigger(u"file.save"_s);
+    ASSERT_TRUE(window().lifecycle().isSaving());
+    type(u" And the last."_s);
+    trigger(u"file.save"_s);
+    waitForTheSave();
+    EXPECT_FALSE(window().workspace().isModified());
+    onDisk = textOnDisk(projectFile(), u"Chapter One"_s);
+    EXPECT_TRUE(onDisk.endsWith(u"Saved words. Typed while saving. And the last."_s))
+        << onDisk.toStdString();
+    expectAgreement(u"after the saves"_s);
+    EXPECT_EQ(unexpectedCount(), 0);
+}
+
+TEST_F(BackgroundSave, ClosingWaitsForThePackAndSavesWhatWasTypedSince)
+{
+    openDocument(u"Chapter One"_s);
+    typeIntoEditor(u" Before closing."_s);
+    trigger(u"file.save"_s);
+    ASSERT_TRUE(window().lifecycle().isSaving());
+    type(u" Typed while it packed."_s);
+    int asked = 0;
+    window().prompts().unsavedChanges = [&asked](const QString&, const QString&) {
+        ++asked;
+        return ks::desktop::UnsavedChoice::Save;
+    };
+    EXPECT_TRUE(window().close());
+    EXPECT_EQ(asked, 1);
+    EXPECT_FALSE(window().lifecycle().isSaving());
+    EXPECT_FALSE(window().workspace().isModified());
+    const QString onDisk = textOnDisk(projectFile(), u"Chapter One"_s);
+    EXPECT_TRUE(onDisk.endsWith(u"Before closing. Typed while it packed."_s))
+        << onDisk.toStdString();
+}
+
+TEST_F(BackgroundSave, SaveAsWritesTheNewFileBesideTheWindowAndThenMovesThere)
+{
+    openAsFolder();
+    const QString before = window().windowTitle();
+    openDocument(u"Chapter One"_s);
+    typeIntoEditor(u" Into the copy."_s);
+    const QString copy = QDir::cleanPath(folder().filePath(u"Copy.kestrine"_s));
+    answerPath(copy);
+    trigger(u"file.saveAs"_s);
+    ASSERT_TRUE(window().lifecycle().isSaving());
+    EXPECT_TRUE(status().startsWith(u"Saving “Copy.kestrine”… "_s)) << status().toStdString();
+    // Until the file is whole the project stays where it was.
+    EXPECT_EQ(window().windowTitle(), before);
+    type(u" After."_s);
+    waitForTheSave();
+    EXPECT_EQ(window().workspace().projectFilePath(), copy);
+    EXPECT_TRUE(window().windowTitle().startsWith(u"Copy — "_s))
+        << window().windowTitle().toStdString();
+    EXPECT_EQ(window().lifecycle().recentProjects().value(0), copy);
+    EXPECT_TRUE(textOnDisk(copy, u"Chapter One"_s).endsWith(u"Into the copy."_s));
+    EXPECT_TRUE(window().workspace().isModified());
+    save();
+    EXPECT_TRUE(textOnDisk(copy, u"Chapter One"_s).endsWith(u"Into the copy. After."_s));
+    expectAgreement(u"after saving as"_s);
+    EXPECT_EQ(unexpectedCount(), 0);
+}
+
+} // namespace

@@ -3,6 +3,7 @@
 #include "app/ai/aisettings.h"
 #include "app/ai/httpaiprovider.h"
 #include "app/storage/settings.h"
+#include "desktop/frame/modalprompts.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -37,9 +38,9 @@ AiChatPanel::AiChatPanel(QWidget* parent) : QWidget(parent)
 {
     notify_ = [this](NoticeKind kind, const QString& title, const QString& text) {
         if (kind == NoticeKind::Warning)
-            QMessageBox::warning(this, title, text, QMessageBox::Ok);
+            showWarning(this, title, text);
         else
-            QMessageBox::information(this, title, text, QMessageBox::Ok);
+            showInformation(this, title, text);
     };
 
     auto* layout = new QVBoxLayout(this);

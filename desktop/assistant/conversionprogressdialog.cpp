@@ -17,16 +17,19 @@ ConversionProgressDialog::ConversionProgressDialog(QWidget* parent) : QDialog(pa
     setWindowModality(Qt::WindowModal);
 
     status_ = new QLabel(tr("Scanning the folder…"));
+    status_->setTextFormat(Qt::PlainText);
     status_->setWordWrap(true);
     bar_ = new QProgressBar;
     bar_->setRange(0, 0);
 
     questionTitle_ = new QLabel;
+    questionTitle_->setTextFormat(Qt::PlainText);
     questionTitle_->setWordWrap(true);
     QFont bold = font();
     bold.setWeight(QFont::Bold);
     questionTitle_->setFont(bold);
     questionText_ = new QLabel;
+    questionText_->setTextFormat(Qt::PlainText);
     questionText_->setWordWrap(true);
 
     questionArea_ = new QWidget;

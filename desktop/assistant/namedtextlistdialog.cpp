@@ -1,5 +1,7 @@
 #include "desktop/assistant/namedtextlistdialog.h"
 
+#include "desktop/frame/modalprompts.h"
+
 #include <QDialogButtonBox>
 #include <QHBoxLayout>
 #include <QInputDialog>
@@ -18,13 +20,8 @@ NamedTextListDialog::NamedTextListDialog(std::vector<NamedText> entries,
 {
     prompt_ = [this](const QString& title, const QString& label, const QString& initial,
                      bool multiLine) -> std::optional<QString> {
-        bool ok = false;
-        const QString answer =
-            multiLine ? QInputDialog::getMultiLineText(this, title, label, initial, &ok)
-                      : QInputDialog::getText(this, title, label, QLineEdit::Normal, initial, &ok);
-        if (!ok)
-            return std::nullopt;
-        return answer;
+        return multiLine ? askTextLines(this, title, label, initial)
+                         : askTextLine(this, title, label, initial);
     };
 
     list_ = new QListWidget;

@@ -9,10 +9,10 @@
 #include "core/objectsof.h"
 #include "core/project.h"
 #include "desktop/boards/cardpainter.h"
-#include "desktop/frame/modalprompts.h"
 #include "desktop/frame/dialoglayout.h"
 #include "desktop/frame/icons.h"
 #include "desktop/frame/lookupagain.h"
+#include "desktop/frame/modalprompts.h"
 #include "desktop/frame/toolbutton.h"
 
 #include <QComboBox>
@@ -130,7 +130,7 @@ CanvasPanelHooks CanvasPanelHooks::interactive()
 {
     CanvasPanelHooks hooks;
     hooks.inform = [](QWidget* parent, const QString& title, const QString& text) {
-        QMessageBox::information(parent, title, text);
+        showInformation(parent, title, text);
     };
     hooks.confirm = askYesOrNo;
     hooks.askText = askTextLine;

@@ -6,6 +6,7 @@
 #include "core/project.h"
 #include "desktop/boards/cardpainter.h"
 #include "desktop/frame/flowlayout.h"
+#include "desktop/frame/modalprompts.h"
 
 #include <QAbstractListModel>
 #include <QContextMenuEvent>
@@ -75,7 +76,7 @@ public:
         setFixedSize(cardSize);
         setAccessibleName(card_.title);
         if (!card_.synopsis.isEmpty())
-            setToolTip(card_.synopsis);
+            setToolTip(plainToolTip(card_.synopsis));
     }
 
 protected:
@@ -137,7 +138,8 @@ public:
         if (role == Qt::DisplayRole || role == Qt::AccessibleTextRole)
             return card->title;
         if (role == Qt::ToolTipRole)
-            return card->synopsis.isEmpty() ? QVariant() : QVariant(card->synopsis);
+            return card->synopsis.isEmpty() ? QVariant()
+                                            : QVariant(plainToolTip(card->synopsis));
         return {};
     }
 

@@ -311,6 +311,7 @@ KanbanBoard::Column KanbanBoard::buildColumn(const QString& status)
     auto* layout = new QVBoxLayout(frame);
 
     column.header = new QLabel(frame);
+    column.header->setTextFormat(Qt::PlainText);
     QFont headerFont = column.header->font();
     headerFont.setWeight(QFont::Bold);
     column.header->setFont(headerFont);

@@ -12,6 +12,7 @@
 #include "desktop/frame/growingtextedit.h"
 #include "desktop/frame/keyboardplace.h"
 #include "desktop/frame/layoutemptying.h"
+#include "desktop/frame/modalprompts.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -358,7 +359,7 @@ void CodexInspector::buildLibraryForm(core::Entity* entity,
     for (const core::FieldDefinition& field : fields) {
         const QString value = entity->value(field.key()).value_or(QString());
         if (writable) {
-            form_->addRow(field.label(), createFieldEditor(field, value));
+            form_->addRow(plainLabel(field.label()), createFieldEditor(field, value));
             continue;
         }
         if (field.type() == core::FieldType::Reference && !value.isEmpty()) {
@@ -370,12 +371,12 @@ void CodexInspector::buildLibraryForm(core::Entity* entity,
                 listed_.insert(id);
             if (target && target->kind() == core::Entity::staticKind) {
                 const auto* other = static_cast<const core::Entity*>(target);
-                form_->addRow(field.label(),
+                form_->addRow(plainLabel(field.label()),
                               createLinkLabel(QStringLiteral("<a href=\"%1\">%2</a>")
                                                   .arg(id.toString(),
                                                        other->name().toHtmlEscaped())));
             } else {
-                form_->addRow(field.label(), new QLabel(value));
+                form_->addRow(plainLabel(field.label()), plainLabel(value));
             }
             continue;
         }
@@ -383,7 +384,7 @@ void CodexInspector::buildLibraryForm(core::Entity* entity,
         label->setTextFormat(Qt::PlainText);
         label->setWordWrap(true);
         label->setTextInteractionFlags(Qt::TextSelectableByMouse);
-        form_->addRow(field.label(), label);
+        form_->addRow(plainLabel(field.label()), label);
         if (field.type() != core::FieldType::Boolean && field.type() != core::FieldType::Choice)
             addMentionsRow(value);
     }
@@ -414,7 +415,7 @@ QWidget* CodexInspector::createAliasesEditor(const core::Entity& entity)
 
 void CodexInspector::addSpanningLabel(const QString& text, bool disabled)
 {
-    auto* label = new QLabel(text);
+    auto* label = plainLabel(text);
     label->setWordWrap(true);
     label->setEnabled(!disabled);
     form_->addRow(label);
@@ -462,7 +463,7 @@ void CodexInspector::addFieldRow(const core::FieldDefinition& field, const QStri
 {
     QWidget* editor = createFieldEditor(field, value);
     if (position < 0) {
-        form_->addRow(field.label(), editor);
+        form_->addRow(plainLabel(field.label()), editor);
     } else {
         auto* row = new QWidget;
         row->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
@@ -491,7 +492,7 @@ void CodexInspector::addFieldRow(const core::FieldDefinition& field, const QStri
         addButton(remove, tr("Remove field"));
         connect(remove, &QToolButton::clicked, this,
                 [this, key] { Q_EMIT removeFieldRequested(key); });
-        form_->addRow(field.label(), row);
+        form_->addRow(plainLabel(field.label()), row);
     }
     switch (field.type()) {
     case core::FieldType::Boolean:

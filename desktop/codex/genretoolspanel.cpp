@@ -11,6 +11,7 @@
 #include "core/project.h"
 #include "core/taxonomy.h"
 #include "desktop/frame/lookupagain.h"
+#include "desktop/frame/modalprompts.h"
 
 #include <QComboBox>
 #include <QFormLayout>
@@ -54,12 +55,10 @@ GenreToolsPanel::GenreToolsPanel(QWidget* parent) : QWidget(parent)
     seed_ = [] { return QRandomGenerator64::global()->generate64(); };
     categoryPrompt_ = [this](const QString& title, const QString& label,
                              const QStringList& items) -> std::optional<QString> {
-        bool ok = false;
-        const QString answer = QInputDialog::getItem(this, title, label, items, 0, false, &ok);
-        return ok ? std::optional<QString>(answer) : std::nullopt;
+        return askItem(this, title, label, items);
     };
     notice_ = [this](const QString& title, const QString& text) {
-        QMessageBox::information(this, title, text);
+        showInformation(this, title, text);
     };
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(buildDiceGroup(), 0);
@@ -265,6 +264,7 @@ QWidget* GenreToolsPanel::buildEncounterGroup()
     buttons->addStretch();
     layout->addLayout(buttons);
     encounterResult_ = new QLabel;
+    encounterResult_->setTextFormat(Qt::PlainText);
     encounterResult_->setObjectName(QStringLiteral("encounterResult"));
     encounterResult_->setWordWrap(true);
     encounterResult_->setTextInteractionFlags(Qt::TextSelectableByMouse);

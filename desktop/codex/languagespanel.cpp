@@ -6,6 +6,7 @@
 #include "desktop/codex/languagedialog.h"
 #include "desktop/frame/emptystatewidget.h"
 #include "desktop/frame/lookupagain.h"
+#include "desktop/frame/modalprompts.h"
 
 #include <QHBoxLayout>
 #include <QKeySequence>
@@ -36,7 +37,7 @@ LanguagesPanel::LanguagesPanel(QWidget* parent) : QWidget(parent)
         return dialog.definition();
     };
     confirm_ = [this](const QString& title, const QString& question) {
-        return QMessageBox::question(this, title, question, QMessageBox::Yes | QMessageBox::No)
+        return askQuestion(this, title, question, QMessageBox::Yes | QMessageBox::No)
                == QMessageBox::Yes;
     };
 

@@ -35,6 +35,8 @@ MergeEntitiesDialog::MergeEntitiesDialog(const core::ContentId& entityId,
     auto* intro = new QLabel(tr("“%1” will be merged into the entity you choose, then "
                                 "deleted. Its references move to that entity.")
                                  .arg(displayName));
+    // The name is another program's text as much as the writer's.
+    intro->setTextFormat(Qt::PlainText);
     intro->setWordWrap(true);
     layout->addWidget(intro);
     layout->addWidget(new QLabel(tr("Merge into:")));

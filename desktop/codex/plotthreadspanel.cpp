@@ -10,6 +10,7 @@
 #include "core/project.h"
 #include "desktop/frame/emptystatewidget.h"
 #include "desktop/frame/lookupagain.h"
+#include "desktop/frame/modalprompts.h"
 
 #include <QColorDialog>
 #include <QHBoxLayout>
@@ -41,14 +42,11 @@ PlotThreadPrompts modalPrompts(QWidget* parent)
     PlotThreadPrompts prompts;
     prompts.text = [parent](const QString& title, const QString& label,
                             const QString& text) -> std::optional<QString> {
-        bool ok = false;
-        const QString answer =
-            QInputDialog::getText(parent, title, label, QLineEdit::Normal, text, &ok);
-        return ok ? std::optional<QString>(answer) : std::nullopt;
+        return askTextLine(parent, title, label, text);
     };
     prompts.confirm = [parent](const QString& title, const QString& question) {
-        return QMessageBox::question(parent, title, question,
-                                     QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
+        return askQuestion(parent, title, question,
+                           QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
                == QMessageBox::Yes;
     };
     prompts.colour = [parent](const QColor& initial, const QString& title) {
@@ -56,10 +54,7 @@ PlotThreadPrompts modalPrompts(QWidget* parent)
     };
     prompts.item = [parent](const QString& title, const QString& label,
                             const QStringList& items, int current) -> std::optional<QString> {
-        bool ok = false;
-        const QString answer =
-            QInputDialog::getItem(parent, title, label, items, current, false, &ok);
-        return ok ? std::optional<QString>(answer) : std::nullopt;
+        return askItem(parent, title, label, items, current);
     };
     return prompts;
 }
@@ -144,6 +139,7 @@ PlotThreadsPanel::PlotThreadsPanel(QWidget* parent) : QWidget(parent)
     layout->addWidget(pages_, 1);
 
     sceneLabel_ = new QLabel;
+    sceneLabel_->setTextFormat(Qt::PlainText);
     sceneLabel_->setWordWrap(true);
     layout->addWidget(sceneLabel_);
     membership_ = new QListWidget;

@@ -7,10 +7,11 @@
 #include "core/project.h"
 #include "core/randomtable.h"
 #include "desktop/codex/titledobjectlist.h"
-#include "desktop/frame/lookupagain.h"
-#include "desktop/frame/icons.h"
-#include "desktop/frame/toolbutton.h"
 #include "desktop/frame/emptystatewidget.h"
+#include "desktop/frame/icons.h"
+#include "desktop/frame/lookupagain.h"
+#include "desktop/frame/modalprompts.h"
+#include "desktop/frame/toolbutton.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -45,13 +46,10 @@ RandomTablesPanel::RandomTablesPanel(QWidget* parent) : QWidget(parent)
 {
     prompts_.text = [this](const QString& title, const QString& label,
                            const QString& text) -> std::optional<QString> {
-        bool ok = false;
-        const QString answer =
-            QInputDialog::getText(this, title, label, QLineEdit::Normal, text, &ok);
-        return ok ? std::optional<QString>(answer) : std::nullopt;
+        return askTextLine(this, title, label, text);
     };
     prompts_.confirm = [this](const QString& title, const QString& question) {
-        return QMessageBox::question(this, title, question, QMessageBox::Yes | QMessageBox::No)
+        return askQuestion(this, title, question, QMessageBox::Yes | QMessageBox::No)
                == QMessageBox::Yes;
     };
 
@@ -71,6 +69,7 @@ RandomTablesPanel::RandomTablesPanel(QWidget* parent) : QWidget(parent)
 
     auto* right = new QVBoxLayout;
     heading_ = new QLabel;
+    heading_->setTextFormat(Qt::PlainText);
     right->addWidget(heading_);
     grid_ = new QTableWidget(0, 2);
     grid_->setHorizontalHeaderLabels({tr("Weight"), tr("Outcome")});
@@ -91,6 +90,7 @@ RandomTablesPanel::RandomTablesPanel(QWidget* parent) : QWidget(parent)
     auto* rollRow = new QHBoxLayout;
     roll_ = ui::iconToolButton(nullptr, ui::Dice, tr("Roll on this table"));
     result_ = new QLabel;
+    result_->setTextFormat(Qt::PlainText);
     result_->setWordWrap(true);
     result_->setTextInteractionFlags(Qt::TextSelectableByMouse);
     rollRow->addWidget(roll_);

@@ -2,6 +2,7 @@
 
 #include "app/script/scriptworld.h"
 #include "app/storage/workspace.h"
+#include "desktop/frame/modalprompts.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -30,15 +31,10 @@ ScriptConsolePanel::ScriptConsolePanel(QWidget* parent)
 {
     namePrompt_ = [this](const QString& title, const QString& label,
                          const QString& initial) -> std::optional<QString> {
-        bool ok = false;
-        const QString name =
-            QInputDialog::getText(this, title, label, QLineEdit::Normal, initial, &ok);
-        if (!ok)
-            return std::nullopt;
-        return name;
+        return askTextLine(this, title, label, initial);
     };
     confirm_ = [this](const QString& title, const QString& question) {
-        return QMessageBox::question(this, title, question, QMessageBox::Yes | QMessageBox::No)
+        return askQuestion(this, title, question, QMessageBox::Yes | QMessageBox::No)
                == QMessageBox::Yes;
     };
 

@@ -6,6 +6,7 @@
 #include "core/entity.h"
 #include "core/project.h"
 #include "core/taxonomy.h"
+#include "desktop/frame/modalprompts.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>
@@ -25,7 +26,7 @@ SplitEntityDialog::SplitEntityDialog(const core::ContentId& entityId, app::Works
     : QDialog(parent), entityId_(entityId), workspace_(workspace)
 {
     notice_ = [this](const QString& title, const QString& text) {
-        QMessageBox::information(this, title, text);
+        showInformation(this, title, text);
     };
     setWindowTitle(tr("Split Entity"));
     resize(400, 400);
@@ -38,6 +39,8 @@ SplitEntityDialog::SplitEntityDialog(const core::ContentId& entityId, app::Works
     auto* intro = new QLabel(tr("Create a new entity carrying some of “%1”’s data. “%1” is "
                                 "kept; you then divide its references between the two by hand.")
                                  .arg(displayName));
+    // The name is another program's text as much as the writer's.
+    intro->setTextFormat(Qt::PlainText);
     intro->setWordWrap(true);
     layout->addWidget(intro);
     layout->addWidget(new QLabel(tr("New entity name:")));

@@ -7,8 +7,9 @@
 #include "core/project.h"
 #include "core/statblock.h"
 #include "desktop/codex/titledobjectlist.h"
-#include "desktop/frame/lookupagain.h"
 #include "desktop/frame/icons.h"
+#include "desktop/frame/lookupagain.h"
+#include "desktop/frame/modalprompts.h"
 #include "desktop/frame/toolbutton.h"
 
 #include <QComboBox>
@@ -106,7 +107,7 @@ StatBlocksPanel::StatBlocksPanel(QWidget* parent) : QWidget(parent)
         return ok ? std::optional<QString>(text) : std::nullopt;
     };
     prompts_.confirm = [this](const QString& title, const QString& text) {
-        return QMessageBox::question(this, title, text, QMessageBox::Yes | QMessageBox::No)
+        return askQuestion(this, title, text, QMessageBox::Yes | QMessageBox::No)
                == QMessageBox::Yes;
     };
 
@@ -122,6 +123,7 @@ StatBlocksPanel::StatBlocksPanel(QWidget* parent) : QWidget(parent)
 
     auto* right = new QVBoxLayout;
     heading_ = new QLabel;
+    heading_->setTextFormat(Qt::PlainText);
     right->addWidget(heading_);
     auto* systemRow = new QHBoxLayout;
     systemRow->addWidget(new QLabel(tr("System:")));

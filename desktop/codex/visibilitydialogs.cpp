@@ -6,6 +6,7 @@
 #include "core/objectcommands.h"
 #include "core/planning.h"
 #include "core/project.h"
+#include "desktop/frame/modalprompts.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>
@@ -29,7 +30,7 @@ QListWidget* buildListForm(QDialog* dialog, const QString& text, const QString& 
                            const std::function<void()>& remove)
 {
     auto* layout = new QVBoxLayout(dialog);
-    auto* label = new QLabel(text);
+    auto* label = plainLabel(text);
     label->setWordWrap(true);
     layout->addWidget(label);
     auto* middle = new QHBoxLayout;
@@ -84,10 +85,7 @@ ManageAudiencesDialog::ManageAudiencesDialog(app::Workspace* workspace, QWidget*
     : QDialog(parent), workspace_(workspace)
 {
     prompt_ = [this](const QString& title, const QString& label, const QStringList&) {
-        bool ok = false;
-        const QString text =
-            QInputDialog::getText(this, title, label, QLineEdit::Normal, QString(), &ok);
-        return ok ? std::optional<QString>(text) : std::nullopt;
+        return askTextLine(this, title, label);
     };
     setWindowTitle(tr("Manage Audiences"));
     resize(360, 320);
@@ -129,9 +127,7 @@ ObjectTagsDialog::ObjectTagsDialog(core::ContentObject* object, app::Workspace* 
     : QDialog(parent), object_(object), workspace_(workspace)
 {
     prompt_ = [this](const QString& title, const QString& label, const QStringList& items) {
-        bool ok = false;
-        const QString text = QInputDialog::getItem(this, title, label, items, 0, true, &ok);
-        return ok ? std::optional<QString>(text) : std::nullopt;
+        return askItem(this, title, label, items, 0, true);
     };
     setWindowTitle(tr("Tags"));
     resize(320, 300);

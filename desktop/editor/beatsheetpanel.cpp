@@ -5,6 +5,7 @@
 #include "core/document.h"
 #include "core/planning.h"
 #include "core/project.h"
+#include "desktop/frame/modalprompts.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -42,6 +43,7 @@ BeatSheetPanel::BeatSheetPanel(QWidget* parent) : QWidget(parent)
     tree_->setRootIsDecorated(false);
     tree_->setContextMenuPolicy(Qt::CustomContextMenu);
     scene_ = new QLabel(this);
+    scene_->setTextFormat(Qt::PlainText);
     scene_->setWordWrap(true);
     progress_ = new QLabel(this);
 
@@ -114,7 +116,7 @@ void BeatSheetPanel::refresh()
         for (const ks::app::BeatSheetTemplateBeat& beat : chosen->beats) {
             auto* item = new QTreeWidgetItem(tree_);
             item->setText(0, beat.name);
-            item->setToolTip(0, beat.description);
+            item->setToolTip(0, plainToolTip(beat.description));
             item->setData(0, kBeatRole, beat.name);
             item->setText(1, tr("%1%").arg(QString::number(beat.targetPercent, 'g', 3)));
             if (const ks::core::Document* scene = ks::app::documentForBeat(project, beat.name)) {

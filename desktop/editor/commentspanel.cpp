@@ -13,6 +13,7 @@
 #include "desktop/frame/emptystatewidget.h"
 #include "desktop/frame/icons.h"
 #include "desktop/frame/lookupagain.h"
+#include "desktop/frame/modalprompts.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -205,7 +206,7 @@ void CommentsPanel::refresh()
                                       comment.createdAt().toLocalTime().toString(
                                           QStringLiteral("yyyy-MM-dd hh:mm")),
                                       summaryOf(comment.body())));
-            item->setToolTip(0, comment.body());
+            item->setToolTip(0, plainToolTip(comment.body()));
             item->setData(0, kCommentRole, comment.id().toString());
             item->setData(0, kTargetRole, target.toString());
         };

@@ -36,6 +36,7 @@ DocumentInspector::DocumentInspector(QWidget* parent) : QWidget(parent)
     form->setLabelAlignment(Qt::AlignLeft | Qt::AlignVCenter);
 
     title_ = new QLabel(this);
+    title_->setTextFormat(Qt::PlainText);
     title_->setWordWrap(true);
     kind_ = new QLabel(this);
     status_ = new QComboBox(this);

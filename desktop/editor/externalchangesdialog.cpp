@@ -1,6 +1,7 @@
 #include "desktop/editor/externalchangesdialog.h"
 
 #include "app/storage/objectfiles.h"
+#include "desktop/frame/modalprompts.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -214,6 +215,7 @@ ExternalChangesDialog::ExternalChangesDialog(const std::vector<ks::app::Reconcil
     }
 
     summary_ = new QLabel(this);
+    summary_->setTextFormat(Qt::PlainText);
     summary_->setWordWrap(true);
     QString text = tr("%n change(s) made both here and on disk overlap. Choose for each what to "
                       "keep.",
@@ -251,7 +253,7 @@ ExternalChangesDialog::ExternalChangesDialog(const std::vector<ks::app::Reconcil
         const ks::app::MergeConflict& described = conflict.description;
         table_->setItem(row, 0, new QTableWidgetItem(kindInWords(described.kind)));
         auto* heading = new QTableWidgetItem(headingInWords(described));
-        heading->setToolTip(entries_[conflict.entry].path);
+        heading->setToolTip(plainToolTip(entries_[conflict.entry].path));
         table_->setItem(row, 1, heading);
         auto* choice = new QComboBox(table_);
         const bool deletedHere = entries_[conflict.entry].status
@@ -280,6 +282,7 @@ ExternalChangesDialog::ExternalChangesDialog(const std::vector<ks::app::Reconcil
     diff_ = new QTextBrowser(lower);
     diff_->setReadOnly(true);
     setAside_ = new QLabel(lower);
+    setAside_->setTextFormat(Qt::PlainText);
     setAside_->setWordWrap(true);
     lowerLayout->addWidget(caption);
     lowerLayout->addWidget(diff_);

@@ -39,6 +39,7 @@ FindReplaceBar::FindReplaceBar(QTextEdit* editor, QWidget* parent)
     regex_->setToolTip(tr("Interpret the search as a regular expression; the replacement may "
                           "use \\1, \\2, … backreferences"));
     status_ = new QLabel(this);
+    status_->setTextFormat(Qt::PlainText);
     auto* close = new QToolButton(this);
     close->setText(QString(QChar(0x2715)));
     close->setToolTip(tr("Close (Esc)"));

@@ -47,6 +47,7 @@ FootnotesPanel::FootnotesPanel(QWidget* parent)
     : QWidget(parent), prompts_(PanelPrompts::dialogs())
 {
     header_ = new QLabel(this);
+    header_->setTextFormat(Qt::PlainText);
     header_->setWordWrap(true);
     add_ = new QPushButton(tr("Add Footnote"), this);
     list_ = new QListWidget(this);

@@ -1,5 +1,7 @@
 #include "desktop/editor/panelprompts.h"
 
+#include "desktop/frame/modalprompts.h"
+
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -11,39 +13,28 @@ PanelPrompts PanelPrompts::dialogs()
     PanelPrompts prompts;
     prompts.askText = [](QWidget* parent, const QString& title, const QString& label,
                          const QString& text) -> std::optional<QString> {
-        bool ok = false;
-        const QString answer =
-            QInputDialog::getMultiLineText(parent, title, label, text, &ok);
-        if (!ok)
-            return std::nullopt;
-        return answer;
+        return askTextLines(parent, title, label, text);
     };
     prompts.askLine = [](QWidget* parent, const QString& title, const QString& label,
                          const QString& text) -> std::optional<QString> {
-        bool ok = false;
-        const QString answer =
-            QInputDialog::getText(parent, title, label, QLineEdit::Normal, text, &ok);
-        if (!ok)
-            return std::nullopt;
-        return answer;
+        return askTextLine(parent, title, label, text);
     };
     prompts.chooseItem = [](QWidget* parent, const QString& title, const QString& label,
                             const QStringList& items) -> std::optional<int> {
-        bool ok = false;
-        const QString answer = QInputDialog::getItem(parent, title, label, items, 0, false, &ok);
-        if (!ok)
+        const std::optional<QString> answer = askItem(parent, title, label, items);
+        if (!answer)
             return std::nullopt;
-        const int index = int(items.indexOf(answer));
+        const int index = int(items.indexOf(*answer));
         if (index < 0)
             return std::nullopt;
         return index;
     };
     prompts.confirm = [](QWidget* parent, const QString& title, const QString& text) {
-        return QMessageBox::question(parent, title, text, QMessageBox::Yes | QMessageBox::No)
+        return askQuestion(parent, title, text, QMessageBox::Yes | QMessageBox::No)
                == QMessageBox::Yes;
     };
     prompts.inform = [](QWidget* parent, const QString& title, const QString& text) {
-        QMessageBox::information(parent, title, text, QMessageBox::Ok);
+        showInformation(parent, title, text);
     };
     return prompts;
 }

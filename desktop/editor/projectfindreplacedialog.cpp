@@ -68,6 +68,7 @@ ProjectFindReplaceDialog::ProjectFindReplaceDialog(QWidget* parent) : QDialog(pa
     findButton_->setDefault(true);
     replaceAll_ = new QPushButton(tr("Replace All"), this);
     status_ = new QLabel(this);
+    status_->setTextFormat(Qt::PlainText);
     status_->setWordWrap(true);
     auto* actions = new QHBoxLayout;
     actions->addWidget(findButton_);

@@ -47,6 +47,7 @@ VersionHistoryDialog::VersionHistoryDialog(ks::core::Document* document,
     diff_ = new QTextBrowser(this);
     diff_->setReadOnly(true);
     summary_ = new QLabel(this);
+    summary_->setTextFormat(Qt::PlainText);
     auto* snapshot = new QPushButton(tr("Snapshot Current…"), this);
     restore_ = new QPushButton(tr("Restore Selected"), this);
     delete_ = new QPushButton(tr("Delete Selected"), this);

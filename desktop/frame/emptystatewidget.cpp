@@ -12,6 +12,7 @@ EmptyStateWidget::EmptyStateWidget(const QString& message, const QString& action
                                    QWidget* parent)
     : QWidget(parent), label_(new QLabel(message, this))
 {
+    label_->setTextFormat(Qt::PlainText);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(24, 24, 24, 24);
     layout->setSpacing(12);

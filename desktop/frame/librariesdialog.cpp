@@ -1,5 +1,7 @@
 #include "desktop/frame/librariesdialog.h"
 
+#include "desktop/frame/modalprompts.h"
+
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFileDialog>
@@ -32,11 +34,9 @@ LibrariesDialog::Prompts standardPrompts()
         return ok ? std::optional<QString>(name) : std::nullopt;
     };
     prompts.askWritable = [](QWidget* parent) {
-        return QMessageBox::question(
-                   parent, LibrariesDialog::tr("Mount Library"),
-                   LibrariesDialog::tr("Allow this project to write into the library?") + u'\n'
-                       + LibrariesDialog::tr("Choose No to mount it read-only."),
-                   QMessageBox::Yes | QMessageBox::No)
+        return askQuestion(parent, LibrariesDialog::tr("Mount Library"),
+                           LibrariesDialog::tr("Allow this project to write into the library?")
+                               + u'\n' + LibrariesDialog::tr("Choose No to mount it read-only."))
                == QMessageBox::Yes;
     };
     return prompts;

@@ -33,6 +33,8 @@ bool isEmptyFolder(const QString& path)
 QLabel* quietLabel(QWidget* parent)
 {
     auto* label = new QLabel(parent);
+    // Template descriptions and paths are shown as they are.
+    label->setTextFormat(Qt::PlainText);
     label->setWordWrap(true);
     QPalette palette = label->palette();
     palette.setColor(QPalette::WindowText, palette.color(QPalette::PlaceholderText));

@@ -7,6 +7,7 @@
 #include "app/frame/shortcutregistry.h"
 #include "app/frame/toolbarregistry.h"
 #include "desktop/assistant/aisettingswidget.h"
+#include "desktop/frame/modalprompts.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>

@@ -3,6 +3,7 @@
 #include "app/frame/updateinstall.h"
 #include "app/storage/settings.h"
 #include "core/contentobject.h"
+#include "desktop/frame/modalprompts.h"
 
 #include <QDateTime>
 #include <QMessageBox>
@@ -20,13 +21,13 @@ UpdateFlow::UpdateFlow(QWidget* window, app::Settings& settings)
     : QObject(window), window_(window), settings_(settings)
 {
     prompts_.warning = [this](const QString& title, const QString& text) {
-        QMessageBox::warning(window_, title, text);
+        showWarning(window_, title, text);
     };
     prompts_.information = [this](const QString& title, const QString& text) {
-        QMessageBox::information(window_, title, text);
+        showInformation(window_, title, text);
     };
     prompts_.question = [this](const QString& title, const QString& text) {
-        return QMessageBox::question(window_, title, text, QMessageBox::Yes | QMessageBox::No)
+        return askQuestion(window_, title, text, QMessageBox::Yes | QMessageBox::No)
                == QMessageBox::Yes;
     };
 }

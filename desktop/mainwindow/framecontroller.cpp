@@ -473,8 +473,10 @@ void FrameController::showAbout()
 
 void FrameController::showKeyboardShortcuts()
 {
-    prompts().information(
-        tr("Keyboard Shortcuts"),
+    // The program's own table, so rich text; the prompts' boxes show their texts as plain
+    // text.
+    QMessageBox box(
+        QMessageBox::Information, tr("Keyboard Shortcuts"),
         tr("<table cellspacing=6>"
            "<tr><td><b>Ctrl+O</b></td><td>Open project</td></tr>"
            "<tr><td><b>Ctrl+S</b></td><td>Save · <b>Ctrl+Shift+S</b> Save As</td></tr>"
@@ -487,7 +489,10 @@ void FrameController::showKeyboardShortcuts()
            "<tr><td><b>Ctrl+Shift+D</b></td><td>Today's note</td></tr>"
            "<tr><td><b>Ctrl+Shift+↑ / ↓</b></td><td>Move document up · down</td></tr>"
            "<tr><td><b>Ctrl+Shift+← / →</b></td><td>Promote · demote document</td></tr>"
-           "</table>"));
+           "</table>"),
+        QMessageBox::Ok, window());
+    box.setTextFormat(Qt::RichText);
+    prompts().runDialog(box);
 }
 
 void FrameController::showPreferences()

@@ -1,5 +1,7 @@
 #include "desktop/mainwindow/mainwindowprompts.h"
 
+#include "desktop/frame/modalprompts.h"
+
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -30,23 +32,23 @@ MainWindowPrompts MainWindowPrompts::interactive(QWidget* parent)
 {
     MainWindowPrompts prompts;
     prompts.warning = [parent](const QString& title, const QString& text) {
-        QMessageBox::warning(parent, title, text);
+        showWarning(parent, title, text);
     };
     prompts.information = [parent](const QString& title, const QString& text) {
-        QMessageBox::information(parent, title, text);
+        showInformation(parent, title, text);
     };
     prompts.question = [parent](const QString& title, const QString& text) {
-        return QMessageBox::question(parent, title, text, QMessageBox::Yes | QMessageBox::No,
-                                     QMessageBox::NoButton)
+        return askQuestion(parent, title, text, QMessageBox::Yes | QMessageBox::No,
+                           QMessageBox::NoButton)
                == QMessageBox::Yes;
     };
     prompts.questionDefaultNo = [parent](const QString& title, const QString& text) {
-        return QMessageBox::question(parent, title, text, QMessageBox::Yes | QMessageBox::No,
-                                     QMessageBox::No)
+        return askQuestion(parent, title, text, QMessageBox::Yes | QMessageBox::No,
+                           QMessageBox::No)
                == QMessageBox::Yes;
     };
     prompts.unsavedChanges = [parent](const QString& title, const QString& text) {
-        const auto answer = QMessageBox::question(
+        const auto answer = askQuestion(
             parent, title, text, QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel,
             QMessageBox::Save);
         if (answer == QMessageBox::Save)
@@ -56,6 +58,7 @@ MainWindowPrompts MainWindowPrompts::interactive(QWidget* parent)
     prompts.conflicts = [parent](const QString& text, const QString& informative) {
         QMessageBox box(QMessageBox::Warning, trWindow("External Changes"), text,
                         QMessageBox::NoButton, parent);
+        box.setTextFormat(Qt::PlainText);
         box.setInformativeText(informative);
         auto* take = box.addButton(trWindow("Take On-Disk Version"), QMessageBox::ActionRole);
         auto* keep = box.addButton(trWindow("Keep My Version"), QMessageBox::ActionRole);
@@ -68,6 +71,7 @@ MainWindowPrompts MainWindowPrompts::interactive(QWidget* parent)
     prompts.openWhere = [parent](const QString& text) {
         QMessageBox box(QMessageBox::Question, trWindow("Open Project"), text,
                         QMessageBox::NoButton, parent);
+        box.setTextFormat(Qt::PlainText);
         auto* here = box.addButton(trWindow("This Window"), QMessageBox::AcceptRole);
         auto* elsewhere = box.addButton(trWindow("New Window"), QMessageBox::ActionRole);
         box.addButton(QMessageBox::Cancel);
@@ -96,37 +100,24 @@ MainWindowPrompts MainWindowPrompts::interactive(QWidget* parent)
                                                  QFileDialog::ShowDirsOnly);
     };
     prompts.text = [parent](const QString& title, const QString& label) {
-        bool ok = false;
-        const QString value = QInputDialog::getText(parent, title, label, QLineEdit::Normal,
-                                                    QString(), &ok);
-        return ok ? value : QString();
+        return askTextLine(parent, title, label).value_or(QString());
     };
     prompts.item = [parent](const QString& title, const QString& label,
                             const QStringList& items) {
-        bool ok = false;
-        const QString value = QInputDialog::getItem(parent, title, label, items, 0, false, &ok);
-        return ok ? value : QString();
+        return askItem(parent, title, label, items).value_or(QString());
     };
     prompts.askText = [parent](const QString& title, const QString& label,
                                const QString& initial) -> std::optional<QString> {
-        bool ok = false;
-        const QString value = QInputDialog::getText(parent, title, label, QLineEdit::Normal,
-                                                    initial, &ok);
-        return ok ? std::optional<QString>(value) : std::nullopt;
+        return askTextLine(parent, title, label, initial);
     };
     prompts.askMultiLineText = [parent](const QString& title, const QString& label,
                                         const QString& initial) -> std::optional<QString> {
-        bool ok = false;
-        const QString value = QInputDialog::getMultiLineText(parent, title, label, initial, &ok);
-        return ok ? std::optional<QString>(value) : std::nullopt;
+        return askTextLines(parent, title, label, initial);
     };
     prompts.choose = [parent](const QString& title, const QString& label,
                               const QStringList& items,
                               int current) -> std::optional<QString> {
-        bool ok = false;
-        const QString value =
-            QInputDialog::getItem(parent, title, label, items, current, false, &ok);
-        return ok ? std::optional<QString>(value) : std::nullopt;
+        return askItem(parent, title, label, items, current);
     };
     prompts.runDialog = [](QDialog& dialog) { return dialog.exec(); };
     return prompts;

@@ -18,6 +18,8 @@ enum class UnsavedChoice { Save, Discard, Cancel };
 enum class ConflictChoice { TakeDisk, KeepMine, Cancel };
 enum class OpenWhere { ThisWindow, NewWindow, Cancel };
 
+// The texts of the boxes and questions show as plain text: they hold titles and names that
+// the writer or another program chose, which must never be taken for HTML.
 struct MainWindowPrompts
 {
     std::function<void(const QString& title, const QString& text)> warning;

@@ -6,6 +6,7 @@
 #include "core/document.h"
 #include "core/documentoutline.h"
 #include "core/project.h"
+#include "desktop/frame/modalprompts.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -55,7 +56,7 @@ QStringList OpenNotices::update(const app::Workspace& workspace,
         return added;
     }
     button_->setText(tr("%n notice(s) from opening — Show…", nullptr, int(notices_.size())));
-    button_->setToolTip(notices_.join(u'\n'));
+    button_->setToolTip(plainToolTip(notices_.join(u'\n')));
     button_->show();
     return added;
 }

@@ -58,6 +58,8 @@ PdfViewerPanel::PdfViewerPanel(QWidget* parent)
       titleLabel_(new QLabel(tr("No PDF open"), this)), pageLabel_(new QLabel(this)),
       prompt_(askForQuote)
 {
+    // The title is the file's name, which is whatever its maker chose.
+    titleLabel_->setTextFormat(Qt::PlainText);
     view_->setDocument(document_);
     view_->setPageMode(QPdfView::PageMode::MultiPage);
     view_->setZoomMode(QPdfView::ZoomMode::FitToWidth);

@@ -4,11 +4,12 @@
 #include "core/objectcommands.h"
 #include "core/objectsof.h"
 #include "core/project.h"
-#include "desktop/frame/lookupagain.h"
-#include "desktop/sheets/charteditordialog.h"
 #include "desktop/frame/emptystatewidget.h"
 #include "desktop/frame/icons.h"
+#include "desktop/frame/lookupagain.h"
+#include "desktop/frame/modalprompts.h"
 #include "desktop/frame/toolbutton.h"
+#include "desktop/sheets/charteditordialog.h"
 
 #include <QAreaSeries>
 #include <QBarCategoryAxis>
@@ -132,14 +133,11 @@ ChartsPanel::ChartsPanel(QWidget* parent) : QWidget(parent)
 {
     prompts_.text = [this](const QString& title,
                            const QString& label) -> std::optional<QString> {
-        bool ok = false;
-        const QString text =
-            QInputDialog::getText(this, title, label, QLineEdit::Normal, QString(), &ok);
-        return ok ? std::optional<QString>(text) : std::nullopt;
+        return askTextLine(this, title, label);
     };
     prompts_.confirm = [this](const QString& title, const QString& text) {
-        return QMessageBox::question(this, title, text, QMessageBox::Yes | QMessageBox::No,
-                                     QMessageBox::NoButton)
+        return askQuestion(this, title, text, QMessageBox::Yes | QMessageBox::No,
+                           QMessageBox::NoButton)
                == QMessageBox::Yes;
     };
     prompts_.edit = [this](const core::Chart* chart) -> std::optional<ChartEdit> {

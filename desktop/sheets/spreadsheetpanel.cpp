@@ -6,12 +6,13 @@
 #include "core/objectsof.h"
 #include "core/project.h"
 #include "core/spreadsheetcommands.h"
-#include "desktop/frame/lookupagain.h"
-#include "desktop/sheets/cellreference.h"
-#include "desktop/sheets/spreadsheetitemdelegate.h"
 #include "desktop/frame/emptystatewidget.h"
 #include "desktop/frame/icons.h"
+#include "desktop/frame/lookupagain.h"
+#include "desktop/frame/modalprompts.h"
 #include "desktop/frame/toolbutton.h"
+#include "desktop/sheets/cellreference.h"
+#include "desktop/sheets/spreadsheetitemdelegate.h"
 
 #include <QColorDialog>
 #include <QComboBox>
@@ -54,29 +55,25 @@ SpreadsheetPanel::Prompts defaultPrompts(QWidget* parent)
     SpreadsheetPanel::Prompts prompts;
     prompts.text = [parent](const QString& title, const QString& label,
                             const QString& text) -> std::optional<QString> {
-        bool ok = false;
-        const QString value =
-            QInputDialog::getText(parent, title, label, QLineEdit::Normal, text, &ok);
-        return ok ? std::optional<QString>(value) : std::nullopt;
+        return askTextLine(parent, title, label, text);
     };
     prompts.item = [parent](const QString& title, const QString& label,
                             const QStringList& items) -> std::optional<int> {
-        bool ok = false;
-        const QString chosen = QInputDialog::getItem(parent, title, label, items, 0, false, &ok);
-        if (!ok)
+        const std::optional<QString> chosen = askItem(parent, title, label, items);
+        if (!chosen)
             return std::nullopt;
-        const auto at = items.indexOf(chosen);
+        const auto at = items.indexOf(*chosen);
         return at < 0 ? std::nullopt : std::optional<int>(int(at));
     };
     prompts.confirm = [parent](const QString& title, const QString& text) {
-        return QMessageBox::question(parent, title, text, QMessageBox::Yes | QMessageBox::No)
+        return askQuestion(parent, title, text, QMessageBox::Yes | QMessageBox::No)
                == QMessageBox::Yes;
     };
     prompts.inform = [parent](const QString& title, const QString& text) {
-        QMessageBox::information(parent, title, text);
+        showInformation(parent, title, text);
     };
     prompts.warn = [parent](const QString& title, const QString& text) {
-        QMessageBox::warning(parent, title, text);
+        showWarning(parent, title, text);
     };
     prompts.color = [parent](const QString& title, const QColor& initial) {
         return QColorDialog::getColor(initial, parent, title);

@@ -6,6 +6,7 @@
 #include "core/project.h"
 #include "core/timelineevent.h"
 #include "desktop/frame/dialoglayout.h"
+#include "desktop/frame/modalprompts.h"
 
 #include <QDialogButtonBox>
 #include <QHBoxLayout>
@@ -91,7 +92,7 @@ CalendarDialog::CalendarDialog(app::Workspace* workspace, QWidget* parent)
     setWindowTitle(tr("Edit Calendar"));
     resize(460, 460);
     warn_ = [this](const QString& message) {
-        QMessageBox::warning(this, tr("Edit Calendar"), message, QMessageBox::Ok);
+        showWarning(this, tr("Edit Calendar"), message);
     };
     ask_ = [this](const QString& question) {
         return QMessageBox::question(this, tr("Edit Calendar"), question,

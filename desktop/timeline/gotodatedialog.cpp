@@ -41,6 +41,7 @@ GoToDateDialog::GoToDateDialog(core::Calendar calendar, QWidget* parent)
     ui::polishFormLayout(form);
 
     preview_ = new QLabel(this);
+    preview_->setTextFormat(Qt::PlainText);
     preview_->setWordWrap(true);
     QFont font = preview_->font();
     font.setPointSizeF(font.pointSizeF() * 0.9);

@@ -6,6 +6,7 @@
 #include "core/timeline.h"
 #include "core/timelineevent.h"
 #include "desktop/frame/dialoglayout.h"
+#include "desktop/frame/modalprompts.h"
 
 #include <QDialogButtonBox>
 #include <QHBoxLayout>
@@ -42,8 +43,8 @@ ManageTimelinesDialog::ManageTimelinesDialog(app::Workspace* workspace, QWidget*
         return ok ? std::optional<QString>(text) : std::nullopt;
     };
     confirm_ = [this](const QString& question) {
-        return QMessageBox::question(this, tr("Delete Timeline"), question,
-                                     QMessageBox::Yes | QMessageBox::No)
+        return askQuestion(this, tr("Delete Timeline"), question,
+                           QMessageBox::Yes | QMessageBox::No)
                == QMessageBox::Yes;
     };
 

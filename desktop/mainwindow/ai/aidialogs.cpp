@@ -1,6 +1,7 @@
 #include "desktop/mainwindow/ai/aidialogs.h"
 
 #include "desktop/frame/dialoglayout.h"
+#include "desktop/frame/modalprompts.h"
 #include "desktop/mainwindow/commandchain.h"
 
 #include <QComboBox>
@@ -98,7 +99,7 @@ AiChecklistDialog::AiChecklistDialog(const QString& title, const QString& label,
     auto* layout = new QVBoxLayout(this);
 
     ui::polishDialogLayout(layout);
-    layout->addWidget(new QLabel(label));
+    layout->addWidget(plainLabel(label));
     layout->addWidget(list_, 1);
     layout->addWidget(box);
 }
@@ -128,7 +129,7 @@ EntityMatchesDialog::EntityMatchesDialog(const QString& title, const QString& he
     auto* layout = new QVBoxLayout(this);
 
     ui::polishDialogLayout(layout);
-    layout->addWidget(new QLabel(heading));
+    layout->addWidget(plainLabel(heading));
     layout->addWidget(list_, 1);
     layout->addWidget(closeBox(this));
 }

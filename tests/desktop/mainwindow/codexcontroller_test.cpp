@@ -15,6 +15,7 @@
 #include "core/taxonomy.h"
 #include "core/undostack.h"
 #include "desktop/codex/codexinspector.h"
+#include "desktop/codex/mergeentitiesdialog.h"
 #include "desktop/codex/splitentitydialog.h"
 #include "desktop/codex/visibilitydialogs.h"
 #include "desktop/mainwindow/panels.h"
@@ -28,6 +29,8 @@
 #include <QCheckBox>
 #include <QItemSelectionModel>
 #include <QComboBox>
+#include <QLabel>
+#include <QTextDocument>
 #include <QLineEdit>
 #include <QMenu>
 #include <QSpinBox>
@@ -298,6 +301,36 @@ TEST_F(CodexControllerTest, SplitSelectsTheNewEntityAndUndoRemovesIt)
 
     stack().undo();
     EXPECT_EQ(project().find(young), nullptr);
+}
+
+// A name another program wrote may look like HTML. Shown as rich text it would show a
+// picture from the disk and hide the rest of the sentence; every label of the dialogs that
+// show the name shows it as the text it is.
+TEST_F(CodexControllerTest, MergeAndSplitShowANameThatLooksLikeHtmlAsText)
+{
+    const QString name = u"<i>Cori</i><img src=\"/tmp/x.png\">"_s;
+    mara()->setName(name);
+    project().addObject(std::make_unique<Entity>(ContentId::generate(), characters_, name));
+    const auto labelsShowText = [&name](QDialog& dialog) {
+        int showing = 0;
+        for (const QLabel* label : dialog.findChildren<QLabel*>()) {
+            SCOPED_TRACE(label->text().toStdString());
+            EXPECT_TRUE(label->textFormat() == Qt::PlainText
+                        || (label->textFormat() == Qt::AutoText
+                            && !Qt::mightBeRichText(label->text())));
+            if (label->text().contains(name))
+                ++showing;
+        }
+        EXPECT_GE(showing, 1) << "the name is shown as written";
+        return int(QDialog::Rejected);
+    };
+    onNext<ks::desktop::MergeEntitiesDialog>(
+        [&](ks::desktop::MergeEntitiesDialog& dialog) { return labelsShowText(dialog); });
+    runMenuEntry(u"Merge Into…"_s);
+    onNext<ks::desktop::SplitEntityDialog>(
+        [&](ks::desktop::SplitEntityDialog& dialog) { return labelsShowText(dialog); });
+    runMenuEntry(u"Split…"_s);
+    EXPECT_EQ(dialogsRun_, 2);
 }
 
 TEST_F(CodexControllerTest, ReadOnlyLibraryEntitiesAreRefusedWithAReason)

@@ -261,7 +261,7 @@ TEST_F(MainWindowMenusTest, EveryEntryOfTheMenusAndTheFormatToolBar)
         {{help, u"Take the &Tour"_s}, none(), true, u"tour"_s},
         {{help, u"Check for &Updates…"_s}, none(), true, u"warning"_s},
         {{help, u"Connect Claude &Desktop…"_s}, none(), true, u"dialog McpClientSetupDialog"_s},
-        {{help, u"&Keyboard Shortcuts"_s}, none(), true, u"information Keyboard Shortcuts"_s},
+        {{help, u"&Keyboard Shortcuts"_s}, none(), true, u"dialog QMessageBox"_s},
         {{help, u"&About Kestrine"_s}, none(), true, {}},
         {{help, u"About &Qt"_s}, none(), true, {}},
 

@@ -5,6 +5,7 @@
 #include "app/formats/objecttitle.h"
 #include "app/storage/assets.h"
 #include "app/storage/mountedlibraries.h"
+#include "app/storage/projectfolder.h"
 #include "app/storage/workspace.h"
 #include "app/text/mentiontable.h"
 #include "app/text/projectmentions.h"
@@ -14,6 +15,7 @@
 #include "core/objectcommands.h"
 #include "core/project.h"
 #include "desktop/frame/besidepointer.h"
+#include "desktop/frame/modalprompts.h"
 
 #include <QAction>
 #include <QCursor>
@@ -90,11 +92,14 @@ void CodexInspector::addGallery(const core::Entity& entity, bool editable)
         auto* item = new QListWidgetItem(first ? tr("%1 — cover").arg(label) : label);
         first = false;
         item->setData(Qt::UserRole, id.toString());
-        item->setToolTip(media ? media->assetPath() : QString());
+        item->setToolTip(plainToolTip(media ? media->assetPath() : QString()));
         QIcon icon = fileIcon;
         if (media && media->mediaKind() == core::MediaKind::Image
             && !media->assetPath().isEmpty()) {
-            const QPixmap picture(QDir(galleryBaseFolder(id)).filePath(media->assetPath()));
+            // Only a file of the folder the picture belongs to is read.
+            const auto path =
+                app::resolveProjectPath(galleryBaseFolder(id), media->assetPath());
+            const QPixmap picture = path ? QPixmap(*path) : QPixmap();
             if (!picture.isNull())
                 icon = QIcon(picture);
         }
@@ -194,9 +199,9 @@ void CodexInspector::addGalleryImage()
     if (!writableEntity())
         return;
     if (workspace_->folderPath().isEmpty()) {
-        QMessageBox::warning(this, tr("Add Image"),
-                             tr("Save the project first so images can be stored in its "
-                                "assets folder."));
+        showWarning(this, tr("Add Image"),
+                    tr("Save the project first so images can be stored in its "
+                       "assets folder."));
         return;
     }
     QMenu menu;
@@ -211,15 +216,15 @@ void CodexInspector::addGalleryImage()
             return;
         const QString error = importGalleryImage(path);
         if (!error.isEmpty())
-            QMessageBox::warning(this, tr("Import Image"), error);
+            showWarning(this, tr("Import Image"), error);
     } else if (chosen == linkAction) {
         QStringList labels;
         std::vector<core::ContentId> ids;
         linkCandidates(&labels, &ids);
         if (ids.empty()) {
-            QMessageBox::information(this, tr("Link Existing Image"),
-                                     tr("No other project images are available. Import one "
-                                        "instead."));
+            showInformation(this, tr("Link Existing Image"),
+                            tr("No other project images are available. Import one "
+                               "instead."));
             return;
         }
         bool ok = false;

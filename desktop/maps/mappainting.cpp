@@ -65,7 +65,9 @@ void MapView::paintEvent(QPaintEvent*)
     }
     if (image_.isNull()) {
         painter.setPen(notice);
-        painter.drawText(r, Qt::AlignCenter, tr("No base image.\nUse “Set Image…”."));
+        painter.drawText(r.adjusted(12, 12, -12, -12), Qt::AlignCenter | Qt::TextWordWrap,
+                         imageProblem_.isEmpty() ? tr("No base image.\nUse “Set Image…”.")
+                                                 : imageProblem_);
     }
     paintGrid(painter, r);
     paintRegions(painter);

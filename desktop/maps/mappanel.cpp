@@ -1,6 +1,7 @@
 #include "desktop/maps/mappanel.h"
 
 #include "app/storage/assets.h"
+#include "app/storage/projectfolder.h"
 #include "app/storage/workspace.h"
 #include "app/timeline/maptimewindow.h"
 #include "core/document.h"
@@ -12,6 +13,7 @@
 #include "desktop/frame/dialoglayout.h"
 #include "desktop/frame/icons.h"
 #include "desktop/frame/lookupagain.h"
+#include "desktop/frame/modalprompts.h"
 #include "desktop/frame/toolbutton.h"
 #include "desktop/maps/mappindialog.h"
 #include "desktop/maps/mapregiondialog.h"
@@ -22,6 +24,7 @@
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QDir>
+#include <QImageReader>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -122,17 +125,14 @@ MapPanel::MapPanel(QWidget* parent) : QWidget(parent)
 {
     prompts_.text = [this](const QString& title, const QString& label,
                            const QString& text) -> std::optional<QString> {
-        bool ok = false;
-        const QString value =
-            QInputDialog::getText(this, title, label, QLineEdit::Normal, text, &ok);
-        return ok ? std::optional<QString>(value) : std::nullopt;
+        return askTextLine(this, title, label, text);
     };
     prompts_.confirm = [this](const QString& title, const QString& text) {
-        return QMessageBox::question(this, title, text, QMessageBox::Yes | QMessageBox::No)
+        return askQuestion(this, title, text, QMessageBox::Yes | QMessageBox::No)
                == QMessageBox::Yes;
     };
     prompts_.warn = [this](const QString& title, const QString& text) {
-        QMessageBox::warning(this, title, text, QMessageBox::Ok);
+        showWarning(this, title, text);
     };
     prompts_.openImage = [this] {
         return QFileDialog::getOpenFileName(this, tr("Set Map Image"), QString(),
@@ -301,10 +301,25 @@ void MapPanel::showSelectedMap()
     currentId_ = index < 0 ? core::ContentId()
                            : core::ContentId(QUuid::fromString(chooser_->itemData(index).toString()));
     QImage image;
+    QString problem;
     const core::Map* map = currentMap();
-    if (map && !map->imageAssetPath().isEmpty() && !workspace_->folderPath().isEmpty())
-        image.load(QDir(workspace_->folderPath()).filePath(map->imageAssetPath()));
-    view_->setMap(map, image);
+    if (map && !map->imageAssetPath().isEmpty() && !workspace_->folderPath().isEmpty()) {
+        // The path is project data, which another program may have written: only a file of
+        // the project is shown, as for every other asset.
+        const QString shown = map->imageAssetPath();
+        if (const auto path = app::resolveProjectPath(workspace_->folderPath(), shown)) {
+            QImageReader reader(*path);
+            image = reader.read();
+            if (image.isNull())
+                problem = tr("The base image “%1” could not be shown: %2.")
+                              .arg(shown, reader.errorString());
+        } else {
+            problem = tr("The base image “%1” lies outside the project folder, so it is not "
+                         "shown.")
+                          .arg(shown);
+        }
+    }
+    view_->setMap(map, image, problem);
     hiddenLayers_.clear();
     view_->setHiddenLayers(hiddenLayers_);
 }

@@ -68,10 +68,11 @@ MapView::MapView(QWidget* parent) : QWidget(parent)
     setFocusPolicy(Qt::StrongFocus);
 }
 
-void MapView::setMap(const core::Map* map, const QImage& image)
+void MapView::setMap(const core::Map* map, const QImage& image, const QString& problem)
 {
     map_ = map;
     image_ = image;
+    imageProblem_ = problem;
     selected_ = -1;
     highlighted_.clear();
     Q_EMIT selectionChanged(-1);

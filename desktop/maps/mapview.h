@@ -37,9 +37,13 @@ class MapView : public QWidget
 public:
     explicit MapView(QWidget* parent = nullptr);
 
-    // The map is not owned and must outlive its display; image may be null.
-    void setMap(const core::Map* map, const QImage& image);
+    // The map is not owned and must outlive its display; image may be null. problem, when
+    // given, says why the map's base image is not shown (it could not be read, or lies
+    // outside the project) in the place of the image.
+    void setMap(const core::Map* map, const QImage& image, const QString& problem = {});
     const core::Map* map() const { return map_; }
+    // Why the map's base image is not shown; empty when it is, or when the map has none.
+    const QString& imageProblem() const { return imageProblem_; }
     void setHiddenLayers(const QSet<QString>& layers);
     void setHighlightedRegions(const QSet<int>& indexes);
     const QSet<int>& highlightedRegions() const { return highlighted_; }
@@ -117,6 +121,7 @@ private:
 
     const core::Map* map_ = nullptr;
     QImage image_;
+    QString imageProblem_;
     int selected_ = -1;
     QSet<int> highlighted_;
     bool drawing_ = false;

@@ -1,14 +1,15 @@
 #include "desktop/research/mediagallerypanel.h"
 
 #include "app/storage/assets.h"
+#include "app/storage/projectfolder.h"
 #include "app/storage/workspace.h"
 #include "core/media.h"
 #include "core/objectcommands.h"
 #include "core/project.h"
-#include "desktop/frame/modalprompts.h"
 #include "desktop/frame/emptystatewidget.h"
 #include "desktop/frame/icons.h"
 #include "desktop/frame/lookupagain.h"
+#include "desktop/frame/modalprompts.h"
 #include "desktop/frame/toolbutton.h"
 
 #include <QAbstractListModel>
@@ -159,7 +160,7 @@ public:
         case Qt::DisplayRole:
             return row->caption;
         case Qt::ToolTipRole:
-            return row->assetPath;
+            return plainToolTip(row->assetPath);
         case Qt::UserRole:
             return row->id.toString();
         case Qt::DecorationRole:
@@ -263,7 +264,7 @@ MediaGalleryHooks MediaGalleryHooks::interactive()
         return QFileDialog::getOpenFileName(parent, caption);
     };
     hooks.warn = [](QWidget* parent, const QString& title, const QString& text) {
-        QMessageBox::warning(parent, title, text);
+        showWarning(parent, title, text);
     };
     hooks.askText = askTextLine;
     hooks.runMenu = execMenuAt;
@@ -382,8 +383,11 @@ void MediaGalleryPanel::refresh()
             continue;
         const bool picture = media->mediaKind() == core::MediaKind::Image && !folder.isEmpty()
                              && !media->assetPath().isEmpty();
+        // The asset path is project data: only a file of the project is read.
         rows.push_back({id, media->caption(), media->assetPath(),
-                        picture ? QDir(folder).filePath(media->assetPath()) : QString()});
+                        picture ? app::resolveProjectPath(folder, media->assetPath())
+                                      .value_or(QString())
+                                : QString()});
     }
     grid_->setRows(std::move(rows));
     pages_->setCurrentIndex(hasMedia ? 0 : 1);

@@ -3,15 +3,16 @@
 #include "app/storage/projectfolder.h"
 #include "app/storage/workspace.h"
 #include "core/project.h"
-#include "desktop/research/annotationview.h"
-#include "desktop/frame/modalprompts.h"
 #include "desktop/frame/lookupagain.h"
+#include "desktop/frame/modalprompts.h"
+#include "desktop/research/annotationview.h"
 
 #include <QAudioOutput>
 #include <QButtonGroup>
 #include <QColorDialog>
 #include <QDesktopServices>
 #include <QFileInfo>
+#include <QImageReader>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMediaPlayer>
@@ -132,6 +133,7 @@ MediaViewer::MediaViewer(QWidget* parent) : QWidget(parent)
     auto* messageLayout = new QVBoxLayout(messagePageWidget);
     messageLayout->addStretch(1);
     messageLabel_ = new QLabel(messagePageWidget);
+    messageLabel_->setTextFormat(Qt::PlainText);
     messageLabel_->setAlignment(Qt::AlignCenter);
     messageLabel_->setWordWrap(true);
     messageLayout->addWidget(messageLabel_);
@@ -217,15 +219,33 @@ void MediaViewer::showMedia(core::ContentId id)
     const QString folder = workspace_->folderPath();
     // The asset path comes from the project's files; it is only followed inside the project.
     QString path;
-    if (!folder.isEmpty() && !media->assetPath().isEmpty())
-        path = app::resolveProjectPath(folder, media->assetPath()).value_or(QString());
+    if (!folder.isEmpty() && !media->assetPath().isEmpty()) {
+        const auto resolved = app::resolveProjectPath(folder, media->assetPath());
+        if (!resolved) {
+            showMessage(tr("The media file “%1” lies outside the project folder, so it is not "
+                           "shown.")
+                            .arg(media->assetPath()),
+                        false);
+            return;
+        }
+        path = *resolved;
+    }
     if (path.isEmpty() || !QFileInfo::exists(path)) {
         showMessage(tr("The media file could not be found."), false);
         return;
     }
     currentFilePath_ = path;
     if (media->mediaKind() == core::MediaKind::Image) {
-        annotationView_->setImage(QPixmap(path));
+        QImageReader reader(path);
+        const QImage picture = reader.read();
+        // A file that does not decode is said, rather than shown as an empty page.
+        if (picture.isNull()) {
+            showMessage(tr("The picture “%1” could not be shown: %2.")
+                            .arg(media->assetPath(), reader.errorString()),
+                        true);
+            return;
+        }
+        annotationView_->setImage(QPixmap::fromImage(picture));
         refresh();
         pages_->setCurrentIndex(imagePage);
         annotationView_->fitImage();

@@ -16,6 +16,7 @@
 #include "desktop/boards/kanbanboard.h"
 #include "desktop/frame/modalprompts.h"
 #include "desktop/research/mediagallerypanel.h"
+#include "desktop/research/mediaviewer.h"
 #include "desktop/boards/taskviewhooks.h"
 #include "desktop/mainwindow/externalchangescontroller.h"
 #include "desktop/mainwindow/panels.h"
@@ -518,6 +519,52 @@ TEST_F(BoardPanelsTest, AThumbnailFollowsItsFileReplacedOnDisk)
     touched.close();
     panels().gallery->refresh();
     EXPECT_EQ(thumbnailSize(picture), QSize(20, 60)) << "was " << before.width();
+}
+
+// A media object's path is whatever another program wrote: the gallery reads no thumbnail
+// from outside the project folder, and the Media dock says which file it cannot show and why
+// instead of staying blank.
+TEST_F(BoardPanelsTest, APictureOutsideTheProjectOrUndecodableIsNamedNotShown)
+{
+    const QDir projectFolder(window().workspace().folderPath());
+    ASSERT_TRUE(projectFolder.mkpath(u"assets"_s));
+    QImage image(300, 150, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    ASSERT_TRUE(image.save(projectFolder.filePath(u"../outside.png"_s)));
+    QFile broken(projectFolder.filePath(u"assets/broken.png"_s));
+    ASSERT_TRUE(broken.open(QIODevice::WriteOnly) && broken.write("not a picture") > 0);
+    broken.close();
+    const QString outsideCaption = u"<b>Outside</b><img src=\"/tmp/x.png\">"_s;
+    for (const auto& [caption, path] :
+         {std::pair{outsideCaption, u"../outside.png"_s},
+          std::pair{u"Broken"_s, u"assets/broken.png"_s}}) {
+        auto media = std::make_unique<core::Media>(core::ContentId::generate(),
+                                                   core::MediaKind::Image, caption);
+        media->setAssetPath(path);
+        undoStack().push(std::make_unique<core::AddObjectCommand>(&project(), std::move(media)));
+    }
+    settle();
+    const QSize fileIcon =
+        gallery()->style()->standardIcon(QStyle::SP_FileIcon).availableSizes().value(0);
+    EXPECT_EQ(thumbnailSize(outsideCaption), fileIcon) << "no thumbnail from outside";
+    EXPECT_EQ(thumbnailSize(u"Broken"_s), fileIcon);
+
+    const auto openedMessage = [&](const QString& caption) {
+        clickRow(gallery(), rowHolding(gallery(), caption));
+        pressEnter();
+        settle();
+        EXPECT_TRUE(dock(u"Media"_s)->isVisible());
+        for (const QLabel* label : panels().mediaViewer->findChildren<QLabel*>())
+            if (label->isVisible() && label->wordWrap() && !label->text().isEmpty())
+                return label->text();
+        return QString();
+    };
+    EXPECT_EQ(openedMessage(outsideCaption),
+              u"The media file “../outside.png” lies outside the project folder, so it is not "
+              u"shown."_s);
+    const QString brokenMessage = openedMessage(u"Broken"_s);
+    EXPECT_TRUE(brokenMessage.startsWith(u"The picture “assets/broken.png” could not be shown: "_s))
+        << brokenMessage.toStdString();
 }
 
 TEST_F(BoardPanelsTest, ACardTypedIntoAColumnIsAddedTrimmedAtItsEndInOneStep)

@@ -26,6 +26,7 @@
 #include "desktop/mainwindow/dockmanager.h"
 #include "desktop/mainwindow/panels.h"
 #include "desktop/maps/mappanel.h"
+#include "desktop/maps/mapview.h"
 #include "desktop/sheets/spreadsheetpanel.h"
 #include "support/iconbuttons.h"
 #include "support/qtprinters.h"
@@ -37,6 +38,7 @@
 #include <QComboBox>
 #include <QDateTime>
 #include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -468,6 +470,62 @@ TEST_F(PanelDocksTest, ANewMapImageKeepsThePictureOtherMapsShow)
     EXPECT_EQ(shown.findAs<core::Map>(ids[1])->imageAssetPath(), u"assets/coast.png"_s);
     EXPECT_EQ(colourAt(u"assets/coast.png"_s), QColor(Qt::red));
     EXPECT_EQ(warnings.size(), 1);
+}
+
+// A map's image path is whatever another program wrote: the Maps dock shows only a picture
+// of the project folder, and in the place of one it cannot show says which file and why,
+// rather than "No base image".
+TEST_F(PanelDocksTest, AMapShowsOnlyAPictureOfTheProjectAndSaysWhyNot)
+{
+    const QDir projectFolder(window().workspace().folderPath());
+    ASSERT_FALSE(projectFolder.path().isEmpty());
+    ASSERT_TRUE(projectFolder.mkpath(u"assets"_s));
+    QImage picture(40, 20, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    ASSERT_TRUE(picture.save(projectFolder.filePath(u"../outside.png"_s)));
+    ASSERT_TRUE(picture.save(projectFolder.filePath(u"assets/coast.png"_s)));
+    ASSERT_TRUE(QFile::link(projectFolder.filePath(u"../outside.png"_s),
+                            projectFolder.filePath(u"assets/link.png"_s)));
+    QFile broken(projectFolder.filePath(u"assets/broken.png"_s));
+    ASSERT_TRUE(broken.open(QIODevice::WriteOnly) && broken.write("not a picture") > 0);
+    broken.close();
+
+    struct Case
+    {
+        QString path;
+        QString problem; // the start of what the map says instead; empty when it is shown
+    };
+    const std::vector<Case> cases = {
+        {u"assets/coast.png"_s, {}},
+        {u"../outside.png"_s, u"The base image “../outside.png” lies outside the project"_s},
+        {u"assets/link.png"_s, u"The base image “assets/link.png” lies outside the project"_s},
+        {projectFolder.filePath(u"../outside.png"_s), u"The base image “/"_s},
+        {u"assets/broken.png"_s, u"The base image “assets/broken.png” could not be shown: "_s},
+    };
+    std::vector<core::ContentId> ids;
+    for (const Case& c : cases) {
+        auto map = std::make_unique<core::Map>(core::ContentId::generate(), c.path);
+        map->setImageAssetPath(c.path);
+        ids.push_back(map->id());
+        window().workspace().undoStack().push(
+            std::make_unique<core::AddObjectCommand>(&project(), std::move(map)));
+    }
+    settle();
+    raiseDock(u"Maps"_s);
+    MapPanel* maps = panels().maps;
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        SCOPED_TRACE(cases[i].path.toStdString());
+        maps->selectMap(ids[i]);
+        settle();
+        const QImage shown = maps->view()->grab().toImage();
+        const bool red = shown.pixelColor(shown.rect().center()) == QColor(Qt::red);
+        EXPECT_EQ(red, cases[i].problem.isEmpty());
+        const QString& problem = maps->view()->imageProblem();
+        if (cases[i].problem.isEmpty())
+            EXPECT_TRUE(problem.isEmpty()) << problem.toStdString();
+        else
+            EXPECT_TRUE(problem.startsWith(cases[i].problem)) << problem.toStdString();
+    }
 }
 
 // The Documents tree and the codex keep their rows open when their model is rebuilt: after a

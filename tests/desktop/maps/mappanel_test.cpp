@@ -10,6 +10,9 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QImage>
 #include <QMenu>
 #include <QSignalSpy>
 #include <QTest>
@@ -155,6 +158,47 @@ TEST_F(MapPanelTest, BaseImageNeedsAFolderAndCopiesIntoAssets)
     EXPECT_TRUE(QFileInfo::exists(dir.filePath("project/assets/coast.png")));
     EXPECT_EQ(saved.undoStack().count(), 2);
     EXPECT_EQ(saved.undoStack().undoText(), QStringLiteral("Set map image"));
+}
+
+// The image path is project data another program may have written: only a file of the
+// project is shown, and one that cannot be shown says why instead of "No base image".
+TEST_F(MapPanelTest, BaseImageOnlyFromTheProjectAndWhyNot)
+{
+    ks::test::TempDir dir;
+    QImage picture(4, 2, QImage::Format_ARGB32);
+    picture.fill(Qt::blue);
+    ASSERT_TRUE(picture.save(dir.filePath("outside.png")));
+    ASSERT_TRUE(QDir().mkpath(dir.filePath("project/assets")));
+    ASSERT_TRUE(picture.save(dir.filePath("project/assets/good.png")));
+    ASSERT_TRUE(dir.write("project/assets/broken.png", "not a picture at all"));
+    ASSERT_TRUE(QFile::link(dir.filePath("outside.png"), dir.filePath("project/assets/link.png")));
+    app::Workspace saved(std::make_unique<core::Project>(), dir.filePath("project"));
+    auto* map = static_cast<core::Map*>(
+        saved.project()->addObject(std::make_unique<core::Map>(idFrom(1), "M")));
+    struct Case
+    {
+        const char* path;
+        bool shown;
+        const char* problem; // the start of what is said instead
+    };
+    const std::vector<Case> cases = {
+        {"assets/good.png", true, ""},
+        {"../outside.png", false, "The base image “../outside.png” lies outside the project"},
+        {"assets/link.png", false, "The base image “assets/link.png” lies outside the project"},
+        {"/etc/hostname", false, "The base image “/etc/hostname” lies outside the project"},
+        {"assets/broken.png", false, "The base image “assets/broken.png” could not be shown: "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        map->setImageAssetPath(c.path);
+        panel.setSession(&saved);
+        EXPECT_EQ(panel.view()->imageRect().width() / 2 == panel.view()->imageRect().height(),
+                  c.shown);
+        EXPECT_EQ(panel.view()->imageProblem().isEmpty(), c.shown);
+        if (!c.shown)
+            EXPECT_TRUE(panel.view()->imageProblem().startsWith(QString::fromUtf8(c.problem)))
+                << panel.view()->imageProblem().toStdString();
+    }
 }
 
 TEST_F(MapPanelTest, PinsRegionsAndTokensEachPushOneStep)

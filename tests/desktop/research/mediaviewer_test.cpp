@@ -99,6 +99,14 @@ TEST_F(MediaViewerTest, MessagesForNothingMissingAndUnpreviewable)
     EXPECT_EQ(message(), "The media file could not be found.");
     EXPECT_FALSE(openButton()->isEnabled());
 
+    // A picture that does not decode is said, with the reason, rather than left blank.
+    dir.write("assets/broken.png", "this is no picture");
+    viewer.showMedia(addMedia(core::MediaKind::Image, "assets/broken.png")->id());
+    EXPECT_EQ(page(), 2);
+    EXPECT_TRUE(message().startsWith("The picture “assets/broken.png” could not be shown: "))
+        << message().toStdString();
+    EXPECT_TRUE(openButton()->isEnabled());
+
     viewer.showMedia(addMedia(core::MediaKind::Pdf, "assets/report.pdf")->id());
     EXPECT_EQ(message(), "No in-app preview for this file.\nreport.pdf");
     ASSERT_TRUE(openButton()->isEnabled());
@@ -128,7 +136,10 @@ TEST_F(MediaViewerTest, AudioAndVideoOpenInThePlayer)
     const QString climbing = QDir(dir.path()).relativeFilePath(outside.filePath("clip.mp4"));
     ASSERT_TRUE(climbing.startsWith(".."));
     viewer.showMedia(addMedia(core::MediaKind::Video, climbing)->id());
-    EXPECT_EQ(message(), "The media file could not be found.");
+    EXPECT_EQ(message(), QString("The media file “%1” lies outside the project folder, so it is "
+                                 "not shown.")
+                             .arg(climbing));
+    EXPECT_FALSE(openButton()->isEnabled());
     viewer.showMedia({});
     EXPECT_EQ(message(), "Select a media item to preview it.");
 }

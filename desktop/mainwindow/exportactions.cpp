@@ -16,7 +16,9 @@
 #include "app/formats/rtfwriter.h"
 #include "app/formats/screenplayhtml.h"
 #include "app/formats/screenplaypdf.h"
+#include "app/formats/sitefolder.h"
 #include "app/formats/websitebuilder.h"
+#include "app/storage/projectfolder.h"
 #include "app/storage/workspace.h"
 #include "app/text/embedexport.h"
 #include "app/text/markdownhtml.h"
@@ -386,6 +388,15 @@ void ImportExportController::exportWebsite()
     const QString output = prompts().folder(tr("Choose a folder for the exported website"));
     if (output.isEmpty())
         return;
+    // Among someone's files the pages would be scattered, and could replace theirs.
+    if (app::siteFolderProblem(output)
+        && !prompts().askDefaultNo(
+            tr("Export Website"),
+            tr("The folder “%1” is not empty and holds no earlier website export; the "
+               "website's pages would be written among its files, replacing any of the same "
+               "name.\n\nWrite the website there anyway?")
+                .arg(QDir::toNativeSeparators(output))))
+        return;
     panels().commitOpenEditors();
     const core::Project& project = this->project();
     app::ManuscriptCompileOptions options;
@@ -394,7 +405,6 @@ void ImportExportController::exportWebsite()
     const auto sections = app::collectManuscriptSections(project, options);
     const auto entries = app::collectCodexEntries(project, audience);
 
-    const QDir projectFolder(workspace().folderPath());
     std::vector<app::WebPage> mapPages;
     for (const auto& [id, object] : project.objects()) {
         if (object->kind() != core::ObjectKind::Map)
@@ -404,7 +414,10 @@ void ImportExportController::exportWebsite()
             continue;
         if (!audience.isEmpty() && !map->isVisibleTo(audience))
             continue;
-        const QSize size = QImageReader(projectFolder.filePath(map->imageAssetPath())).size();
+        // The image path is project data: it may only name a file of the project folder.
+        const auto image =
+            app::resolveProjectPath(workspace().folderPath(), map->imageAssetPath());
+        const QSize size = image ? QImageReader(*image).size() : QSize();
         if (!size.isValid())
             continue;
         mapPages.push_back({id.toString() + u".html"_s, map->title(),
@@ -430,25 +443,10 @@ void ImportExportController::exportWebsite()
     for (const app::WebPage& page : pages)
         if (saveAtomically(out.filePath(page.fileName), page.html.toUtf8(), true))
             ++written;
-    int copied = 0;
-    for (const QString& image : app::collectHtmlImageSources(pages)) {
-        // A picture's link writes a blank in its name as %20.
-        const QString file = app::markdownImageFile(image);
-        const QString source = projectFolder.filePath(file);
-        const QString target = out.filePath(file);
-        if (workspace().folderPath().isEmpty() || !QFileInfo::exists(source))
-            continue;
-        // Exporting into the project folder itself: the image is already in place, and it
-        // must never be removed to make room for its own copy.
-        if (QFileInfo(source).canonicalFilePath() == QFileInfo(target).canonicalFilePath()) {
-            ++copied;
-            continue;
-        }
-        QDir().mkpath(QFileInfo(target).absolutePath());
-        QFile::remove(target);
-        if (QFile::copy(source, target))
-            ++copied;
-    }
+    // Chart pictures already lie in the site's folder; they are not among the copies.
+    const int copied =
+        app::copySitePictures(workspace().folderPath(), output, app::collectHtmlImageSources(pages))
+            .copied;
     showStatus(tr("Exported website (%1 pages, %2 images) to %3")
                    .arg(written)
                    .arg(copied)

@@ -188,4 +188,29 @@ TEST_F(ExportPictures, MarkdownHtmlAndPdfCarryThePicture)
     EXPECT_TRUE(text.contains(u"Before the map"_s)) << text.toStdString();
 }
 
+// A folder of someone's files (a mistyped path, the root of a disk) is asked about before the
+// site's pages go among them; No leaves it as it was.
+TEST_F(ExportPictures, TheWebsiteAsksBeforeWritingAmongOtherFiles)
+{
+    insertPicture();
+    const QString site = folder().filePath(u"letters"_s);
+    ASSERT_TRUE(QDir().mkpath(site));
+    QFile letter(QDir(site).filePath(u"to-ann.txt"_s));
+    ASSERT_TRUE(letter.open(QIODevice::WriteOnly) && letter.write("Dear Ann") == 8);
+    letter.close();
+    for (const bool yes : {false, true}) {
+        SCOPED_TRACE(yes);
+        const qsizetype asked = messages().size();
+        answerQuestions(yes);
+        answerChoice(u"Everyone (full site)"_s);
+        answerPath(site);
+        trigger(u"export.website"_s);
+        ASSERT_EQ(messages().size(), asked + 1);
+        EXPECT_TRUE(messages().back().startsWith(u"Export Website: The folder “"_s))
+            << messages().back().toStdString();
+        EXPECT_EQ(QFile::exists(QDir(site).filePath(u"index.html"_s)), yes);
+        EXPECT_EQ(QDir(site).entryList(QDir::Files).contains(u"to-ann.txt"_s), true);
+    }
+}
+
 } // namespace

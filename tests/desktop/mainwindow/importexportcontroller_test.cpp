@@ -279,6 +279,57 @@ TEST_F(ImportExportControllerTest, WebsiteDrawsEmbeddedChartsIncludingMountedOne
     EXPECT_FALSE(pages.contains(u"&amp;lt;"_s));
 }
 
+// A mistyped folder (someone's documents, the root of a disk) must not take the site's pages
+// among its files without a word: the window asks first, and the answer No writes nothing.
+// Pictures come from the project's assets only, never its data files, each file once.
+TEST_F(ImportExportControllerTest, WebsiteAsksBeforeAFolderOfOtherFilesAndCarriesNoData)
+{
+    const QString folder = ctx_.workspace().folderPath();
+    ASSERT_TRUE(QDir().mkpath(folder + u"/assets"_s));
+    QImage picture(4, 4, QImage::Format_RGB32);
+    picture.fill(Qt::blue);
+    ASSERT_TRUE(picture.save(folder + u"/assets/map.png"_s));
+    ASSERT_FALSE(ks::app::saveProject(project(), folder));
+    const ContentId chapter = addDocument(
+        u"Harbour"_s,
+        u"![p](project.json) ![o](objects/x.json) ![m](assets/map.png) ![n](./assets//map.png)"_s,
+        0);
+    ASSERT_FALSE(ks::app::saveProject(project(), folder));
+    ASSERT_TRUE(QFile::exists(folder + u"/objects/"_s + chapter.toString() + u".json"_s));
+    QFile::copy(folder + u"/objects/"_s + chapter.toString() + u".json"_s,
+                folder + u"/objects/x.json"_s);
+
+    ASSERT_TRUE(out_.write(u"letter.txt"_s, "Dear Ann"));
+    QStringList questions;
+    bool answer = false;
+    ctx_.prompts.question = [&](const QString& title, const QString& text) {
+        questions << title + u": "_s + text;
+        return answer;
+    };
+    ctx_.prompts.questionDefaultNo = ctx_.prompts.question;
+    path_ = out_.path();
+    controller_->exportWebsite();
+    ASSERT_EQ(questions.size(), 1);
+    EXPECT_TRUE(questions.front().startsWith(u"Export Website: The folder “"_s
+                                             + QDir::toNativeSeparators(out_.path())))
+        << questions.front().toStdString();
+    EXPECT_EQ(QDir(out_.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+              QStringList{u"letter.txt"_s})
+        << "No writes nothing";
+
+    answer = true;
+    controller_->exportWebsite();
+    EXPECT_TRUE(QFile::exists(out_.filePath(u"index.html"_s)));
+    EXPECT_EQ(out_.read(u"letter.txt"_s), "Dear Ann");
+    EXPECT_FALSE(QFile::exists(out_.filePath(u"project.json"_s)));
+    EXPECT_FALSE(QFile::exists(out_.filePath(u"objects"_s)));
+    EXPECT_EQ(QDir(out_.filePath(u"assets"_s)).entryList(QDir::Files), QStringList{u"map.png"_s});
+
+    // A folder an earlier export went to takes the site again without a question.
+    controller_->exportWebsite();
+    EXPECT_EQ(questions.size(), 2);
+}
+
 TEST_F(ImportExportControllerTest, ManuskriptImportTakesItsSingleFileAndItsMarker)
 {
     // Manuskript's single file.

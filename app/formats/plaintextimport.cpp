@@ -68,7 +68,20 @@ QString sceneTitle(const QString& scene)
 ImportedManuscript importPlainText(const QString& text, const QString& title)
 {
     ImportedManuscript result;
-    const std::vector<QString> scenes = splitScenes(normalizeLineEnds(text));
+    std::vector<QString> scenes = splitScenes(normalizeLineEnds(text));
+    if (scenes.size() > kMaxImportedScenes) {
+        const std::size_t together = scenes.size() - kMaxImportedScenes + 1;
+        QString& last = scenes[kMaxImportedScenes - 1];
+        for (std::size_t i = kMaxImportedScenes; i < scenes.size(); ++i)
+            last += QStringLiteral("\n\n***\n\n") + scenes[i];
+        scenes.resize(kMaxImportedScenes);
+        result.omissions << QStringLiteral("The text holds %1 scenes; the last %2 stay together "
+                                           "in scene %3, since one text becomes at most %3 "
+                                           "documents.")
+                                .arg(kMaxImportedScenes + together - 1)
+                                .arg(together)
+                                .arg(kMaxImportedScenes);
+    }
     auto fileDocument = std::make_unique<core::Document>(core::ContentId::generate(),
                                                          core::DocumentKind::Prose, title);
     const core::ContentId fileId = fileDocument->id();

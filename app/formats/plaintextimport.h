@@ -10,8 +10,15 @@
 
 namespace ks::app {
 
+// The most scene documents one text becomes. No novel has nearly as many scenes; a text cut
+// into hundreds of thousands (a separator on every other line) would make as many files, and
+// take minutes to save.
+inline constexpr std::size_t kMaxImportedScenes = 10'000;
+
 // The file's document (titled with the given title) first, then one prose document per
 // scene when there are two or more scenes; a single scene becomes the file document's body.
+// Past kMaxImportedScenes the rest of the scenes stay together in the last one, each after a
+// "***" line, and an omission says so: nothing of the text is lost.
 // Never fails: any text yields at least the file's document.
 ImportedManuscript importPlainText(const QString& text, const QString& title);
 

@@ -235,7 +235,10 @@ void LifecycleController::applyContentPack()
     std::unique_ptr<core::Command> command =
         app::applyContentPack(project(), folder, &stats);
     if (!command || !stats.ok) {
-        prompts().warning(title, tr("Could not read a content pack in that folder."));
+        QString text = tr("Could not read a content pack in that folder.");
+        if (!stats.problem.isEmpty())
+            text += u' ' + tr("%1; nothing was added.").arg(stats.problem);
+        prompts().warning(title, text);
         return;
     }
     const QString name = info.name.isEmpty() ? QFileInfo(folder).fileName() : info.name;

@@ -103,7 +103,8 @@ void ImportExportController::importNotion()
     const QString folder = prompts().folder(tr("Import Notion Export"));
     if (folder.isEmpty())
         return;
-    auto documents = app::importNotion(folder).documents;
+    app::ImportedManuscript imported = app::importNotion(folder);
+    auto documents = std::move(imported.documents);
     // The importer always gives the root; with nothing under it there was nothing to import.
     if (documents.size() == 1)
         documents.clear();
@@ -113,7 +114,8 @@ void ImportExportController::importNotion()
                              tr("No Markdown (.md) pages were found in that folder."));
         return;
     }
-    showStatus(tr("Imported %n page(s) and folder(s).", nullptr, count));
+    reportImport(tr("Imported %n page(s) and folder(s).", nullptr, count), imported.omissions,
+                 tr("Import Notion Export"));
 }
 
 void ImportExportController::importObsidian()
@@ -121,7 +123,8 @@ void ImportExportController::importObsidian()
     const QString folder = prompts().folder(tr("Import Obsidian Vault"));
     if (folder.isEmpty())
         return;
-    auto documents = app::importObsidian(folder).documents;
+    app::ImportedManuscript imported = app::importObsidian(folder);
+    auto documents = std::move(imported.documents);
     if (documents.size() == 1)
         documents.clear();
     const int count = pushImport(std::move(documents), tr("Import Obsidian vault"));
@@ -130,7 +133,8 @@ void ImportExportController::importObsidian()
                              tr("No Markdown (.md) notes were found in that folder."));
         return;
     }
-    showStatus(tr("Imported %n note(s) and folder(s).", nullptr, count));
+    reportImport(tr("Imported %n note(s) and folder(s).", nullptr, count), imported.omissions,
+                 tr("Import Obsidian Vault"));
 }
 
 void ImportExportController::importScrivener()
@@ -178,9 +182,9 @@ void ImportExportController::importPlainText()
     const int count = pushImport(std::move(imported.documents), tr("Import plain text"));
     if (count < 0)
         return;
-    showStatus(count < 1 ? tr("Imported a document.")
-                         : tr("Imported %n scene(s).", nullptr, count),
-               statusTimeoutMs);
+    reportImport(count < 1 ? tr("Imported a document.")
+                           : tr("Imported %n scene(s).", nullptr, count),
+                 imported.omissions, tr("Import Plain Text"));
 }
 
 void ImportExportController::importWordDocument()

@@ -1,19 +1,19 @@
 #include "desktop/research/sourcespanel.h"
 
 #include "app/formats/bibteximport.h"
-#include "app/formats/importfolder.h"
 #include "app/formats/citations.h"
+#include "app/formats/importfolder.h"
 #include "app/storage/objectfiles.h"
 #include "app/storage/workspace.h"
 #include "core/objectcommands.h"
 #include "core/project.h"
 #include "core/source.h"
-#include "desktop/frame/modalprompts.h"
-#include "desktop/research/sourcedialog.h"
 #include "desktop/frame/emptystatewidget.h"
 #include "desktop/frame/icons.h"
 #include "desktop/frame/lookupagain.h"
+#include "desktop/frame/modalprompts.h"
 #include "desktop/frame/toolbutton.h"
+#include "desktop/research/sourcedialog.h"
 
 #include <QClipboard>
 #include <QComboBox>
@@ -36,6 +36,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <climits>
 #include <memory>
 #include <vector>
 
@@ -80,9 +81,9 @@ SourcesPanelHooks SourcesPanelHooks::interactive()
     hooks.notify = [](QWidget* parent, const QString& title, const QString& text,
                       bool warning) {
         if (warning)
-            QMessageBox::warning(parent, title, text);
+            showWarning(parent, title, text);
         else
-            QMessageBox::information(parent, title, text);
+            showInformation(parent, title, text);
     };
     hooks.runMenu = execMenuAt;
     return hooks;
@@ -328,7 +329,8 @@ void SourcesPanel::importBibTeXFile()
         hooks_.notify(this, tr("Import BibTeX"), text.error(), true);
         return;
     }
-    auto imported = app::importBibTeX(*text);
+    qsizetype blank = 0;
+    auto imported = app::importBibTeX(*text, &blank);
     if (!imported) {
         hooks_.notify(this, tr("Import BibTeX"),
                       tr("Could not import '%1': %2.")
@@ -336,9 +338,17 @@ void SourcesPanel::importBibTeXFile()
                       true);
         return;
     }
+    // Entries that name nothing are said, never made into blank sources.
+    const QString skipped =
+        blank > 0 ? tr("%n entry(ies) with neither a citation key nor any field were skipped.",
+                       nullptr, int(std::min<qsizetype>(blank, INT_MAX)))
+                  : QString();
     std::vector<std::unique_ptr<core::Source>>& sources = *imported;
     if (sources.empty()) {
-        hooks_.notify(this, tr("Import BibTeX"), tr("No sources were found in the file."),
+        hooks_.notify(this, tr("Import BibTeX"),
+                      skipped.isEmpty() ? tr("No sources were found in the file.")
+                                        : tr("No sources were found in the file.") + u' '
+                                              + skipped,
                       false);
         return;
     }
@@ -349,6 +359,8 @@ void SourcesPanel::importBibTeXFile()
             std::make_unique<core::AddObjectCommand>(workspace_->project(), std::move(source)));
     workspace_->undoStack().push(std::move(import));
     Q_EMIT sourcesChanged();
+    if (!skipped.isEmpty())
+        hooks_.notify(this, tr("Import BibTeX"), skipped, false);
 }
 
 void SourcesPanel::showContextMenu(const QPoint& position)

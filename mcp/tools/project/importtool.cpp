@@ -161,8 +161,10 @@ ImportOutcome runImport(ImportKind kind, const QFileInfo& source)
     case ImportKind::PlainText:
         if (const auto text = readText()) {
             ImportedManuscript imported = importPlainText(*text, source.completeBaseName());
-            if (!importedNothing(imported))
+            if (!importedNothing(imported)) {
                 outcome.objects = std::move(imported.documents);
+                outcome.omissions = std::move(imported.omissions);
+            }
         }
         break;
     case ImportKind::Obsidian:

@@ -113,6 +113,28 @@ TEST(PlainTextImportTest, SingleOrNoSceneStaysInTheFileDocument)
     EXPECT_FALSE(importedNothing(importPlainText("Once.\n\n***\n\nTwice.", "Two")));
 }
 
+// 200,000 scenes made as many documents and took minutes to save: past the limit the scenes
+// stay together in the last one, and nothing of the text is lost.
+TEST(PlainTextImportTest, ScenesPastTheLimitStayTogetherInTheLast)
+{
+    const int scenes = int(kMaxImportedScenes) + 2'000;
+    QString text;
+    for (int i = 0; i < scenes; ++i)
+        text += QStringLiteral("Scene %1.\n***\n").arg(i);
+    const ImportedManuscript result = importPlainText(text, "Many");
+    ASSERT_EQ(result.documents.size(), 1 + kMaxImportedScenes);
+    const QString& last = result.documents.back()->body();
+    EXPECT_TRUE(last.startsWith(QStringLiteral("Scene %1.\n\n***\n\nScene %2.")
+                                    .arg(kMaxImportedScenes - 1)
+                                    .arg(kMaxImportedScenes)));
+    EXPECT_TRUE(last.endsWith(QStringLiteral("Scene %1.").arg(scenes - 1)));
+    EXPECT_EQ(last.count(u"***"), 2'000);
+    EXPECT_EQ(result.omissions,
+              QStringList{"The text holds 12000 scenes; the last 2001 stay together in scene "
+                          "10000, since one text becomes at most 10000 documents."});
+    EXPECT_TRUE(importPlainText("One.\n***\nTwo.", "Few").omissions.isEmpty());
+}
+
 TEST(PlainTextImportTest, CarriageReturnsSplitLikeLineFeeds)
 {
     for (const QString& text :

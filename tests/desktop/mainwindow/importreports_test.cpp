@@ -159,6 +159,84 @@ TEST_F(ImportReportsTest, ImportsSayWhatTheyRefusedOrLeftOut)
               "deeper than 256 levels were left out."_s);
 }
 
+// Inputs that would multiply or reach out: a text cut into more scenes than a text becomes
+// documents, a vault nested deeper than an import walks, a bibliography of entries that name
+// nothing, and a content pack whose object file is a link to a file elsewhere on the disk.
+// Each goes as far as it may and says what it kept together, skipped or refused.
+TEST_F(ImportReportsTest, ImportsThatWouldMultiplyOrReachOutSayWhatTheyDid)
+{
+    QByteArray scenes;
+    for (int i = 0; i < 10'002; ++i)
+        scenes += "Scene " + QByteArray::number(i) + ".\n***\n";
+    ASSERT_TRUE(folder().write(u"scenes.txt"_s, scenes));
+    QString deep = u"vault"_s;
+    ASSERT_TRUE(folder().write(deep + u"/top.md"_s, "# Top"));
+    for (int level = 0; level < 258; ++level)
+        deep += u"/d"_s;
+    ASSERT_TRUE(folder().write(deep + u"/bottom.md"_s, "# Bottom"));
+    ASSERT_TRUE(folder().write(u"blank.bib"_s, "@misc{,}\n@misc{,}\n@book{dune, title={Dune}}\n"));
+
+    // What the window said last, after each step said something new.
+    qsizetype said = messages().size();
+    const auto lastMessage = [&] {
+        const bool saidMore = messages().size() > said;
+        said = messages().size();
+        return saidMore ? messages().last() : QString();
+    };
+    const int documents = count<core::Document>();
+    import(u"import.plainText"_s, u"scenes.txt"_s);
+    EXPECT_EQ(count<core::Document>(), documents + 10'001);
+    EXPECT_EQ(lastMessage(),
+              u"Import Plain Text: Imported 10000 scene(s). The text holds 10002 scenes; the "
+              "last 3 stay together in scene 10000, since one text becomes at most 10000 "
+              "documents."_s);
+    const int beforeVault = count<core::Document>();
+    answerPath(folder().filePath(u"vault"_s));
+    trigger(u"import.obsidian"_s);
+    EXPECT_GT(count<core::Document>(), beforeVault);
+    const QString vaultReport = lastMessage();
+    EXPECT_TRUE(
+        vaultReport.startsWith(u"Import Obsidian Vault: Imported "_s)
+        && vaultReport.endsWith(u". 1 folder nested deeper than 256 levels was not read."_s))
+        << vaultReport.toStdString();
+
+    raiseDock(u"Sources"_s);
+    desktop::SourcesPanel* panel = window().panels().sources;
+    desktop::SourcesPanelHooks hooks = desktop::SourcesPanelHooks::interactive();
+    hooks.openFile = [this](QWidget*, const QString&, const QString&) {
+        return folder().filePath(u"blank.bib"_s);
+    };
+    QStringList notes;
+    hooks.notify = [&notes](QWidget*, const QString& title, const QString& text, bool) {
+        notes << title + u": "_s + text;
+    };
+    panel->setHooks(hooks);
+    const int sources = count<core::Source>();
+    click(childWithToolTip<QToolButton>(
+        panel, desktop::SourcesPanel::tr("Import BibTeX… — import references from a .bib file")));
+    EXPECT_EQ(count<core::Source>(), sources + 1);
+    EXPECT_EQ(notes, QStringList{u"Import BibTeX: 2 entry(ies) with neither a citation key nor "
+                                 "any field were skipped."_s});
+
+    // The pack's object file leads to a file outside its folder: nothing is taken in.
+    ASSERT_TRUE(folder().write(u"elsewhere/secret.json"_s,
+                               "{\"id\":\"e0000000-0000-4000-8000-0000000000ff\",\"type\":"
+                               "\"entity\",\"name\":\"OUTSIDE-VIA-LINK\",\"values\":{}}"));
+    ASSERT_TRUE(folder().write(u"pack/pack.json"_s, "{\"name\":\"Evil\"}"));
+    ASSERT_TRUE(QDir().mkpath(folder().filePath(u"pack/objects"_s)));
+    const QString link = u"pack/objects/e0000000-0000-4000-8000-0000000000ff.json"_s;
+    ASSERT_TRUE(
+        QFile::link(folder().filePath(u"elsewhere/secret.json"_s), folder().filePath(link)));
+    const auto objects = project().objects().size();
+    answerPath(folder().filePath(u"pack"_s));
+    trigger(u"file.applyContentPack"_s);
+    EXPECT_EQ(project().objects().size(), objects);
+    EXPECT_EQ(lastMessage(),
+              u"Apply Content Pack: Could not read a content pack in that folder. '%1' is a link "
+              "leading out of the pack's folder; nothing was added."_s
+                  .arg(folder().filePath(link)));
+}
+
 TEST_F(ImportReportsTest, PickedFilesAreReadOnlyWhenTheyAreRegularFiles)
 {
     // A pipe would hold the window until some other program wrote to it; a link to a device

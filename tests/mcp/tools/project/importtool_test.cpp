@@ -228,6 +228,11 @@ TEST(McpImportTool, SaysWhatWasRefusedOrLeftOut)
     laughs += "]>\n<FinalDraft><Content><Paragraph Type=\"Action\"><Text>&e9;</Text>"
               "</Paragraph></Content></FinalDraft>";
     ASSERT_TRUE(harness.dir.write("laughs.fdx", laughs));
+    // More scene breaks than one text becomes documents.
+    QByteArray scenes;
+    for (int i = 0; i < 10'002; ++i)
+        scenes += "Scene " + QByteArray::number(i) + ".\n***\n";
+    ASSERT_TRUE(harness.dir.write("scenes.txt", scenes));
 
     struct Case
     {
@@ -244,6 +249,10 @@ TEST(McpImportTool, SaysWhatWasRefusedOrLeftOut)
         {"a world outline deeper than the limit", "deepmsk", true,
          "Imported 257 document(s) from the Manuskript project into the manuscript under "
          "'deepmsk'. 45 world items nested deeper than 256 levels were left out.", 257},
+        {"a text of more scenes than one text becomes", "scenes.txt", true,
+         "Imported 10001 document(s) from plain text into the manuscript under 'scenes'. The "
+         "text holds 10002 scenes; the last 3 stay together in scene 10000, since one text "
+         "becomes at most 10000 documents.", 10'001},
         {"a Word document that is no ZIP archive", "fake.docx", false,
          "Could not import '" + at("fake.docx") + "': it is not a Word document (it is no ZIP "
          "archive).", 0},

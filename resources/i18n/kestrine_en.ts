@@ -85,6 +85,14 @@
             <translation type="unfinished" />
         </message>
         <message>
+            <source>Cancel</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Cancelled.</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
             <source>Clear</source>
             <translation type="unfinished" />
         </message>
@@ -102,6 +110,10 @@
         </message>
         <message>
             <source>Start a new conversation</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Stop the request under way</source>
             <translation type="unfinished" />
         </message>
         <message>
@@ -1167,6 +1179,10 @@ Reset the counter?</source>
             <translation type="unfinished" />
         </message>
         <message>
+            <source>Apply the new calendar?</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
             <source>Days</source>
             <translation type="unfinished" />
         </message>
@@ -1188,6 +1204,10 @@ Reset the counter?</source>
         </message>
         <message>
             <source>Every month needs a name.</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>For example, “%1” moves from %2 to %3.</source>
             <translation type="unfinished" />
         </message>
         <message>
@@ -1217,6 +1237,13 @@ Reset the counter?</source>
         <message>
             <source>Remove</source>
             <translation type="unfinished" />
+        </message>
+        <message numerus="yes">
+            <source>This calendar changes the dates of %n event(s). Events keep their moment in time, which the new months read as another date.</source>
+            <translation type="unfinished">
+                <numerusform />
+                <numerusform />
+            </translation>
         </message>
         <message>
             <source>Weekdays (the first is the epoch day's weekday):</source>
@@ -4632,6 +4659,10 @@ Ctrl+click to open</source>
             <translation type="unfinished" />
         </message>
         <message>
+            <source>Deadline passed on %1</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
             <source>Estimated finish date at your recent pace, given the manuscript goal.</source>
             <translation type="unfinished" />
         </message>
@@ -5083,6 +5114,19 @@ Ctrl+click to open</source>
             <translation type="unfinished" />
         </message>
         <message>
+            <source>The folder “%1” is not empty and holds no earlier website export; the website's pages would be written among its files, replacing any of the same name.
+
+Write the website there anyway?</source>
+            <translation type="unfinished" />
+        </message>
+        <message numerus="yes">
+            <source>The manuscript was exported, but %n of its pictures could not be written beside it.</source>
+            <translation type="unfinished">
+                <numerusform />
+                <numerusform />
+            </translation>
+        </message>
+        <message>
             <source>There is nothing to export for that selection yet.</source>
             <translation type="unfinished" />
         </message>
@@ -5425,6 +5469,10 @@ Ctrl+click to open</source>
     <context>
         <name>ks::desktop::LifecycleController</name>
         <message>
+            <source>%1; nothing was added.</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
             <source>&amp;Back Up Project Now</source>
             <translation type="unfinished" />
         </message>
@@ -5601,6 +5649,14 @@ Ctrl+click to open</source>
             <translation type="unfinished" />
         </message>
         <message>
+            <source>Saved.</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Saving “%1”… %2%</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
             <source>The assistant is still applying changes. Wait for it to finish (or fail) before closing.</source>
             <translation type="unfinished" />
         </message>
@@ -5614,6 +5670,10 @@ Ctrl+click to open</source>
         </message>
         <message>
             <source>The project could not be found: %1</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>The project could not be saved: %1</source>
             <translation type="unfinished" />
         </message>
         <message>
@@ -5659,6 +5719,22 @@ Ctrl+click to open</source>
             <translation type="unfinished" />
         </message>
         <message>
+            <source>%1 KB</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>%1 MB</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>%1 minutes</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>%1 seconds</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
             <source>&amp;AI</source>
             <translation type="unfinished" />
         </message>
@@ -5696,6 +5772,14 @@ Ctrl+click to open</source>
         </message>
         <message>
             <source>- Everything is *undoable* and saves as plain text</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>1 minute</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>1 second</source>
             <translation type="unfinished" />
         </message>
         <message>
@@ -5932,6 +6016,14 @@ Ctrl+click to open</source>
         </message>
         <message>
             <source>The update information could not be read.</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>The update server did not finish within %1; the download was stopped.</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>The update server sent more than %1; the download was stopped.</source>
             <translation type="unfinished" />
         </message>
         <message>
@@ -6528,6 +6620,14 @@ Ctrl+click to open</source>
             <translation type="unfinished" />
         </message>
         <message>
+            <source>The base image “%1” could not be shown: %2.</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>The base image “%1” lies outside the project folder, so it is not shown.</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
             <source>Title:</source>
             <translation type="unfinished" />
         </message>
@@ -6866,6 +6966,14 @@ Use “Set Image…”.</source>
             <source>The media file could not be found.</source>
             <translation type="unfinished" />
         </message>
+        <message>
+            <source>The media file “%1” lies outside the project folder, so it is not shown.</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>The picture “%1” could not be shown: %2.</source>
+            <translation type="unfinished" />
+        </message>
     </context>
     <context>
         <name>ks::desktop::MergeEntitiesDialog</name>
@@ -7045,6 +7153,10 @@ Use “Set Image…”.</source>
     <context>
         <name>ks::desktop::ObjectVisibilityDialog</name>
         <message>
+            <source>%1 (no longer an audience)</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
             <source>No audiences are defined yet. Use File ▸ Manage Audiences… to create some, then you can restrict this item to them.</source>
             <translation type="unfinished" />
         </message>
@@ -7063,6 +7175,14 @@ Use “Set Image…”.</source>
     </context>
     <context>
         <name>ks::desktop::OpenNotices</name>
+        <message>
+            <source> (“%1”)</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>%1 in the library “%2”</source>
+            <translation type="unfinished" />
+        </message>
         <message>
             <source>%1 was changed outside Kestrine, so the file's version was loaded. Your previous local working state was backed up to: %2</source>
             <translation type="unfinished" />
@@ -7104,6 +7224,10 @@ Use “Set Image…”.</source>
         </message>
         <message>
             <source>Passed over %1 in the library “%2”: it is not a regular file but a pipe, a socket or a device.</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Passed over %1%2: at %3 it is larger than the %4 a project file may be, so it is not opened; it stays on disk as it is.</source>
             <translation type="unfinished" />
         </message>
         <message>
@@ -7480,6 +7604,10 @@ Use “Set Image…”.</source>
             <translation type="unfinished" />
         </message>
         <message>
+            <source>A weight is at most %1; %2 was not taken.</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
             <source>Add Outcome</source>
             <translation type="unfinished" />
         </message>
@@ -7623,6 +7751,13 @@ Use “Set Image…”.</source>
         </message>
         <message>
             <source>Save Image…</source>
+            <translation type="unfinished" />
+        </message>
+    </context>
+    <context>
+        <name>ks::desktop::SaveWidgetImage</name>
+        <message>
+            <source>Could not write the image to %1.</source>
             <translation type="unfinished" />
         </message>
     </context>
@@ -7926,7 +8061,15 @@ Use “Set Image…”.</source>
             <translation type="unfinished" />
         </message>
         <message>
+            <source>Restore All Defaults</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
             <source>Restore all defaults</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Restore the default shortcut of every command? The shortcuts you set yourself are removed.</source>
             <translation type="unfinished" />
         </message>
         <message>
@@ -8066,6 +8209,13 @@ Use “Set Image…”.</source>
         <message>
             <source>%1 (copy)</source>
             <translation type="unfinished" />
+        </message>
+        <message numerus="yes">
+            <source>%n entry(ies) with neither a citation key nor any field were skipped.</source>
+            <translation type="unfinished">
+                <numerusform />
+                <numerusform />
+            </translation>
         </message>
         <message>
             <source>(untitled)</source>
@@ -8219,6 +8369,10 @@ Use “Set Image…”.</source>
         <name>ks::desktop::SpreadsheetPanel</name>
         <message>
             <source>%1 table</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>%1 was not imported. %2</source>
             <translation type="unfinished" />
         </message>
         <message>
@@ -9504,6 +9658,10 @@ Use “Set Image…”.</source>
             <translation type="unfinished" />
         </message>
         <message>
+            <source>Edit Calendar</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
             <source>Edit Calendar…</source>
             <translation type="unfinished" />
         </message>
@@ -9969,6 +10127,13 @@ Use “Set Image…”.</source>
             <source>%1 years</source>
             <translation type="unfinished" />
         </message>
+        <message numerus="yes">
+            <source>%n event(s) not shown here:</source>
+            <translation type="unfinished">
+                <numerusform />
+                <numerusform />
+            </translation>
+        </message>
         <message>
             <source>(No character)</source>
             <translation type="unfinished" />
@@ -9998,6 +10163,10 @@ Use “Set Image…”.</source>
         </message>
         <message>
             <source>All events</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Click to open one.</source>
             <translation type="unfinished" />
         </message>
         <message>
@@ -10054,6 +10223,13 @@ Use “Set Image…”.</source>
         <message>
             <source>after </source>
             <translation type="unfinished" />
+        </message>
+        <message numerus="yes">
+            <source>and %n more</source>
+            <translation type="unfinished">
+                <numerusform />
+                <numerusform />
+            </translation>
         </message>
         <message>
             <source>before </source>

@@ -85,6 +85,14 @@
             <translation>Pregunta a la IA…</translation>
         </message>
         <message>
+            <source>Cancel</source>
+            <translation>Cancelar</translation>
+        </message>
+        <message>
+            <source>Cancelled.</source>
+            <translation>Cancelado.</translation>
+        </message>
+        <message>
             <source>Clear</source>
             <translation>Borrar</translation>
         </message>
@@ -103,6 +111,10 @@
         <message>
             <source>Start a new conversation</source>
             <translation>Empezar una conversación nueva</translation>
+        </message>
+        <message>
+            <source>Stop the request under way</source>
+            <translation>Detener la solicitud en curso</translation>
         </message>
         <message>
             <source>The AI persona (voice/role) for this conversation</source>
@@ -1182,6 +1194,10 @@ Total: %3
             <translation>Añadir</translation>
         </message>
         <message>
+            <source>Apply the new calendar?</source>
+            <translation>¿Aplicar el nuevo calendario?</translation>
+        </message>
+        <message>
             <source>Days</source>
             <translation>Días</translation>
         </message>
@@ -1204,6 +1220,10 @@ Total: %3
         <message>
             <source>Every month needs a name.</source>
             <translation>Cada mes necesita un nombre.</translation>
+        </message>
+        <message>
+            <source>For example, “%1” moves from %2 to %3.</source>
+            <translation>Por ejemplo, «%1» pasa de %2 a %3.</translation>
         </message>
         <message>
             <source>Month</source>
@@ -1232,6 +1252,13 @@ Total: %3
         <message>
             <source>Remove</source>
             <translation>Quitar</translation>
+        </message>
+        <message numerus="yes">
+            <source>This calendar changes the dates of %n event(s). Events keep their moment in time, which the new months read as another date.</source>
+            <translation>
+                <numerusform>Este calendario cambia la fecha de %n evento. Los eventos conservan su momento en el tiempo, que los nuevos meses leen como otra fecha.</numerusform>
+                <numerusform>Este calendario cambia la fecha de %n eventos. Los eventos conservan su momento en el tiempo, que los nuevos meses leen como otra fecha.</numerusform>
+            </translation>
         </message>
         <message>
             <source>Weekdays (the first is the epoch day's weekday):</source>
@@ -4648,6 +4675,10 @@ Ctrl+clic para abrir</translation>
             <translation>Fecha límite</translation>
         </message>
         <message>
+            <source>Deadline passed on %1</source>
+            <translation>La fecha límite pasó el %1</translation>
+        </message>
+        <message>
             <source>Estimated finish date at your recent pace, given the manuscript goal.</source>
             <translation>Fecha estimada de finalización a tu ritmo reciente, según el objetivo del manuscrito.</translation>
         </message>
@@ -5099,6 +5130,21 @@ Ctrl+clic para abrir</translation>
             <translation>El guion de Final Draft «%1» está dañado (%2); lo que venía después de ese punto no se importó.</translation>
         </message>
         <message>
+            <source>The folder “%1” is not empty and holds no earlier website export; the website's pages would be written among its files, replacing any of the same name.
+
+Write the website there anyway?</source>
+            <translation>La carpeta «%1» no está vacía y no contiene ninguna exportación web anterior; las páginas del sitio se escribirían entre sus archivos y reemplazarían las que tengan el mismo nombre.
+
+¿Escribir el sitio web ahí de todos modos?</translation>
+        </message>
+        <message numerus="yes">
+            <source>The manuscript was exported, but %n of its pictures could not be written beside it.</source>
+            <translation>
+                <numerusform>El manuscrito se exportó, pero %n de sus imágenes no se pudo escribir junto a él.</numerusform>
+                <numerusform>El manuscrito se exportó, pero %n de sus imágenes no se pudieron escribir junto a él.</numerusform>
+            </translation>
+        </message>
+        <message>
             <source>There is nothing to export for that selection yet.</source>
             <translation>Todavía no hay nada que exportar para esa selección.</translation>
         </message>
@@ -5441,6 +5487,10 @@ Ctrl+clic para abrir</translation>
     <context>
         <name>ks::desktop::LifecycleController</name>
         <message>
+            <source>%1; nothing was added.</source>
+            <translation>%1; no se añadió nada.</translation>
+        </message>
+        <message>
             <source>&amp;Back Up Project Now</source>
             <translation>&amp;Hacer copia de seguridad ahora</translation>
         </message>
@@ -5617,6 +5667,14 @@ Ctrl+clic para abrir</translation>
             <translation>Guarda el proyecto en una carpeta antes de hacer una copia de seguridad.</translation>
         </message>
         <message>
+            <source>Saved.</source>
+            <translation>Guardado.</translation>
+        </message>
+        <message>
+            <source>Saving “%1”… %2%</source>
+            <translation>Guardando «%1»… %2%</translation>
+        </message>
+        <message>
             <source>The assistant is still applying changes. Wait for it to finish (or fail) before closing.</source>
             <translation>El asistente todavía está aplicando cambios. Espera a que termine (o falle) antes de cerrar.</translation>
         </message>
@@ -5631,6 +5689,10 @@ Ctrl+clic para abrir</translation>
         <message>
             <source>The project could not be found: %1</source>
             <translation>No se encontró el proyecto: %1</translation>
+        </message>
+        <message>
+            <source>The project could not be saved: %1</source>
+            <translation>No se pudo guardar el proyecto: %1</translation>
         </message>
         <message>
             <source>This project has unsaved changes. Save them before closing?</source>
@@ -5675,6 +5737,22 @@ Ctrl+clic para abrir</translation>
             <translation>## Primeros pasos</translation>
         </message>
         <message>
+            <source>%1 KB</source>
+            <translation>%1 KB</translation>
+        </message>
+        <message>
+            <source>%1 MB</source>
+            <translation>%1 MB</translation>
+        </message>
+        <message>
+            <source>%1 minutes</source>
+            <translation>%1 minutos</translation>
+        </message>
+        <message>
+            <source>%1 seconds</source>
+            <translation>%1 segundos</translation>
+        </message>
+        <message>
             <source>&amp;AI</source>
             <translation>&amp;IA</translation>
         </message>
@@ -5713,6 +5791,14 @@ Ctrl+clic para abrir</translation>
         <message>
             <source>- Everything is *undoable* and saves as plain text</source>
             <translation>- Todo se puede *deshacer* y se guarda como texto sin formato</translation>
+        </message>
+        <message>
+            <source>1 minute</source>
+            <translation>1 minuto</translation>
+        </message>
+        <message>
+            <source>1 second</source>
+            <translation>1 segundo</translation>
         </message>
         <message>
             <source>A newer version of Kestrine is ready to download and install</source>
@@ -5949,6 +6035,14 @@ Ctrl+clic para abrir</translation>
         <message>
             <source>The update information could not be read.</source>
             <translation>No se pudo leer la información de la actualización.</translation>
+        </message>
+        <message>
+            <source>The update server did not finish within %1; the download was stopped.</source>
+            <translation>El servidor de actualizaciones no terminó en %1; se detuvo la descarga.</translation>
+        </message>
+        <message>
+            <source>The update server sent more than %1; the download was stopped.</source>
+            <translation>El servidor de actualizaciones envió más de %1; se detuvo la descarga.</translation>
         </message>
         <message>
             <source>This is a **prose document**. Use the Format toolbar for bold and italic, and the Codex panel to build your world.</source>
@@ -6544,6 +6638,14 @@ Ctrl+clic para abrir</translation>
             <translation>Cuadrada</translation>
         </message>
         <message>
+            <source>The base image “%1” could not be shown: %2.</source>
+            <translation>No se pudo mostrar la imagen base «%1»: %2.</translation>
+        </message>
+        <message>
+            <source>The base image “%1” lies outside the project folder, so it is not shown.</source>
+            <translation>La imagen base «%1» está fuera de la carpeta del proyecto, así que no se muestra.</translation>
+        </message>
+        <message>
             <source>Title:</source>
             <translation>Título:</translation>
         </message>
@@ -6884,6 +6986,14 @@ Usa «Elegir imagen…».</translation>
             <source>The media file could not be found.</source>
             <translation>No se encontró el archivo multimedia.</translation>
         </message>
+        <message>
+            <source>The media file “%1” lies outside the project folder, so it is not shown.</source>
+            <translation>El archivo multimedia «%1» está fuera de la carpeta del proyecto, así que no se muestra.</translation>
+        </message>
+        <message>
+            <source>The picture “%1” could not be shown: %2.</source>
+            <translation>No se pudo mostrar la imagen «%1»: %2.</translation>
+        </message>
     </context>
     <context>
         <name>ks::desktop::MergeEntitiesDialog</name>
@@ -7063,6 +7173,10 @@ Usa «Elegir imagen…».</translation>
     <context>
         <name>ks::desktop::ObjectVisibilityDialog</name>
         <message>
+            <source>%1 (no longer an audience)</source>
+            <translation>%1 (ya no es un público)</translation>
+        </message>
+        <message>
             <source>No audiences are defined yet. Use File ▸ Manage Audiences… to create some, then you can restrict this item to them.</source>
             <translation>Todavía no hay públicos definidos. Usa Archivo ▸ Gestionar públicos… para crear alguno y después podrás restringir este elemento a ellos.</translation>
         </message>
@@ -7081,6 +7195,14 @@ Usa «Elegir imagen…».</translation>
     </context>
     <context>
         <name>ks::desktop::OpenNotices</name>
+        <message>
+            <source> (“%1”)</source>
+            <translation> («%1»)</translation>
+        </message>
+        <message>
+            <source>%1 in the library “%2”</source>
+            <translation>%1 en la biblioteca «%2»</translation>
+        </message>
         <message>
             <source>%1 was changed outside Kestrine, so the file's version was loaded. Your previous local working state was backed up to: %2</source>
             <translation>%1 se modificó fuera de Kestrine, así que se cargó la versión del archivo. Tu estado de trabajo local anterior se guardó como copia de seguridad en: %2</translation>
@@ -7123,6 +7245,10 @@ Usa «Elegir imagen…».</translation>
         <message>
             <source>Passed over %1 in the library “%2”: it is not a regular file but a pipe, a socket or a device.</source>
             <translation>Se omitió %1 en la biblioteca «%2»: no es un archivo normal, sino una tubería, un socket o un dispositivo.</translation>
+        </message>
+        <message>
+            <source>Passed over %1%2: at %3 it is larger than the %4 a project file may be, so it is not opened; it stays on disk as it is.</source>
+            <translation>Se omitió %1%2: con %3 supera los %4 que puede ocupar un archivo de proyecto, así que no se abre; queda en el disco tal como está.</translation>
         </message>
         <message>
             <source>Passed over %1: it is not a regular file but a pipe, a socket or a device.</source>
@@ -7498,6 +7624,10 @@ Usa «Elegir imagen…».</translation>
             <translation>%1 (copia)</translation>
         </message>
         <message>
+            <source>A weight is at most %1; %2 was not taken.</source>
+            <translation>Un peso es como máximo %1; no se aceptó %2.</translation>
+        </message>
+        <message>
             <source>Add Outcome</source>
             <translation>Añadir resultado</translation>
         </message>
@@ -7642,6 +7772,13 @@ Usa «Elegir imagen…».</translation>
         <message>
             <source>Save Image…</source>
             <translation>Guardar imagen…</translation>
+        </message>
+    </context>
+    <context>
+        <name>ks::desktop::SaveWidgetImage</name>
+        <message>
+            <source>Could not write the image to %1.</source>
+            <translation>No se pudo escribir la imagen en %1.</translation>
         </message>
     </context>
     <context>
@@ -7946,8 +8083,16 @@ Usa «Elegir imagen…».</translation>
             <translation>Restablecer</translation>
         </message>
         <message>
+            <source>Restore All Defaults</source>
+            <translation>Restaurar todos los valores predeterminados</translation>
+        </message>
+        <message>
             <source>Restore all defaults</source>
             <translation>Restaurar todos los valores predeterminados</translation>
+        </message>
+        <message>
+            <source>Restore the default shortcut of every command? The shortcuts you set yourself are removed.</source>
+            <translation>¿Restaurar el atajo predeterminado de todos los comandos? Se eliminan los atajos que definiste tú.</translation>
         </message>
         <message>
             <source>Save AI settings</source>
@@ -8086,6 +8231,13 @@ Usa «Elegir imagen…».</translation>
         <message>
             <source>%1 (copy)</source>
             <translation>%1 (copia)</translation>
+        </message>
+        <message numerus="yes">
+            <source>%n entry(ies) with neither a citation key nor any field were skipped.</source>
+            <translation>
+                <numerusform>Se omitió %n entrada sin clave de cita ni ningún campo.</numerusform>
+                <numerusform>Se omitieron %n entradas sin clave de cita ni ningún campo.</numerusform>
+            </translation>
         </message>
         <message>
             <source>(untitled)</source>
@@ -8240,6 +8392,10 @@ Usa «Elegir imagen…».</translation>
         <message>
             <source>%1 table</source>
             <translation>tabla %1</translation>
+        </message>
+        <message>
+            <source>%1 was not imported. %2</source>
+            <translation>%1 no se importó. %2</translation>
         </message>
         <message>
             <source>123</source>
@@ -9524,6 +9680,10 @@ Usa «Elegir imagen…».</translation>
             <translation>Duplicar evento</translation>
         </message>
         <message>
+            <source>Edit Calendar</source>
+            <translation>Editar calendario</translation>
+        </message>
+        <message>
             <source>Edit Calendar…</source>
             <translation>Editar calendario…</translation>
         </message>
@@ -9989,6 +10149,13 @@ Usa «Elegir imagen…».</translation>
             <source>%1 years</source>
             <translation>%1 años</translation>
         </message>
+        <message numerus="yes">
+            <source>%n event(s) not shown here:</source>
+            <translation>
+                <numerusform>%n evento no se muestra aquí:</numerusform>
+                <numerusform>%n eventos no se muestran aquí:</numerusform>
+            </translation>
+        </message>
         <message>
             <source>(No character)</source>
             <translation>(Sin personaje)</translation>
@@ -10019,6 +10186,10 @@ Usa «Elegir imagen…».</translation>
         <message>
             <source>All events</source>
             <translation>Todos los eventos</translation>
+        </message>
+        <message>
+            <source>Click to open one.</source>
+            <translation>Haz clic para abrir uno.</translation>
         </message>
         <message>
             <source>Fit in View</source>
@@ -10074,6 +10245,13 @@ Usa «Elegir imagen…».</translation>
         <message>
             <source>after </source>
             <translation>después de </translation>
+        </message>
+        <message numerus="yes">
+            <source>and %n more</source>
+            <translation>
+                <numerusform>y %n más</numerusform>
+                <numerusform>y %n más</numerusform>
+            </translation>
         </message>
         <message>
             <source>before </source>

@@ -136,7 +136,8 @@ void EditorController::createEditActions()
     registerShortcut(u"edit.find"_s, tr("Find and Replace"), QKeySequence::Find);
     addAction(u"edit.replace"_s, tr("&Replace…"), {},
               [this] { panels().findBar->showBar(true); });
-    registerShortcut(u"edit.replace"_s, tr("Replace"), QKeySequence::Replace);
+    registerShortcut(u"edit.replace"_s, tr("Replace"), QKeySequence::Replace,
+                     QKeySequence(u"Ctrl+H"_s));
     addAction(u"edit.findInProject"_s, tr("Find in &Project…"), {},
               [this] { showProjectFind(); });
     registerShortcut(u"edit.findInProject"_s, tr("Find in Project"),

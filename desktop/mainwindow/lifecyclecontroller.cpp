@@ -96,7 +96,8 @@ LifecycleController::LifecycleController(WindowContext& windowContext)
     registerShortcut(u"file.save"_s, tr("Save Project"), QKeySequence::Save);
     addAction(u"file.saveAs"_s, tr("Save &As…"),
               tr("Save the project as a single .kestrine file"), [this] { saveProjectAs(); });
-    registerShortcut(u"file.saveAs"_s, tr("Save Project As"), QKeySequence::SaveAs);
+    registerShortcut(u"file.saveAs"_s, tr("Save Project As"), QKeySequence::SaveAs,
+                     QKeySequence(u"Ctrl+Shift+S"_s));
     addAction(u"file.saveAsFolder"_s, tr("Save as Fo&lder…"),
               tr("Save the project as a plain folder of files (for version control and sync "
                  "workflows)"),

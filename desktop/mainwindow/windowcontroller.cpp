@@ -74,4 +74,12 @@ void WindowController::registerShortcut(const QString& id, const QString& label,
         context_.shortcuts->registerAction(id, label, action, keys);
 }
 
+void WindowController::registerShortcut(const QString& id, const QString& label,
+                                        QKeySequence::StandardKey key,
+                                        const QKeySequence& otherwise)
+{
+    const QKeySequence platform(key);
+    registerShortcut(id, label, platform.isEmpty() ? otherwise : platform);
+}
+
 } // namespace ks::desktop

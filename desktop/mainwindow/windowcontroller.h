@@ -10,6 +10,7 @@
 #include "desktop/mainwindow/windowcontext.h"
 
 #include <QColor>
+#include <QKeySequence>
 #include <QObject>
 #include <QString>
 
@@ -17,7 +18,6 @@
 
 class QAction;
 class QDialog;
-class QKeySequence;
 class QWidget;
 
 namespace ks::core {
@@ -80,6 +80,11 @@ protected:
                        std::function<void()> operation);
     // Gives a filed action a key the user may change in the preferences.
     void registerShortcut(const QString& id, const QString& label, const QKeySequence& keys);
+    // The same with the platform's own key for the operation, or `otherwise` where the
+    // platform binds none: a desktop without a key scheme of its own gives Save As and
+    // Replace no key at all.
+    void registerShortcut(const QString& id, const QString& label,
+                          QKeySequence::StandardKey key, const QKeySequence& otherwise);
 
 private:
     WindowContext& context_;

@@ -35,7 +35,8 @@ namespace {
 
 using ks::desktop::MainWindow;
 
-// The entry's keys: none, a key text, or one of Qt's standard keys.
+// The entry's keys: none, a key text, or one of Qt's standard keys (with the text standing
+// in where the platform gives that standard key none).
 struct Keys
 {
     std::optional<QKeySequence::StandardKey> standard;
@@ -43,7 +44,12 @@ struct Keys
 
     QKeySequence sequence() const
     {
-        return standard ? QKeySequence(*standard) : QKeySequence(text);
+        if (standard) {
+            const QKeySequence platform(*standard);
+            if (!platform.isEmpty() || text.isEmpty())
+                return platform;
+        }
+        return QKeySequence(text);
     }
 };
 
@@ -58,6 +64,10 @@ Keys keys(const char* text)
 Keys standard(QKeySequence::StandardKey key)
 {
     return {key, {}};
+}
+Keys standardOr(QKeySequence::StandardKey key, const char* otherwise)
+{
+    return {key, QString::fromLatin1(otherwise)};
 }
 
 struct Entry
@@ -199,7 +209,7 @@ TEST_F(MainWindowMenusTest, EveryEntryOfTheMenusAndTheFormatToolBar)
         {{file, u"&Quick Open…"_s}, keys("Ctrl+P"), true, u"dialog CommandPalette"_s},
         // The untitled project asks where to save it.
         {{file, u"&Save"_s}, standard(QKeySequence::Save), true, u"saveFile Save Project As"_s},
-        {{file, u"Save &As…"_s}, standard(QKeySequence::SaveAs), true,
+        {{file, u"Save &As…"_s}, standardOr(QKeySequence::SaveAs, "Ctrl+Shift+S"), true,
          u"saveFile Save Project As"_s},
         {{file, u"Save as Fo&lder…"_s}, none(), true, u"folder Save Project as Folder"_s},
         {{file, u"Save as &Template…"_s}, none(), true, u"information Save as Template"_s},
@@ -236,7 +246,7 @@ TEST_F(MainWindowMenusTest, EveryEntryOfTheMenusAndTheFormatToolBar)
         {{edit, u"&Undo"_s}, standard(QKeySequence::Undo), true, {}},
         {{edit, u"&Redo"_s}, standard(QKeySequence::Redo), true, {}},
         {{edit, u"&Find && Replace…"_s}, standard(QKeySequence::Find), true, {}},
-        {{edit, u"&Replace…"_s}, standard(QKeySequence::Replace), true, {}},
+        {{edit, u"&Replace…"_s}, standardOr(QKeySequence::Replace, "Ctrl+H"), true, {}},
         {{edit, u"Find in &Project…"_s}, keys("Ctrl+Shift+F"), true, u"shown ProjectFind"_s},
         {{edit, u"Next &Mention"_s}, keys("F8"), true, {}},
         {{edit, u"&Previous Mention"_s}, keys("Shift+F8"), true, {}},

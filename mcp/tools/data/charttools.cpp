@@ -7,6 +7,7 @@
 #include "mcp/tools/data/datalookup.h"
 
 #include <QJsonArray>
+#include <QLocale>
 #include <QStringList>
 
 #include <cmath>
@@ -50,8 +51,10 @@ QString chartText(const core::Chart& chart)
         lines.append(QStringLiteral("Series:"));
         for (const core::ChartSeries& series : chart.series()) {
             QStringList values;
+            // Every digit stored: an agent that reads a value and writes it back must not
+            // round it.
             for (const double value : series.values)
-                values.append(QString::number(value, 'g', 6));
+                values.append(QString::number(value, 'g', QLocale::FloatingPointShortest));
             lines.append(QStringLiteral("- %1: %2")
                              .arg(series.name.isEmpty() ? QStringLiteral("(unnamed)")
                                                         : series.name,

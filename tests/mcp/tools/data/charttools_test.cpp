@@ -70,6 +70,11 @@ TEST_F(McpChartToolsTest, CreatesReadsAndUpdatesCharts)
             {"read it back", "get_chart", {{"chart", "Mixed"}}, true,
              "## Mixed  (line chart)\nCategories: a, 1, \nSeries:\n- S: 3, 4.5, 0\n"
              "- (unnamed): \nAxes: value '', category 'Year'"},
+            {"every digit of a value", "create_chart",
+             {{"title", "Exact"}, {"series", QJsonArray{series("S", {1234567.891, 0.1})}}},
+             true, "Created the bar chart 'Exact' (1 series over 0 categories)."},
+            {"is read back", "get_chart", {{"chart", "Exact"}}, true,
+             "## Exact  (bar chart)\nSeries:\n- S: 1234567.891, 0.1"},
             {"kind names are exact", "create_chart", {{"title", "Pie"}, {"kind", "Pie"}}, false,
              unknownKind},
             {"an empty kind is no kind", "create_chart", {{"title", "Pie"}, {"kind", ""}}, false,

@@ -1,5 +1,7 @@
 #include "app/formats/importedmanuscript.h"
 
+#include "app/formats/importfolder.h"
+
 #include <QXmlStreamReader>
 
 namespace ks::app {
@@ -49,6 +51,22 @@ void shortenLongTitles(ImportedManuscript& imported)
                                   .arg(kMaxImportedTitleLength)
                                   .arg(shortened == 1 ? QStringLiteral("was")
                                                       : QStringLiteral("were"));
+}
+
+ImportedManuscript importMarkdownFolder(
+    const QString& folderPath,
+    const std::function<ImportedManuscript(const std::vector<ImportFile>&, const QString&)>&
+        build)
+{
+    QStringList notEntered;
+    ImportedManuscript result =
+        build(readImportFiles(folderPath, {QStringLiteral("*.md")}, &notEntered),
+              folderOwnName(folderPath));
+    if (!notEntered.isEmpty())
+        result.omissions << foldersNotEnteredOmission(notEntered.size(), QStringLiteral("folder"),
+                                                      QStringLiteral("folders"));
+    shortenLongTitles(result);
+    return result;
 }
 
 } // namespace ks::app

@@ -8,12 +8,15 @@
 #include <QStringList>
 
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <vector>
 
 class QXmlStreamReader;
 
 namespace ks::app {
+
+struct ImportFile;
 
 // How deep an importer nests the documents it makes below its root. Items of the source that
 // stand deeper are left out (and counted): a tree a few hundred levels deep is no writer's
@@ -56,5 +59,13 @@ void shortenLongTitles(ImportedManuscript& imported);
 
 // The omission for items of the source nested deeper than kMaxImportNesting levels.
 QString tooDeepOmission(std::size_t count, const QString& singular, const QString& plural);
+
+// A folder of Markdown notes made into documents by `build` (given the notes, read with
+// readImportFiles, and the folder's own name): folders too deep to enter are counted as left
+// out and long titles shortened.
+ImportedManuscript importMarkdownFolder(
+    const QString& folderPath,
+    const std::function<ImportedManuscript(const std::vector<ImportFile>&, const QString&)>&
+        build);
 
 } // namespace ks::app

@@ -146,15 +146,7 @@ ImportedManuscript buildNotionDocuments(const std::vector<ImportFile>& files,
 
 ImportedManuscript importNotion(const QString& folderPath)
 {
-    QStringList notEntered;
-    ImportedManuscript result = buildNotionDocuments(
-        readImportFiles(folderPath, {QStringLiteral("*.md")}, &notEntered),
-        folderOwnName(folderPath));
-    if (!notEntered.isEmpty())
-        result.omissions << foldersNotEnteredOmission(notEntered.size(), QStringLiteral("folder"),
-                                                      QStringLiteral("folders"));
-    shortenLongTitles(result);
-    return result;
+    return importMarkdownFolder(folderPath, buildNotionDocuments);
 }
 
 } // namespace ks::app

@@ -288,15 +288,7 @@ ImportedManuscript buildObsidianDocuments(const std::vector<ImportFile>& files,
 
 ImportedManuscript importObsidian(const QString& folderPath)
 {
-    QStringList notEntered;
-    ImportedManuscript result = buildObsidianDocuments(
-        readImportFiles(folderPath, {QStringLiteral("*.md")}, &notEntered),
-        folderOwnName(folderPath));
-    if (!notEntered.isEmpty())
-        result.omissions << foldersNotEnteredOmission(notEntered.size(), QStringLiteral("folder"),
-                                                      QStringLiteral("folders"));
-    shortenLongTitles(result);
-    return result;
+    return importMarkdownFolder(folderPath, buildObsidianDocuments);
 }
 
 } // namespace ks::app

@@ -14,8 +14,7 @@
 
 namespace ks::app {
 
-QByteArray screenplayPdf(const std::vector<ScreenplayPage>& pages,
-                         const ScreenplayPageHeader& header, const QString& title)
+QByteArray a4Pdf(const QString& title, const std::function<void(QPdfWriter&)>& draw)
 {
     QByteArray bytes;
     {
@@ -26,7 +25,15 @@ QByteArray screenplayPdf(const std::vector<ScreenplayPage>& pages,
         writer.setPageSize(QPageSize(QPageSize::A4));
         writer.setPageMargins(QMarginsF(25.4, 25.4, 25.4, 25.4), QPageLayout::Millimeter);
         writer.setTitle(title);
+        draw(writer);
+    }
+    return bytes;
+}
 
+QByteArray screenplayPdf(const std::vector<ScreenplayPage>& pages,
+                         const ScreenplayPageHeader& header, const QString& title)
+{
+    return a4Pdf(title, [&](QPdfWriter& writer) {
         // Laid out for the writer itself, on pages exactly as big as its printable area, the
         // document's own pages are the printed ones: a document the rich-text printer has to
         // paginate itself gets another two centimetres of margin all round and a page number
@@ -51,8 +58,7 @@ QByteArray screenplayPdf(const std::vector<ScreenplayPage>& pages,
         all.mergeBlockFormat(lines);
 
         document.print(&writer);
-    }
-    return bytes;
+    });
 }
 
 } // namespace ks::app

@@ -10,9 +10,17 @@
 #include <QByteArray>
 #include <QString>
 
+#include <functional>
+
 #include <vector>
 
+class QPdfWriter;
+
 namespace ks::app {
+
+// An A4 PDF with inch margins, as manuscripts and screenplays are submitted, drawn by `draw`;
+// the title is the document title the PDF carries.
+QByteArray a4Pdf(const QString& title, const std::function<void(QPdfWriter&)>& draw);
 
 // The PDF's bytes; the title is the document title the PDF carries.
 QByteArray screenplayPdf(const std::vector<ScreenplayPage>& pages,

@@ -88,18 +88,7 @@ bool endsWithAny(const QString& path, std::initializer_list<const char16_t*> suf
 // A4 with inch margins, as manuscripts and screenplays are submitted.
 QByteArray printA4Pdf(QTextDocument& document, const QString& title)
 {
-    QByteArray bytes;
-    {
-        // The writer finishes the file when it goes, before the bytes are handed on.
-        QBuffer buffer(&bytes);
-        buffer.open(QIODevice::WriteOnly);
-        QPdfWriter writer(&buffer);
-        writer.setPageSize(QPageSize(QPageSize::A4));
-        writer.setPageMargins(QMarginsF(25.4, 25.4, 25.4, 25.4), QPageLayout::Millimeter);
-        writer.setTitle(title);
-        document.print(&writer);
-    }
-    return bytes;
+    return app::a4Pdf(title, [&document](QPdfWriter& writer) { document.print(&writer); });
 }
 
 // The pictures of a text export written beside it, at the relative paths its text refers to

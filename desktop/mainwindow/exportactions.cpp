@@ -91,27 +91,52 @@ QByteArray printA4Pdf(QTextDocument& document, const QString& title)
     return app::a4Pdf(title, [&document](QPdfWriter& writer) { document.print(&writer); });
 }
 
+// Where a picture of a text export goes beside it: the relative path its text refers to it by,
+// or nothing for a reference that would lead out of the export's folder.
+QString pictureBeside(const QDir& folder, const app::ManuscriptImage& image)
+{
+    const QString target =
+        QDir::cleanPath(folder.absoluteFilePath(app::markdownImageFile(image.path)));
+    return target.startsWith(QDir::cleanPath(folder.absolutePath()) + u'/') ? target : QString();
+}
+
+bool holdsBytes(const QString& path, const QByteArray& data)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) && file.size() == data.size() && file.readAll() == data;
+}
+
+// The files beside a text export that writing its pictures would replace with other content.
+QStringList filesPicturesWouldReplace(const QString& exportPath,
+                                      const std::vector<app::ManuscriptImage>& images)
+{
+    const QDir folder = QFileInfo(exportPath).absoluteDir();
+    QStringList replaced;
+    for (const app::ManuscriptImage& image : images) {
+        const QString target = pictureBeside(folder, image);
+        if (!target.isEmpty() && QFileInfo::exists(target) && !holdsBytes(target, image.data)
+            && !replaced.contains(target))
+            replaced << target;
+    }
+    return replaced;
+}
+
 // The pictures of a text export written beside it, at the relative paths its text refers to
 // them by; the number that could not be written. A picture already in place (an export into
 // the project folder itself) is left as it is.
 int writePicturesBeside(const QString& exportPath, const std::vector<app::ManuscriptImage>& images)
 {
     const QDir folder = QFileInfo(exportPath).absoluteDir();
-    const QString root = QDir::cleanPath(folder.absolutePath()) + u'/';
     int failed = 0;
     for (const app::ManuscriptImage& image : images) {
-        const QString target =
-            QDir::cleanPath(folder.absoluteFilePath(app::markdownImageFile(image.path)));
         // The references are relative paths inside the project; none may write elsewhere.
-        if (!target.startsWith(root)) {
+        const QString target = pictureBeside(folder, image);
+        if (target.isEmpty()) {
             ++failed;
             continue;
         }
-        QFile existing(target);
-        if (existing.open(QIODevice::ReadOnly) && existing.size() == image.data.size()
-            && existing.readAll() == image.data)
+        if (holdsBytes(target, image.data))
             continue;
-        existing.close();
         if (!QDir().mkpath(QFileInfo(target).absolutePath())
             || !saveAtomically(target, image.data, false))
             ++failed;
@@ -238,6 +263,17 @@ void ImportExportController::exportManuscript()
     const QString path = prompts().saveFile(
         tr("Export Manuscript"), {}, html ? tr("HTML (*.html)") : tr("Markdown (*.md)"));
     if (path.isEmpty())
+        return;
+    // The file dialog asked about the export's own file; a picture's file beside it with other
+    // content (a photo of the writer's, an older export's picture) is asked about here.
+    if (const QStringList replaced = filesPicturesWouldReplace(path, images);
+        !replaced.isEmpty()
+        && !prompts().askDefaultNo(
+            tr("Export Manuscript"),
+            tr("The manuscript's pictures would replace %n file(s) beside it that hold "
+               "something else, such as “%1”.\n\nReplace them?",
+               nullptr, int(replaced.size()))
+                .arg(QDir::toNativeSeparators(replaced.front()))))
         return;
     QByteArray bytes;
     if (html) {

@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QProcess>
 #include <QStandardPaths>
@@ -186,6 +187,41 @@ TEST_F(ExportPictures, MarkdownHtmlAndPdfCarryThePicture)
     const QString text =
         runReader(u"pdftotext"_s, {folder().filePath(u"pdf/book.pdf"_s), u"-"_s});
     EXPECT_TRUE(text.contains(u"Before the map"_s)) << text.toStdString();
+}
+
+// A file of the writer's lying where a picture of a Markdown or HTML export would go is asked
+// about before it is replaced; No writes nothing at all, Yes the export and its picture.
+TEST_F(ExportPictures, AFileWhereAPictureGoesIsAskedAboutBeforeItIsReplaced)
+{
+    insertPicture();
+    using Dialog = ks::desktop::ExportManuscriptDialog;
+    for (const auto& [format, name] : {std::pair{int(Dialog::Markdown), u"md/book.md"_s},
+                                       std::pair{int(Dialog::Html), u"html/book.html"_s}}) {
+        SCOPED_TRACE(name.toStdString());
+        const QString beside = folder().filePath(QFileInfo(name).path() + u"/assets/harbour map.png"_s);
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(beside).path()));
+        QFile photo(beside);
+        ASSERT_TRUE(photo.open(QIODevice::WriteOnly) && photo.write("the writer's photo") == 18);
+        photo.close();
+        for (const bool yes : {false, true}) {
+            SCOPED_TRACE(yes);
+            const qsizetype asked = messages().size();
+            answerQuestions(yes);
+            answerDialog([format](QDialog& dialog) {
+                dynamic_cast<Dialog&>(dialog).formatBox()->setCurrentIndex(format);
+                return int(QDialog::Accepted);
+            });
+            answerPath(folder().filePath(name));
+            trigger(u"export.manuscript"_s);
+            ASSERT_EQ(messages().size(), asked + 1);
+            EXPECT_TRUE(messages().back().contains(u"harbour map.png"_s))
+                << messages().back().toStdString();
+            EXPECT_EQ(QFile::exists(folder().filePath(name)), yes);
+            QFile after(beside);
+            ASSERT_TRUE(after.open(QIODevice::ReadOnly));
+            EXPECT_EQ(after.readAll() == pictureBytes(), yes);
+        }
+    }
 }
 
 // A folder of someone's files (a mistyped path, the root of a disk) is asked about before the

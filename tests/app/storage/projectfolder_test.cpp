@@ -469,6 +469,9 @@ TEST(ProjectFolderTest, APipeADeviceOrAHugeFileIsNeverReadAndAlwaysNamed)
         ASSERT_TRUE(c.make(dir));
         QStringList passed;
         auto loaded = loadProject(dir.path(), nullptr, nullptr, nullptr, &passed);
+        // The folder is removed through QString names, which cannot hold that one.
+        ::unlink(QByteArray(QFile::encodeName(dir.filePath(u"objects"_s)) + "/caf\xe9\xff.json")
+                     .constData());
         if (!c.error.isEmpty()) {
             ASSERT_FALSE(loaded.has_value());
             EXPECT_EQ(loaded.error(), c.error.arg(dir.path()));

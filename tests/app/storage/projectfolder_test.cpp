@@ -936,8 +936,9 @@ TEST(ProjectFolderTest, ASaveOfManyFilesWritesThemAllOrNoneOverOthersChanges)
                 std::make_unique<core::Document>(id, core::DocumentKind::Prose, u"New"_s));
             changes.touchObject(id);
         }
-        if (c.theirs > 0)
+        if (c.theirs > 0) {
             ASSERT_TRUE(dir.write(fileOf(c.theirs), "{}"));
+        }
         const std::map<QString, QByteArray> before = filesBelow(dir.path());
 
         SaveConflict conflict;

@@ -625,12 +625,14 @@ TEST_F(BoardPanelsTest, AColumnsCardsFitItsWidth)
             return right;
         };
         // A list lays its items out again a moment after its width changed.
-        QTest::qWaitFor([&] { return doing->horizontalScrollBar()->maximum() == 0; }, 3000);
+        EXPECT_TRUE(
+            QTest::qWaitFor([&] { return doing->horizontalScrollBar()->maximum() == 0; }, 3000));
         EXPECT_EQ(doing->horizontalScrollBar()->maximum(), 0) << "there is more to the side";
         EXPECT_FALSE(doing->horizontalScrollBar()->isVisible());
         EXPECT_LT(widest(), doing->viewport()->width());
-        if (cards > 2)
+        if (cards > 2) {
             EXPECT_TRUE(doing->verticalScrollBar()->isVisible()) << "the column does not scroll";
+        }
     }
 }
 

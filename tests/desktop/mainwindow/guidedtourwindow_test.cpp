@@ -61,8 +61,9 @@ TEST_F(GuidedTourWindow, TheShadeDimsTheWindowItLiesOn)
     EXPECT_NEAR(dimmed.blue(), original.blue() * 75 / 255, 3);
     // The outlined panel itself is shown as it is.
     const QPoint inside = highlight.center();
-    if (!card.contains(inside))
+    if (!card.contains(inside)) {
         EXPECT_EQ(during.pixelColor(inside), before.pixelColor(inside));
+    }
 
     // The keys go to the card, not to the text hidden under the shade.
     EXPECT_EQ(QApplication::focusWidget(), tour->nextButton());

@@ -129,8 +129,9 @@ TEST_F(InspectorMentionsTest, TheListIsFilledInWhenTheMentionsAreReadyAndFollows
     openEntity(u"Orla"_s);
     // Forty scenes take longer to search than a click takes; should the machine be faster,
     // the list is simply there.
-    if (mentions().isMaking())
+    if (mentions().isMaking()) {
         EXPECT_EQ(mentionedIn(), QStringList());
+    }
     ASSERT_TRUE(waitForMentions());
     EXPECT_EQ(mentionedIn(), (QStringList{u"Scene 3"_s, u"Scene 17"_s}));
 

@@ -753,12 +753,13 @@ TEST_P(AwayAndBack, TheKeyboardComesBackWhereTheWriterTyped)
     keyToTheWindow(Qt::Key_S, Qt::ControlModifier);
     ASSERT_TRUE(settleOpening());
     EXPECT_FALSE(window().workspace().isModified()) << "Ctrl+S did not save";
-    if (row.place == Place::InspectorDescription)
+    if (row.place == Place::InspectorDescription) {
         EXPECT_TRUE(
             entityNamed(row.tool.isEmpty() ? u"Wren the Charter"_s : u"Wren Tallow"_s)
                 ->value(u"description"_s)
                 .value_or(QString())
                 .contains(u"Ashbirch"_s));
+    }
     EXPECT_EQ(describe(window().focusWidget()), kind);
     EXPECT_EQ(unexpectedCount(), 0);
 }

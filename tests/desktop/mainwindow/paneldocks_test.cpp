@@ -521,10 +521,11 @@ TEST_F(PanelDocksTest, AMapShowsOnlyAPictureOfTheProjectAndSaysWhyNot)
         const bool red = shown.pixelColor(shown.rect().center()) == QColor(Qt::red);
         EXPECT_EQ(red, cases[i].problem.isEmpty());
         const QString& problem = maps->view()->imageProblem();
-        if (cases[i].problem.isEmpty())
+        if (cases[i].problem.isEmpty()) {
             EXPECT_TRUE(problem.isEmpty()) << problem.toStdString();
-        else
+        } else {
             EXPECT_TRUE(problem.startsWith(cases[i].problem)) << problem.toStdString();
+        }
     }
 }
 
@@ -693,8 +694,9 @@ TEST_F(PanelDocksTest, TheFindBarFieldsKeepTheirWidthInTheEditorDock)
         }
         auto* scroll = qobject_cast<QScrollArea*>(
             panels().findBar->parentWidget()->parentWidget()->parentWidget());
-        if (scroll)
+        if (scroll) {
             EXPECT_EQ(scroll->horizontalScrollBar()->maximum(), 0);
+        }
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
         settle();
     }

@@ -1,5 +1,7 @@
 #include "app/ai/aihttp.h"
 
+#include "app/text/redirectrefusal.h"
+
 #include <QEventLoop>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -103,7 +105,12 @@ AiHttpReply finish(QNetworkReply* reply, const AiHttpLimits& limits)
         result.errorText = stopped;
         return result;
     }
-    if (reply->error() != QNetworkReply::NoError) {
+    if (reply->error() == QNetworkReply::InsecureRedirectError) {
+        // The body of a redirect is not the service's answer; where it pointed is the news.
+        result.body.clear();
+        result.transportError = true;
+        result.errorText = refusedRedirectText(reply->url(), reply->rawHeader("Location"));
+    } else if (reply->error() != QNetworkReply::NoError) {
         result.transportError = true;
         result.errorText = reply->errorString();
     }

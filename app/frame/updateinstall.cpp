@@ -1,6 +1,7 @@
 #include "app/frame/updateinstall.h"
 
 #include "app/storage/settings.h"
+#include "app/text/redirectrefusal.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
@@ -72,6 +73,10 @@ QNetworkReply* boundedGet(QNetworkAccessManager& network, const QString& url,
     }
     QNetworkRequest request(QUrl(url, QUrl::TolerantMode));
     request.setTransferTimeout(bounds.idleTimeoutMs);
+    // The manifest and the installer must come from the update server itself; a redirect to
+    // another server would pass that trust to whoever the server was made to point at.
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
+                         QNetworkRequest::SameOriginRedirectPolicy);
     QNetworkReply* reply = network.get(request);
     const auto stop = [reply](const QString& reason) {
         if (!reply->property(stopReasonProperty).isValid())
@@ -106,6 +111,14 @@ QNetworkReply* boundedGet(QNetworkAccessManager& network, const QString& url,
 QString stopReason(const QNetworkReply* reply)
 {
     return reply->property(stopReasonProperty).toString();
+}
+
+// The reply's failure in words, naming the server a refused redirect pointed at.
+QString failureText(const QNetworkReply* reply)
+{
+    if (reply->error() == QNetworkReply::InsecureRedirectError)
+        return refusedRedirectText(reply->url(), reply->rawHeader("Location"));
+    return reply->errorString();
 }
 
 } // namespace
@@ -185,7 +198,7 @@ QNetworkReply* requestUpdateManifest(QNetworkAccessManager& network, const Updat
                              result.errorText = stopReason(reply);
                          } else if (reply->error() != QNetworkReply::NoError) {
                              result.status = UpdateCheckStatus::NetworkError;
-                             result.errorText = reply->errorString();
+                             result.errorText = failureText(reply);
                          } else {
                              result = evaluateUpdateManifest(reply->readAll(), runningVersion,
                                                              server);
@@ -244,7 +257,7 @@ QNetworkReply* downloadInstaller(QNetworkAccessManager& network, const UpdateInf
                          } else if (reply->error() == QNetworkReply::OperationCanceledError) {
                              done({InstallerStatus::Cancelled, {}, {}});
                          } else if (reply->error() != QNetworkReply::NoError) {
-                             done({InstallerStatus::Failed, reply->errorString(), {}});
+                             done({InstallerStatus::Failed, failureText(reply), {}});
                          } else {
                              done(saveVerifiedInstaller(reply->readAll(), update, folder));
                          }

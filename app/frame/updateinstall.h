@@ -53,7 +53,8 @@ UpdateCheckResult evaluateUpdateManifest(const QByteArray& body, const QString& 
                                          const UpdateServer& server);
 
 // Fetches the server's manifest. done runs once, on the manager's thread, when the reply
-// finished; the reply deletes itself afterwards.
+// finished; the reply deletes itself afterwards. Here and for the installer a redirect is
+// followed only within the same server; one to another server fails, naming it.
 QNetworkReply* requestUpdateManifest(QNetworkAccessManager& network, const UpdateServer& server,
                                      const QString& runningVersion,
                                      std::function<void(const UpdateCheckResult&)> done);

@@ -70,6 +70,8 @@ QByteArray reasonPhrase(int status)
         return "Bad Request";
     case 401:
         return "Unauthorized";
+    case 307:
+        return "Temporary Redirect";
     case 404:
         return "Not Found";
     case 429:
@@ -160,6 +162,8 @@ private:
                               + reasonPhrase(reply.status) + "\r\n";
         if (!reply.contentType.isEmpty())
             response += "Content-Type: " + reply.contentType + "\r\n";
+        if (!reply.location.isEmpty())
+            response += "Location: " + reply.location + "\r\n";
         response += "Content-Length: " + QByteArray::number(reply.body.size()) + "\r\n";
         response += "Connection: close\r\n\r\n";
         response += reply.body;

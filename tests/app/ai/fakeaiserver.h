@@ -3,7 +3,7 @@
 // on its own thread, records every request and answers each with the next canned reply, in
 // the order they were queued. It can also stay silent (for timeouts), drop the connection
 // without a reply, or stream without end (a body of unannounced length, sent again and again
-// until the client hangs up).
+// until the client hangs up), or redirect.
 
 #include <QByteArray>
 #include <QJsonObject>
@@ -28,6 +28,13 @@ struct CannedReply
     QByteArray body;
     QByteArray contentType = "application/json";
     Mode mode = Mode::Answer;
+    QByteArray location; // sent as the Location header when not empty
+
+    // A 307 pointing at the given address, with a short page as its body.
+    static CannedReply redirect(const QByteArray& location)
+    {
+        return {307, "<html>Moved</html>", "text/html", Mode::Answer, location};
+    }
 
     static CannedReply json(const QByteArray& body, int status = 200)
     {

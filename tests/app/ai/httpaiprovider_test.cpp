@@ -7,6 +7,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QThread>
+#include <QUrl>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <gtest/gtest.h>
@@ -246,6 +247,51 @@ TEST_F(HttpAiProviderTest, RepliesAreBoundedInSizeAndDurationAndCanBeCancelled)
     canceller.waitForFinished();
     EXPECT_FALSE(response.ok);
     EXPECT_EQ(response.error, u"Cancelled."_s);
+}
+
+// A redirect to another server is not followed, since the key would go with the request;
+// the message names where the service pointed (scheme, host and port only, hosts in their
+// encoded form). A redirect within the same server is followed.
+TEST_F(HttpAiProviderTest, ARedirectToAnotherServerIsRefusedNamingIt)
+{
+    FakeAiServer elsewhere;
+    ASSERT_TRUE(elsewhere.isListening());
+    const auto refused = [](const QString& target) {
+        return u"The server redirected the request to another server, %1; the redirect was "
+               "not followed."_s.arg(target);
+    };
+    struct Case
+    {
+        const char* name;
+        QByteArray location;
+        QString error;
+    };
+    const std::vector<Case> cases = {
+        {"another port on the same machine", elsewhere.url().toUtf8(),
+         refused(u"http://127.0.0.1:%1"_s.arg(QUrl(elsewhere.url()).port()))},
+        {"another host; its user, path and query left out",
+         "https://sk-user:pw@other.example:8443/v1/chat?key=1#top",
+         refused(u"https://other.example:8443"_s)},
+        {"relative to the scheme", "//other.example/v1", refused(u"http://other.example"_s)},
+        {"a host in another script, shown encoded", "http://\xD0\xB5xample.com/",
+         refused(u"http://xn--xample-2of.com"_s)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        server.enqueue(CannedReply::redirect(c.location));
+        const AiResponse response = HttpAiProvider(settings(u"sk-never-shown"_s)).complete(hello());
+        EXPECT_FALSE(response.ok);
+        EXPECT_EQ(response.error, c.error);
+    }
+    EXPECT_EQ(elsewhere.requestCount(), 0);
+
+    server.enqueue(CannedReply::redirect("/v2/chat/completions"));
+    server.enqueue(CannedReply::json(test::chatReply(u"moved here"_s)));
+    const AiResponse moved = HttpAiProvider(settings(u"sk-1"_s)).complete(hello());
+    ASSERT_TRUE(moved.ok) << moved.error.toStdString();
+    EXPECT_EQ(moved.text, u"moved here"_s);
+    EXPECT_EQ(server.requests().back().path, "/v2/chat/completions");
+    EXPECT_EQ(server.requests().back().headers.value("authorization"), "Bearer sk-1");
 }
 
 // An error message of megabytes is shown as a short excerpt, never whole.

@@ -198,6 +198,45 @@ TEST_F(UpdateFlowTest, ADownloadThatNeverEndsIsStoppedWithTheReason)
     EXPECT_FALSE(QFileInfo::exists(dir.filePath(u"KestrineUpdate/Kestrine-9.1.0-Setup.exe"_s)));
 }
 
+// The manifest and the installer come from the update server itself: a redirect to another
+// server is not followed, and the message names where it pointed. A redirect within the
+// server is followed.
+TEST_F(UpdateFlowTest, ARedirectToAnotherServerIsRefusedNamingIt)
+{
+    test::UpdatePeer elsewhere;
+    ASSERT_TRUE(elsewhere.isListening());
+    const QString digest = sha256Lower(installerScript);
+    elsewhere.route(u"/latest.json"_s, {200, manifest(u"9.1.0"_s, digest)});
+    elsewhere.route(u"/setup.exe"_s, {200, installerScript});
+    const QString refused = u"The server redirected the request to another server, "
+                            "http://127.0.0.1:%1; the redirect was not followed."_s.arg(
+                                elsewhere.port());
+
+    peer.route(u"/latest.json"_s,
+               {302, "moved", false, false, elsewhere.url(u"/latest.json"_s).toUtf8()});
+    const UpdateCheckResult checked = check();
+    EXPECT_EQ(checked.status, UpdateCheckStatus::NetworkError);
+    EXPECT_FALSE(checked.update);
+    const std::optional<UpdateMessage> checkMessage = updateCheckMessage(checked, u"0.1.2"_s);
+    ASSERT_TRUE(checkMessage);
+    EXPECT_EQ(checkMessage->text, u"Could not reach the update service: "_s + refused);
+
+    peer.route(u"/setup.exe"_s,
+               {302, "moved", false, false, elsewhere.url(u"/setup.exe"_s).toUtf8()});
+    const UpdateInfo update{u"9.1.0"_s, peer.url(u"/setup.exe"_s), digest.toUpper(), {}};
+    const InstallerResult downloaded = download(update, dir.filePath(u"KestrineUpdate"_s));
+    EXPECT_EQ(downloaded.status, InstallerStatus::Failed);
+    const std::optional<UpdateMessage> downloadMessage = installerMessage(downloaded);
+    ASSERT_TRUE(downloadMessage);
+    EXPECT_EQ(downloadMessage->text, u"The download failed: "_s + refused);
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath(u"KestrineUpdate"_s)));
+    EXPECT_TRUE(elsewhere.requestedPaths().isEmpty());
+
+    peer.route(u"/latest.json"_s, {302, "moved", false, false, "/feed/latest.json"});
+    peer.route(u"/feed/latest.json"_s, {200, manifest(u"9.1.0"_s, digest)});
+    EXPECT_EQ(check().status, UpdateCheckStatus::NewerVersion);
+}
+
 TEST_F(UpdateFlowTest, VerifiedInstallerIsSavedPrivatelyAndStartedWithItsArguments)
 {
     peer.route(u"/latest.json"_s, {200, manifest(u"9.1.0"_s, sha256Lower(installerScript))});

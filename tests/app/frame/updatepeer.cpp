@@ -47,6 +47,8 @@ void UpdatePeer::serve(QTcpSocket* socket)
 
         QByteArray head = "HTTP/1.1 " + QByteArray::number(route.status) + " Status\r\n"
                           + "Content-Type: application/octet-stream\r\n";
+        if (!route.location.isEmpty())
+            head += "Location: " + route.location + "\r\n";
         if (!route.endless)
             head += "Content-Length: " + QByteArray::number(route.body.size()) + "\r\n";
         head += "Connection: close\r\n\r\n";

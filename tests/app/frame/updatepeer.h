@@ -2,7 +2,7 @@
 // A small HTTP peer for the update tests: it listens on 127.0.0.1 only, on a free port, in
 // the test's own thread, and answers GET requests from a table of paths. A route can send
 // its body slowly, in small pieces, so that a test can cancel a download half-way, or send it
-// again and again with no length announced until the client hangs up.
+// again and again with no length announced until the client hangs up, or point elsewhere.
 
 #include <QByteArray>
 #include <QMap>
@@ -18,6 +18,7 @@ struct PeerRoute
     QByteArray body;
     bool slow = false;
     bool endless = false; // the body every 20 ms, without Content-Length, never finishing
+    QByteArray location; // sent as the Location header when not empty
 };
 
 class UpdatePeer

@@ -320,11 +320,13 @@ void mcpSearchEveryBodyWord(benchmark::State& state)
     });
 }
 
-// The first call of a server, as an agent makes it: the server started on the project,
+// The first calls of a server, as an agent makes them: the server started on the project,
 // initialized, and after range(1) milliseconds (an agent reading the tool list, say) the
-// call. Each iteration is a server of its own, on a folder the calls leave as it is; the
-// time is that of the call alone.
-void firstCall(benchmark::State& state, const QString& tool, const QJsonObject& arguments)
+// calls, one after the other; arguments(n) gives the nth call's. Each iteration is a server of
+// its own, on a folder the calls leave as it is; the time is that of the calls alone, p50_ms
+// and max_ms over every call, first_ms the first call's median.
+template <typename Arguments>
+void firstCalls(benchmark::State& state, const QString& tool, int calls, Arguments arguments)
 {
     const auto& folder = ks::bench::BenchFolder::of(int(state.range(0)));
     if (folder.folder.isEmpty()) {
@@ -332,6 +334,7 @@ void firstCall(benchmark::State& state, const QString& tool, const QJsonObject& 
         return;
     }
     std::vector<double> millis;
+    std::vector<double> firsts;
     for (auto _ : state) {
         ServerSession server(folder);
         if (!server.ok()) {
@@ -339,20 +342,32 @@ void firstCall(benchmark::State& state, const QString& tool, const QJsonObject& 
             return;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(state.range(1)));
-        const auto start = std::chrono::steady_clock::now();
-        const QByteArray reply = server.callTool(1, tool, arguments);
-        const auto stop = std::chrono::steady_clock::now();
-        if (!reply.contains("\"result\"") || reply.contains("\"isError\":true")) {
-            state.SkipWithError(reply.left(300).toStdString().c_str());
-            return;
+        double total = 0;
+        for (int n = 0; n < calls; ++n) {
+            const auto start = std::chrono::steady_clock::now();
+            const QByteArray reply = server.callTool(n + 1, tool, arguments(n));
+            const auto stop = std::chrono::steady_clock::now();
+            if (!reply.contains("\"result\"") || reply.contains("\"isError\":true")) {
+                state.SkipWithError(reply.left(300).toStdString().c_str());
+                return;
+            }
+            const double call = std::chrono::duration<double, std::milli>(stop - start).count();
+            millis.push_back(call);
+            if (n == 0)
+                firsts.push_back(call);
+            total += call;
         }
-        const double call = std::chrono::duration<double, std::milli>(stop - start).count();
-        millis.push_back(call);
-        state.SetIterationTime(call / 1e3);
+        state.SetIterationTime(total / 1e3);
     }
     state.counters["p50_ms"] = percentile(millis, 0.5);
     state.counters["max_ms"] =
         millis.empty() ? 0 : *std::max_element(millis.begin(), millis.end());
+    state.counters["first_ms"] = percentile(firsts, 0.5);
+}
+
+void firstCall(benchmark::State& state, const QString& tool, const QJsonObject& arguments)
+{
+    firstCalls(state, tool, 1, [&arguments](int) { return arguments; });
 }
 
 void mcpFirstGetEntity(benchmark::State& state)
@@ -360,6 +375,21 @@ void mcpFirstGetEntity(benchmark::State& state)
     const int objects = int(state.range(0));
     firstCall(state, u"get_entity"_s,
               {{u"name"_s, u"Person %1"_s.arg(objects / 2 + objects / 4)}});
+}
+
+// Twenty entities in a row right after the start, each another.
+void mcpFirstGetEntities(benchmark::State& state)
+{
+    const int objects = int(state.range(0));
+    firstCalls(state, u"get_entity"_s, 20, [objects](int n) {
+        return QJsonObject{
+            {u"name"_s, u"Person %1"_s.arg(objects / 2 + (n * 997) % (objects / 2))}};
+    });
+}
+
+void mcpFirstListCategory(benchmark::State& state)
+{
+    firstCall(state, u"list_category"_s, {{u"category"_s, u"People"_s}});
 }
 
 void mcpFirstGetManuscriptTree(benchmark::State& state)
@@ -758,6 +788,10 @@ KS_SERVER_ROWS(mcpFirstCallAfterOutsideChange, 40, 20);
 KS_SERVER_ROWS(mcpFirstCallAfterADesktopSave, 40, 20);
 // The first calls, at once after the start and after the agent's first seconds.
 BENCHMARK(mcpFirstGetEntity)->ArgsProduct({{1000, 10000, 100000}, {0, 3000}})
+    ->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(mcpFirstGetEntities)->ArgsProduct({{1000, 10000, 100000}, {0}})
+    ->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(mcpFirstListCategory)->ArgsProduct({{1000, 10000, 100000}, {0, 3000}})
     ->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(mcpFirstGetManuscriptTree)->ArgsProduct({{1000, 10000, 100000}, {0, 3000}})
     ->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);

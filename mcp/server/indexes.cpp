@@ -256,6 +256,18 @@ McpLiveIndex* McpIndexes::findIndex(const core::Project& project, std::type_inde
     return slot.get();
 }
 
+const McpLiveIndex* McpIndexes::findUnderWay(const core::Project& project, std::type_index type)
+{
+    McpIndexes* live = liveIndexes;
+    if (!live || walkOnly > 0 || live->workspace_->project() != &project)
+        return nullptr;
+    live->refresh();
+    const auto found = live->ahead_.find(type);
+    if (!live->project_ || found == live->ahead_.end() || live->aheadDone(type))
+        return nullptr;
+    return found->second.index.get();
+}
+
 } // namespace ks::app
 
 namespace ks::app {

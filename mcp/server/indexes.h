@@ -90,6 +90,15 @@ public:
             [] { return std::unique_ptr<McpLiveIndex>(std::make_unique<Index>()); }, false));
     }
 
+    // The index of that kind whose build ahead is under way or waiting its turn, for what its
+    // preparation took on the project's thread (its work fills the rest, which is not to be
+    // read); null when none is, or the project is not the served one.
+    template <typename Index>
+    static const Index* underWay(const core::Project& project)
+    {
+        return static_cast<const Index*>(findUnderWay(project, typeid(Index)));
+    }
+
     // Starts building these kinds of index ahead, one after the other on a thread of the
     // indexes' own (each spread over a few threads), over the project as it is now. A call
     // that asks for one waits for what is left of its build, or, when its turn has not come,
@@ -143,6 +152,7 @@ private:
     // Without wait, only an index ready at once.
     static McpLiveIndex* findIndex(const core::Project& project, std::type_index type, Make make,
                                    bool wait = true);
+    static const McpLiveIndex* findUnderWay(const core::Project& project, std::type_index type);
     bool aheadDone(std::type_index type);
 
     // The build of one index ahead, shared with the thread that runs the builds.

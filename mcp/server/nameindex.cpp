@@ -2,7 +2,9 @@
 
 #include "app/formats/objecttitle.h"
 #include "app/storage/workspace.h"
+#include "core/chunkedwork.h"
 #include "core/entity.h"
+#include "core/objectruns.h"
 #include "core/project.h"
 
 #include <QHashFunctions>
@@ -70,10 +72,30 @@ void McpNameIndex::build(const Workspace& workspace)
 {
     names_.clear();
     const core::Project& project = *workspace.project();
-    names_.reserve(project.objects().size());
-    for (const auto& [id, object] : project.objects())
-        collect(id, object.get(), names_);
-    std::sort(names_.begin(), names_.end(), nameLess<Name>);
+    // The server builds this index before it answers its first call, so that every lookup by
+    // name is indexed from the start: the objects are read in runs of neighbouring ids on a
+    // few threads, each run's names sorted there, and the runs merged in pairs.
+    const auto runs = core::objectRuns(project, project.objects().size() / 400 + 1);
+    std::vector<std::vector<Name>> sorted(runs.size());
+    core::forEachItem(runs.size(), [&](std::size_t i) {
+        for (auto it = runs[i].first; it != runs[i].second; ++it)
+            collect(it->first, it->second.get(), sorted[i]);
+        std::sort(sorted[i].begin(), sorted[i].end(), nameLess<Name>);
+    });
+    for (std::size_t width = 1; width < sorted.size(); width *= 2) {
+        core::forEachItem((sorted.size() + 2 * width - 1) / (2 * width), [&](std::size_t pair) {
+            const std::size_t left = pair * 2 * width;
+            if (left + width >= sorted.size())
+                return;
+            std::vector<Name>& into = sorted[left];
+            std::vector<Name>& from = sorted[left + width];
+            const auto middle = into.insert(into.end(), from.begin(), from.end());
+            std::inplace_merge(into.begin(), middle, into.end(), nameLess<Name>);
+            std::vector<Name>().swap(from);
+        });
+    }
+    if (!sorted.empty())
+        names_ = std::move(sorted.front());
     names_.shrink_to_fit();
 }
 

@@ -414,10 +414,13 @@ int runServer(int argc, char** argv)
     registerMcpToolGroups(*server, *workspace, log);
     // The indexes watch the workspace's undo stack: they go before the workspace does.
     auto indexes = std::make_unique<McpIndexes>(*workspace);
-    // The first lookup by name, search, mention or manuscript tree needs every object read:
-    // that starts now, beside the calls. The tree first: a call for it has no other way to
-    // answer, where a lookup by name walks the objects meanwhile.
-    indexes->buildAhead<McpManuscriptIndex, McpNameIndex, McpTextIndex>();
+    // Nearly every call names an object, and finding it by name without the index means a
+    // walk through every object, call after call: the names are indexed before the first
+    // call is read, at a small part of the open's cost.
+    McpIndexes::find<McpNameIndex>(*workspace->project());
+    // The first search, mention or manuscript tree needs every object read: that starts now,
+    // beside the calls. The tree first: a call for it has no other way to answer.
+    indexes->buildAhead<McpManuscriptIndex, McpTextIndex>();
     server->setBeforeToolCall(mcpExternalChangeHook(*workspace, log));
     writeError(QStringLiteral("kestrine-mcp serving ") + workspace->projectPath()
                + QLatin1Char('\n'));

@@ -176,12 +176,13 @@ McpLiveIndex::AheadBuild McpTextIndex::prepareBuild(const Workspace& workspace)
         std::vector<Source> sources;
     };
     auto snapshot = std::make_shared<Snapshot>();
+    textBytes_ = 0;
     const core::Project& project = *workspace.project();
     const MountedLibraries& libraries = workspace.libraries();
     snapshot->names = entityNames(project, &libraries);
     snapshot->sources.reserve(project.objects().size());
-    libraries.forEachObject(project, [&snapshot](const core::ContentId& id,
-                                                 const core::ContentObject& object) {
+    libraries.forEachObject(project, [&snapshot, this](const core::ContentId& id,
+                                                       const core::ContentObject& object) {
         Source source{id, object.kind(), object.aiExcluded(), objectTitle(&object), {}, {}, {}};
         if (object.kind() == core::ObjectKind::Document) {
             source.body = static_cast<const core::Document&>(object).bodyUtf8();
@@ -190,6 +191,9 @@ McpLiveIndex::AheadBuild McpTextIndex::prepareBuild(const Workspace& workspace)
             source.aliases = entity.aliases();
             source.values = storedFieldValues(entity);
         }
+        textBytes_ += source.body.size();
+        for (const QByteArray& value : source.values)
+            textBytes_ += value.size();
         snapshot->sources.push_back(std::move(source));
     });
     return [this, snapshot](const std::atomic_bool& cancelled) mutable {

@@ -67,6 +67,12 @@ public:
     std::vector<core::ContentId> mentionSources(const Workspace& workspace,
                                                 const core::ContentId& entityId);
 
+    // The bytes of every text a build ahead reads, known from its preparation on.
+    qint64 textBytes() const { return textBytes_; }
+    // Texts that add up to less than this are searched for one entity's mentions in about a
+    // millisecond; larger ones take many, on every call until the index is ready.
+    static constexpr qint64 searchOneEntityBelowBytes = 4 * 1024 * 1024;
+
     void build(const Workspace& workspace) override;
     // The rows and the mentions together, each text read once, on a few threads.
     AheadBuild prepareBuild(const Workspace& workspace) override;
@@ -81,6 +87,7 @@ private:
     void buildMentions(const Workspace& workspace);
 
     std::vector<Row> rows_;
+    qint64 textBytes_ = 0;
 
     // Null until the first question about mentions.
     std::optional<MentionTable> mentions_;

@@ -124,13 +124,20 @@ void appendStateOverTime(const core::Project& open, const SourcedObject& sourced
 void appendMentions(Workspace& workspace, const core::Entity& entity, QStringList& lines)
 {
     core::Project& open = *workspace.project();
-    // The index's mentions once it is there; until then (the first calls after the project
+    // The index's mentions once it is there. Until then (the first calls after the project
     // opened, while every text is still being read for it) the texts that hold the entity's
-    // names are searched for this entity alone, which costs a fraction of that.
+    // names are searched for this entity alone when they are few; in a large project that
+    // search would read every text again on each call, so the line says the mentions are not
+    // counted yet rather than make the agent wait or give a count that may be short.
     McpTextIndex* index = McpIndexes::findReady<McpTextIndex>(open);
     std::vector<core::ContentId> sources;
     if (index) {
         sources = index->mentionSources(workspace, entity.id());
+    } else if (const McpTextIndex* building = McpIndexes::underWay<McpTextIndex>(open);
+               building && building->textBytes() >= McpTextIndex::searchOneEntityBelowBytes) {
+        lines.append(QStringLiteral("Mentioned in: not counted yet (the project's texts are "
+                                    "still being read since it opened; ask again in a moment)."));
+        return;
     } else {
         const McpIndexes::CallFirst first;
         sources = mentionSourcesOf(open, &workspace.libraries(), entity.id());

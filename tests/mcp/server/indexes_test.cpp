@@ -1,5 +1,6 @@
 #include "mcp/server/indexes.h"
 
+#include "app/formats/objecttitle.h"
 #include "app/storage/categoryfile.h"
 #include "app/storage/objectfiles.h"
 #include "app/storage/projectsettingsfile.h"
@@ -26,6 +27,8 @@
 
 #include <cctype>
 #include <functional>
+#include <map>
+#include <set>
 #include <string>
 #include <unordered_map>
 #include <memory>
@@ -288,6 +291,52 @@ TEST_F(McpIndexesTest, AnEntityReadBeforeTheIndexIsReadyIsReadAsTheIndexReadsIt)
         if (QString(name) == "Zed")
             EXPECT_TRUE(before.endsWith("Mentioned in: Departure.")) << before.toStdString();
     }
+}
+
+// In a project of many texts, an entity read while they are still being read for the index
+// (the builds stand still while a call goes first) is answered at once, without reading them
+// again for its mentions: its mentions line says plainly that they are not counted yet, never a
+// count that may be short. Once the index is there the line lists them, as a walk does, the
+// edits made meanwhile taken in.
+TEST_F(McpIndexesTest, AnEntityReadWhileManyTextsAreStillReadSaysItsMentionsAreNotCountedYet)
+{
+    indexes.reset();
+    auto project = smallWorld();
+    // Past what one entity's mentions are searched in at once: plain filler, and one chapter
+    // in the middle that names Aldric.
+    const QString filler = QString("The road went on under the rain. ").repeated(2000);
+    qint64 bytes = 0;
+    for (int i = 0; bytes < McpTextIndex::searchOneEntityBelowBytes; ++i) {
+        auto chapter = std::make_unique<core::Document>(mcpId(1000 + i), core::DocumentKind::Prose,
+                                                        QString("Filler %1").arg(i));
+        chapter->setBody(i == 20 ? filler + "Aldric waited." + filler : filler);
+        bytes += chapter->bodyUtf8().size();
+        project->addObject(std::move(chapter));
+    }
+    harness.open(std::move(project), registerMcpToolGroups);
+    ASSERT_TRUE(harness.workspace);
+    indexes = std::make_unique<McpIndexes>(*harness.workspace);
+    const core::Project& open = *harness.workspace->project();
+    {
+        const McpIndexes::CallFirst first;
+        indexes->buildAhead<McpNameIndex, McpTextIndex>();
+        ASSERT_EQ(McpIndexes::findReady<McpTextIndex>(open), nullptr);
+        const test::McpCallResult read = harness.call("get_entity", {{"name", "aldric"}});
+        ASSERT_TRUE(read.ok) << read.text.toStdString();
+        EXPECT_TRUE(read.text.startsWith("# Aldric (People)\nAliases: The Grey\n"))
+            << read.text.toStdString();
+        EXPECT_TRUE(read.text.endsWith("\nMentioned in: not counted yet (the project's texts are "
+                                       "still being read since it opened; ask again in a "
+                                       "moment)."))
+            << read.text.toStdString();
+        call("update_document", {{"title", "Departure"}, {"body", "Aldric left at dawn."}});
+    }
+    ASSERT_NE(McpIndexes::find<McpTextIndex>(open), nullptr);
+    const test::McpCallResult counted = harness.call("get_entity", {{"name", "aldric"}});
+    EXPECT_TRUE(counted.text.endsWith("\nMentioned in: Mara, Arrival, Departure, Filler 20."))
+        << counted.text.toStdString();
+    const McpIndexes::WalkOnly walk;
+    EXPECT_EQ(harness.call("get_entity", {{"name", "aldric"}}).text, counted.text);
 }
 
 // The binder index built ahead writes the manuscript tree once every word is counted: the
@@ -592,6 +641,46 @@ INSTANTIATE_TEST_SUITE_P(Rows, McpOutsideChangeTest,
                                      c = '_';
                              return name;
                          });
+
+// The names of a large project, read in runs on a few threads and merged, give for every name
+// the objects a walk finds, in id order: names shared across runs, an alias that is another
+// object's title, letter case and spaces around a name.
+TEST(McpNameIndexTest, NamesReadInRunsAreFoundAsAWalkFindsThem)
+{
+    auto project = std::make_unique<core::Project>();
+    for (int i = 0; i < 1200; ++i) {
+        const QString title = QString(i % 3 ? "Scene %1" : "  SCENE %1 ").arg(i % 97);
+        if (i % 5 == 0) {
+            auto entity = std::make_unique<core::Entity>(core::ContentId::generate(),
+                                                         core::ContentId(), title);
+            entity->setAliases({QString("Scene %1").arg(i % 89 + 97)});
+            project->addObject(std::move(entity));
+        } else {
+            project->addObject(std::make_unique<core::Document>(
+                core::ContentId::generate(), core::DocumentKind::Prose, title));
+        }
+    }
+    test::McpToolHarness harness;
+    harness.open(std::move(project), registerMcpToolGroups);
+    ASSERT_TRUE(harness.workspace);
+    McpIndexes indexes(*harness.workspace);
+    const core::Project& open = *harness.workspace->project();
+    const McpNameIndex* index = McpIndexes::find<McpNameIndex>(open);
+    ASSERT_NE(index, nullptr);
+    std::map<QString, std::vector<core::ContentId>> walked;
+    for (const auto& [id, object] : open.objects()) {
+        std::set<QString> names{objectTitle(object.get()).trimmed().toLower()};
+        if (object->kind() == core::ObjectKind::Entity)
+            for (const QString& alias : static_cast<const core::Entity&>(*object).aliases())
+                names.insert(alias.trimmed().toLower());
+        for (const QString& name : names)
+            walked[name].push_back(id);
+    }
+    ASSERT_EQ(walked.size(), 186u);
+    for (const auto& [name, ids] : walked)
+        EXPECT_EQ(index->candidates(name), ids) << name.toStdString();
+    EXPECT_TRUE(index->candidates("scene 400").empty());
+}
 
 // A signature never rules out a text that a case-insensitive search finds in it, whatever
 // the letters: folded ones, letters outside the basic plane, markup, a query across words.

@@ -1,9 +1,11 @@
 // Drives the real kestrine-mcp binary over its standard streams.
 
+#include "app/storage/objectfiles.h"
 #include "app/storage/workspace.h"
 #include "app/storage/zipreader.h"
 #include "app/storage/zipwriter.h"
 #include "core/document.h"
+#include "core/entity.h"
 #include "core/project.h"
 #include "support/outsiderace.h"
 #include "support/tempproject.h"
@@ -23,6 +25,7 @@
 #include <QProcessEnvironment>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QThread>
 
 #include <sys/stat.h>
 
@@ -584,6 +587,57 @@ TEST_F(McpProgramTest, AProjectFileOfMoreThan65535MembersWithoutZip64LosesNone)
     ASSERT_TRUE(packed.isComplete());
     EXPECT_EQ(packed.names().size(), qsizetype(entries.size() + 1));
     EXPECT_TRUE(packed.names().contains(QString("assets/65/%1.bin").arg(pictures - 1)));
+}
+
+// Read right after the server opened a project of many texts, an entity comes at once with its
+// mentions line either exact or saying plainly that they are not counted yet; once they are
+// counted the line is exact, a chapter that another program wrote meanwhile among them.
+TEST_F(McpProgramTest, AnEntityReadRightAfterOpeningHasItsMentionsExactOrMarkedNotCountedYet)
+{
+    const auto id = [](int number) {
+        return ks::core::ContentId::fromString(
+            QStringLiteral("30000000-0000-4000-8000-%1").arg(number, 12, 10, QLatin1Char('0')));
+    };
+    const QString filler = QStringLiteral("The road went on under the rain. ").repeated(2000);
+    auto project = std::make_unique<ks::core::Project>();
+    project->addObject(std::make_unique<ks::core::Entity>(id(1), ks::core::ContentId(),
+                                                          QStringLiteral("Aldric")));
+    // About five megabytes of text, one chapter in the middle naming him.
+    for (int i = 0; i < 80; ++i) {
+        auto chapter = std::make_unique<ks::core::Document>(
+            id(100 + i), ks::core::DocumentKind::Prose, QStringLiteral("Chapter %1").arg(i));
+        chapter->setBody(i == 40 ? filler + QStringLiteral("Aldric waited.") + filler : filler);
+        project->addObject(std::move(chapter));
+    }
+    ks::app::Workspace seed(std::move(project));
+    const QString folder = dir.filePath("novel");
+    ASSERT_FALSE(seed.saveAsFolder(folder).has_value());
+
+    LiveServer server(dir.path(), folder);
+    ASSERT_TRUE(server.started());
+    const QString notCounted = QStringLiteral(
+        "Mentioned in: not counted yet (the project's texts are still being read since it "
+        "opened; ask again in a moment).");
+    const QString first = server.callTool("get_entity", {{"name", "aldric"}});
+    EXPECT_TRUE(first == "# Aldric (uncategorized)\n" + notCounted
+                || first == "# Aldric (uncategorized)\nMentioned in: Chapter 40.")
+        << first.toStdString();
+
+    // Another program adds a letter that names him.
+    ks::core::Document letter(id(900), ks::core::DocumentKind::Prose, QStringLiteral("Letter"));
+    letter.setBody(QStringLiteral("Dear Aldric, come home."));
+    ASSERT_TRUE(ks::test::saveAsAnEditor(folder + "/objects/" + id(900).toString() + ".json",
+                                         ks::app::objectFileText(letter).toUtf8()));
+    // Asked again until counted: the text index is built beside the calls, and no answer in
+    // between may give a count.
+    QString read;
+    for (int attempt = 0; attempt < 3000; ++attempt) {
+        read = server.callTool("get_entity", {{"name", "Aldric"}});
+        if (read != "# Aldric (uncategorized)\n" + notCounted)
+            break;
+        QThread::msleep(20);
+    }
+    EXPECT_EQ(read, "# Aldric (uncategorized)\nMentioned in: Chapter 40, Letter.");
 }
 
 // A writable library whose files another program wrote in a form of its own: an edit of the

@@ -58,6 +58,17 @@ McpIndexes::~McpIndexes()
         aheadThread_.join();
 }
 
+void McpIndexes::buildAtOnce(std::type_index type, Make make)
+{
+    refresh();
+    // Nothing is indexed while the change set cannot say what changed.
+    if (!project_ || indexes_.contains(type) || ahead_.contains(type))
+        return;
+    std::unique_ptr<McpLiveIndex> index = make();
+    index->build(*workspace_);
+    indexes_.emplace(type, std::move(index));
+}
+
 void McpIndexes::startAhead(std::type_index type, Make make)
 {
     if (!workspace_->project() || indexes_.contains(type) || ahead_.contains(type))

@@ -90,6 +90,17 @@ public:
             [] { return std::unique_ptr<McpLiveIndex>(std::make_unique<Index>()); }, false));
     }
 
+    // Builds these kinds of index at once on this thread (each spread over a few threads, as
+    // its build does), for those nearly every call needs from the first. What the builds free
+    // is left for the builds ahead to give back, not for the first call to wait for.
+    template <typename... Index>
+    void buildNow()
+    {
+        (buildAtOnce(typeid(Index),
+                     [] { return std::unique_ptr<McpLiveIndex>(std::make_unique<Index>()); }),
+         ...);
+    }
+
     // The index of that kind whose build ahead is under way or waiting its turn, for what its
     // preparation took on the project's thread (its work fills the rest, which is not to be
     // read); null when none is, or the project is not the served one.
@@ -170,6 +181,7 @@ private:
         std::shared_ptr<AheadJob> job;
         std::set<core::ContentId> changed;
     };
+    void buildAtOnce(std::type_index type, Make make);
     void startAhead(std::type_index type, Make make);
     void runAheadBuilds();
     // Runs the waiting builds in turn until none is left.

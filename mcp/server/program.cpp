@@ -417,7 +417,7 @@ int runServer(int argc, char** argv)
     // Nearly every call names an object, and finding it by name without the index means a
     // walk through every object, call after call: the names are indexed before the first
     // call is read, at a small part of the open's cost.
-    McpIndexes::find<McpNameIndex>(*workspace->project());
+    indexes->buildNow<McpNameIndex>();
     // The first search, mention or manuscript tree needs every object read: that starts now,
     // beside the calls. The tree first: a call for it has no other way to answer.
     indexes->buildAhead<McpManuscriptIndex, McpTextIndex>();

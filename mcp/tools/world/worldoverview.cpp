@@ -5,8 +5,10 @@
 #include "app/storage/projectfolder.h"
 #include "app/storage/workspace.h"
 #include "app/text/utf8phrasesearch.h"
+#include "core/chunkedwork.h"
 #include "core/document.h"
 #include "core/entity.h"
+#include "core/objectruns.h"
 #include "core/project.h"
 #include "mcp/server/indexes.h"
 #include "mcp/server/textindex.h"
@@ -249,12 +251,14 @@ QString searchHitLine(const SourcedObject& sourced, SearchHit hit, const QString
 // Calls take(id, hit) for every object of the open project and its libraries that the
 // query hits, in id order, objects kept from AI left out. The index's signatures rule out
 // most objects without a look at them, and its titles answer most of the rest; without the
-// index (or for a query too short for signatures) every object is looked at.
+// index (or for a query too short for signatures) every object is looked at. While the index
+// is still being built, right after the project opened, the objects are looked at rather than
+// waited for: reading every text for it costs many times what one search does.
 template <typename Take>
 void forEachHit(Workspace& workspace, const QString& query, Take take)
 {
     core::Project& open = *workspace.project();
-    const McpTextIndex* index = McpIndexes::find<McpTextIndex>(open);
+    const McpTextIndex* index = McpIndexes::findReady<McpTextIndex>(open);
     const McpTextIndex::Probe probe(query);
     const BodyQuery bodyQuery(query);
     if (index && probe.rulesOut()) {
@@ -283,22 +287,32 @@ void forEachHit(Workspace& workspace, const QString& query, Take take)
         }
         return;
     }
-    const auto visit = [&](const core::ContentObject* object) {
+    // Safe on several threads: it only reads the object.
+    const auto hitOf = [&](const core::ContentObject* object) {
         if (object->aiExcluded())
-            return;
-        if (const SearchHit hit = searchHit(objectTitle(object), object->kind(),
-                                            [object] { return object; }, query, bodyQuery, true,
-                                            true);
-            hit != SearchHit::None)
-            take(object->id(), hit);
+            return SearchHit::None;
+        return searchHit(objectTitle(object), object->kind(), [object] { return object; }, query,
+                         bodyQuery, true, true);
     };
     if (!workspace.libraries().isEmpty()) {
         for (const SourcedObject& sourced : sourcedObjects(workspace))
-            visit(sourced.object);
+            if (const SearchHit hit = hitOf(sourced.object); hit != SearchHit::None)
+                take(sourced.object->id(), hit);
         return;
     }
-    for (const auto& [id, object] : open.objects())
-        visit(object.get());
+    // The project's own objects in runs of neighbouring ids on a few threads, the hits then
+    // taken in id order here; the builds ahead stand still meanwhile.
+    const McpIndexes::CallFirst first;
+    const auto runs = core::objectRuns(open, open.objects().size() / 400 + 1);
+    std::vector<std::vector<std::pair<core::ContentId, SearchHit>>> hits(runs.size());
+    core::forEachItem(runs.size(), [&](std::size_t i) {
+        for (auto it = runs[i].first; it != runs[i].second; ++it)
+            if (const SearchHit hit = hitOf(it->second.get()); hit != SearchHit::None)
+                hits[i].emplace_back(it->first, hit);
+    });
+    for (const auto& run : hits)
+        for (const auto& [id, hit] : run)
+            take(id, hit);
 }
 
 } // namespace

@@ -237,6 +237,9 @@ McpToolResult listCategoryTool(Workspace& workspace, const QJsonObject& argument
                                 ids.join(QStringLiteral(", ")))};
     }
     const core::Category& category = *matches.front();
+    // Every object is looked at: the builds ahead, right after the project opened, stand still
+    // meanwhile rather than share the processors and the memory with it.
+    const McpIndexes::CallFirst first;
     QStringList lines;
     for (const core::Entity* entity : entitiesFiledIn(project, category.id())) {
         const QString summary =

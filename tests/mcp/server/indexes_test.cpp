@@ -339,6 +339,46 @@ TEST_F(McpIndexesTest, AnEntityReadWhileManyTextsAreStillReadSaysItsMentionsAreN
     EXPECT_EQ(harness.call("get_entity", {{"name", "aldric"}}).text, counted.text);
 }
 
+// A search right after the project opened looks at the objects (in runs, on a few threads)
+// instead of waiting for every text to be read for the index: the build stands still while the
+// search goes, and the answers, capped lists and counts in id order, are those the index gives
+// once it is there.
+TEST_F(McpIndexesTest, ASearchWhileTheTextsAreStillReadDoesNotWaitAndAnswersAsTheIndexDoes)
+{
+    indexes.reset();
+    auto project = smallWorld();
+    // More objects than the search looks at in one run.
+    for (int i = 0; i < 450; ++i) {
+        auto filler = std::make_unique<core::Document>(
+            core::ContentId::generate(), core::DocumentKind::Prose, QString("Filler %1").arg(i));
+        filler->setBody(i % 7 ? QString("A lantern in the rain, number %1.").arg(i)
+                              : QString("Aldric saw nothing, %1.").arg(i));
+        filler->setAiExcluded(i % 101 == 0);
+        project->addObject(std::move(filler));
+    }
+    harness.open(std::move(project), registerMcpToolGroups);
+    ASSERT_TRUE(harness.workspace);
+    indexes = std::make_unique<McpIndexes>(*harness.workspace);
+    const core::Project& open = *harness.workspace->project();
+    const QStringList queries{"lantern", "filler 14", "aldric", "GREY", "number 449", "o",
+                              "nowhere"};
+    QStringList walked;
+    {
+        const McpIndexes::CallFirst first;
+        indexes->buildAhead<McpTextIndex>();
+        for (const QString& query : queries)
+            walked.append(harness.call("search", {{"query", query}}).text);
+        EXPECT_EQ(McpIndexes::findReady<McpTextIndex>(open), nullptr);
+    }
+    ASSERT_NE(McpIndexes::find<McpTextIndex>(open), nullptr);
+    for (qsizetype i = 0; i < queries.size(); ++i)
+        EXPECT_EQ(harness.call("search", {{"query", queries[i]}}).text, walked[i])
+            << queries[i].toStdString();
+    EXPECT_TRUE(walked[0].endsWith("Showing 50 of 381 matches; refine the query to see the "
+                                   "rest."))
+        << walked[0].toStdString();
+}
+
 // The binder index built ahead writes the manuscript tree once every word is counted: the
 // first call finds the text the tool writes walking the project, the documents below one kept
 // from AI counted. Where documents hang below no document that exists, which only the tool

@@ -1,5 +1,6 @@
 #include "app/world/delimitedtext.h"
 
+#include "app/storage/spreadsheetfile.h"
 #include "core/formula.h"
 
 #include <QRegularExpression>
@@ -17,18 +18,41 @@ core::SpreadsheetGrid parseDelimitedText(const QString& text, QChar separator)
     core::SpreadsheetGrid grid;
     QString field;
     std::vector<QString> record;
+    std::int64_t fieldsInRecord = 0;
+    std::int64_t columns = 0;
+    std::int64_t row = 0;
     bool inQuotes = false;
-    int row = 0;
+    // Cleared once the grid is larger than any sheet may be. Such a grid is only refused, so
+    // its cells are let go and the rest is counted, not kept: a file of millions of records
+    // would otherwise be held whole, many times its size, before it is turned away.
+    bool keep = true;
+    const auto stopKeeping = [&] {
+        keep = false;
+        std::vector<core::SpreadsheetCell>().swap(grid.cells);
+        std::vector<QString>().swap(record);
+    };
 
-    const auto endRecord = [&] {
-        record.push_back(std::move(field));
+    const auto endField = [&] {
+        ++fieldsInRecord;
+        if (keep && fieldsInRecord > kMaxSpreadsheetColumns)
+            stopKeeping();
+        if (keep)
+            record.push_back(std::move(field));
         field.clear();
-        for (std::size_t column = 0; column < record.size(); ++column) {
-            if (!record[column].isEmpty())
-                grid.cells.push_back({row, int(column), std::move(record[column])});
+    };
+    const auto endRecord = [&] {
+        endField();
+        if (keep && row >= kMaxSpreadsheetRows)
+            stopKeeping();
+        if (keep) {
+            for (std::size_t column = 0; column < record.size(); ++column) {
+                if (!record[column].isEmpty())
+                    grid.cells.push_back({int(row), int(column), std::move(record[column])});
+            }
         }
-        grid.columnCount = std::max<std::uint32_t>(grid.columnCount, record.size());
+        columns = std::max(columns, fieldsInRecord);
         record.clear();
+        fieldsInRecord = 0;
         ++row;
     };
 
@@ -49,8 +73,7 @@ core::SpreadsheetGrid parseDelimitedText(const QString& text, QChar separator)
         } else if (c == u'"' && field.isEmpty()) {
             inQuotes = true;
         } else if (c == separator) {
-            record.push_back(std::move(field));
-            field.clear();
+            endField();
         } else if (c == u'\n' || c == u'\r') {
             if (c == u'\r' && i + 1 < size && text[i + 1] == u'\n')
                 ++i;
@@ -59,9 +82,11 @@ core::SpreadsheetGrid parseDelimitedText(const QString& text, QChar separator)
             field += c;
         }
     }
-    if (!field.isEmpty() || !record.empty())
+    if (!field.isEmpty() || fieldsInRecord > 0)
         endRecord();
-    grid.rowCount = std::uint32_t(row);
+    constexpr std::int64_t countLimit = std::numeric_limits<std::uint32_t>::max();
+    grid.rowCount = std::uint32_t(std::min(row, countLimit));
+    grid.columnCount = std::uint32_t(std::min(columns, countLimit));
     return grid;
 }
 

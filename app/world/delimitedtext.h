@@ -15,7 +15,9 @@ namespace ks::app {
 
 // Never fails: any text gives a grid. A record per line (CR LF, LF or a lone CR ends one;
 // a final line break adds no record); row count = records, column count = the widest
-// record; one cell per non-empty field, in reading order.
+// record; one cell per non-empty field, in reading order. A grid with more rows or columns
+// than a sheet may hold (kMaxSpreadsheetRows, kMaxSpreadsheetColumns) comes back with its
+// counts and no cells: it can only be refused.
 core::SpreadsheetGrid parseDelimitedText(const QString& text, QChar separator);
 
 // The text as written into a file: in double quotes with inner double quotes doubled when

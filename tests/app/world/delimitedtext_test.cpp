@@ -1,5 +1,7 @@
 #include "app/world/delimitedtext.h"
 
+#include "app/storage/spreadsheetfile.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -51,6 +53,43 @@ TEST(DelimitedTextTest, ParsesRecordsAndQuotedFields)
         EXPECT_EQ(grid.columnCount, c.columns);
         EXPECT_EQ(grid.cells, c.cells);
         EXPECT_TRUE(grid.formats.empty());
+    }
+}
+
+// A file larger than any sheet is only refused: its size is counted to say so, but its cells
+// are not held (millions of records would take many times the file's size in memory). One
+// record less than the limit, and one field less, keep every cell.
+TEST(DelimitedTextTest, AGridLargerThanASheetKeepsItsCountsButNoCells)
+{
+    struct Case
+    {
+        const char* name;
+        QString text;
+        std::uint32_t rows;
+        std::uint32_t columns;
+        std::size_t cells;
+    };
+    const QString row = QStringLiteral("a,b\n");
+    const QString field = QStringLiteral("x,");
+    const std::vector<Case> cases = {
+        {"as many records as a sheet has rows", row.repeated(kMaxSpreadsheetRows),
+         std::uint32_t(kMaxSpreadsheetRows), 2, std::size_t(2 * kMaxSpreadsheetRows)},
+        {"one record more", row.repeated(kMaxSpreadsheetRows + 1) + QStringLiteral("last"),
+         std::uint32_t(kMaxSpreadsheetRows + 2), 2, 0},
+        {"as many fields as a sheet has columns",
+         field.repeated(kMaxSpreadsheetColumns - 1) + QStringLiteral("x"), 1,
+         std::uint32_t(kMaxSpreadsheetColumns), std::size_t(kMaxSpreadsheetColumns)},
+        {"one field more, in the second record",
+         QStringLiteral("first\n") + field.repeated(kMaxSpreadsheetColumns)
+             + QStringLiteral("x\nthird"),
+         3, std::uint32_t(kMaxSpreadsheetColumns + 1), 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const core::SpreadsheetGrid grid = parseDelimitedText(c.text, u',');
+        EXPECT_EQ(grid.rowCount, c.rows);
+        EXPECT_EQ(grid.columnCount, c.columns);
+        EXPECT_EQ(grid.cells.size(), c.cells);
     }
 }
 

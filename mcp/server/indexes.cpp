@@ -5,8 +5,15 @@
 #include "core/undostack.h"
 #include "mcp/server/session.h"
 
+#include <QtGlobal>
+
 #include <algorithm>
 #include <utility>
+
+#if defined(Q_OS_LINUX)
+#include <sys/resource.h>
+#include <unistd.h>
+#endif
 
 namespace ks::app {
 
@@ -39,6 +46,16 @@ public:
     BuildAwaited(const BuildAwaited&) = delete;
     BuildAwaited& operator=(const BuildAwaited&) = delete;
 };
+
+// The nice value of a build that no call waits for: the serving thread, at the process's own,
+// goes first whenever both want a processor.
+void lowerThisThreadsPriority()
+{
+#if defined(Q_OS_LINUX)
+    // On Linux the nice value belongs to the thread.
+    setpriority(PRIO_PROCESS, pid_t(gettid()), 10);
+#endif
+}
 
 } // namespace
 
@@ -82,6 +99,7 @@ void McpIndexes::startAhead(std::type_index type, Make make)
         return;
     auto job = std::make_shared<AheadJob>();
     job->work = std::move(work);
+    job->givesWay = index->givesWayToCalls();
     {
         const std::lock_guard lock(aheadMutex_);
         aheadQueue_.push_back(job);
@@ -119,8 +137,16 @@ void McpIndexes::runAhead()
             job = *waiting;
             job->state = AheadJob::State::Running;
         }
-        if (!job->cancelled)
+        if (job->givesWay && !job->cancelled) {
+            // A thread of its own, since a thread's priority, once lowered, cannot be raised
+            // again without privileges; the threads it starts inherit it.
+            std::thread([&job] {
+                lowerThisThreadsPriority();
+                job->work(job->cancelled);
+            }).join();
+        } else if (!job->cancelled) {
             job->work(job->cancelled);
+        }
         job->work = {};
         bool awaited = false;
         {

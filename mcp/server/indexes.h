@@ -53,6 +53,11 @@ public:
     // object changed since it was prepared.
     using AheadBuild = std::function<void(const std::atomic_bool& cancelled)>;
     virtual AheadBuild prepareBuild(const Workspace& /*workspace*/) { return {}; }
+    // Whether no call ever waits for the build ahead (the calls answer another way until it is
+    // done): its work then runs below the calls' priority, on threads of its own, so that on a
+    // busy machine it takes the processors the serving thread leaves rather than the other way
+    // round.
+    virtual bool givesWayToCalls() const { return false; }
     // Brings the index up to date for the objects the project has changed since it last
     // looked (added, removed or changed; the same id may come again). Every other object
     // is as it was.
@@ -171,6 +176,7 @@ private:
     {
         enum class State { Waiting, Running, Done };
         McpLiveIndex::AheadBuild work;
+        bool givesWay = false;
         std::atomic_bool cancelled = false;
         State state = State::Waiting;
     };

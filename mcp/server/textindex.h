@@ -76,6 +76,8 @@ public:
     void build(const Workspace& workspace) override;
     // The rows and the mentions together, each text read once, on a few threads.
     AheadBuild prepareBuild(const Workspace& workspace) override;
+    // Search and mentions answer without it until it is done.
+    bool givesWayToCalls() const override { return true; }
     void update(const Workspace& workspace, const std::set<core::ContentId>& changed) override;
 
 private:

@@ -24,7 +24,9 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMap>
+#include <QThread>
 
+#include <algorithm>
 #include <cctype>
 #include <functional>
 #include <map>
@@ -33,6 +35,11 @@
 #include <unordered_map>
 #include <memory>
 #include <vector>
+
+#if defined(Q_OS_LINUX)
+#include <sys/resource.h>
+#include <unistd.h>
+#endif
 
 namespace ks::app {
 namespace {
@@ -285,11 +292,13 @@ TEST_F(McpIndexesTest, AnEntityReadBeforeTheIndexIsReadyIsReadAsTheIndexReadsIt)
         const QString before = harness.call("get_entity", {{"name", name}}).text;
         ASSERT_NE(McpIndexes::find<McpTextIndex>(*harness.workspace->project()), nullptr);
         EXPECT_EQ(harness.call("get_entity", {{"name", name}}).text, before);
-        if (QString(name) == "Aldric")
+        if (QString(name) == "Aldric") {
             EXPECT_TRUE(before.endsWith("Mentioned in: Mara, Bo, Arrival."))
                 << before.toStdString();
-        if (QString(name) == "Zed")
+        }
+        if (QString(name) == "Zed") {
             EXPECT_TRUE(before.endsWith("Mentioned in: Departure.")) << before.toStdString();
+        }
     }
 }
 
@@ -377,6 +386,52 @@ TEST_F(McpIndexesTest, ASearchWhileTheTextsAreStillReadDoesNotWaitAndAnswersAsTh
     EXPECT_TRUE(walked[0].endsWith("Showing 50 of 381 matches; refine the query to see the "
                                    "rest."))
         << walked[0].toStdString();
+}
+
+// The nice values of this process's threads, from /proc.
+std::vector<int> threadNiceValues()
+{
+    std::vector<int> values;
+    for (const QString& task : QDir("/proc/self/task").entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile stat("/proc/self/task/" + task + "/stat");
+        if (!stat.open(QIODevice::ReadOnly))
+            continue;
+        // The fields after the command's closing parenthesis; the nice value is the 19th field
+        // of the line, the 17th of these.
+        const QByteArray line = stat.readAll();
+        const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+        if (fields.size() > 16)
+            values.push_back(fields[16].toInt());
+    }
+    return values;
+}
+
+// The reading of every text for search and mentions, which no call waits for, runs below the
+// serving thread's priority, so that on a busy machine the calls go first; the builds a call
+// may wait for (the binder tree) and the serving thread keep theirs.
+TEST_F(McpIndexesTest, TheTextsAreReadForTheIndexBelowTheCallsPriority)
+{
+#if defined(Q_OS_LINUX)
+    const auto lowered = [] {
+        const std::vector<int> values = threadNiceValues();
+        return std::count_if(values.begin(), values.end(), [](int nice) { return nice > 0; });
+    };
+    ASSERT_EQ(lowered(), 0);
+    {
+        // The builds stand still, their threads alive, while a call goes first.
+        const McpIndexes::CallFirst first;
+        indexes->buildAhead<McpTextIndex>();
+        for (int wait = 0; wait < 5000 && lowered() == 0; ++wait)
+            QThread::msleep(1);
+        EXPECT_GE(lowered(), 1);
+        EXPECT_EQ(getpriority(PRIO_PROCESS, pid_t(gettid())), 0);
+    }
+    ASSERT_NE(McpIndexes::find<McpTextIndex>(*harness.workspace->project()), nullptr);
+    EXPECT_TRUE(harness.call("get_entity", {{"name", "Aldric"}})
+                    .text.endsWith("Mentioned in: Mara, Arrival."));
+#else
+    GTEST_SKIP() << "thread priorities are set on Linux only";
+#endif
 }
 
 // The binder index built ahead writes the manuscript tree once every word is counted: the

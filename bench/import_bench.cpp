@@ -5,12 +5,14 @@
 // Also the server's manuscript tree over a chain of documents nested ever deeper, whose text
 // must grow with the number of documents and not with the square of the depth, and the import
 // of a Manuskript outline of folders nested ever deeper, whose walk stops at the nesting
-// limit: its time must not grow with the depth beyond it.
+// limit: its time must not grow with the depth beyond it. And the reading of a CSV file of
+// two columns, within a sheet's rows and far beyond them (a file only refused).
 
 #include "app/formats/bibteximport.h"
 #include "app/formats/manuskriptimport.h"
 #include "app/formats/plaintextimport.h"
 #include "app/formats/ywriterimport.h"
+#include "app/world/delimitedtext.h"
 #include "app/storage/workspace.h"
 #include "core/command.h"
 #include "core/document.h"
@@ -159,6 +161,26 @@ void manuskriptDeepOutline(benchmark::State& state)
     state.counters["documents"] = double(documents);
 }
 
+void delimitedRecords(benchmark::State& state)
+{
+    const int records = int(state.range(0));
+    const int columns = int(state.range(1));
+    QString text;
+    text.reserve(qsizetype(records) * columns * 8);
+    for (int i = 0; i < records; ++i) {
+        text += QString::number(i);
+        for (int column = 1; column < columns; ++column)
+            text += u",word%1"_qs.arg(column);
+        text += u'\n';
+    }
+    for (auto _ : state) {
+        const core::SpreadsheetGrid grid = app::parseDelimitedText(text, u',');
+        benchmark::DoNotOptimize(grid.cells.data());
+    }
+    state.counters["MB"] = double(text.size()) / (1024 * 1024);
+    state.SetItemsProcessed(std::int64_t(state.iterations() * records));
+}
+
 } // namespace
 
 // Sizes a quarter apart: the file system's deletes of the folders afterwards (not timed) are
@@ -174,3 +196,6 @@ BENCHMARK(manuscriptTreeOfAChain)->Arg(1000)->Arg(10000)->Arg(100000)
 // The deepest row is near the longest path the file system allows.
 BENCHMARK(manuskriptDeepOutline)->Arg(250)->Arg(500)->Arg(1000)->Arg(1900)
     ->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+// Records and columns: within a sheet's limit, and three times beyond its rows.
+BENCHMARK(delimitedRecords)->Args({100000, 2})->Args({1000000, 2})->Args({300000, 10})
+    ->Args({3000000, 2})->Unit(benchmark::kMillisecond);

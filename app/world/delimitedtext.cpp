@@ -3,8 +3,10 @@
 #include "app/storage/spreadsheetfile.h"
 #include "core/formula.h"
 
+#include <QByteArrayView>
 #include <QRegularExpression>
 #include <QStringList>
+#include <QStringView>
 
 #include <algorithm>
 #include <limits>
@@ -13,81 +15,185 @@
 
 namespace ks::app {
 
-core::SpreadsheetGrid parseDelimitedText(const QString& text, QChar separator)
+namespace {
+
+char16_t unitAt(QStringView text, qsizetype i)
 {
-    core::SpreadsheetGrid grid;
-    QString field;
-    std::vector<QString> record;
-    std::int64_t fieldsInRecord = 0;
-    std::int64_t columns = 0;
-    std::int64_t row = 0;
-    bool inQuotes = false;
-    // Cleared once the grid is larger than any sheet may be. Such a grid is only refused, so
-    // its cells are let go and the rest is counted, not kept: a file of millions of records
-    // would otherwise be held whole, many times its size, before it is turned away.
-    bool keep = true;
-    const auto stopKeeping = [&] {
-        keep = false;
-        std::vector<core::SpreadsheetCell>().swap(grid.cells);
-        std::vector<QString>().swap(record);
-    };
+    return text[i].unicode();
+}
 
-    const auto endField = [&] {
-        ++fieldsInRecord;
-        if (keep && fieldsInRecord > kMaxSpreadsheetColumns)
-            stopKeeping();
-        if (keep)
-            record.push_back(std::move(field));
-        field.clear();
-    };
-    const auto endRecord = [&] {
-        endField();
-        if (keep && row >= kMaxSpreadsheetRows)
-            stopKeeping();
-        if (keep) {
-            for (std::size_t column = 0; column < record.size(); ++column) {
-                if (!record[column].isEmpty())
-                    grid.cells.push_back({int(row), int(column), std::move(record[column])});
-            }
-        }
-        columns = std::max(columns, fieldsInRecord);
-        record.clear();
-        fieldsInRecord = 0;
-        ++row;
-    };
+// In UTF-8 every byte of a character beyond ASCII is 0x80 or more, so the quotes, separators
+// and line breaks are found in the bytes as they are.
+char16_t unitAt(QByteArrayView text, qsizetype i)
+{
+    return uchar(text[i]);
+}
 
+// Reads the text (characters, or UTF-8 bytes when only counting) by the rules of the header,
+// handing the reader each piece of a field's text, the end of each field and the end of each
+// record.
+template<typename View, typename Reader>
+void readDelimited(View text, QChar separatorChar, Reader& reader)
+{
+    const char16_t separator = separatorChar.unicode();
     const qsizetype size = text.size();
+    bool inQuotes = false;
     for (qsizetype i = 0; i < size; ++i) {
-        const QChar c = text[i];
         if (inQuotes) {
-            if (c == u'"') {
-                if (i + 1 < size && text[i + 1] == u'"') {
-                    field += u'"';
-                    ++i;
-                } else {
-                    inQuotes = false;
-                }
+            // Up to the next quote in one piece; a doubled quote is one quote of the text.
+            qsizetype quote = i;
+            while (quote < size && unitAt(text, quote) != u'"')
+                ++quote;
+            reader.append(text.sliced(i, quote - i));
+            if (quote == size)
+                break;
+            if (quote + 1 < size && unitAt(text, quote + 1) == u'"') {
+                reader.append(text.sliced(quote, 1));
+                i = quote + 1;
             } else {
-                field += c;
+                inQuotes = false;
+                i = quote;
             }
-        } else if (c == u'"' && field.isEmpty()) {
+            continue;
+        }
+        const char16_t c = unitAt(text, i);
+        if (c == u'"' && reader.fieldEmpty()) {
             inQuotes = true;
         } else if (c == separator) {
-            endField();
+            reader.endField();
         } else if (c == u'\n' || c == u'\r') {
-            if (c == u'\r' && i + 1 < size && text[i + 1] == u'\n')
+            if (c == u'\r' && i + 1 < size && unitAt(text, i + 1) == u'\n')
                 ++i;
-            endRecord();
+            reader.endRecord();
         } else {
-            field += c;
+            // The rest of an unquoted field in one piece: a quote inside it is ordinary.
+            qsizetype end = i + 1;
+            while (end < size) {
+                const char16_t next = unitAt(text, end);
+                if (next == separator || next == u'\n' || next == u'\r')
+                    break;
+                ++end;
+            }
+            reader.append(text.sliced(i, end - i));
+            i = end - 1;
         }
     }
-    if (!field.isEmpty() || fieldsInRecord > 0)
-        endRecord();
+    reader.finish();
+}
+
+// The grid's size and its number of cells, with no text kept.
+struct GridCounter
+{
+    qsizetype fieldLength = 0;
+    std::int64_t fieldsInRecord = 0;
+    std::int64_t columns = 0;
+    std::int64_t rows = 0;
+    std::int64_t cells = 0;
+
+    // A field is empty in characters exactly when it is empty in bytes.
+    template<typename Piece>
+    void append(Piece piece)
+    {
+        fieldLength += piece.size();
+    }
+    bool fieldEmpty() const { return fieldLength == 0; }
+    void endField()
+    {
+        cells += fieldLength > 0 ? 1 : 0;
+        fieldLength = 0;
+        ++fieldsInRecord;
+    }
+    void endRecord()
+    {
+        endField();
+        columns = std::max(columns, fieldsInRecord);
+        fieldsInRecord = 0;
+        ++rows;
+    }
+    void finish()
+    {
+        if (fieldLength > 0 || fieldsInRecord > 0)
+            endRecord();
+    }
+};
+
+// The cells of a grid already known to fit in a sheet.
+struct GridCollector
+{
+    core::SpreadsheetGrid& grid;
+    QString field;
+    int column = 0;
+    int row = 0;
+
+    void append(QStringView piece) { field += piece; }
+    bool fieldEmpty() const { return field.isEmpty(); }
+    void endField()
+    {
+        if (!field.isEmpty())
+            grid.cells.push_back({row, column, std::move(field)});
+        field = QString();
+        ++column;
+    }
+    void endRecord()
+    {
+        endField();
+        column = 0;
+        ++row;
+    }
+    void finish()
+    {
+        if (!field.isEmpty() || column > 0)
+            endRecord();
+    }
+};
+
+} // namespace
+
+namespace {
+
+core::SpreadsheetGrid countedGrid(const GridCounter& counter)
+{
     constexpr std::int64_t countLimit = std::numeric_limits<std::uint32_t>::max();
-    grid.rowCount = std::uint32_t(std::min(row, countLimit));
-    grid.columnCount = std::uint32_t(std::min(columns, countLimit));
+    core::SpreadsheetGrid grid;
+    grid.rowCount = std::uint32_t(std::min(counter.rows, countLimit));
+    grid.columnCount = std::uint32_t(std::min(counter.columns, countLimit));
     return grid;
+}
+
+bool fitsASheet(const GridCounter& counter)
+{
+    return counter.rows <= kMaxSpreadsheetRows && counter.columns <= kMaxSpreadsheetColumns;
+}
+
+} // namespace
+
+core::SpreadsheetGrid parseDelimitedText(const QString& text, QChar separator)
+{
+    // Counted first: a grid larger than any sheet is only refused, so its cells are never
+    // made (a file of millions of records would be held many times its size before it is
+    // turned away), and a grid that fits gets its cells in one allocation.
+    GridCounter counter;
+    readDelimited(QStringView(text), separator, counter);
+    core::SpreadsheetGrid grid = countedGrid(counter);
+    if (!fitsASheet(counter))
+        return grid;
+    grid.cells.reserve(std::size_t(counter.cells));
+    GridCollector collector{grid, {}};
+    readDelimited(QStringView(text), separator, collector);
+    return grid;
+}
+
+core::SpreadsheetGrid parseDelimitedText(const QByteArray& utf8, QChar separator)
+{
+    // A file too large for a sheet is refused from its bytes, without the text that is twice
+    // their size and takes longer to decode than to count.
+    if (separator.unicode() < 0x80) {
+        GridCounter counter;
+        readDelimited(QByteArrayView(utf8), separator, counter);
+        if (!fitsASheet(counter))
+            return countedGrid(counter);
+    }
+    return parseDelimitedText(QString::fromUtf8(utf8), separator);
 }
 
 namespace {

@@ -5,6 +5,7 @@
 
 #include "core/spreadsheet.h"
 
+#include <QByteArray>
 #include <QChar>
 #include <QString>
 
@@ -19,6 +20,9 @@ namespace ks::app {
 // than a sheet may hold (kMaxSpreadsheetRows, kMaxSpreadsheetColumns) comes back with its
 // counts and no cells: it can only be refused.
 core::SpreadsheetGrid parseDelimitedText(const QString& text, QChar separator);
+// The same for a file's UTF-8 bytes; one too large for a sheet is measured without being
+// decoded.
+core::SpreadsheetGrid parseDelimitedText(const QByteArray& utf8, QChar separator);
 
 // The text as written into a file: in double quotes with inner double quotes doubled when
 // it holds the separator, a double quote, a line feed or a carriage return; else unchanged.

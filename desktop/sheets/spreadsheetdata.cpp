@@ -215,7 +215,7 @@ void SpreadsheetPanel::importDelimited(QChar separator)
         return;
     }
     core::SpreadsheetGrid grid =
-        app::parseDelimitedText(QString::fromUtf8(file.readAll()), separator);
+        app::parseDelimitedText(file.readAll(), separator);
     // A sheet beyond the limits would lose its far cells at the next opening, and one whose
     // file would be too large would keep the project from opening at all: neither is made.
     const QString name = QFileInfo(path).fileName();

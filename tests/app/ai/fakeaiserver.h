@@ -28,7 +28,7 @@ struct CannedReply
     QByteArray body;
     QByteArray contentType = "application/json";
     Mode mode = Mode::Answer;
-    QByteArray location; // sent as the Location header when not empty
+    QByteArray location = {}; // sent as the Location header when not empty
 
     // A 307 pointing at the given address, with a short page as its body.
     static CannedReply redirect(const QByteArray& location)

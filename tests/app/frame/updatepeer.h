@@ -18,7 +18,7 @@ struct PeerRoute
     QByteArray body;
     bool slow = false;
     bool endless = false; // the body every 20 ms, without Content-Length, never finishing
-    QByteArray location; // sent as the Location header when not empty
+    QByteArray location = {}; // sent as the Location header when not empty
 };
 
 class UpdatePeer

@@ -45,6 +45,9 @@ TEST(DelimitedTextTest, ParsesRecordsAndQuotedFields)
         {"spaces are kept", " a , b ", ',', 1, 2, {{0, 0, " a "}, {0, 1, " b "}}},
         {"quoted empty field", "\"\",x", ',', 1, 2, {{0, 1, "x"}}},
         {"only a line break is one empty record", "\n", ',', 1, 1, {}},
+        {"letters beyond ASCII, quoted and not", "\u00c9l\u00e9onore,\"\u7530\u4e2d, \u2603\"\n\U0001F600",
+         ',', 2, 2,
+         {{0, 0, "\u00c9l\u00e9onore"}, {0, 1, "\u7530\u4e2d, \u2603"}, {1, 0, "\U0001F600"}}},
     };
     for (const ParseCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -53,6 +56,8 @@ TEST(DelimitedTextTest, ParsesRecordsAndQuotedFields)
         EXPECT_EQ(grid.columnCount, c.columns);
         EXPECT_EQ(grid.cells, c.cells);
         EXPECT_TRUE(grid.formats.empty());
+        // A file's bytes give the same grid.
+        EXPECT_EQ(parseDelimitedText(c.text.toUtf8(), c.separator), grid);
     }
 }
 
@@ -86,10 +91,12 @@ TEST(DelimitedTextTest, AGridLargerThanASheetKeepsItsCountsButNoCells)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const core::SpreadsheetGrid grid = parseDelimitedText(c.text, u',');
-        EXPECT_EQ(grid.rowCount, c.rows);
-        EXPECT_EQ(grid.columnCount, c.columns);
-        EXPECT_EQ(grid.cells.size(), c.cells);
+        for (const core::SpreadsheetGrid& grid :
+             {parseDelimitedText(c.text, u','), parseDelimitedText(c.text.toUtf8(), u',')}) {
+            EXPECT_EQ(grid.rowCount, c.rows);
+            EXPECT_EQ(grid.columnCount, c.columns);
+            EXPECT_EQ(grid.cells.size(), c.cells);
+        }
     }
 }
 

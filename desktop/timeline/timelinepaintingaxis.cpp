@@ -24,38 +24,22 @@ namespace ks::desktop {
 
 namespace {
 
-struct PlacedTick
+// Context labels are bold and one point larger than the tick labels.
+QFont axisBoldFont(const QFont& normal)
 {
-    int x = 0;
-    QString label;
-};
-
-} // namespace
-
-void TimelinePanel::paintAxis(QPainter& painter, int axisY)
-{
-    const QColor text = palette().color(QPalette::WindowText);
-    const QRect area = eventArea();
-    const int areaWidth = timeAreaWidth();
-    if (axisDragging_) {
-        const int a = axisDragStartX_;
-        const int b = axisDragCurrentX_;
-        painter.fillRect(QRect(std::min(a, b), area.top(), std::abs(a - b), area.height()),
-                         withAlpha(palette().color(QPalette::Highlight), 60));
-    }
-    painter.setPen(QPen(withAlpha(text, 235), 2, Qt::SolidLine));
-    painter.drawLine(96, axisY, 96 + areaWidth, axisY);
-
-    const QFont normal = painter.font();
     QFont bold = normal;
     bold.setWeight(QFont::Weight(700));
     if (normal.pointSizeF() > 0)
         bold.setPointSizeF(normal.pointSizeF() + 1);
-    const QFontMetrics boldMetrics(bold);
-    const QFontMetrics normalMetrics(normal);
+    return bold;
+}
 
-    std::vector<PlacedTick> minor;
-    std::vector<PlacedTick> major;
+} // namespace
+
+void TimelinePanel::axisTickMarks(const QFontMetrics& normalMetrics,
+                                  std::vector<AxisTickMark>& major,
+                                  std::vector<AxisTickMark>& minor) const
+{
     const qint64 realStart = elision_.toRealMinute(viewport_.originMinute());
     const qint64 realEnd = elision_.toRealMinute(viewport_.endMinute());
     if (!ordinalMode_) {
@@ -73,7 +57,7 @@ void TimelinePanel::paintAxis(QPainter& painter, int axisY)
         spacing.majorOverMonths = widths[8];
         const qint64 offset = reckoning.epochOffsetMinutes;
         const app::AxisTicks ticks = app::axisTicks(reckoning.calendar, realStart - offset,
-                                                    realEnd - offset, areaWidth, spacing);
+                                                    realEnd - offset, timeAreaWidth(), spacing);
         for (const app::AxisTick& tick : ticks.minor)
             minor.push_back({xOfRealMinute(tick.minute + offset), tick.label});
         for (const app::AxisTick& tick : ticks.major)
@@ -86,43 +70,110 @@ void TimelinePanel::paintAxis(QPainter& painter, int axisY)
             major.push_back({xOfRealMinute(app::minutesFor(int(i), 1440)),
                              QString::number(i + 1)});
     }
+}
 
-    const auto extents = [](const std::vector<PlacedTick>& ticks, const QFontMetrics& metrics) {
-        std::vector<std::pair<int, int>> out;
-        for (const PlacedTick& tick : ticks) {
-            const int w = metrics.horizontalAdvance(tick.label);
-            out.emplace_back(tick.x - w / 2, w);
+std::vector<TimelinePanel::AxisLabel>
+TimelinePanel::axisLabels(const std::vector<AxisTickMark>& major,
+                          const std::vector<AxisTickMark>& minor,
+                          const QFontMetrics& normalMetrics, const QFontMetrics& boldMetrics,
+                          int axisY) const
+{
+    // A label is centred on its tick but never leaves the axis: near an edge it slides
+    // inward, so the context label pinned at the view's start begins at the left edge, and
+    // one wider than the whole axis (a long month name in a narrow dock) is shortened to fit.
+    // A tick beside the axis gets no label. What still crowds is thinned, first come first
+    // kept, so nothing is drawn over the pinned label.
+    const int left = 96;
+    const int areaWidth = timeAreaWidth();
+    const int right = left + areaWidth;
+    std::vector<AxisLabel> out;
+    const auto place = [&](const std::vector<AxisTickMark>& ticks, const QFontMetrics& metrics,
+                           int baseline, bool isMajor) {
+        std::vector<AxisLabel> row;
+        std::vector<std::pair<int, int>> extents;
+        for (const AxisTickMark& tick : ticks) {
+            if (tick.x < left || tick.x > right || tick.label.isEmpty())
+                continue;
+            QString text = tick.label;
+            int width = metrics.horizontalAdvance(text);
+            if (width > areaWidth) {
+                text = metrics.elidedText(text, Qt::ElideRight, areaWidth);
+                width = metrics.horizontalAdvance(text);
+                if (text.isEmpty() || width > areaWidth)
+                    continue;
+            }
+            const int x = std::clamp(tick.x - width / 2, left, right - width);
+            row.push_back({QRect(x, baseline - metrics.ascent(), width, metrics.height()),
+                           text, isMajor});
+            extents.emplace_back(x, width);
         }
-        return out;
+        const std::vector<bool> keep = app::nonOverlappingLabels(extents, 14);
+        for (std::size_t i = 0; i < row.size(); ++i) {
+            if (i < keep.size() && keep[i])
+                out.push_back(std::move(row[i]));
+        }
     };
-    const std::vector<bool> keepMajor =
-        app::nonOverlappingLabels(extents(major, boldMetrics), 14);
-    const std::vector<bool> keepMinor =
-        app::nonOverlappingLabels(extents(minor, normalMetrics), 14);
+    place(major, boldMetrics, axisY - boldMetrics.descent() - 6, true);
+    place(minor, normalMetrics, axisY + normalMetrics.ascent() + 5, false);
+    return out;
+}
 
-    const bool gridlines = viewSettings().showGridlines;
-    for (std::size_t i = 0; i < minor.size(); ++i) {
-        const PlacedTick& tick = minor[i];
-        if (gridlines) {
-            painter.setPen(QPen(withAlpha(text, 150), 1, Qt::SolidLine));
+std::vector<TimelinePanel::AxisLabel> TimelinePanel::axisLabels() const
+{
+    if (laneList_.empty())
+        return {};
+    const QFontMetrics normalMetrics(font());
+    const QFontMetrics boldMetrics(axisBoldFont(font()));
+    std::vector<AxisTickMark> major;
+    std::vector<AxisTickMark> minor;
+    axisTickMarks(normalMetrics, major, minor);
+    return axisLabels(major, minor, normalMetrics, boldMetrics,
+                      computeLayout(normalMetrics).axisY);
+}
+
+void TimelinePanel::paintAxis(QPainter& painter, int axisY)
+{
+    const QColor text = palette().color(QPalette::WindowText);
+    const QRect area = eventArea();
+    const int areaWidth = timeAreaWidth();
+    if (axisDragging_) {
+        const int a = axisDragStartX_;
+        const int b = axisDragCurrentX_;
+        painter.fillRect(QRect(std::min(a, b), area.top(), std::abs(a - b), area.height()),
+                         withAlpha(palette().color(QPalette::Highlight), 60));
+    }
+    painter.setPen(QPen(withAlpha(text, 235), 2, Qt::SolidLine));
+    painter.drawLine(96, axisY, 96 + areaWidth, axisY);
+
+    const QFont normal = painter.font();
+    const QFont bold = axisBoldFont(normal);
+    const QFontMetrics boldMetrics(bold);
+    const QFontMetrics normalMetrics(normal);
+
+    std::vector<AxisTickMark> minor;
+    std::vector<AxisTickMark> major;
+    axisTickMarks(normalMetrics, major, minor);
+    const std::vector<AxisLabel> labels =
+        axisLabels(major, minor, normalMetrics, boldMetrics, axisY);
+
+    if (viewSettings().showGridlines) {
+        painter.setPen(QPen(withAlpha(text, 150), 1, Qt::SolidLine));
+        for (const AxisTickMark& tick : minor)
             painter.drawLine(tick.x, axisY, tick.x, axisY + 4);
-        }
-        if (i < keepMinor.size() && keepMinor[i]) {
-            painter.setPen(withAlpha(text, 160));
-            painter.drawText(tick.x - normalMetrics.horizontalAdvance(tick.label) / 2,
-                             axisY + normalMetrics.ascent() + 5, tick.label);
-        }
+    }
+    painter.setPen(withAlpha(text, 160));
+    for (const AxisLabel& label : labels) {
+        if (!label.major)
+            painter.drawText(label.rect.left(), axisY + normalMetrics.ascent() + 5, label.text);
     }
     painter.setFont(bold);
-    for (std::size_t i = 0; i < major.size(); ++i) {
-        const PlacedTick& tick = major[i];
-        painter.setPen(QPen(withAlpha(text, 150), 1, Qt::SolidLine));
+    painter.setPen(QPen(withAlpha(text, 150), 1, Qt::SolidLine));
+    for (const AxisTickMark& tick : major)
         painter.drawLine(tick.x, axisY - 5, tick.x, axisY + 5);
-        if (i < keepMajor.size() && keepMajor[i]) {
-            painter.setPen(text);
-            painter.drawText(tick.x - boldMetrics.horizontalAdvance(tick.label) / 2,
-                             axisY - boldMetrics.descent() - 6, tick.label);
-        }
+    painter.setPen(text);
+    for (const AxisLabel& label : labels) {
+        if (label.major)
+            painter.drawText(label.rect.left(), axisY - boldMetrics.descent() - 6, label.text);
     }
     painter.setFont(normal);
 }

@@ -194,6 +194,16 @@ public:
     // (one per marker, null for a marker whose name is not shown).
     QRect legendRect() const;
     std::vector<QRect> markerLabelRects() const;
+    // The axis's date labels as they are painted: the context labels above the line (the
+    // first may be the one pinned at the left edge) and the tick labels below it, each row
+    // left to right, only those drawn, with their text as shown.
+    struct AxisLabel
+    {
+        QRect rect;
+        QString text;
+        bool major = false;
+    };
+    std::vector<AxisLabel> axisLabels() const;
 
 Q_SIGNALS:
     /// Double click on a box, or Return with a current event: open the event's editor.
@@ -362,6 +372,17 @@ private:
     void paintConflictSpans(QPainter& painter);
     void paintOffscreenCounts(QPainter& painter, const Layout& layout);
     // Painting: axis, gaps, series and density strip.
+    struct AxisTickMark
+    {
+        int x = 0;
+        QString label;
+    };
+    void axisTickMarks(const QFontMetrics& normalMetrics, std::vector<AxisTickMark>& major,
+                       std::vector<AxisTickMark>& minor) const;
+    std::vector<AxisLabel> axisLabels(const std::vector<AxisTickMark>& major,
+                                      const std::vector<AxisTickMark>& minor,
+                                      const QFontMetrics& normalMetrics,
+                                      const QFontMetrics& boldMetrics, int axisY) const;
     void paintAxis(QPainter& painter, int axisY);
     void paintElidedGaps(QPainter& painter, int axisY);
     void paintOpenedGapMarker(QPainter& painter, const app::ElisionSegment& segment,

@@ -1,6 +1,6 @@
 // The Timeline dock of the real window, as a writer meets it at the window's own size: the
 // chips standing for events there is no room for, Fit, the colour legend, the markers' names
-// in a narrow dock and + Event after + Timeline.
+// and the axis's date labels in a narrow dock, and + Event after + Timeline.
 
 #include "windowscenario.h"
 
@@ -28,6 +28,8 @@
 #include <QToolTip>
 
 #include <gtest/gtest.h>
+
+#include <optional>
 
 using namespace Qt::StringLiterals;
 
@@ -243,6 +245,82 @@ TEST_F(TimelineWindowTest, AMarkersNameStaysInsideANarrowDock)
         EXPECT_EQ(labels[i].width(), metrics.horizontalAdvance(name) + 6)
             << name.toStdString() << " is shortened though it fits";
     }
+}
+
+TEST_F(TimelineWindowTest, TheAxisDateLabelsStayInsideANarrowDock)
+{
+    QDockWidget* timelineDock = raiseDock(u"Timeline"_s);
+    ASSERT_TRUE(timelineDock);
+    timelineDock->setFloating(true);
+    timelineDock->resize(340, 420);
+    settle(50);
+
+    const qint64 day = 1440;
+    const qint64 year1180 = startOfYear(1180);
+    struct Case
+    {
+        const char* name;
+        QString longMonth; // replaces the first month's name when set
+        qint64 from;
+        qint64 to;
+        QString pinned; // the context label at the view's start, in full
+        bool fits;      // whether it fits the narrow dock unshortened
+    };
+    const std::vector<Case> cases = {
+        {"days, the month pinned", {}, year1180 + 12 * day + 7 * 60, year1180 + 24 * day,
+         u"Thawmoon 1180 AC"_s, true},
+        {"hours, the day pinned", {}, year1180 + 12 * day + 3 * 60, year1180 + 12 * day + 15 * 60,
+         u"13 Thawmoon 1180 AC"_s, true},
+        {"hours, the next day at the right edge", {}, year1180 + 12 * day + 3 * 60,
+         year1180 + 12 * day + 23 * 60 + 40, u"13 Thawmoon 1180 AC"_s, true},
+        {"months, the year pinned and a month at the right edge", {}, year1180 + 100 * day,
+         year1180 + 310 * day, u"1180 AC"_s, true},
+        {"a month name longer than the dock", u"Thawmoon of the Long Returning Waters"_s,
+         year1180 + 12 * day + 7 * 60, year1180 + 24 * day,
+         u"Thawmoon of the Long Returning Waters 1180 AC"_s, false},
+    };
+    const ks::core::Calendar sampleCalendar = project().calendar();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ks::core::Calendar calendar = sampleCalendar;
+        if (!c.longMonth.isEmpty()) {
+            std::vector<ks::core::CalendarMonth> months = calendar.months();
+            months.front().name = c.longMonth;
+            calendar.setMonths(std::move(months));
+        }
+        if (!(calendar == project().calendar()))
+            push(std::make_unique<ks::core::SetCalendarCommand>(&project(), calendar));
+        panel().fitToView(c.from, c.to);
+        settle();
+
+        const int left = 96;
+        const int right = panel().width() - 12;
+        const std::vector<TimelinePanel::AxisLabel> labels = panel().axisLabels();
+        ASSERT_FALSE(labels.empty());
+        const TimelinePanel::AxisLabel& pinned = labels.front();
+        ASSERT_TRUE(pinned.major);
+        EXPECT_EQ(pinned.rect.left(), left) << pinned.text.toStdString();
+        if (c.fits) {
+            EXPECT_EQ(pinned.text, c.pinned) << "shortened though it fits";
+        } else {
+            EXPECT_TRUE(pinned.text.endsWith(u'…')) << pinned.text.toStdString();
+            EXPECT_TRUE(c.pinned.startsWith(pinned.text.chopped(1)))
+                << pinned.text.toStdString();
+        }
+        std::optional<QRect> previous[2];
+        for (const TimelinePanel::AxisLabel& label : labels) {
+            EXPECT_GE(label.rect.left(), left) << label.text.toStdString() << " is cut off";
+            EXPECT_LE(label.rect.left() + label.rect.width(), right)
+                << label.text.toStdString() << " runs past the view";
+            std::optional<QRect>& before = previous[label.major ? 1 : 0];
+            if (before) {
+                EXPECT_GE(label.rect.left(), before->left() + before->width() + 14)
+                    << label.text.toStdString() << " is drawn over its neighbour";
+            }
+            before = label.rect;
+        }
+    }
+    EXPECT_TRUE(messages().isEmpty()) << messages().join(u'\n').toStdString();
 }
 
 TEST_F(TimelineWindowTest, PlusEventOffersTheTimelineJustMade)

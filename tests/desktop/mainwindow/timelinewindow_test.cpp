@@ -352,7 +352,10 @@ TEST_F(TimelineWindowTest, PlusEventOffersTheTimelineJustMade)
     // Offered again while the writer adds to it, and the one an event went to last after that.
     EXPECT_EQ(offered(), voyages);
     const ContentId archive = timelineTitled(u"Archive"_s);
-    window().timeline().pushNewTimelineEvent({.timelineId = archive, .title = u"Filed"_s});
+    ks::core::TimelineEventData filed;
+    filed.timelineId = archive;
+    filed.title = u"Filed"_s;
+    window().timeline().pushNewTimelineEvent(filed);
     settle();
     EXPECT_EQ(offered(), archive);
     EXPECT_TRUE(messages().isEmpty()) << messages().join(u'\n').toStdString();

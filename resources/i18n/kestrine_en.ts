@@ -24,6 +24,17 @@
         </message>
     </context>
     <context>
+        <name>ks::app::RedirectRefusal</name>
+        <message>
+            <source>The server redirected the request to another server, %1; the redirect was not followed.</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>The server redirected the request to another server; the redirect was not followed.</source>
+            <translation type="unfinished" />
+        </message>
+    </context>
+    <context>
         <name>ks::desktop::AgendaPanel</name>
         <message>
             <source>Delete Task</source>
@@ -5121,6 +5132,15 @@ Write the website there anyway?</source>
         </message>
         <message numerus="yes">
             <source>The manuscript was exported, but %n of its pictures could not be written beside it.</source>
+            <translation type="unfinished">
+                <numerusform />
+                <numerusform />
+            </translation>
+        </message>
+        <message numerus="yes">
+            <source>The manuscript's pictures would replace %n file(s) beside it that hold something else, such as “%1”.
+
+Replace them?</source>
             <translation type="unfinished">
                 <numerusform />
                 <numerusform />

@@ -24,6 +24,17 @@
         </message>
     </context>
     <context>
+        <name>ks::app::RedirectRefusal</name>
+        <message>
+            <source>The server redirected the request to another server, %1; the redirect was not followed.</source>
+            <translation>El servidor redirigió la petición a otro servidor, %1; no se siguió la redirección.</translation>
+        </message>
+        <message>
+            <source>The server redirected the request to another server; the redirect was not followed.</source>
+            <translation>El servidor redirigió la petición a otro servidor; no se siguió la redirección.</translation>
+        </message>
+    </context>
+    <context>
         <name>ks::desktop::AgendaPanel</name>
         <message>
             <source>Delete Task</source>
@@ -5142,6 +5153,19 @@ Write the website there anyway?</source>
             <translation>
                 <numerusform>El manuscrito se exportó, pero %n de sus imágenes no se pudo escribir junto a él.</numerusform>
                 <numerusform>El manuscrito se exportó, pero %n de sus imágenes no se pudieron escribir junto a él.</numerusform>
+            </translation>
+        </message>
+        <message numerus="yes">
+            <source>The manuscript's pictures would replace %n file(s) beside it that hold something else, such as “%1”.
+
+Replace them?</source>
+            <translation>
+                <numerusform>Las imágenes del manuscrito sustituirían %n archivo junto a él que contiene otra cosa, como «%1».
+
+¿Sustituirlo?</numerusform>
+                <numerusform>Las imágenes del manuscrito sustituirían %n archivos junto a él que contienen otra cosa, como «%1».
+
+¿Sustituirlos?</numerusform>
             </translation>
         </message>
         <message>

@@ -4,6 +4,7 @@
 #include "app/storage/objectfiles.h"
 #include "app/storage/projectfolder.h"
 
+#include <QCoreApplication>
 #include <QJsonArray>
 #include <QJsonValue>
 #include <QString>
@@ -334,7 +335,9 @@ std::optional<QString> spreadsheetSizeProblem(std::int64_t rows, std::int64_t co
 {
     if (rows <= kMaxSpreadsheetRows && columns <= kMaxSpreadsheetColumns)
         return std::nullopt;
-    return QStringLiteral("A spreadsheet holds at most %1 rows and %2 columns; ")
+    // Shown by the window in its language; the server has no translator and keeps English.
+    return QCoreApplication::translate("ks::app::SpreadsheetLimits",
+                                       "A spreadsheet holds at most %1 rows and %2 columns; ")
                .arg(QString::number(kMaxSpreadsheetRows), QString::number(kMaxSpreadsheetColumns))
            + needs.arg(QString::number(rows), QString::number(columns));
 }
@@ -408,9 +411,10 @@ std::optional<QString> spreadsheetFileProblem(const core::Spreadsheet& sheet)
     const qsizetype size = objectFileBytes(sheet).size();
     if (size <= ProjectFileRecord::maxReadSize())
         return std::nullopt;
-    return QStringLiteral("The spreadsheet would take a file of %1, larger than the %2 a "
-                          "project file may be, and could not be opened again. Split it into "
-                          "smaller sheets.")
+    return QCoreApplication::translate(
+               "ks::app::SpreadsheetLimits",
+               "The spreadsheet would take a file of %1, larger than the %2 a project file may "
+               "be, and could not be opened again. Split it into smaller sheets.")
         .arg(fileSizeText(size), fileSizeText(ProjectFileRecord::maxReadSize()));
 }
 

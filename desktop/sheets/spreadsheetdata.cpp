@@ -221,7 +221,7 @@ void SpreadsheetPanel::importDelimited(QChar separator)
     const QString name = QFileInfo(path).fileName();
     if (const auto problem = app::spreadsheetSizeProblem(
             grid.rowCount, grid.columnCount,
-            QStringLiteral("the file holds %1 rows and %2 columns."))) {
+            tr("the file holds %1 rows and %2 columns."))) {
         prompts_.warn(tr("Import Data"), tr("%1 was not imported. %2").arg(name, *problem));
         return;
     }

@@ -35,6 +35,17 @@
         </message>
     </context>
     <context>
+        <name>ks::app::SpreadsheetLimits</name>
+        <message>
+            <source>A spreadsheet holds at most %1 rows and %2 columns; </source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>The spreadsheet would take a file of %1, larger than the %2 a project file may be, and could not be opened again. Split it into smaller sheets.</source>
+            <translation type="unfinished" />
+        </message>
+    </context>
+    <context>
         <name>ks::desktop::AgendaPanel</name>
         <message>
             <source>Delete Task</source>
@@ -8773,6 +8784,10 @@ Use “Set Image…”.</source>
         </message>
         <message>
             <source>fx</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>the file holds %1 rows and %2 columns.</source>
             <translation type="unfinished" />
         </message>
     </context>

@@ -35,6 +35,17 @@
         </message>
     </context>
     <context>
+        <name>ks::app::SpreadsheetLimits</name>
+        <message>
+            <source>A spreadsheet holds at most %1 rows and %2 columns; </source>
+            <translation>Una hoja de cálculo admite como máximo %1 filas y %2 columnas; </translation>
+        </message>
+        <message>
+            <source>The spreadsheet would take a file of %1, larger than the %2 a project file may be, and could not be opened again. Split it into smaller sheets.</source>
+            <translation>La hoja de cálculo ocuparía un archivo de %1, mayor que los %2 que puede tener un archivo del proyecto, y no podría volver a abrirse. Divídela en hojas más pequeñas.</translation>
+        </message>
+    </context>
+    <context>
         <name>ks::desktop::AgendaPanel</name>
         <message>
             <source>Delete Task</source>
@@ -8800,6 +8811,10 @@ Usa «Elegir imagen…».</translation>
         <message>
             <source>fx</source>
             <translation>fx</translation>
+        </message>
+        <message>
+            <source>the file holds %1 rows and %2 columns.</source>
+            <translation>el archivo tiene %1 filas y %2 columnas.</translation>
         </message>
     </context>
     <context>

@@ -42,6 +42,8 @@
 #include <QToolButton>
 #include <QTreeView>
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 namespace ks::desktop {
@@ -78,6 +80,21 @@ QSize firstWindowSize()
         .expandedTo(QSize(640, 400));
 }
 
+// Centred in the screen's free area, frame included. Left to itself a window manager may put a
+// window this large where it cascades new ones from, with its right and bottom edges (the
+// status bar among them) past the screen's.
+QPoint firstWindowPlace(const QSize& size)
+{
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return {};
+    const QRect free = screen->availableGeometry();
+    const QSize outer = size + QSize(16, 64);
+    return free.topLeft()
+           + QPoint(std::max(0, (free.width() - outer.width()) / 2),
+                    std::max(0, (free.height() - outer.height()) / 2));
+}
+
 } // namespace
 
 MainWindow::MainWindow(QWidget* parent)
@@ -91,6 +108,7 @@ MainWindow::MainWindow(std::unique_ptr<app::Settings> settings, QWidget* parent)
       prompts_(MainWindowPrompts::interactive(this))
 {
     resize(firstWindowSize());
+    move(firstWindowPlace(size()));
     setWindowTitle(tr("Kestrine %1").arg(core::applicationVersion()));
     shortcutRegistry_ = std::make_unique<ShortcutRegistry>(settings_.get());
     toolbarRegistry_ = std::make_unique<ToolbarRegistry>(settings_.get());

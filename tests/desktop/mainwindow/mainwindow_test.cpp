@@ -158,6 +158,13 @@ TEST_F(MainWindowTest, FirstStartShowsTheUntitledProject)
     EXPECT_EQ(window_->size(), QSize(1280, 800).boundedTo(free.size() - QSize(16, 64)));
     EXPECT_LE(window_->width() + 16, std::max(free.width(), 656));
     EXPECT_LE(window_->height() + 64, std::max(free.height(), 464));
+    // Placed by the window itself, frame and all inside the screen, rather than wherever a
+    // window manager cascades new windows from.
+    EXPECT_TRUE(window_->testAttribute(Qt::WA_Moved));
+    if (window_->width() + 16 <= free.width() && window_->height() + 64 <= free.height()) {
+        EXPECT_TRUE(free.contains(QRect(window_->pos(), window_->size() + QSize(16, 64))))
+            << window_->pos().x() << "," << window_->pos().y();
+    }
     EXPECT_FALSE(window_->workspace().hasSaveLocation());
     EXPECT_FALSE(window_->workspace().isModified());
     EXPECT_EQ(documentTitles(*window_->workspace().project()), QStringList{u"Welcome"_s});

@@ -1283,8 +1283,17 @@ void documentClick(benchmark::State& state)
 
 namespace core = ks::core;
 
-// What an agent does to the project through the server, one call at a time.
-enum class AgentEdit { AppendParagraph, EntityField, RenameEntity, DocumentInFolder, NewEntity };
+// What an agent does to the project through the server, one call at a time. The scene the
+// agent appends to in AppendToOpenScene is a chapter of 8000 words the writer has open in the
+// editor.
+enum class AgentEdit {
+    AppendParagraph,
+    AppendToOpenScene,
+    EntityField,
+    RenameEntity,
+    DocumentInFolder,
+    NewEntity
+};
 
 
 // Runs the event loop until `taken` holds or ten seconds have passed; whether it held. It is
@@ -1355,6 +1364,24 @@ void agentEditTakenIn(benchmark::State& state, AgentEdit edit)
         return;
     }
     settle(*window);
+    const ks::desktop::DocumentEditor& editor = *window->panels().editor;
+    if (edit == AgentEdit::AppendToOpenScene) {
+        QString chapter;
+        for (int i = 0; i < 80; ++i)
+            chapter += u"<p>"_s + ks::bench::benchText(std::uint32_t(i), 100) + u"</p>"_s;
+        agent->undoStack().push(std::make_unique<core::SetDocumentBodyCommand>(scene, chapter));
+        const auto* there = shown.findAs<core::Document>(scene->id());
+        if (agent->save() || !waitUntil([&] { return there && there->body() == chapter; })) {
+            state.SkipWithError("the window did not take in the chapter");
+            return;
+        }
+        window->openObject(scene->id());
+        settle(*window);
+        if (editor.currentId() != scene->id()) {
+            state.SkipWithError("the window did not open the chapter");
+            return;
+        }
+    }
     // One edit, saved by the other program, until the window has taken it in and settled:
     // the window thread's processor time, the longest stretch without a turn of its event
     // loop, the wall time. Nothing when the edit could not be made or was not taken in.
@@ -1375,6 +1402,17 @@ void agentEditTakenIn(benchmark::State& state, AgentEdit edit)
             agent->undoStack().push(std::make_unique<core::SetDocumentBodyCommand>(scene, body));
             const auto* there = shown.findAs<core::Document>(scene->id());
             taken = [there, body] { return there && there->body() == body; };
+            break;
+        }
+        case AgentEdit::AppendToOpenScene: {
+            const QString paragraph =
+                u"The agent's paragraph %1, appended at the end."_s.arg(round);
+            const QString body = scene->body() + u"<p>"_s + paragraph + u"</p>"_s;
+            agent->undoStack().push(std::make_unique<core::SetDocumentBodyCommand>(scene, body));
+            taken = [&editor, paragraph] {
+                return editor.showsStoredText()
+                    && editor.document()->lastBlock().text() == paragraph;
+            };
             break;
         }
         case AgentEdit::EntityField: {
@@ -1776,6 +1814,8 @@ BENCHMARK(saveImportIntoAProjectFile)->Arg(1000)->Arg(4000)->Arg(16000)
     ->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 BENCHMARK_CAPTURE(agentEditTakenIn, appendParagraph, AgentEdit::AppendParagraph)->Arg(10000)
     ->Arg(100000)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+BENCHMARK_CAPTURE(agentEditTakenIn, appendToOpenScene, AgentEdit::AppendToOpenScene)
+    ->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 BENCHMARK_CAPTURE(agentEditTakenIn, entityField, AgentEdit::EntityField)->Arg(10000)
     ->Arg(100000)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 BENCHMARK_CAPTURE(agentEditTakenIn, renameEntity, AgentEdit::RenameEntity)->Arg(10000)

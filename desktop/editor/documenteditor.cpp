@@ -286,7 +286,8 @@ void DocumentEditor::showDocument(const ks::core::ContentId& id)
     document()->setBaseUrl(folder.isEmpty() ? QUrl()
                                             : QUrl::fromLocalFile(folder + QLatin1Char('/')));
     chooseWrapFor(shown->body());
-    if (shown->kind() == ks::core::DocumentKind::Screenplay) {
+    shownAsScreenplay_ = shown->kind() == ks::core::DocumentKind::Screenplay;
+    if (shownAsScreenplay_) {
         setPlainText(shown->body());
     } else {
         const QString& body = shown->body();
@@ -294,7 +295,7 @@ void DocumentEditor::showDocument(const ks::core::ContentId& id)
             setMarkdown(body);
         else
             setHtml(body);
-        convertMarkersToObjects();
+        convertMarkersToObjects(*document());
         refreshFootnoteNumbers();
     }
     chooseWrapForShownText();
@@ -391,6 +392,8 @@ void DocumentEditor::followStoredText()
         return;
     }
     if (showsStoredText())
+        return;
+    if (followStoredTextInPlace(currentDocument()->body()))
         return;
     const QString before = document()->toRawText();
     const int position = textCursor().position();
@@ -628,20 +631,20 @@ void DocumentEditor::insertMarkedText(QTextCursor& cursor, const QString& text)
 {
     cursor.beginEditBlock();
     cursor.insertText(text);
-    convertMarkersToObjects();
+    convertMarkersToObjects(*document());
     cursor.endEditBlock();
     refreshFootnoteNumbers();
 }
 
-void DocumentEditor::convertMarkersToObjects()
+void DocumentEditor::convertMarkersToObjects(QTextDocument& target)
 {
-    convertEmbedMarkers();
-    convertFootnoteMarkers();
+    convertEmbedMarkers(target);
+    convertFootnoteMarkers(target);
 }
 
-void DocumentEditor::convertEmbedMarkers()
+void DocumentEditor::convertEmbedMarkers(QTextDocument& target)
 {
-    QTextCursor match = document()->find(embedPattern(), 0);
+    QTextCursor match = target.find(embedPattern(), 0);
     while (!match.isNull()) {
         const auto embeds = ks::app::findEmbeds(match.selectedText());
         if (embeds.empty())
@@ -651,13 +654,13 @@ void DocumentEditor::convertEmbedMarkers()
         format.setProperty(kEmbedTargetProperty, embeds.front().target);
         format.setProperty(kEmbedSectionProperty, embeds.front().section);
         match.insertText(QString(kObjectCharacter), format);
-        match = document()->find(embedPattern(), 0);
+        match = target.find(embedPattern(), 0);
     }
 }
 
-void DocumentEditor::convertFootnoteMarkers()
+void DocumentEditor::convertFootnoteMarkers(QTextDocument& target)
 {
-    QTextCursor match = document()->find(footnotePattern(), 0);
+    QTextCursor match = target.find(footnotePattern(), 0);
     while (!match.isNull()) {
         const auto found = footnotePattern().match(match.selectedText());
         if (!found.hasMatch())
@@ -666,7 +669,7 @@ void DocumentEditor::convertFootnoteMarkers()
         format.setObjectType(kFootnoteObjectType);
         format.setProperty(kFootnoteIdProperty, found.captured(1));
         match.insertText(QString(kObjectCharacter), format);
-        match = document()->find(footnotePattern(), 0);
+        match = target.find(footnotePattern(), 0);
     }
 }
 

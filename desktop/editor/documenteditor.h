@@ -27,6 +27,8 @@ class QFutureWatcher;
 class QMenu;
 class QMimeData;
 class QStringListModel;
+class QTextDocument;
+class QTextFrameFormat;
 class QTimer;
 
 namespace ks::app {
@@ -91,6 +93,9 @@ public:
     // changed its stored text (undo, redo, replace, a variant switch, a restore, a merge,
     // an assistant's edit), keeping the cursor where it was as far as the text reaches; lets
     // it go when it is gone (another program deleted it, an undo took back its creation).
+    // Where only some paragraphs differ from what a full read would show, only those are
+    // replaced: the rest of the text, its layout, the cursor, the selection and the scroll
+    // stay as they are.
     void followStoredText();
     // Puts the cursor where it stood in `textBefore` (the editor's raw text at the time),
     // beside the same words in the text shown now: after a reload that brought in text
@@ -262,9 +267,18 @@ private:
     void refreshAfterEdits();
     void markModifiedAfterTyping();
     void followCursor();
-    void convertMarkersToObjects();
-    void convertEmbedMarkers();
-    void convertFootnoteMarkers();
+    // Turns the embed and footnote markers of a text just read into the editor's objects.
+    static void convertMarkersToObjects(QTextDocument& target);
+    static void convertEmbedMarkers(QTextDocument& target);
+    static void convertFootnoteMarkers(QTextDocument& target);
+    // The root frame's format as the display mode lays it out, over the one the text gave.
+    QTextFrameFormat pageFrameFormat(QTextFrameFormat format) const;
+    // Brings the shown text to the stored `body` by replacing only the paragraphs that differ
+    // from what a full read of it would show, when each of them can be copied on its own
+    // (no lists, tables or other objects that tie paragraphs together); the text, its
+    // formats and the document's settings end up as the full read leaves them. False,
+    // having changed nothing, when it cannot be done that way.
+    bool followStoredTextInPlace(const QString& body);
     bool isProjectProse() const;
     bool isProjectScreenplay() const;
     QString footnoteIdAt(const QPoint& viewportPosition) const;
@@ -275,6 +289,8 @@ private:
     ks::core::ContentId currentId_;
     // The shown document's stored text when the editor last read or wrote it.
     QString syncedBody_;
+    // Whether it was read as a screenplay (plain text in the script font).
+    bool shownAsScreenplay_ = false;
     bool loading_ = false;
     QString fontFamily_;
     int fontPointSize_ = 0;

@@ -145,7 +145,7 @@ void DocumentEditor::selectFootnoteReference(const QString& id)
 
 void DocumentEditor::refreshEmbeds()
 {
-    convertEmbedMarkers();
+    convertEmbedMarkers(*document());
     withoutMarkingModified(
         [this] { document()->markContentsDirty(0, document()->characterCount()); });
 }

@@ -68,22 +68,25 @@ void DocumentEditor::applyPageLayout()
 
 void DocumentEditor::applyPageLayoutNow()
 {
+    document()->setDocumentMargin(pageView_ ? 0 : 4);
     QTextFrame* root = document()->rootFrame();
-    QTextFrameFormat format = root->frameFormat();
+    root->setFrameFormat(pageFrameFormat(root->frameFormat()));
+}
+
+QTextFrameFormat DocumentEditor::pageFrameFormat(QTextFrameFormat format) const
+{
     if (pageView_) {
-        document()->setDocumentMargin(0);
         format.setLeftMargin(pageSideMargin());
         format.setRightMargin(pageSideMargin());
         format.setTopMargin(logicalDpiY());
         format.setBottomMargin(logicalDpiY());
     } else {
-        document()->setDocumentMargin(4);
         format.setLeftMargin(0);
         format.setRightMargin(0);
         format.setTopMargin(0);
         format.setBottomMargin(0);
     }
-    root->setFrameFormat(format);
+    return format;
 }
 
 void DocumentEditor::chooseWrapFor(const QString& body)

@@ -41,8 +41,10 @@ public:
     // comparison. A save writes its files one after the other, each whole under its own name
     // and then renamed over the old one, so a short pause is enough to see it whole: while
     // one of its files is still being written (its new text stands beside it under a
-    // temporary name) the comparison waits for it however long that takes.
-    static constexpr int debounceMs = 100;
+    // temporary name) the comparison waits for it however long that takes. Kept short, an
+    // agent's edit is on screen a moment after its call returned; a save caught between two
+    // of its files is taken in file by file, the rest at the next comparison.
+    static constexpr int debounceMs = 40;
     // Where the watch cannot tell which files are being written (a folder watched file by
     // file), the pause waited for is as long as a slow disk may take between two files.
     static constexpr int blindDebounceMs = 1200;

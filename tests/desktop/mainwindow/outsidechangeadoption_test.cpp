@@ -33,6 +33,9 @@
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QStatusBar>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextCursor>
 #include <QTextEdit>
 #include <QTreeView>
 
@@ -103,6 +106,26 @@ protected:
     QString folder_;
 };
 
+// Hung on a paragraph of the editor by a test; a full read of the text drops it with the
+// paragraph.
+class Mark : public QTextBlockUserData
+{
+};
+
+void markParagraphs(const QTextDocument& document)
+{
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next())
+        block.setUserData(new Mark);
+}
+
+int markedParagraphs(const QTextDocument& document)
+{
+    int marked = 0;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next())
+        marked += dynamic_cast<Mark*>(block.userData()) != nullptr ? 1 : 0;
+    return marked;
+}
+
 // A new document of the other program's in the project as it saves it.
 ks::core::ContentId addDocument(ks::app::Workspace& workspace, const QString& title,
                                 const ks::core::ContentId& parent, int sortIndex)
@@ -166,6 +189,137 @@ TEST_F(OutsideChangeAdoptionTest, TakesInChangedFilesAndTheEditorFollows)
     const auto* twoOnDisk = (*reread)->project()->findAs<ks::core::Document>(chapterTwoId);
     ASSERT_NE(twoOnDisk, nullptr);
     EXPECT_TRUE(twoOnDisk->body().contains(u"Rewritten by the agent."_s));
+}
+
+// An agent's edits of the document open in the editor, while the writer has a few words
+// selected in its first paragraph: a paragraph appended through the real server, a sentence
+// changed in the middle, a word made bold. Each is taken in by changing only the paragraphs
+// it touched: the others stay as they were shown (their marks survive), the writer's
+// selection stays on the same words, and the editor shows exactly what reading the stored
+// text whole would show.
+TEST_F(OutsideChangeAdoptionTest, AnAgentsEditComesIntoTheOpenDocumentParagraphByParagraph)
+{
+    openAsFolderAndWriteInChapterOne();
+    if (HasFatalFailure())
+        return;
+    struct Step
+    {
+        const char* name;
+        std::function<void()> edit;
+        QString shown;
+    };
+    const auto rewrite = [this](const QString& from, const QString& to) {
+        QString body = documentTitled(u"Chapter One"_s)->body();
+        ASSERT_EQ(body.count(from), 1) << from.toStdString();
+        rewriteOnDisk(u"Chapter One"_s, body.replace(from, to));
+    };
+    const Step steps[] = {
+        {"a paragraph appended through the server",
+         [this] {
+             const QByteArray reply =
+                 callServer(u"append_to_document"_s,
+                            {{u"title"_s, u"Chapter One"_s},
+                             {u"text"_s, u"The agent's paragraph, at the end."_s}},
+                            folder_);
+             ASSERT_TRUE(reply.contains("Appended")) << reply.toStdString();
+         },
+         u"The agent's paragraph, at the end."_s},
+        {"a sentence changed in the middle",
+         [&] { rewrite(u"The lamps went out."_s, u"The lamps went out at once."_s); },
+         u"The lamps went out at once."_s},
+        {"a word made bold", [&] { rewrite(u"lamps"_s, u"<b>lamps</b>"_s); }, u"lamps"_s},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        // The writer selects four letters of the first paragraph with the mouse and the keys.
+        raiseDock(u"Editor"_s);
+        QTextCursor place(editor().document()->firstBlock());
+        place.setPosition(3);
+        click(editor().viewport(), editor().cursorRect(place).center());
+        ASSERT_EQ(focusWidget(), &editor());
+        const int anchor = editor().textCursor().position();
+        for (int i = 0; i < 4; ++i)
+            pressKey(Qt::Key_Right, Qt::ShiftModifier);
+        const QString selected = editor().textCursor().selectedText();
+        ASSERT_EQ(selected.size(), 4);
+        const int paragraphs = editor().document()->blockCount();
+        markParagraphs(*editor().document());
+
+        step.edit();
+        if (HasFatalFailure())
+            return;
+        window().externalChanges().checkExternalChanges();
+        settle();
+
+        EXPECT_EQ(window().statusBar()->currentMessage(), u"Updated with external changes."_s);
+        EXPECT_FALSE(window().workspace().isModified());
+        EXPECT_TRUE(editor().toPlainText().contains(step.shown));
+        expectEditorShowsModel(QString::fromUtf8(step.name));
+        EXPECT_GE(markedParagraphs(*editor().document()), paragraphs - 1)
+            << "the document was read again whole";
+        EXPECT_EQ(focusWidget(), &editor());
+        EXPECT_EQ(editor().textCursor().anchor(), anchor);
+        EXPECT_EQ(editor().textCursor().selectedText(), selected);
+        EXPECT_FALSE(editor().document()->isModified());
+
+        // Exactly what a full read shows.
+        const QString followed = editor().document()->toHtml();
+        editor().reloadCurrentDocument();
+        EXPECT_EQ(followed, editor().document()->toHtml());
+    }
+    const ks::core::Document* chapter = documentTitled(u"Chapter One"_s);
+    ASSERT_NE(chapter, nullptr);
+    EXPECT_TRUE(chapter->body().contains(u"<b>lamps</b>"_s)
+                || chapter->body().contains(u"font-weight:700;\">lamps</span>"_s));
+    EXPECT_TRUE(messages().isEmpty()) << messages().join(u'\n').toStdString();
+}
+
+// The writer types into the open document, unsaved, while an agent appends to it through the
+// real server: nothing comes in under the typing; the writer's save merges both, and the
+// paragraphs neither of them touched are not read again. Typing goes on where it was.
+TEST_F(OutsideChangeAdoptionTest, UnsavedTypingIsKeptWhenAnAgentAppendsToTheSameDocument)
+{
+    openAsFolderAndWriteInChapterOne();
+    if (HasFatalFailure())
+        return;
+    clickAtEndOfParagraph(u"The lamps went out."_s);
+    if (HasFatalFailure())
+        return;
+    type(u" The writer adds this."_s);
+    ASSERT_TRUE(window().workspace().isModified());
+    markParagraphs(*editor().document());
+    const int paragraphs = editor().document()->blockCount();
+
+    const QByteArray reply = callServer(
+        u"append_to_document"_s,
+        {{u"title"_s, u"Chapter One"_s}, {u"text"_s, u"The agent's paragraph."_s}}, folder_);
+    ASSERT_TRUE(reply.contains("Appended")) << reply.toStdString();
+    window().externalChanges().checkExternalChanges();
+    settle();
+    EXPECT_TRUE(window().externalChanges().isNoticeShown());
+    EXPECT_TRUE(editor().toPlainText().contains(u"The writer adds this."_s));
+    EXPECT_FALSE(editor().toPlainText().contains(u"The agent's paragraph."_s));
+
+    pressKey(Qt::Key_S, Qt::ControlModifier);
+    settle();
+    EXPECT_FALSE(window().workspace().isModified());
+    EXPECT_TRUE(editor().toPlainText().contains(u"The writer adds this."_s));
+    EXPECT_TRUE(editor().toPlainText().contains(u"The agent's paragraph."_s));
+    expectEditorShowsModel(u"after the save merged the agent's paragraph"_s);
+    EXPECT_GE(markedParagraphs(*editor().document()), paragraphs - 1)
+        << "the document was read again whole";
+
+    type(u" More."_s);
+    EXPECT_TRUE(editor().toPlainText().contains(u"The writer adds this. More."_s));
+    save();
+    auto reread = ks::app::Workspace::open(folder_);
+    ASSERT_TRUE(reread.has_value());
+    const auto* onDisk = (*reread)->project()->findAs<ks::core::Document>(
+        documentTitled(u"Chapter One"_s)->id());
+    ASSERT_NE(onDisk, nullptr);
+    EXPECT_TRUE(onDisk->body().contains(u"The writer adds this. More."_s));
+    EXPECT_TRUE(onDisk->body().contains(u"The agent's paragraph."_s));
+    EXPECT_TRUE(messages().isEmpty()) << messages().join(u'\n').toStdString();
 }
 
 // Another program changes the project's settings (an audience added, the day's words logged,

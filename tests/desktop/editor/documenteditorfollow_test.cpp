@@ -1,0 +1,193 @@
+// The editor follows a stored text changed elsewhere by replacing only the paragraphs that
+// differ: what it shows then is exactly what reading the text whole shows, and where the
+// paragraphs cannot be copied one by one it reads the text whole.
+#include "editortesting.h"
+
+#include "support/qtprinters.h"
+
+#include <QString>
+
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QTextBlock>
+#include <QTextCursor>
+
+namespace ks::test {
+namespace {
+
+using namespace Qt::StringLiterals;
+
+// Hung on a paragraph by the test; a full read of the text drops it with the paragraph.
+class Mark : public QTextBlockUserData
+{
+};
+
+class DocumentEditorFollow : public EditorTest
+{
+protected:
+    void markParagraphs()
+    {
+        for (QTextBlock block = editor.document()->begin(); block.isValid(); block = block.next())
+            block.setUserData(new Mark);
+    }
+    // How many of the marked paragraphs are still shown.
+    int markedParagraphs() const
+    {
+        int marked = 0;
+        for (QTextBlock block = editor.document()->begin(); block.isValid(); block = block.next())
+            marked += dynamic_cast<Mark*>(block.userData()) != nullptr ? 1 : 0;
+        return marked;
+    }
+};
+
+// Rows: the stored text before and after another program's change, and whether the change
+// can be taken in paragraph by paragraph. Either way the editor ends up showing what a full
+// read of the new text shows, formats, embeds and footnotes included.
+TEST_F(DocumentEditorFollow, ShowsWhatAFullReadShows)
+{
+    struct Row
+    {
+        const char* name;
+        QString before;
+        QString after;
+        bool inPlace;
+    };
+    const QString three = u"<p>One.</p><p>Two.</p><p>Three.</p>"_s;
+    const Row rows[] = {
+        {"a paragraph appended", three, three + u"<p>Four.</p>"_s, true},
+        {"two paragraphs appended", three, three + u"<p>Four.</p><p>Five.</p>"_s, true},
+        {"a word changed in the middle", three,
+         u"<p>One.</p><p>Two and a half.</p><p>Three.</p>"_s, true},
+        {"a word made bold", three, u"<p>One.</p><p>Two <b>bold</b>.</p><p>Three.</p>"_s,
+         true},
+        {"bold taken away", u"<p>One.</p><p>Two <b>bold</b>.</p><p>Three.</p>"_s,
+         u"<p>One.</p><p>Two bold.</p><p>Three.</p>"_s, true},
+        {"a paragraph centred", three,
+         u"<p>One.</p><p align=\"center\">Two.</p><p>Three.</p>"_s, true},
+        {"a paragraph made a heading", three, u"<p>One.</p><h2>Two.</h2><p>Three.</p>"_s, true},
+        {"a paragraph inserted after a heading", u"<h2>Title</h2><p>B.</p>"_s,
+         u"<h2>Title</h2><p>A.</p><p>B.</p>"_s, true},
+        {"the paragraphs after a heading removed", u"<h2>Title</h2><p>A.</p><p>B.</p>"_s,
+         u"<h2>Title</h2>"_s, true},
+        {"a paragraph removed in the middle", three, u"<p>One.</p><p>Three.</p>"_s, true},
+        {"the last paragraphs removed", three, u"<p>One.</p>"_s, true},
+        {"a paragraph inserted at the start", three, u"<p>Zero.</p>"_s + three, true},
+        {"a heading inserted at the start", three, u"<h1>Zero</h1>"_s + three, true},
+        {"the first paragraph removed", three, u"<p>Two.</p><p>Three.</p>"_s, true},
+        {"a line break within a paragraph", three,
+         u"<p>One.</p><p>Two,<br />and on.</p><p>Three.</p>"_s, true},
+        {"an embed and a footnote appended", three,
+         three + u"<p>See ![[Elsewhere]] and [^n1].</p>"_s, true},
+        {"a picture appended", three, three + u"<p><img src=\"picture.png\" /></p>"_s, true},
+        {"a floating picture appended", three,
+         three + u"<p><img src=\"picture.png\" style=\"float: right\" />Beside it.</p>"_s,
+         true},
+        {"a paragraph appended after a picture",
+         u"<p>One <img src=\"picture.png\" width=\"20\" /> two.</p>"_s,
+         u"<p>One <img src=\"picture.png\" width=\"20\" /> two.</p><p>Three.</p>"_s, true},
+        {"a link appended", three, three + u"<p><a href=\"https://example.org\">x</a></p>"_s,
+         true},
+        {"Markdown appended", u"One.\n\nTwo *quiet*."_s, u"One.\n\nTwo *quiet*.\n\nThree."_s,
+         true},
+        {"the same text written otherwise", three,
+         u"<p>One.</p>\n<p>Two.</p>\n\n<p>Three.</p>"_s, true},
+        {"a list appended", three, three + u"<ul><li>a</li><li>b</li></ul>"_s, false},
+        {"a paragraph appended after a list", u"<p>One.</p><ol><li>a</li></ol>"_s,
+         u"<p>One.</p><ol><li>a</li></ol><p>Two.</p>"_s, false},
+        {"a table appended", three, three + u"<table><tr><td>a</td></tr></table>"_s, false},
+        {"the page coloured", three, u"<body bgcolor=\"#ffeecc\">"_s + three + u"</body>"_s,
+         false},
+        {"everything removed", three, QString(), false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const core::ContentId id = show(row.before);
+        markParagraphs();
+        const int before = editor.document()->blockCount();
+        document(id)->setBody(row.after);
+        QSignalSpy shown(&editor, &ks::desktop::DocumentEditor::documentShown);
+        editor.followStoredText();
+        EXPECT_EQ(shown.count(), 1);
+        EXPECT_TRUE(editor.showsStoredText());
+        EXPECT_FALSE(editor.document()->isModified());
+        EXPECT_FALSE(editor.document()->isUndoAvailable());
+        const int kept = markedParagraphs();
+        if (row.inPlace)
+            EXPECT_GT(kept, 0) << "of " << before << " paragraphs";
+        else
+            EXPECT_EQ(kept, 0);
+        const QString followed = editor.document()->toHtml();
+        const QString stored = editor.storedBody();
+        const std::vector<int> objects = objectTypes();
+        editor.reloadCurrentDocument();
+        EXPECT_EQ(followed, editor.document()->toHtml());
+        EXPECT_EQ(stored, editor.storedBody());
+        EXPECT_EQ(objects, objectTypes());
+    }
+}
+
+// The writer's cursor and selection stay on the same words when paragraphs come in or go
+// elsewhere; in a paragraph that changed, the cursor stays beside the same words as after a
+// full read. The view does not move.
+TEST_F(DocumentEditorFollow, KeepsTheWritersPlaceSelectionAndScroll)
+{
+    QString body;
+    for (int i = 0; i < 80; ++i)
+        body += u"<p>Paragraph %1 of the chapter, long enough to be read.</p>"_s.arg(i);
+    const core::ContentId id = show(body);
+    editor.show();
+    const QTextBlock tenth = editor.document()->findBlockByNumber(10);
+    QTextCursor selection(tenth);
+    selection.setPosition(tenth.position() + 10);
+    selection.setPosition(tenth.position() + 22, QTextCursor::KeepAnchor);
+    editor.setTextCursor(selection);
+    const QString selected = editor.textCursor().selectedText();
+    editor.verticalScrollBar()->setValue(editor.verticalScrollBar()->maximum() / 3);
+    const int scroll = editor.verticalScrollBar()->value();
+    ASSERT_GT(scroll, 0);
+
+    struct Step
+    {
+        const char* name;
+        QString body;
+        bool keepsSelection;
+    };
+    const Step steps[] = {
+        {"appended", body + u"<p>The agent's paragraph.</p>"_s, true},
+        {"inserted ahead", u"<p>The agent's opening.</p>"_s + body
+                               + u"<p>The agent's paragraph.</p>"_s,
+         true},
+        {"another paragraph changed", u"<p>The agent's opening, rewritten.</p>"_s + body
+                                          + u"<p>The agent's paragraph.</p>"_s,
+         true},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        markParagraphs();
+        document(id)->setBody(step.body);
+        editor.followStoredText();
+        EXPECT_GT(markedParagraphs(), 70);
+        EXPECT_EQ(editor.textCursor().selectedText(), selected);
+        EXPECT_EQ(editor.verticalScrollBar()->value(), scroll);
+        EXPECT_TRUE(editor.document()->toPlainText().endsWith(u"The agent's paragraph."_s));
+    }
+    EXPECT_EQ(editor.textCursor().block().text(),
+              u"Paragraph 10 of the chapter, long enough to be read."_s);
+
+    // The paragraph the cursor is in changes: the cursor stays beside the same words.
+    QTextCursor place = editor.textCursor();
+    place.clearSelection();
+    place.setPosition(place.block().position() + 9); // after "Paragraph"
+    editor.setTextCursor(place);
+    QString rewritten = steps[std::size(steps) - 1].body;
+    rewritten.replace(u"Paragraph 10 of the chapter, long enough to be read."_s,
+                      u"Paragraph 10 of the chapter, rewritten."_s);
+    document(id)->setBody(rewritten);
+    editor.followStoredText();
+    EXPECT_EQ(editor.textCursor().block().text(), u"Paragraph 10 of the chapter, rewritten."_s);
+    EXPECT_EQ(editor.textCursor().positionInBlock(), 9);
+    EXPECT_FALSE(editor.textCursor().hasSelection());
+}
+
+} // namespace
+} // namespace ks::test

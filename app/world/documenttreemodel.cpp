@@ -251,6 +251,23 @@ bool DocumentTreeModel::sortTouched(const core::ContentId& parentId,
     const auto less = [](const Node* a, const Node* b) {
         return core::outlineLess({a->document, {}}, {b->document, {}});
     };
+    // Mostly a touched row still belongs where it stands (its text changed, not its place or
+    // title). The outline order is strict and the untouched rows are in it already, so the
+    // list is in order when each touched row of it is in order with its two neighbours:
+    // nothing to move, found without comparing every row of a long list.
+    const auto inOrderWhereItStands = [&](const core::ContentId& id) {
+        const auto found = nodes_.find(id);
+        if (found == nodes_.end() || found->second->parentId != parentId)
+            return true;
+        const Node* node = found->second.get();
+        const auto at = std::size_t(node->row);
+        if (at >= rows.size() || rows[at] != node)
+            return false;
+        return (at == 0 || less(rows[at - 1], node))
+            && (at + 1 == rows.size() || less(node, rows[at + 1]));
+    };
+    if (touched.size() < rows.size() && std::ranges::all_of(touched, inOrderWhereItStands))
+        return true;
     Rows staying;
     Rows moving;
     for (Node* node : rows)

@@ -4,7 +4,8 @@
 //   project is in every view, the posted work is done and the window has painted), beside
 //   the workspace's own open of the same folder, which it is judged by; and, for the same
 //   open, the longest stretch in which the window did not get back to its event loop (no
-//   repaint, no key, no timer), reported as the row's time;
+//   repaint, no key, no timer), reported as the row's time; and that longest stretch again
+//   until the window has also done what it goes on doing by itself after an open;
 // - keystroke: one letter typed into a scene in the editor, with everything the window does
 //   for it before the next turn of the event loop is idle (the editor, the word count, the
 //   analysis panels and any other view that follows the typing); once as the window opens,
@@ -71,6 +72,7 @@
 #include "desktop/research/mediagallerypanel.h"
 #include "desktop/frame/commandpalette.h"
 #include "desktop/mainwindow/projectsession.h"
+#include "desktop/mainwindow/projectworkers.h"
 #include "app/text/manuscriptfigures.h"
 
 #include <QAbstractEventDispatcher>
@@ -99,6 +101,7 @@
 #include <QTest>
 #include <QTextBlock>
 #include <QTextDocument>
+#include <QThreadPool>
 #include <QTimer>
 #include <QTreeView>
 
@@ -309,6 +312,71 @@ void desktopOpenBlocked(benchmark::State& state)
         window.reset();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
+}
+
+double threadCpuMs();
+
+// Opening the folder as the writer does, and what the window goes on doing by itself once the
+// project is in (names, titles and figures taken a slice at a time, the workers' results taken
+// in), until no worker has run for a second: longest_ms, the longest the window went without
+// getting back to its event loop from the open asked for until then; in_ms, the clock until
+// the project is in the window; quiet_ms, until it is quiet; cpu_ms, the main thread's time.
+void openFolder(benchmark::State& state)
+{
+    const QString& folder = folderOrSkip(state);
+    if (folder.isEmpty())
+        return;
+    double longest = 0;
+    double in = 0;
+    double quiet = 0;
+    double cpu = 0;
+    for (auto _ : state) {
+        auto window = makeWindow();
+        settle(*window);
+        QElapsedTimer wall;
+        wall.start();
+        const double cpuAtStart = threadCpuMs();
+        std::optional<LongestStretch> stretch(std::in_place, 10);
+        if (!window->startOpeningProjectFromPath(folder)) {
+            state.SkipWithError("the window did not open the project");
+            return;
+        }
+        ks::desktop::LifecycleController& lifecycle = window->lifecycle();
+        while (lifecycle.isOpeningProject())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        in += double(wall.nsecsElapsed()) / 1e6;
+        QElapsedTimer idle;
+        idle.start();
+        QTimer watch;
+        QEventLoop loop;
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            if (QThreadPool::globalInstance()->activeThreadCount() > 0
+                || ks::desktop::projectWorkers()->activeThreadCount() > 0)
+                idle.restart();
+            if (idle.hasExpired(1000) || wall.hasExpired(120000))
+                loop.quit();
+        });
+        watch.start(10);
+        loop.exec();
+        longest = std::max(longest, stretch->milliseconds());
+        stretch.reset();
+        quiet += double(wall.nsecsElapsed() - idle.nsecsElapsed()) / 1e6;
+        cpu += threadCpuMs() - cpuAtStart;
+        if (window->workspace().folderPath() != QDir::cleanPath(folder)) {
+            state.SkipWithError("the window did not open the project");
+            return;
+        }
+        state.SetIterationTime(longest / 1e3);
+        window.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    const auto average = [&state](double total) {
+        return benchmark::Counter(total / double(state.iterations()));
+    };
+    state.counters["longest_ms"] = longest;
+    state.counters["in_ms"] = average(in);
+    state.counters["quiet_ms"] = average(quiet);
+    state.counters["cpu_ms"] = average(cpu);
 }
 
 // A scene in the middle of the manuscript of the generated project of that many objects.
@@ -1768,6 +1836,8 @@ BENCHMARK(desktopOpen)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMil
     ->Iterations(1);
 BENCHMARK(desktopOpenBlocked)->Arg(1000)->Arg(10000)->Arg(100000)
     ->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+BENCHMARK(openFolder)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseManualTime()
+    ->Iterations(1);
 BENCHMARK(keystroke)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)
     ->Iterations(50);
 BENCHMARK(keystrokeProse)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)

@@ -13,6 +13,10 @@ template <typename T>
 std::vector<const T*> objectsOf(const Project& project)
 {
     std::vector<const T*> found;
+    const std::size_t count = project.countOf(T::staticKind);
+    if (count == 0)
+        return found;
+    found.reserve(count);
     for (const auto& [id, object] : project.objects()) {
         if (object && object->kind() == T::staticKind)
             found.push_back(static_cast<const T*>(object.get()));

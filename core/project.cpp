@@ -16,10 +16,29 @@
 #include "core/timeline.h"
 #include "core/timelineevent.h"
 
+#include <algorithm>
+
 namespace ks::core {
+
+namespace {
+
+std::size_t kindPlace(ObjectKind kind, std::size_t places)
+{
+    return std::min(std::size_t(kind), places - 1);
+}
+
+} // namespace
 
 Project::Project() = default;
 Project::~Project() = default;
+
+std::size_t Project::countOf(ObjectKind kind) const
+{
+    const std::size_t place = std::size_t(kind);
+    // Kinds outside the table share the last place: its count may hold others.
+    return place < kindCounts_.size() - 1 ? kindCounts_[place]
+                                          : kindCounts_[kindCounts_.size() - 1];
+}
 
 ContentObject* Project::addObject(std::unique_ptr<ContentObject> object)
 {
@@ -31,6 +50,7 @@ ContentObject* Project::addObject(std::unique_ptr<ContentObject> object)
         return nullptr; // the newcomer dies with the argument
     ContentObject* stored = object.get();
     objects_.emplace_hint(position, id, std::move(object));
+    ++kindCounts_[kindPlace(stored->kind(), kindCounts_.size())];
     return stored;
 }
 
@@ -42,6 +62,8 @@ std::unique_ptr<ContentObject> Project::takeObject(const ContentId& id)
     auto object = std::move(it->second);
     objects_.erase(it);
     ++removals_;
+    if (object)
+        --kindCounts_[kindPlace(object->kind(), kindCounts_.size())];
     return object;
 }
 

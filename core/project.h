@@ -9,6 +9,7 @@
 #include "core/taxonomy.h"
 #include "core/timelinesettings.h"
 
+#include <array>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -42,6 +43,9 @@ public:
     ContentObject* find(const ContentId& id);
     const ContentObject* find(const ContentId& id) const;
     bool contains(const ContentId& id) const { return objects_.contains(id); }
+    // How many stored objects are of that kind: a walk for the few maps or charts of a large
+    // project need not start when there are none.
+    std::size_t countOf(ObjectKind kind) const;
     // All stored ids in ascending order.
     std::vector<ContentId> ids() const;
     const std::map<ContentId, std::unique_ptr<ContentObject>>& objects() const
@@ -115,6 +119,8 @@ public:
 private:
     std::map<ContentId, std::unique_ptr<ContentObject>> objects_;
     std::uint64_t removals_ = 0;
+    // Stored objects by kind; the last place counts kinds outside the table.
+    std::array<std::size_t, 16> kindCounts_{};
     Taxonomy taxonomy_;
     std::set<ContentId> pinned_;
     std::vector<SavedSearch> savedSearches_;

@@ -33,6 +33,8 @@ public:
     bool start(const QString& folder);
     void stop();
     bool isActive() const { return fd_ >= 0; }
+    // The folder last given to start.
+    const QString& folder() const { return folder_; }
     // Becomes readable when something happened, for an event loop to wait on; -1 while
     // inactive. A take() that restarts the watch changes it.
     int descriptor() const { return fd_; }

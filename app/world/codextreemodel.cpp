@@ -31,18 +31,21 @@ bool entityBefore(const CodexTreeModel::Node& row, const core::ContentId& group,
 
 } // namespace
 
-CodexTreeModel::CodexTreeModel(QObject* parent)
-    : QAbstractItemModel(parent), root_(std::make_unique<Node>())
-{
-}
+CodexTreeModel::CodexTreeModel(QObject* parent) : QAbstractItemModel(parent) {}
 
 CodexTreeModel::~CodexTreeModel() = default;
 
-void CodexTreeModel::setProject(const core::Project* project)
+void CodexTreeModel::setProject(const core::Project* project, std::shared_ptr<Tree> read)
 {
     beginResetModel();
     project_ = project;
-    rebuild();
+    if (read && read->root && project && read->project == project
+        && read->audience == audience_) {
+        tree_ = std::move(*read);
+        *read = Tree();
+    } else {
+        rebuild();
+    }
     endResetModel();
 }
 
@@ -87,8 +90,8 @@ void CodexTreeModel::regroupRows()
     // The entity rows are taken over into the new categories as they are, each parent's
     // run still in order: only the categories are read again.
     std::vector<std::unique_ptr<Node>> entities;
-    entities.reserve(entityNodes_.size());
-    std::vector<Node*> pending{root_.get()};
+    entities.reserve(tree_.entityNodes.size());
+    std::vector<Node*> pending{tree_.root.get()};
     while (!pending.empty()) {
         Node* node = pending.back();
         pending.pop_back();
@@ -99,18 +102,20 @@ void CodexTreeModel::regroupRows()
                   std::back_inserter(entities));
         children.resize(node->categoryRows);
     }
-    buildCategories();
+    tree_.root = std::make_unique<Node>();
+    tree_.categoryNodes.clear();
+    buildCategories(*project_, tree_);
     for (std::unique_ptr<Node>& entity : entities) {
-        Node* parentNode = shownParent(entity->group);
+        Node* parentNode = shownParent(tree_, entity->group);
         entity->parent = parentNode;
         parentNode->children.push_back(std::move(entity));
     }
-    sortEntityRows();
+    sortEntityRows(tree_);
 }
 
 bool CodexTreeModel::takeOverRows()
 {
-    if (!project_ || entityNodes_.empty())
+    if (!project_ || tree_.entityNodes.empty())
         return false;
     // More changed entities than this are read afresh: each row put elsewhere moves the
     // rows after it.
@@ -119,10 +124,10 @@ bool CodexTreeModel::takeOverRows()
     std::size_t withRows = 0;
     for (const core::Entity* entity : core::objectsOf<core::Entity>(*project_)) {
         const bool shown = audience_.isEmpty() || entity->isVisibleTo(audience_);
-        const auto found = entityNodes_.find(entity->id());
-        if (found != entityNodes_.end())
+        const auto found = tree_.entityNodes.find(entity->id());
+        if (found != tree_.entityNodes.end())
             ++withRows;
-        if (found == entityNodes_.end() ? shown
+        if (found == tree_.entityNodes.end() ? shown
                                         : !shown || found->second->text != entity->name()
                                               || found->second->group != entity->categoryId())
             changed.push_back(entity->id());
@@ -130,10 +135,10 @@ bool CodexTreeModel::takeOverRows()
             return false;
     }
     // Rows whose entity left the project.
-    if (withRows < entityNodes_.size()) {
-        if (entityNodes_.size() - withRows + changed.size() > mostChanged)
+    if (withRows < tree_.entityNodes.size()) {
+        if (tree_.entityNodes.size() - withRows + changed.size() > mostChanged)
             return false;
-        for (const auto& [id, node] : entityNodes_)
+        for (const auto& [id, node] : tree_.entityNodes)
             if (!project_->findAs<core::Entity>(id))
                 changed.push_back(id);
     }
@@ -146,18 +151,14 @@ bool CodexTreeModel::takeOverRows()
     return true;
 }
 
-void CodexTreeModel::buildCategories()
+void CodexTreeModel::buildCategories(const core::Project& project, Tree& tree)
 {
-    root_ = std::make_unique<Node>();
-    categoryNodes_.clear();
-    if (!project_)
-        return;
-    const core::Taxonomy& taxonomy = project_->taxonomy();
+    const core::Taxonomy& taxonomy = project.taxonomy();
     // Breadth first from the roots. A category whose parent is missing is never reached,
     // and neither is a cycle of parent links, so the walk always ends.
     std::deque<std::pair<core::ContentId, Node*>> queue;
     for (const core::Category* category : taxonomy.roots())
-        queue.emplace_back(category->id(), root_.get());
+        queue.emplace_back(category->id(), tree.root.get());
     while (!queue.empty()) {
         const auto [id, parentNode] = queue.front();
         queue.pop_front();
@@ -169,25 +170,26 @@ void CodexTreeModel::buildCategories()
         node->parent = parentNode;
         Node* added = parentNode->children.emplace_back(std::move(node)).get();
         parentNode->categoryRows = parentNode->children.size();
-        categoryNodes_.try_emplace(id, added);
+        tree.categoryNodes.try_emplace(id, added);
         for (const core::Category* child : taxonomy.children(id))
             queue.emplace_back(child->id(), added);
     }
 }
 
-CodexTreeModel::Node* CodexTreeModel::shownParent(const core::ContentId& categoryId) const
+CodexTreeModel::Node* CodexTreeModel::shownParent(const Tree& tree,
+                                                  const core::ContentId& categoryId)
 {
-    const auto found = categoryNodes_.find(categoryId);
-    return found != categoryNodes_.end() ? found->second : root_.get();
+    const auto found = tree.categoryNodes.find(categoryId);
+    return found != tree.categoryNodes.end() ? found->second : tree.root.get();
 }
 
-void CodexTreeModel::sortEntityRows()
+void CodexTreeModel::sortEntityRows(Tree& tree)
 {
     const auto before = [](const auto& a, const auto& b) {
         return entityBefore(*a, b->group, b->text, b->entityId);
     };
-    std::vector<Node*> parents{root_.get()};
-    for (const auto& [id, node] : categoryNodes_)
+    std::vector<Node*> parents{tree.root.get()};
+    for (const auto& [id, node] : tree.categoryNodes)
         parents.push_back(node);
     for (Node* parentNode : parents) {
         auto& children = parentNode->children;
@@ -199,32 +201,42 @@ void CodexTreeModel::sortEntityRows()
 
 void CodexTreeModel::rebuild()
 {
-    buildCategories();
-    entityNodes_.clear();
-    if (!project_)
-        return;
-    for (const core::Entity* entity : core::objectsOf<core::Entity>(*project_)) {
-        if (!audience_.isEmpty() && !entity->isVisibleTo(audience_))
+    if (project_)
+        tree_ = std::move(*read(*project_, audience_));
+    else
+        tree_ = Tree();
+}
+
+std::shared_ptr<CodexTreeModel::Tree> CodexTreeModel::read(const core::Project& project,
+                                                           const QString& audience)
+{
+    auto tree = std::make_shared<Tree>();
+    tree->project = &project;
+    tree->audience = audience;
+    buildCategories(project, *tree);
+    for (const core::Entity* entity : core::objectsOf<core::Entity>(project)) {
+        if (!audience.isEmpty() && !entity->isVisibleTo(audience))
             continue;
-        Node* parentNode = shownParent(entity->categoryId());
+        Node* parentNode = shownParent(*tree, entity->categoryId());
         auto node = std::make_unique<Node>();
         node->kind = entityKind;
         node->entityId = entity->id();
         node->group = entity->categoryId();
         node->text = entity->name();
         node->parent = parentNode;
-        entityNodes_.try_emplace(node->entityId, node.get());
+        tree->entityNodes.try_emplace(node->entityId, node.get());
         parentNode->children.push_back(std::move(node));
     }
-    sortEntityRows();
+    sortEntityRows(*tree);
+    return tree;
 }
 
 void CodexTreeModel::follow(const core::ContentId& id)
 {
     const auto* entity = project_->findAs<core::Entity>(id);
     const bool shown = entity && (audience_.isEmpty() || entity->isVisibleTo(audience_));
-    const auto known = entityNodes_.find(id);
-    Node* node = known != entityNodes_.end() ? known->second : nullptr;
+    const auto known = tree_.entityNodes.find(id);
+    Node* node = known != tree_.entityNodes.end() ? known->second : nullptr;
     if (!shown) {
         if (node)
             removeEntityNode(node);
@@ -232,7 +244,7 @@ void CodexTreeModel::follow(const core::ContentId& id)
     }
     const core::ContentId& group = entity->categoryId();
     const QString& name = entity->name();
-    Node* parentNode = shownParent(group);
+    Node* parentNode = shownParent(tree_, group);
     auto& siblings = parentNode->children;
     // The first entity row that sorts after the entity as it is now. The rows are sorted by
     // what they showed, the entity's own row included, so the search holds either way.
@@ -251,7 +263,7 @@ void CodexTreeModel::follow(const core::ContentId& id)
         added->group = group;
         added->text = name;
         added->parent = parentNode;
-        entityNodes_.emplace(id, added.get());
+        tree_.entityNodes.emplace(id, added.get());
         siblings.insert(siblings.begin() + to, std::move(added));
         if (!quiet_)
             endInsertRows();
@@ -288,7 +300,7 @@ void CodexTreeModel::removeEntityNode(Node* node)
     const int row = rowOf(node);
     if (!quiet_)
         beginRemoveRows(indexOfNode(parentNode), row, row);
-    entityNodes_.erase(node->entityId);
+    tree_.entityNodes.erase(node->entityId);
     parentNode->children.erase(parentNode->children.begin() + row);
     if (!quiet_)
         endRemoveRows();
@@ -317,7 +329,7 @@ int CodexTreeModel::rowOf(const Node* node) const
 
 QModelIndex CodexTreeModel::indexOfNode(const Node* node) const
 {
-    if (!node || node == root_.get() || !node->parent)
+    if (!node || node == tree_.root.get() || !node->parent)
         return {};
     return createIndex(rowOf(node), 0, const_cast<Node*>(node));
 }
@@ -336,21 +348,21 @@ core::ContentId CodexTreeModel::entityIdAt(const QModelIndex& index) const
 
 QModelIndex CodexTreeModel::indexForCategoryId(const core::ContentId& id) const
 {
-    const auto found = categoryNodes_.find(id);
-    return found != categoryNodes_.end() ? indexOfNode(found->second) : QModelIndex();
+    const auto found = tree_.categoryNodes.find(id);
+    return found != tree_.categoryNodes.end() ? indexOfNode(found->second) : QModelIndex();
 }
 
 QModelIndex CodexTreeModel::indexForId(const core::ContentId& id) const
 {
-    const auto found = entityNodes_.find(id);
-    return found != entityNodes_.end() ? indexOfNode(found->second) : QModelIndex();
+    const auto found = tree_.entityNodes.find(id);
+    return found != tree_.entityNodes.end() ? indexOfNode(found->second) : QModelIndex();
 }
 
 QModelIndex CodexTreeModel::index(int row, int column, const QModelIndex& parent) const
 {
     if (column != 0 || row < 0)
         return {};
-    const Node* node = root_.get();
+    const Node* node = tree_.root.get();
     if (parent.isValid()) {
         node = nodeOf(parent);
         if (!node)
@@ -364,7 +376,7 @@ QModelIndex CodexTreeModel::index(int row, int column, const QModelIndex& parent
 QModelIndex CodexTreeModel::parent(const QModelIndex& child) const
 {
     const Node* node = nodeOf(child);
-    if (!node || !node->parent || node->parent == root_.get())
+    if (!node || !node->parent || node->parent == tree_.root.get())
         return {};
     return indexOfNode(node->parent);
 }
@@ -372,7 +384,7 @@ QModelIndex CodexTreeModel::parent(const QModelIndex& child) const
 int CodexTreeModel::rowCount(const QModelIndex& parent) const
 {
     if (!parent.isValid())
-        return int(root_->children.size());
+        return int(tree_.root->children.size());
     const Node* node = nodeOf(parent);
     return node ? int(node->children.size()) : 0;
 }

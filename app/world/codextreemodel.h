@@ -6,7 +6,7 @@
 // categories carry no audiences).
 //
 // The model keeps its own node tree, built from the project on a reset (setProject,
-// setAudience, refresh) and updated row by row for the entities an edit names (refresh with
+// setAudience, refresh) or read beforehand where the project was read (read) and updated row by row for the entities an edit names (refresh with
 // the ids): a renamed entity moves to its sorted place, a new one is inserted, a removed one
 // taken out, so the view keeps its folds, its current row and where it is scrolled. Nodes
 // hold ids and texts, not pointers into the project, so a stale tree shows stale texts but
@@ -51,11 +51,29 @@ public:
         std::size_t categoryRows = 0;
     };
 
+    // The rows of a whole codex, sorted, with their lookups.
+    struct Tree
+    {
+        // What it was read from, so that a tree is never taken for another project's.
+        const core::Project* project = nullptr;
+        QString audience;
+        std::unique_ptr<Node> root = std::make_unique<Node>();
+        std::unordered_map<core::ContentId, Node*> categoryNodes;
+        std::unordered_map<core::ContentId, Node*> entityNodes;
+    };
+
     explicit CodexTreeModel(QObject* parent = nullptr);
     ~CodexTreeModel() override;
 
-    // Not owned; null empties the model. Each setter rebuilds the tree inside a reset.
-    void setProject(const core::Project* project);
+    // The tree setProject would build, read on any thread while nothing changes the project
+    // (on the worker that read it, say): a large codex is sorted there instead of on the
+    // window's thread.
+    static std::shared_ptr<Tree> read(const core::Project& project, const QString& audience);
+
+    // Not owned; null empties the model. Each setter rebuilds the tree inside a reset;
+    // setProject takes the tree read beforehand instead when it was read from this project,
+    // unchanged since, for the audience the model shows (it is taken, and left empty).
+    void setProject(const core::Project* project, std::shared_ptr<Tree> read = nullptr);
     void setAudience(const QString& audience);
     const QString& audience() const { return audience_; }
     // Reads the tree again inside a reset; call it whenever what changed is not known. The
@@ -91,10 +109,10 @@ private:
     // Compares every entity with its row and, when few changed, regroups the rows and puts
     // those entities' rows right, quietly; false, with nothing done, otherwise.
     bool takeOverRows();
-    void buildCategories();
+    static void buildCategories(const core::Project& project, Tree& tree);
     // The node the entities of that category go under: the category's, or the root.
-    Node* shownParent(const core::ContentId& categoryId) const;
-    void sortEntityRows();
+    static Node* shownParent(const Tree& tree, const core::ContentId& categoryId);
+    static void sortEntityRows(Tree& tree);
     void follow(const core::ContentId& id);
     void removeEntityNode(Node* node);
     int rowOf(const Node* node) const;
@@ -103,9 +121,7 @@ private:
 
     const core::Project* project_ = nullptr;
     QString audience_;
-    std::unique_ptr<Node> root_;
-    std::unordered_map<core::ContentId, Node*> categoryNodes_;
-    std::unordered_map<core::ContentId, Node*> entityNodes_;
+    Tree tree_;
     // While the rows change inside a reset: no signal for each.
     bool quiet_ = false;
 };

@@ -30,11 +30,39 @@ DocumentTreeModel::DocumentTreeModel(QObject* parent) : QAbstractItemModel(paren
 
 DocumentTreeModel::~DocumentTreeModel() = default;
 
-void DocumentTreeModel::setProject(const core::Project* project)
+std::shared_ptr<DocumentTreeModel::Read> DocumentTreeModel::read(const core::Project& project,
+                                                                 const QString& audience)
+{
+    // A model of its own reads them as the window's would, and hands them over.
+    DocumentTreeModel model;
+    model.audience_ = audience;
+    model.project_ = &project;
+    model.rowCount();
+    auto read = std::make_shared<Read>();
+    read->project = &project;
+    read->audience = audience;
+    read->outline = std::move(model.outline_);
+    read->removals = project.removals();
+    read->rows = std::move(model.rows_);
+    read->nodes = std::move(model.nodes_);
+    model.forgetTree();
+    return read;
+}
+
+void DocumentTreeModel::setProject(const core::Project* project, std::shared_ptr<Read> read)
 {
     beginResetModel();
     project_ = project;
     forgetTree();
+    if (project_ && read && read->project == project_ && read->audience == audience_
+        && read->outline && read->removals == project_->removals()) {
+        outline_ = std::move(read->outline);
+        removalsAtOutline_ = read->removals;
+        removalsAtSync_ = read->removals;
+        rows_ = std::move(read->rows);
+        nodes_ = std::move(read->nodes);
+        *read = Read();
+    }
     endResetModel();
 }
 
@@ -306,7 +334,7 @@ bool DocumentTreeModel::sortTouched(const core::ContentId& parentId,
 
 void DocumentTreeModel::readOutline() const
 {
-    outline_.emplace(*project_);
+    outline_ = std::make_shared<const core::DocumentOutline>(*project_);
     removalsAtOutline_ = project_->removals();
     listsScanned_ = 0;
 }
@@ -372,18 +400,22 @@ DocumentTreeModel::visibleChildren(const core::ContentId& parentId) const
     // The first list read after a reset: every row read from here on is in step.
     if (rows_.empty())
         removalsAtSync_ = project_->removals();
+    const std::vector<const core::Document*> documents = childrenNow(parentId);
     Rows rows;
-    for (const core::Document* document : childrenNow(parentId)) {
+    rows.reserve(documents.size());
+    // A manuscript's top level may hold tens of thousands of documents.
+    nodes_.reserve(nodes_.size() + documents.size());
+    for (const core::Document* document : documents) {
         if (!audience_.isEmpty() && !document->isVisibleTo(audience_))
             continue;
         // Already a row elsewhere, read before an edit the owner has yet to tell of: it stays
         // there until then.
-        if (nodes_.contains(document->id()))
+        const auto [placed, added] = nodes_.try_emplace(document->id());
+        if (!added)
             continue;
-        auto node = std::make_unique<Node>(
+        placed->second = std::make_unique<Node>(
             Node{document->id(), document, parentId, int(rows.size())});
-        rows.push_back(node.get());
-        nodes_.emplace(document->id(), std::move(node));
+        rows.push_back(placed->second.get());
     }
     return rows_.emplace(parentId, std::move(rows)).first->second;
 }
@@ -492,6 +524,28 @@ int DocumentTreeModel::rowCount(const QModelIndex& parent) const
     if (parent.column() != 0)
         return 0;
     return int(visibleChildren(nodeOf(parent)->id).size());
+}
+
+bool DocumentTreeModel::hasChildren(const QModelIndex& parent) const
+{
+    if (!project_)
+        return false;
+    if (!parent.isValid())
+        return rowCount() > 0;
+    if (parent.column() != 0)
+        return false;
+    const core::ContentId& id = nodeOf(parent)->id;
+    if (const auto found = rows_.find(id); found != rows_.end())
+        return !found->second.empty();
+    // Only an outline read since the last removal holds no document that is gone.
+    if (!outline_ || project_->removals() != removalsAtOutline_)
+        return !visibleChildren(id).empty();
+    // The list would show every one of these that the audience sees and no other list holds.
+    for (const core::Document* document : outline_->childDocuments(id))
+        if ((audience_.isEmpty() || document->isVisibleTo(audience_))
+            && !nodes_.contains(document->id()))
+            return true;
+    return false;
 }
 
 int DocumentTreeModel::columnCount(const QModelIndex&) const

@@ -50,8 +50,17 @@ public:
     explicit DocumentTreeModel(QObject* parent = nullptr);
     ~DocumentTreeModel() override;
 
-    // Not owned; null empties the model. Set a new pointer before the old project dies.
-    void setProject(const core::Project* project);
+    // What a reset reads first (the outline and the top level's rows), read beforehand.
+    struct Read;
+    // Reads it on any thread while nothing changes the project (on the worker that read the
+    // project, say): a manuscript of tens of thousands of documents at its top level is then
+    // not read on the window's thread.
+    static std::shared_ptr<Read> read(const core::Project& project, const QString& audience);
+
+    // Not owned; null empties the model. Set a new pointer before the old project dies. What
+    // was read beforehand is taken (and left empty) when it was read from this project,
+    // unchanged since, for the audience the model shows; otherwise the model reads it.
+    void setProject(const core::Project* project, std::shared_ptr<Read> read = nullptr);
     // An empty name shows every document whatever audiences it is restricted to.
     void setAudience(const QString& audience);
     const QString& audience() const { return audience_; }
@@ -73,6 +82,9 @@ public:
     QModelIndex index(int row, int column, const QModelIndex& parent = {}) const override;
     QModelIndex parent(const QModelIndex& child) const override;
     int rowCount(const QModelIndex& parent = {}) const override;
+    // Answered without reading the row's list when it is not read yet: a view that opens
+    // every row asks it of every row, and most documents have none under them.
+    bool hasChildren(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
     QVariant headerData(int section, Qt::Orientation orientation,
@@ -149,7 +161,7 @@ private:
     QString audience_;
     // The whole outline, read when many lists are to be read at once (after a reset), and
     // dropped at every edit the owner tells of.
-    mutable std::optional<core::DocumentOutline> outline_;
+    mutable std::shared_ptr<const core::DocumentOutline> outline_;
     // The project's count of objects taken out when outline_ was read.
     mutable std::uint64_t removalsAtOutline_ = 0;
     // Lists read by scanning the project since the last edit was told of: past a few the
@@ -161,6 +173,17 @@ private:
     // Every row of the lists in rows_, by its document's id: a view's questions about a
     // row, its parent or a document's index look nothing up in the project.
     mutable std::unordered_map<core::ContentId, std::unique_ptr<Node>> nodes_;
+};
+
+struct DocumentTreeModel::Read
+{
+    // What it was read from, so that it is never taken for another project or audience.
+    const core::Project* project = nullptr;
+    QString audience;
+    std::shared_ptr<const core::DocumentOutline> outline;
+    std::uint64_t removals = 0;
+    std::unordered_map<core::ContentId, Rows> rows;
+    std::unordered_map<core::ContentId, std::unique_ptr<Node>> nodes;
 };
 
 } // namespace ks::app

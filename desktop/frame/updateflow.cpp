@@ -11,6 +11,8 @@
 #include <QNetworkReply>
 #include <QPointer>
 #include <QProgressDialog>
+#include <QSslSocket>
+#include <QThreadPool>
 #include <QTimer>
 #include <QToolButton>
 #include <QWidget>
@@ -54,6 +56,10 @@ void UpdateFlow::maybeCheckForUpdates()
 {
     if (!app::claimAutomaticUpdateCheck(settings_, QDateTime::currentDateTime()))
         return;
+    // The first secure request loads the TLS libraries and reads their configuration, which
+    // holds the window for a quarter of a second or more; loaded on a worker before the check
+    // is due, they are there when it comes.
+    QThreadPool::globalInstance()->start([] { QSslSocket::supportsSsl(); });
     QTimer::singleShot(app::automaticUpdateCheckDelayMs, this,
                        [this] { checkForUpdates(false); });
 }

@@ -5,6 +5,7 @@
 #include "desktop/mainwindow/lifecyclecontroller.h"
 
 #include "app/storage/backups.h"
+#include "app/storage/freedmemory.h"
 #include "app/storage/projectfolder.h"
 #include "app/storage/singlefile.h"
 #include "app/storage/workspace.h"
@@ -190,8 +191,13 @@ void LifecycleController::backupOpenedProject()
         });
         const QFuture<app::BackupResult> backup =
             QtConcurrent::run(openedBackupThread(), [folder, backups, baseName, stamp, filesRead] {
-                return app::createBackup(folder, backups, baseName, stamp, keptBackups,
-                                         [&filesRead] { filesRead->set_value(); });
+                app::BackupResult written =
+                    app::createBackup(folder, backups, baseName, stamp, keptBackups,
+                                      [&filesRead] { filesRead->set_value(); });
+                // It held every file of the project at once: the pages go back now rather
+                // than whenever this thread ends.
+                app::releaseFreedMemoryNow();
+                return written;
             });
         runningBackups_.push_back({QFuture<void>(backup), std::move(read)});
         watcher->setFuture(backup);

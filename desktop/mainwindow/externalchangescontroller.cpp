@@ -336,7 +336,11 @@ bool ExternalChangesController::watchFolder(const QString& folder)
     if (folderWatch_.isActive() && watchedFolder_ == folder)
         return true;
     stopWatchingFolder();
-    if (!folderWatch_.start(folder))
+    // A project coming in may bring its watch, started where it was read.
+    const auto& started = context().session->readAlongside().folderWatch;
+    if (started && started->isActive() && started->folder() == folder)
+        folderWatch_ = std::move(*started);
+    else if (!folderWatch_.start(folder))
         return false;
     watchedFolder_ = folder;
     folderNotifier_ =

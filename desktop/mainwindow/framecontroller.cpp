@@ -52,6 +52,7 @@
 #include <QSettings>
 #include <QStandardPaths>
 #include <QStatusBar>
+#include <QElapsedTimer>
 #include <QTimer>
 #include <QToolButton>
 
@@ -64,8 +65,10 @@ namespace ks::desktop {
 namespace {
 
 const QString welcomedKey = u"onboarding/welcomed"_s;
-// Quick Open's titles taken per turn of the event loop after a project opens.
-constexpr std::size_t quickOpenTitlesPerSlice = 5000;
+// Quick Open's titles taken after a project opens: a step at a time, as many steps per turn
+// of the event loop as fit in a slice's time, so that a key typed meanwhile waits no longer.
+constexpr std::size_t quickOpenTitlesPerStep = 500;
+constexpr qint64 quickOpenTitlesSliceMs = 15;
 const QString tourCompletedKey = u"onboarding/tourCompleted"_s;
 
 // The panels the tour walks through, in order: dock object name, title, text.
@@ -353,7 +356,15 @@ void FrameController::keepQuickOpenTitles()
     quickOpenTitlesSlice_->setSingleShot(true);
     quickOpenTitlesSlice_->setInterval(0);
     connect(quickOpenTitlesSlice_, &QTimer::timeout, this, [this] {
-        if (quickOpenTitles_ && !quickOpenTitles_->build(quickOpenTitlesPerSlice))
+        if (!quickOpenTitles_)
+            return;
+        QElapsedTimer slice;
+        slice.start();
+        bool built = false;
+        do
+            built = quickOpenTitles_->build(quickOpenTitlesPerStep);
+        while (!built && !slice.hasExpired(quickOpenTitlesSliceMs));
+        if (!built)
             quickOpenTitlesSlice_->start();
     });
     const auto start = [this] {

@@ -4,6 +4,7 @@
 #include "desktop/mainwindow/lifecyclecontroller.h"
 
 #include "app/storage/autosave.h"
+#include "app/storage/freedmemory.h"
 #include "app/storage/settings.h"
 #include "app/storage/workspace.h"
 #include "app/text/projectmentions.h"
@@ -33,6 +34,7 @@
 #include <QSet>
 #include <QStandardPaths>
 #include <QStatusBar>
+#include <QThreadPool>
 #include <QTimer>
 #include <QWidget>
 #include <QtConcurrent/QtConcurrentRun>
@@ -70,10 +72,21 @@ QString projectName(const QString& path)
     return info.isDir() ? QDir(path).dirName() : info.completeBaseName();
 }
 
-// On the worker that read the project, while nothing else reads or changes it.
-ReadAlongside takenAlongside(const core::Project& project)
+// On the worker that read the project, while nothing else reads or changes it. A watch over
+// the folder of a workspace opened afresh starts here too: what changes on disk from now on
+// is seen once the window has the project.
+ReadAlongside takenAlongside(const core::Project& project,
+                             const app::Workspace* opened = nullptr)
 {
-    return {app::ReadTexts::of(project), core::unplacedDocuments(project)};
+    ReadAlongside read{app::ReadTexts::of(project), core::unplacedDocuments(project),
+                       app::DocumentTreeModel::read(project, {}),
+                       app::CodexTreeModel::read(project, {}), nullptr};
+    if (opened && opened->hasSaveLocation() && !opened->hasProjectFile()) {
+        auto watch = std::make_shared<app::FolderWatch>();
+        if (watch->start(opened->folderPath()))
+            read.folderWatch = std::move(watch);
+    }
+    return read;
 }
 
 } // namespace
@@ -470,7 +483,7 @@ void LifecycleController::startReading(Request request)
             auto opened = app::Workspace::open(path, true);
             if (!opened)
                 return std::unexpected(opened.error());
-            ReadAlongside alongside = takenAlongside(*(*opened)->project());
+            ReadAlongside alongside = takenAlongside(*(*opened)->project(), opened->get());
             return ReadProject{std::move(*opened), std::move(alongside)};
         }));
 }
@@ -516,6 +529,10 @@ bool LifecycleController::finishReading(OpeningWatcher* watcher)
     // there.
     context().session->noteOpeningSettled();
     heldKeys_->release();
+    // Reading a large project made and dropped several times what it now holds; the pages go
+    // back to the system on a worker, so that the window waits for none of it.
+    if (adopted)
+        projectWorkers()->start([] { app::releaseFreedMemoryNow(); });
     return adopted;
 }
 

@@ -1,4 +1,5 @@
 #include "desktop/mainwindow/panels.h"
+#include "desktop/mainwindow/projectsession.h"
 
 #include "app/storage/workspace.h"
 #include "app/text/manuscriptfigures.h"
@@ -125,15 +126,16 @@ Panels Panels::make(QObject* modelOwner, app::Settings* settings)
 
 std::vector<const QWidget*> Panels::bindSession(app::Workspace* workspace,
                                                 StaleViews* staleViews,
-                                                std::shared_ptr<const app::ReadTexts> texts) const
+                                                const ReadAlongside* read) const
 {
     std::vector<const QWidget*> bound;
+    std::shared_ptr<const app::ReadTexts> texts = read ? read->texts : nullptr;
     // The models first, so that the panels' refreshes triggered by model resets see the new
     // project.
     if (codexModel)
-        codexModel->setProject(workspace->project());
+        codexModel->setProject(workspace->project(), read ? read->codexTree : nullptr);
     if (documentModel)
-        documentModel->setProject(workspace->project());
+        documentModel->setProject(workspace->project(), read ? read->documentRows : nullptr);
     // Before the panels that read them: what was counted belongs to the previous project.
     if (figures)
         figures->setWorkspace(workspace);

@@ -48,6 +48,7 @@ class PdfViewerPanel;
 class PinnedPanel;
 class PlotThreadsPanel;
 class PointOfViewBalancePanel;
+struct ReadAlongside;
 class RandomTablesPanel;
 class RelationshipGraphPanel;
 class ScreenplayPanel;
@@ -131,11 +132,12 @@ struct Panels
     // rebuilds itself. With stale views, the analysis panels that cannot be seen are left
     // without a project (showing nothing, pointing at nothing) and bound once they come into
     // view: each of them reads the whole manuscript. Returns the panels it handed the
-    // workspace (bound now or once seen), which need no refresh of their own after it. Texts
-    // taken where the project was read spare the window's thread the mentions' walk over it.
+    // workspace (bound now or once seen), which need no refresh of their own after it. What
+    // was taken where the project was read (the mentions' texts, the outline, the codex
+    // tree) spares the window's thread a walk over the whole project for each.
     std::vector<const QWidget*> bindSession(app::Workspace* workspace,
                                             StaleViews* staleViews = nullptr,
-                                            std::shared_ptr<const app::ReadTexts> texts = {}) const;
+                                            const ReadAlongside* read = nullptr) const;
     // The open editors and the field edits in progress write their pending text into the
     // model, before anything saves, closes, opens or searches the project. Panels that do
     // not exist are skipped.

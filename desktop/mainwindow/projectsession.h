@@ -3,7 +3,10 @@
 // view listens to. A view never waits to be told by whoever made a change: it rebuilds on
 // projectReplaced and re-reads on projectEdited.
 
+#include "app/storage/folderwatch.h"
 #include "app/storage/workspace.h"
+#include "app/world/codextreemodel.h"
+#include "app/world/documenttreemodel.h"
 #include "core/changeset.h"
 #include "core/documentoutline.h"
 
@@ -29,6 +32,13 @@ struct ReadAlongside
     std::shared_ptr<const app::ReadTexts> texts;
     // The project's documents that no walk of the manuscript tree meets.
     std::optional<core::UnplacedDocuments> unplaced;
+    // What the Documents tree and the codex read first (for every audience), which they
+    // take as they are bound.
+    std::shared_ptr<app::DocumentTreeModel::Read> documentRows;
+    std::shared_ptr<app::CodexTreeModel::Tree> codexTree;
+    // The watch over the project folder, started once the project was read: it lists every
+    // folder below it, the objects' among them, which takes long for a large project.
+    std::shared_ptr<app::FolderWatch> folderWatch;
 };
 
 class ProjectSession : public QObject

@@ -168,7 +168,7 @@ void MainWindow::onProjectReplaced()
     // Binding built the trees, the editor's names and the bound panels for this project
     // already: on a large project each of them costs the window's thread as much again.
     const std::vector<const QWidget*> bound =
-        panels_.bindSession(&workspace(), staleViews_, session_->readAlongside().texts);
+        panels_.bindSession(&workspace(), staleViews_, &session_->readAlongside());
     refreshPanels(true, &bound);
 }
 

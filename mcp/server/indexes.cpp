@@ -1,5 +1,6 @@
 #include "mcp/server/indexes.h"
 
+#include "app/storage/freedmemory.h"
 #include "app/storage/workspace.h"
 #include "core/changeset.h"
 #include "core/undostack.h"

@@ -1,5 +1,6 @@
 #include "mcp/server/session.h"
 
+#include "app/storage/freedmemory.h"
 #include "app/storage/workspace.h"
 #include "core/undostack.h"
 #include "mcp/server/indexes.h"
@@ -8,10 +9,6 @@
 
 #include <cstdio>
 #include <utility>
-
-#if defined(__GLIBC__)
-#include <malloc.h>
-#endif
 
 namespace ks::app {
 
@@ -160,13 +157,6 @@ void releasePendingMemory()
 {
     if (std::exchange(memoryToRelease, false))
         releaseFreedMemoryNow();
-}
-
-void releaseFreedMemoryNow()
-{
-#if defined(__GLIBC__)
-    malloc_trim(0);
-#endif
 }
 
 std::function<void(const QString&)> mcpExternalChangeHook(Workspace& workspace,

@@ -44,11 +44,10 @@ QString unadoptedChangeRefusal(const McpChangeLog& log);
 // has gone out (releasePendingMemory), so that no client waits for it.
 void releaseFreedMemory();
 // Does what releaseFreedMemory asked for since the last time; the line loop calls it after
-// each line it has answered.
+// each line it has answered. A thread that has just freed much of what another thread made
+// calls releaseFreedMemoryNow (app/storage/freedmemory.h) itself: the allocator then sorts
+// those pieces on this thread rather than in the next call.
 void releasePendingMemory();
-// The same at once, for a thread that has just freed much of what another thread made: the
-// allocator then sorts those pieces on this thread rather than in the next call.
-void releaseFreedMemoryNow();
 
 // Takes in what changed on disk before a tool runs (Workspace::adoptExternalChanges), with
 // the indexes following, and reloads only what cannot be taken in file by file; a change

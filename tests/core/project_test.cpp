@@ -1,4 +1,8 @@
+#include "core/canvas.h"
+#include "core/chart.h"
+#include "core/map.h"
 #include "core/objectcommands.h"
+#include "core/objectsof.h"
 #include "core/project.h"
 #include "core/undostack.h"
 
@@ -10,6 +14,8 @@
 
 namespace ks::core {
 namespace {
+
+using namespace Qt::StringLiterals;
 
 std::unique_ptr<ContentObject> object(ContentId id, ObjectKind kind = ObjectKind::Document)
 {
@@ -115,6 +121,36 @@ TEST(ProjectTest, TakeAndIdsOrder)
     ASSERT_NE(taken, nullptr);
     EXPECT_EQ(project.find(ids[3]), nullptr);
     EXPECT_EQ(project.ids().size(), 19u);
+}
+
+// The objects of one kind are found by objectsOf whatever was added, refused, refilled or
+// taken before, and a kind the project does not hold is found empty.
+TEST(ProjectTest, ObjectsOfAKindFollowEveryAddAndTake)
+{
+    Project project;
+    const ContentId map = ContentId::generate();
+    const ContentId chart = ContentId::generate();
+    EXPECT_TRUE(objectsOf<Map>(project).empty());
+    project.addObject(std::make_unique<Map>(map, u"Coast"_s));
+    project.addObject(std::make_unique<Chart>(chart, u"Heights"_s));
+    for (int i = 0; i < 5; ++i)
+        project.addObject(object(ContentId::generate()));
+    EXPECT_EQ(project.addObject(std::make_unique<Map>(chart, u"Same id"_s)), nullptr);
+    EXPECT_TRUE(project.refillObject(std::make_unique<Map>(map, u"Coast again"_s)));
+    EXPECT_FALSE(project.refillObject(std::make_unique<Chart>(map, u"Other kind"_s)));
+    EXPECT_EQ(project.countOf(ObjectKind::Map), 1u);
+    EXPECT_EQ(project.countOf(ObjectKind::Chart), 1u);
+    EXPECT_EQ(project.countOf(ObjectKind::Document), 5u);
+    EXPECT_EQ(project.countOf(ObjectKind::Canvas), 0u);
+    ASSERT_EQ(objectsOf<Map>(project).size(), 1u);
+    EXPECT_EQ(objectsOf<Map>(project).front()->title(), u"Coast again"_s);
+    auto taken = project.takeObject(map);
+    EXPECT_TRUE(objectsOf<Map>(project).empty());
+    EXPECT_EQ(project.countOf(ObjectKind::Map), 0u);
+    project.addObject(std::move(taken));
+    EXPECT_EQ(objectsOf<Map>(project).size(), 1u);
+    EXPECT_EQ(objectsOf<Chart>(project).size(), 1u);
+    EXPECT_TRUE(objectsOf<Canvas>(project).empty());
 }
 
 TEST(ProjectTest, PinsOfAbsentObjectsAreHiddenNotErased)

@@ -108,6 +108,45 @@ TEST_F(CodexTreeModelTest, CategoriesThenEntitiesFilteredByAudience)
     }
 }
 
+// A tree read elsewhere (where the project was read) is taken only for the project and the
+// audience it was read for; otherwise the model reads the project itself. Either way it shows
+// what a model that read the project shows, and finds its rows by id.
+TEST_F(CodexTreeModelTest, ATreeReadElsewhereIsTakenOnlyForItsProjectAndAudience)
+{
+    core::Project other;
+    other.addObject(std::make_unique<core::Entity>(numberedId(40), ContentId(), u"Elsewhere"_s));
+    struct Case
+    {
+        const char* name;
+        const core::Project* readFrom;
+        QString readFor;
+        QString shown;
+    };
+    const std::vector<Case> cases{
+        {"its own project, for everyone", &project, {}, {}},
+        {"its own project, for the audience shown", &project, u"gm"_s, u"gm"_s},
+        {"read for everyone, another audience shown", &project, {}, u"players"_s},
+        {"read for an audience, everyone shown", &project, u"players"_s, {}},
+        {"another project's", &other, {}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CodexTreeModel expected;
+        expected.setAudience(c.shown);
+        expected.setProject(&project);
+        model.setProject(nullptr);
+        model.setAudience(c.shown);
+        model.setProject(&project, CodexTreeModel::read(*c.readFrom, c.readFor));
+        EXPECT_EQ(dump(), dumpOf(expected));
+        const QModelIndex zeta = model.indexForId(numberedId(20));
+        ASSERT_TRUE(zeta.isValid());
+        EXPECT_EQ(model.data(zeta).toString(), u"Zeta"_s);
+        EXPECT_EQ(model.entityIdAt(zeta), numberedId(20));
+        EXPECT_EQ(model.categoryIdAt(model.parent(zeta)), numberedId(10));
+        EXPECT_FALSE(model.indexForId(numberedId(40)).isValid());
+    }
+}
+
 TEST_F(CodexTreeModelTest, LookupsKeepCategoriesAndEntitiesApart)
 {
     struct Case

@@ -322,6 +322,70 @@ TEST_F(DocumentTreeModelTest, ADocumentTakenOutBeforeTheRefreshIsHandedOutByNoIn
     }
 }
 
+// Whether a row has rows under it is answered before its list is read, as that list then
+// shows it: for every audience, with the top level read beforehand (taken only when read for
+// the audience shown) or by the model, and after a document left the project before the
+// owner's refresh.
+TEST_F(DocumentTreeModelTest, HasChildrenAnswersAsTheListReadAfterwardsShows)
+{
+    add(9, "Margin note", numberedId(3), 0, {"alpha"});
+    // A model of its own: the tester reads every list as the model resets.
+    DocumentTreeModel fresh;
+    // Each row asked before its own list is read, then its list read.
+    const auto walk = [&fresh](const auto& self, const QModelIndex& parent,
+                               QStringList& withRows) -> void {
+        for (int row = 0; row < fresh.rowCount(parent); ++row) {
+            const QModelIndex index = fresh.index(row, 0, parent);
+            const bool has = fresh.hasChildren(index);
+            EXPECT_EQ(has, fresh.rowCount(index) > 0)
+                << fresh.data(index).toString().toStdString();
+            if (has)
+                withRows.append(fresh.data(index).toString());
+            self(self, index, withRows);
+        }
+    };
+    struct Case
+    {
+        const char* name;
+        QString audience;
+        // Read beforehand for that audience; none when null.
+        std::optional<QString> readFor;
+        bool sceneTakenOut;
+        QStringList withRows;
+    };
+    const std::vector<Case> cases{
+        {"everyone", {}, std::nullopt, false, {"Part One", "Chapter B", "Part Two"}},
+        {"everyone, read beforehand", {}, QString(), false, {"Part One", "Chapter B", "Part Two"}},
+        {"alpha sees the note", u"alpha"_s, u"alpha"_s, false, {"Part One", "Chapter B"}},
+        {"beta does not", u"beta"_s, u"beta"_s, false, {"Part One", "Part Two"}},
+        {"beta, read for everyone", u"beta"_s, QString(), false, {"Part One", "Part Two"}},
+        {"everyone, read for alpha", {}, u"alpha"_s, false, {"Part One", "Chapter B", "Part Two"}},
+        {"the scene gone before the refresh", u"beta"_s, u"beta"_s, true, {"Part One"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<core::ContentObject> scene;
+        fresh.setAudience(c.audience);
+        fresh.setProject(&project,
+                         c.readFor ? DocumentTreeModel::read(project, *c.readFor) : nullptr);
+        if (c.sceneTakenOut) {
+            fresh.rowCount();
+            scene = project.takeObject(numberedId(6));
+        }
+        QStringList withRows;
+        walk(walk, {}, withRows);
+        // Every row, whoever read it, and none that the audience does not see.
+        DocumentTreeModel readHere;
+        readHere.setAudience(c.audience);
+        readHere.setProject(&project);
+        EXPECT_EQ(fresh.rowCount(), readHere.rowCount());
+        EXPECT_EQ(withRows, c.withRows);
+        EXPECT_FALSE(fresh.hasChildren(fresh.index(0, 1)));
+        if (scene)
+            project.addObject(std::move(scene));
+    }
+}
+
 TEST_F(DocumentTreeModelTest, ColumnsAnswerTheDisplayRoleOnly)
 {
     Document& chapter = *project.findAs<Document>(numberedId(3));

@@ -15,6 +15,7 @@
 #include "desktop/boards/corkboardpanel.h"
 #include "desktop/mainwindow/panels.h"
 #include "desktop/editor/documenteditor.h"
+#include "desktop/mainwindow/codexcontroller.h"
 #include "desktop/mainwindow/externalchangescontroller.h"
 #include "core/project.h"
 #include "desktop/frame/welcomedialog.h"
@@ -27,6 +28,7 @@
 #include "support/qtprinters.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QDockWidget>
 #include <QDeadlineTimer>
 #include <QDir>
@@ -148,6 +150,97 @@ TEST_F(BackgroundOpenTest, EachProjectOpenedIsInTheViewsInSightWithItsTreesOpen)
                   (QStringList{name + u" People+"_s, u" "_s + name + u" Ada"_s}));
         raiseDock(u"Outline"_s);
         EXPECT_EQ(shownRows(panels.outlineView), documents);
+    }
+}
+
+// The trees of a project opened in the background are made where it was read: the codex lists
+// every entity of a category in name order (code units, so "ada" after "Cleo") and the
+// Documents tree every document, those below another open. With an audience chosen, the next
+// project opened shows in both trees only what that audience sees, a folder whose documents
+// are all hidden from it without a fold; and another program's change to the folder is seen.
+TEST_F(BackgroundOpenTest, TreesReadWithTheProjectShowEveryRowInOrderForTheAudienceChosen)
+{
+    const auto makeProject = [this](const QString& name) {
+        ks::app::Workspace workspace;
+        ks::core::Project& project = *workspace.project();
+        project.setAudiences({u"Players"_s});
+        ks::core::Category people(ks::core::ContentId::generate(), u"People"_s);
+        const ks::core::ContentId category = people.id();
+        project.taxonomy().addCategory(std::move(people));
+        for (const QString& who : {u"Cleo"_s, u"ada"_s, u"Bram"_s, u"Dov"_s, u"Ada"_s}) {
+            auto entity = std::make_unique<ks::core::Entity>(ks::core::ContentId::generate(),
+                                                             category, who);
+            if (who == u"Dov"_s)
+                entity->setVisibleTo({u"Authors"_s});
+            project.addObject(std::move(entity));
+        }
+        int order = 0;
+        const auto add = [&](const QString& title, const ks::core::ContentId& parent,
+                             bool secret = false) {
+            auto document = std::make_unique<ks::core::Document>(
+                ks::core::ContentId::generate(), ks::core::DocumentKind::Prose, title);
+            document->setParentId(parent);
+            document->setSortIndex(order++);
+            if (secret)
+                document->setVisibleTo({u"Authors"_s});
+            const ks::core::ContentId id = document->id();
+            project.addObject(std::move(document));
+            return id;
+        };
+        const ks::core::ContentId part = add(u"Part"_s, {});
+        add(u"Scene 1"_s, part);
+        const ks::core::ContentId scene = add(u"Scene 2"_s, part);
+        add(u"Aside"_s, scene);
+        const ks::core::ContentId notes = add(u"Notes"_s, {});
+        add(u"Secret"_s, notes, true);
+        add(u"Epilogue"_s, {});
+        const QString path = folder().filePath(name);
+        EXPECT_EQ(workspace.saveAsFolder(path), std::nullopt);
+        return QFileInfo(path).absoluteFilePath();
+    };
+    const ks::desktop::Panels& panels = window().panels();
+    const struct
+    {
+        const char* name;
+        QString audience;
+        QStringList codex;
+        QStringList documents;
+    } cases[] = {
+        {"everyone",
+         {},
+         {u"People+"_s, u" Ada"_s, u" Bram"_s, u" Cleo"_s, u" Dov"_s, u" ada"_s},
+         {u"Part+"_s, u" Scene 1"_s, u" Scene 2+"_s, u"  Aside"_s, u"Notes+"_s, u" Secret"_s,
+          u"Epilogue"_s}},
+        {"players",
+         u"Players"_s,
+         {u"People+"_s, u" Ada"_s, u" Bram"_s, u" Cleo"_s, u" ada"_s},
+         {u"Part+"_s, u" Scene 1"_s, u" Scene 2+"_s, u"  Aside"_s, u"Notes"_s,
+          u"Epilogue"_s}},
+    };
+    int round = 0;
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.name);
+        // The audience is chosen in the project open before, and kept for the next one.
+        QComboBox* audiences = window().codex().audienceCombo();
+        const int chosen = audiences->findData(each.audience);
+        ASSERT_GE(chosen, 0);
+        audiences->setCurrentIndex(chosen);
+        settle();
+        const QString path = makeProject(u"Atlas%1"_s.arg(++round));
+        answerPath(path);
+        trigger(u"file.openFolder"_s);
+        ASSERT_TRUE(settleOpening());
+        settle();
+        ASSERT_EQ(window().workspace().folderPath(), path);
+        EXPECT_EQ(audiences->currentData().toString(), each.audience);
+        EXPECT_EQ(shownRows(panels.codexTree), each.codex);
+        EXPECT_EQ(shownRows(panels.documentsTree), each.documents);
+
+        const QStringList watched = window().externalChanges().watchedPaths();
+        ASSERT_FALSE(watched.isEmpty());
+        EXPECT_EQ(watched.first(), path);
+        retitleOnDisk(path, documentTitled(u"Epilogue"_s)->id(), u"Coda"_s);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return documentTitled(u"Coda"_s) != nullptr; }, 10000));
     }
 }
 

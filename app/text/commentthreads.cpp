@@ -48,6 +48,12 @@ core::ContentId rootOf(const core::Comment* comment,
 CommentList collectComments(const MountedLibraries& libraries, const core::Project& project)
 {
     CommentList comments;
+    // A large project without a comment anywhere is not walked for none.
+    std::size_t held = project.countOf(core::ObjectKind::Comment);
+    for (const MountedLibrary& library : libraries.libraries())
+        held += library.project ? library.project->countOf(core::ObjectKind::Comment) : 0;
+    if (held == 0)
+        return comments;
     // One walk in id order, each id with the object a lookup would give, without the lookup.
     libraries.forEachObject(project, [&comments](const core::ContentId&,
                                                  const core::ContentObject& object) {
@@ -60,6 +66,8 @@ CommentList collectComments(const MountedLibraries& libraries, const core::Proje
 CommentList projectComments(const core::Project& project)
 {
     CommentList comments;
+    if (project.countOf(core::ObjectKind::Comment) == 0)
+        return comments;
     for (const auto& [id, object] : project.objects())
         if (const core::Comment* comment = asComment(object.get()))
             comments.push_back(comment);

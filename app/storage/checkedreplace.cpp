@@ -92,12 +92,19 @@ mode_t creationMode()
 }
 
 // The new content, written (and synced, unless the caller syncs later) under a temporary
-// name; its inode in written.
-bool writeTemporary(const QByteArray& temporary, const QByteArray& target,
+// name beside the target: its name in temporary, its inode in written. A name that is taken
+// (by a temporary that a save cut short left, say) is passed over for another one.
+bool writeTemporary(const QString& targetPath, QByteArray& temporary, const QByteArray& target,
                     const std::function<bool(QIODevice&)>& writer, struct stat& written,
                     bool sync = true)
 {
-    const int fd = ::open(temporary.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    int fd = -1;
+    for (int attempt = 0; fd < 0 && attempt < 32; ++attempt) {
+        temporary = QFile::encodeName(temporaryBeside(targetPath));
+        fd = ::open(temporary.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (fd < 0 && errno != EEXIST)
+            return false;
+    }
     if (fd < 0)
         return false;
     struct stat existing;
@@ -184,9 +191,9 @@ ReplaceOutcome replaceOnLinux(const QString& targetPath,
                               const ExpectedFile& expected)
 {
     const QByteArray target = QFile::encodeName(targetPath);
-    const QByteArray temporary = QFile::encodeName(temporaryBeside(targetPath));
+    QByteArray temporary;
     struct stat written;
-    if (!writeTemporary(temporary, target, writer, written))
+    if (!writeTemporary(targetPath, temporary, target, writer, written))
         return ReplaceOutcome::Failed;
     return placeOnLinux(target, temporary, written, expected);
 }
@@ -252,12 +259,13 @@ bool StagedFiles::stage(const QString& path, const QByteArray& bytes)
     Staged staged;
     staged.target = fileBehind(path);
 #if defined(Q_OS_LINUX)
-    staged.temporary = temporaryBeside(staged.target);
+    QByteArray temporary;
     struct stat written;
-    if (!writeTemporary(QFile::encodeName(staged.temporary), QFile::encodeName(staged.target),
+    if (!writeTemporary(staged.target, temporary, QFile::encodeName(staged.target),
                         [&bytes](QIODevice& device) { return writeBytes(device, bytes); },
                         written, false))
         return false;
+    staged.temporary = QFile::decodeName(temporary);
     staged.device = std::uint64_t(written.st_dev);
     staged.inode = std::uint64_t(written.st_ino);
     staged.pending = true;

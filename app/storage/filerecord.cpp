@@ -612,6 +612,14 @@ ProjectFileRecord::Kept ProjectFileRecord::keep(const QStringList& relativePaths
     return kept;
 }
 
+ProjectFileRecord ProjectFileRecord::part(const QStringList& relativePaths) const
+{
+    ProjectFileRecord part;
+    part.folder_ = folder_;
+    part.restore(keep(relativePaths));
+    return part;
+}
+
 void ProjectFileRecord::restore(const Kept& kept)
 {
     for (const Kept::Saved& saved : kept.saved_) {

@@ -143,6 +143,9 @@ public:
     class Kept;
     Kept keep(const QStringList& relativePaths) const;
     void restore(const Kept& kept);
+    // A record of the same folder holding only the entries of those files: enough for a
+    // writer of those files on another thread, whose entries restore then takes back.
+    ProjectFileRecord part(const QStringList& relativePaths) const;
 
     // Reads every tracked text file below the folder that is not recorded yet (notes beside
     // the project data, say).

@@ -193,12 +193,23 @@ QString pendingEditsPath(const QString& workingFolder)
     return workingFolder + u".pending"_s;
 }
 
-std::optional<QString> writePendingEdits(const QString& workingFolder, const PendingEdits& edits)
+QByteArray pendingEditsFileBytes(const PendingEdits& edits)
 {
-    const QString path = pendingEditsPath(workingFolder);
     QByteArray bytes = fileHeader(edits.baseSha256);
     if (!edits.edits.empty())
         bytes.append(record(edits.edits));
+    return bytes;
+}
+
+std::optional<QString> writePendingEdits(const QString& workingFolder, const PendingEdits& edits)
+{
+    return writePendingEditsFile(workingFolder, pendingEditsFileBytes(edits));
+}
+
+std::optional<QString> writePendingEditsFile(const QString& workingFolder,
+                                             const QByteArray& bytes)
+{
+    const QString path = pendingEditsPath(workingFolder);
     if (bytes.size() > kMaxPendingFileSize || !QDir().mkpath(QFileInfo(path).absolutePath())
         || !writeFileAtomically(path, bytes))
         return u"Could not write the edits not yet packed into the project file: %1"_s.arg(

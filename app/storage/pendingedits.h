@@ -58,6 +58,11 @@ QString pendingEditsPath(const QString& workingFolder);
 // Writes the edits through QSaveFile, so that the previous pending file survives any failure;
 // the message when they could not be written.
 std::optional<QString> writePendingEdits(const QString& workingFolder, const PendingEdits& edits);
+// The same in two steps: the bytes of the pending file, made where the edits are, then written
+// on any thread.
+QByteArray pendingEditsFileBytes(const PendingEdits& edits);
+std::optional<QString> writePendingEditsFile(const QString& workingFolder,
+                                             const QByteArray& bytes);
 // Appends one call's edits as one record to the pending file whose first storedBytes bytes
 // hold the records written so far (0: none yet, the file is started afresh with baseSha256);
 // the file's new length, or the message when they could not be written, in which case the

@@ -751,25 +751,10 @@ namespace {
 // StagedFiles); fewer are each synced as they are written, which flushes nothing else.
 constexpr std::size_t kStagedWritesFrom = 16;
 
-struct PendingWrite
-{
-    QString relative;
-    QString path;
-    QByteArray bytes;
-};
-
-struct PendingRemoval
-{
-    QString relative;
-    QString path;
-};
-
+using PendingWrite = PlannedProjectChanges::Write;
+using PendingRemoval = PlannedProjectChanges::Removal;
 // The files of one data folder (objects/ or taxonomy/) that a save writes and deletes.
-struct FolderPlan
-{
-    std::vector<PendingWrite> writes;
-    std::vector<PendingRemoval> removals;
-};
+using FolderPlan = PlannedProjectChanges::Part;
 
 // Stale files of a data folder: in a folder written afresh every ".json" file not kept; in
 // the folder the record describes only recorded ones, since a file this program never saw
@@ -799,15 +784,97 @@ void planStaleRemovals(FolderPlan& plan, const QString& folderPath, const QStrin
 
 } // namespace
 
-std::optional<QString> saveProjectChanges(const core::Project& project, const QString& folder,
-                                          ProjectFileRecord& record,
-                                          const core::ChangeSet& changes,
-                                          SaveConflict* conflict, SaveParts parts)
+QStringList PlannedProjectChanges::touchedPaths() const
 {
-    const bool fresh = record.folder() != absoluteCleanPath(folder);
+    QStringList paths;
+    for (const Part* part : {&objects, &categories, &settings}) {
+        for (const Write& write : part->writes)
+            paths.append(write.relative);
+        for (const Removal& removal : part->removals)
+            paths.append(removal.relative);
+    }
+    return paths;
+}
+
+std::expected<PlannedProjectChanges, QString>
+planProjectChanges(const core::Project& project, const QString& folder,
+                   const ProjectFileRecord& record, const core::ChangeSet& changes,
+                   SaveParts parts)
+{
+    PlannedProjectChanges planned;
+    planned.folder = folder;
+    // A record of another folder starts afresh: nothing it holds is compared with.
+    planned.fresh = record.folder() != absoluteCleanPath(folder);
+    planned.objectsOnly = parts == SaveParts::ObjectsOnly;
+    const bool everything = !planned.objectsOnly && (planned.fresh || changes.everything());
+    const QString objectsPath = objectsFolderPath(folder);
+    const QString taxonomyPath = taxonomyFolderPath(folder);
+    const bool objectsOnly = planned.objectsOnly;
+    // Serialised and compared first, so that every file to replace is checked before any is.
+    // A file larger than a load reads would keep the whole project from opening again: then
+    // nothing at all is written, and the project stays modified in memory.
+    std::optional<QString> tooLarge;
+    const auto plan = [&](FolderPlan& into, const QString& relative, const QString& path,
+                          QByteArray bytes) {
+        if (bytes.size() > ProjectFileRecord::maxReadSize()) {
+            if (!tooLarge)
+                tooLarge = tooLargeToWriteMessage(path, bytes);
+            return;
+        }
+        if (planned.fresh || !record.holds(relative, bytes))
+            into.writes.push_back({relative, path, std::move(bytes)});
+    };
+    FolderPlan& objects = planned.objects;
+    const QString objectsPrefix = objectsName + u'/';
+    if (everything) {
+        std::set<QString> names;
+        for (const auto& [id, object] : project.objects()) {
+            const QString name = fileNameOf(id);
+            names.insert(name);
+            plan(objects, objectsPrefix + name, QDir(objectsPath).filePath(name),
+                 objectFileBytes(*object));
+        }
+        planStaleRemovals(objects, objectsPath, objectsPrefix, names, record, planned.fresh);
+    } else {
+        for (const core::ContentId& id : changes.objects()) {
+            const QString name = fileNameOf(id);
+            const QString path = QDir(objectsPath).filePath(name);
+            if (const core::ContentObject* object = project.find(id))
+                plan(objects, objectsPrefix + name, path, objectFileBytes(*object));
+            else if (!planned.fresh && record.contains(objectsPrefix + name))
+                objects.removals.push_back({objectsPrefix + name, path});
+        }
+    }
+    FolderPlan& categories = planned.categories;
+    const QString taxonomyPrefix = taxonomyName + u'/';
+    if (!objectsOnly && (everything || changes.categories())) {
+        std::set<QString> names;
+        const core::Taxonomy& taxonomy = project.taxonomy();
+        for (const core::ContentId& id : taxonomy.ids()) {
+            const QString name = fileNameOf(id);
+            names.insert(name);
+            plan(categories, taxonomyPrefix + name, QDir(taxonomyPath).filePath(name),
+                 categoryFileBytes(*taxonomy.find(id)));
+        }
+        planStaleRemovals(categories, taxonomyPath, taxonomyPrefix, names, record,
+                          planned.fresh);
+    }
+    FolderPlan& settings = planned.settings;
+    if (!objectsOnly)
+        plan(settings, projectJsonName, projectJsonPath(folder), projectJsonFileBytes(project));
+    if (tooLarge)
+        return std::unexpected(*tooLarge);
+    return planned;
+}
+
+
+std::optional<QString> writeProjectChanges(const PlannedProjectChanges& plan,
+                                           ProjectFileRecord& record, SaveConflict* conflict)
+{
+    const QString& folder = plan.folder;
+    const bool fresh = plan.fresh;
+    const bool objectsOnly = plan.objectsOnly;
     record.useFolder(folder);
-    const bool objectsOnly = parts == SaveParts::ObjectsOnly;
-    const bool everything = !objectsOnly && (fresh || changes.everything());
     const QString objectsPath = objectsFolderPath(folder);
     if (!QDir().mkpath(objectsPath))
         return u"Cannot create project folder: %1"_s.arg(objectsPath);
@@ -828,60 +895,9 @@ std::optional<QString> saveProjectChanges(const core::Project& project, const QS
     if (QFileInfo::exists(taxonomyPath))
         if (auto error = checkTaxonomy())
             return error;
-
-    // Serialised and compared first, so that every file to replace is checked before any is.
-    // A file larger than a load reads would keep the whole project from opening again: then
-    // nothing at all is written, and the project stays modified in memory.
-    std::optional<QString> tooLarge;
-    const auto plan = [&](FolderPlan& into, const QString& relative, const QString& path,
-                          QByteArray bytes) {
-        if (bytes.size() > ProjectFileRecord::maxReadSize()) {
-            if (!tooLarge)
-                tooLarge = tooLargeToWriteMessage(path, bytes);
-            return;
-        }
-        if (!record.holds(relative, bytes))
-            into.writes.push_back({relative, path, std::move(bytes)});
-    };
-    FolderPlan objects;
-    const QString objectsPrefix = objectsName + u'/';
-    if (everything) {
-        std::set<QString> names;
-        for (const auto& [id, object] : project.objects()) {
-            const QString name = fileNameOf(id);
-            names.insert(name);
-            plan(objects, objectsPrefix + name, QDir(objectsPath).filePath(name),
-                 objectFileBytes(*object));
-        }
-        planStaleRemovals(objects, objectsPath, objectsPrefix, names, record, fresh);
-    } else {
-        for (const core::ContentId& id : changes.objects()) {
-            const QString name = fileNameOf(id);
-            const QString path = QDir(objectsPath).filePath(name);
-            if (const core::ContentObject* object = project.find(id))
-                plan(objects, objectsPrefix + name, path, objectFileBytes(*object));
-            else if (record.contains(objectsPrefix + name))
-                objects.removals.push_back({objectsPrefix + name, path});
-        }
-    }
-    FolderPlan categories;
-    const QString taxonomyPrefix = taxonomyName + u'/';
-    if (!objectsOnly && (everything || changes.categories())) {
-        std::set<QString> names;
-        const core::Taxonomy& taxonomy = project.taxonomy();
-        for (const core::ContentId& id : taxonomy.ids()) {
-            const QString name = fileNameOf(id);
-            names.insert(name);
-            plan(categories, taxonomyPrefix + name, QDir(taxonomyPath).filePath(name),
-                 categoryFileBytes(*taxonomy.find(id)));
-        }
-        planStaleRemovals(categories, taxonomyPath, taxonomyPrefix, names, record, fresh);
-    }
-    FolderPlan settings;
-    if (!objectsOnly)
-        plan(settings, projectJsonName, projectJsonPath(folder), projectJsonFileBytes(project));
-    if (tooLarge)
-        return tooLarge;
+    const FolderPlan& objects = plan.objects;
+    const FolderPlan& categories = plan.categories;
+    const FolderPlan& settings = plan.settings;
 
     // A file another program changed since the record was taken is never written over or
     // deleted. In a folder written afresh there is no record to hold against.
@@ -1004,6 +1020,18 @@ std::optional<QString> saveProjectChanges(const core::Project& project, const QS
     if (auto error = target.checkFile(QFileInfo(projectJsonPath(folder))))
         return error;
     return apply(settings);
+}
+
+
+std::optional<QString> saveProjectChanges(const core::Project& project, const QString& folder,
+                                          ProjectFileRecord& record,
+                                          const core::ChangeSet& changes,
+                                          SaveConflict* conflict, SaveParts parts)
+{
+    const auto plan = planProjectChanges(project, folder, record, changes, parts);
+    if (!plan)
+        return plan.error();
+    return writeProjectChanges(*plan, record, conflict);
 }
 
 std::optional<QString> writeContentPack(const core::Project& project,

@@ -145,6 +145,47 @@ std::optional<QString> saveProjectChanges(const core::Project& project, const QS
                                           SaveConflict* conflict = nullptr,
                                           SaveParts parts = SaveParts::All);
 
+// saveProjectChanges in two steps, for a save whose writing must not keep the thread that owns
+// the project: planProjectChanges serialises what changed and compares it with the record,
+// touching no file, at the cost of the change; writeProjectChanges then checks and writes the
+// files, on any thread, against a record that holds at least the files the plan touches
+// (ProjectFileRecord::part of touchedPaths).
+struct PlannedProjectChanges
+{
+    struct Write
+    {
+        QString relative;
+        QString path;
+        QByteArray bytes;
+    };
+    struct Removal
+    {
+        QString relative;
+        QString path;
+    };
+    // The files of one data folder (objects/ or taxonomy/, or project.json alone).
+    struct Part
+    {
+        std::vector<Write> writes;
+        std::vector<Removal> removals;
+    };
+    QString folder;
+    bool fresh = false;
+    bool objectsOnly = false;
+    Part objects;
+    Part categories;
+    Part settings;
+    // The relative paths written or deleted.
+    QStringList touchedPaths() const;
+};
+std::expected<PlannedProjectChanges, QString>
+planProjectChanges(const core::Project& project, const QString& folder,
+                   const ProjectFileRecord& record, const core::ChangeSet& changes,
+                   SaveParts parts = SaveParts::All);
+std::optional<QString> writeProjectChanges(const PlannedProjectChanges& plan,
+                                           ProjectFileRecord& record,
+                                           SaveConflict* conflict = nullptr);
+
 // Writes the chosen objects and categories (in the order given, skipping ids that name
 // nothing) into the pack folder, with no project.json and without deleting anything.
 std::optional<QString> writeContentPack(const core::Project& project,

@@ -165,6 +165,9 @@ struct Workspace::PackInFlight
         QMap<QString, QString> otherFiles;
         // A save into another project file (startSaveAs): the record of its working folder.
         std::optional<ProjectFileRecord> record;
+        // A save into the open file (startPack): the entries of the files it wrote into the
+        // working folder, whatever became of the pack.
+        std::optional<ProjectFileRecord::Kept> placedFiles;
     };
     PackProgress progress;
     // A save into another project file: where the project moves once it is written.
@@ -1437,7 +1440,8 @@ Workspace::MergedSave Workspace::packPendingEditsNow()
     return result;
 }
 
-bool Workspace::startPack(std::function<void()> beforeWrite)
+bool Workspace::startPack(std::function<void()> beforeWrite,
+                          std::function<void()> beforeFiles)
 {
     if (pack_ || !hasProjectFile() || pendingEditsOutsideProject_ || undoStack_.isInMacro()
         || undoStack_.changes().everything() || (packingDeferred_ && !pendingEditsWritten_))
@@ -1447,35 +1451,73 @@ bool Workspace::startPack(std::function<void()> beforeWrite)
         return false;
     // As a save on this thread does, a program that saves at the writer's word first writes
     // what the save brings beside the working folder, so that a kill at any moment of the
-    // pack leaves it for the next opening.
+    // pack leaves it for the next opening: the pack's thread writes it before anything else.
+    std::optional<PreparedSaveRecord> saveRecord;
     if (recordsSaves()) {
-        const bool heldPendingEdits = pendingEditsWritten_ && !saveRecordLive_;
-        if (heldPendingEdits ? savePendingEdits() : writeSaveRecord())
-            return false; // the save on this thread says what went wrong
+        if (pendingEditsWritten_ && !saveRecordLive_) {
+            if (savePendingEdits())
+                return false; // the save on this thread says what went wrong
+        } else {
+            saveRecord = prepareSaveRecord();
+        }
     }
+    // Only what changed is serialised here, and compared with the record; the files are
+    // checked and written on the pack's thread, against the part of the record they need.
+    const core::ChangeSet& changes = undoStack_.changes();
+    auto planned = planProjectChanges(*project_, folderPath_, record_, changes);
+    if (!planned || planned->fresh)
+        return false; // the save on this thread says what went wrong
+    const QStringList touched = planned->touchedPaths();
+    auto written = std::make_shared<ProjectFileRecord>(record_.part(touched));
     auto pack = std::make_unique<PackInFlight>();
-    pack->before = record_.keep(filesASaveTouches(*project_, record_, undoStack_.changes()));
-    pack->changes.merge(undoStack_.changes());
+    pack->before = record_.keep(filesASaveTouches(*project_, record_, changes));
+    // Until the pack is taken in, the record says what the files are about to hold, and keeps
+    // their bytes: the files themselves are the pack's until then.
+    for (const PlannedProjectChanges::Part* part :
+         {&planned->objects, &planned->categories, &planned->settings}) {
+        for (const PlannedProjectChanges::Write& write : part->writes) {
+            record_.remember(write.relative, write.bytes, ProjectFileRecord::Stamp{});
+            record_.keepBase(write.relative, write.bytes);
+        }
+        for (const PlannedProjectChanges::Removal& removal : part->removals)
+            record_.forget(removal.relative);
+    }
+    std::optional<QByteArray> recordBytes;
+    if (saveRecord) {
+        recordBytes = saveRecord->bytes;
+        adoptSaveRecord(std::move(*saveRecord));
+    }
+    pack->changes.merge(changes);
     pack->logged = pendingLog_.size();
     // Once files are written, the working folder may hold what no version of the file holds.
     fileMembers_.reset();
-    SaveConflict conflict;
-    if (saveProjectChanges(*project_, folderPath_, record_, undoStack_.changes(), &conflict)) {
-        record_.restore(pack->before);
-        return false; // the save on this thread says what went wrong
-    }
     // From here on, what the calls change is what the next pack takes.
     undoStack_.clearChanges();
+    auto plan = std::make_shared<const PlannedProjectChanges>(std::move(*planned));
     const QString folder = folderPath_;
     const QString file = projectFilePath_;
     const QString expected = fileSha256_;
     const auto vouching = fileStampSettled() ? fileStamp_ : std::nullopt;
     PackProgress* progress = &pack->progress;
-    pack->done = std::async(std::launch::async, [=, hook = std::move(beforeWrite)] {
+    pack->done = std::async(std::launch::async, [=, hook = std::move(beforeWrite),
+                                                 first = std::move(beforeFiles)] {
+        if (first)
+            first();
+        PackInFlight::Outcome outcome;
+        if (recordBytes)
+            if (auto error = writePendingEditsFile(folder, *recordBytes)) {
+                outcome.written = std::unexpected(*error);
+                return outcome;
+            }
+        const auto error = writeProjectChanges(*plan, *written);
+        outcome.placedFiles = written->keep(touched);
+        if (error) {
+            outcome.written = std::unexpected(*error);
+            return outcome;
+        }
         if (hook)
             hook();
         std::this_thread::sleep_for(kLetWritesSettle);
-        PackInFlight::Outcome outcome;
         FolderStamps placed;
         std::vector<WrittenMember> members;
         {
@@ -1645,6 +1687,8 @@ Workspace::SettledPack Workspace::settlePack()
     fileStampTakenAt_ = outcome.stampTakenAt;
     fileMembers_ = std::move(outcome.members);
     hashSnapshot_ = std::move(outcome.otherFiles);
+    if (outcome.placedFiles)
+        record_.restore(*outcome.placedFiles);
     // The files hold the bases again, but for what the calls changed meanwhile.
     record_.releaseBases();
     holdTouched(undoStack_.changes().objects());
@@ -1793,6 +1837,17 @@ void Workspace::dropSaveRecord()
 
 std::optional<QString> Workspace::writeSaveRecord()
 {
+    std::optional<PreparedSaveRecord> prepared = prepareSaveRecord();
+    if (!prepared)
+        return std::nullopt;
+    if (auto error = writePendingEditsFile(folderPath_, prepared->bytes))
+        return error;
+    adoptSaveRecord(std::move(*prepared));
+    return std::nullopt;
+}
+
+std::optional<Workspace::PreparedSaveRecord> Workspace::prepareSaveRecord()
+{
     // Written whole each time, against the version the working folder was last in step
     // with: after another program's change was taken in, that is its version, and what the
     // edits make of it is the merge.
@@ -1807,8 +1862,12 @@ std::optional<QString> Workspace::writeSaveRecord()
     if (saveRecordLive_ && saveRecordFolder_ == folderPath_ && saveRecordBase_ == fileSha256_
         && edits == pendingLog_)
         return std::nullopt;
-    if (auto error = writePendingEdits(folderPath_, {fileSha256_, edits, 0}))
-        return error;
+    QByteArray bytes = pendingEditsFileBytes({fileSha256_, edits, 0});
+    return PreparedSaveRecord{std::move(edits), std::move(bytes)};
+}
+
+void Workspace::adoptSaveRecord(PreparedSaveRecord prepared)
+{
     if (!saveRecordLive_) {
         const std::lock_guard guard(liveSaveRecordsMutex);
         liveSaveRecords.insert(folderPath_, this);
@@ -1816,13 +1875,12 @@ std::optional<QString> Workspace::writeSaveRecord()
     saveRecordLive_ = true;
     saveRecordFolder_ = folderPath_;
     saveRecordBase_ = fileSha256_;
-    pendingStoredBytes_ = QFileInfo(pendingEditsPath(folderPath_)).size();
+    pendingStoredBytes_ = prepared.bytes.size();
     pendingLatest_.clear();
-    for (const PendingEdit& edit : edits)
+    for (const PendingEdit& edit : prepared.edits)
         pendingLatest_.insert(edit.path, edit.mine);
-    pendingLog_ = std::move(edits);
+    pendingLog_ = std::move(prepared.edits);
     pendingEditsWritten_ = true;
-    return std::nullopt;
 }
 
 std::vector<PendingEdit>

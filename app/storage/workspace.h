@@ -247,15 +247,17 @@ public:
     MergedSave packPendingEdits();
 
     // Packs the pending edits into the file on a thread of its own while the program goes on
-    // answering: what changed is written into the working folder now, at the cost of the
-    // change, and the folder is packed into the file beside the calls. Edits saved meanwhile
+    // answering: what changed is serialised now, at the cost of the change; the thread
+    // writes it into the working folder and packs the folder into the file beside the calls. Edits saved meanwhile
     // stay pending, for the next pack; the working folder and the file are left to the pack
     // until it is finished (the checks for another program's change wait for it, and
     // anything else that reads or writes them waits for the pack first). beforeWrite runs on
-    // the pack's thread before it packs. False when nothing was started: no edits pending, a
-    // pack under way already, an edit under way, or a file that another program changed
-    // since (packPendingEdits merges with it).
-    bool startPack(std::function<void()> beforeWrite = {});
+    // the pack's thread before it packs; beforeFiles before it writes anything, the record
+    // of the save first. False when nothing was started: no edits pending, a pack under way
+    // already, an edit under way, or a file that another program changed since
+    // (packPendingEdits merges with it).
+    bool startPack(std::function<void()> beforeWrite = {},
+                   std::function<void()> beforeFiles = {});
     // Runs on this thread before each pack of the working folder into the project file that
     // a save or a taking in of pending edits makes (not startPack's): for a test standing for
     // another program that packs the file meanwhile.
@@ -479,6 +481,16 @@ private:
     // The record of the save under way, written whole: every unsaved edit of the project's
     // data against the version the working folder was last in step with.
     std::optional<QString> writeSaveRecord();
+    // The same in two steps, for a save that writes it on another thread: what the record
+    // holds and its bytes (nothing when there is nothing to write: no edits, or the live
+    // record holds them already), then the record taken as written.
+    struct PreparedSaveRecord
+    {
+        std::vector<PendingEdit> edits;
+        QByteArray bytes;
+    };
+    std::optional<PreparedSaveRecord> prepareSaveRecord();
+    void adoptSaveRecord(PreparedSaveRecord prepared);
     // What the open project changed in each file of its data: each compared with what the
     // last of the given edits made of it, else with what the working folder was last in
     // step with.

@@ -29,6 +29,7 @@
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
+#include <chrono>
 #include <functional>
 #include <future>
 #include <memory>
@@ -221,6 +222,15 @@ void LifecycleController::waitForBackups()
     for (RunningBackup& backup : runningBackups_)
         backup.written.waitForFinished();
     runningBackups_.clear();
+}
+
+bool LifecycleController::backupReadsUnderWay() const
+{
+    return pendingBackup_
+           || std::ranges::any_of(runningBackups_, [](const RunningBackup& backup) {
+                  return backup.filesRead.wait_for(std::chrono::seconds(0))
+                         != std::future_status::ready;
+              });
 }
 
 void LifecycleController::waitForBackupReads()

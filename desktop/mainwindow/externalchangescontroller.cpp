@@ -604,20 +604,25 @@ void ExternalChangesController::reviewExternalChanges()
 
 bool ExternalChangesController::saveMergingOutsideChanges(bool ask)
 {
+    return saveMerging(ask, 0);
+}
+
+bool ExternalChangesController::saveMerging(bool ask, int firstAttempt)
+{
     if (context().session->isOpening())
         return false;
     panels().commitOpenEditors();
     // A save that ends here unsaved, not to be tried again, gives up the record it wrote of
     // its edits; one tried again keeps it, and so does one whose merge is being written and
     // read back, which lets it go with the workspace it replaces.
-    const auto unfinished = qScopeGuard([this] {
+    auto unfinished = qScopeGuard([this] {
         if (!retry_->isActive() && !context().session->isOpening())
             workspace().dropSaveRecord();
     });
     // What the other program changed, as the rounds below take it in: named once saved.
     ChangedOnDisk taken;
     QString failure;
-    for (int attempt = 0; attempt < mergeAttempts; ++attempt) {
+    for (int attempt = firstAttempt; attempt < mergeAttempts; ++attempt) {
         // In memory, file by file, like an edit: only the files the other program wrote are
         // read, each merged with what was changed here. The window is never held, and the
         // project, its history and the views stay the same objects.
@@ -665,10 +670,21 @@ bool ExternalChangesController::saveMergingOutsideChanges(bool ask)
             taken.ids.insert(taken.ids.end(), changed.ids.begin(), changed.ids.end());
             taken.files.append(changed.files);
         }
+        // A project file is packed beside the window, as Ctrl+S packs it: the window answers
+        // while the whole file is written, and a change the pack meets starts the next round.
+        const QString saved = listSentence(savedTogether, namesOf(taken, project()));
+        const bool packing = context().services.packBeside(
+            [this, ask, saved, attempt](const std::optional<QString>& error) {
+                takeMergedPack(error, ask, saved, attempt);
+            });
+        if (packing) {
+            unfinished.dismiss(); // the pack's record stands for its edits until it is done
+            return true;
+        }
         const auto error = workspace().save();
         if (!error) {
             context().session->noteSaved();
-            showStatus(listSentence(savedTogether, namesOf(taken, project())));
+            showStatus(saved);
             return true;
         }
         if (!workspace().lastSaveMetOutsideChange()) {
@@ -684,6 +700,30 @@ bool ExternalChangesController::saveMergingOutsideChanges(bool ask)
     }
     saveLater(failure);
     return false;
+}
+
+void ExternalChangesController::takeMergedPack(const std::optional<QString>& error, bool ask,
+                                               const QString& saved, int attempt)
+{
+    if (!error) {
+        context().session->noteSaved();
+        showStatus(saved);
+        return;
+    }
+    if (!workspace().lastSaveMetOutsideChange()) {
+        // The disk refused the write itself; the pack gave up its record already.
+        if (ask)
+            prompts().warning(tr("Save Failed"), *error);
+        else
+            showStatus(tr("Not saved: %1").arg(*error));
+        return;
+    }
+    // Another program changed the file while it was packed: its change is taken in too.
+    if (attempt + 1 < mergeAttempts) {
+        saveMerging(ask, attempt + 1);
+        return;
+    }
+    saveLater(*error);
 }
 
 bool ExternalChangesController::settleOverlaps(const std::vector<app::ReconcileEntry>& entries,
@@ -1063,7 +1103,7 @@ bool ExternalChangesController::applyToDisk(const MergePlan& plan, const MergeSt
     reading.failed = [this, plan, status, statusTimeout, ask, outcome](const QString& error) {
         // Unless merged anew, the edits stay open here unsaved, and a save of them that
         // wrote its record gives it up.
-        const auto unfinished = qScopeGuard([this] {
+        auto unfinished = qScopeGuard([this] {
             if (!context().session->isOpening())
                 workspace().dropSaveRecord();
         });

@@ -85,8 +85,9 @@ public:
     // Overlapping edits open the resolve dialog when the writer may be asked (`ask`);
     // otherwise they are left for the notice. A save that cannot be made now (the disk keeps
     // changing, a file is caught half written) says so in the status bar, never in a box,
-    // keeps the edits open and is tried again a little later. True when the project was
-    // saved.
+    // keeps the edits open and is tried again a little later. A project file is packed
+    // beside the window, the window answering meanwhile. True when the project was saved, or
+    // is being packed.
     bool saveMergingOutsideChanges(bool ask);
 
     // The overlaps of a save cut short that the opening held apart (see
@@ -154,6 +155,12 @@ private:
     bool mergeExternalChanges(const MergeStatus& status, bool ask);
     // Edits both sides made in the same place: the resolve dialog when the writer may be
     // asked, else the notice and `notSaved` in the status bar.
+    // saveMergingOutsideChanges from the round given on.
+    bool saveMerging(bool ask, int firstAttempt);
+    // The pack of a merged project file is done: says so, or tells why not, merging again
+    // what another program changed meanwhile.
+    void takeMergedPack(const std::optional<QString>& error, bool ask, const QString& saved,
+                        int attempt);
     bool settleOverlaps(const std::vector<app::ReconcileEntry>& entries, const QString& notSaved,
                         bool ask);
     // Says why the save waits, and tries it again later.

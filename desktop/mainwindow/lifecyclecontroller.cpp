@@ -243,6 +243,21 @@ void LifecycleController::saveWhereItLives(SaveRoad road, bool wait)
     reportSaved(road);
 }
 
+bool LifecycleController::packBeside(std::function<void(const std::optional<QString>&)> done)
+{
+    app::Workspace& open = workspace();
+    if (!open.hasProjectFile() || open.isPacking())
+        return false;
+    // The pack writes into the working folder that a backup may still be reading.
+    waitForBackupReads();
+    if (!open.startPack())
+        return false;
+    savingRoad_ = SaveRoad::Autosave;
+    packDone_ = std::move(done);
+    watchSave();
+    return true;
+}
+
 void LifecycleController::watchSave()
 {
     if (!saveWatch_) {
@@ -283,10 +298,15 @@ void LifecycleController::takeFinishedSave(bool followUp)
         saveWatch_->stop();
     const bool elsewhere = open.isSavingElsewhere();
     const SaveRoad road = savingRoad_;
+    const auto done = std::exchange(packDone_, {});
     const auto error = open.finishPackAlone();
     if (error && statusMessage() == progressMessage_)
         showStatus(QString(), 0);
-    if (error) {
+    if (done && followUp) {
+        progressMessage_.clear();
+        // It may start the next pack: a save asked for meanwhile follows that one.
+        done(error);
+    } else if (error) {
         if (elsewhere)
             prompts().warning(tr("Save Failed"), *error);
         else if (followUp)
@@ -750,8 +770,10 @@ void LifecycleController::saveCurrentProject(bool wait)
         return;
     }
     // Before anything that may keep the window: from here on, a kill loses nothing of what
-    // the writer asked to save (while a pack runs, its own record stands for it).
-    workspace().recordSave();
+    // the writer asked to save (while a pack runs, its own record stands for it). Without
+    // such a wait the save writes it first, beside the window for a project file.
+    if (backupReadsUnderWay())
+        workspace().recordSave();
     saveWhereItLives(SaveRoad::Writer, wait);
 }
 

@@ -106,6 +106,10 @@ public:
     // Returns once no save runs beside the window any more, each one's outcome taken in and
     // told, and the saves asked for meanwhile made.
     void finishSaving();
+    // Packs the project file beside the window as saveCurrentProject does, for a caller that
+    // tells the outcome itself (see WindowServices::packBeside). False when nothing was
+    // started: not a project file, a save under way, or a save the pack cannot take.
+    bool packBeside(std::function<void(const std::optional<QString>& error)> done);
     void saveProjectAs();
     void saveProjectAsFolder();
     // Asked by the window's close event: commits the editors, asks about unsaved edits and
@@ -139,6 +143,8 @@ public:
     // whatever writes into the project folder (or removes it) calls this first, so that a
     // backup holds the project as it was opened, never a mix of old and new files.
     void waitForBackupReads();
+    // Whether waitForBackupReads would wait.
+    bool backupReadsUnderWay() const;
     void applyContentPack();
     void manageMountedLibraries();
 
@@ -192,6 +198,8 @@ private:
     QString backupBaseName() const;
     static QString backupsFolder(const QString& baseName);
 
+    // Who tells the outcome of the save beside the window, when not this controller.
+    std::function<void(const std::optional<QString>& error)> packDone_;
     QMenu* recentMenu_ = nullptr;
     struct RunningBackup
     {

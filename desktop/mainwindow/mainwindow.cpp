@@ -238,6 +238,9 @@ void MainWindow::bindServices()
     services.saveMergingOutsideChanges = [this](bool ask) {
         return externalChanges_->saveMergingOutsideChanges(ask);
     };
+    services.packBeside = [this](std::function<void(const std::optional<QString>&)> done) {
+        return lifecycle_->packBeside(std::move(done));
+    };
     services.settleCutShortSave = [this] { externalChanges_->settleCutShortSave(); };
     services.insertImageData = [this](const QByteArray& png, const core::ContentId& document) {
         editor_->insertImageData(png, document);

@@ -416,9 +416,15 @@ TEST_F(WorkspaceTest, APackBesideTheWriterSavesWhatWasThereAndLeavesLaterEditsUn
     rename(*workspace, 1, u"saved"_s);
     std::promise<void> release;
     std::shared_future<void> released = release.get_future().share();
-    ASSERT_TRUE(workspace->startPack([released] { released.wait(); }));
+    std::promise<void> reach;
+    std::future<void> reached = reach.get_future();
+    ASSERT_TRUE(workspace->startPack([released, &reach] {
+        reach.set_value();
+        released.wait();
+    }));
     // Until the file holds the edit, a kill leaves it beside the working folder for the
-    // next opening to take in.
+    // next opening to take in: the pack writes it before anything else.
+    reached.wait();
     EXPECT_TRUE(QFileInfo::exists(pendingEditsPath(folder.path())));
     const QByteArray secondBefore = readBytes(folder.filePath(objectFileName(2)));
     rename(*workspace, 2, u"typed meanwhile"_s);
@@ -439,6 +445,39 @@ TEST_F(WorkspaceTest, APackBesideTheWriterSavesWhatWasThereAndLeavesLaterEditsUn
     EXPECT_FALSE(workspace->isModified());
     EXPECT_EQ(titlesOnDisk(file),
               (std::map<int, QString>{{1, u"saved"_s}, {2, u"typed meanwhile"_s}}));
+    EXPECT_EQ(readBytes(file), *packProjectFolder(folder.path()));
+}
+
+// The thread that starts the pack only serialises what changed: the record of the save and
+// the changed files are written on the pack's own thread, the record first, so that a disk
+// slow to sync never holds the caller (the window) and a kill still loses nothing.
+TEST_F(WorkspaceTest, APackWritesTheChangedFilesOnItsOwnThreadTheRecordFirst)
+{
+    auto workspace = open(writeProject(Kind::File));
+    const QString file = workspace->projectFilePath();
+    const QDir folder(workspace->folderPath());
+    const QString changed = folder.filePath(objectFileName(1));
+    const QByteArray before = readBytes(changed);
+    rename(*workspace, 1, u"written beside"_s);
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    bool recordFirst = false;
+    ASSERT_TRUE(workspace->startPack(
+        [&recordFirst, &folder] {
+            recordFirst = QFileInfo::exists(pendingEditsPath(folder.path()));
+        },
+        [released] { released.wait(); }));
+    EXPECT_EQ(readBytes(changed), before) << "written by the thread that started the pack";
+    EXPECT_FALSE(QFileInfo::exists(pendingEditsPath(folder.path())));
+    EXPECT_TRUE(workspace->isPacking());
+    release.set_value();
+    ASSERT_EQ(finishedPack(*workspace), std::nullopt);
+    EXPECT_TRUE(recordFirst);
+    EXPECT_NE(readBytes(changed), before);
+    EXPECT_FALSE(workspace->isModified());
+    EXPECT_FALSE(QFileInfo::exists(pendingEditsPath(folder.path())));
+    EXPECT_FALSE(workspace->hasExternalChange());
+    EXPECT_EQ(titlesOnDisk(file), (std::map<int, QString>{{1, u"written beside"_s}, {2, u"two"_s}}));
     EXPECT_EQ(readBytes(file), *packProjectFolder(folder.path()));
 }
 

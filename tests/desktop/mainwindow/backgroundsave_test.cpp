@@ -109,6 +109,35 @@ TEST_F(BackgroundSave, ClosingWaitsForThePackAndSavesWhatWasTypedSince)
         << onDisk.toStdString();
 }
 
+TEST_F(BackgroundSave, AChangeAnotherProgramPackedIsMergedAndThenPackedBesideTheWindow)
+{
+    openDocument(u"Chapter One"_s);
+    typeIntoEditor(u" Mine."_s);
+    // Another program packs its change into the file before the writer saves.
+    const QByteArray reply =
+        callServer(u"append_to_document"_s,
+                   {{u"title"_s, u"Chapter Two"_s}, {u"text"_s, u"The agent's line."_s}});
+    ASSERT_TRUE(reply.contains("Appended")) << reply.toStdString();
+    trigger(u"file.save"_s);
+    // The save met the change and took it in; the merge is packed while the window answers.
+    ASSERT_TRUE(window().lifecycle().isSaving());
+    EXPECT_TRUE(status().startsWith(u"Saving “Kestrine Sample.kestrine”… "_s))
+        << status().toStdString();
+    type(u" Typed while the merge packed."_s);
+    waitForTheSave();
+    EXPECT_TRUE(status().startsWith(u"Saved, together with what changed outside Kestrine"_s))
+        << status().toStdString();
+    EXPECT_TRUE(textOnDisk(projectFile(), u"Chapter One"_s).endsWith(u"Mine."_s));
+    EXPECT_TRUE(textOnDisk(projectFile(), u"Chapter Two"_s).endsWith(u"The agent's line."_s));
+    EXPECT_TRUE(window().workspace().isModified());
+    save();
+    EXPECT_TRUE(textOnDisk(projectFile(), u"Chapter One"_s)
+                    .endsWith(u"Mine. Typed while the merge packed."_s));
+    EXPECT_TRUE(textOnDisk(projectFile(), u"Chapter Two"_s).endsWith(u"The agent's line."_s));
+    expectAgreement(u"after the merge was packed"_s);
+    EXPECT_EQ(unexpectedCount(), 0);
+}
+
 TEST_F(BackgroundSave, SaveAsWritesTheNewFileBesideTheWindowAndThenMovesThere)
 {
     openAsFolder();

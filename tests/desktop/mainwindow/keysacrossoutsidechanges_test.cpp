@@ -48,6 +48,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <ostream>
 #include <string>
 
@@ -187,6 +188,11 @@ TEST_F(KeysAcrossOutsideChanges, ASaveMeetingAMovingProjectFileSavesWithoutABox)
 {
     openDocument(u"Chapter One"_s);
     typeIntoEditor(u" Alpha"_s);
+    // The merge is packed beside the window: the writer hears of it once the file holds it,
+    // whichever save that is.
+    QStringList told;
+    QObject::connect(window().statusBar(), &QStatusBar::messageChanged,
+                     [&told](const QString& message) { told.append(message); });
     synopsisOutside(u"Chapter Two"_s, u"First outside."_s);
     {
         // The pool held, so that work the save hands to it waits while the disk moves on.
@@ -210,9 +216,9 @@ TEST_F(KeysAcrossOutsideChanges, ASaveMeetingAMovingProjectFileSavesWithoutABox)
     EXPECT_TRUE(messages().isEmpty()) << messages().join(u'\n').toStdString();
     EXPECT_FALSE(window().workspace().isModified())
         << window().statusBar()->currentMessage().toStdString();
-    EXPECT_TRUE(window().statusBar()->currentMessage().startsWith(
-        u"Saved, together with what changed outside Kestrine"_s))
-        << window().statusBar()->currentMessage().toStdString();
+    EXPECT_TRUE(std::ranges::any_of(told, [](const QString& message) {
+        return message.startsWith(u"Saved, together with what changed outside Kestrine"_s);
+    })) << told.join(u'\n').toStdString();
     EXPECT_TRUE(bodyOnDisk(u"Chapter One"_s).contains(u"Alpha Beta Gamma"_s))
         << bodyOnDisk(u"Chapter One"_s).toStdString();
     EXPECT_EQ(documentTitled(u"Chapter Two"_s)->synopsis(), u"Third outside."_s);

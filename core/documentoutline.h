@@ -53,6 +53,13 @@ public:
     // every row then looks none of them up in the project. Valid only while the project
     // still holds those objects, so only right after the outline was read.
     const std::vector<const Document*>& childDocuments(const ContentId& parentId) const;
+    // Every list that holds a document, with its parent's id.
+    template <typename Visit>
+    void forEachList(Visit&& visit) const
+    {
+        for (const auto& [parentId, list] : children_)
+            visit(parentId, list.ids);
+    }
 
 private:
     struct Children

@@ -89,9 +89,11 @@ void DocumentTreeModel::refresh(const std::set<core::ContentId>& touched)
 
 bool DocumentTreeModel::followTouched(const std::set<core::ContentId>& touched)
 {
-    // The outline read before holds the project as it was: a list read from here on (below
-    // a row inserted now, say) is read from the project as it is.
-    outline_.reset();
+    // The outline read before holds the project as it was: the lists an edit changed (below
+    // a row inserted now, say) are read from the project as it is. The others still answer
+    // from it, so that the views asking of every row shown whether it has children do not
+    // each scan a project of tens of thousands of documents after every edit.
+    staleOutlineLists(touched);
     listsScanned_ = 0;
     // Nothing read yet: the lists are read from the project as it will be.
     if (rows_.empty())
@@ -337,6 +339,38 @@ void DocumentTreeModel::readOutline() const
     outline_ = std::make_shared<const core::DocumentOutline>(*project_);
     removalsAtOutline_ = project_->removals();
     listsScanned_ = 0;
+    staleLists_.clear();
+}
+
+void DocumentTreeModel::staleOutlineLists(const std::set<core::ContentId>& touched)
+{
+    // Past a few documents, finding their lists costs more than reading the outline again.
+    constexpr std::size_t mostTouched = 64;
+    if (!outline_ || touched.size() > mostTouched) {
+        outline_.reset();
+        staleLists_.clear();
+        return;
+    }
+    // A touched document's list as it was (it may have moved or gone) and as it is, and its
+    // own list, which may have gained a document new to the outline.
+    outline_->forEachList([&](const core::ContentId& parentId,
+                              const std::vector<core::ContentId>& ids) {
+        for (const core::ContentId& id : ids)
+            if (touched.contains(id)) {
+                staleLists_.insert(parentId);
+                break;
+            }
+    });
+    for (const core::ContentId& id : touched) {
+        staleLists_.insert(id);
+        if (const auto* document = project_->findAs<core::Document>(id))
+            staleLists_.insert(document->parentId());
+    }
+}
+
+bool DocumentTreeModel::outlineHolds(const core::ContentId& parentId) const
+{
+    return outline_ && !staleLists_.contains(parentId);
 }
 
 bool DocumentTreeModel::documentsHold() const
@@ -358,6 +392,7 @@ const core::Document* DocumentTreeModel::documentOf(const Node* node) const
 void DocumentTreeModel::forgetTree()
 {
     outline_.reset();
+    staleLists_.clear();
     listsScanned_ = 0;
     rows_.clear();
     nodes_.clear();
@@ -370,9 +405,9 @@ DocumentTreeModel::childrenNow(const core::ContentId& parentId) const
     // the list or two it asks for (below a row it inserted) are read by a scan of their own,
     // until that costs more.
     constexpr int scansBeforeOutline = 16;
-    if (!outline_ && (rows_.empty() || listsScanned_ >= scansBeforeOutline))
+    if (!outlineHolds(parentId) && (rows_.empty() || listsScanned_ >= scansBeforeOutline))
         readOutline();
-    if (!outline_) {
+    if (!outlineHolds(parentId)) {
         ++listsScanned_;
         return core::childDocumentObjects(*project_, parentId);
     }
@@ -538,7 +573,7 @@ bool DocumentTreeModel::hasChildren(const QModelIndex& parent) const
     if (const auto found = rows_.find(id); found != rows_.end())
         return !found->second.empty();
     // Only an outline read since the last removal holds no document that is gone.
-    if (!outline_ || project_->removals() != removalsAtOutline_)
+    if (!outlineHolds(id) || project_->removals() != removalsAtOutline_)
         return !visibleChildren(id).empty();
     // The list would show every one of these that the audience sees and no other list holds.
     for (const core::Document* document : outline_->childDocuments(id))

@@ -156,12 +156,18 @@ private:
     bool sortTouched(const core::ContentId& parentId, const std::set<core::ContentId>& touched,
                      int& budget);
     static void renumber(Rows& rows, std::size_t from, std::size_t to);
+    // Marks the lists of the outline that the touched documents may have changed, or drops
+    // the outline when that is most of it.
+    void staleOutlineLists(const std::set<core::ContentId>& touched);
+    // Whether the outline still tells the list below parentId.
+    bool outlineHolds(const core::ContentId& parentId) const;
 
     const core::Project* project_ = nullptr;
     QString audience_;
-    // The whole outline, read when many lists are to be read at once (after a reset), and
-    // dropped at every edit the owner tells of.
+    // The whole outline, read when many lists are to be read at once (after a reset); the
+    // lists an edit the owner told of changed are in staleLists_ and read from the project.
     mutable std::shared_ptr<const core::DocumentOutline> outline_;
+    mutable std::set<core::ContentId> staleLists_;
     // The project's count of objects taken out when outline_ was read.
     mutable std::uint64_t removalsAtOutline_ = 0;
     // Lists read by scanning the project since the last edit was told of: past a few the

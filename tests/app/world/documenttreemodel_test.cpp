@@ -386,6 +386,58 @@ TEST_F(DocumentTreeModelTest, HasChildrenAnswersAsTheListReadAfterwardsShows)
     }
 }
 
+// After an edit the outline read with the project still answers for the lists the edit left
+// alone; a list the edit changed, where a document came or went, is answered as it now is.
+TEST_F(DocumentTreeModelTest, ListsAnEditChangedAreAnsweredAsTheyNowAre)
+{
+    std::unique_ptr<core::ContentObject> taken;
+    const struct
+    {
+        const char* name;
+        std::function<void()> edit;
+        std::set<ContentId> touched;
+    } cases[] = {
+        {"a document added below a row whose list is unread",
+         [this] { add(9, "Aside", numberedId(3), 0); }, {numberedId(9)}},
+        {"the only child of an unread list moved below another unread list",
+         [this] { project.findAs<Document>(numberedId(6))->setParentId(numberedId(4)); },
+         {numberedId(6)}},
+        {"a document moved from an unread list to the top level",
+         [this] { project.findAs<Document>(numberedId(9))->setParentId({}); }, {numberedId(9)}},
+        {"the only child of an unread list taken out",
+         [this, &taken] { taken = project.takeObject(numberedId(9)); }, {numberedId(9)}},
+    };
+    // What a view asks of the rows it shows (the top level and Part One, open), reading no
+    // list below them.
+    const auto shown = [](const DocumentTreeModel& model) {
+        QStringList lines;
+        const auto ask = [&](const QModelIndex& parent) {
+            for (int row = 0; row < model.rowCount(parent); ++row) {
+                const QModelIndex index = model.index(row, 0, parent);
+                lines.append(model.data(index).toString()
+                             + (model.hasChildren(index) ? u" +"_s : QString()));
+            }
+        };
+        ask({});
+        ask(model.index(0, 0));
+        return lines;
+    };
+    // No model tester on this one: it reads every list.
+    DocumentTreeModel kept;
+    kept.setProject(&project, DocumentTreeModel::read(project, QString()));
+    shown(kept);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.edit();
+        kept.refresh(c.touched);
+        DocumentTreeModel fresh;
+        fresh.setProject(&project);
+        EXPECT_EQ(shown(kept), shown(fresh));
+    }
+    if (taken)
+        project.addObject(std::move(taken));
+}
+
 TEST_F(DocumentTreeModelTest, ColumnsAnswerTheDisplayRoleOnly)
 {
     Document& chapter = *project.findAs<Document>(numberedId(3));

@@ -380,8 +380,9 @@ TEST(PendingEditsTest, APackOnItsOwnThreadLeavesLaterEditsPending)
                 EXPECT_FALSE(QFileInfo::exists(pendingEditsPath(agent.pendingEditsStem())));
             }
         }
-        if (!packedAgain)
+        if (!packedAgain) {
             ASSERT_TRUE(Workspace::openWithLayout(file, layout).has_value());
+        }
         EXPECT_EQ(titleIn(1), u"Doc 1, while packing"_s);
         EXPECT_EQ(titleIn(2), u"Doc 2, while packing"_s);
     }

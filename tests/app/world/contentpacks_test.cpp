@@ -165,7 +165,7 @@ TEST_F(ContentPackTest, ApplyingAddsWhatTheProjectLacksAsOneStep)
     auto command = applyContentPack(target, packFolder(), &stats);
     ASSERT_TRUE(command);
     EXPECT_EQ(command->description(), u"Apply content pack"_s);
-    EXPECT_EQ(stats, (ContentPackStats{true, 3, 3, 1, 1}));
+    EXPECT_EQ(stats, (ContentPackStats{true, 3, 3, 1, 1, {}}));
     EXPECT_EQ(target.ids().size(), 1u) << "building the command changes nothing";
 
     core::UndoStack stack;
@@ -194,7 +194,7 @@ TEST_F(ContentPackTest, ApplyingToTheSourceProjectAddsNothing)
     ASSERT_TRUE(command);
     EXPECT_TRUE(static_cast<core::CompositeCommand&>(*command).isEmpty());
     // Places is in no pack: no entity or sheet needs it.
-    EXPECT_EQ(stats, (ContentPackStats{true, 0, 0, 4, 6}));
+    EXPECT_EQ(stats, (ContentPackStats{true, 0, 0, 4, 6, {}}));
 }
 
 TEST_F(ContentPackTest, UnreadablePacksGiveNoCommand)
@@ -219,10 +219,10 @@ TEST_F(ContentPackTest, UnreadablePacksGiveNoCommand)
         const ks::test::TempDir pack;
         for (const auto& [path, bytes] : c.files)
             ASSERT_TRUE(pack.write(path, bytes)) << c.name;
-        ContentPackStats stats{true, 9, 9, 9, 9};
+        ContentPackStats stats{true, 9, 9, 9, 9, {}};
         auto command = applyContentPack(project, pack.path(), &stats);
         EXPECT_EQ(bool(command), c.readable) << c.name;
-        EXPECT_EQ(stats, (ContentPackStats{c.readable, 0, 0, 0, 0})) << c.name;
+        EXPECT_EQ(stats, (ContentPackStats{c.readable, 0, 0, 0, 0, {}})) << c.name;
     }
     ContentPackStats stats;
     EXPECT_EQ(applyContentPack(project, dir.filePath(u"no-such-folder"_s), &stats), nullptr)

@@ -1700,6 +1700,22 @@ bool projectFileSaved(ks::desktop::MainWindow& window, const QString& file)
            && window.workspace().projectFilePath() == file && QFileInfo::exists(file);
 }
 
+// One save into the project file by the given action, with the time it took and the longest
+// the window went without its event loop meanwhile; false when the file was not saved.
+bool timedSave(ks::desktop::MainWindow& window, const QString& action, const QString& file,
+               double& completeMs, double& blockedMs)
+{
+    QElapsedTimer clock;
+    clock.start();
+    LongestStretch stretch;
+    window.action(action)->trigger();
+    if (!runUntil([&] { return projectFileSaved(window, file); }))
+        return false;
+    blockedMs = stretch.milliseconds();
+    completeMs += double(clock.elapsed());
+    return true;
+}
+
 // File ▸ Save As… of the generated project, opened as a folder the way the writer opens it,
 // into a new project file. The row's time is the longest the window went without getting back
 // to its event loop, from the action until the file is complete; counters: complete_ms, the
@@ -1727,18 +1743,10 @@ void singleFileSaveAs(benchmark::State& state)
             return file;
         };
         double blocked = 0;
-        QElapsedTimer clock;
-        clock.start();
-        {
-            LongestStretch stretch;
-            window->action(u"file.saveAs"_s)->trigger();
-            if (!runUntil([&] { return projectFileSaved(*window, file); })) {
-                state.SkipWithError("the project file was not saved");
-                return;
-            }
-            blocked = stretch.milliseconds();
+        if (!timedSave(*window, u"file.saveAs"_s, file, completeMs, blocked)) {
+            state.SkipWithError("the project file was not saved");
+            return;
         }
-        completeMs += double(clock.elapsed());
         longest = std::max(longest, blocked);
         state.SetIterationTime(blocked / 1000.0);
         settle(*window);
@@ -1801,18 +1809,10 @@ void singleFileSave(benchmark::State& state)
         QTest::keyClick(editor, Qt::Key_X);
         settle(*window);
         double blocked = 0;
-        QElapsedTimer clock;
-        clock.start();
-        {
-            LongestStretch stretch;
-            window->action(u"file.save"_s)->trigger();
-            if (!runUntil([&] { return projectFileSaved(*window, file); })) {
-                state.SkipWithError("the project file was not saved");
-                return;
-            }
-            blocked = stretch.milliseconds();
+        if (!timedSave(*window, u"file.save"_s, file, completeMs, blocked)) {
+            state.SkipWithError("the project file was not saved");
+            return;
         }
-        completeMs += double(clock.elapsed());
         longest = std::max(longest, blocked);
         state.SetIterationTime(blocked / 1000.0);
         // The check the program's own write sets off, before the next letter is typed.

@@ -162,9 +162,25 @@ std::vector<const QWidget*> Panels::bindSession(app::Workspace* workspace,
             panel->setSession(nullptr);
         staleViews->bind(panel, [panel, workspace] { panel->setSession(workspace); });
     };
+    // Panels that other controls read from even out of sight (the editor tells them the
+    // document shown, the timeline's menus ask for its lanes) cannot wait for the writer to
+    // look; out of sight they are bound in the turns that follow instead, one a turn. Until
+    // then they show no project, as before any was open.
+    const auto bindSoon = [workspace, staleViews, &bound](auto* panel) {
+        if (!panel)
+            return;
+        bound.push_back(panel);
+        if (!staleViews) {
+            panel->setSession(workspace);
+            return;
+        }
+        if (!StaleViews::canBeSeen(panel))
+            panel->setSession(nullptr);
+        staleViews->bindSoon(panel, [panel, workspace] { panel->setSession(workspace); });
+    };
     bind(editor);
     bind(codexInspector);
-    bind(documentInspector);
+    bindSoon(documentInspector);
     bindWhenSeen(corkboard);
     bindWhenSeen(pinned);
     bindWhenSeen(taskList);
@@ -178,7 +194,7 @@ std::vector<const QWidget*> Panels::bindSession(app::Workspace* workspace,
     bindWhenSeen(sources);
     bindWhenSeen(scriptConsole);
     bind(comments);
-    bind(plotThreads);
+    bindSoon(plotThreads);
     bind(beatSheet);
     bind(spreadsheet);
     bindWhenSeen(statistics);
@@ -193,8 +209,8 @@ std::vector<const QWidget*> Panels::bindSession(app::Workspace* workspace,
     bind(footnotes);
     bindWhenSeen(languages);
     bindWhenSeen(tension);
-    bind(timeline);
-    bind(conflicts);
+    bindSoon(timeline);
+    bindSoon(conflicts);
     return bound;
 }
 

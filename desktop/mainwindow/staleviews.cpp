@@ -9,7 +9,12 @@
 
 namespace ks::desktop {
 
-StaleViews::StaleViews(QObject* parent) : QObject(parent) {}
+StaleViews::StaleViews(QObject* parent) : QObject(parent)
+{
+    soonTimer_.setSingleShot(true);
+    soonTimer_.setInterval(0);
+    connect(&soonTimer_, &QTimer::timeout, this, [this] { bindNextSoon(); });
+}
 
 StaleViews::~StaleViews() = default;
 
@@ -90,6 +95,39 @@ void StaleViews::bind(QWidget* view, std::function<void()> run)
         run();
     else
         waiting_.push_back({view, std::move(run)});
+}
+
+void StaleViews::bindSoon(QWidget* view, std::function<void()> run)
+{
+    if (!view)
+        return;
+    stopWaiting(view);
+    if (canBeSeen(view)) {
+        run();
+        return;
+    }
+    waiting_.push_back({view, std::move(run)});
+    if (std::ranges::none_of(soon_, [view](const QPointer<QWidget>& w) { return w == view; }))
+        soon_.emplace_back(view);
+    if (!soonTimer_.isActive())
+        soonTimer_.start();
+}
+
+void StaleViews::bindNextSoon()
+{
+    // A view gone, or bound meanwhile (it came into view, or a later bind replaced it and
+    // already ran), has nothing left to wait with: the next one is taken in this turn.
+    while (!soon_.empty()) {
+        const QPointer<QWidget> view = soon_.front();
+        soon_.erase(soon_.begin());
+        std::function<void()> run = view ? stopWaiting(view) : std::function<void()>();
+        if (!run)
+            continue;
+        if (!soon_.empty())
+            soonTimer_.start();
+        run();
+        return;
+    }
 }
 
 void StaleViews::catchUp()

@@ -6,6 +6,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QTimer>
 #include <QWidget>
 
 #include <functional>
@@ -32,6 +33,11 @@ public:
     // The same for binding the view to a project: what a view waits with is replaced, since
     // a bind re-reads everything and the earlier project may be gone.
     void bind(QWidget* view, std::function<void()> run);
+    // The same for a view other controls read from even while it is out of sight: it does not
+    // wait for the writer to look, but for a later turn of the event loop, each such view in a
+    // turn of its own (or at once when it comes into view first). The opening of a large
+    // project then does not read the whole project once more for each of them in one stretch.
+    void bindSoon(QWidget* view, std::function<void()> run);
     bool isWaiting(const QWidget* view) const;
 
     // Whether the writer sees the view once its window shows: neither it nor a parent is
@@ -52,9 +58,16 @@ private:
     std::function<void()> stopWaiting(const QWidget* view);
     // Runs what the views that can now be seen wait with.
     void catchUp();
+    // Binds the next view that waits for a later turn, and leaves the rest to the turns after.
+    void bindNextSoon();
 
     std::vector<Waiting> waiting_;
     bool catchUpQueued_ = false;
+    // The views bound in a later turn, in turn; each one's bind is what it waits with then.
+    std::vector<QPointer<QWidget>> soon_;
+    // A timer rather than a queued call: the window's other timers (a tree's layout, a slice
+    // of another reading) and its input get their turn between two such views.
+    QTimer soonTimer_;
 };
 
 } // namespace ks::desktop

@@ -1,7 +1,8 @@
 // Views the writer cannot see wait: an analysis panel behind another tab is bound to an opened
-// project, and re-reads it after an edit, only once its tab is chosen; typing into a scene
-// moves only the words written today, and the manuscript figures follow when the text is
-// stored.
+// project, and re-reads it after an edit, only once its tab is chosen; the panels other
+// controls read from out of sight are bound in the turns after the opening instead of inside
+// it; typing into a scene moves only the words written today, and the manuscript figures
+// follow when the text is stored.
 
 #include "desktop/mainwindow/staleviews.h"
 
@@ -10,16 +11,24 @@
 #include "core/document.h"
 #include "core/objectcommands.h"
 #include "core/project.h"
+#include "core/timeline.h"
+#include "core/timelineevent.h"
 #include "core/undostack.h"
+#include "desktop/codex/plotthreadspanel.h"
 #include "desktop/editor/documenteditor.h"
+#include "desktop/editor/documentinspector.h"
 #include "desktop/mainwindow/mainwindow.h"
+#include "desktop/mainwindow/projectsession.h"
 #include "desktop/analysis/statisticspanel.h"
+#include "desktop/timeline/timelineconflictpanel.h"
+#include "desktop/timeline/timelinepanel.h"
 #include "support/memorysettings.h"
 #include "support/qtprinters.h"
 #include "support/tempproject.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QLabel>
 #include <QTabBar>
 #include <QTest>
@@ -28,6 +37,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 using namespace Qt::StringLiterals;
@@ -51,7 +61,8 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window_.get()));
     }
 
-    // Three scenes of three words each, saved in a folder and opened in the window.
+    // Three scenes of three words each told by Ana, and an event on a timeline, saved in a
+    // folder and opened in the window.
     void openThreeScenes()
     {
         ks::core::Project project;
@@ -60,9 +71,14 @@ protected:
                 ContentId::generate(), ks::core::DocumentKind::Prose, u"Scene %1"_s.arg(i));
             scene->setBody(u"rain on stone"_s);
             scene->setSortIndex(i);
+            scene->setPointOfView(u"Ana"_s);
             scenes_.push_back(scene->id());
             project.addObject(std::move(scene));
         }
+        const ContentId timeline = ContentId::generate();
+        project.addObject(std::make_unique<ks::core::Timeline>(timeline, u"Main"_s));
+        project.addObject(std::make_unique<ks::core::TimelineEvent>(ContentId::generate(),
+                                                                    timeline, u"Flood"_s));
         const QString folder = dir_.filePath(u"three"_s);
         ASSERT_FALSE(ks::app::saveProject(project, folder).has_value());
         ASSERT_TRUE(window_->openProjectFromPath(folder));
@@ -131,6 +147,43 @@ TEST_F(StaleViewsTest, AnAnalysisPanelBehindATabReadsTheProjectOnceItsTabIsChose
     window_->workspace().undoStack().undo();
     settle();
     EXPECT_EQ(figure(u"Documents"_s), u"3"_s);
+}
+
+// The timeline, its conflicts, the plot threads and the document's details are read by other
+// controls even out of sight, so they cannot wait for the writer to look; but read all inside
+// the opening, each of them walked the whole of a large project in one stretch of the window.
+TEST_F(StaleViewsTest, PanelsOthersReadOutOfSightAreBoundInTheTurnsAfterTheOpening)
+{
+    const ks::desktop::Panels& panels = window_->panels();
+    struct Shown
+    {
+        QStringList lanes;
+        int pointsOfView = -1;
+        QString untagged;
+    };
+    const auto shown = [&panels] {
+        return Shown{panels.timeline->lanes(), panels.documentInspector->pointOfViewBox()->count(),
+                     panels.plotThreads->statusLabel()->text()};
+    };
+    // What they show once the views took the opened project in, inside the opening's turn.
+    std::optional<Shown> atOpening;
+    QObject::connect(&window_->session(), &ks::desktop::ProjectSession::projectReplaced,
+                     window_.get(), [&] { atOpening = shown(); });
+    openThreeScenes();
+    for (const QWidget* panel : std::initializer_list<const QWidget*>{
+             panels.timeline, panels.documentInspector, panels.plotThreads, panels.conflicts})
+        ASSERT_FALSE(StaleViews::canBeSeen(panel)) << panel->metaObject()->className();
+
+    ASSERT_TRUE(atOpening.has_value());
+    EXPECT_EQ(atOpening->lanes, QStringList()) << "the timeline read inside the opening";
+    EXPECT_EQ(atOpening->pointsOfView, 1) << "the points of view read inside the opening";
+    EXPECT_EQ(atOpening->untagged, QString()) << "the plot threads read inside the opening";
+
+    // The turns after: bound, out of sight, for whoever asks them.
+    const Shown after = shown();
+    EXPECT_EQ(after.lanes, QStringList{u"Main"_s});
+    EXPECT_EQ(after.pointsOfView, 2);
+    EXPECT_EQ(after.untagged, u"3 untagged scene(s)"_s);
 }
 
 TEST_F(StaleViewsTest, TypingMovesTheWordsWrittenTodayAndTheStoredTextTheTotals)

@@ -1,7 +1,8 @@
 // What a walk over the whole binder tree costs: the document tree read row by row as a view
 // reads it after every refresh, and the manuscript compile. Measured on the generated
 // project of 1,000 and 10,000 objects, once with every document at the top level and once
-// nested: 50 chapters holding the other documents as scenes.
+// nested: 50 chapters holding the other documents as scenes. And what the document tree
+// costs per edit of one document once it was read, up to 100,000 objects.
 
 #include "app/formats/compile.h"
 #include "app/world/documenttreemodel.h"
@@ -67,6 +68,24 @@ void documentTree(benchmark::State& state)
     }
 }
 
+// The tree read with the project, its top level and first chapter read as a view shows
+// them; each iteration is told of an edit of one scene, as after every change the writer or
+// an agent makes.
+void documentTreeFollowsAnEdit(benchmark::State& state)
+{
+    const auto& project = projectOf(int(state.range(0)), state.range(1) != 0);
+    ks::app::DocumentTreeModel model;
+    model.setProject(&project, ks::app::DocumentTreeModel::read(project, QString()));
+    const QModelIndex first = model.index(0, 0);
+    for (int row = 0; row < model.rowCount(first); ++row)
+        benchmark::DoNotOptimize(model.hasChildren(model.index(row, 0, first)));
+    const ks::core::ContentId edited = model.documentIdAt(model.index(0, 0, first));
+    for (auto _ : state) {
+        model.refresh({edited});
+        benchmark::DoNotOptimize(model.rowCount(first));
+    }
+}
+
 void compileManuscript(benchmark::State& state)
 {
     const auto& project = projectOf(int(state.range(0)), state.range(1) != 0);
@@ -80,6 +99,10 @@ BENCHMARK(documentTree)
     ->ArgNames({"objects", "nested"})
     ->ArgsProduct({{1000, 10000}, {0, 1}})
     ->Unit(benchmark::kMillisecond);
+BENCHMARK(documentTreeFollowsAnEdit)
+    ->ArgNames({"objects", "nested"})
+    ->ArgsProduct({{10000, 100000}, {0, 1}})
+    ->Unit(benchmark::kMicrosecond);
 BENCHMARK(compileManuscript)
     ->ArgNames({"objects", "nested"})
     ->ArgsProduct({{1000, 10000}, {0, 1}})

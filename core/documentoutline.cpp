@@ -80,6 +80,7 @@ DocumentOutline::DocumentOutline(const Project& project)
     std::unordered_map<ContentId, std::vector<Sibling>> groups;
     forEachDocument(project, [&](const Document& document) {
         groups[document.parentId()].push_back({&document, {}});
+        parents_.emplace(document.id(), document.parentId());
     });
     children_.reserve(groups.size());
     for (auto& [parentId, siblings] : groups) {
@@ -105,6 +106,12 @@ DocumentOutline::childDocuments(const ContentId& parentId) const
     static const std::vector<const Document*> none;
     const auto found = children_.find(parentId);
     return found == children_.end() ? none : found->second.documents;
+}
+
+const ContentId* DocumentOutline::listHolding(const ContentId& documentId) const
+{
+    const auto found = parents_.find(documentId);
+    return found == parents_.end() ? nullptr : &found->second;
 }
 
 UnplacedDocuments unplacedDocuments(const Project& project)

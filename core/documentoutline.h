@@ -53,13 +53,10 @@ public:
     // every row then looks none of them up in the project. Valid only while the project
     // still holds those objects, so only right after the outline was read.
     const std::vector<const Document*>& childDocuments(const ContentId& parentId) const;
-    // Every list that holds a document, with its parent's id.
-    template <typename Visit>
-    void forEachList(Visit&& visit) const
-    {
-        for (const auto& [parentId, list] : children_)
-            visit(parentId, list.ids);
-    }
+    // The id whose list holds the document (null: the top level), as parentId was when the
+    // outline was read; null for a document the outline does not hold. A lookup: whoever
+    // follows an edit finds the list a document was in without walking every list.
+    const ContentId* listHolding(const ContentId& documentId) const;
 
 private:
     struct Children
@@ -68,6 +65,7 @@ private:
         std::vector<const Document*> documents;
     };
     std::unordered_map<ContentId, Children> children_;
+    std::unordered_map<ContentId, ContentId> parents_;
 };
 
 // The documents that no walk from the top level reaches, and why: their parent links loop

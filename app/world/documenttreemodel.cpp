@@ -353,15 +353,9 @@ void DocumentTreeModel::staleOutlineLists(const std::set<core::ContentId>& touch
     }
     // A touched document's list as it was (it may have moved or gone) and as it is, and its
     // own list, which may have gained a document new to the outline.
-    outline_->forEachList([&](const core::ContentId& parentId,
-                              const std::vector<core::ContentId>& ids) {
-        for (const core::ContentId& id : ids)
-            if (touched.contains(id)) {
-                staleLists_.insert(parentId);
-                break;
-            }
-    });
     for (const core::ContentId& id : touched) {
+        if (const core::ContentId* was = outline_->listHolding(id))
+            staleLists_.insert(*was);
         staleLists_.insert(id);
         if (const auto* document = project_->findAs<core::Document>(id))
             staleLists_.insert(document->parentId());

@@ -303,12 +303,21 @@ TEST(OutlineTest, OneReadingOfTheTreeAnswersAsEverySingleLookup)
         SCOPED_TRACE(c.name);
         EXPECT_EQ(childDocuments(project, c.parent), c.children);
         EXPECT_EQ(outline.children(c.parent), c.children);
+        // Each child is found in that list by its own id.
+        for (const ContentId& child : c.children) {
+            const ContentId* holding = outline.listHolding(child);
+            ASSERT_NE(holding, nullptr);
+            EXPECT_EQ(*holding, c.parent);
+        }
     }
-    // And for every object of the project, whatever its kind.
+    // And for every object of the project, whatever its kind; an object that is no document
+    // is in no list.
     for (const auto& [id, object] : project.objects()) {
         SCOPED_TRACE(id.toString().toStdString());
         EXPECT_EQ(outline.children(id), childDocuments(project, id));
+        EXPECT_EQ(outline.listHolding(id) != nullptr, object->kind() == ObjectKind::Document);
     }
+    EXPECT_EQ(outline.listHolding(numberedId(77)), nullptr);
     // The orphan and the loop are out of reach from the top.
     std::vector<ContentId> reachable;
     walk(project, {}, reachable);

@@ -44,6 +44,9 @@
 //   paragraph appended to a scene, an entity's field changed, a new document in a folder, a
 //   new entity, each saved by a workspace of its own on the same folder, until the window
 //   has taken it in and settled.
+// - the first automatic check for a newer version after start-up, against an update server
+//   on 127.0.0.1: the longest the window went without getting back to its event loop from the
+//   check's start until its answer is in.
 // The settings are kept in memory and the data folders moved into a temporary folder, so a
 // run never touches the person's own.
 
@@ -70,7 +73,10 @@
 #include "desktop/mainwindow/panels.h"
 #include "desktop/boards/kanbanboard.h"
 #include "desktop/research/mediagallerypanel.h"
+#include "app/frame/updateinstall.h"
 #include "desktop/frame/commandpalette.h"
+#include "desktop/frame/updateflow.h"
+#include "desktop/mainwindow/framecontroller.h"
 #include "desktop/mainwindow/projectsession.h"
 #include "desktop/mainwindow/projectworkers.h"
 #include "app/text/manuscriptfigures.h"
@@ -93,7 +99,12 @@
 #include <QJsonObject>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QHostAddress>
 #include <QSaveFile>
+#include <QSemaphore>
+#include <QSignalSpy>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QStatusBar>
 #include <QStandardPaths>
 #include <QStringView>
@@ -1826,6 +1837,83 @@ void singleFileSave(benchmark::State& state)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
+// The first automatic check for a newer version in a window that has just started, against an
+// update server on 127.0.0.1 that answers with an older version (over TLS, as the update
+// server is reached, it answers no TLS and the check ends in its error), while the shared
+// workers are busy as when a large project is being read: longest_ms, the longest the window
+// went without getting back to its event loop from the check's scheduling (it starts 3 s
+// later, as at start-up) until its answer is in; check_ms, the clock until then. Only
+// the first request of a program sets up its network: one iteration, in a process of its own
+// for a figure that means anything.
+void updateCheckFirst(benchmark::State& state, bool secure)
+{
+    auto window = makeWindow();
+    settle(*window);
+    QTcpServer server;
+    if (!server.listen(QHostAddress::LocalHost, 0)) {
+        state.SkipWithError("no update server on 127.0.0.1");
+        return;
+    }
+    const QByteArray manifest = QJsonDocument(QJsonObject{
+        {u"version"_s, u"0.0.1"_s},
+        {u"installerUrl"_s, u"http://127.0.0.1:%1/setup.exe"_s.arg(server.serverPort())},
+        {u"sha256"_s, QString(64, u'A')}}).toJson();
+    QObject::connect(&server, &QTcpServer::newConnection, &server, [&server, &manifest] {
+        while (QTcpSocket* socket = server.nextPendingConnection()) {
+            QObject::connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+            QObject::connect(socket, &QTcpSocket::readyRead, socket, [socket, &manifest] {
+                // A TLS greeting is hung up on.
+                if (!socket->peek(3).startsWith("GET")) {
+                    socket->abort();
+                    return;
+                }
+                if (!socket->peek(65536).contains("\r\n\r\n"))
+                    return;
+                socket->readAll();
+                socket->write("HTTP/1.1 200 OK\r\nContent-Length: "
+                              + QByteArray::number(manifest.size())
+                              + "\r\nConnection: close\r\n\r\n" + manifest);
+                socket->disconnectFromHost();
+            });
+        }
+    });
+    window->settings().setValue(u"general/updateServer",
+                                u"%1://127.0.0.1:%2"_s.arg(secure ? u"https"_s : u"http"_s)
+                                    .arg(server.serverPort()));
+    ks::desktop::UpdateFlow& flow = window->frame().updateFlow();
+    double longest = 0;
+    double checkMs = 0;
+    for (auto _ : state) {
+        QSignalSpy finished(&flow, &ks::desktop::UpdateFlow::checkFinished);
+        std::optional<LongestStretch> stretch(std::in_place);
+        // The shared workers busy until after the check, as while a large project is read
+        // (its backup, its figures) when the check comes.
+        QSemaphore busy;
+        QThreadPool* pool = QThreadPool::globalInstance();
+        for (int i = 0; i < pool->maxThreadCount(); ++i)
+            pool->start([&busy] { busy.acquire(); });
+        window->maybeCheckForUpdates();
+        QElapsedTimer clock;
+        clock.start();
+        while (finished.isEmpty() && !clock.hasExpired(15000))
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
+        longest = stretch->milliseconds();
+        stretch.reset();
+        checkMs = double(clock.nsecsElapsed()) / 1e6;
+        busy.release(pool->maxThreadCount());
+        pool->waitForDone();
+        if (finished.isEmpty()) {
+            state.SkipWithError("the update check did not finish");
+            return;
+        }
+        state.SetIterationTime(longest / 1e3);
+    }
+    state.counters["longest_ms"] = longest;
+    state.counters["check_ms"] = checkMs;
+    window.reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
 } // namespace
 
 BENCHMARK(longLineShown)->Args({100, 1})->Args({500, 1})->Args({500, 0})
@@ -1898,3 +1986,7 @@ BENCHMARK(singleFileSaveAs)->Arg(10000)->Arg(100000)->Unit(benchmark::kMilliseco
     ->UseManualTime()->Iterations(1);
 BENCHMARK(singleFileSave)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)
     ->UseManualTime()->Iterations(3);
+BENCHMARK_CAPTURE(updateCheckFirst, http, false)->Unit(benchmark::kMillisecond)->UseManualTime()
+    ->Iterations(1);
+BENCHMARK_CAPTURE(updateCheckFirst, https, true)->Unit(benchmark::kMillisecond)->UseManualTime()
+    ->Iterations(1);

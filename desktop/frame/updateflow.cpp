@@ -11,7 +11,7 @@
 #include <QNetworkReply>
 #include <QPointer>
 #include <QProgressDialog>
-#include <QSslSocket>
+#include <QSslConfiguration>
 #include <QThreadPool>
 #include <QTimer>
 #include <QToolButton>
@@ -56,10 +56,14 @@ void UpdateFlow::maybeCheckForUpdates()
 {
     if (!app::claimAutomaticUpdateCheck(settings_, QDateTime::currentDateTime()))
         return;
-    // The first secure request loads the TLS libraries and reads their configuration, which
-    // holds the window for a quarter of a second or more; loaded on a worker before the check
-    // is due, they are there when it comes.
-    QThreadPool::globalInstance()->start([] { QSslSocket::supportsSsl(); });
+    // The first secure request loads the TLS libraries, reads their configuration and lists
+    // the ciphers and curves they offer, which holds the window for tens of milliseconds or
+    // more; done on a worker before the check is due, it is there when it comes. On a thread
+    // reserved for it: the shared workers may all be busy reading a large project just opened
+    // until after the check.
+    QThreadPool* workers = QThreadPool::globalInstance();
+    workers->reserveThread();
+    workers->startOnReservedThread([] { QSslConfiguration::defaultConfiguration(); });
     QTimer::singleShot(app::automaticUpdateCheckDelayMs, this,
                        [this] { checkForUpdates(false); });
 }

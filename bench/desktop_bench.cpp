@@ -43,7 +43,8 @@
 // - another program (an agent through the server) editing the open project folder: a
 //   paragraph appended to a scene, an entity's field changed, a new document in a folder, a
 //   new entity, each saved by a workspace of its own on the same folder, until the window
-//   has taken it in and settled.
+//   has taken it in and settled; and a paragraph appended to a long chapter the writer is
+//   typing in, unsaved, until Ctrl+S has merged both.
 // - the first automatic check for a newer version after start-up, against an update server
 //   on 127.0.0.1: the longest the window went without getting back to its event loop from the
 //   check's start until its answer is in.
@@ -1600,6 +1601,127 @@ void agentEditTakenIn(benchmark::State& state, AgentEdit edit)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
+// The writer types into a long chapter (5,000 paragraphs) they have open, unsaved, while
+// another program appends a paragraph to the same chapter and saves, as an agent does through
+// the server; the window notices the change on disk, and Ctrl+S then merges the agent's
+// paragraph with the writer's typing and writes the chapter. The row's time is the window
+// thread's processor time from the agent's save until the merged chapter is saved, shown in
+// the editor and the window has settled; longest_ms, the longest the window went without
+// getting back to its event loop meanwhile; wall_ms, the clock until then.
+void agentEditIntoUnsavedDocument(benchmark::State& state)
+{
+    auto window = windowOverOrSkip(state);
+    if (!window)
+        return;
+    auto agent = openOrSkip(state, window->workspace().folderPath());
+    if (!agent)
+        return;
+    window->lifecycle().waitForBackups();
+    settle(*window);
+    core::Project& project = *agent->project();
+    const core::Project& shown = *window->workspace().project();
+    core::Document* scene =
+        project.findAs<core::Document>(sceneInTheMiddle(project, int(state.range(0))));
+    if (!scene) {
+        state.SkipWithError("the project has no such scene");
+        return;
+    }
+    constexpr int paragraphs = 5000;
+    QString chapter;
+    for (int i = 0; i < paragraphs; ++i)
+        chapter += u"<p>"_s + ks::bench::benchText(std::uint32_t(i), 25) + u"</p>"_s;
+    agent->undoStack().push(std::make_unique<core::SetDocumentBodyCommand>(scene, chapter));
+    const core::ContentId id = scene->id();
+    if (agent->save() || !waitUntil([&] {
+            const auto* there = shown.findAs<core::Document>(id);
+            return there && there->body() == chapter;
+        })) {
+        state.SkipWithError("the window did not take in the chapter");
+        return;
+    }
+    window->openObject(id);
+    settle(*window);
+    ks::desktop::DocumentEditor* editor = window->panels().editor;
+    if (editor->currentId() != id) {
+        state.SkipWithError("the window did not open the chapter");
+        return;
+    }
+    QApplication::setActiveWindow(window.get());
+    editor->setFocus();
+    // The writer types in the middle of the chapter, the agent appends at its end. The
+    // chapter is saved once from the window first, so that it is stored as the editor writes
+    // it.
+    QTextCursor place(editor->document()->findBlockByNumber(paragraphs / 2));
+    place.movePosition(QTextCursor::EndOfBlock);
+    editor->setTextCursor(place);
+    QTest::keyClicks(editor, u" begun"_s);
+    window->action(u"file.save"_s)->trigger();
+    if (!waitUntil([&] { return !window->workspace().isModified(); }, window.get())) {
+        state.SkipWithError("the window did not save the chapter");
+        return;
+    }
+    QTest::qWait(ks::desktop::ExternalChangesController::debounceMs + 300);
+    drain();
+    int round = 0;
+    double longest = 0;
+    double wall = 0;
+    for (auto _ : state) {
+        ++round;
+        const QString typed = u" typed%1"_s.arg(round);
+        QTest::keyClicks(editor, typed);
+        drain();
+        const QString paragraph = u"The agent's paragraph %1, appended at the end."_s.arg(round);
+        if (agent->adoptExternalChanges().outcome == ks::app::Workspace::AdoptOutcome::Refused) {
+            state.SkipWithError("the agent could not take in the window's save");
+            return;
+        }
+        // As the server's append_to_document adds a paragraph to a stored rich text.
+        QString body = scene->body();
+        const qsizetype end = body.lastIndexOf(u"</body>"_s);
+        body.insert(end < 0 ? body.size() : end, u"<p>"_s + paragraph + u"</p>\n"_s);
+        agent->undoStack().push(std::make_unique<core::SetDocumentBodyCommand>(scene, body));
+        if (const auto error = agent->save()) {
+            state.SkipWithError(error->toStdString().c_str());
+            return;
+        }
+        QElapsedTimer clock;
+        clock.start();
+        const double cpu = threadCpuMs();
+        {
+            LongestStretch stretch(10);
+            // The file watch's check, then the writer's Ctrl+S.
+            window->externalChanges().checkExternalChanges();
+            drain();
+            window->action(u"file.save"_s)->trigger();
+            const bool saved = waitUntil(
+                [&] {
+                    const QString text = editor->toPlainText();
+                    return !window->workspace().isModified() && editor->showsStoredText()
+                        && editor->document()->lastBlock().text() == paragraph
+                        && text.contains(typed);
+                },
+                window.get());
+            if (!saved) {
+                state.SkipWithError("the save did not merge the agent's paragraph");
+                return;
+            }
+            drain();
+            longest = std::max(longest, stretch.milliseconds());
+        }
+        state.SetIterationTime((threadCpuMs() - cpu) / 1e3);
+        wall += double(clock.nsecsElapsed()) / 1e6;
+        // The check the window's own save sets off, before the next letters are typed.
+        QTest::qWait(ks::desktop::ExternalChangesController::debounceMs + 300);
+        drain();
+    }
+    state.counters["longest_ms"] = longest;
+    state.counters["wall_ms"] =
+        wall / double(std::max<benchmark::IterationCount>(1, state.iterations()));
+    agent.reset();
+    window.reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
 // An empty project saved at the path: a folder, or a project file when it ends in
 // ".kestrine".
 bool saveEmptyProject(const QString& path)
@@ -1982,6 +2104,8 @@ BENCHMARK_CAPTURE(agentEditTakenIn, documentInFolder, AgentEdit::DocumentInFolde
     ->Arg(100000)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 BENCHMARK_CAPTURE(agentEditTakenIn, newEntity, AgentEdit::NewEntity)->Arg(10000)->Arg(100000)
     ->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+BENCHMARK(agentEditIntoUnsavedDocument)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)
+    ->UseManualTime()->Iterations(5);
 BENCHMARK(singleFileSaveAs)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)
     ->UseManualTime()->Iterations(1);
 BENCHMARK(singleFileSave)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)

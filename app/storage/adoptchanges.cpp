@@ -4,6 +4,7 @@
 
 #include "app/storage/foldersnapshot.h"
 #include "app/storage/mappedfile.h"
+#include "app/storage/objectmerge.h"
 #include "app/storage/objectfiles.h"
 #include "app/storage/projectfolder.h"
 #include "app/storage/projectsettingsfile.h"
@@ -19,6 +20,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QJsonDocument>
 #include <QJsonObject>
 
 #include <algorithm>
@@ -82,6 +84,67 @@ std::optional<ReconcileEntry> mergeOneFile(const QString& relative,
     if (entries.empty())
         return std::nullopt;
     return std::move(entries.front());
+}
+
+// An object that both the open project and another program changed, merged with each side
+// parsed once: the file as last loaded or saved (the base), the open project's object, and the
+// file now, read already with its JSON. It comes to what mergeOneFile and the comparisons
+// around it make of the three texts, without reading the object's text again at every step
+// (a long chapter's text takes longer to read than everything else an intake does).
+struct ParsedMerge
+{
+    // The open project's object is the base: nothing to merge.
+    bool unchangedHere = false;
+    // What the object becomes, when that is not what the file holds.
+    std::unique_ptr<core::ContentObject> object;
+    // The merge would not be a valid object.
+    bool invalid = false;
+    std::vector<MergeConflict> conflicts;
+};
+
+// Nothing when a side is not a JSON object: such a file is merged as text.
+std::optional<ParsedMerge> mergeParsed(const QString& relative, const core::ContentObject& mine,
+                                       const QByteArray& baseBytes,
+                                       const QByteArray& remoteBytes,
+                                       const QJsonObject& remote)
+{
+    if (!relative.endsWith(u".json"_s, Qt::CaseInsensitive) || remote.isEmpty())
+        return std::nullopt;
+    const QByteArray baseText = trackedTextBytes(baseBytes);
+    const std::optional<QJsonObject> base = jsonObjectFromBytes(baseText);
+    if (!base)
+        return std::nullopt;
+    const QJsonObject local = objectToJson(mine);
+    ParsedMerge result;
+    if (*base == local) {
+        result.unchangedHere = true;
+        return result;
+    }
+    // As the texts are reconciled: the file as this program would write the object (nothing
+    // to take), the file as it was (the open project's object), or both merged.
+    const QByteArray remoteText = trackedTextBytes(remoteBytes);
+    QJsonObject merged;
+    if (remoteText == baseText) {
+        merged = local;
+    } else if (local == remote
+               && QJsonDocument(local).toJson(QJsonDocument::Indented) == remoteText) {
+        return result;
+    } else {
+        ObjectFileMerge merge = mergeFileObjects(relative, *base, local, remote);
+        if (!merge.conflicts.empty()) {
+            result.conflicts = std::move(merge.conflicts);
+            return result;
+        }
+        merged = std::move(merge.merged);
+    }
+    if (merged == remote)
+        return result;
+    const core::ContentId id = idFromJson(merged.value(u"id"_s));
+    const auto kind = core::objectKindFromString(merged.value(u"type"_s).toString());
+    if (!id.isNull() && kind)
+        result.object = objectFromJson(id, *kind, merged);
+    result.invalid = !result.object || result.object->id() != mine.id();
+    return result;
 }
 
 std::int64_t clockNow()
@@ -333,15 +396,19 @@ Workspace::Adoption Workspace::adoptChangedFiles(QStringList changed,
         in.id = id;
         const QString path = folder.filePath(relative);
         std::optional<ObjectFileRead> found;
+        // The file's JSON, kept for a merge with the open project's changes.
+        QJsonObject remoteJson;
+        const bool mergesHere = changes.everything() || changes.objects().contains(id);
+        QJsonObject* keptJson = mergesHere ? &remoteJson : nullptr;
         if (!archive) {
             if (QFileInfo::exists(path))
-                found = readObjectFile(path);
+                found = readObjectFile(path, keptJson);
         } else if (archive->storedNames.contains(relative)) {
             // The message names the file as a load of the working folder would.
             auto bytes = memberData(relative);
             if (!bytes)
                 return needsReload();
-            found = objectFromFileBytes(std::move(*bytes), path);
+            found = objectFromFileBytes(std::move(*bytes), path, keptJson);
         }
         if (found) {
             ObjectFileRead& read = *found;
@@ -358,15 +425,32 @@ Workspace::Adoption Workspace::adoptChangedFiles(QStringList changed,
             in.onDisk = true;
         }
         const core::ContentObject* mine = project_->find(id);
-        in.touchedHere = changes.everything() || changes.objects().contains(id);
-        if (in.touchedHere) {
+        in.touchedHere = mergesHere;
+        // A project file's working folder still holds the version last loaded or saved.
+        const auto baseBytes = in.touchedHere ? record_.recordedBytes(
+                                                    relative, in.onDisk && !archive ? &in.bytes
+                                                                                    : nullptr)
+                                              : std::nullopt;
+        std::optional<ParsedMerge> parsed;
+        if (in.touchedHere && mine && in.onDisk && baseBytes)
+            parsed = mergeParsed(relative, *mine, *baseBytes, in.bytes, remoteJson);
+        if (parsed) {
+            if (!parsed->conflicts.empty()) {
+                result.conflicts.insert(result.conflicts.end(), parsed->conflicts.begin(),
+                                        parsed->conflicts.end());
+                continue;
+            }
+            if (parsed->invalid)
+                return refuse(u"the merged file '%1' would not be valid"_s.arg(relative));
+            if (parsed->object) {
+                in.object = std::move(parsed->object);
+                in.differsFromDisk = true;
+            }
+        } else if (in.touchedHere) {
             // The open project may have changed the object too: both sides meet in the merge
             // the desktop program's review makes, against the file as last loaded or saved.
             const std::optional<QString> local =
                 mine ? std::optional<QString>(objectFileText(*mine)) : std::nullopt;
-            // A project file's working folder still holds the version last loaded or saved.
-            const auto baseBytes = record_.recordedBytes(
-                relative, in.onDisk && !archive ? &in.bytes : nullptr);
             const std::optional<QString> base =
                 baseBytes ? std::optional<QString>(trackedText(*baseBytes)) : std::nullopt;
             const bool unchangedHere =

@@ -35,9 +35,11 @@ struct DiffStats
 // line feed gives an empty last line; "\r" stays in its line) and lists every old line once as
 // unchanged or removed and every new line once as unchanged or added, each in its text's
 // order. Between two equally long alignments a changed line shows as its old form removed,
-// then its new form added. The result is deterministic. When the part left between the common
-// first and last lines exceeds 16,000,000 line pairs, that part is given as all removed then
-// all added rather than searched for common lines.
+// then its new form added. The result is deterministic. The part left between the common
+// first and last lines is searched at a cost of about its length times the lines added and
+// removed; only when that search would exceed 16,000,000 line pairs (and so would a search of
+// every pair of its lines), that part is given as all removed then all added rather than
+// searched for common lines.
 std::vector<DiffLine> diffLines(const QString& oldText, const QString& newText);
 
 // Counts the lines of each kind; lines of any other kind are not counted.

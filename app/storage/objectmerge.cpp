@@ -782,24 +782,36 @@ FileMerge mergeFileTexts(const QString& path, const QString& base, const QString
         merge.conflicts = merger.takeConflicts();
         return merge;
     }
+    ObjectFileMerge objects =
+        mergeFileObjects(path, std::move(*b), std::move(*l), std::move(*r), choices, labels);
+    FileMerge merge;
+    merge.text =
+        QString::fromUtf8(QJsonDocument(objects.merged).toJson(QJsonDocument::Indented));
+    merge.conflicts = std::move(objects.conflicts);
+    return merge;
+}
+
+ObjectFileMerge mergeFileObjects(const QString& path, QJsonObject base, QJsonObject local,
+                                 QJsonObject remote, const std::vector<ConflictChoice>& choices,
+                                 const CodexFieldLabels& labels)
+{
     // A large sheet stores its cells in runs along a row: merged as cells, so that two
     // openers' edits to one row are no conflict, and stored again as a save writes it.
-    const bool sheet = l->value(u"type"_s) == u"spreadsheet"_s;
+    const bool sheet = local.value(u"type"_s) == u"spreadsheet"_s;
     if (sheet) {
-        *b = spreadsheetJsonWithCellObjects(*b);
-        *l = spreadsheetJsonWithCellObjects(*l);
-        *r = spreadsheetJsonWithCellObjects(*r);
+        base = spreadsheetJsonWithCellObjects(base);
+        local = spreadsheetJsonWithCellObjects(local);
+        remote = spreadsheetJsonWithCellObjects(remote);
     }
-    const QString category = l->value(u"categoryId"_s).toString();
+    const QString category = local.value(u"categoryId"_s).toString();
     const auto found = labels.constFind(category);
-    Merger merger(choices, describeFile(path, *l, *r, *b),
+    Merger merger(choices, describeFile(path, local, remote, base),
                   found == labels.cend() ? nullptr : &*found);
-    QJsonObject merged = merger.mergeObject(*b, *l, *r, QString(), false);
-    followRenamedNotes(merged, *r, merger.renamedIds());
+    ObjectFileMerge merge;
+    merge.merged = merger.mergeObject(base, local, remote, QString(), false);
+    followRenamedNotes(merge.merged, remote, merger.renamedIds());
     if (sheet)
-        merged = spreadsheetJsonAsStored(merged);
-    FileMerge merge;
-    merge.text = QString::fromUtf8(QJsonDocument(merged).toJson(QJsonDocument::Indented));
+        merge.merged = spreadsheetJsonAsStored(merge.merged);
     merge.conflicts = merger.takeConflicts();
     return merge;
 }

@@ -11,6 +11,7 @@
 // text). Each conflict is settled on its own: mine, theirs, or both one after the other.
 
 #include <QHash>
+#include <QJsonObject>
 #include <QString>
 
 #include <cstdint>
@@ -78,6 +79,21 @@ bool sameFileContent(const QString& path, const QString& first, const QString& s
 FileMerge mergeFileTexts(const QString& path, const QString& base, const QString& local,
                          const QString& remote, const std::vector<ConflictChoice>& choices = {},
                          const CodexFieldLabels& labels = {});
+
+struct ObjectFileMerge
+{
+    // The merged object, every conflict settled by its choice (Mine where none was given).
+    QJsonObject merged;
+    std::vector<MergeConflict> conflicts;
+};
+
+// The merge by meaning of an object file whose three sides are read already, as
+// mergeFileTexts merges them once parsed: the same object its text holds, the same conflicts.
+// Neither side may be empty (mergeFileTexts merges such a file line by line).
+ObjectFileMerge mergeFileObjects(const QString& path, QJsonObject base, QJsonObject local,
+                                 QJsonObject remote,
+                                 const std::vector<ConflictChoice>& choices = {},
+                                 const CodexFieldLabels& labels = {});
 
 // The conflict of a file that one side deleted while the other changed it; deletedLocally
 // tells which. Settled Mine or Theirs: the text of that side, nothing for the deleting side.

@@ -291,7 +291,8 @@ std::variant<JsonFile, QString> readJsonFile(const QString& path,
 // no bytes: the file could not be read, for the reason given.
 ObjectFileRead objectFileRead(std::optional<QByteArray> bytes,
                               const std::optional<ProjectFileRecord::Stamp>& stamp,
-                              const QString& path, ReadProblem problem = ReadProblem::Unreadable)
+                              const QString& path, ReadProblem problem = ReadProblem::Unreadable,
+                              QJsonObject* json = nullptr)
 {
     if (!bytes) {
         ObjectFileRead result;
@@ -299,7 +300,7 @@ ObjectFileRead objectFileRead(std::optional<QByteArray> bytes,
         result.tooLarge = problem == ReadProblem::TooLarge;
         return result;
     }
-    ObjectFileRead result = objectFromFileBytes(std::move(*bytes), path);
+    ObjectFileRead result = objectFromFileBytes(std::move(*bytes), path, json);
     result.stamp = stamp;
     return result;
 }
@@ -667,10 +668,10 @@ std::variant<QJsonObject, QString> readJsonObject(const QString& path)
     return std::get<JsonFile>(std::move(read)).object;
 }
 
-ObjectFileRead objectFromFileBytes(QByteArray bytes, const QString& path)
+ObjectFileRead objectFromFileBytes(QByteArray bytes, const QString& path, QJsonObject* kept)
 {
     ObjectFileRead result;
-    const auto json = jsonObjectFromBytes(bytes);
+    auto json = jsonObjectFromBytes(bytes);
     if (!json) {
         result.error = u"Invalid JSON in file: %1"_s.arg(path);
         return result;
@@ -683,17 +684,19 @@ ObjectFileRead objectFromFileBytes(QByteArray bytes, const QString& path)
         result.error = u"Malformed object file: %1"_s.arg(path);
         return result;
     }
+    if (kept)
+        *kept = std::move(*json);
     result.bytes = std::move(bytes);
     return result;
 }
 
-ObjectFileRead readObjectFile(const QString& path)
+ObjectFileRead readObjectFile(const QString& path, QJsonObject* json)
 {
     // Stamped before reading: a change made meanwhile shows as a different stamp.
     std::optional<ProjectFileRecord::Stamp> stamp;
     ReadProblem problem = ReadProblem::Unreadable;
     auto bytes = ProjectFileRecord::readStamped(path, stamp, &problem);
-    return objectFileRead(std::move(bytes), stamp, path, problem);
+    return objectFileRead(std::move(bytes), stamp, path, problem, json);
 }
 
 std::optional<QString> writeJsonFile(const QString& path, const QJsonObject& object)

@@ -49,9 +49,11 @@ struct ObjectFileRead
     // The file is larger than a project file may be (the error says so too).
     bool tooLarge = false;
 };
-ObjectFileRead readObjectFile(const QString& path);
+// With json, the file's JSON object is kept there too (when it is one).
+ObjectFileRead readObjectFile(const QString& path, QJsonObject* json = nullptr);
 // The same for bytes already read (no stamp); path names the file in the messages.
-ObjectFileRead objectFromFileBytes(QByteArray bytes, const QString& path);
+ObjectFileRead objectFromFileBytes(QByteArray bytes, const QString& path,
+                                   QJsonObject* json = nullptr);
 
 // Writes the object as indented JSON through QSaveFile; nothing, or the failure's message.
 std::optional<QString> writeJsonFile(const QString& path, const QJsonObject& object);

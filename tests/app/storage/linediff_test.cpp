@@ -4,6 +4,7 @@
 
 #include <QStringList>
 
+#include <algorithm>
 #include <random>
 
 namespace ks::app {
@@ -151,6 +152,134 @@ TEST(LineDiffTest, OutputRebuildsBothTexts)
         EXPECT_EQ(oldLines.join(QLatin1Char('\n')), oldText);
         EXPECT_EQ(newLines.join(QLatin1Char('\n')), newText);
         EXPECT_EQ(diffLines(oldText, newText), lines);
+    }
+}
+
+// A long text edited in a few places far apart, as a chapter of thousands of paragraphs is
+// when the writer types near its start and another program appends at its end: the few
+// lines changed, however long the stretch between them, rather than the whole stretch
+// removed and written anew.
+TEST(LineDiffTest, FewChangesFarApartInALongText)
+{
+    struct FarCase
+    {
+        const char* name;
+        int count;
+        std::vector<int> changed; // lines rewritten
+        int appended;             // lines added at the end
+    };
+    const std::vector<FarCase> cases = {
+        {"6,000 lines, the 11th and the 5,990th rewritten", 6000, {10, 5989}, 0},
+        {"8,000 lines, the 3rd rewritten and two appended", 8000, {2}, 2},
+        {"5,000 lines, four rewritten", 5000, {1, 1200, 2500, 4998}, 0},
+    };
+    for (const FarCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        QStringList oldLines;
+        for (int k = 0; k < c.count; ++k)
+            oldLines.append(QStringLiteral("<p>paragraph %1 of the chapter</p>").arg(k));
+        QStringList newLines = oldLines;
+        for (const int k : c.changed)
+            newLines[k] += QStringLiteral(" and more");
+        for (int k = 0; k < c.appended; ++k)
+            newLines.append(QStringLiteral("<p>appended %1</p>").arg(k));
+        const auto lines = diffLines(oldLines.join(QLatin1Char('\n')),
+                                     newLines.join(QLatin1Char('\n')));
+        const int changed = int(c.changed.size());
+        EXPECT_EQ(diffStats(lines),
+                  (DiffStats{changed + c.appended, changed, c.count - changed}));
+        for (const int k : c.changed) {
+            const auto removed =
+                std::find(lines.begin(), lines.end(), DiffLine{R, oldLines[k]});
+            ASSERT_NE(removed, lines.end());
+            ASSERT_NE(removed + 1, lines.end());
+            EXPECT_EQ(*(removed + 1), (DiffLine{A, newLines[k]}));
+        }
+    }
+}
+
+// The lines a search of every pair of lines gives (the common first and last lines, then the
+// longest common subsequence of the rest, a tie read as removed first), written out plainly:
+// the diff must give exactly these, whatever part of the pairs it looks at.
+std::vector<DiffLine> everyPairDiff(const QString& oldText, const QString& newText)
+{
+    QStringList a = oldText.split(QLatin1Char('\n'));
+    QStringList b = newText.split(QLatin1Char('\n'));
+    std::vector<DiffLine> head;
+    std::vector<DiffLine> tail;
+    while (!a.isEmpty() && !b.isEmpty() && a.front() == b.front()) {
+        head.push_back({U, a.takeFirst()});
+        b.removeFirst();
+    }
+    while (!a.isEmpty() && !b.isEmpty() && a.back() == b.back()) {
+        tail.insert(tail.begin(), DiffLine{U, a.takeLast()});
+        b.removeLast();
+    }
+    const std::size_t n = std::size_t(a.size());
+    const std::size_t m = std::size_t(b.size());
+    std::vector<std::vector<int>> table(n + 1, std::vector<int>(m + 1, 0));
+    for (std::size_t i = n; i-- > 0;)
+        for (std::size_t j = m; j-- > 0;)
+            table[i][j] = a[qsizetype(i)] == b[qsizetype(j)]
+                              ? table[i + 1][j + 1] + 1
+                              : std::max(table[i + 1][j], table[i][j + 1]);
+    std::vector<DiffLine> out = head;
+    std::size_t i = 0;
+    std::size_t j = 0;
+    while (i < n || j < m) {
+        if (i < n && j < m && a[qsizetype(i)] == b[qsizetype(j)]) {
+            out.push_back({U, a[qsizetype(i++)]});
+            ++j;
+        } else if (j < m && (i == n || table[i + 1][j] < table[i][j + 1])) {
+            out.push_back({A, b[qsizetype(j++)]});
+        } else {
+            out.push_back({R, a[qsizetype(i++)]});
+        }
+    }
+    out.insert(out.end(), tail.begin(), tail.end());
+    return out;
+}
+
+TEST(LineDiffTest, SameLinesAsASearchOfEveryPair)
+{
+    std::mt19937 random(77);
+    const QStringList vocabulary = {"a", "b", "c", "", "d", "e"};
+    const auto pick = [&] { return vocabulary[qsizetype(random() % vocabulary.size())]; };
+    for (int round = 0; round < 600; ++round) {
+        // Texts of up to 120 lines; the new one a copy with a few lines changed, added and
+        // removed (ties abound with so few distinct lines), or, now and then, unrelated.
+        QStringList oldLines;
+        const int count = int(random() % 120);
+        for (int k = 0; k <= count; ++k)
+            oldLines.append(pick());
+        QStringList newLines = oldLines;
+        if (round % 10 == 0) {
+            newLines.clear();
+            for (int k = int(random() % 60); k >= 0; --k)
+                newLines.append(pick());
+        } else {
+            for (int edits = int(random() % 25); edits > 0; --edits) {
+                const qsizetype at = qsizetype(random() % std::uint32_t(newLines.size() + 1));
+                switch (random() % 3) {
+                case 0:
+                    newLines.insert(at, pick());
+                    break;
+                case 1:
+                    if (at < newLines.size())
+                        newLines.removeAt(at);
+                    break;
+                default:
+                    if (at < newLines.size())
+                        newLines[at] = pick();
+                }
+            }
+            if (newLines.isEmpty())
+                newLines.append(pick());
+        }
+        const QString oldText = oldLines.join(QLatin1Char('\n'));
+        const QString newText = newLines.join(QLatin1Char('\n'));
+        SCOPED_TRACE(oldText.toStdString() + " -> " + newText.toStdString());
+        ASSERT_EQ(diffLines(oldText, newText), everyPairDiff(oldText, newText));
     }
 }
 

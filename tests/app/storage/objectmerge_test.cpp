@@ -83,6 +83,7 @@ struct MergeCase
 std::vector<MergeCase> mergeCases()
 {
     const QString rich = richBody(paragraphs(9));
+    const QString longRich = richBody(paragraphs(6000));
     const QString markdown = paragraphs(6).join(u"\n\n"_s);
     const QString compactRemote =
         QString::fromUtf8(QJsonDocument(parsed(document(u"Chapter One"_s, markdown)))
@@ -173,6 +174,21 @@ std::vector<MergeCase> mergeCases()
                       .join(u"\n\n"_s)),
          {{"body", {"The last paragraph, mine.", "Coda.", "Paragraph 8 of the chapter."}}},
          1},
+        // The agent's paragraph of the last merge is stored as the agent wrote it; the
+        // writer's next save writes it the editor's way, at the other end of a long chapter
+        // from where the writer types: what the agent changes in between is no conflict.
+        {"writer types near the start of a long chapter, the agent edits its middle",
+         document(u"Chapter One"_s, appended(longRich, u"The agent's first paragraph."_s)),
+         document(u"Chapter One"_s,
+                  richBody(withEdit(paragraphs(6000), 2, u"Paragraph 3, the writer's."_s)
+                           << u"The agent's first paragraph."_s)),
+         document(u"Chapter One"_s,
+                  appended(longRich, u"The agent's first paragraph."_s)
+                      .replace(u">Paragraph 3000 of the chapter.<"_s,
+                               u">Paragraph 3000, the agent's.<"_s)),
+         {{"body", {"Paragraph 3, the writer's.", "Paragraph 3000, the agent's.",
+                    "The agent's first paragraph.", "Paragraph 5999 of the chapter."}}},
+         0},
         {"a short field changed differently", document(u"Chapter One"_s, markdown),
          document(u"Chapter One"_s, markdown, {}, u"Draft"_s),
          document(u"Chapter One"_s, markdown, {}, u"Revised"_s), {{"status", {"Draft"}}}, 1},

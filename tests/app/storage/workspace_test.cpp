@@ -1981,3 +1981,82 @@ INSTANTIATE_TEST_SUITE_P(Cases, MovedFileTest, testing::ValuesIn(movedFileCases(
 
 } // namespace
 } // namespace ks::app
+
+namespace ks::app {
+namespace {
+
+// An object the open folder changed, unsaved, that another program rewrote meanwhile (in its
+// own layout, as an agent's tool or a sync client writes it): taken in as the review merges
+// the three texts, the last saved file as the base; what overlaps is refused, named.
+TEST_F(WorkspaceTest, AnObjectChangedOnBothSidesIsTakenInAsTheReviewMergesIt)
+{
+    struct BothSides
+    {
+        const char* name;
+        std::function<void(core::Document&, core::UndoStack&)> mine;
+        std::function<void(QJsonObject&)> theirs;
+        int conflicts;
+    };
+    const auto title = [](const char* text) {
+        return [text](core::Document& document, core::UndoStack& undo) {
+            undo.push(std::make_unique<core::SetDocumentTitleCommand>(&document,
+                                                                       QString::fromUtf8(text)));
+        };
+    };
+    const auto set = [](const char* key, const char* text) {
+        return [key, text](QJsonObject& o) { o.insert(QString::fromUtf8(key), text); };
+    };
+    const std::vector<BothSides> rows = {
+        {"different fields", title("Homecoming"), set("synopsis", "They return."), 0},
+        {"the same field alike", title("Homecoming"), set("title", "Homecoming"), 0},
+        {"the same field each its own way", title("Homecoming"), set("title", "Landfall"), 1},
+        {"a paragraph here, another there",
+         [](core::Document& document, core::UndoStack& undo) {
+             undo.push(std::make_unique<core::SetDocumentBodyCommand>(
+                 &document, u"<p>Scene 1, mine.</p>\n<p>Second.</p>\n<p>Third.</p>"_s));
+         },
+         set("body", "<p>Scene 1.</p>\n<p>Second.</p>\n<p>Third, theirs.</p>"), 0},
+        {"changed here and back again",
+         [](core::Document& document, core::UndoStack& undo) {
+             undo.push(std::make_unique<core::SetDocumentTitleCommand>(&document, u"Gone"_s));
+             undo.push(std::make_unique<core::SetDocumentTitleCommand>(&document, u"Arrival"_s));
+         },
+         set("synopsis", "They return."), 0},
+        {"only laid out anew there", title("Homecoming"), [](QJsonObject&) {}, 0},
+    };
+    for (const BothSides& row : rows) {
+        SCOPED_TRACE(row.name);
+        auto project = smallProject();
+        project->findAs<core::Document>(idNumber(1))
+            ->setBody(u"<p>Scene 1.</p>\n<p>Second.</p>\n<p>Third.</p>"_s);
+        const QString folder = writeFolderProject(QString::fromUtf8(row.name), *project);
+        auto workspace = open(folder);
+        auto* document = workspace->project()->findAs<core::Document>(idNumber(1));
+        ASSERT_NE(document, nullptr);
+        const QString file = QDir(folder).filePath(objectFileName(1));
+        const QString base = QString::fromUtf8(readBytes(file));
+        row.mine(*document, workspace->undoStack());
+        const QString local = objectFileText(*document);
+        rewriteJson(QDir(folder), objectFileName(1), row.theirs);
+        const QString remote = QString::fromUtf8(readBytes(file));
+        const FileMerge review = mergeFileTexts(objectFileName(1), base, local, remote);
+
+        const Workspace::Adoption adoption = workspace->adoptExternalChanges();
+        ASSERT_EQ(int(adoption.conflicts.size()), row.conflicts);
+        if (row.conflicts != 0) {
+            EXPECT_EQ(adoption.outcome, Workspace::AdoptOutcome::Refused);
+            EXPECT_EQ(adoption.conflicts, review.conflicts);
+            EXPECT_EQ(objectFileText(*document), local) << "nothing taken in";
+            continue;
+        }
+        ASSERT_EQ(adoption.outcome, Workspace::AdoptOutcome::Adopted);
+        const auto* merged = workspace->project()->findAs<core::Document>(idNumber(1));
+        ASSERT_NE(merged, nullptr);
+        EXPECT_TRUE(sameFileContent(objectFileName(1), objectFileText(*merged), review.text))
+            << objectFileText(*merged).toStdString() << "\n" << review.text.toStdString();
+        EXPECT_EQ(adoption.objects, std::vector<core::ContentId>{idNumber(1)});
+    }
+}
+
+} // namespace
+} // namespace ks::app

@@ -115,6 +115,7 @@
 #include <QTextDocument>
 #include <QThreadPool>
 #include <QTimer>
+#include <QToolButton>
 #include <QTreeView>
 
 #include <benchmark/benchmark.h>
@@ -2036,6 +2037,102 @@ void updateCheckFirst(benchmark::State& state, bool secure)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
+// Another program (the server, an agent) appends a paragraph to one scene of the generated
+// project opened as a project file in the window, and saves: a workspace of its own on the
+// same file packs it anew, and the window sees the file change and takes the change in
+// (`unsaved` 0), or, with an unsaved edit of the writer's in another scene (`unsaved` 1),
+// compares and shows its notice. The row's time is the longest the window went without
+// getting back to its event loop, from the other program's save until the change is in or
+// the notice shows; counters: shown_ms, the clock until then; longest_ms, the longest over
+// every round.
+void outsideChangeOfProjectFile(benchmark::State& state)
+{
+    const QString& packed = benchProjectFileOrSkip(state);
+    if (packed.isEmpty())
+        return;
+    const bool unsaved = state.range(1) != 0;
+    QTemporaryDir scratch;
+    const QString file = QDir::cleanPath(scratch.filePath(u"Novel.kestrine"_s));
+    if (!QFile::copy(packed, file)) {
+        state.SkipWithError("could not copy the project file");
+        return;
+    }
+    auto window = makeWindow();
+    if (!window->startOpeningProjectFromPath(file)) {
+        state.SkipWithError("the window did not open the project file");
+        return;
+    }
+    settleOpening(*window);
+    if (window->workspace().projectFilePath() != file) {
+        state.SkipWithError("the window did not open the project file");
+        return;
+    }
+    window->lifecycle().waitForBackups();
+    auto agent = openOrSkip(state, file);
+    if (!agent)
+        return;
+    const int objects = int(state.range(0));
+    core::Project& project = *agent->project();
+    const core::Project& shown = *window->workspace().project();
+    core::Document* scene = project.findAs<core::Document>(sceneInTheMiddle(project, objects));
+    // The writer's scene: another one, a quarter of the way in.
+    const core::ContentId writers = sceneInTheMiddle(project, objects / 2);
+    if (!scene || writers == scene->id()) {
+        state.SkipWithError("the project has no such scenes");
+        return;
+    }
+    if (unsaved) {
+        window->openObject(writers);
+        settle(*window);
+        ks::desktop::DocumentEditor* editor = window->panels().editor;
+        editor->setFocus();
+        editor->moveCursor(QTextCursor::End);
+        QTest::keyClick(editor, Qt::Key_X);
+        window->session().flushEdits();
+    }
+    settle(*window);
+    auto& changes = window->externalChanges();
+    double shownMs = 0, longest = 0;
+    int round = 0;
+    for (auto _ : state) {
+        const QString body =
+            scene->body() + u"<p>The agent's paragraph %1.</p>"_s.arg(++round);
+        agent->undoStack().push(std::make_unique<core::SetDocumentBodyCommand>(scene, body));
+        if (const auto error = agent->save()) {
+            state.SkipWithError(error->toStdString().c_str());
+            return;
+        }
+        const auto* there = shown.findAs<core::Document>(scene->id());
+        const auto taken = [&] {
+            return unsaved ? changes.isNoticeShown() : there && there->body() == body;
+        };
+        QElapsedTimer clock;
+        clock.start();
+        double blocked = 0;
+        {
+            LongestStretch stretch;
+            if (!runUntil(taken, 1)) {
+                state.SkipWithError("the window did not take the change in");
+                return;
+            }
+            blocked = stretch.milliseconds();
+        }
+        shownMs += double(clock.elapsed());
+        longest = std::max(longest, blocked);
+        state.SetIterationTime(blocked / 1000.0);
+        settle(*window);
+        if (unsaved) {
+            // The next round's notice is a new one.
+            changes.noticeButton()->hide();
+        }
+    }
+    state.counters["shown_ms"] = benchmark::Counter(shownMs, benchmark::Counter::kAvgIterations);
+    state.counters["longest_ms"] = longest;
+    agent.reset();
+    window.reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
 } // namespace
 
 BENCHMARK(longLineShown)->Args({100, 1})->Args({500, 1})->Args({500, 0})
@@ -2114,3 +2211,5 @@ BENCHMARK_CAPTURE(updateCheckFirst, http, false)->Unit(benchmark::kMillisecond)-
     ->Iterations(1);
 BENCHMARK_CAPTURE(updateCheckFirst, https, true)->Unit(benchmark::kMillisecond)->UseManualTime()
     ->Iterations(1);
+BENCHMARK(outsideChangeOfProjectFile)->Args({10000, 0})->Args({10000, 1})->Args({100000, 0})
+    ->Args({100000, 1})->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);

@@ -3,7 +3,6 @@
 // of the whole project.
 
 #include "app/storage/foldersnapshot.h"
-#include "app/storage/mappedfile.h"
 #include "app/storage/objectmerge.h"
 #include "app/storage/objectfiles.h"
 #include "app/storage/projectfolder.h"
@@ -24,7 +23,6 @@
 #include <QJsonObject>
 
 #include <algorithm>
-#include <chrono>
 #include <optional>
 #include <utility>
 
@@ -147,13 +145,6 @@ std::optional<ParsedMerge> mergeParsed(const QString& relative, const core::Cont
     return result;
 }
 
-std::int64_t clockNow()
-{
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(
-               std::chrono::system_clock::now().time_since_epoch())
-        .count();
-}
-
 bool writeInto(const QDir& folder, const QString& relative, const QByteArray& bytes)
 {
     const QString path = folder.filePath(relative);
@@ -249,33 +240,28 @@ Workspace::Adoption Workspace::adoptProjectFileChanges()
     result.outcome = AdoptOutcome::NeedsReload;
     if (!fileMembers_ || adoptedFileBase_)
         return result;
-    const std::int64_t takenAt = clockNow();
-    const auto stamp = ProjectFileRecord::stampOf(projectFilePath_);
-    const MappedFile file(projectFilePath_, kMaxProjectFileSize);
-    if (!file.isOk())
-        return result;
-    const ZipReader reader(file.bytes());
-    const auto members = bundleMemberPaths(reader);
-    if (!members)
-        return result;
-    auto sums = BundleMemberSums::of(reader, *members);
-    if (!sums)
-        return result;
-    ArchiveChange archive{reader, {}, std::move(*sums), {}, stamp, takenAt};
-    archive.storedNames.reserve(qsizetype(members->size()));
-    QStringList changed;
-    bool hasProjectJson = false;
-    qsizetype kept = 0;
-    for (const BundleMember& member : *members) {
-        archive.storedNames.insert(member.path, member.storedName);
-        hasProjectJson = hasProjectJson || member.path == u"project.json"_s;
-        if (!fileMembers_->contains(member.path))
-            changed.append(member.path);
-        else if (++kept, !fileMembers_->matches(member.path, reader, member.storedName))
-            changed.append(member.path);
-    }
-    if (!hasProjectJson)
+    // Read beside the window when the check held a scan; else now.
+    const auto scan = projectFileScan(true);
+    if (!scan->complete || scan->sha256.isEmpty())
         return result; // half written, or no project at all: a reload says which
+    const ZipReader& reader = scan->reader();
+    ArchiveChange archive{reader, scan->storedNames, *scan->sums, scan->sha256, scan->stamp,
+                          scan->takenAt};
+    QStringList changed;
+    qsizetype kept = fileMembers_->count();
+    if (const QStringList* since = scan->changedSince(fileStamp_)) {
+        changed = *since;
+        if (since == &scan->changed)
+            kept = scan->kept;
+    } else {
+        kept = 0;
+        for (const BundleMember& member : scan->members) {
+            if (!fileMembers_->contains(member.path))
+                changed.append(member.path);
+            else if (++kept, !fileMembers_->matches(member.path, reader, member.storedName))
+                changed.append(member.path);
+        }
+    }
     // Members that went are among the files the working folder holds.
     if (kept != fileMembers_->count()) {
         QStringList held = record_.paths() + hashSnapshot_.keys();
@@ -283,7 +269,6 @@ Workspace::Adoption Workspace::adoptProjectFileChanges()
             if (fileMembers_->contains(path) && !archive.sums.contains(path))
                 changed.append(path);
     }
-    archive.sha256 = sha256Hex(file.bytes());
     return adoptChangedFiles(std::move(changed), &archive);
 }
 
@@ -501,9 +486,8 @@ Workspace::Adoption Workspace::adoptChangedFiles(QStringList changed,
         QStringList copied = otherFiles;
         if (settings)
             copied.append(settings->relative);
-        stamps = readWorkingFolderStamps(folderPath_);
-        if (stamps && stamps->bundleSha256 != fileSha256_)
-            stamps.reset();
+        if (!fileSha256_.isEmpty())
+            stamps = readWorkingFolderStamps(folderPath_, fileSha256_);
         written = copied;
         for (const Incoming& in : incoming)
             written.append(in.relative);

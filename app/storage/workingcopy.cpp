@@ -344,7 +344,8 @@ QString workingFolderStampsPath(const QString& workingFolder)
     return workingFolder + u".stamps"_s;
 }
 
-std::optional<FolderStamps> readWorkingFolderStamps(const QString& workingFolder)
+std::optional<FolderStamps> readWorkingFolderStamps(const QString& workingFolder,
+                                                    const QString& ofVersion)
 {
     QFile file(workingFolderStampsPath(workingFolder));
     if (!file.open(QIODevice::ReadOnly))
@@ -362,6 +363,8 @@ std::optional<FolderStamps> readWorkingFolderStamps(const QString& workingFolder
     if (magic != kStampsMagic || version != kStampsVersion)
         return std::nullopt;
     in >> stamps.bundleSha256 >> takenAt >> hasBundleStamp;
+    if (!ofVersion.isEmpty() && stamps.bundleSha256 != ofVersion)
+        return std::nullopt;
     if (hasBundleStamp) {
         ProjectFileRecord::Stamp bundle;
         in >> bundle >> bundleStampTakenAt;

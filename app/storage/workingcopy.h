@@ -140,7 +140,10 @@ bool invalidateWorkingCopyMarker(const QString& workingFolder);
 // cannot be read; a record is only a shortcut, and without one the folder is compared with
 // the file.
 QString workingFolderStampsPath(const QString& workingFolder);
-std::optional<FolderStamps> readWorkingFolderStamps(const QString& workingFolder);
+// When a version is given (the file's SHA-256), nothing unless the stamps are of it: told
+// from their first bytes, before the stamps of every file are read.
+std::optional<FolderStamps> readWorkingFolderStamps(const QString& workingFolder,
+                                                    const QString& ofVersion = {});
 bool writeWorkingFolderStamps(const QString& workingFolder, const FolderStamps& stamps);
 
 // Writes the bytes through QSaveFile; on any failure the previous file stays untouched.

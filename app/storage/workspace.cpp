@@ -16,6 +16,7 @@
 #include "core/documentoutline.h"
 #include "core/project.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -52,6 +53,15 @@ std::int64_t clockNow()
     return std::chrono::duration_cast<std::chrono::nanoseconds>(
                std::chrono::system_clock::now().time_since_epoch())
         .count();
+}
+
+// Whether a file's stamp lies beyond the file system's time granularity from the moment it
+// was taken: a later write shows as another stamp.
+bool stampSettledAt(const ProjectFileRecord::Stamp& stamp, std::int64_t takenAt)
+{
+    const std::int64_t granularity =
+        stamp.modified % 1'000'000'000 == 0 ? 2'000'000'000 : 20'000'000;
+    return stamp.modified + granularity <= takenAt;
 }
 
 struct ProjectFileContent
@@ -379,6 +389,7 @@ Workspace::~Workspace()
     // Closed, or replaced, with the save unfinished: its edits were given up, or are in the
     // file by another way (a merge written back). Only a program that is killed leaves it.
     dropSaveRecord();
+    releaseBeside(std::move(scan_));
 }
 
 namespace {
@@ -673,6 +684,14 @@ bool Workspace::projectFileChanged() const
         return false;
     // Bytes read once the clock has left the file's tick, under a stamp unchanged before and
     // after, settle it: any later write leaves another stamp, so the next check needs no read.
+    // A scan held for the check read them already, beside the window.
+    if (scanHeld_ && scan_ && scan_->stamp == fileStamp_ && !scan_->sha256.isEmpty()) {
+        if (scan_->sha256 != fileSha256_)
+            return true;
+        if (ProjectFileRecord::stampOf(projectFilePath_) == fileStamp_)
+            fileStampTakenAt_ = std::max(fileStampTakenAt_, scan_->takenAt);
+        return false;
+    }
     const std::int64_t readAt = clockNow();
     QFile file(projectFilePath_);
     if (!file.open(QIODevice::ReadOnly))
@@ -688,11 +707,71 @@ bool Workspace::projectFileChanged() const
 
 bool Workspace::fileStampSettled() const
 {
-    if (!fileStamp_)
+    return fileStamp_ && stampSettledAt(*fileStamp_, fileStampTakenAt_);
+}
+
+std::function<std::shared_ptr<const ProjectFileScan>()> Workspace::projectFileScanner() const
+{
+    ProjectFileScan::Base base{fileStamp_, adoptedFileBase_ ? std::nullopt : fileMembers_};
+    return [path = projectFilePath_, base = std::move(base)] {
+        return ProjectFileScan::read(path, base, true);
+    };
+}
+
+bool Workspace::projectFileCheckNeedsScan() const
+{
+    if (!hasProjectFile() || pack_ || scanHeld_)
         return false;
-    const std::int64_t granularity =
-        fileStamp_->modified % 1'000'000'000 == 0 ? 2'000'000'000 : 20'000'000;
-    return fileStamp_->modified + granularity <= fileStampTakenAt_;
+    const auto now = ProjectFileRecord::stampOf(projectFilePath_);
+    // A file that is gone, or that was not there, is told by its stamp alone.
+    if (!now || !fileStamp_)
+        return now.has_value();
+    if (*now != *fileStamp_)
+        return !scanServes(true);
+    return !fileStampSettled() && !fileSha256_.isEmpty();
+}
+
+bool Workspace::scanServes(bool withSha256) const
+{
+    // A scan still of the file's present version, read once the clock had left the tick of
+    // its stamp (so that no write since can have kept that stamp), against the version in
+    // step now or of that very version.
+    return scan_ && scan_->stamp && (!withSha256 || !scan_->sha256.isEmpty())
+           && stampSettledAt(*scan_->stamp, scan_->takenAt)
+           && (scan_->baseStamp == fileStamp_ || scan_->stamp == fileStamp_)
+           && scan_->stamp == ProjectFileRecord::stampOf(projectFilePath_);
+}
+
+bool Workspace::holdProjectFileScan(std::shared_ptr<const ProjectFileScan> scan)
+{
+    if (!scan || !hasProjectFile() || scan->baseStamp != fileStamp_) {
+        releaseBeside(std::move(scan));
+        return false;
+    }
+    releaseBeside(std::exchange(scan_, std::move(scan)));
+    scanHeld_ = true;
+    return true;
+}
+
+void Workspace::releaseProjectFileScan()
+{
+    scanHeld_ = false;
+    // Taken in, or no longer the file's version: nothing is left to read from it, and its
+    // mapping would hold a replaced file's space on the disk.
+    if (scan_ && (scan_->stamp == fileStamp_ || !scan_->complete
+                  || scan_->stamp != ProjectFileRecord::stampOf(projectFilePath_)))
+        releaseBeside(std::move(scan_));
+}
+
+std::shared_ptr<const ProjectFileScan> Workspace::projectFileScan(bool withSha256) const
+{
+    if ((scan_ && scanHeld_) || scanServes(withSha256))
+        return scan_;
+    releaseBeside(std::exchange(
+        scan_, ProjectFileScan::read(projectFilePath_,
+                                     {fileStamp_, adoptedFileBase_ ? std::nullopt : fileMembers_},
+                                     withSha256)));
+    return scan_;
 }
 
 void Workspace::recordFileMembers(const QByteArray& bytes)
@@ -820,10 +899,23 @@ std::optional<Workspace::Sides> Workspace::compareWithDisk() const
     if (!hasSaveLocation())
         return std::nullopt;
     const QDir folder(folderPath_);
+    // A project file whose members in step with the working folder are known compares, as a
+    // folder does, only what can differ between the sides: the members another version
+    // changed, added or removed, and what comparedFolderPaths adds.
+    std::shared_ptr<const ProjectFileScan> scan;
+    const QStringList* changedMembers = nullptr;
+    if (hasProjectFile() && fileMembers_ && !adoptedFileBase_
+        && !undoStack_.changes().everything()) {
+        scan = projectFileScan(false);
+        if (!scan->complete)
+            return std::nullopt;
+        changedMembers = scan->changedSince(fileStamp_);
+    }
     // A folder whose objects the open project did not all change compares only the object
     // files that changed on either side (comparedFolderPaths): the record's other object
     // files are not listed, which on a large project cost more than the comparison.
-    const bool everyObject = hasProjectFile() || undoStack_.changes().everything();
+    const bool everyObject =
+        (hasProjectFile() && !changedMembers) || undoStack_.changes().everything();
     QStringList recordedPaths = everyObject ? record_.paths() : record_.pathsBesideObjects();
     recordedPaths.removeIf([](const QString& path) { return !isProjectDataPath(path); });
 
@@ -832,7 +924,27 @@ std::optional<Workspace::Sides> Workspace::compareWithDisk() const
     QMap<QString, QString> remote;
     QMap<QString, QString> base;
     QStringList localPaths = recordedPaths;
-    if (hasProjectFile()) {
+    if (changedMembers) {
+        QStringList gone;
+        if (changedMembers == &scan->changed && scan->kept != fileMembers_->count())
+            for (const QString& path : record_.paths())
+                if (fileMembers_->contains(path) && !scan->storedNames.contains(path))
+                    gone.append(path);
+        const QStringList compared = comparedFolderPaths(recordedPaths, *changedMembers + gone);
+        localPaths.clear();
+        for (const QString& path : compared) {
+            if (record_.contains(path))
+                localPaths.append(path);
+            if (scan->storedNames.contains(path)) {
+                const auto data = scan->memberData(path);
+                if (!data)
+                    return std::nullopt;
+                remote.insert(path, trackedText(*data));
+            }
+            if (const auto bytes = record_.recordedBytes(path))
+                base.insert(path, trackedText(*bytes));
+        }
+    } else if (hasProjectFile()) {
         auto content = readProjectFile(projectFilePath_);
         if (!content)
             return std::nullopt;
@@ -909,13 +1021,16 @@ std::optional<Workspace::Sides> Workspace::compareWithDisk() const
     return Sides{std::move(base), std::move(local), std::move(remote)};
 }
 
-QStringList Workspace::comparedFolderPaths(const QStringList& recordedPaths) const
+QStringList Workspace::comparedFolderPaths(const QStringList& recordedPaths,
+                                           const std::optional<QStringList>& changedOnDisk) const
 {
+    const QStringList& changedFiles =
+        changedOnDisk ? *changedOnDisk : changedTextFiles().values();
     // Rewriting everything compares everything.
     const core::ChangeSet& changes = undoStack_.changes();
     if (changes.everything()) {
         QStringList paths = recordedPaths;
-        for (const QString& path : changedTextFiles())
+        for (const QString& path : changedFiles)
             if (isProjectDataPath(path) && !record_.contains(path))
                 paths.append(path);
         return paths;
@@ -927,7 +1042,7 @@ QStringList Workspace::comparedFolderPaths(const QStringList& recordedPaths) con
     // on all three sides and merges to itself; reading them all took seconds on a large
     // project, for every check.
     QSet<QString> compared{u"project.json"_s};
-    for (const QString& path : changedTextFiles())
+    for (const QString& path : changedFiles)
         if (isProjectDataPath(path))
             compared.insert(path);
     for (const core::ContentId& id : changes.objects())
@@ -1024,10 +1139,37 @@ FolderDiff Workspace::externalBinaryChanges() const
         }
         return diffSnapshots(before, now);
     }
-    const auto content = readProjectFile(projectFilePath_);
-    if (!content)
+    // The members in step with the version the working folder holds are as the snapshot has
+    // them: only those another version added, changed or removed are read and hashed.
+    const auto scan = projectFileScan(false);
+    if (!scan->complete)
         return {};
-    return diffSnapshots(hashSnapshot_, bundleHashSnapshot(content->bytes));
+    const QStringList* changed =
+        fileMembers_ && !adoptedFileBase_ ? scan->changedSince(fileStamp_) : nullptr;
+    QMap<QString, QString> before;
+    QMap<QString, QString> now;
+    const auto hashNow = [&scan, &now](const QString& path) {
+        if (const auto data = scan->memberData(path))
+            now.insert(path, QString::fromLatin1(
+                                 QCryptographicHash::hash(*data, QCryptographicHash::Sha1).toHex()));
+    };
+    if (!changed) {
+        for (const BundleMember& member : scan->members)
+            if (!isTrackedTextPath(member.path))
+                hashNow(member.path);
+        return diffSnapshots(hashSnapshot_, now);
+    }
+    for (const QString& path : *changed) {
+        if (isTrackedTextPath(path))
+            continue;
+        if (const auto it = hashSnapshot_.constFind(path); it != hashSnapshot_.cend())
+            before.insert(path, *it);
+        hashNow(path);
+    }
+    for (auto it = hashSnapshot_.cbegin(); it != hashSnapshot_.cend(); ++it)
+        if (!scan->storedNames.contains(it.key()))
+            before.insert(it.key(), it.value());
+    return diffSnapshots(before, now);
 }
 
 // ---- Saving ----
@@ -2233,6 +2375,8 @@ void Workspace::takeDisk(DiskProject disk)
     fileStampTakenAt_ = disk.stampTakenAt;
     fileSha256_ = disk.fileSha256;
     fileMembers_.reset();
+    releaseBeside(std::move(scan_));
+    scanHeld_ = false;
     if (hasProjectFile())
         recordFileMembers(disk.fileBytes);
     adoptedFileBase_.reset();

@@ -9,6 +9,7 @@
 #include "app/storage/folderwatch.h"
 #include "app/storage/mountedlibraries.h"
 #include "app/storage/pendingedits.h"
+#include "app/storage/projectfilescan.h"
 #include "app/storage/projectfolder.h"
 #include "app/storage/reconcile.h"
 #include "app/storage/singlefile.h"
@@ -395,6 +396,24 @@ public:
     // Changes on disk to files other than tracked text (assets).
     FolderDiff externalBinaryChanges() const;
 
+    // For the checks of another program's change to a project file: the file read beside the
+    // window (see ProjectFileScan), as a function to run on any thread, against the version
+    // the open project is in step with now.
+    std::function<std::shared_ptr<const ProjectFileScan>()> projectFileScanner() const;
+    // Whether the checks (projectFileChanged, adoptExternalChanges, reconcileWithDisk,
+    // externalBinaryChanges) would have to read the project file's bytes now: its stamp
+    // changed since the version in step, or it may have been written again under the same
+    // stamp, and no scan is held. False for a folder, and while a pack is under way.
+    bool projectFileCheckNeedsScan() const;
+    // Hands the checks a scan made by projectFileScanner: until releaseProjectFileScan they
+    // read the file as the scan found it, even once the file has moved on (the version taken
+    // in is then one the next check goes past). False, and nothing held, when the open project
+    // went over to another version of the file since the scan was asked for.
+    bool holdProjectFileScan(std::shared_ptr<const ProjectFileScan> scan);
+    // Ends the hold; a scan of a version not yet taken in is kept for the save that follows,
+    // which uses it only while the file still has its stamp.
+    void releaseProjectFileScan();
+
     // Files the program itself just wrote beside the project data (a copy into assets/),
     // relative to the project folder: they become part of the base, so the checks do not
     // report them as another program's changes. Nothing for a project file.
@@ -425,7 +444,9 @@ private:
     };
     std::optional<Sides> compareWithDisk() const;
     // The files of a folder compareWithDisk reads: those that may differ between the sides.
-    QStringList comparedFolderPaths(const QStringList& recordedPaths) const;
+    // What changed on disk is what the watch saw, unless given (a project file's members).
+    QStringList comparedFolderPaths(const QStringList& recordedPaths,
+                                    const std::optional<QStringList>& changedOnDisk = {}) const;
 
     // The members of a replaced project file to take in, read from its archive.
     struct ArchiveChange;
@@ -435,6 +456,11 @@ private:
     Adoption adoptChangedFiles(QStringList changed, const ArchiveChange* archive);
     // Records the members of the project file whose bytes these are (see fileMembers_).
     void recordFileMembers(const QByteArray& bytes);
+    // The project file read for the checks: the scan held, else a scan already made that is
+    // still the file's present version, else the file read now.
+    std::shared_ptr<const ProjectFileScan> projectFileScan(bool withSha256) const;
+    // Whether the scan kept from an earlier check can serve for the file as it is now.
+    bool scanServes(bool withSha256) const;
     // Whether the project file's recorded stamp lies beyond the file system's time
     // granularity from the moment it was taken: a later write shows as another stamp.
     bool fileStampSettled() const;
@@ -555,6 +581,9 @@ private:
     // another program changed; nothing when they are not known for certain (a change is then
     // taken in by a reload).
     std::optional<BundleMemberSums> fileMembers_;
+    // The project file as last read for the checks, and whether they hold to it.
+    mutable std::shared_ptr<const ProjectFileScan> scan_;
+    bool scanHeld_ = false;
     MountedLibraries libraries_;
     QStringList passedOver_;
     // The folder's tracked texts as last loaded or saved: the base of every reconcile and

@@ -34,12 +34,15 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QFileSystemWatcher>
+#include <QFutureWatcher>
 #include <QHash>
 #include <QLabel>
 #include <QScopeGuard>
 #include <QSocketNotifier>
+#include <QThreadPool>
 #include <QTimer>
 #include <QToolButton>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
 #include <memory>
@@ -276,7 +279,14 @@ ExternalChangesController::ExternalChangesController(WindowContext& windowContex
         }
         firstChange_.invalidate();
         writesUnderWay_.clear();
-        checkExternalChanges();
+        // A project file that changed is read beside the window first: mapped, indexed and
+        // hashed there, it no longer holds the window for seconds when it is large, and the
+        // check that follows reads only the members that changed.
+        if (!context().session->isOpening() && !context().session->isReplacing()
+            && workspace().projectFileCheckNeedsScan())
+            scanProjectFile();
+        else
+            checkExternalChanges();
     });
 
     noticeButton_ = new QToolButton;
@@ -499,6 +509,51 @@ void ExternalChangesController::checkExternalChanges()
         noticeButton_->show();
         refreshWatchedPaths();
     }
+}
+
+void ExternalChangesController::scanProjectFile()
+{
+    if (scanning_) {
+        checkAskedWhileScanning_ = true;
+        return;
+    }
+    // One read at a time, on a thread of its own: a pool shared with other work could keep
+    // it waiting behind them.
+    static QThreadPool* const thread = [] {
+        auto* pool = new QThreadPool;
+        pool->setMaxThreadCount(1);
+        return pool;
+    }();
+    scanning_ = true;
+    checkAskedWhileScanning_ = false;
+    const QString path = workspace().projectFilePath();
+    const std::uint64_t generation = workspace().projectGeneration();
+    // Handed over through a holder of its own rather than as the future's result, which the
+    // future would keep: the last hold on a scan is let go of beside the window.
+    auto scanned = std::make_shared<std::shared_ptr<const app::ProjectFileScan>>();
+    auto* watcher = new QFutureWatcher<void>(this);
+    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, path, generation,
+                                                           scanned] {
+        watcher->deleteLater();
+        scanning_ = false;
+        const bool askedAgain = std::exchange(checkAskedWhileScanning_, false);
+        // Another project, or the same one read or saved anew meanwhile: checked afresh.
+        if (workspace().projectFilePath() != path || workspace().projectGeneration() != generation
+            || !workspace().holdProjectFileScan(std::exchange(*scanned, nullptr))) {
+            app::releaseBeside(std::exchange(*scanned, nullptr));
+            timer_->start(0);
+            return;
+        }
+        {
+            const auto release = qScopeGuard([this] { workspace().releaseProjectFileScan(); });
+            checkExternalChanges();
+        }
+        // What the file became while it was read is read next.
+        if (askedAgain)
+            timer_->start(0);
+    });
+    watcher->setFuture(QtConcurrent::run(
+        thread, [scan = workspace().projectFileScanner(), scanned] { *scanned = scan(); }));
 }
 
 void ExternalChangesController::reloadFromDisk()

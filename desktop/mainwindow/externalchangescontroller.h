@@ -73,7 +73,9 @@ public:
     QStringList watchedPaths() const;
 
     void refreshWatchedPaths();
-    // The debounced check: nothing changed, a quiet reload, or the notice.
+    // The check: nothing changed, a quiet reload, or the notice. Called by itself it reads
+    // what it needs at once; the debounced one that follows the watch reads a changed project
+    // file beside the window first.
     void checkExternalChanges();
     void reloadFromDisk();
     // File ▸ "Check for External Changes…" and the notice: merge, reload or explain.
@@ -218,6 +220,13 @@ private:
     // Whether a file the watch saw being written under a temporary name is still there: a
     // save is under way. Forgets those that are gone.
     bool saveUnderWay();
+
+    // Reads the changed project file beside the window (see app::Workspace::projectFileScanner)
+    // and checks again with what was read, or asks for another check once the read under way
+    // is done.
+    void scanProjectFile();
+    bool scanning_ = false;
+    bool checkAskedWhileScanning_ = false;
 
     // One watch on every folder of a project folder tells of each file written below them.
     // Watching each file instead (the fallback) costs a system call and a search of the

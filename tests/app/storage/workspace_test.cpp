@@ -679,9 +679,9 @@ TEST_P(WorkspaceKindTest, ReconcileRightAfterASaveFindsNothingAndAssetsAreBinary
     ASSERT_EQ(workspace->save(), std::nullopt);
 
     auto entries = workspace->reconcileWithDisk();
-    // A folder's files nobody changed are not even read; a project file is read whole.
-    ASSERT_EQ(entries.size(), GetParam() == Kind::Folder ? 1u : 3u)
-        << "project.json, and the two objects of a project file";
+    // Files nobody changed are not even read, a project file's members no more than a
+    // folder's files.
+    ASSERT_EQ(entries.size(), 1u) << "project.json only";
     for (const ReconcileEntry& entry : entries)
         EXPECT_EQ(entry.status, ReconcileStatus::Same) << entry.path.toStdString();
     EXPECT_FALSE(workspace->externalBinaryChanges().hasChanges());
@@ -699,7 +699,7 @@ TEST_P(WorkspaceKindTest, ReconcileRightAfterASaveFindsNothingAndAssetsAreBinary
     }
     rename(*workspace, 2, u"local"_s);
     entries = workspace->reconcileWithDisk();
-    ASSERT_EQ(entries.size(), GetParam() == Kind::Folder ? 2u : 3u);
+    ASSERT_EQ(entries.size(), 2u);
     for (const ReconcileEntry& entry : entries) {
         const auto expected = entry.path == objectFileName(2) ? ReconcileStatus::LocalChanged
                                                               : ReconcileStatus::Same;
@@ -1389,6 +1389,192 @@ TEST_F(WorkspaceTest, ReconcileOfAFolderFindsEveryChangeAndListsNothingElse)
         expected[u"project.json"_s] = ReconcileStatus::Same;
         EXPECT_EQ(listed, expected);
     }
+}
+
+// Another program's new version of a project file, put in place whole under the file's name
+// as every program that writes one does, with its time moved on.
+void replaceAsAnotherProgram(const QString& file, const QString& workFolder,
+                             const std::function<void(const QString& folder)>& change)
+{
+    ASSERT_TRUE(!QFileInfo::exists(workFolder) || QDir(workFolder).removeRecursively());
+    ASSERT_TRUE(extractProjectFile(file, workFolder).has_value());
+    change(workFolder);
+    const auto packed = packProjectFolder(workFolder);
+    ASSERT_TRUE(packed.has_value());
+    const QString temporary = file + u".new"_s;
+    ASSERT_TRUE(!QFileInfo::exists(temporary) || QFile::remove(temporary));
+    writeAsAnotherProgram(temporary, *packed);
+    ASSERT_EQ(::rename(QFile::encodeName(temporary).constData(),
+                       QFile::encodeName(file).constData()),
+              0);
+}
+
+// A project file written a while ago, as a writer's file usually is: its stamp alone tells
+// whether it changed, and the members the working folder holds are known from the opening on.
+void writeOldProjectFile(const QString& source, const QString& file)
+{
+    ASSERT_TRUE(writeProjectFile(source, file).has_value());
+    QFile written(file);
+    ASSERT_TRUE(written.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(written.setFileTime(QDateTime::currentDateTime().addSecs(-60),
+                                    QFileDevice::FileModificationTime));
+}
+
+void retitleIn(const QString& folder, int n, const QString& title)
+{
+    writeAsAnotherProgram(QDir(folder).filePath(objectFileName(n)), documentJson(n, title));
+}
+
+// A project file compares as a folder does: what another version of the file changed, what
+// the open project changed and the settings, and nothing else; its pictures count as media
+// changes only where another version changed them.
+TEST_F(WorkspaceTest, ReconcileOfAProjectFileFindsEveryChangeAndListsNothingElse)
+{
+    struct Case
+    {
+        const char* what;
+        std::function<void(Workspace&)> here;
+        std::function<void(const QString& folder)> there;
+        std::map<QString, ReconcileStatus> expected; // beside project.json, which is Same
+        QStringList media;                           // changed, added or removed
+    };
+    const std::vector<Case> cases = {
+        {"another program edits an object", {},
+         [](const QString& folder) { retitleIn(folder, 2, u"theirs"_s); },
+         {{objectFileName(2), ReconcileStatus::RemoteChanged}},
+         {}},
+        {"another program deletes an object and replaces the picture", {},
+         [](const QString& folder) {
+             ASSERT_TRUE(QFile::remove(QDir(folder).filePath(objectFileName(2))));
+             writeAsAnotherProgram(QDir(folder).filePath(u"assets/map.png"_s), "second");
+         },
+         {{objectFileName(2), ReconcileStatus::DeletedRemotely}},
+         {u"assets/map.png"_s}},
+        {"another program adds an object and a picture, and removes one", {},
+         [](const QString& folder) {
+             retitleIn(folder, 9, u"nine"_s);
+             writeAsAnotherProgram(QDir(folder).filePath(u"assets/new.png"_s), "new");
+             ASSERT_TRUE(QFile::remove(QDir(folder).filePath(u"assets/map.png"_s)));
+         },
+         {{objectFileName(9), ReconcileStatus::AddedRemotely}},
+         {u"assets/map.png"_s, u"assets/new.png"_s}},
+        {"the project edits an object", [](Workspace& w) { rename(w, 2, u"mine"_s); }, {},
+         {{objectFileName(2), ReconcileStatus::LocalChanged}},
+         {}},
+        {"both edit one object, each another one",
+         [](Workspace& w) {
+             rename(w, 1, u"mine"_s);
+             rename(w, 3, u"mine too"_s);
+         },
+         [](const QString& folder) {
+             QFile file(QDir(folder).filePath(objectFileName(1)));
+             ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+             QByteArray bytes = file.readAll();
+             file.close();
+             bytes.replace("\"synopsis\": \"\"", "\"synopsis\": \"theirs\"");
+             writeAsAnotherProgram(file.fileName(), bytes);
+             retitleIn(folder, 2, u"theirs"_s);
+         },
+         {{objectFileName(1), ReconcileStatus::Merged},
+          {objectFileName(2), ReconcileStatus::RemoteChanged},
+          {objectFileName(3), ReconcileStatus::LocalChanged}},
+         {}},
+    };
+    int round = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ++round;
+        const QString source = dir_.filePath(u"sources/compared%1"_s.arg(round));
+        const auto project = projectWith({{1, u"one"_s}, {2, u"two"_s}, {3, u"three"_s}});
+        ASSERT_FALSE(saveProject(*project, source).has_value());
+        ASSERT_TRUE(dir_.write(QDir(dir_.path()).relativeFilePath(source) + u"/assets/map.png"_s,
+                               "first"));
+        const QString file = dir_.filePath(u"compared%1.kestrine"_s.arg(round));
+        writeOldProjectFile(source, file);
+        auto workspace = open(file);
+        if (c.here)
+            c.here(*workspace);
+        if (c.there)
+            replaceAsAnotherProgram(file, dir_.filePath(u"theirs%1"_s.arg(round)), c.there);
+        std::map<QString, ReconcileStatus> listed;
+        for (const ReconcileEntry& entry : workspace->reconcileWithDisk())
+            listed[entry.path] = entry.status;
+        std::map<QString, ReconcileStatus> expected = c.expected;
+        expected[u"project.json"_s] = ReconcileStatus::Same;
+        EXPECT_EQ(listed, expected);
+        const FolderDiff media = workspace->externalBinaryChanges();
+        QStringList changedMedia = media.added + media.removed + media.changed;
+        changedMedia.sort();
+        EXPECT_EQ(changedMedia, c.media);
+    }
+}
+
+// The checks of a changed project file read it once, on another thread, and then only from
+// what was read there: the version read is compared and taken in even once the file has
+// moved on or is gone, and a read made against a version the open project has since left is
+// refused.
+TEST_F(WorkspaceTest, TheChecksOfAProjectFileUseTheScanReadBesideTheWindow)
+{
+    const QString source = dir_.filePath(u"sources/scanned"_s);
+    const auto project = projectWith({{1, u"one"_s}, {2, u"two"_s}, {3, u"three"_s}});
+    ASSERT_FALSE(saveProject(*project, source).has_value());
+    ASSERT_TRUE(dir_.write(u"sources/scanned/assets/map.png"_s, "first"));
+    const QString file = dir_.filePath(u"scanned.kestrine"_s);
+    writeOldProjectFile(source, file);
+    auto workspace = open(file);
+    EXPECT_FALSE(workspace->projectFileCheckNeedsScan());
+
+    rename(*workspace, 3, u"mine"_s);
+    replaceAsAnotherProgram(file, dir_.filePath(u"theirs"_s), [](const QString& folder) {
+        retitleIn(folder, 2, u"theirs"_s);
+        writeAsAnotherProgram(QDir(folder).filePath(u"assets/map.png"_s), "second");
+    });
+    ASSERT_TRUE(workspace->projectFileCheckNeedsScan());
+    const auto scanned = std::async(std::launch::async, workspace->projectFileScanner()).get();
+    ASSERT_TRUE(scanned);
+    EXPECT_TRUE(scanned->complete);
+    QStringList changed = scanned->changed;
+    changed.sort();
+    EXPECT_EQ(changed, (QStringList{u"assets/map.png"_s, objectFileName(2)}));
+
+    // The file moves on, then goes: the checks still read the version scanned.
+    replaceAsAnotherProgram(file, dir_.filePath(u"theirs"_s),
+                            [](const QString& folder) { retitleIn(folder, 1, u"later"_s); });
+    ASSERT_TRUE(QFile::remove(file));
+    ASSERT_TRUE(workspace->holdProjectFileScan(scanned));
+    EXPECT_FALSE(workspace->projectFileCheckNeedsScan());
+    EXPECT_TRUE(workspace->projectFileChanged());
+    std::map<QString, ReconcileStatus> listed;
+    for (const ReconcileEntry& entry : workspace->reconcileWithDisk())
+        listed[entry.path] = entry.status;
+    EXPECT_EQ(listed, (std::map<QString, ReconcileStatus>{
+                          {u"project.json"_s, ReconcileStatus::Same},
+                          {objectFileName(2), ReconcileStatus::RemoteChanged},
+                          {objectFileName(3), ReconcileStatus::LocalChanged}}));
+    EXPECT_EQ(workspace->externalBinaryChanges().changed, QStringList{u"assets/map.png"_s});
+
+    // Nothing unsaved here: the version scanned is taken in, member by member.
+    workspace->undoStack().undo();
+    ASSERT_FALSE(workspace->isModified());
+    const Workspace::Adoption adopted = workspace->adoptExternalChanges();
+    EXPECT_EQ(adopted.outcome, Workspace::AdoptOutcome::Adopted) << adopted.error.toStdString();
+    EXPECT_EQ(adopted.objects, std::vector<core::ContentId>{idNumber(2)});
+    EXPECT_EQ(titles(*workspace->project()),
+              (std::map<int, QString>{{1, u"one"_s}, {2, u"theirs"_s}, {3, u"three"_s}}));
+    EXPECT_FALSE(workspace->externalBinaryChanges().hasChanges());
+    workspace->releaseProjectFileScan();
+    // The file is gone since: the next check says so by its stamp alone.
+    EXPECT_TRUE(workspace->projectFileChanged());
+    EXPECT_FALSE(workspace->projectFileCheckNeedsScan());
+
+    // A scan asked for before the open project went over to another version of the file is
+    // not held: its comparison is with a version left behind.
+    writeOldProjectFile(source, file);
+    auto reopened = open(file);
+    const auto before = std::async(std::launch::async, reopened->projectFileScanner()).get();
+    rename(*reopened, 1, u"saved"_s);
+    ASSERT_EQ(reopened->save(), std::nullopt);
+    EXPECT_FALSE(reopened->holdProjectFileScan(before));
 }
 
 // The record keeps no copy of the files it only read; the base of a merge is still there

@@ -37,6 +37,7 @@
 #include <QTextDocument>
 #include <QTextCursor>
 #include <QTextEdit>
+#include <QTimer>
 #include <QTreeView>
 
 #include <algorithm>
@@ -319,6 +320,93 @@ TEST_F(OutsideChangeAdoptionTest, UnsavedTypingIsKeptWhenAnAgentAppendsToTheSame
     ASSERT_NE(onDisk, nullptr);
     EXPECT_TRUE(onDisk->body().contains(u"The writer adds this. More."_s));
     EXPECT_TRUE(onDisk->body().contains(u"The agent's paragraph."_s));
+    EXPECT_TRUE(messages().isEmpty()) << messages().join(u'\n').toStdString();
+}
+
+// The real server, run on the project file the window has open, appends to a document: the
+// watch's check reads the changed file beside the window, so when its timer has fired the
+// change is not in yet and the window goes on with its event loop; then it comes in, the
+// editor untouched. With unsaved typing the notice comes the same way, and Ctrl+S merges both.
+TEST_F(OutsideChangeAdoptionTest, AProjectFileAnAgentWroteIsReadBesideTheWindow)
+{
+    // Saved once by the window, whose pack records which members the file holds.
+    openDocument(u"Chapter One"_s);
+    typeIntoEditor(u" The lamps went out."_s);
+    save();
+    settle(300);
+    ASSERT_TRUE(window().workspace().hasProjectFile());
+    ASSERT_FALSE(window().externalChanges().isNoticeShown());
+    const ks::core::ContentId chapterTwo = documentTitled(u"Chapter Two"_s)->id();
+    const auto chapterTwoHolds = [this, chapterTwo](const QString& text) {
+        const auto* document = window().workspace().project()->findAs<ks::core::Document>(
+            chapterTwo);
+        return document && document->body().contains(text);
+    };
+
+    // When the debounced check's timer fires: whether the change was in already, and whether
+    // the notice showed.
+    struct AtTheCheck
+    {
+        int fired = 0;
+        bool takenIn = false;
+        bool noticeShown = false;
+    };
+    const auto watchTheCheck = [this](AtTheCheck& seen, const QString& text,
+                                      const std::function<bool(const QString&)>& holds) {
+        return QObject::connect(window().externalChanges().timer(), &QTimer::timeout,
+                                &window(), [this, &seen, text, holds] {
+                                    if (seen.fired++ > 0)
+                                        return;
+                                    seen.takenIn = holds(text);
+                                    seen.noticeShown = window().externalChanges().isNoticeShown();
+                                });
+    };
+
+    // Nothing unsaved: the agent's paragraph is taken in quietly.
+    AtTheCheck idle;
+    auto connection = watchTheCheck(idle, u"The agent's first line."_s, chapterTwoHolds);
+    QByteArray reply = callServer(
+        u"append_to_document"_s,
+        {{u"title"_s, u"Chapter Two"_s}, {u"text"_s, u"The agent's first line."_s}});
+    ASSERT_TRUE(reply.contains("Appended")) << reply.toStdString();
+    for (int waited = 0; !chapterTwoHolds(u"The agent's first line."_s) && waited < 10000;
+         waited += 5)
+        settle(5);
+    QObject::disconnect(connection);
+    EXPECT_TRUE(chapterTwoHolds(u"The agent's first line."_s));
+    EXPECT_GE(idle.fired, 1);
+    EXPECT_FALSE(idle.takenIn) << "the file was read whole on the window's thread";
+    EXPECT_EQ(window().statusBar()->currentMessage(), u"Updated with external changes."_s);
+    EXPECT_FALSE(window().externalChanges().isNoticeShown());
+    EXPECT_FALSE(window().workspace().isModified());
+    EXPECT_TRUE(editor().toPlainText().contains(u"The lamps went out."_s));
+    expectEditorShowsModel(u"after the agent's line was taken in"_s);
+
+    // Typing not saved yet: the notice, then Ctrl+S merges the agent's second line with it.
+    typeIntoEditor(u" The writer adds this."_s);
+    ASSERT_TRUE(window().workspace().isModified());
+    AtTheCheck typing;
+    connection = watchTheCheck(typing, {}, [](const QString&) { return false; });
+    reply = callServer(u"append_to_document"_s, {{u"title"_s, u"Chapter Two"_s},
+                                                 {u"text"_s, u"The agent's second line."_s}});
+    ASSERT_TRUE(reply.contains("Appended")) << reply.toStdString();
+    for (int waited = 0; !window().externalChanges().isNoticeShown() && waited < 10000;
+         waited += 5)
+        settle(5);
+    QObject::disconnect(connection);
+    EXPECT_TRUE(window().externalChanges().isNoticeShown());
+    EXPECT_GE(typing.fired, 1);
+    EXPECT_FALSE(typing.noticeShown) << "the file was read whole on the window's thread";
+    EXPECT_TRUE(editor().toPlainText().contains(u"The writer adds this."_s));
+
+    pressKey(Qt::Key_S, Qt::ControlModifier);
+    for (int waited = 0; window().lifecycle().isSaving() && waited < 10000; waited += 5)
+        settle(5);
+    settle(300);
+    EXPECT_FALSE(window().workspace().isModified());
+    EXPECT_TRUE(chapterTwoHolds(u"The agent's second line."_s));
+    EXPECT_TRUE(editor().toPlainText().contains(u"The writer adds this."_s));
+    expectAgreement(u"after the save merged the agent's second line"_s);
     EXPECT_TRUE(messages().isEmpty()) << messages().join(u'\n').toStdString();
 }
 

@@ -86,6 +86,7 @@
 #include <QAbstractTextDocumentLayout>
 #include <QAction>
 #include <QApplication>
+#include <QDockWidget>
 #include <QByteArray>
 #include <QColor>
 #include <QCoreApplication>
@@ -1410,12 +1411,32 @@ bool waitUntil(const std::function<bool()>& taken, ks::desktop::MainWindow* wind
 // has settled; counters: longest_ms, the longest the window went without getting back to its
 // event loop meanwhile; wall_ms, the clock from the save until then (the window waits for
 // the other program to be done writing first); first_cpu_ms and first_longest_ms, the same
-// for the first edit of the kind, made before the measured ones.
-void agentEditTakenIn(benchmark::State& state, AgentEdit edit)
+// for the first edit of the kind, made before the measured ones. With panelsShown, the
+// panels that follow the whole manuscript (Document Info, Plot Threads, Timeline) are in
+// view beside it, each floating on its own so that none hides another.
+void agentEditTakenIn(benchmark::State& state, AgentEdit edit, bool panelsShown = false)
 {
     auto window = windowOverOrSkip(state);
     if (!window)
         return;
+    if (panelsShown) {
+        for (const QString& name : {u"Document Info"_s, u"Plot Threads"_s, u"Timeline"_s}) {
+            QDockWidget* dock = window->dockManager().findDock(name);
+            if (!dock) {
+                state.SkipWithError("the window has no such panel");
+                return;
+            }
+            dock->setFloating(true);
+            dock->show();
+            dock->raise();
+        }
+        settle(*window);
+        for (const QString& name : {u"Document Info"_s, u"Plot Threads"_s, u"Timeline"_s})
+            if (!window->dockManager().findDock(name)->widget()->isVisible()) {
+                state.SkipWithError("a panel is not in view");
+                return;
+            }
+    }
     auto agent = openOrSkip(state, window->workspace().folderPath());
     if (!agent)
         return;
@@ -2203,6 +2224,10 @@ BENCHMARK_CAPTURE(agentEditTakenIn, newEntity, AgentEdit::NewEntity)->Arg(10000)
     ->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 BENCHMARK(agentEditIntoUnsavedDocument)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)
     ->UseManualTime()->Iterations(5);
+BENCHMARK_CAPTURE(agentEditTakenIn, appendParagraphPanelsShown, AgentEdit::AppendParagraph, true)
+    ->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+BENCHMARK_CAPTURE(agentEditTakenIn, newEntityPanelsShown, AgentEdit::NewEntity, true)
+    ->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 BENCHMARK(singleFileSaveAs)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)
     ->UseManualTime()->Iterations(1);
 BENCHMARK(singleFileSave)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)

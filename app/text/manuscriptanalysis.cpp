@@ -99,13 +99,16 @@ bool isBlankBody(const core::Document& document)
 std::vector<const core::Document*> plotThreadCoverage(const core::Project& project)
 {
     std::vector<const core::Document*> result;
-    for (const core::Document* document : allDocuments(project)) {
-        if (document->kind() == core::DocumentKind::Note || !document->plotThreadIds().empty()
-            || isBlankBody(*document))
-            continue;
-        result.push_back(document);
-    }
+    for (const core::Document* document : allDocuments(project))
+        if (needsPlotThread(*document))
+            result.push_back(document);
     return result;
+}
+
+bool needsPlotThread(const core::Document& document)
+{
+    return document.kind() != core::DocumentKind::Note && document.plotThreadIds().empty()
+        && !isBlankBody(document);
 }
 
 std::vector<PointOfViewShare> pointOfViewBalance(const core::Project& project)

@@ -52,6 +52,8 @@ std::vector<const core::Document*> documentsWithPlotThread(const core::Project& 
 
 // Prose and screenplay documents, in id order, with a non-blank body and no plot thread.
 std::vector<const core::Document*> plotThreadCoverage(const core::Project& project);
+// Whether plotThreadCoverage lists the document.
+bool needsPlotThread(const core::Document& document);
 
 // Words and documents per point-of-view text (exact), over every document with words;
 // largest first, equal totals by text in code unit order.

@@ -160,11 +160,90 @@ int PlotThreadsPanel::currentPage() const
 void PlotThreadsPanel::setSession(app::Workspace* workspace)
 {
     workspace_ = workspace;
+    tallyScenes();
     refresh();
+}
+
+void PlotThreadsPanel::noteEdits(const core::ChangeSet& edits)
+{
+    if (workspace_)
+        unfollowed_.merge(edits);
+}
+
+void PlotThreadsPanel::tallyScenes()
+{
+    unfollowed_.clear();
+    threadsOf_.clear();
+    scenesOf_.clear();
+    untagged_.clear();
+    if (!workspace_ || !workspace_->project())
+        return;
+    for (const auto& [id, object] : workspace_->project()->objects()) {
+        if (object->kind() != core::ObjectKind::Document)
+            continue;
+        const auto& document = static_cast<const core::Document&>(*object);
+        if (!document.plotThreadIds().empty()) {
+            threadsOf_.emplace(id, document.plotThreadIds());
+            for (const QString& thread : document.plotThreadIds())
+                scenesOf_[thread].insert(id);
+        }
+        if (app::needsPlotThread(document))
+            untagged_.insert(id);
+    }
+}
+
+void PlotThreadsPanel::followScene(const core::ContentId& id)
+{
+    const auto* document = workspace_->project()->findAs<core::Document>(id);
+    const std::vector<QString> now =
+        document ? document->plotThreadIds() : std::vector<QString>();
+    const auto known = threadsOf_.find(id);
+    if (known == threadsOf_.end() ? !now.empty() : known->second != now) {
+        if (known != threadsOf_.end()) {
+            for (const QString& thread : known->second) {
+                const auto scenes = scenesOf_.find(thread);
+                if (scenes != scenesOf_.end() && scenes->second.erase(id) > 0
+                    && scenes->second.empty())
+                    scenesOf_.erase(scenes);
+            }
+            threadsOf_.erase(known);
+        }
+        if (!now.empty()) {
+            threadsOf_.emplace(id, now);
+            for (const QString& thread : now)
+                scenesOf_[thread].insert(id);
+        }
+    }
+    if (document && app::needsPlotThread(*document))
+        untagged_.insert(id);
+    else
+        untagged_.erase(id);
+}
+
+void PlotThreadsPanel::followScenes()
+{
+    if (!workspace_ || !workspace_->project()) {
+        unfollowed_.clear();
+        return;
+    }
+    if (unfollowed_.everything()) {
+        tallyScenes();
+        return;
+    }
+    for (const core::ContentId& id : unfollowed_.objects())
+        followScene(id);
+    // The editor writes the writer's typing into its scene without an edit: whether that
+    // scene is still blank is read again each time.
+    if (!currentDocument_.isNull())
+        followScene(currentDocument_);
+    unfollowed_.clear();
 }
 
 void PlotThreadsPanel::setCurrentDocument(const core::ContentId& id)
 {
+    // The scene left may have been typed into without an edit.
+    if (workspace_ && !currentDocument_.isNull())
+        unfollowed_.touchObject(currentDocument_);
     currentDocument_ = id;
     // The threads and the count of untagged scenes are the project's, whichever scene is
     // open: only the scene's own part is read again, without a walk through the manuscript.
@@ -180,6 +259,7 @@ void PlotThreadsPanel::refresh()
         refreshScene();
         return;
     }
+    followScenes();
     const core::Project& project = *workspace_->project();
     for (const core::PlotThread& thread : project.plotThreads()) {
         QString title = threadName(thread);
@@ -191,7 +271,12 @@ void PlotThreadsPanel::refresh()
         auto* row = new QTreeWidgetItem(tree_, QStringList{title});
         row->setIcon(0, plotThreadSwatch(thread.color));
         row->setData(0, Qt::UserRole, thread.id);
-        for (const core::Document* document : app::documentsWithPlotThread(project, thread.id)) {
+        const auto tagged = scenesOf_.find(thread.id);
+        for (const core::ContentId& id :
+             tagged != scenesOf_.end() ? tagged->second : std::set<core::ContentId>()) {
+            const auto* document = project.findAs<core::Document>(id);
+            if (!document)
+                continue;
             auto* scene = new QTreeWidgetItem(row, QStringList{documentTitle(*document)});
             scene->setData(0, Qt::UserRole, thread.id);
             scene->setData(0, SceneRole, document->id().toString());
@@ -200,7 +285,7 @@ void PlotThreadsPanel::refresh()
     tree_->expandAll();
     pages_->setCurrentIndex(tree_->topLevelItemCount() == 0 ? 1 : 0);
 
-    const int untagged = static_cast<int>(app::plotThreadCoverage(project).size());
+    const int untagged = static_cast<int>(untagged_.size());
     status_->setText(untagged > 0 ? tr("%n untagged scene(s)", nullptr, untagged)
                                   : tr("All scenes are on a thread"));
     refreshScene();
@@ -303,6 +388,7 @@ void PlotThreadsPanel::deleteThread(const QString& threadId)
         std::vector<QString> ids = document->plotThreadIds();
         std::erase(ids, threadId);
         step->add(std::make_unique<core::SetDocumentPlotThreadsCommand>(document, std::move(ids)));
+        unfollowed_.touchObject(document->id());
     }
     step->add(std::make_unique<core::SetPlotThreadsCommand>(project, std::move(threads)));
     workspace_->undoStack().push(std::move(step));
@@ -399,6 +485,7 @@ void PlotThreadsPanel::setSceneThread(const QString& threadId, bool on)
         std::erase(ids, threadId);
     workspace_->undoStack().push(
         std::make_unique<core::SetDocumentPlotThreadsCommand>(document, std::move(ids)));
+    unfollowed_.touchObject(document->id());
     Q_EMIT plotThreadsChanged();
     refresh();
 }

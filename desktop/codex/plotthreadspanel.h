@@ -3,6 +3,7 @@
 // scenes on no thread, and a checklist of threads for the scene open in the editor. Every
 // edit is one command on the workspace's undo stack.
 
+#include "core/changeset.h"
 #include "core/id.h"
 
 #include <QColor>
@@ -12,7 +13,11 @@
 #include <QWidget>
 
 #include <functional>
+#include <map>
 #include <optional>
+#include <set>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 class QLabel;
@@ -62,6 +67,10 @@ public:
     void setSession(app::Workspace* workspace);
     void setCurrentDocument(const core::ContentId& id);
     void refresh();
+    // Takes note of what an edit changed, as soon as it is made: the scenes of each thread
+    // and the count of untagged scenes follow the documents it touched at the next refresh,
+    // instead of being read again from every document of the project.
+    void noteEdits(const core::ChangeSet& edits);
     void setPrompts(PlotThreadPrompts prompts) { prompts_ = std::move(prompts); }
 
     QTreeWidget* threadTree() const { return tree_; }
@@ -97,9 +106,22 @@ private:
     void deleteCurrentRow();
     // The label and the thread list of the current scene.
     void refreshScene();
+    // Every document's threads and whether it is an untagged scene, read from the whole
+    // project.
+    void tallyScenes();
+    // The documents the edits noted since touched, read again.
+    void followScenes();
+    void followScene(const core::ContentId& id);
 
     app::Workspace* workspace_ = nullptr;
     core::ContentId currentDocument_;
+    // The threads of each tagged document, the tagged documents of each thread in id order,
+    // and the scenes on no thread, as the documents held them when last read.
+    std::unordered_map<core::ContentId, std::vector<QString>> threadsOf_;
+    std::map<QString, std::set<core::ContentId>> scenesOf_;
+    std::unordered_set<core::ContentId> untagged_;
+    // What changed since they were brought up to date.
+    core::ChangeSet unfollowed_;
     QTreeWidget* tree_ = nullptr;
     QStackedWidget* pages_ = nullptr;
     QLabel* status_ = nullptr;

@@ -22,7 +22,6 @@
 
 #include <algorithm>
 #include <memory>
-#include <set>
 
 namespace ks::desktop {
 
@@ -120,7 +119,14 @@ DocumentInspector::~DocumentInspector() = default;
 void DocumentInspector::setSession(ks::app::Workspace* workspace)
 {
     workspace_ = workspace;
+    tallyPointsOfView();
     refresh();
+}
+
+void DocumentInspector::noteEdits(const ks::core::ChangeSet& edits)
+{
+    if (workspace_ != nullptr)
+        unfollowed_.merge(edits);
 }
 
 void DocumentInspector::setCurrentDocument(const ks::core::ContentId& id)
@@ -145,20 +151,61 @@ ks::core::Document* DocumentInspector::currentDocument() const
     return workspace_->project()->findAs<ks::core::Document>(currentId_);
 }
 
+void DocumentInspector::tallyPointsOfView()
+{
+    unfollowed_.clear();
+    pointOfViewOf_.clear();
+    pointOfViewCounts_.clear();
+    if (workspace_ == nullptr || workspace_->project() == nullptr)
+        return;
+    for (const ks::core::Document* document :
+         ks::core::objectsOf<ks::core::Document>(*workspace_->project())) {
+        if (!document->pointOfView().isEmpty()) {
+            pointOfViewOf_.emplace(document->id(), document->pointOfView());
+            ++pointOfViewCounts_[document->pointOfView()];
+        }
+    }
+}
+
+void DocumentInspector::followPointsOfView()
+{
+    if (unfollowed_.everything()) {
+        tallyPointsOfView();
+        return;
+    }
+    if (workspace_ == nullptr || workspace_->project() == nullptr) {
+        unfollowed_.clear();
+        return;
+    }
+    const ks::core::Project& project = *workspace_->project();
+    for (const ks::core::ContentId& id : unfollowed_.objects()) {
+        const auto* document = project.findAs<ks::core::Document>(id);
+        const QString now = document != nullptr ? document->pointOfView() : QString();
+        const auto known = pointOfViewOf_.find(id);
+        const QString before = known != pointOfViewOf_.end() ? known->second : QString();
+        if (now == before)
+            continue;
+        if (!before.isEmpty()) {
+            const auto count = pointOfViewCounts_.find(before);
+            if (count != pointOfViewCounts_.end() && --count->second <= 0)
+                pointOfViewCounts_.erase(count);
+            pointOfViewOf_.erase(known);
+        }
+        if (!now.isEmpty()) {
+            pointOfViewOf_.emplace(id, now);
+            ++pointOfViewCounts_[now];
+        }
+    }
+    unfollowed_.clear();
+}
+
 void DocumentInspector::reloadPointOfViewChoices()
 {
     const QSignalBlocker blocker(pointOfView_);
-    std::set<QString> choices;
-    if (workspace_ != nullptr && workspace_->project() != nullptr) {
-        for (const ks::core::Document* document :
-             ks::core::objectsOf<ks::core::Document>(*workspace_->project())) {
-            if (!document->pointOfView().isEmpty())
-                choices.insert(document->pointOfView());
-        }
-    }
+    followPointsOfView();
     pointOfView_->clear();
     pointOfView_->addItem(QString());
-    for (const QString& choice : choices)
+    for (const auto& [choice, count] : pointOfViewCounts_)
         pointOfView_->addItem(choice);
 }
 

@@ -1,8 +1,13 @@
 #pragma once
 // The panel that shows and edits the metadata of the document open in the editor.
+#include "core/changeset.h"
 #include "core/id.h"
 
+#include <QString>
 #include <QWidget>
+
+#include <map>
+#include <unordered_map>
 
 class QCheckBox;
 class QComboBox;
@@ -39,6 +44,10 @@ public:
     void setWordCount(int words);
     void refresh();
     void reload() { refresh(); }
+    // Takes note of what an edit changed, as soon as it is made: the points of view offered
+    // follow the documents it touched at the next refresh, instead of being read again from
+    // every document of the project.
+    void noteEdits(const ks::core::ChangeSet& edits);
 
     // For the owner and tests.
     QComboBox* statusBox() const { return status_; }
@@ -65,6 +74,10 @@ protected:
 private:
     ks::core::Document* currentDocument() const;
     void reloadPointOfViewChoices();
+    // Every document's point of view, read from the whole project.
+    void tallyPointsOfView();
+    // The documents the edits noted since touched, read again.
+    void followPointsOfView();
     // Fills the fields from the current document; with the points of view offered read again
     // from the project or not.
     void showCurrent(bool reloadChoices);
@@ -80,6 +93,12 @@ private:
 
     ks::app::Workspace* workspace_ = nullptr;
     ks::core::ContentId currentId_;
+    // The point of view of each document that has one, and how many documents hold each
+    // text: the choices offered are the texts held by at least one.
+    std::unordered_map<ks::core::ContentId, QString> pointOfViewOf_;
+    std::map<QString, int> pointOfViewCounts_;
+    // What changed since the tally was brought up to date.
+    ks::core::ChangeSet unfollowed_;
     int wordCount_ = 0;
     QLabel* title_ = nullptr;
     QLabel* kind_ = nullptr;

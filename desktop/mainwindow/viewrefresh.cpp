@@ -122,6 +122,14 @@ void MainWindow::followProjectSession()
 {
     connect(session_.get(), &ProjectSession::projectEdited, this,
             [this](bool refreshFocusedViews) { refreshPanels(refreshFocusedViews); });
+    // Panels that show what the whole manuscript holds keep their own record of it and take
+    // in only the objects each edit touched.
+    connect(session_.get(), &ProjectSession::editsNoted, this,
+            [this](const core::ChangeSet& edits) {
+                panels_.documentInspector->noteEdits(edits);
+                panels_.plotThreads->noteEdits(edits);
+                panels_.timeline->noteEdits(edits);
+            });
     // Panels that change the project without a command, or tell of changes of their own.
     const auto edited = [this] { session_->noteEdited(); };
     connect(panels_.taskList, &TaskListPanel::tasksChanged, this, edited);
@@ -198,7 +206,7 @@ void MainWindow::refreshPanels(bool includingFocused, const std::vector<const QW
         {p.povBalance, [&p] { p.povBalance->refresh(); }},
         {p.tension, [&p] { p.tension->refresh(); }},
         {p.statistics, [&p] { p.statistics->refresh(); }},
-        {p.timeline, [&p] { p.timeline->refresh(); }},
+        {p.timeline, [&p] { p.timeline->refreshIfEdited(); }},
         {p.conflicts, [&p] { p.conflicts->refresh(); }},
         {p.maps, [&p] { p.maps->refresh(); }},
         {p.relationships, [&p] { p.relationships->refresh(); }},

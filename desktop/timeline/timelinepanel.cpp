@@ -14,6 +14,7 @@
 #include "app/timeline/timelinedrawing.h"
 #include "app/timeline/timelinelanes.h"
 #include "app/timeline/valueseries.h"
+#include "core/changeset.h"
 #include "core/document.h"
 #include "core/entity.h"
 #include "core/project.h"
@@ -117,8 +118,38 @@ void TimelinePanel::setSession(app::Workspace* workspace)
     refresh();
 }
 
+void TimelinePanel::noteEdits(const core::ChangeSet& edits)
+{
+    if (edited_ || !workspace_ || !workspace_->project())
+        return;
+    if (edits.everything() || edits.settings() || edits.categories()) {
+        edited_ = true;
+        return;
+    }
+    // Any object but a document may be shown (events and timelines, entities in the lanes
+    // and the labels, maps in the conflicts); a document only by the events that link it.
+    // One that went is taken for shown, whatever it was.
+    const core::Project& project = *workspace_->project();
+    for (const core::ContentId& id : edits.objects()) {
+        const core::ContentObject* object = project.find(id);
+        if (!object || object->kind() != core::ObjectKind::Document
+            || linkedScenes_.contains(id)) {
+            edited_ = true;
+            return;
+        }
+    }
+}
+
+void TimelinePanel::refreshIfEdited()
+{
+    if (edited_)
+        refresh();
+}
+
 void TimelinePanel::refresh()
 {
+    edited_ = false;
+    linkedScenes_.clear();
     laneList_.clear();
     seriesLanes_.clear();
     laneKeys_.clear();
@@ -209,6 +240,8 @@ void TimelinePanel::buildEventLanes()
 
     std::vector<app::EventNode> nodes;
     nodes.reserve(events.size());
+    for (const core::TimelineEvent* event : events)
+        linkedScenes_.insert(event->sceneIds().begin(), event->sceneIds().end());
     for (const core::TimelineEvent* event : events)
         nodes.push_back({event->id(), event->parentId(), event->startMinute(),
                          event->endMinute(), event->collapsed()});

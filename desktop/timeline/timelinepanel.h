@@ -41,6 +41,7 @@ struct TimelineEventSpan;
 } // namespace ks::app
 
 namespace ks::core {
+class ChangeSet;
 class Project;
 class TimelineEvent;
 } // namespace ks::core
@@ -120,6 +121,12 @@ public:
     void setSession(app::Workspace* workspace);
     /// Rebuilds everything from the project; call after every change to timeline data.
     void refresh();
+    /// Takes note of what an edit changed, as soon as it is made: whether it touched anything
+    /// the timeline shows (an event, a timeline, an entity, a scene an event links, the
+    /// project's settings), or only text the timeline does not read.
+    void noteEdits(const core::ChangeSet& edits);
+    /// Rebuilds when an edit noted since the last rebuild touched what the timeline shows.
+    void refreshIfEdited();
 
     QStringList reckoningNames() const;
     int activeReckoning() const { return activeReckoning_; }
@@ -411,6 +418,10 @@ private:
     qint64 dataEnd_ = 0;
     bool hasData_ = false;
     bool anyEventWritten_ = false;
+    // Whether an edit touched what the timeline shows since it was last rebuilt, and the
+    // scenes its events link, whose text tells whether an event is written.
+    bool edited_ = false;
+    std::set<core::ContentId> linkedScenes_;
     std::vector<std::pair<core::ContentId, QString>> accessibleItems_;
 
     // Filters and lane state.

@@ -620,6 +620,14 @@ ProjectFileRecord ProjectFileRecord::part(const QStringList& relativePaths) cons
     return part;
 }
 
+void ProjectFileRecord::detach()
+{
+    entries_.detach();
+    racy_.detach();
+    held_.detach();
+    besideObjects_.detach();
+}
+
 void ProjectFileRecord::restore(const Kept& kept)
 {
     for (const Kept::Saved& saved : kept.saved_) {

@@ -146,6 +146,10 @@ public:
     // A record of the same folder holding only the entries of those files: enough for a
     // writer of those files on another thread, whose entries restore then takes back.
     ProjectFileRecord part(const QStringList& relativePaths) const;
+    // Takes a copy of its own of what it still shares with the record it was copied from:
+    // a thread that reads a copy for long pays for it there, instead of the thread that
+    // changes the original paying for it at its next change.
+    void detach();
 
     // Reads every tracked text file below the folder that is not recorded yet (notes beside
     // the project data, say).

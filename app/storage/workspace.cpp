@@ -8,6 +8,7 @@
 #include "app/storage/pendingedits.h"
 #include "app/storage/projectfilecopy.h"
 #include "app/storage/projectsettingsfile.h"
+#include "app/storage/releaseonworker.h"
 #include "app/storage/sha256.h"
 #include "app/storage/singlefile.h"
 #include "app/storage/staletemporaries.h"
@@ -175,6 +176,10 @@ struct Workspace::PackInFlight
         QMap<QString, QString> otherFiles;
         // A save into another project file (startSaveAs): the record of its working folder.
         std::optional<ProjectFileRecord> record;
+        // A save into another project file that met an object whose file the record does not
+        // vouch for, which only the window's thread can write: nothing was written, and the
+        // save is made there instead.
+        bool needsWindow = false;
         // A save into the open file (startPack): the entries of the files it wrote into the
         // working folder, whatever became of the pack.
         std::optional<ProjectFileRecord::Kept> placedFiles;
@@ -186,6 +191,7 @@ struct Workspace::PackInFlight
         QString folder;
         QString file;
         std::shared_ptr<QLockFile> lock;
+        WorkingCopyLayout layout;
     };
     std::optional<Move> move;
     // Last, so that it is waited for first: the worker uses the progress and the claim.
@@ -219,9 +225,9 @@ QStringList filesASaveTouches(const core::Project& project, const ProjectFileRec
 constexpr std::chrono::milliseconds kLetWritesSettle{25};
 
 // What a save into another project file takes from the open project when it starts: the data
-// files a save would write (the objects it changed, those another program changed on disk,
-// those without a file; the categories and project.json), and the object files it takes as
-// they are on disk, which the record says what they hold.
+// files a save would write (the objects it changed, those another program changed on disk;
+// the categories and project.json), and every other object, whose file is taken as it is on
+// disk where the record says what it holds.
 struct SaveAsSnapshot
 {
     std::vector<ZipEntry> written;
@@ -229,10 +235,30 @@ struct SaveAsSnapshot
     ProjectFileRecord record;
 };
 
+// The files of the objects a save into another project file takes as they are on disk;
+// nothing when the record holds no entry for one of them (its file was never read or written
+// by this program), which only the open project can then write. Tens of thousands of objects:
+// the paths are made and looked up here, beside the window.
+std::optional<QSet<QString>> keptObjectFiles(const SaveAsSnapshot& snapshot)
+{
+    QSet<QString> kept;
+    kept.reserve(qsizetype(snapshot.kept.size()));
+    QByteArray key = QByteArrayLiteral("objects/");
+    for (const core::ContentId& id : snapshot.kept) {
+        key.truncate(8);
+        key.append(id.uuid().toByteArray(QUuid::WithoutBraces)).append(".json");
+        if (!snapshot.record.containsKey(key))
+            return std::nullopt;
+        kept.insert(objectFileRelativePath(id));
+    }
+    return kept;
+}
+
 // Fills the new working folder of a save into another project file: every file of the source
 // folder but the project data, which comes from the snapshot (the files it keeps are copied,
 // each checked against the record); the record of the data as written, or why it failed.
 std::expected<ProjectFileRecord, QString> fillWorkingFolder(const SaveAsSnapshot& snapshot,
+                                                            const QSet<QString>& kept,
                                                             const QString& source,
                                                             const QString& folder,
                                                             PackProgress& progress)
@@ -242,10 +268,6 @@ std::expected<ProjectFileRecord, QString> fillWorkingFolder(const SaveAsSnapshot
     if (!QDir().mkpath(folder))
         return std::unexpected(u"Could not create the folder: %1"_s.arg(native(folder)));
     const QStringList files = projectFolderFiles(source);
-    QSet<QString> kept;
-    kept.reserve(qsizetype(snapshot.kept.size()));
-    for (const core::ContentId& id : snapshot.kept)
-        kept.insert(objectFileRelativePath(id));
     // The copy is about half of the work, the pack the other half.
     progress.total = 2 * (files.size() + qsizetype(snapshot.written.size()));
     ProjectFileRecord record;
@@ -1703,24 +1725,21 @@ bool Workspace::startSaveAsWithLayout(const QString& projectFilePath,
         return false;
 
     auto snapshot = std::make_shared<SaveAsSnapshot>();
-    QSet<core::ContentId> write(changes.objects().cbegin(), changes.objects().cend());
+    std::set<core::ContentId> write = changes.objects();
     // Only a project folder is written by other programs; a working folder is this one's.
     if (!hasProjectFile())
         for (const QString& path : changedTextFiles())
             if (const auto id = objectIdOfPath(path); !id.isNull())
                 write.insert(id);
-    // Tens of thousands of objects: the file each has in the record is looked up by a key made
-    // in place, and the paths are made on the worker.
-    snapshot->kept.reserve(project_->objects().size());
-    QByteArray key = QByteArrayLiteral("objects/");
-    for (const auto& [id, object] : project_->objects()) {
-        key.truncate(8);
-        key.append(id.uuid().toByteArray(QUuid::WithoutBraces)).append(".json");
-        if (write.contains(id) || !record_.containsKey(key))
+    for (const core::ContentId& id : write)
+        if (const core::ContentObject* object = project_->find(id))
             snapshot->written.push_back({objectFileRelativePath(id), objectFileBytes(*object)});
-        else
+    // Tens of thousands of objects: only their ids are taken here; whether the record vouches
+    // for each one's file is looked up on the worker.
+    snapshot->kept.reserve(project_->objects().size());
+    for (const auto& [id, object] : project_->objects())
+        if (write.empty() || !write.contains(id))
             snapshot->kept.push_back(id);
-    }
     const core::Taxonomy& taxonomy = project_->taxonomy();
     for (const core::ContentId& id : taxonomy.ids())
         snapshot->written.push_back(
@@ -1730,13 +1749,24 @@ bool Workspace::startSaveAsWithLayout(const QString& projectFilePath,
 
     auto pack = std::make_unique<PackInFlight>();
     pack->changes.merge(changes);
-    pack->move = PackInFlight::Move{folder, file, std::move(claimed->lock)};
+    pack->move = PackInFlight::Move{folder, file, std::move(claimed->lock), layout};
     // From here on, what the writer changes is what the next save takes.
     undoStack_.clearChanges();
     const QString source = folderPath_;
     PackProgress* progress = &pack->progress;
-    pack->done = std::async(std::launch::async, [=] {
+    pack->done = std::async(std::launch::async, [=, snapshot = std::move(snapshot)]() mutable {
+        // The snapshot is let go of here, where it was read, rather than with the pack.
+        const auto letGo = qScopeGuard([&snapshot] { snapshot.reset(); });
+        // The record is shared with the open project's, which the window changes as the
+        // writer goes on: the copy of its entries is made here, once, not there.
+        snapshot->record.detach();
         PackInFlight::Outcome outcome;
+        const auto kept = keptObjectFiles(*snapshot);
+        if (!kept) {
+            outcome.written = std::unexpected(u"An object's file is not recorded."_s);
+            outcome.needsWindow = true;
+            return outcome;
+        }
         // A marker left by an earlier opening goes first: should the save stop half-way, the
         // next opening must not take the half-written folder for edits to restore.
         if (!invalidateWorkingCopyMarker(folder)
@@ -1745,7 +1775,7 @@ bool Workspace::startSaveAsWithLayout(const QString& projectFilePath,
                 u"Could not prepare the project's working folder: %1"_s.arg(native(folder)));
             return outcome;
         }
-        auto record = fillWorkingFolder(*snapshot, source, folder, *progress);
+        auto record = fillWorkingFolder(*snapshot, *kept, source, folder, *progress);
         if (!record) {
             outcome.written = std::unexpected(record.error());
             return outcome;
@@ -1801,6 +1831,13 @@ Workspace::SettledPack Workspace::settlePack()
             record_.restore(pack->before);
         holdTouched(since);
         undoStack_.changes().merge(pack->changes);
+        if (pack->move && outcome.needsWindow) {
+            // Made here as a save into another file is when it cannot start beside the
+            // window; it claims the new working folder afresh.
+            pack->move->lock.reset();
+            settled.error = saveAsWithLayout(pack->move->file, pack->move->layout);
+            return settled;
+        }
         settled.metOutsideChange = outcome.changedOutside;
         if (!outcome.changedOutside) {
             settled.error = outcome.written.error();
@@ -1816,7 +1853,11 @@ Workspace::SettledPack Workspace::settlePack()
         folderPath_ = pack->move->folder;
         projectFilePath_ = pack->move->file;
         folderLock_ = std::move(pack->move->lock);
-        record_ = std::move(*outcome.record);
+        // The record of the folder left behind holds an entry per file: tens of thousands,
+        // freed beside the window.
+        releaseOnWorker(std::exchange(record_, std::move(*outcome.record)));
+        // So is the watch over it: the system takes its time to drop a watch's marks.
+        releaseOnWorker(std::exchange(watch_, FolderWatch()));
         watchFolder();
         pendingEditsWritten_ = false;
         pendingLog_.clear();

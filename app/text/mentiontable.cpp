@@ -1,7 +1,7 @@
 #include "app/text/mentiontable.h"
 
 #include "app/storage/mountedlibraries.h"
-#include "app/text/releaseonworker.h"
+#include "app/storage/releaseonworker.h"
 #include "core/chunkedwork.h"
 #include "core/document.h"
 #include "core/entity.h"

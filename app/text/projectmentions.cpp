@@ -1,8 +1,8 @@
 #include "app/text/projectmentions.h"
 
 #include "app/storage/mountedlibraries.h"
+#include "app/storage/releaseonworker.h"
 #include "app/storage/workspace.h"
-#include "app/text/releaseonworker.h"
 #include "core/changeset.h"
 #include "core/document.h"
 #include "core/entity.h"

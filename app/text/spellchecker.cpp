@@ -1,6 +1,6 @@
 #include "app/text/spellchecker.h"
 
-#include "app/text/releaseonworker.h"
+#include "app/storage/releaseonworker.h"
 #include "app/text/suggestions.h"
 
 #include <QFile>

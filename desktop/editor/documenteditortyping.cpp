@@ -3,11 +3,11 @@
 #include "desktop/editor/documenteditor.h"
 
 #include "app/formats/fountain.h"
+#include "app/storage/releaseonworker.h"
 #include "app/storage/workspace.h"
 #include "app/text/autocorrect.h"
 #include "app/text/spellchecker.h"
 #include "app/text/projectmentions.h"
-#include "app/text/releaseonworker.h"
 #include "core/entity.h"
 #include "core/project.h"
 #include "desktop/editor/proofreadinghighlighter.h"

@@ -1,7 +1,7 @@
 #include "desktop/frame/commandpalette.h"
 
+#include "app/storage/releaseonworker.h"
 #include "app/storage/workspace.h"
-#include "app/text/releaseonworker.h"
 #include "core/changeset.h"
 #include "core/planning.h"
 #include "core/project.h"

@@ -17,6 +17,8 @@
 #include "desktop/frame/librariesdialog.h"
 #include "desktop/mainwindow/mainwindowprompts.h"
 #include "desktop/mainwindow/opennotices.h"
+#include "desktop/mainwindow/panels.h"
+#include "desktop/mainwindow/projectworkers.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -47,17 +49,6 @@ constexpr int keptBackups = 15;
 // views and mentions to be made first.
 constexpr int backupAfterOpeningMs = 3000;
 
-// The opened project's backup runs on a thread of its own: it may start only when a save
-// waits for its reading, and that wait must never queue behind the project's other work.
-QThreadPool* openedBackupThread()
-{
-    static QThreadPool* pool = [] {
-        auto* made = new QThreadPool;
-        made->setMaxThreadCount(1);
-        return made;
-    }();
-    return pool;
-}
 
 } // namespace
 
@@ -191,10 +182,16 @@ void LifecycleController::backupOpenedProject()
                     tr("Backed up project to %1").arg(QDir::toNativeSeparators(result.path)));
         });
         const QFuture<app::BackupResult> backup =
-            QtConcurrent::run(openedBackupThread(), [folder, backups, baseName, stamp, filesRead] {
+            QtConcurrent::run(openedBackupWorker(), [this, folder, backups, baseName, stamp,
+                                                     filesRead] {
                 app::BackupResult written =
-                    app::createBackup(folder, backups, baseName, stamp, keptBackups,
-                                      [&filesRead] { filesRead->set_value(); });
+                    app::createBackup(folder, backups, baseName, stamp, keptBackups, [&] {
+                        filesRead->set_value();
+                        // A save that waits for the reading goes on now. Posted only: the
+                        // window outlives this thread (it waits for the backup on closing).
+                        QMetaObject::invokeMethod(
+                            this, [this] { saveAfterBackupReads(); }, Qt::QueuedConnection);
+                    });
                 // It held every file of the project at once: the pages go back now rather
                 // than whenever this thread ends.
                 app::releaseFreedMemoryNow();
@@ -214,6 +211,24 @@ void LifecycleController::startPendingBackup()
 {
     if (std::function<void()> start = std::exchange(pendingBackup_, {}))
         start();
+}
+
+void LifecycleController::saveAfterBackupReads()
+{
+    if (!saveAfterBackup_ || backupReadsUnderWay())
+        return;
+    const SaveRoad road = *std::exchange(saveAfterBackup_, std::nullopt);
+    // What was typed while the save waited goes with it, as with any save: an editor left
+    // holding it would take it for saved.
+    panels().commitOpenEditors();
+    if (road == SaveRoad::Writer || workspace().isModified())
+        saveWhereItLives(road, false);
+    // A folder's save is made by now; when it failed, the note that it waits goes.
+    if (!workspace().isPacking()) {
+        if (statusMessage() == progressMessage_)
+            showStatus(QString(), 0);
+        progressMessage_.clear();
+    }
 }
 
 void LifecycleController::waitForBackups()

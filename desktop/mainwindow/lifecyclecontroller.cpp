@@ -159,9 +159,6 @@ void LifecycleController::hookUpAutosave()
     app::AutosaveController* autosave = context().session->autosave();
     connect(autosave, &app::AutosaveController::aboutToSave, this, [this] {
         panels().commitOpenEditors();
-        // A save beside the window is not waited for: this one follows it.
-        if (!isSaving())
-            waitForBackupReads();
     });
     // The autosave saves the way Ctrl+S does, beside the window for a project file.
     autosave->setSaver([this] { saveWhereItLives(SaveRoad::Autosave, false); });
@@ -206,8 +203,16 @@ void LifecycleController::reportSaveFailure(SaveRoad road, const QString& messag
 
 bool LifecycleController::isSaving() const
 {
-    return workspace().isPacking() || queuedSave_.has_value();
+    return workspace().isPacking() || queuedSave_.has_value() || saveAfterBackup_.has_value();
 }
+
+namespace {
+
+// From how many objects on the opened project's backup takes long enough to read that a save
+// does not hold the window for it.
+constexpr std::size_t largeProjectObjects = 2000;
+
+} // namespace
 
 void LifecycleController::saveWhereItLives(SaveRoad road, bool wait)
 {
@@ -221,7 +226,21 @@ void LifecycleController::saveWhereItLives(SaveRoad road, bool wait)
             finishSaving();
         return;
     }
-    // The pack reads the working folder that the save writes first.
+    // The backup of the project just opened reads the folder the save writes into (and the
+    // pack reads what the save wrote first). A small project's is read in a moment, which
+    // the save waits for; a large one's takes tens of seconds, which the window does not
+    // spend waiting: the save follows once the reading ends, and a writer's save stands
+    // meanwhile in the record written when it was asked for.
+    startPendingBackup();
+    if (!wait && backupReadsUnderWay()
+        && open.project()->objects().size() >= largeProjectObjects) {
+        if (!saveAfterBackup_ || road == SaveRoad::Writer)
+            saveAfterBackup_ = road;
+        progressMessage_ = tr("Saving “%1”… waiting for the backup made at opening to read the project")
+                               .arg(QFileInfo(open.projectPath()).fileName());
+        showStatus(progressMessage_, 0);
+        return;
+    }
     waitForBackupReads();
     // A project file is packed beside the window: the window answers and the writer types
     // meanwhile, and the files the save wrote stay as they are until the pack has read them
@@ -328,6 +347,10 @@ void LifecycleController::takeFinishedSave(bool followUp)
 
 void LifecycleController::finishSaving()
 {
+    if (saveAfterBackup_) {
+        waitForBackupReads();
+        saveAfterBackupReads();
+    }
     while (workspace().isPacking())
         takeFinishedSave();
     queuedSave_.reset();
@@ -340,6 +363,7 @@ void LifecycleController::finishSavingBeforeReplacing()
     while (workspace().isPacking())
         takeFinishedSave(false);
     queuedSave_.reset();
+    saveAfterBackup_.reset();
 }
 
 void LifecycleController::openProjectDialog()

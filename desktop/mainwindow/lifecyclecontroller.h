@@ -210,6 +210,10 @@ private:
     // The backup of the project just opened, until it starts.
     std::function<void()> pendingBackup_;
     void startPendingBackup();
+    // The save asked for while the opened project's backup was still reading the folder it
+    // writes into, made once the reading ends (the writer's counts over the autosave's).
+    std::optional<SaveRoad> saveAfterBackup_;
+    void saveAfterBackupReads();
 
     // The project being read, null when none, and what to do with it.
     OpeningWatcher* opening_ = nullptr;

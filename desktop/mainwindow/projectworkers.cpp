@@ -12,4 +12,14 @@ QThreadPool* projectWorkers()
     return workers;
 }
 
+QThreadPool* openedBackupWorker()
+{
+    static QThreadPool* const worker = [] {
+        auto* made = new QThreadPool;
+        made->setMaxThreadCount(1);
+        return made;
+    }();
+    return worker;
+}
+
 } // namespace ks::desktop

@@ -12,4 +12,8 @@ namespace ks::desktop {
 // Ends with the application, once what runs on it has ended.
 QThreadPool* projectWorkers();
 
+// The opened project's backup runs on a thread of its own: it may start only when a save
+// waits for its reading, and that wait must never queue behind the project's other work.
+QThreadPool* openedBackupWorker();
+
 } // namespace ks::desktop

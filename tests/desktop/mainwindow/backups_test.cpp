@@ -104,11 +104,11 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window_.get()));
     }
 
-    // Twenty scenes saved in a folder of that name.
-    QString makeProject(const QString& name)
+    // Scenes (twenty unless said) saved in a folder of that name.
+    QString makeProject(const QString& name, int scenes = 20)
     {
         ks::core::Project project;
-        for (int i = 0; i < 20; ++i) {
+        for (int i = 0; i < scenes; ++i) {
             auto scene = std::make_unique<ks::core::Document>(
                 ContentId::generate(), ks::core::DocumentKind::Prose, u"Scene %1"_s.arg(i));
             scene->setBody(u"rain on stone "_s.repeated(50));
@@ -183,6 +183,53 @@ TEST_F(BackupsTest, ASaveWhileTheOpeningsBackupIsPendingLeavesTheBackupAsOpened)
         EXPECT_FALSE(backedUp.empty());
         EXPECT_EQ(differences(backedUp, opened), QStringList{});
     }
+}
+
+
+// On a large project the opening's backup reads every file for tens of seconds. A save asked
+// for meanwhile waits for that reading beside the window, which answers and takes keys, and
+// is made once the reading ends; the backup still holds the project as it was opened.
+TEST_F(BackupsTest, ASaveAskedForWhileTheBackupReadsWaitsBesideTheWindow)
+{
+    const QString name = u"WaitingForTheBackup"_s;
+    QDir(backupFolder(name)).removeRecursively();
+    // Large enough that its backup is not read in a moment.
+    const QString folder = makeProject(name, 2500);
+    const std::map<QString, QByteArray> opened = filesOf(folder);
+
+    // The backup's reading starts only once the test lets it.
+    ks::test::BusyPool backupWorker(ks::desktop::openedBackupWorker());
+    ASSERT_TRUE(window_->openProjectFromPath(folder));
+    settle();
+    window_->openObject(firstScene_);
+    settle();
+    ks::desktop::DocumentEditor* editor = window_->panels().editor;
+    ASSERT_EQ(editor->currentId(), firstScene_);
+    QTest::mouseClick(editor->viewport(), Qt::LeftButton, {}, QPoint(5, 5));
+    if (QApplication::focusWidget() != editor)
+        GTEST_SKIP() << "the platform gives no keyboard focus";
+    editor->moveCursor(QTextCursor::End);
+    QTest::keyClicks(editor, u" and the queen rode north"_s);
+
+    // Were the save to wait for the reading, the window would be held until this lets it go.
+    std::thread releaser([&backupWorker] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+        backupWorker.release();
+    });
+    window_->action(u"file.save"_s)->trigger();
+    const bool waitedBeside = window_->workspace().isModified();
+    const std::map<QString, QByteArray> whileReading = filesOf(folder);
+    QTest::keyClicks(editor, u" at dawn"_s);
+    releaser.join();
+    EXPECT_TRUE(waitedBeside) << "the save held the window until the backup had read";
+    EXPECT_EQ(differences(whileReading, opened), QStringList{});
+
+    window_->lifecycle().waitForBackups();
+    QTRY_VERIFY_WITH_TIMEOUT(filesOf(folder) != opened, 5000);
+    settle();
+    EXPECT_TRUE(filesOf(folder)[ks::app::objectFileRelativePath(firstScene_)].contains(
+        "and the queen rode north"));
+    EXPECT_EQ(differences(backedUpFiles(name), opened), QStringList{});
 }
 
 } // namespace

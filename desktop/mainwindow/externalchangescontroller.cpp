@@ -669,9 +669,11 @@ bool ExternalChangesController::saveMerging(bool ask, int firstAttempt)
     panels().commitOpenEditors();
     // A save that ends here unsaved, not to be tried again, gives up the record it wrote of
     // its edits; one tried again keeps it, and so does one whose merge is being written and
-    // read back, which lets it go with the workspace it replaces.
+    // read back, which lets it go with the workspace it replaces, and one being packed, whose
+    // record stands for its edits until it is done.
     auto unfinished = qScopeGuard([this] {
-        if (!retry_->isActive() && !context().session->isOpening())
+        if (!retry_->isActive() && !context().session->isOpening()
+            && !workspace().isPacking())
             workspace().dropSaveRecord();
     });
     // What the other program changed, as the rounds below take it in: named once saved.
@@ -683,14 +685,21 @@ bool ExternalChangesController::saveMerging(bool ask, int firstAttempt)
         // project, its history and the views stay the same objects.
         const app::Workspace::Adoption adoption = workspace().adoptExternalChanges();
         if (adoption.outcome == app::Workspace::AdoptOutcome::Refused) {
-            if (!adoption.conflicts.empty())
+            if (!adoption.conflicts.empty()) {
                 return settleOverlaps(
                     workspace().reconcileWithDisk(),
-                    listSentence(notSavedOverlapping, conflictNames(adoption.conflicts)), ask);
+                    listSentence(notSavedOverlapping, conflictNames(adoption.conflicts)), ask,
+                    attempt);
+            }
             // A file caught half written, or an edit under way: later, it may be whole.
             saveLater(adoption.error);
             return false;
         }
+        // A project file that holds, member by member, what this window last saved or read
+        // (another program wrote it again unchanged) has nothing to merge: only the save is
+        // left, packed beside the window like any other.
+        const bool fileAsKnown = adoption.outcome == app::Workspace::AdoptOutcome::Current
+                                 && workspace().hasProjectFile();
         if (adoption.outcome == app::Workspace::AdoptOutcome::Adopted) {
             taken.settings = taken.settings || adoption.settings;
             taken.ids.insert(taken.ids.end(), adoption.objects.begin(), adoption.objects.end());
@@ -701,7 +710,7 @@ bool ExternalChangesController::saveMerging(bool ask, int firstAttempt)
             // the keyboard where it was): left alone, it would show the values the other
             // program replaced until the writer leaves it.
             context().session->flushEdits(true);
-        } else {
+        } else if (!fileAsKnown) {
             // What cannot be taken in file by file (a category, a project file whose members
             // are not known), or what the save met and the file watch has yet to tell of:
             // merged with the project as a whole, still in memory, and the writer put back
@@ -710,11 +719,12 @@ bool ExternalChangesController::saveMerging(bool ask, int firstAttempt)
             const ChangedOnDisk changed = changedOnDisk(entries);
             const WriterPlace place = writerPlace();
             const app::Workspace::DiskMerge merge = context().session->mergeWithDisk();
-            if (!merge.conflicts.empty())
+            if (!merge.conflicts.empty()) {
                 return settleOverlaps(entries,
                                       listSentence(notSavedOverlapping,
                                                    conflictNames(merge.conflicts)),
-                                      ask);
+                                      ask, attempt);
+            }
             if (!merge.merged) {
                 // The disk moved on while it was read: another round.
                 failure = merge.error;
@@ -781,8 +791,18 @@ void ExternalChangesController::takeMergedPack(const std::optional<QString>& err
     saveLater(*error);
 }
 
+bool ExternalChangesController::saveBesideTheWindow(const SaveDone& done)
+{
+    // A project file is packed beside the window, as Ctrl+S packs it; what the pack cannot
+    // take (a folder, a project changed everywhere) is saved here, as Ctrl+S saves it.
+    if (context().services.packBeside(done))
+        return true;
+    done(workspace().save());
+    return false;
+}
+
 bool ExternalChangesController::settleOverlaps(const std::vector<app::ReconcileEntry>& entries,
-                                               const QString& notSaved, bool ask)
+                                               const QString& notSaved, bool ask, int attempt)
 {
     if (!ask) {
         // Nobody asked for this save: the choice waits for the writer.
@@ -799,13 +819,18 @@ bool ExternalChangesController::settleOverlaps(const std::vector<app::ReconcileE
     // What was chosen is on disk and being read back.
     if (context().session->isOpening())
         return true;
-    // Keeping this window's version of everything leaves it to be saved, as asked.
+    // Keeping this window's version of everything leaves it to be saved, as asked; another
+    // program's change met meanwhile is merged in as any save merges it.
     if (workspace().isModified() && !workspace().hasExternalChange()) {
-        if (const auto error = workspace().save()) {
-            prompts().warning(tr("Save Failed"), *error);
-            return false;
-        }
-        context().session->noteSaved();
+        const bool packing =
+            saveBesideTheWindow([this, attempt](const std::optional<QString>& error) {
+                if (error)
+                    takeMergedPack(error, true, QString(), attempt);
+                else
+                    context().session->noteSaved();
+            });
+        if (packing)
+            return true;
     }
     return !workspace().isModified();
 }
@@ -826,20 +851,28 @@ void ExternalChangesController::saveAgain()
 {
     if (!workspace().isModified() || !workspace().hasSaveLocation())
         return;
-    if (context().session->isOpening()) {
+    // The project being read, or a save of it under way, goes first: this one waits its turn.
+    if (context().session->isOpening() || workspace().isPacking()) {
         retry_->start(retryDelayMs_);
         return;
     }
     panels().commitOpenEditors();
-    if (const auto error = workspace().save()) {
-        if (workspace().lastSaveMetOutsideChange())
-            saveMergingOutsideChanges(false);
-        else
-            saveLater(*error);
+    // A project file another program wrote since is taken in first, rather than met by a
+    // save made here only to fail; the merge is packed beside the window too.
+    if (workspace().projectFileChanged()) {
+        saveMergingOutsideChanges(false);
         return;
     }
-    context().session->noteSaved();
-    showStatus(tr("Saved."));
+    saveBesideTheWindow([this](const std::optional<QString>& error) {
+        if (!error) {
+            context().session->noteSaved();
+            showStatus(tr("Saved."));
+        } else if (workspace().lastSaveMetOutsideChange()) {
+            saveMergingOutsideChanges(false);
+        } else {
+            saveLater(*error);
+        }
+    });
 }
 
 bool ExternalChangesController::goOnWithoutBackup()

@@ -22,6 +22,7 @@
 
 #include <expected>
 #include <functional>
+#include <optional>
 #include <vector>
 
 class QFileSystemWatcher;
@@ -164,7 +165,12 @@ private:
     void takeMergedPack(const std::optional<QString>& error, bool ask, const QString& saved,
                         int attempt);
     bool settleOverlaps(const std::vector<app::ReconcileEntry>& entries, const QString& notSaved,
-                        bool ask);
+                        bool ask, int attempt);
+    // Saves the project where it lives: a project file is packed beside the window, the
+    // window answering meanwhile, and `done` is told the outcome once the pack is taken in;
+    // a save the pack cannot take is made at once and told at once. True while it packs.
+    using SaveDone = std::function<void(const std::optional<QString>& error)>;
+    bool saveBesideTheWindow(const SaveDone& done);
     // Says why the save waits, and tries it again later.
     void saveLater(const QString& reason);
     void saveAgain();

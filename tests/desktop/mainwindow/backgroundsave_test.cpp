@@ -11,11 +11,13 @@
 #include "desktop/mainwindow/lifecyclecontroller.h"
 #include "desktop/mainwindow/mainwindow.h"
 #include "desktop/mainwindow/mainwindowprompts.h"
+#include "support/outsiderace.h"
 #include "support/qtprinters.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QStatusBar>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -135,6 +137,39 @@ TEST_F(BackgroundSave, AChangeAnotherProgramPackedIsMergedAndThenPackedBesideThe
                     .endsWith(u"Mine. Typed while the merge packed."_s));
     EXPECT_TRUE(textOnDisk(projectFile(), u"Chapter Two"_s).endsWith(u"The agent's line."_s));
     expectAgreement(u"after the merge was packed"_s);
+    EXPECT_EQ(unexpectedCount(), 0);
+}
+
+// A save that could not be made (another program was halfway through writing the file) is
+// tried again by itself once the file is whole, and that save too is packed beside the window:
+// the writer types on meanwhile and loses nothing.
+TEST_F(BackgroundSave, ASaveTriedAgainIsPackedBesideTheWindow)
+{
+    openDocument(u"Chapter One"_s);
+    typeIntoEditor(u" Mine."_s);
+    const QByteArray whole = ks::test::readWhole(projectFile());
+    ASSERT_FALSE(whole.isEmpty());
+    ASSERT_TRUE(ks::test::saveAsAnEditor(projectFile(), whole.left(40)));
+    trigger(u"file.save"_s);
+    EXPECT_TRUE(status().startsWith(u"Not saved yet ("_s)) << status().toStdString();
+    EXPECT_FALSE(window().lifecycle().isSaving());
+    type(u" Meanwhile."_s);
+    // The other program writes the file whole again, as it was.
+    ASSERT_TRUE(ks::test::saveAsAnEditor(projectFile(), whole));
+    // Tried again, the save packs the file while the window answers.
+    ASSERT_TRUE(QTest::qWaitFor([this] { return window().lifecycle().isSaving(); }, 20000))
+        << status().toStdString();
+    EXPECT_TRUE(status().startsWith(u"Saving “Kestrine Sample.kestrine”… "_s))
+        << status().toStdString();
+    type(u" While it packed."_s);
+    waitForTheSave();
+    EXPECT_TRUE(textOnDisk(projectFile(), u"Chapter One"_s).endsWith(u"Mine. Meanwhile."_s));
+    EXPECT_TRUE(window().workspace().isModified());
+    save();
+    EXPECT_TRUE(textOnDisk(projectFile(), u"Chapter One"_s)
+                    .endsWith(u"Mine. Meanwhile. While it packed."_s));
+    expectAgreement(u"after the save tried again was packed"_s);
+    EXPECT_TRUE(messages().isEmpty()) << messages().join(u'\n').toStdString();
     EXPECT_EQ(unexpectedCount(), 0);
 }
 

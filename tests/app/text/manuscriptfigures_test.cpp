@@ -46,8 +46,9 @@ void expectRecount(const ManuscriptFigures& figures, const core::Project& projec
 {
     EXPECT_EQ(figures.totals(), DocumentFigures::of(project).totals());
     EXPECT_EQ(figures.coverage(), worldCoverage(project));
-    if (withMentions)
+    if (withMentions) {
         EXPECT_EQ(figures.mentions(), manuscriptStatistics(project));
+    }
 }
 
 // Lets the event loop run, as the window's does, until the condition holds.

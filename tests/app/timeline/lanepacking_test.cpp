@@ -151,8 +151,9 @@ TEST(PackLaneBoxesTest, TheAxisGivesTheCrowdedSideTheRoomTheOtherDoesNotNeed)
         EXPECT_EQ(layout.axisY, c.axisY);
         // Whatever a side can be given, the lanes on it stay the same height.
         for (const LanePlacement& lane : layout.lanes) {
-            if (lane.rowCount == 12)
+            if (lane.rowCount == 12) {
                 EXPECT_EQ(lane.rect.height(), 292);
+            }
         }
     }
     // A crowded lane alone has every row inside the area once the axis has moved.

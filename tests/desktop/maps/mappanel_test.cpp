@@ -195,9 +195,10 @@ TEST_F(MapPanelTest, BaseImageOnlyFromTheProjectAndWhyNot)
         EXPECT_EQ(panel.view()->imageRect().width() / 2 == panel.view()->imageRect().height(),
                   c.shown);
         EXPECT_EQ(panel.view()->imageProblem().isEmpty(), c.shown);
-        if (!c.shown)
+        if (!c.shown) {
             EXPECT_TRUE(panel.view()->imageProblem().startsWith(QString::fromUtf8(c.problem)))
                 << panel.view()->imageProblem().toStdString();
+        }
     }
 }
 

@@ -115,8 +115,9 @@ TEST(McpContentPackTools, APackLinkingOutOfItsFolderIsRefused)
                                    ? elsewhere.filePath("objects/" + objectName)
                                : QString(c.target) == "inside" ? pack + "/kept.json"
                                                                : elsewhere.filePath("objects");
-        if (link == "objects")
+        if (link == "objects") {
             ASSERT_TRUE(QDir(pack + "/objects").removeRecursively());
+        }
         ASSERT_TRUE(QDir().mkpath(QFileInfo(pack + "/" + link).path()));
         QFile::remove(pack + "/" + link);
         ASSERT_TRUE(QFile::link(target, pack + "/" + link));

@@ -5688,6 +5688,10 @@ Replace them?</source>
             <translation type="unfinished" />
         </message>
         <message>
+            <source>Saving “%1”… waiting for the backup made at opening to read the project</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
             <source>The assistant is still applying changes. Wait for it to finish (or fail) before closing.</source>
             <translation type="unfinished" />
         </message>

@@ -5710,6 +5710,10 @@ Replace them?</source>
             <translation>Guardando «%1»… %2%</translation>
         </message>
         <message>
+            <source>Saving “%1”… waiting for the backup made at opening to read the project</source>
+            <translation>Guardando «%1»… esperando a que la copia de seguridad hecha al abrir lea el proyecto</translation>
+        </message>
+        <message>
             <source>The assistant is still applying changes. Wait for it to finish (or fail) before closing.</source>
             <translation>El asistente todavía está aplicando cambios. Espera a que termine (o falle) antes de cerrar.</translation>
         </message>

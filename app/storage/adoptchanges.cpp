@@ -504,6 +504,7 @@ Workspace::Adoption Workspace::adoptChangedFiles(QStringList changed,
     if (settings)
         adopted.touchSettings();
     result.droppedSteps = undoStack_.dropStepsTouching(adopted);
+    noteTakenInWhileSavingElsewhere(adopted);
     bool differsFromDisk = false;
     for (Incoming& in : incoming) {
         result.objects.push_back(in.id);

@@ -192,6 +192,9 @@ struct Workspace::PackInFlight
         QString file;
         std::shared_ptr<QLockFile> lock;
         WorkingCopyLayout layout;
+        // What the window took in from another program while the new file was written: the
+        // new file may hold an older version of it, or none, so the first save there writes it.
+        core::ChangeSet takenIn;
     };
     std::optional<Move> move;
     // Last, so that it is waited for first: the worker uses the progress and the claim.
@@ -1815,6 +1818,7 @@ Workspace::SettledPack Workspace::settlePack()
     SettledPack settled;
     if (!pack_)
         return settled;
+    movedWithOutsideChanges_ = false;
     const std::unique_ptr<PackInFlight> pack = std::move(pack_);
     PackInFlight::Outcome outcome = pack->done.get();
     // Objects the calls changed while the pack ran: their files in the working folder still
@@ -1863,6 +1867,12 @@ Workspace::SettledPack Workspace::settlePack()
         pendingLog_.clear();
         pendingLatest_.clear();
         pendingStoredBytes_ = 0;
+    }
+    if (pack->move && !pack->move->takenIn.isEmpty()) {
+        // Unsaved in the new file: the writer is asked about them as about any unsaved edit.
+        undoStack_.changes().merge(pack->move->takenIn);
+        undoStack_.markNeverClean();
+        movedWithOutsideChanges_ = true;
     }
     fileSha256_ = *outcome.written;
     adoptedFileBase_.reset();
@@ -1917,6 +1927,12 @@ const PackProgress* Workspace::packProgress() const
 bool Workspace::isSavingElsewhere() const
 {
     return pack_ && pack_->move;
+}
+
+void Workspace::noteTakenInWhileSavingElsewhere(const core::ChangeSet& adopted)
+{
+    if (pack_ && pack_->move)
+        pack_->move->takenIn.merge(adopted);
 }
 
 Workspace::MergedSave Workspace::finishPack()

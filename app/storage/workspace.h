@@ -292,6 +292,10 @@ public:
     bool startSaveAsWithLayout(const QString& projectFilePath, const WorkingCopyLayout& layout);
     // Whether the pack under way is such a save into another file.
     bool isSavingElsewhere() const;
+    // Whether the last save into another file that moved the project there left what another
+    // program changed meanwhile, and the window took in, unsaved in the new file: the next
+    // save writes it.
+    bool movedWithOutsideChanges() const { return movedWithOutsideChanges_; }
 
     // Reads the project from disk again, discarding unsaved edits and the undo history.
     // Pending edits of a project file are taken into it (setPackingDeferred).
@@ -454,6 +458,8 @@ private:
     // The changed files (relative paths) read from the folder, or from the archive when
     // one is given, then taken in.
     Adoption adoptChangedFiles(QStringList changed, const ArchiveChange* archive);
+    // What an adoption took in while a save into another file runs, for that file.
+    void noteTakenInWhileSavingElsewhere(const core::ChangeSet& adopted);
     // Records the members of the project file whose bytes these are (see fileMembers_).
     void recordFileMembers(const QByteArray& bytes);
     // The project file read for the checks: the scan held, else a scan already made that is
@@ -553,6 +559,7 @@ private:
     std::uint64_t generation_ = 0;
     core::UndoStack undoStack_;
     bool lastSaveMetOutsideChange_ = false;
+    bool movedWithOutsideChanges_ = false;
     bool packingDeferred_ = false;
     bool pendingEditsWritten_ = false;
     // This opening's pending edits could not be taken into the open project (the file kept

@@ -336,6 +336,10 @@ void LifecycleController::takeFinishedSave(bool followUp)
         if (elsewhere) {
             addRecentProject(open.projectPath());
             updateWindowTitle();
+            // What another program changed while the new file was written was taken in here
+            // but is not in that file yet: the save that follows writes it there.
+            if (open.movedWithOutsideChanges())
+                queuedSave_ = SaveRoad::Writer;
         }
         reportSaved(road);
     }

@@ -6,8 +6,13 @@
 #include "windowscenario.h"
 
 #include "app/storage/workspace.h"
+#include "app/storage/workingcopy.h"
 #include "core/document.h"
+#include "core/documentcommands.h"
+#include "core/objectcommands.h"
 #include "core/project.h"
+#include "core/undostack.h"
+#include "desktop/mainwindow/externalchangescontroller.h"
 #include "desktop/mainwindow/lifecyclecontroller.h"
 #include "desktop/mainwindow/mainwindow.h"
 #include "desktop/mainwindow/mainwindowprompts.h"
@@ -58,6 +63,21 @@ protected:
     }
 
     QString status() const { return window().statusBar()->currentMessage(); }
+
+    // The titles of the documents the project file holds now.
+    QStringList titlesOnDisk(const QString& path) const
+    {
+        auto opened = ks::app::Workspace::openWithLayout(
+            path, {folder().filePath(u"look/copies"_s), folder().filePath(u"look/backups"_s),
+                   u"x"_s});
+        EXPECT_TRUE(opened.has_value()) << (opened ? "" : opened.error().toStdString());
+        QStringList titles;
+        if (opened)
+            for (const auto& [id, object] : (*opened)->project()->objects())
+                if (object->kind() == ks::core::ObjectKind::Document)
+                    titles.append(static_cast<const ks::core::Document&>(*object).title());
+        return titles;
+    }
 };
 
 TEST_F(BackgroundSave, TheWriterTypesOnWhileTheFileIsPackedAndASaveAskedMeanwhileFollows)
@@ -197,6 +217,68 @@ TEST_F(BackgroundSave, SaveAsWritesTheNewFileBesideTheWindowAndThenMovesThere)
     save();
     EXPECT_TRUE(textOnDisk(copy, u"Chapter One"_s).endsWith(u"Into the copy. After."_s));
     expectAgreement(u"after saving as"_s);
+    EXPECT_EQ(unexpectedCount(), 0);
+}
+
+TEST_F(BackgroundSave, WhatAnotherProgramChangedDuringSaveAsIsWrittenIntoTheNewFile)
+{
+    openAsFolder();
+    const QString source = window().workspace().projectPath();
+    const QString copy = QDir::cleanPath(folder().filePath(u"Copy.kestrine"_s));
+    answerPath(copy);
+    std::optional<ks::app::ProjectFileWriteLock> holding(std::in_place, copy);
+    ASSERT_TRUE(holding->isLocked());
+    trigger(u"file.saveAs"_s);
+    ASSERT_TRUE(window().lifecycle().isSaving());
+    // The new working folder is filled from the old one; the pack then waits for the file.
+    const ks::app::PackProgress* progress = window().workspace().packProgress();
+    ASSERT_NE(progress, nullptr);
+    for (int waited = 0; (progress->total == 0 || 2 * progress->done < progress->total)
+                         && waited < 60000;
+         waited += 5)
+        settle(5);
+    ASSERT_TRUE(window().lifecycle().isSaving());
+
+    // Another program adds a document to the folder left behind, rewrites one and removes one.
+    {
+        auto other = ks::app::Workspace::open(source);
+        ASSERT_TRUE(other.has_value());
+        ks::app::Workspace& workspace = **other;
+        auto added = std::make_unique<ks::core::Document>(
+            ks::core::ContentId::generate(), ks::core::DocumentKind::Prose, u"Harbour notes"_s);
+        added->setBody(u"<p>Written while it was saved elsewhere.</p>"_s);
+        workspace.undoStack().push(std::make_unique<ks::core::AddObjectCommand>(
+            workspace.project(), std::move(added)));
+        for (const auto& [id, object] : workspace.project()->objects())
+            if (auto* document = workspace.project()->findAs<ks::core::Document>(id);
+                document && document->title() == u"Chapter Two"_s)
+                document->setBody(u"<p>Rewritten by the agent.</p>"_s);
+        ks::core::ContentId outline;
+        for (const auto& [id, object] : workspace.project()->objects())
+            if (auto* document = workspace.project()->findAs<ks::core::Document>(id);
+                document && document->title() == u"Story Outline"_s)
+                outline = id;
+        ASSERT_FALSE(outline.isNull());
+        workspace.undoStack().push(
+            ks::core::removeDocumentCommand(workspace.project(), outline));
+        workspace.markModified();
+        ASSERT_EQ(workspace.save(), std::nullopt);
+    }
+    window().externalChanges().checkExternalChanges();
+    settle();
+    ASSERT_NE(documentTitled(u"Harbour notes"_s), nullptr);
+    EXPECT_EQ(documentTitled(u"Story Outline"_s), nullptr);
+
+    holding.reset();
+    waitForTheSave();
+    ASSERT_EQ(window().workspace().projectFilePath(), copy);
+    // In the new file without the writer saving again: the Save As writes them after it.
+    EXPECT_FALSE(window().workspace().isModified());
+    EXPECT_TRUE(textOnDisk(copy, u"Harbour notes"_s)
+                    .endsWith(u"Written while it was saved elsewhere."_s));
+    EXPECT_TRUE(textOnDisk(copy, u"Chapter Two"_s).endsWith(u"Rewritten by the agent."_s));
+    EXPECT_FALSE(titlesOnDisk(copy).contains(u"Story Outline"_s));
+    expectAgreement(u"after saving as while another program wrote"_s);
     EXPECT_EQ(unexpectedCount(), 0);
 }
 

@@ -1932,6 +1932,25 @@ const QString& benchProjectFileOrSkip(benchmark::State& state)
     return file;
 }
 
+// A window with the project file open and its opening's backup made; null (the row skipped)
+// when it would not open.
+std::unique_ptr<ks::desktop::MainWindow> windowOnProjectFileOrSkip(benchmark::State& state,
+                                                                  const QString& file)
+{
+    auto window = makeWindow();
+    if (!window->startOpeningProjectFromPath(file)) {
+        state.SkipWithError("the window did not open the project file");
+        return nullptr;
+    }
+    settleOpening(*window);
+    if (window->workspace().projectFilePath() != file) {
+        state.SkipWithError("the window did not open the project file");
+        return nullptr;
+    }
+    window->lifecycle().waitForBackups();
+    return window;
+}
+
 // Ctrl+S on the generated project opened as a project file, after one letter typed at the end
 // of a scene: the row's time is the longest the window went without getting back to its event
 // loop, from the key until the file is complete; counters: complete_ms, the clock until then;
@@ -1941,17 +1960,9 @@ void singleFileSave(benchmark::State& state)
     const QString& file = benchProjectFileOrSkip(state);
     if (file.isEmpty())
         return;
-    auto window = makeWindow();
-    if (!window->startOpeningProjectFromPath(file)) {
-        state.SkipWithError("the window did not open the project file");
+    auto window = windowOnProjectFileOrSkip(state, file);
+    if (!window)
         return;
-    }
-    settleOpening(*window);
-    if (window->workspace().projectFilePath() != file) {
-        state.SkipWithError("the window did not open the project file");
-        return;
-    }
-    window->lifecycle().waitForBackups();
     QApplication::setActiveWindow(window.get());
     window->openObject(sceneInTheMiddle(*window->workspace().project(), int(state.range(0))));
     settle(*window);
@@ -2078,17 +2089,9 @@ void outsideChangeOfProjectFile(benchmark::State& state)
         state.SkipWithError("could not copy the project file");
         return;
     }
-    auto window = makeWindow();
-    if (!window->startOpeningProjectFromPath(file)) {
-        state.SkipWithError("the window did not open the project file");
+    auto window = windowOnProjectFileOrSkip(state, file);
+    if (!window)
         return;
-    }
-    settleOpening(*window);
-    if (window->workspace().projectFilePath() != file) {
-        state.SkipWithError("the window did not open the project file");
-        return;
-    }
-    window->lifecycle().waitForBackups();
     auto agent = openOrSkip(state, file);
     if (!agent)
         return;

@@ -147,10 +147,9 @@ std::vector<const QWidget*> Panels::bindSession(app::Workspace* workspace,
         panel->setSession(workspace);
         bound.push_back(panel);
     };
-    // A panel behind another tab or in a closed dock is bound once it comes into view: on a
-    // large project each of them reads the whole project, and most sit out of sight. Only
-    // panels that nothing else calls into while they are out of sight wait so.
-    const auto bindWhenSeen = [workspace, staleViews, &bound](auto* panel) {
+    // A panel out of sight shows no project until StaleViews binds it (`later`); with no
+    // StaleViews it is bound now.
+    const auto bindLater = [workspace, staleViews, &bound](auto* panel, auto later) {
         if (!panel)
             return;
         bound.push_back(panel);
@@ -160,24 +159,17 @@ std::vector<const QWidget*> Panels::bindSession(app::Workspace* workspace,
         }
         if (!StaleViews::canBeSeen(panel))
             panel->setSession(nullptr);
-        staleViews->bind(panel, [panel, workspace] { panel->setSession(workspace); });
+        (staleViews->*later)(panel, [panel, workspace] { panel->setSession(workspace); });
     };
+    // A panel behind another tab or in a closed dock is bound once it comes into view: on a
+    // large project each of them reads the whole project, and most sit out of sight. Only
+    // panels that nothing else calls into while they are out of sight wait so.
+    const auto bindWhenSeen = [&bindLater](auto* panel) { bindLater(panel, &StaleViews::bind); };
     // Panels that other controls read from even out of sight (the editor tells them the
     // document shown, the timeline's menus ask for its lanes) cannot wait for the writer to
     // look; out of sight they are bound in the turns that follow instead, one a turn. Until
     // then they show no project, as before any was open.
-    const auto bindSoon = [workspace, staleViews, &bound](auto* panel) {
-        if (!panel)
-            return;
-        bound.push_back(panel);
-        if (!staleViews) {
-            panel->setSession(workspace);
-            return;
-        }
-        if (!StaleViews::canBeSeen(panel))
-            panel->setSession(nullptr);
-        staleViews->bindSoon(panel, [panel, workspace] { panel->setSession(workspace); });
-    };
+    const auto bindSoon = [&bindLater](auto* panel) { bindLater(panel, &StaleViews::bindSoon); };
     bind(editor);
     bind(codexInspector);
     bindSoon(documentInspector);

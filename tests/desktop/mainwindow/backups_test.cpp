@@ -128,6 +128,24 @@ protected:
             QCoreApplication::processEvents();
     }
 
+    // The project opened, its first scene shown and " and the queen rode north" typed at its
+    // end; null when the platform gives the editor no keyboard.
+    ks::desktop::DocumentEditor* openAndTypeIntoTheFirstScene(const QString& folder)
+    {
+        EXPECT_TRUE(window_->openProjectFromPath(folder));
+        settle();
+        window_->openObject(firstScene_);
+        settle();
+        ks::desktop::DocumentEditor* editor = window_->panels().editor;
+        EXPECT_EQ(editor->currentId(), firstScene_);
+        QTest::mouseClick(editor->viewport(), Qt::LeftButton, {}, QPoint(5, 5));
+        if (QApplication::focusWidget() != editor)
+            return nullptr;
+        editor->moveCursor(QTextCursor::End);
+        QTest::keyClicks(editor, u" and the queen rode north"_s);
+        return editor;
+    }
+
     ks::test::TempDir dir_;
     std::unique_ptr<MainWindow> window_;
     ContentId firstScene_;
@@ -153,17 +171,9 @@ TEST_F(BackupsTest, ASaveWhileTheOpeningsBackupIsPendingLeavesTheBackupAsOpened)
         const std::map<QString, QByteArray> opened = filesOf(folder);
 
         ks::test::BusyPool pool(ks::desktop::projectWorkers());
-        ASSERT_TRUE(window_->openProjectFromPath(folder));
-        settle();
-        window_->openObject(firstScene_);
-        settle();
-        ks::desktop::DocumentEditor* editor = window_->panels().editor;
-        ASSERT_EQ(editor->currentId(), firstScene_);
-        QTest::mouseClick(editor->viewport(), Qt::LeftButton, {}, QPoint(5, 5));
-        if (QApplication::focusWidget() != editor)
+        ks::desktop::DocumentEditor* editor = openAndTypeIntoTheFirstScene(folder);
+        if (!editor)
             GTEST_SKIP() << "the platform gives no keyboard focus";
-        editor->moveCursor(QTextCursor::End);
-        QTest::keyClicks(editor, u" and the queen rode north"_s);
 
         // The pool frees up only while the save is under way, so the backup reads the folder
         // after the save began unless the save waits for it.
@@ -199,17 +209,9 @@ TEST_F(BackupsTest, ASaveAskedForWhileTheBackupReadsWaitsBesideTheWindow)
 
     // The backup's reading starts only once the test lets it.
     ks::test::BusyPool backupWorker(ks::desktop::openedBackupWorker());
-    ASSERT_TRUE(window_->openProjectFromPath(folder));
-    settle();
-    window_->openObject(firstScene_);
-    settle();
-    ks::desktop::DocumentEditor* editor = window_->panels().editor;
-    ASSERT_EQ(editor->currentId(), firstScene_);
-    QTest::mouseClick(editor->viewport(), Qt::LeftButton, {}, QPoint(5, 5));
-    if (QApplication::focusWidget() != editor)
+    ks::desktop::DocumentEditor* editor = openAndTypeIntoTheFirstScene(folder);
+    if (!editor)
         GTEST_SKIP() << "the platform gives no keyboard focus";
-    editor->moveCursor(QTextCursor::End);
-    QTest::keyClicks(editor, u" and the queen rode north"_s);
 
     // Were the save to wait for the reading, the window would be held until this lets it go.
     std::thread releaser([&backupWorker] {

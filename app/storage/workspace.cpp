@@ -1752,7 +1752,7 @@ bool Workspace::startSaveAsWithLayout(const QString& projectFilePath,
 
     auto pack = std::make_unique<PackInFlight>();
     pack->changes.merge(changes);
-    pack->move = PackInFlight::Move{folder, file, std::move(claimed->lock), layout};
+    pack->move = PackInFlight::Move{folder, file, std::move(claimed->lock), layout, {}};
     // From here on, what the writer changes is what the next save takes.
     undoStack_.clearChanges();
     const QString source = folderPath_;

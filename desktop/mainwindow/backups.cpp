@@ -49,7 +49,6 @@ constexpr int keptBackups = 15;
 // views and mentions to be made first.
 constexpr int backupAfterOpeningMs = 3000;
 
-
 } // namespace
 
 QString LifecycleController::backupBaseName() const

@@ -236,8 +236,9 @@ void LifecycleController::saveWhereItLives(SaveRoad road, bool wait)
         && open.project()->objects().size() >= largeProjectObjects) {
         if (!saveAfterBackup_ || road == SaveRoad::Writer)
             saveAfterBackup_ = road;
-        progressMessage_ = tr("Saving “%1”… waiting for the backup made at opening to read the project")
-                               .arg(QFileInfo(open.projectPath()).fileName());
+        progressMessage_ =
+            tr("Saving “%1”… waiting for the backup made at opening to read the project")
+                .arg(QFileInfo(open.projectPath()).fileName());
         showStatus(progressMessage_, 0);
         return;
     }

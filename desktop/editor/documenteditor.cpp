@@ -203,8 +203,12 @@ DocumentEditor::DocumentEditor(QWidget* parent) : QTextEdit(parent)
     connect(completer_, qOverload<const QString&>(&QCompleter::activated), this,
             [this](const QString& completion) { insertCompletion(completion); });
     connect(this, &QTextEdit::textChanged, this, [this] { markModifiedAfterTyping(); });
-    connect(document(), &QTextDocument::contentsChange, this,
-            [this](int position, int, int added) { followLongInsert(position, added); });
+    connect(document(), &QTextDocument::contentsChange, this, [this](int position, int, int added) {
+        noteShownTextChanged(position, added);
+        followLongInsert(position, added);
+    });
+    connect(document(), &QTextDocument::contentsChanged, this,
+            [this] { storedBodyCache_.reset(); });
 
     completer_->setWidget(this);
     completer_->setCaseSensitivity(Qt::CaseInsensitive);
@@ -267,6 +271,8 @@ void DocumentEditor::showDocument(const ks::core::ContentId& id)
 {
     writeBack();
     loading_ = true;
+    parsedText_.reset();
+    const bool wasReading = std::exchange(readingStoredText_, true);
     currentId_ = id;
     syncedBody_.clear();
 
@@ -274,6 +280,7 @@ void DocumentEditor::showDocument(const ks::core::ContentId& id)
     if (shown == nullptr) {
         clear();
         setEnabled(false);
+        readingStoredText_ = wasReading;
         loading_ = false;
         Q_EMIT documentShown(currentId_);
         return;
@@ -307,6 +314,8 @@ void DocumentEditor::showDocument(const ks::core::ContentId& id)
     document()->clearUndoRedoStacks();
     document()->setModified(false);
     syncedBody_ = shown->body();
+    readingStoredText_ = wasReading;
+    noteShownTextRead(syncedBody_);
     loading_ = false;
     Q_EMIT documentShown(currentId_);
 }
@@ -315,6 +324,12 @@ QString DocumentEditor::storedBody() const
 {
     if (isProjectScreenplay())
         return toPlainText();
+    // A save asks for it more than once (its commit, the merge's commit), and a long chapter
+    // takes tens of milliseconds to write out: written again only once the text, its formats
+    // or the font it is written in changed.
+    if (storedBodyCache_ && storedBodyCache_->font == document()->defaultFont()
+        && storedBodyCache_->page == document()->rootFrame()->frameFormat())
+        return storedBodyCache_->body;
     std::unique_ptr<QTextDocument> copy(document()->clone());
     // The margins of the root frame are the editor's page layout, not the writer's text:
     // stored, they would wrap the whole body in a table that every other reader sees. The
@@ -344,7 +359,9 @@ QString DocumentEditor::storedBody() const
         cursor.setPosition(position + 1, QTextCursor::KeepAnchor);
         cursor.insertText(marker, QTextCharFormat());
     }
-    return copy->toHtml();
+    storedBodyCache_ = StoredBodyCache{copy->toHtml(), document()->defaultFont(),
+                                       document()->rootFrame()->frameFormat()};
+    return storedBodyCache_->body;
 }
 
 bool DocumentEditor::writeBack()

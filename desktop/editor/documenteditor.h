@@ -6,6 +6,7 @@
 #include "app/text/spellchecker.h"
 #include "core/id.h"
 
+#include <QFont>
 #include <QFuture>
 #include <QHash>
 #include <QRegularExpression>
@@ -13,6 +14,8 @@
 #include <QStringList>
 #include <QTextCursor>
 #include <QTextEdit>
+#include <QTextFormat>
+#include <QUrl>
 
 #include <cstddef>
 #include <cstdint>
@@ -28,7 +31,6 @@ class QMenu;
 class QMimeData;
 class QStringListModel;
 class QTextDocument;
-class QTextFrameFormat;
 class QTimer;
 
 namespace ks::app {
@@ -139,6 +141,8 @@ public:
     void setAutoCorrectEnabled(bool enabled);
     // Not owned; may be null.
     void setStyleIgnoreList(const ks::app::StyleIgnoreList* ignoreList);
+    // The list goes away with the window, and the editor with it: nothing is highlighted again.
+    void forgetStyleIgnoreList();
     void addWordToDictionary(const QString& word);
     void loadUserDictionary();
     bool addSpellingActions(QMenu* menu, const QPoint& viewportPosition);
@@ -279,6 +283,44 @@ private:
     // formats and the document's settings end up as the full read leaves them. False,
     // having changed nothing, when it cannot be done that way.
     bool followStoredTextInPlace(const QString& body);
+    // The stored text the editor's paragraphs were last read from, when it reads paragraph by
+    // paragraph (each one of its own, nothing tying them together), with how many paragraphs
+    // at the start and at the end no edit has touched since, and the settings it was read
+    // with: those paragraphs show what reading them again would show.
+    struct ParsedText
+    {
+        QString body;
+        int untouchedAhead = 0;
+        int untouchedBehind = 0;
+        QFont font;
+        QString styleSheet;
+        QUrl baseUrl;
+        qreal indentWidth = 0;
+        bool designMetrics = false;
+        // Nothing when the text does not read paragraph by paragraph into what is shown.
+        static std::optional<ParsedText> of(const QString& body, const QTextDocument& shown);
+        bool readsAlike(const QTextDocument& shown) const;
+    };
+    std::optional<ParsedText> parsedText_;
+    // Shown paragraphs [shownBegin, shownEnd) and the paragraphs [freshBegin, freshEnd) of a
+    // reading that take their place.
+    struct Stretch
+    {
+        int shownBegin = 0;
+        int shownEnd = 0;
+        int freshBegin = 0;
+        int freshEnd = 0;
+    };
+    std::optional<std::vector<Stretch>> changedStretches(const QString& body) const;
+    void prepareReading(QTextDocument& fresh) const;
+    // Brings the stretch of shown paragraphs to those of the reading, keeping the writer's
+    // place: whether anything changed, nothing when it cannot be done paragraph by paragraph
+    // (then nothing changed).
+    std::optional<bool> replaceParagraphs(const QTextDocument& fresh, const Stretch& stretch);
+    // Set while the editor puts a stored text in: its changes are no edits of the paragraphs.
+    bool readingStoredText_ = false;
+    void noteShownTextRead(const QString& body);
+    void noteShownTextChanged(int position, int added);
     bool isProjectProse() const;
     bool isProjectScreenplay() const;
     QString footnoteIdAt(const QPoint& viewportPosition) const;
@@ -289,6 +331,15 @@ private:
     ks::core::ContentId currentId_;
     // The shown document's stored text when the editor last read or wrote it.
     QString syncedBody_;
+    // The stored text last written out of the editor, and what it was written with besides the
+    // text; dropped at every change of the text.
+    struct StoredBodyCache
+    {
+        QString body;
+        QFont font;
+        QTextFrameFormat page;
+    };
+    mutable std::optional<StoredBodyCache> storedBodyCache_;
     // Whether it was read as a screenplay (plain text in the script font).
     bool shownAsScreenplay_ = false;
     bool loading_ = false;

@@ -1,6 +1,7 @@
 // Following a stored text that changed elsewhere by replacing only the paragraphs that differ.
 #include "desktop/editor/documenteditor.h"
 
+#include "app/storage/linediff.h"
 #include "core/document.h"
 
 #include <QScrollBar>
@@ -115,7 +116,272 @@ void insertRuns(QTextCursor& cursor, const std::vector<Run>& runs)
     }
 }
 
+bool isHtmlSpace(QChar c)
+{
+    return c == u' ' || c == u'\n' || c == u'\r' || c == u'\t';
+}
+
+// The end of the tag that starts at `at` (just past its '>'), quoted values skipped; -1 when
+// it does not end.
+qsizetype tagEnd(QStringView html, qsizetype at)
+{
+    QChar quote;
+    for (qsizetype i = at + 1; i < html.size(); ++i) {
+        const QChar c = html[i];
+        if (!quote.isNull()) {
+            if (c == quote)
+                quote = QChar();
+        } else if (c == u'"' || c == u'\'') {
+            quote = c;
+        } else if (c == u'>') {
+            return i + 1;
+        }
+    }
+    return -1;
+}
+
+// The name of the tag that starts at `at`, lower case as written; empty for a comment or
+// anything else that is not a plain tag. `closing` says whether it is an end tag.
+QStringView tagName(QStringView html, qsizetype at, bool& closing)
+{
+    qsizetype i = at + 1;
+    closing = i < html.size() && html[i] == u'/';
+    if (closing)
+        ++i;
+    const qsizetype start = i;
+    const auto namePart = [](QChar c) {
+        return (c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9');
+    };
+    while (i < html.size() && namePart(html[i]))
+        ++i;
+    if (i == start || i >= html.size()
+        || !(isHtmlSpace(html[i]) || html[i] == u'>' || html[i] == u'/'))
+        return {};
+    return html.mid(start, i - start);
+}
+
+bool isInlineTag(QStringView name)
+{
+    static const QStringView inlineTags[] = {u"span", u"a",   u"img",  u"br",     u"b",
+                                             u"i",    u"u",   u"s",    u"em",     u"strong",
+                                             u"sub",  u"sup", u"font", u"strike", u"code"};
+    return std::ranges::find(inlineTags, name) != std::end(inlineTags);
+}
+
+bool isParagraphTag(QStringView name)
+{
+    static const QStringView paragraphTags[] = {u"p",  u"h1", u"h2", u"h3",
+                                                u"h4", u"h5", u"h6"};
+    return std::ranges::find(paragraphTags, name) != std::end(paragraphTags);
+}
+
+// A rich text cut where its paragraphs begin and end, as this editor writes it and as an
+// agent appends to it: everything up to the body's opening tag, then paragraphs (a p or a
+// heading holding nothing but inline markup and text) each read as one paragraph of its own,
+// then the end from the body's closing tag on.
+struct Paragraphs
+{
+    QStringView head;
+    std::vector<QStringView> paragraphs;
+    QStringView tail;
+};
+
+// Nothing when the text holds anything else between the body's tags (a list, a table, a
+// rule, a comment, text outside a paragraph), which ties paragraphs together or makes
+// paragraphs of its own.
+std::optional<Paragraphs> paragraphsOf(QStringView html)
+{
+    const qsizetype body = html.indexOf(u"<body");
+    if (body < 0)
+        return std::nullopt;
+    qsizetype at = tagEnd(html, body);
+    if (at < 0)
+        return std::nullopt;
+    Paragraphs cut;
+    cut.head = html.first(at);
+    for (;;) {
+        while (at < html.size() && isHtmlSpace(html[at]))
+            ++at;
+        if (at >= html.size() || html[at] != u'<')
+            return std::nullopt;
+        bool closing = false;
+        const QStringView name = tagName(html, at, closing);
+        if (closing && name == u"body") {
+            cut.tail = html.sliced(at);
+            return cut;
+        }
+        if (closing || !isParagraphTag(name))
+            return std::nullopt;
+        const qsizetype start = at;
+        at = tagEnd(html, at);
+        if (at < 0 || html[at - 2] == u'/')
+            return std::nullopt;
+        // Up to the paragraph's end tag, through inline markup and text alone.
+        for (;;) {
+            at = html.indexOf(u'<', at);
+            if (at < 0)
+                return std::nullopt;
+            bool ends = false;
+            const QStringView inner = tagName(html, at, ends);
+            if (ends && inner == name) {
+                at = tagEnd(html, at);
+                if (at < 0)
+                    return std::nullopt;
+                break;
+            }
+            if (!isInlineTag(inner))
+                return std::nullopt;
+            at = tagEnd(html, at);
+            if (at < 0)
+                return std::nullopt;
+        }
+        cut.paragraphs.push_back(html.sliced(start, at - start));
+    }
+}
+
 } // namespace
+
+std::optional<DocumentEditor::ParsedText> DocumentEditor::ParsedText::of(const QString& body,
+                                                                         const QTextDocument& shown)
+{
+    std::optional<Paragraphs> cut = paragraphsOf(body);
+    if (!cut || qsizetype(shown.blockCount()) != qsizetype(cut->paragraphs.size()))
+        return std::nullopt;
+    ParsedText parsed;
+    parsed.body = body;
+    parsed.untouchedAhead = shown.blockCount();
+    parsed.untouchedBehind = shown.blockCount();
+    parsed.font = shown.defaultFont();
+    parsed.styleSheet = shown.defaultStyleSheet();
+    parsed.baseUrl = shown.baseUrl();
+    parsed.indentWidth = shown.indentWidth();
+    parsed.designMetrics = shown.useDesignMetrics();
+    return parsed;
+}
+
+bool DocumentEditor::ParsedText::readsAlike(const QTextDocument& shown) const
+{
+    return font == shown.defaultFont() && styleSheet == shown.defaultStyleSheet()
+        && baseUrl == shown.baseUrl() && indentWidth == shown.indentWidth()
+        && designMetrics == shown.useDesignMetrics();
+}
+
+void DocumentEditor::noteShownTextRead(const QString& body)
+{
+    parsedText_.reset();
+    if (!shownAsScreenplay_ && !body.isEmpty() && Qt::mightBeRichText(body))
+        parsedText_ = ParsedText::of(body, *document());
+}
+
+void DocumentEditor::noteShownTextChanged(int position, int added)
+{
+    if (!parsedText_ || readingStoredText_)
+        return;
+    const QTextDocument& shown = *document();
+    const int blocks = shown.blockCount();
+    const int first = shown.findBlock(position).blockNumber();
+    QTextBlock last = shown.findBlock(position + added);
+    const int lastNumber = last.isValid() ? last.blockNumber() : blocks - 1;
+    parsedText_->untouchedAhead = std::min(parsedText_->untouchedAhead, first < 0 ? 0 : first);
+    parsedText_->untouchedBehind =
+        std::min(parsedText_->untouchedBehind, std::max(0, blocks - 1 - lastNumber));
+}
+
+// Where the stored text changed against the paragraphs read from it before: stretches of the
+// shown paragraphs, each with the paragraphs of the new text that take its place, in order.
+// The paragraphs between them were read from the same text before and no edit touched them
+// since. Nothing when the texts do not read paragraph by paragraph, or were read otherwise.
+std::optional<std::vector<DocumentEditor::Stretch>>
+DocumentEditor::changedStretches(const QString& body) const
+{
+    if (!parsedText_ || !parsedText_->readsAlike(*document()))
+        return std::nullopt;
+    const std::optional<Paragraphs> was = paragraphsOf(parsedText_->body);
+    const std::optional<Paragraphs> now = paragraphsOf(body);
+    if (!was || !now || was->head != now->head)
+        return std::nullopt;
+    // The paragraphs compared line by line, one paragraph a line; a line break inside one
+    // stands for itself in a way no text holds.
+    constexpr QChar lineBreak(0xfdd2);
+    QString oldLines;
+    QString newLines;
+    for (const auto& [paragraphs, into] :
+         {std::pair{&was->paragraphs, &oldLines}, std::pair{&now->paragraphs, &newLines}}) {
+        if (paragraphs->empty())
+            return std::nullopt;
+        for (const QStringView paragraph : *paragraphs) {
+            if (paragraph.contains(lineBreak))
+                return std::nullopt;
+            if (!into->isEmpty())
+                *into += u'\n';
+            const qsizetype at = into->size();
+            *into += paragraph;
+            std::replace(into->begin() + at, into->end(), QChar(u'\n'), lineBreak);
+        }
+    }
+    const int blocks = document()->blockCount();
+    const int oldCount = int(was->paragraphs.size());
+    const int newCount = int(now->paragraphs.size());
+    const int ahead = std::min({parsedText_->untouchedAhead, blocks, oldCount});
+    const int behind =
+        std::min({parsedText_->untouchedBehind, blocks - ahead, oldCount - ahead});
+    // The shown paragraph an old one stands as, where no edit touched it since.
+    const auto shownAs = [&](int old) -> std::optional<int> {
+        if (old < ahead)
+            return old;
+        if (old >= oldCount - behind)
+            return blocks - (oldCount - old);
+        return std::nullopt;
+    };
+    std::vector<Stretch> stretches;
+    std::optional<Stretch> open;
+    int oldAt = 0;
+    int newAt = 0;
+    int shownAfterKept = 0; // the shown paragraph after the last one kept
+    const auto close = [&](int shownEnd, int freshEnd) {
+        if (!open)
+            return;
+        open->shownEnd = shownEnd;
+        open->freshEnd = freshEnd;
+        if (open->shownBegin < open->shownEnd || open->freshBegin < open->freshEnd)
+            stretches.push_back(*open);
+        open.reset();
+    };
+    for (const ks::app::DiffLine& line : ks::app::diffLines(oldLines, newLines)) {
+        const std::optional<int> shown =
+            line.kind == ks::app::DiffLine::Added ? std::nullopt : shownAs(oldAt);
+        if (line.kind == ks::app::DiffLine::Unchanged && shown) {
+            close(*shown, newAt);
+            shownAfterKept = *shown + 1;
+        } else if (!open) {
+            open = Stretch{shownAfterKept, shownAfterKept, newAt, newAt};
+        }
+        if (line.kind != ks::app::DiffLine::Added)
+            ++oldAt;
+        if (line.kind != ks::app::DiffLine::Removed)
+            ++newAt;
+    }
+    if (!open && shownAfterKept < blocks)
+        open = Stretch{shownAfterKept, shownAfterKept, newAt, newAt};
+    close(blocks, newCount);
+    if (oldAt != oldCount || newAt != newCount)
+        return std::nullopt;
+    return stretches;
+}
+
+void DocumentEditor::prepareReading(QTextDocument& fresh) const
+{
+    // Read with the editor document's settings (the default font and style sheet size its
+    // text; the margin starts its root frame).
+    fresh.setDefaultFont(document()->defaultFont());
+    fresh.setDefaultStyleSheet(document()->defaultStyleSheet());
+    fresh.setDefaultTextOption(document()->defaultTextOption());
+    fresh.setDocumentMargin(document()->documentMargin());
+    fresh.setIndentWidth(document()->indentWidth());
+    fresh.setUseDesignMetrics(document()->useDesignMetrics());
+    fresh.setBaseUrl(document()->baseUrl());
+    fresh.setUndoRedoEnabled(false);
+}
 
 bool DocumentEditor::followStoredTextInPlace(const QString& body)
 {
@@ -125,57 +391,130 @@ bool DocumentEditor::followStoredTextInPlace(const QString& body)
     if (shown == nullptr || body.isEmpty() || shownAsScreenplay_
         || shown->kind() == ks::core::DocumentKind::Screenplay)
         return false;
-
-    // The text as a full read would show it, read with the editor document's settings (the
-    // default font and style sheet size its text; the margin starts its root frame). The
-    // editor as parent answers for the resources a read may ask for, as for its own.
-    QTextDocument fresh(this);
-    fresh.setDefaultFont(document()->defaultFont());
-    fresh.setDefaultStyleSheet(document()->defaultStyleSheet());
-    fresh.setDefaultTextOption(document()->defaultTextOption());
-    fresh.setDocumentMargin(document()->documentMargin());
-    fresh.setIndentWidth(document()->indentWidth());
-    fresh.setUseDesignMetrics(document()->useDesignMetrics());
-    fresh.setBaseUrl(document()->baseUrl());
-    fresh.setUndoRedoEnabled(false);
-    if (!Qt::mightBeRichText(body))
-        fresh.setMarkdown(body);
-    else
-        fresh.setHtml(body);
-    convertMarkersToObjects(fresh);
-
-    // Tables and other frames tie paragraphs together; the page itself (its colour) is the
-    // root frame's.
-    if (holdsFrames(fresh) || holdsFrames(*document())
-        || pageFrameFormat(fresh.rootFrame()->frameFormat())
-               != document()->rootFrame()->frameFormat())
+    // Tables and other frames tie paragraphs together.
+    if (holdsFrames(*document()))
         return false;
 
+    // Each stretch of the text read with what stands around it, as a full read would show
+    // it; the editor as parent answers for the resources a read may ask for, as for its own.
+    struct Reading
+    {
+        std::unique_ptr<QTextDocument> fresh;
+        Stretch stretch;
+    };
+    std::vector<Reading> readings;
+    const auto takes = [&](const QTextDocument& fresh, const Stretch& stretch) {
+        // The page itself (its colour) is the root frame's.
+        if (holdsFrames(fresh)
+            || pageFrameFormat(fresh.rootFrame()->frameFormat())
+                   != document()->rootFrame()->frameFormat())
+            return false;
+        // Every paragraph to take out or to put in can be copied on its own.
+        for (int i = stretch.shownBegin; i < stretch.shownEnd; ++i)
+            if (!runsOf(document()->findBlockByNumber(i)))
+                return false;
+        for (int i = stretch.freshBegin; i < stretch.freshEnd; ++i)
+            if (!runsOf(fresh.findBlockByNumber(i)))
+                return false;
+        return true;
+    };
+    if (const auto stretches = changedStretches(body)) {
+        // Only the stretches that changed are read, each with two paragraphs on either side
+        // so that what stands before and after a paragraph in the text is there as in the
+        // whole: a long chapter's change is read at its own size.
+        const std::optional<Paragraphs> now = paragraphsOf(body);
+        const int newCount = int(now->paragraphs.size());
+        constexpr int context = 2;
+        for (const Stretch& stretch : *stretches) {
+            const int from = std::max(0, stretch.freshBegin - context);
+            const int to = std::min(newCount, stretch.freshEnd + context);
+            QString part = now->head.toString();
+            for (int i = from; i < to; ++i)
+                part += now->paragraphs[std::size_t(i)];
+            part += now->tail;
+            auto fresh = std::make_unique<QTextDocument>(this);
+            prepareReading(*fresh);
+            fresh->setHtml(part);
+            convertMarkersToObjects(*fresh);
+            const Stretch inPart{stretch.shownBegin, stretch.shownEnd, stretch.freshBegin - from,
+                                 stretch.freshEnd - from};
+            // Each paragraph cut out of the text was to read as one.
+            if (fresh->blockCount() != to - from || !takes(*fresh, inPart))
+                return false;
+            readings.push_back({std::move(fresh), inPart});
+        }
+    } else {
+        auto fresh = std::make_unique<QTextDocument>(this);
+        prepareReading(*fresh);
+        if (!Qt::mightBeRichText(body))
+            fresh->setMarkdown(body);
+        else
+            fresh->setHtml(body);
+        convertMarkersToObjects(*fresh);
+        const Stretch whole{0, document()->blockCount(), 0, fresh->blockCount()};
+        // A whole read is compared paragraph by paragraph below; only the page is checked here.
+        if (holdsFrames(*fresh)
+            || pageFrameFormat(fresh->rootFrame()->frameFormat())
+                   != document()->rootFrame()->frameFormat())
+            return false;
+        readings.push_back({std::move(fresh), whole});
+    }
+    // The last stretch first: the paragraphs before it keep their places.
+    bool changed = false;
+    for (auto reading = readings.rbegin(); reading != readings.rend(); ++reading) {
+        const std::optional<bool> replaced = replaceParagraphs(*reading->fresh, reading->stretch);
+        if (!replaced) {
+            if (changed)
+                qWarning("DocumentEditor: a stretch of the stored text could not be taken in "
+                         "place after another was");
+            return false;
+        }
+        changed = changed || *replaced;
+    }
+    syncedBody_ = body;
+    noteShownTextRead(body);
+    if (!changed)
+        return true; // the stored text changed, what it shows did not
+    // What a full read settles besides the text: the footnotes' numbers, and the wrap a long
+    // run in the text asks for.
+    refreshFootnoteNumbers();
+    chooseWrapForShownText();
+    Q_EMIT documentShown(currentId_);
+    return true;
+}
+
+std::optional<bool> DocumentEditor::replaceParagraphs(const QTextDocument& fresh,
+                                                      const Stretch& stretch)
+{
+    const int shownBegin = stretch.shownBegin;
+    const int freshBegin = stretch.freshBegin;
+    const int shownEnd = stretch.shownEnd;
+    const int freshEnd = stretch.freshEnd;
     // The paragraphs both show alike at the start and at the end; what lies between differs.
-    const int shownCount = document()->blockCount();
-    const int freshCount = fresh.blockCount();
+    // Counted within the stretch read: the paragraphs outside it stay as they are.
+    const int shownCount = shownEnd - shownBegin;
+    const int freshCount = freshEnd - freshBegin;
+    const auto shownAt = [&](int i) { return document()->findBlockByNumber(shownBegin + i); };
+    const auto freshAt = [&](int i) { return fresh.findBlockByNumber(freshBegin + i); };
     int prefix = 0;
     while (prefix < shownCount && prefix < freshCount
-           && sameParagraph(document()->findBlockByNumber(prefix),
-                            fresh.findBlockByNumber(prefix)))
+           && sameParagraph(shownAt(prefix), freshAt(prefix)))
         ++prefix;
     int suffix = 0;
     while (suffix < shownCount - prefix && suffix < freshCount - prefix
-           && sameParagraph(document()->findBlockByNumber(shownCount - 1 - suffix),
-                            fresh.findBlockByNumber(freshCount - 1 - suffix)))
+           && sameParagraph(shownAt(shownCount - 1 - suffix), freshAt(freshCount - 1 - suffix)))
         ++suffix;
     if (prefix == shownCount && prefix == freshCount) {
-        // The stored text changed, what it shows did not.
-        syncedBody_ = body;
-        return true;
+        // What it shows did not change.
+        return false;
     }
     // Paragraphs at the edges of what differs whose text stayed and whose formats changed (a
     // word made bold; a paragraph read from Markdown that the stored text now spells out)
     // take the new formats where they are, so that the writer's place in them stays.
     std::vector<std::pair<QTextBlock, QTextBlock>> reformatted;
-    const auto takesNewFormats = [&](int shownAt, int freshAt) {
-        const QTextBlock a = document()->findBlockByNumber(shownAt);
-        const QTextBlock b = fresh.findBlockByNumber(freshAt);
+    const auto takesNewFormats = [&](int shownIndex, int freshIndex) {
+        const QTextBlock a = shownAt(shownIndex);
+        const QTextBlock b = freshAt(freshIndex);
         const auto runsA = runsOf(a);
         const auto runsB = runsOf(b);
         const auto plain = [](const std::vector<Run>& runs) {
@@ -197,15 +536,15 @@ bool DocumentEditor::followStoredTextInPlace(const QString& body)
     }
     // Paragraphs only added or only removed at the very start: the first paragraph after them
     // is replaced too, so that the cursor edit starts and ends inside paragraphs it replaces.
-    if (prefix == 0 && (shownCount == suffix || freshCount == suffix)) {
+    if (shownBegin == 0 && prefix == 0 && (shownCount == suffix || freshCount == suffix)) {
         --suffix;
-        const QTextBlock first = document()->findBlockByNumber(shownCount - 1 - suffix);
+        const QTextBlock first = shownAt(shownCount - 1 - suffix);
         std::erase_if(reformatted, [&first](const auto& pair) { return pair.first == first; });
     }
     const int shownChanged = shownCount - prefix - suffix;
     const int freshChanged = freshCount - prefix - suffix;
-    const QTextBlock shownFirst = document()->findBlockByNumber(prefix);
-    const QTextBlock freshFirst = fresh.findBlockByNumber(prefix);
+    const QTextBlock shownFirst = shownAt(prefix);
+    const QTextBlock freshFirst = freshAt(prefix);
 
     // The paragraphs to put in, and those to take out, each copied or removed on its own.
     std::vector<std::pair<QTextBlock, std::vector<Run>>> incoming;
@@ -214,7 +553,7 @@ bool DocumentEditor::followStoredTextInPlace(const QString& body)
          block = block.next()) {
         auto runs = runsOf(block);
         if (!runs)
-            return false;
+            return std::nullopt;
         incoming.emplace_back(block, std::move(*runs));
         incomingLength += block.length();
     }
@@ -223,7 +562,7 @@ bool DocumentEditor::followStoredTextInPlace(const QString& body)
         QTextBlock block = shownFirst;
         for (int i = 0; i < shownChanged; ++i, block = block.next()) {
             if (!runsOf(block))
-                return false;
+                return std::nullopt;
             removedLength += block.length();
         }
     }
@@ -270,6 +609,7 @@ bool DocumentEditor::followStoredTextInPlace(const QString& body)
     const bool cursorShown = viewport()->rect().intersects(cursorRect());
     const int scroll = verticalScrollBar()->value();
 
+    const bool wasReading = std::exchange(readingStoredText_, true);
     withoutMarkingModified([&] {
         // The editor's history of its own typing ends here, as a full read ends it.
         const bool undoRedo = document()->isUndoRedoEnabled();
@@ -310,7 +650,7 @@ bool DocumentEditor::followStoredTextInPlace(const QString& body)
         document()->setUndoRedoEnabled(undoRedo);
         document()->setModified(false);
     });
-    syncedBody_ = body;
+    readingStoredText_ = wasReading;
 
     if (anchor && position) {
         QTextCursor kept(document());
@@ -323,11 +663,6 @@ bool DocumentEditor::followStoredTextInPlace(const QString& body)
     verticalScrollBar()->setValue(scroll);
     if (cursorShown)
         ensureCursorVisible();
-    // What a full read settles besides the text: the footnotes' numbers, and the wrap a long
-    // run in the text asks for.
-    refreshFootnoteNumbers();
-    chooseWrapForShownText();
-    Q_EMIT documentShown(currentId_);
     return true;
 }
 

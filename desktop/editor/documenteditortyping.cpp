@@ -64,6 +64,11 @@ void DocumentEditor::setStyleIgnoreList(const ks::app::StyleIgnoreList* ignoreLi
     withoutMarkingModified([this, ignoreList] { highlighter_->setStyleIgnoreList(ignoreList); });
 }
 
+void DocumentEditor::forgetStyleIgnoreList()
+{
+    highlighter_->forgetStyleIgnoreList();
+}
+
 void DocumentEditor::loadUserDictionary()
 {
     QFile file(userDictionaryPath());

@@ -28,6 +28,9 @@ public:
     bool isSpellCheckEnabled() const { return spellCheckEnabled_; }
     // May be null; always re-highlights the whole document.
     void setStyleIgnoreList(const ks::app::StyleIgnoreList* ignoreList);
+    // The list goes away with whoever owns it, the document soon after: the marks stay as
+    // they are and nothing is checked again (a long chapter would take seconds).
+    void forgetStyleIgnoreList() { ignoreList_ = nullptr; }
     // The colour of the page the marks are drawn on; a change re-highlights the document with
     // marks that can be seen on it.
     void setPageColor(const QColor& page);

@@ -36,6 +36,8 @@ public:
     void setEditor(DocumentEditor* editor);
     // Not owned; may be null (nothing is ignored).
     void setStyleIgnoreList(ks::app::StyleIgnoreList* ignoreList);
+    // The list goes away with the window, and the panel with it: nothing is checked again.
+    void forgetStyleIgnoreList() { ignoreList_ = nullptr; }
     // Checks the editor's whole text again.
     void refresh();
 

@@ -109,9 +109,10 @@ EditorController::EditorController(WindowContext& windowContext, QString speechE
 
 EditorController::~EditorController()
 {
-    // The editor and the panel outlive the list they point at.
-    panels().editor->setStyleIgnoreList(nullptr);
-    panels().style->setStyleIgnoreList(nullptr);
+    // The editor and the panel outlive the list they point at. The window is going: they let
+    // go of it without checking the text again, which takes seconds on a long chapter.
+    panels().editor->forgetStyleIgnoreList();
+    panels().style->forgetStyleIgnoreList();
 }
 
 void EditorController::createEditActions()

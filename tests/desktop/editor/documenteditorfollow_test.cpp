@@ -12,6 +12,8 @@
 #include <QTextBlock>
 #include <QTextCursor>
 
+#include <functional>
+
 namespace ks::test {
 namespace {
 
@@ -122,6 +124,187 @@ TEST_F(DocumentEditorFollow, ShowsWhatAFullReadShows)
         editor.reloadCurrentDocument();
         EXPECT_EQ(followed, editor.document()->toHtml());
         EXPECT_EQ(stored, editor.storedBody());
+        EXPECT_EQ(objects, objectTypes());
+    }
+}
+
+// A long chapter stored as the editor writes it, with an agent appending to it and editing it
+// while the writer types and saves: only the stretches that changed are read again, and the
+// editor still ends up showing, storing and placing the writer exactly as a full read of the
+// new text does, in every row.
+TEST_F(DocumentEditorFollow, TakesInChangedStretchesAsAFullReadWould)
+{
+    QString raw;
+    for (int i = 0; i < 60; ++i) {
+        if (i % 10 == 4)
+            raw += u"<h2>Part %1</h2>"_s.arg(i);
+        else if (i % 10 == 7)
+            raw += u"<p>Paragraph %1 cites [^n%1] and ![[Elsewhere]].</p>"_s.arg(i);
+        else if (i % 10 == 8)
+            raw += u"<p></p>"_s;
+        else if (i % 10 == 9)
+            raw += u"<p>Paragraph %1 is <b>bold</b>, <i>leaning</i>,<br />broken.</p>"_s.arg(i);
+        else
+            raw += u"<p>Paragraph %1 of the chapter, long enough to be read.</p>"_s.arg(i);
+    }
+    const core::ContentId id = show(raw);
+    // Stored as the editor writes it, and read from there, as after the writer's first save.
+    const QString stored = editor.storedBody();
+    document(id)->setBody(stored);
+    editor.reloadCurrentDocument();
+    ASSERT_TRUE(stored.contains(u"<body"_s));
+
+    const auto appended = [](QString body, const QString& paragraph) {
+        return body.insert(body.lastIndexOf(u"</body>"_s), paragraph + u"\n"_s);
+    };
+    const auto replaced = [](QString body, const QString& from, const QString& to) {
+        EXPECT_TRUE(body.contains(from)) << from.toStdString();
+        return body.replace(from, to);
+    };
+    // The stored paragraph that holds the text, markup and all.
+    const auto paragraphHolding = [](const QString& body, const QString& text) {
+        const qsizetype at = body.indexOf(text);
+        const qsizetype start = body.lastIndexOf(u"<p"_s, at);
+        const qsizetype end = body.indexOf(u"</p>"_s, at) + 4;
+        return body.mid(start, end - start);
+    };
+    struct Row
+    {
+        const char* name;
+        // What the writer does first, in the editor (may be nothing); then saved.
+        std::function<void()> writer;
+        // What the other program does to the stored text after.
+        std::function<QString(const QString&)> change;
+        // The paragraph the writer's cursor is in, and where in it.
+        int cursorBlock = 30;
+        int cursorColumn = 9;
+        bool inPlace = true;
+    };
+    const auto typeAt = [this](int block, const QString& text, bool atEnd) {
+        QTextCursor cursor(editor.document()->findBlockByNumber(block));
+        if (atEnd)
+            cursor.movePosition(QTextCursor::EndOfBlock);
+        editor.setTextCursor(cursor);
+        editor.insertPlainText(text);
+    };
+    const Row rows[] = {
+        {"the agent appends", {},
+         [&](const QString& body) { return appended(body, u"<p>The agent's paragraph.</p>"_s); }},
+        {"the agent edits a paragraph in the middle", {},
+         [&](const QString& body) {
+             return replaced(body, u"Paragraph 20 of"_s, u"Paragraph 20, rewritten, of"_s);
+         }},
+        {"the agent removes a paragraph", {},
+         [&](const QString& body) {
+             return replaced(body, paragraphHolding(body, u"Paragraph 12 of"_s), {});
+         }},
+        {"the agent makes a word bold", {},
+         [&](const QString& body) {
+             return replaced(body, u"Paragraph 33 of the chapter"_s,
+                             u"Paragraph 33 of the <b>chapter</b>"_s);
+         }},
+        {"the agent edits the paragraph the cursor is in", {},
+         [&](const QString& body) {
+             return replaced(body, u"Paragraph 30 of the chapter"_s,
+                             u"Paragraph 30 of the agent's chapter"_s);
+         }},
+        {"the agent inserts a paragraph before the cursor's", {},
+         [&](const QString& body) {
+             const QString at = paragraphHolding(body, u"Paragraph 30 of"_s);
+             return replaced(body, at, u"<p>Inserted.</p>"_s + at);
+         }},
+        {"the agent edits two places far apart", {},
+         [&](const QString& body) {
+             return appended(replaced(body, u"Paragraph 2 of"_s, u"Paragraph two of"_s),
+                             u"<p>And at the end.</p>"_s);
+         }},
+        {"the agent inserts a paragraph at the start", {},
+         [&](const QString& body) {
+             const QString first = paragraphHolding(body, u"Paragraph 0 of"_s);
+             return replaced(body, first, u"<p>Opening.</p>"_s + first);
+         }},
+        {"the agent removes the first paragraph", {},
+         [&](const QString& body) {
+             return replaced(body, paragraphHolding(body, u"Paragraph 0 of"_s), {});
+         }},
+        {"the agent appends a footnote and an embed", {},
+         [&](const QString& body) {
+             return appended(body, u"<p>See [^n99] and ![[Elsewhere]].</p>"_s);
+         }},
+        {"the agent appends a list", {},
+         [&](const QString& body) { return appended(body, u"<ul><li>a</li></ul>"_s); }, 30, 9,
+         false},
+        {"the writer typed in the middle, the agent appends",
+         [&] { typeAt(25, u" typed here"_s, true); },
+         [&](const QString& body) { return appended(body, u"<p>The agent's paragraph.</p>"_s); }},
+        {"the writer typed a space at a paragraph's end, the agent edits elsewhere",
+         [&] { typeAt(31, u" "_s, true); },
+         [&](const QString& body) {
+             return replaced(body, u"Paragraph 50 of"_s, u"Paragraph fifty of"_s);
+         }},
+        {"the writer split a paragraph, the agent edits the next",
+         [&] {
+             QTextCursor cursor(editor.document()->findBlockByNumber(40));
+             cursor.setPosition(cursor.position() + 9);
+             editor.setTextCursor(cursor);
+             editor.textCursor().insertBlock();
+         },
+         [&](const QString& body) {
+             return replaced(body, u"Paragraph 41 of"_s, u"Paragraph forty-one of"_s);
+         }},
+        {"the writer made a word italic, the agent appends",
+         [&] {
+             QTextCursor cursor(editor.document()->findBlockByNumber(45));
+             cursor.movePosition(QTextCursor::NextWord, QTextCursor::KeepAnchor);
+             QTextCharFormat italic;
+             italic.setFontItalic(true);
+             cursor.mergeCharFormat(italic);
+         },
+         [&](const QString& body) { return appended(body, u"<p>The agent's paragraph.</p>"_s); }},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        // Each row starts from the chapter read whole, then saved and read back in place as
+        // the rows before left it.
+        document(id)->setBody(stored);
+        editor.reloadCurrentDocument();
+        if (row.writer) {
+            row.writer();
+            editor.commitToDocument();
+        }
+        QTextCursor place(editor.document()->findBlockByNumber(row.cursorBlock));
+        place.setPosition(place.position() + row.cursorColumn);
+        editor.setTextCursor(place);
+        const QString blockText = place.block().text();
+        markParagraphs();
+        const QString after = row.change(document(id)->body());
+        document(id)->setBody(after);
+        editor.followStoredText();
+        EXPECT_TRUE(editor.showsStoredText());
+        EXPECT_FALSE(editor.document()->isModified());
+        if (row.inPlace)
+            EXPECT_GT(markedParagraphs(), 50);
+        else
+            EXPECT_EQ(markedParagraphs(), 0);
+        const QString followed = editor.document()->toHtml();
+        const QString followedStored = editor.storedBody();
+        const std::vector<int> objects = objectTypes();
+        const QString cursorText = editor.textCursor().block().text();
+        const int cursorColumn = editor.textCursor().positionInBlock();
+        if (cursorText == blockText)
+            EXPECT_EQ(cursorColumn, row.cursorColumn);
+        // A second change read in place after the first, from the text the first left.
+        const QString again = appended(after, u"<p>Once more.</p>"_s);
+        document(id)->setBody(again);
+        editor.followStoredText();
+        const QString followedAgain = editor.document()->toHtml();
+
+        editor.reloadCurrentDocument();
+        EXPECT_EQ(followedAgain, editor.document()->toHtml());
+        document(id)->setBody(after);
+        editor.reloadCurrentDocument();
+        EXPECT_EQ(followed, editor.document()->toHtml());
+        EXPECT_EQ(followedStored, editor.storedBody());
         EXPECT_EQ(objects, objectTypes());
     }
 }

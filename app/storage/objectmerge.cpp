@@ -14,7 +14,9 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <climits>
 #include <initializer_list>
+#include <map>
 
 namespace ks::app {
 
@@ -706,6 +708,43 @@ MergeConflict describeFile(const QString& path, const QJsonObject& local,
     return conflict;
 }
 
+// The writing log counts the words each opener wrote on a day. Where both sides counted on
+// from the same log, each count is the words one writer wrote: the day's entry becomes the base's
+// count plus both sides' additions, so that no one's words are dropped and the save that meets
+// the other's is no conflict. Entries are written by day, as a save writes them.
+void addUpWritingLogs(const QJsonObject& base, QJsonObject& local, QJsonObject& remote)
+{
+    const QString key = u"writingLog"_s;
+    const QJsonValue b = base.value(key);
+    const QJsonValue l = local.value(key);
+    const QJsonValue r = remote.value(key);
+    if (l == r || l == b || r == b || !l.isArray() || !r.isArray())
+        return;
+    const auto counts = [](const QJsonValue& log) {
+        std::map<QString, qint64> byDay;
+        for (const QJsonValue entry : log.toArray()) {
+            const QJsonObject object = entry.toObject();
+            const QString day = object.value(u"date"_s).toString();
+            if (!day.isEmpty())
+                byDay[day] += qint64(object.value(u"words"_s).toDouble());
+        }
+        return byDay;
+    };
+    const std::map<QString, qint64> was = counts(b);
+    std::map<QString, qint64> sum = counts(l);
+    for (const auto& [day, words] : counts(r))
+        sum[day] += words;
+    for (const auto& [day, words] : was)
+        sum[day] -= words;
+    QJsonArray merged;
+    for (const auto& [day, words] : sum)
+        if (words > 0)
+            merged.append(QJsonObject{{u"date"_s, day},
+                                      {u"words"_s, std::min<qint64>(words, INT32_MAX)}});
+    local.insert(key, merged);
+    remote.insert(key, merged);
+}
+
 } // namespace
 
 QString MergeConflict::heading() const
@@ -803,6 +842,8 @@ ObjectFileMerge mergeFileObjects(const QString& path, QJsonObject base, QJsonObj
         local = spreadsheetJsonWithCellObjects(local);
         remote = spreadsheetJsonWithCellObjects(remote);
     }
+    if (path == u"project.json"_s)
+        addUpWritingLogs(base, local, remote);
     const QString category = local.value(u"categoryId"_s).toString();
     const auto found = labels.constFind(category);
     Merger merger(choices, describeFile(path, local, remote, base),

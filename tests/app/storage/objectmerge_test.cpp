@@ -351,6 +351,37 @@ TEST(ObjectMergeConflictTest, CodexFieldsAreNamedByTheirLabels)
     EXPECT_EQ(same.conflicts.front().theirsText, u"A thief."_s);
 }
 
+// Two openers each count the words written today into the project's writing log: the day's
+// entry is the base's count plus what each side added, and neither save is refused for it.
+TEST(ObjectMergeConflictTest, WordsTwoOpenersWroteOnADayAddUp)
+{
+    const auto settings = [](const QJsonArray& log) {
+        return QString::fromUtf8(
+            QJsonDocument(QJsonObject{{"name", "Novel"}, {"writingLog", log}})
+                .toJson(QJsonDocument::Indented));
+    };
+    const auto day = [](const char* date, int words) {
+        return QJsonObject{{"date", date}, {"words", words}};
+    };
+    const QString base = settings({day("2026-12-15", 80), day("2026-12-16", 100)});
+    const QString mine = settings({day("2026-12-15", 80), day("2026-12-16", 130),
+                                   day("2026-12-17", 30)});
+    const QString theirs = settings({day("2026-12-14", 5), day("2026-12-15", 80),
+                                     day("2026-12-16", 115), day("2026-12-17", 12)});
+    for (const auto& [local, remote] : {std::pair{mine, theirs}, std::pair{theirs, mine}}) {
+        const FileMerge merge = mergeFileTexts(u"project.json"_s, base, local, remote);
+        EXPECT_TRUE(merge.conflicts.empty()) << merge.text.toStdString();
+        EXPECT_EQ(parsed(merge.text).value("writingLog").toArray(),
+                  (QJsonArray{day("2026-12-14", 5), day("2026-12-15", 80),
+                              day("2026-12-16", 145), day("2026-12-17", 42)}))
+            << merge.text.toStdString();
+    }
+    // One side alone counted on: its log is taken as it is.
+    const FileMerge oneSide = mergeFileTexts(u"project.json"_s, base, base, theirs);
+    EXPECT_TRUE(oneSide.conflicts.empty());
+    EXPECT_EQ(parsed(oneSide.text).value("writingLog"), parsed(theirs).value("writingLog"));
+}
+
 // An object whose list both sides changed: the base, mine and theirs hold the list under
 // `key` of an object that has nothing else.
 QString withList(const char* key, const QJsonArray& list)

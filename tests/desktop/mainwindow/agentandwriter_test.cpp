@@ -554,6 +554,10 @@ TEST_P(AgentAndWriterAtOnce, NothingEitherSideWroteIsLost)
     clickAtEndOfParagraph(inEditor.right(4));
     ASSERT_FALSE(HasFatalFailure());
     typeWords(u"g"_s, 14, inEditor);
+    // On a slow machine the server may have answered few calls by now: the writer types on
+    // until it has made ten, so that the two sides' edits have met often.
+    for (int round = 0; agent.calls() < 10 && round < 50; ++round)
+        typeWords(u"h"_s, 6, inEditor);
 
     // The agent stops; its server ends, its edits on disk. The writer saves once more.
     const AgentRecord agentDid = agent.finish();

@@ -1254,6 +1254,7 @@ ExternalChangesController::WriterPlace ExternalChangesController::writerPlace() 
 {
     WriterPlace place;
     place.document = selection().document;
+    place.entity = selection().entity;
     place.focus = QApplication::focusWidget();
     if (const DocumentEditor* editor = panels().editor) {
         place.typing = editor->hasFocus();
@@ -1268,6 +1269,10 @@ ExternalChangesController::WriterPlace ExternalChangesController::writerPlace() 
 void ExternalChangesController::returnTo(const WriterPlace& place)
 {
     DocumentEditor* editor = panels().editor;
+    // The entry first: opening the document after it leaves the panels that follow the
+    // document (comments, plot threads) on it, as before.
+    if (!place.entity.isNull() && project().find(place.entity))
+        services().openObject(place.entity);
     if (!place.document.isNull() && project().find(place.document)) {
         services().openObject(place.document);
         if (editor && editor->currentId() == place.document) {

@@ -202,6 +202,8 @@ private:
     struct WriterPlace
     {
         core::ContentId document;
+        // The codex entry the Inspector shows.
+        core::ContentId entity;
         QString text;
         int cursor = 0;
         bool typing = false;
@@ -209,7 +211,8 @@ private:
     };
     WriterPlace writerPlace() const;
     // Once the project was replaced (read again, merged whole): the same document in the
-    // editor, the cursor beside the same words, the keyboard where it was.
+    // editor, the same codex entry in the Inspector, the cursor beside the same words, the
+    // keyboard where it was.
     void returnTo(const WriterPlace& place);
     // Reads the project from disk again in the background and puts the writer back where
     // they were once it is in.

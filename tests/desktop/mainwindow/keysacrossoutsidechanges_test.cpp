@@ -86,6 +86,15 @@ protected:
         }));
     }
 
+    // This other program unpacks the whole file, edits it and packs it again without the
+    // file's lock: begun while the window's pack writes, it would write its copy over the
+    // writer's save. It writes between two of the window's packs.
+    void synopsisBetweenPacks(const QString& title, const QString& synopsis)
+    {
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !window().workspace().isPacking(); }, 30000));
+        synopsisOutside(title, synopsis);
+    }
+
     // Another program puts a paragraph in front of a document's text.
     void openingOutside(const QString& title, const QString& paragraph)
     {
@@ -199,14 +208,14 @@ TEST_F(KeysAcrossOutsideChanges, ASaveMeetingAMovingProjectFileSavesWithoutABox)
         ks::test::BusyPool busy(ks::desktop::projectWorkers());
         keyboard(Qt::Key_S, Qt::ControlModifier);
         keyboard(u" Beta"_s);
-        synopsisOutside(u"Story Outline"_s, u"Second outside."_s);
+        synopsisBetweenPacks(u"Story Outline"_s, u"Second outside."_s);
         busy.release();
         ks::desktop::projectWorkers()->waitForDone(30000);
     }
     {
         ks::test::BusyPool busy(ks::desktop::projectWorkers());
         settle();
-        synopsisOutside(u"Chapter Two"_s, u"Third outside."_s);
+        synopsisBetweenPacks(u"Chapter Two"_s, u"Third outside."_s);
     }
     ASSERT_TRUE(settleOpening());
     keyboard(u" Gamma"_s);

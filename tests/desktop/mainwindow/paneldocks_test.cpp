@@ -9,10 +9,12 @@
 #include "app/world/codextreemodel.h"
 #include "app/world/documenttreemodel.h"
 #include "core/document.h"
+#include "core/entity.h"
 #include "core/map.h"
 #include "core/objectcommands.h"
 #include "core/project.h"
 #include "core/spreadsheet.h"
+#include "core/taxonomy.h"
 #include "core/undostack.h"
 #include "desktop/codex/codexinspector.h"
 #include "desktop/codex/randomtablespanel.h"
@@ -25,6 +27,7 @@
 #include "desktop/mainwindow/externalchangescontroller.h"
 #include "desktop/mainwindow/dockmanager.h"
 #include "desktop/mainwindow/panels.h"
+#include "desktop/mainwindow/projectsession.h"
 #include "desktop/maps/mappanel.h"
 #include "desktop/maps/mapview.h"
 #include "desktop/sheets/spreadsheetpanel.h"
@@ -44,6 +47,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QSignalSpy>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QScrollArea>
@@ -60,6 +64,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <functional>
 #include <optional>
 #include <utility>
@@ -79,13 +84,17 @@ protected:
     const Panels& panels() const { return window().panels(); }
 
     // Another program edits the project file; the window reloads it silently.
-    void anotherProgramSavesTheProject()
+    // By default the other program renames the calendar's era, which is taken in as it is.
+    void anotherProgramSavesTheProject(const std::function<void(app::Workspace&)>& change = {})
     {
         auto other = app::Workspace::openWithLayout(
             projectFile(), {folder().filePath(u"other/copies"_s),
                             folder().filePath(u"other/backups"_s), u"20260101-000000000"_s});
         ASSERT_TRUE(other.has_value());
-        (*other)->project()->calendar().setEraName(u"of the Guild"_s);
+        if (change)
+            change(**other);
+        else
+            (*other)->project()->calendar().setEraName(u"of the Guild"_s);
         (*other)->markModified();
         ASSERT_EQ((*other)->save(), std::nullopt);
         window().externalChanges().checkExternalChanges();
@@ -645,6 +654,36 @@ TEST_F(PanelDocksTest, TheCodexKeepsAFoldAcrossAReload)
         ASSERT_TRUE(index.isValid());
         EXPECT_EQ(tree->isExpanded(index), id != folded) << "after a silent reload";
     }
+}
+
+// Another program's save read in again while the writer has a codex entry chosen beside the
+// open chapter: the Inspector still shows that entry, its row still the codex's current one,
+// and the editor still the chapter. The entry was dropped by the reading before.
+TEST_F(PanelDocksTest, TheChosenEntryStaysChosenAcrossAReload)
+{
+    openDocument(u"Chapter One"_s);
+    openEntity(u"Wren the Charter"_s);
+    ASSERT_FALSE(HasFatalFailure());
+    const core::ContentId wren = window().selection().entity;
+    const core::ContentId chapter = editor().currentId();
+    QSignalSpy replaced(&window().session(), &ProjectSession::projectReplaced);
+
+    // A renamed codex category is read in with the whole project.
+    anotherProgramSavesTheProject([wren](app::Workspace& other) {
+        const auto* entity = other.project()->findAs<core::Entity>(wren);
+        ASSERT_NE(entity, nullptr);
+        core::Category* category = other.project()->taxonomy().find(entity->categoryId());
+        ASSERT_NE(category, nullptr);
+        category->setName(category->name() + u" (renamed)"_s);
+    });
+    ASSERT_FALSE(HasFatalFailure());
+    settle();
+
+    ASSERT_GE(replaced.count(), 1) << "the change was not read in anew";
+    EXPECT_EQ(window().selection().entity, wren);
+    EXPECT_EQ(panels().codexInspector->entityId(), wren);
+    EXPECT_EQ(panels().codexModel->entityIdAt(panels().codexTree->currentIndex()), wren);
+    EXPECT_EQ(editor().currentId(), chapter);
 }
 
 // At the window sizes writers use, the Inspector and Document Info fit the width of their

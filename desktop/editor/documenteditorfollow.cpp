@@ -181,6 +181,8 @@ bool isParagraphTag(QStringView name)
 // then the end from the body's closing tag on.
 struct Paragraphs
 {
+    // Markdown: paragraphs apart by a blank line, no head and no tail.
+    bool markdown = false;
     QStringView head;
     std::vector<QStringView> paragraphs;
     QStringView tail;
@@ -189,7 +191,7 @@ struct Paragraphs
 // Nothing when the text holds anything else between the body's tags (a list, a table, a
 // rule, a comment, text outside a paragraph), which ties paragraphs together or makes
 // paragraphs of its own.
-std::optional<Paragraphs> paragraphsOf(QStringView html)
+std::optional<Paragraphs> htmlParagraphsOf(QStringView html)
 {
     const qsizetype body = html.indexOf(u"<body");
     if (body < 0)
@@ -239,6 +241,31 @@ std::optional<Paragraphs> paragraphsOf(QStringView html)
     }
 }
 
+// Markdown of plain paragraphs alone, each on one line and a blank line apart, none starting
+// the way a heading, a quote, a list, a rule, a table, code, a link definition or markup
+// does: nothing else, since those read with what stands around them.
+std::optional<Paragraphs> markdownParagraphsOf(QStringView markdown)
+{
+    Paragraphs cut;
+    cut.markdown = true;
+    for (const QStringView paragraph : markdown.tokenize(u"\n\n")) {
+        if (paragraph.isEmpty() || paragraph.contains(u'\n') || paragraph.contains(u'\r'))
+            return std::nullopt;
+        const QChar first = paragraph.front();
+        if (first.isSpace() || first.isDigit() || QStringView(u"#>-*+_=|`~[<!\\:").contains(first))
+            return std::nullopt;
+        cut.paragraphs.push_back(paragraph);
+    }
+    if (cut.paragraphs.empty())
+        return std::nullopt;
+    return cut;
+}
+
+std::optional<Paragraphs> paragraphsOf(const QString& body)
+{
+    return Qt::mightBeRichText(body) ? htmlParagraphsOf(body) : markdownParagraphsOf(body);
+}
+
 } // namespace
 
 std::optional<DocumentEditor::ParsedText> DocumentEditor::ParsedText::of(const QString& body,
@@ -269,7 +296,7 @@ bool DocumentEditor::ParsedText::readsAlike(const QTextDocument& shown) const
 void DocumentEditor::noteShownTextRead(const QString& body)
 {
     parsedText_.reset();
-    if (!shownAsScreenplay_ && !body.isEmpty() && Qt::mightBeRichText(body))
+    if (!shownAsScreenplay_ && !body.isEmpty())
         parsedText_ = ParsedText::of(body, *document());
 }
 
@@ -298,7 +325,7 @@ DocumentEditor::changedStretches(const QString& body) const
         return std::nullopt;
     const std::optional<Paragraphs> was = paragraphsOf(parsedText_->body);
     const std::optional<Paragraphs> now = paragraphsOf(body);
-    if (!was || !now || was->head != now->head)
+    if (!was || !now || was->markdown != now->markdown || was->head != now->head)
         return std::nullopt;
     // The paragraphs compared line by line, one paragraph a line; a line break inside one
     // stands for itself in a way no text holds.
@@ -429,12 +456,18 @@ bool DocumentEditor::followStoredTextInPlace(const QString& body)
             const int from = std::max(0, stretch.freshBegin - context);
             const int to = std::min(newCount, stretch.freshEnd + context);
             QString part = now->head.toString();
-            for (int i = from; i < to; ++i)
+            for (int i = from; i < to; ++i) {
+                if (now->markdown && i > from)
+                    part += u"\n\n";
                 part += now->paragraphs[std::size_t(i)];
+            }
             part += now->tail;
             auto fresh = std::make_unique<QTextDocument>(this);
             prepareReading(*fresh);
-            fresh->setHtml(part);
+            if (now->markdown)
+                fresh->setMarkdown(part);
+            else
+                fresh->setHtml(part);
             convertMarkersToObjects(*fresh);
             const Stretch inPart{stretch.shownBegin, stretch.shownEnd, stretch.freshBegin - from,
                                  stretch.freshEnd - from};

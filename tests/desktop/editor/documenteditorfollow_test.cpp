@@ -40,6 +40,45 @@ protected:
             marked += dynamic_cast<Mark*>(block.userData()) != nullptr ? 1 : 0;
         return marked;
     }
+    // Another program stores `after` (and then `after` with one more paragraph, from `again`)
+    // with the writer's cursor in that paragraph and column: the editor follows in place,
+    // keeping `kept` paragraphs or more (none: read whole), and shows, stores and places the
+    // cursor as a full read of the text does.
+    void expectFollowsAsAFullRead(const core::ContentId& id, const QString& after,
+                                  const QString& again, int cursorBlock, int cursorColumn,
+                                  int kept)
+    {
+        QTextCursor place(editor.document()->findBlockByNumber(cursorBlock));
+        place.setPosition(place.position() + cursorColumn);
+        editor.setTextCursor(place);
+        const QString blockText = place.block().text();
+        markParagraphs();
+        document(id)->setBody(after);
+        editor.followStoredText();
+        EXPECT_TRUE(editor.showsStoredText());
+        EXPECT_FALSE(editor.document()->isModified());
+        if (kept > 0)
+            EXPECT_GE(markedParagraphs(), kept);
+        else
+            EXPECT_EQ(markedParagraphs(), 0);
+        const QString followed = editor.document()->toHtml();
+        const QString followedStored = editor.storedBody();
+        const std::vector<int> objects = objectTypes();
+        if (editor.textCursor().block().text() == blockText)
+            EXPECT_EQ(editor.textCursor().positionInBlock(), cursorColumn);
+        // A second change read in place after the first, from the text the first left.
+        document(id)->setBody(again);
+        editor.followStoredText();
+        const QString followedAgain = editor.document()->toHtml();
+
+        editor.reloadCurrentDocument();
+        EXPECT_EQ(followedAgain, editor.document()->toHtml());
+        document(id)->setBody(after);
+        editor.reloadCurrentDocument();
+        EXPECT_EQ(followed, editor.document()->toHtml());
+        EXPECT_EQ(followedStored, editor.storedBody());
+        EXPECT_EQ(objects, objectTypes());
+    }
 };
 
 // Rows: the stored text before and after another program's change, and whether the change
@@ -272,40 +311,62 @@ TEST_F(DocumentEditorFollow, TakesInChangedStretchesAsAFullReadWould)
             row.writer();
             editor.commitToDocument();
         }
-        QTextCursor place(editor.document()->findBlockByNumber(row.cursorBlock));
-        place.setPosition(place.position() + row.cursorColumn);
-        editor.setTextCursor(place);
-        const QString blockText = place.block().text();
-        markParagraphs();
         const QString after = row.change(document(id)->body());
-        document(id)->setBody(after);
-        editor.followStoredText();
-        EXPECT_TRUE(editor.showsStoredText());
-        EXPECT_FALSE(editor.document()->isModified());
-        if (row.inPlace)
-            EXPECT_GT(markedParagraphs(), 50);
-        else
-            EXPECT_EQ(markedParagraphs(), 0);
-        const QString followed = editor.document()->toHtml();
-        const QString followedStored = editor.storedBody();
-        const std::vector<int> objects = objectTypes();
-        const QString cursorText = editor.textCursor().block().text();
-        const int cursorColumn = editor.textCursor().positionInBlock();
-        if (cursorText == blockText)
-            EXPECT_EQ(cursorColumn, row.cursorColumn);
-        // A second change read in place after the first, from the text the first left.
-        const QString again = appended(after, u"<p>Once more.</p>"_s);
-        document(id)->setBody(again);
-        editor.followStoredText();
-        const QString followedAgain = editor.document()->toHtml();
+        expectFollowsAsAFullRead(id, after, appended(after, u"<p>Once more.</p>"_s),
+                                 row.cursorBlock, row.cursorColumn, row.inPlace ? 50 : 0);
+    }
+}
 
+// The same for a chapter stored as Markdown, as an agent writes one and appends to it.
+TEST_F(DocumentEditorFollow, TakesInChangedStretchesOfMarkdownAsAFullReadWould)
+{
+    QStringList paragraphs;
+    for (int i = 0; i < 60; ++i) {
+        if (i % 10 == 7)
+            paragraphs << u"Paragraph %1 cites [^n%1] and is *quiet*."_s.arg(i);
+        else
+            paragraphs << u"Paragraph %1 of the chapter, long enough to be read."_s.arg(i);
+    }
+    const QString stored = paragraphs.join(u"\n\n"_s);
+    const core::ContentId id = show(stored);
+    // As the server appends to a body stored as Markdown.
+    const auto appended = [](const QString& body, const QString& paragraph) {
+        return body + u"\n\n"_s + paragraph;
+    };
+    const auto replaced = [](QString body, const QString& from, const QString& to) {
+        EXPECT_TRUE(body.contains(from)) << from.toStdString();
+        return body.replace(from, to);
+    };
+    struct Row
+    {
+        const char* name;
+        QString after;
+        int kept;
+    };
+    const Row rows[] = {
+        {"the agent appends", appended(stored, u"The agent's paragraph."_s), 50},
+        {"the agent edits a paragraph in the middle",
+         replaced(stored, u"Paragraph 20 of"_s, u"Paragraph 20, *rewritten*, of"_s), 50},
+        {"the agent removes a paragraph",
+         replaced(stored, u"Paragraph 12 of the chapter, long enough to be read.\n\n"_s, {}),
+         50},
+        {"the agent edits the paragraph the cursor is in",
+         replaced(stored, u"Paragraph 30 of the chapter"_s, u"Paragraph 30 of the agent's"_s),
+         50},
+        {"the agent edits two places far apart",
+         appended(replaced(stored, u"Paragraph 2 of"_s, u"Paragraph two of"_s), u"The end."_s),
+         50},
+        {"the agent inserts a paragraph at the start", u"Opening.\n\n"_s + stored, 50},
+        {"the agent appends a footnote", appended(stored, u"See [^n99]."_s), 50},
+        {"the agent appends a heading", appended(stored, u"# Part two"_s), 50},
+        {"the agent appends a list", appended(stored, u"- a\n- b"_s), 0},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        document(id)->setBody(stored);
         editor.reloadCurrentDocument();
-        EXPECT_EQ(followedAgain, editor.document()->toHtml());
-        document(id)->setBody(after);
-        editor.reloadCurrentDocument();
-        EXPECT_EQ(followed, editor.document()->toHtml());
-        EXPECT_EQ(followedStored, editor.storedBody());
-        EXPECT_EQ(objects, objectTypes());
+        expectFollowsAsAFullRead(id, row.after, appended(row.after, u"Once more."_s), 30, 9,
+                                 row.kept);
     }
 }
 

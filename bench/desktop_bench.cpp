@@ -1744,6 +1744,46 @@ void agentEditIntoUnsavedDocument(benchmark::State& state)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
+// The window closed with a long chapter (5,000 paragraphs) open in the editor: the row's time is
+// the window thread's processor time from the close until the window is gone, which should
+// not grow with the chapter's paragraphs.
+void closeWithLongChapter(benchmark::State& state)
+{
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto window = windowOverOrSkip(state);
+        if (!window)
+            return;
+        window->lifecycle().waitForBackups();
+        settle(*window);
+        core::Project& project = *window->workspace().project();
+        core::Document* scene =
+            project.findAs<core::Document>(sceneInTheMiddle(project, int(state.range(0))));
+        if (!scene) {
+            state.SkipWithError("the project has no such scene");
+            return;
+        }
+        QString chapter;
+        for (int i = 0; i < 5000; ++i)
+            chapter += u"<p>"_s + ks::bench::benchText(std::uint32_t(i), 25) + u"</p>"_s;
+        window->workspace().undoStack().push(
+            std::make_unique<core::SetDocumentBodyCommand>(scene, chapter));
+        window->openObject(scene->id());
+        settle(*window);
+        if (window->panels().editor->document()->blockCount() < 5000) {
+            state.SkipWithError("the window did not open the chapter");
+            return;
+        }
+        window->workspace().undoStack().setClean();
+        state.ResumeTiming();
+        const double cpu = threadCpuMs();
+        window->hide();
+        window.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        state.SetIterationTime((threadCpuMs() - cpu) / 1e3);
+    }
+}
+
 // An empty project saved at the path: a folder, or a project file when it ends in
 // ".kestrine".
 bool saveEmptyProject(const QString& path)
@@ -2227,6 +2267,8 @@ BENCHMARK_CAPTURE(agentEditTakenIn, newEntity, AgentEdit::NewEntity)->Arg(10000)
     ->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 BENCHMARK(agentEditIntoUnsavedDocument)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)
     ->UseManualTime()->Iterations(5);
+BENCHMARK(closeWithLongChapter)->Arg(10000)->Unit(benchmark::kMillisecond)->UseManualTime()
+    ->Iterations(3);
 BENCHMARK_CAPTURE(agentEditTakenIn, appendParagraphPanelsShown, AgentEdit::AppendParagraph, true)
     ->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 BENCHMARK_CAPTURE(agentEditTakenIn, newEntityPanelsShown, AgentEdit::NewEntity, true)

@@ -64,6 +64,8 @@
 #include "core/objectcommands.h"
 #include "core/project.h"
 #include "core/task.h"
+#include "core/timeline.h"
+#include "core/timelineevent.h"
 #include "tests/support/memorysettings.h"
 #include "desktop/editor/documenteditor.h"
 #include "desktop/mainwindow/dockmanager.h"
@@ -1372,6 +1374,8 @@ enum class AgentEdit {
     AppendParagraph,
     AppendToOpenScene,
     EntityField,
+    // The same change of a field, of an entity a timeline event names.
+    EntityFieldOnTimeline,
     RenameEntity,
     DocumentInFolder,
     NewEntity
@@ -1412,15 +1416,17 @@ bool waitUntil(const std::function<bool()>& taken, ks::desktop::MainWindow* wind
 // event loop meanwhile; wall_ms, the clock from the save until then (the window waits for
 // the other program to be done writing first); first_cpu_ms and first_longest_ms, the same
 // for the first edit of the kind, made before the measured ones. With panelsShown, the
-// panels that follow the whole manuscript (Document Info, Plot Threads, Timeline) are in
-// view beside it, each floating on its own so that none hides another.
+// panels that follow the whole manuscript or world (Document Info, Plot Threads, Timeline,
+// Conflicts) are in view beside it, each floating on its own so that none hides another.
 void agentEditTakenIn(benchmark::State& state, AgentEdit edit, bool panelsShown = false)
 {
     auto window = windowOverOrSkip(state);
     if (!window)
         return;
     if (panelsShown) {
-        for (const QString& name : {u"Document Info"_s, u"Plot Threads"_s, u"Timeline"_s}) {
+        const QString shownPanels[] = {u"Document Info"_s, u"Plot Threads"_s, u"Timeline"_s,
+                                       u"Conflicts"_s};
+        for (const QString& name : shownPanels) {
             QDockWidget* dock = window->dockManager().findDock(name);
             if (!dock) {
                 state.SkipWithError("the window has no such panel");
@@ -1431,7 +1437,7 @@ void agentEditTakenIn(benchmark::State& state, AgentEdit edit, bool panelsShown 
             dock->raise();
         }
         settle(*window);
-        for (const QString& name : {u"Document Info"_s, u"Plot Threads"_s, u"Timeline"_s})
+        for (const QString& name : shownPanels)
             if (!window->dockManager().findDock(name)->widget()->isVisible()) {
                 state.SkipWithError("a panel is not in view");
                 return;
@@ -1461,6 +1467,18 @@ void agentEditTakenIn(benchmark::State& state, AgentEdit edit, bool panelsShown 
     made->setSortIndex(objects);
     const core::ContentId folderId = made->id();
     agent->undoStack().push(std::make_unique<core::AddObjectCommand>(&project, std::move(made)));
+    if (edit == AgentEdit::EntityFieldOnTimeline) {
+        auto timeline = std::make_unique<core::Timeline>(core::ContentId::generate(),
+                                                         u"The voyage"_s);
+        auto event = std::make_unique<core::TimelineEvent>(core::ContentId::generate(),
+                                                           timeline->id(), u"Sails at dawn"_s);
+        event->setStartMinute(600);
+        event->setParticipants({person->id()});
+        agent->undoStack().push(
+            std::make_unique<core::AddObjectCommand>(&project, std::move(timeline)));
+        agent->undoStack().push(
+            std::make_unique<core::AddObjectCommand>(&project, std::move(event)));
+    }
     if (agent->save() || !waitUntil([&] { return shown.contains(folderId); })) {
         state.SkipWithError("the window did not take in the folder");
         return;
@@ -1517,7 +1535,8 @@ void agentEditTakenIn(benchmark::State& state, AgentEdit edit, bool panelsShown 
             };
             break;
         }
-        case AgentEdit::EntityField: {
+        case AgentEdit::EntityField:
+        case AgentEdit::EntityFieldOnTimeline: {
             const QString home = u"The harbour, %1 streets down"_s.arg(round);
             agent->undoStack().push(
                 std::make_unique<core::SetFieldValueCommand>(person, u"home"_s, home));
@@ -2272,6 +2291,9 @@ BENCHMARK(closeWithLongChapter)->Arg(10000)->Unit(benchmark::kMillisecond)->UseM
 BENCHMARK_CAPTURE(agentEditTakenIn, appendParagraphPanelsShown, AgentEdit::AppendParagraph, true)
     ->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 BENCHMARK_CAPTURE(agentEditTakenIn, newEntityPanelsShown, AgentEdit::NewEntity, true)
+    ->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+BENCHMARK_CAPTURE(agentEditTakenIn, entityOnTimelinePanelsShown, AgentEdit::EntityFieldOnTimeline,
+                  true)
     ->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 BENCHMARK(singleFileSaveAs)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)
     ->UseManualTime()->Iterations(1);

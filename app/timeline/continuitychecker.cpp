@@ -2,6 +2,7 @@
 
 #include "app/storage/mountedlibraries.h"
 #include "app/timeline/eventspans.h"
+#include "app/timeline/timelineobjects.h"
 #include "core/entity.h"
 #include "core/map.h"
 #include "core/project.h"
@@ -122,16 +123,27 @@ LocationPair unorderedPair(const ContentId& a, const ContentId& b)
     return a < b ? LocationPair{a, b} : LocationPair{b, a};
 }
 
-TravelTimeTable travelTimeTable(const Resolver& resolver)
+// Every map the resolver finds, in one walk of every object.
+std::vector<const core::Map*> everyMap(const Resolver& resolver)
+{
+    std::vector<const core::Map*> maps;
+    resolver.forEachObject([&maps](const ContentId&, const core::ContentObject& object) {
+        if (object.kind() == core::ObjectKind::Map)
+            maps.push_back(static_cast<const core::Map*>(&object));
+    });
+    return maps;
+}
+
+// The maps are asked for only when some journey is to be timed.
+using MapSource = std::function<std::vector<const core::Map*>()>;
+
+TravelTimeTable travelTimeTable(const std::vector<const core::Map*>& maps)
 {
     TravelTimeTable table;
-    resolver.forEachObject([&table](const ContentId&, const core::ContentObject& object) {
-        if (object.kind() != core::ObjectKind::Map)
-            return;
-        const auto* map = static_cast<const core::Map*>(&object);
+    for (const core::Map* map : maps) {
         const double speed = map->travelSpeedPerHour();
         if (!(speed > 0.0))
-            return;
+            continue;
         for (const core::MapRoute& route : map->routes()) {
             // "Not at least 0" also keeps a distance that is not a number out of the table.
             if (route.fromEntityId.isNull() || route.toEntityId.isNull()
@@ -145,7 +157,7 @@ TravelTimeTable travelTimeTable(const Resolver& resolver)
             else if (minutes < found->second)
                 found->second = minutes;
         }
-    });
+    }
     return table;
 }
 
@@ -209,12 +221,12 @@ void checkLifespans(const std::vector<const TimelineEvent*>& events, const Resol
 }
 
 void checkTravelTimes(const ParticipantMap& participants, const Resolver& resolver,
-                      std::vector<TimelineConflict>& out)
+                      const MapSource& maps, std::vector<TimelineConflict>& out)
 {
     // Without an event that two could share, no route is worth reading.
     if (participants.empty())
         return;
-    const TravelTimeTable table = travelTimeTable(resolver);
+    const TravelTimeTable table = travelTimeTable(maps());
     if (table.empty())
         return;
     for (const auto& [participant, list] : participants) {
@@ -282,21 +294,51 @@ void checkRelations(const std::vector<const TimelineEvent*>& events,
     }
 }
 
-} // namespace
-
-std::vector<TimelineConflict> validateTimeline(const core::Project& project,
-                                               const MountedLibraries* libraries)
+std::vector<TimelineConflict> validateEvents(const Resolver& resolver,
+                                             const std::vector<const TimelineEvent*>& events,
+                                             const MapSource& maps)
 {
-    const Resolver resolver(project, libraries);
-    const std::vector<const TimelineEvent*> events = projectEvents(project);
     std::vector<TimelineConflict> conflicts;
     checkDanglingReferences(events, resolver, conflicts);
     const ParticipantMap participants = eventsByParticipant(events, resolver);
     checkTwoPlacesAtOnce(participants, resolver, conflicts);
     checkLifespans(events, resolver, conflicts);
-    checkTravelTimes(participants, resolver, conflicts);
+    checkTravelTimes(participants, resolver, maps, conflicts);
     checkRelations(events, conflicts);
     return conflicts;
+}
+
+} // namespace
+
+std::vector<TimelineConflict> validateTimeline(const core::Project& project,
+                                               const MountedLibraries* libraries)
+{
+    // Every finding is about one of the project's events: without any, nothing is walked.
+    if (project.countOf(core::ObjectKind::TimelineEvent) == 0)
+        return {};
+    const Resolver resolver(project, libraries);
+    return validateEvents(resolver, projectEvents(project),
+                          [&resolver] { return everyMap(resolver); });
+}
+
+std::vector<TimelineConflict> validateTimeline(const core::Project& project,
+                                               const MountedLibraries& libraries,
+                                               const TimelineObjects& objects)
+{
+    const Resolver resolver(project, &libraries);
+    std::vector<const TimelineEvent*> events;
+    events.reserve(objects.events().size());
+    for (const ContentId& id : objects.events())
+        if (const auto* event = project.findAs<TimelineEvent>(id))
+            events.push_back(event);
+    return validateEvents(resolver, events, [&resolver, &objects] {
+        std::vector<const core::Map*> maps;
+        for (const ContentId& id : objects.maps())
+            if (const core::ContentObject* object = resolver.find(id);
+                object && object->kind() == core::ObjectKind::Map)
+                maps.push_back(static_cast<const core::Map*>(object));
+        return maps;
+    });
 }
 
 std::vector<ConstraintViolation> findConstraintViolations(

@@ -1,7 +1,7 @@
 #pragma once
 // What cannot be true in the story world: the continuity checker looks at every timeline
-// event of the project at once, and separately at the project's continuity rules. Both
-// entry points only read the project and recompute everything at each call.
+// event of the project at once, and separately at the project's continuity rules. The entry
+// points only read the project and recompute everything at each call.
 
 #include "core/id.h"
 #include "core/planning.h"
@@ -19,6 +19,7 @@ class Project;
 namespace ks::app {
 
 class MountedLibraries;
+class TimelineObjects;
 
 // One conflict: a complete English message (not translated) and the ids it concerns, one or
 // two event ids for a timeline conflict, the rule's entity id for a rule conflict.
@@ -56,6 +57,11 @@ struct ConstraintViolation
 // through the libraries when they are given (the project first), else in the project only.
 std::vector<TimelineConflict> validateTimeline(const core::Project& project,
                                                const MountedLibraries* libraries);
+// The same findings, reading only the events and maps the record names instead of walking
+// every object: a record read from the same project and libraries gives the same result.
+std::vector<TimelineConflict> validateTimeline(const core::Project& project,
+                                               const MountedLibraries& libraries,
+                                               const TimelineObjects& objects);
 
 // The rules whose entity is gone from the project or whose field (at the rule's instant,
 // when it has one) breaks the rule. Entities are looked up in the project only.

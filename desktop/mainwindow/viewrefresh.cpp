@@ -122,13 +122,14 @@ void MainWindow::followProjectSession()
 {
     connect(session_.get(), &ProjectSession::projectEdited, this,
             [this](bool refreshFocusedViews) { refreshPanels(refreshFocusedViews); });
-    // Panels that show what the whole manuscript holds keep their own record of it and take
-    // in only the objects each edit touched.
+    // Panels that show what the whole manuscript or world holds keep their own record of it
+    // and take in only the objects each edit touched.
     connect(session_.get(), &ProjectSession::editsNoted, this,
             [this](const core::ChangeSet& edits) {
                 panels_.documentInspector->noteEdits(edits);
                 panels_.plotThreads->noteEdits(edits);
                 panels_.timeline->noteEdits(edits);
+                panels_.conflicts->noteEdits(edits);
             });
     // Panels that change the project without a command, or tell of changes of their own.
     const auto edited = [this] { session_->noteEdited(); };
@@ -207,7 +208,7 @@ void MainWindow::refreshPanels(bool includingFocused, const std::vector<const QW
         {p.tension, [&p] { p.tension->refresh(); }},
         {p.statistics, [&p] { p.statistics->refresh(); }},
         {p.timeline, [&p] { p.timeline->refreshIfEdited(); }},
-        {p.conflicts, [&p] { p.conflicts->refresh(); }},
+        {p.conflicts, [&p] { p.conflicts->refreshIfEdited(); }},
         {p.maps, [&p] { p.maps->refresh(); }},
         {p.relationships, [&p] { p.relationships->refresh(); }},
         {p.sources, [&p] { p.sources->refresh(); }},

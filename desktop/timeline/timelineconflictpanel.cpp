@@ -1,7 +1,9 @@
 #include "desktop/timeline/timelineconflictpanel.h"
 
 #include "app/storage/workspace.h"
+#include "core/changeset.h"
 #include "core/project.h"
+#include "core/timelineevent.h"
 #include "desktop/frame/emptystatewidget.h"
 
 #include <QAction>
@@ -42,16 +44,75 @@ void TimelineConflictPanel::setSession(app::Workspace* workspace)
     refresh();
 }
 
+void TimelineConflictPanel::noteEdits(const core::ChangeSet& edits)
+{
+    if (!workspace_ || !workspace_->project())
+        return;
+    if (objectsRead_)
+        objects_.follow(*workspace_->project(), workspace_->libraries(), edits);
+    if (edited_)
+        return;
+    // The rules, the calendars and the mounted libraries are among the settings.
+    if (edits.everything() || edits.settings() || edits.categories()) {
+        edited_ = true;
+        return;
+    }
+    const core::Project& project = *workspace_->project();
+    for (const core::ContentId& id : edits.objects()) {
+        if (readIds_.contains(id)) {
+            edited_ = true;
+            return;
+        }
+        // An object no event or rule names matters only as a new event or map.
+        const core::ContentObject* object = project.find(id);
+        if (object
+            && (object->kind() == core::ObjectKind::TimelineEvent
+                || object->kind() == core::ObjectKind::Map)) {
+            edited_ = true;
+            return;
+        }
+    }
+}
+
+void TimelineConflictPanel::refreshIfEdited()
+{
+    if (edited_)
+        check();
+}
+
 void TimelineConflictPanel::refresh()
+{
+    objectsRead_ = false;
+    check();
+}
+
+void TimelineConflictPanel::check()
 {
     list_->clear();
     conflicts_.clear();
+    edited_ = false;
+    readIds_.clear();
     if (!workspace_) {
         stack_->setCurrentIndex(1);
         return;
     }
     const core::Project& project = *workspace_->project();
-    conflicts_ = app::validateTimeline(project, &workspace_->libraries());
+    if (!objectsRead_) {
+        objects_.read(project, workspace_->libraries());
+        objectsRead_ = true;
+    }
+    readIds_.insert(objects_.maps().begin(), objects_.maps().end());
+    for (const core::ContentId& id : objects_.events()) {
+        const auto* event = project.findAs<core::TimelineEvent>(id);
+        if (!event)
+            continue;
+        readIds_.insert(id);
+        readIds_.insert(event->locationId());
+        readIds_.insert(event->participants().begin(), event->participants().end());
+    }
+    for (const core::ContinuityRule& rule : project.continuityRules())
+        readIds_.insert(rule.entityId);
+    conflicts_ = app::validateTimeline(project, workspace_->libraries(), objects_);
     for (app::TimelineConflict& conflict :
          app::checkContinuityRules(project, project.continuityRules()))
         conflicts_.push_back(std::move(conflict));

@@ -4,10 +4,12 @@
 // reports upwards only through its signals.
 
 #include "app/timeline/continuitychecker.h"
+#include "app/timeline/timelineobjects.h"
 #include "core/id.h"
 
 #include <QWidget>
 
+#include <set>
 #include <vector>
 
 class QListWidget;
@@ -18,6 +20,10 @@ class QStackedWidget;
 
 namespace ks::app {
 class Workspace;
+}
+
+namespace ks::core {
+class ChangeSet;
 }
 
 namespace ks::desktop {
@@ -35,6 +41,13 @@ public:
     // Runs the checks again and rebuilds the list; call after anything that can touch
     // events, entities, calendars or rules.
     void refresh();
+    // Takes note of what an edit changed, as soon as it is made: whether it can change a
+    // finding (an event, a map, an object an event names, an entity a rule names, the
+    // project's settings), or nothing the checks read.
+    void noteEdits(const core::ChangeSet& edits);
+    // Runs the checks again when an edit noted since the last run can change a finding,
+    // reading only the objects the edits named since.
+    void refreshIfEdited();
 
     const std::vector<app::TimelineConflict>& conflicts() const { return conflicts_; }
     QListWidget* list() const { return list_; }
@@ -51,6 +64,8 @@ Q_SIGNALS:
     void suggestFixRequested(ks::app::TimelineConflict conflict);
 
 private:
+    // The checks and the list, from the record of events and maps (read first if due).
+    void check();
     void activateItem(QListWidgetItem* item);
     void showContextMenu(const QPoint& position);
 
@@ -58,6 +73,14 @@ private:
     QListWidget* list_ = nullptr;
     QStackedWidget* stack_ = nullptr;
     std::vector<app::TimelineConflict> conflicts_;
+    // Whether an edit since the last run can change a finding, and the objects the last run
+    // read by id: the events and maps, the participants and places the events name (found
+    // or not), the entities the rules name.
+    bool edited_ = false;
+    std::set<core::ContentId> readIds_;
+    // The events and maps, followed edit by edit once read.
+    app::TimelineObjects objects_;
+    bool objectsRead_ = false;
 };
 
 } // namespace ks::desktop

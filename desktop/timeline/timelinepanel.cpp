@@ -120,22 +120,49 @@ void TimelinePanel::setSession(app::Workspace* workspace)
 
 void TimelinePanel::noteEdits(const core::ChangeSet& edits)
 {
-    if (edited_ || !workspace_ || !workspace_->project())
+    if (!workspace_ || !workspace_->project())
+        return;
+    if (objectsRead_)
+        objects_.follow(*workspace_->project(), workspace_->libraries(), edits);
+    if (edited_)
         return;
     if (edits.everything() || edits.settings() || edits.categories()) {
         edited_ = true;
         return;
     }
-    // Any object but a document may be shown (events and timelines, entities in the lanes
-    // and the labels, maps in the conflicts); a document only by the events that link it.
-    // One that went is taken for shown, whatever it was.
+    // An object the timeline drew from at its last rebuild, whatever became of it, or one
+    // that would now be drawn: an event, a timeline, a map (its routes time the journeys
+    // checked for conflicts), an entity with a birth for the lifespans (when shown) or with
+    // values over time for the series (neither is drawn in the order of events). Anything
+    // else (a scene no event links, an entity no event names, a new entity without dates)
+    // leaves the timeline as it is.
     const core::Project& project = *workspace_->project();
     for (const core::ContentId& id : edits.objects()) {
-        const core::ContentObject* object = project.find(id);
-        if (!object || object->kind() != core::ObjectKind::Document
-            || linkedScenes_.contains(id)) {
+        if (shownIds_.contains(id)) {
             edited_ = true;
             return;
+        }
+        const core::ContentObject* object = project.find(id);
+        if (!object)
+            continue;
+        switch (object->kind()) {
+        case core::ObjectKind::TimelineEvent:
+        case core::ObjectKind::Timeline:
+        case core::ObjectKind::Map:
+            edited_ = true;
+            return;
+        case core::ObjectKind::Entity: {
+            const auto* entity = static_cast<const core::Entity*>(object);
+            const bool lifespan = showLifespans_ && !ordinalMode_ && entity->birthInstant();
+            const bool series = !ordinalMode_ && !entity->timedValues().empty();
+            if (lifespan || series) {
+                edited_ = true;
+                return;
+            }
+            break;
+        }
+        default:
+            break;
         }
     }
 }
@@ -143,13 +170,19 @@ void TimelinePanel::noteEdits(const core::ChangeSet& edits)
 void TimelinePanel::refreshIfEdited()
 {
     if (edited_)
-        refresh();
+        rebuild();
 }
 
 void TimelinePanel::refresh()
 {
+    objectsRead_ = false;
+    rebuild();
+}
+
+void TimelinePanel::rebuild()
+{
     edited_ = false;
-    linkedScenes_.clear();
+    shownIds_.clear();
     laneList_.clear();
     seriesLanes_.clear();
     laneKeys_.clear();
@@ -214,14 +247,19 @@ void TimelinePanel::buildEventLanes()
     ordinalMode_ = settings.ordinalMode;
 
     // Every event of the project, in id order; the lanes sort them per timeline below.
+    if (!objectsRead_) {
+        objects_.read(project, libraries);
+        objectsRead_ = true;
+    }
     std::vector<const core::TimelineEvent*> events;
     std::vector<const core::Timeline*> timelines;
-    for (const auto& [id, object] : project.objects()) {
-        if (object->kind() == core::ObjectKind::TimelineEvent)
-            events.push_back(static_cast<const core::TimelineEvent*>(object.get()));
-        else if (object->kind() == core::ObjectKind::Timeline)
-            timelines.push_back(static_cast<const core::Timeline*>(object.get()));
-    }
+    for (const core::ContentId& id : objects_.events())
+        if (const auto* event = project.findAs<core::TimelineEvent>(id))
+            events.push_back(event);
+    for (const core::ContentId& id : objects_.timelines())
+        if (const auto* timeline = project.findAs<core::Timeline>(id))
+            timelines.push_back(timeline);
+    shownIds_.insert(objects_.maps().begin(), objects_.maps().end());
 
     ordinalIndex_.clear();
     if (ordinalMode_) {
@@ -232,7 +270,7 @@ void TimelinePanel::buildEventLanes()
         ordinalIndex_ = app::eventSequence(std::move(keys));
     }
 
-    conflicts_ = app::validateTimeline(project, &libraries);
+    conflicts_ = app::validateTimeline(project, libraries, objects_);
     std::set<core::ContentId> conflictIds;
     for (const app::TimelineConflict& conflict : conflicts_)
         conflictIds.insert(conflict.eventIds.begin(), conflict.eventIds.end());
@@ -240,8 +278,16 @@ void TimelinePanel::buildEventLanes()
 
     std::vector<app::EventNode> nodes;
     nodes.reserve(events.size());
-    for (const core::TimelineEvent* event : events)
-        linkedScenes_.insert(event->sceneIds().begin(), event->sceneIds().end());
+    // What the boxes and the conflicts read: the events and timelines, the scenes that tell
+    // whether an event is written, the participants and places named (found or not).
+    for (const core::TimelineEvent* event : events) {
+        shownIds_.insert(event->id());
+        shownIds_.insert(event->sceneIds().begin(), event->sceneIds().end());
+        shownIds_.insert(event->participants().begin(), event->participants().end());
+        shownIds_.insert(event->locationId());
+    }
+    for (const core::Timeline* timeline : timelines)
+        shownIds_.insert(timeline->id());
     for (const core::TimelineEvent* event : events)
         nodes.push_back({event->id(), event->parentId(), event->startMinute(),
                          event->endMinute(), event->collapsed()});
@@ -435,14 +481,16 @@ void TimelinePanel::buildLifespanLane()
     const core::Project& project = *workspace_->project();
     const app::MountedLibraries& libraries = workspace_->libraries();
     std::vector<app::LifespanEntry> entries;
-    for (const core::ContentId& id : libraries.allObjectIds(project)) {
+    for (const core::ContentId& id : objects_.datedEntities()) {
         const core::ContentObject* object = libraries.findObject(project, id);
         if (!object || object->kind() != core::ObjectKind::Entity)
             continue;
         const auto* entity = static_cast<const core::Entity*>(object);
-        if (entity->birthInstant())
+        if (entity->birthInstant()) {
             entries.push_back({id, entity->name(), entity->birthInstant(),
                                entity->deathInstant()});
+            shownIds_.insert(id);
+        }
     }
     const std::vector<app::LifespanBar> bars = app::lifespanBars(entries);
     if (bars.empty())
@@ -485,12 +533,13 @@ void TimelinePanel::buildSeriesLanes()
     constexpr std::size_t maxSeries = 8;
     const core::Project& project = *workspace_->project();
     std::vector<SeriesLane> created;
-    for (const auto& [id, object] : project.objects()) {
+    // The project's own entities with values over time, in id order.
+    for (const core::ContentId& id : objects_.datedEntities()) {
         if (created.size() >= maxSeries)
             break;
-        if (object->kind() != core::ObjectKind::Entity)
+        const auto* entity = project.findAs<core::Entity>(id);
+        if (!entity)
             continue;
-        const auto* entity = static_cast<const core::Entity*>(object.get());
         for (const QString& key : app::numericTimedValueKeys(entity->timedValues())) {
             if (created.size() >= maxSeries)
                 break;
@@ -507,6 +556,7 @@ void TimelinePanel::buildSeriesLanes()
             lane.minValue = range ? range->minimum : 0.0;
             lane.maxValue = range ? range->maximum : 0.0;
             lane.entityId = id;
+            shownIds_.insert(id);
             created.push_back(std::move(lane));
         }
     }

@@ -8,6 +8,7 @@
 #include "app/timeline/continuitychecker.h"
 #include "app/timeline/timelinecolorindex.h"
 #include "app/timeline/timelineelision.h"
+#include "app/timeline/timelineobjects.h"
 #include "app/timeline/timelineviewport.h"
 #include "core/calendar.h"
 #include "core/id.h"
@@ -122,10 +123,12 @@ public:
     /// Rebuilds everything from the project; call after every change to timeline data.
     void refresh();
     /// Takes note of what an edit changed, as soon as it is made: whether it touched anything
-    /// the timeline shows (an event, a timeline, an entity, a scene an event links, the
-    /// project's settings), or only text the timeline does not read.
+    /// the timeline shows or would now show (an event, a timeline, a map, an entity an event
+    /// names or with dates of its own, a scene an event links, the project's settings), or
+    /// only what the timeline does not read.
     void noteEdits(const core::ChangeSet& edits);
-    /// Rebuilds when an edit noted since the last rebuild touched what the timeline shows.
+    /// Rebuilds when an edit noted since the last rebuild touched what the timeline shows,
+    /// reading only the objects the edits named since.
     void refreshIfEdited();
 
     QStringList reckoningNames() const;
@@ -288,6 +291,8 @@ private:
     };
 
     // Model and rebuild.
+    // What refresh and refreshIfEdited rebuild, from the record of objects (read first if due).
+    void rebuild();
     void buildEventLanes();
     void buildLifespanLane();
     void buildSeriesLanes();
@@ -419,9 +424,13 @@ private:
     bool hasData_ = false;
     bool anyEventWritten_ = false;
     // Whether an edit touched what the timeline shows since it was last rebuilt, and the
-    // scenes its events link, whose text tells whether an event is written.
+    // objects the last rebuild read: its events, timelines and maps, the scenes, participants
+    // and places the events name, the entities of the lifespans and the series.
     bool edited_ = false;
-    std::set<core::ContentId> linkedScenes_;
+    std::set<core::ContentId> shownIds_;
+    // The events, timelines, maps and dated entities, followed edit by edit once read.
+    app::TimelineObjects objects_;
+    bool objectsRead_ = false;
     std::vector<std::pair<core::ContentId, QString>> accessibleItems_;
 
     // Filters and lane state.

@@ -1,13 +1,18 @@
-// The panels that show what the whole manuscript holds (Document Info's points of view, the
-// plot threads with their untagged scenes, the timeline) take in only what each edit touched:
-// after another program's edits and the writer's own, undone or not, each shows what a panel
-// reading the whole project afresh shows.
+// The panels that show what the whole manuscript or world holds (Document Info's points of
+// view, the plot threads with their untagged scenes, the timeline, the timeline's conflicts)
+// take in only what each edit touched: after another program's edits and the writer's own,
+// undone or not, each shows what a panel reading the whole project afresh shows, and an edit
+// of nothing a panel shows leaves that panel as it is.
 
 #include "windowscenario.h"
+#include "../timeline/timelinepanelprobe.h"
 
 #include "app/storage/workspace.h"
 #include "core/document.h"
 #include "core/documentcommands.h"
+#include "core/entity.h"
+#include "core/entitycommands.h"
+#include "core/map.h"
 #include "core/objectcommands.h"
 #include "core/planning.h"
 #include "core/project.h"
@@ -20,11 +25,14 @@
 #include "desktop/mainwindow/externalchangescontroller.h"
 #include "desktop/mainwindow/mainwindow.h"
 #include "desktop/mainwindow/panels.h"
+#include "desktop/timeline/timelineconflictpanel.h"
 #include "desktop/timeline/timelinepanel.h"
 
 #include <QComboBox>
 #include <QDockWidget>
 #include <QLabel>
+#include <QListWidget>
+#include <QSignalSpy>
 #include <QStatusBar>
 #include <QTreeWidget>
 
@@ -108,6 +116,50 @@ protected:
         ks::desktop::TimelinePanel timeline;
         timeline.setSession(workspace);
         EXPECT_EQ(timelineRows(*panels.timeline), timelineRows(timeline));
+    }
+
+    // Everything the timeline draws: each lane with its boxes (lifespans included) and what
+    // each box says, then the series.
+    static QStringList timelineDrawing(const ks::desktop::TimelinePanel& panel)
+    {
+        using Probe = ks::desktop::TimelinePanelProbe;
+        QStringList rows;
+        for (const auto& lane : Probe::lanes(panel)) {
+            rows << u"lane "_s + lane.title;
+            for (const auto& box : lane.boxes)
+                rows << QStringList{box.label, box.details.join(u"; "_s), box.character,
+                                    box.status, box.location,
+                                    box.inConflict ? u"in conflict"_s : u""_s,
+                                    box.hasWrittenScene ? u"written"_s : u""_s}
+                            .join(u" | "_s);
+        }
+        for (const auto& series : Probe::series(panel))
+            rows << u"series "_s + series.title + u" "_s
+                        + QString::number(series.points.size());
+        return rows;
+    }
+
+    static QStringList listRows(const QListWidget& list)
+    {
+        QStringList rows;
+        for (int i = 0; i < list.count(); ++i)
+            rows << list.item(i)->text();
+        return rows;
+    }
+
+    // The timeline (lifespans shown) and the conflicts show what one reading of the whole
+    // project now shows.
+    void expectWorldAsReadAfresh(const QString& step)
+    {
+        SCOPED_TRACE(step.toStdString());
+        const ks::desktop::Panels& panels = window().panels();
+        ks::desktop::TimelinePanel timeline;
+        timeline.setShowLifespans(true);
+        timeline.setSession(&window().workspace());
+        EXPECT_EQ(timelineDrawing(*panels.timeline), timelineDrawing(timeline));
+        ks::desktop::TimelineConflictPanel conflicts;
+        conflicts.setSession(&window().workspace());
+        EXPECT_EQ(listRows(*panels.conflicts->list()), listRows(*conflicts.list()));
     }
 
     static ks::core::Document* titled(ks::core::Project& project, const QString& title)
@@ -228,6 +280,163 @@ TEST_F(ManuscriptPanelsFollowTest, PanelsInViewShowWhatAFreshReadShowsAfterEachE
     settle();
     EXPECT_FALSE(comboItems(*panels.documentInspector->pointOfViewBox()).contains(u"Odile"_s));
     expectAsReadAfresh(u"the point of view undone"_s);
+}
+
+// Entities created, changed and removed, some on the timeline (named by an event, with a
+// lifespan or values over time, named by a rule) and some not: the timeline with its
+// lifespans and the conflicts, both in view, show what a fresh reading shows; an edit of
+// nothing either reads leaves both as they are.
+TEST_F(ManuscriptPanelsFollowTest, TimelineAndConflictsInViewFollowEntityEdits)
+{
+    openAsFolder();
+    for (const QString& name : {u"Timeline"_s, u"Conflicts"_s}) {
+        QDockWidget* shown = raiseDock(name);
+        ASSERT_NE(shown, nullptr);
+        shown->setFloating(true);
+        shown->show();
+    }
+    settle();
+    const ks::desktop::Panels& panels = window().panels();
+    ASSERT_TRUE(panels.timeline->isVisible());
+    ASSERT_TRUE(panels.conflicts->isVisible());
+    // The writer shows the lifespans, as the timeline's toolbar offers.
+    QAction* lifespans = nullptr;
+    for (QAction* action : window().findChildren<QAction*>())
+        if (action->isCheckable() && action->text() == u"Lifespans"_s)
+            lifespans = action;
+    ASSERT_NE(lifespans, nullptr);
+    lifespans->setChecked(true);
+    settle();
+    expectWorldAsReadAfresh(u"opened"_s);
+
+    ks::core::ContentId category;
+    for (const auto& [id, object] : window().workspace().project()->objects())
+        if (object->kind() == ks::core::ObjectKind::Entity)
+            category = static_cast<const ks::core::Entity&>(*object).categoryId();
+    const ks::core::ContentId bystander = ks::core::ContentId::generate();
+    const ks::core::ContentId captain = ks::core::ContentId::generate();
+    const ks::core::ContentId lighthouse = ks::core::ContentId::generate();
+    const ks::core::ContentId harbour = ks::core::ContentId::generate();
+    const ks::core::ContentId tide = ks::core::ContentId::generate();
+    const auto entity = [&](const ks::core::ContentId& id, const QString& name) {
+        return std::make_unique<ks::core::Entity>(id, category, name);
+    };
+    const auto add = [](ks::app::Workspace& other, std::unique_ptr<ks::core::ContentObject> made) {
+        other.undoStack().push(
+            std::make_unique<ks::core::AddObjectCommand>(other.project(), std::move(made)));
+    };
+    const auto found = [](ks::app::Workspace& other, const ks::core::ContentId& id) {
+        return other.project()->findAs<ks::core::Entity>(id);
+    };
+    const struct
+    {
+        const char* name;
+        // Whether the edit touches what the timeline reads, and what the conflicts read.
+        bool timeline;
+        bool conflicts;
+        std::function<void(ks::app::Workspace&)> edit;
+    } edits[] = {
+        {"an entity without dates that nothing names", false, false,
+         [&](ks::app::Workspace& other) { add(other, entity(bystander, u"Bystander"_s)); }},
+        {"a captain born after the event he takes part in, at the lighthouse", true, true,
+         [&](ks::app::Workspace& other) {
+             auto born = entity(captain, u"Captain Idris"_s);
+             born->setBirthInstant(5000);
+             add(other, std::move(born));
+             add(other, entity(lighthouse, u"The Lighthouse"_s));
+             add(other, entity(harbour, u"The Harbour"_s));
+             auto timeline = std::make_unique<ks::core::Timeline>(
+                 ks::core::ContentId::generate(), u"The night of the storm"_s);
+             for (const auto& [title, minute, place] :
+                  {std::tuple{u"The lamps go out"_s, 600, lighthouse},
+                   std::tuple{u"The boats come in"_s, 660, harbour}}) {
+                 auto happening = std::make_unique<ks::core::TimelineEvent>(
+                     ks::core::ContentId::generate(), timeline->id(), title);
+                 happening->setStartMinute(minute);
+                 happening->setDurationMinutes(30);
+                 happening->setParticipants({captain});
+                 happening->setLocationId(place);
+                 add(other, std::move(happening));
+             }
+             add(other, std::move(timeline));
+         }},
+        {"the captain's birth moved before the event", true, true,
+         [&](ks::app::Workspace& other) {
+             other.undoStack().push(std::make_unique<ks::core::SetEntityLifespanCommand>(
+                 found(other, captain), 0, std::nullopt));
+         }},
+        {"the captain renamed", true, true,
+         [&](ks::app::Workspace& other) {
+             other.undoStack().push(std::make_unique<ks::core::SetEntityNameCommand>(
+                 found(other, captain), u"Admiral Idris"_s));
+         }},
+        {"a field of the entity nothing names", false, false,
+         [&](ks::app::Workspace& other) {
+             other.undoStack().push(std::make_unique<ks::core::SetFieldValueCommand>(
+                 found(other, bystander), u"keeper"_s, u"Odile"_s));
+         }},
+        {"a map whose route is too long for the captain's journey", true, true,
+         [&](ks::app::Workspace& other) {
+             auto map = std::make_unique<ks::core::Map>(ks::core::ContentId::generate(),
+                                                        u"The coast"_s);
+             map->setTravelSpeedPerHour(4.0);
+             map->setRoutes({{lighthouse, harbour, 40.0}});
+             add(other, std::move(map));
+         }},
+        {"an entity with a tide over time", true, false,
+         [&](ks::app::Workspace& other) {
+             auto tides = entity(tide, u"The tide"_s);
+             tides->setTimedValues({{u"height"_s, 0, u"1"_s}, {u"height"_s, 720, u"4"_s}});
+             add(other, std::move(tides));
+         }},
+        {"a rule on the entity no event names", true, true,
+         [&](ks::app::Workspace& other) {
+             other.undoStack().push(std::make_unique<ks::core::SetContinuityRulesCommand>(
+                 other.project(),
+                 std::vector<ks::core::ContinuityRule>{
+                     {u"keeper-rule"_s, u"Keeper"_s, bystander, u"keeper"_s,
+                      ks::core::ContinuityComparison::Equals, u"Odile"_s, std::nullopt}}));
+         }},
+        {"the field the rule reads changed", false, true,
+         [&](ks::app::Workspace& other) {
+             other.undoStack().push(std::make_unique<ks::core::SetFieldValueCommand>(
+                 found(other, bystander), u"keeper"_s, u"Marguerite"_s));
+         }},
+        {"the lighthouse removed", true, true,
+         [&](ks::app::Workspace& other) {
+             other.undoStack().push(
+                 std::make_unique<ks::core::RemoveObjectCommand>(other.project(), lighthouse));
+         }},
+    };
+    for (const auto& edit : edits) {
+        QSignalSpy rebuilt(panels.timeline, &ks::desktop::TimelinePanel::laneArrangementChanged);
+        QSignalSpy checked(panels.conflicts->list()->model(), &QAbstractItemModel::modelReset);
+        otherProgram(edit.edit);
+        if (testing::Test::HasFatalFailure())
+            return;
+        expectWorldAsReadAfresh(QString::fromUtf8(edit.name));
+        if (!edit.timeline) {
+            EXPECT_EQ(rebuilt.count(), 0) << edit.name;
+        }
+        if (!edit.conflicts) {
+            EXPECT_EQ(checked.count(), 0) << edit.name;
+        }
+    }
+    // The edits did show: the captain's lifespan, the series and the conflicts.
+    EXPECT_NE(panels.timeline->findEventBox(captain), nullptr);
+    EXPECT_FALSE(ks::desktop::TimelinePanelProbe::series(*panels.timeline).empty());
+    EXPECT_GE(panels.conflicts->list()->count(), 2);
+
+    // The writer removes the captain, then undoes it: he is back on every event.
+    window().workspace().undoStack().push(std::make_unique<ks::core::RemoveObjectCommand>(
+        window().workspace().project(), captain));
+    settle();
+    EXPECT_EQ(panels.timeline->findEventBox(captain), nullptr);
+    expectWorldAsReadAfresh(u"the writer removes the captain"_s);
+    trigger(u"edit.undo"_s);
+    settle();
+    EXPECT_NE(panels.timeline->findEventBox(captain), nullptr);
+    expectWorldAsReadAfresh(u"the removal undone"_s);
 }
 
 } // namespace

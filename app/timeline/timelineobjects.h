@@ -1,0 +1,47 @@
+#pragma once
+// Which objects of a project the timeline and its checks read, kept by id so that a panel
+// showing them need not walk every object of a large project at each rebuild: read once in
+// one walk, then told of the objects each edit touched.
+
+#include "core/id.h"
+
+#include <set>
+
+namespace ks::core {
+class ChangeSet;
+class Project;
+} // namespace ks::core
+
+namespace ks::app {
+
+class MountedLibraries;
+
+class TimelineObjects
+{
+public:
+    // One walk of the project and its libraries.
+    void read(const core::Project& project, const MountedLibraries& libraries);
+    // Takes in the objects an edit touched, each as it now is; an edit of the settings (the
+    // mounted libraries among them) or of everything reads all again.
+    void follow(const core::Project& project, const MountedLibraries& libraries,
+                const core::ChangeSet& edits);
+
+    // The project's own events and timelines (the libraries' are not drawn nor checked).
+    const std::set<core::ContentId>& events() const { return events_; }
+    const std::set<core::ContentId>& timelines() const { return timelines_; }
+    // The maps of the project and of its libraries: their routes time the journeys.
+    const std::set<core::ContentId>& maps() const { return maps_; }
+    // The entities of the project and of its libraries with a birth or values over time.
+    const std::set<core::ContentId>& datedEntities() const { return datedEntities_; }
+
+private:
+    void take(const core::ContentId& id, const core::Project& project,
+              const MountedLibraries& libraries);
+
+    std::set<core::ContentId> events_;
+    std::set<core::ContentId> timelines_;
+    std::set<core::ContentId> maps_;
+    std::set<core::ContentId> datedEntities_;
+};
+
+} // namespace ks::app

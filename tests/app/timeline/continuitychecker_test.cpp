@@ -1,4 +1,6 @@
 #include "app/timeline/continuitychecker.h"
+#include "app/timeline/timelineobjects.h"
+#include "core/changeset.h"
 
 #include "timelinetestproject.h"
 
@@ -6,6 +8,7 @@
 
 #include <functional>
 #include <ostream>
+#include <set>
 #include <vector>
 
 namespace ks::app {
@@ -216,6 +219,55 @@ TEST(ValidateTimelineTest, ResolvesThroughMountedLibrariesOnlyWhenGiven)
         {"\"B\" lists a participant that no longer exists.", {tid(2)}},
     };
     EXPECT_EQ(validateTimeline(project, nullptr), alone);
+}
+
+// A record of the events and maps, read once and then told of each edit, finds what a walk of
+// every object finds: a project map hiding a library's, the library's showing again once the
+// project's goes, a new event, a library event never counted.
+TEST(ValidateTimelineTest, ARecordFollowedEditByEditFindsWhatAWalkFinds)
+{
+    test::TempDir folder;
+    core::Project library;
+    auto& sage = addEntity(library, 10, QStringLiteral("Sage"));
+    sage.setBirthInstant(50);
+    addEntity(library, 50, QStringLiteral("Harbour"));
+    addEntity(library, 51, QStringLiteral("Keep"));
+    addMap(library, 80, {route(50, 51, 5.0)});
+    addEvent(library, 30, "Library event", 0, 10, 99, {98});
+
+    core::Project project;
+    addEvent(project, 1, "A", 0, 0, 50, {10});
+    addEvent(project, 2, "B", 30, 0, 51, {10});
+    MountedLibraries libraries;
+    test::mountLibrary(folder, QStringLiteral("lib"), library, project, libraries);
+
+    TimelineObjects objects;
+    objects.read(project, libraries);
+    EXPECT_EQ(objects.events(), (std::set<core::ContentId>{tid(1), tid(2)}));
+    const auto followed = [&](const char* step, const std::vector<core::ContentId>& touched) {
+        core::ChangeSet edits;
+        for (const core::ContentId& id : touched)
+            edits.touchObject(id);
+        objects.follow(project, libraries, edits);
+        EXPECT_EQ(validateTimeline(project, libraries, objects),
+                  validateTimeline(project, &libraries))
+            << step;
+    };
+    followed("as read", {});
+    EXPECT_EQ(validateTimeline(project, libraries, objects).size(), 3u);
+
+    addObject<core::Map>(project, tid(80), QStringLiteral("The project's map"));
+    followed("a project map hides the library's", {tid(80)});
+    EXPECT_EQ(validateTimeline(project, libraries, objects).size(), 2u);
+
+    project.takeObject(tid(80));
+    followed("the library's map shows again", {tid(80)});
+    EXPECT_EQ(validateTimeline(project, libraries, objects).size(), 3u);
+
+    addEvent(project, 3, "C", 60, 0, 50, {10});
+    project.takeObject(tid(2));
+    followed("an event added, another removed", {tid(3), tid(2)});
+    EXPECT_EQ(objects.events(), (std::set<core::ContentId>{tid(1), tid(3)}));
 }
 
 TEST(FindConstraintViolationsTest, InclusiveTestsAndIgnoredTargets)

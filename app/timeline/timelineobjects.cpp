@@ -48,15 +48,14 @@ void TimelineObjects::read(const core::Project& project, const MountedLibraries&
     });
 }
 
-void TimelineObjects::follow(const core::Project& project, const MountedLibraries& libraries,
+bool TimelineObjects::follow(const core::Project& project, const MountedLibraries& libraries,
                              const core::ChangeSet& edits)
 {
-    if (edits.everything() || edits.settings()) {
-        read(project, libraries);
-        return;
-    }
+    if (edits.everything() || edits.settings())
+        return false;
     for (const core::ContentId& id : edits.objects())
         take(id, project, libraries);
+    return true;
 }
 
 void TimelineObjects::take(const core::ContentId& id, const core::Project& project,

@@ -21,9 +21,10 @@ class TimelineObjects
 public:
     // One walk of the project and its libraries.
     void read(const core::Project& project, const MountedLibraries& libraries);
-    // Takes in the objects an edit touched, each as it now is; an edit of the settings (the
-    // mounted libraries among them) or of everything reads all again.
-    void follow(const core::Project& project, const MountedLibraries& libraries,
+    // Takes in the objects an edit touched, each as it now is. False, taking in nothing, for
+    // an edit of the settings (the mounted libraries among them) or of everything: the record
+    // is to be read again, which the caller may leave until it is next needed.
+    bool follow(const core::Project& project, const MountedLibraries& libraries,
                 const core::ChangeSet& edits);
 
     // The project's own events and timelines (the libraries' are not drawn nor checked).

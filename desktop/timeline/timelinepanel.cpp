@@ -122,8 +122,9 @@ void TimelinePanel::noteEdits(const core::ChangeSet& edits)
 {
     if (!workspace_ || !workspace_->project())
         return;
-    if (objectsRead_)
-        objects_.follow(*workspace_->project(), workspace_->libraries(), edits);
+    // A record the edit cannot be followed into is read again at the next rebuild.
+    if (objectsRead_ && !objects_.follow(*workspace_->project(), workspace_->libraries(), edits))
+        objectsRead_ = false;
     if (edited_)
         return;
     if (edits.everything() || edits.settings() || edits.categories()) {

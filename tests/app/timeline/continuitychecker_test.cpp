@@ -248,7 +248,7 @@ TEST(ValidateTimelineTest, ARecordFollowedEditByEditFindsWhatAWalkFinds)
         core::ChangeSet edits;
         for (const core::ContentId& id : touched)
             edits.touchObject(id);
-        objects.follow(project, libraries, edits);
+        EXPECT_TRUE(objects.follow(project, libraries, edits));
         EXPECT_EQ(validateTimeline(project, libraries, objects),
                   validateTimeline(project, &libraries))
             << step;

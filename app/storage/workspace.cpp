@@ -21,6 +21,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonDocument>
 #include <QJsonObject>
 #include <QLockFile>
 #include <QScopeGuard>
@@ -176,6 +177,10 @@ struct Workspace::PackInFlight
         QMap<QString, QString> otherFiles;
         // A save into another project file (startSaveAs): the record of its working folder.
         std::optional<ProjectFileRecord> record;
+        // The object files another program changed or removed after the save took what the
+        // open project holds: the new file holds their newer version (or lacks them), which
+        // the open project may not have taken in.
+        QStringList changedWhileCopied;
         // A save into another project file that met an object whose file the record does not
         // vouch for, which only the window's thread can write: nothing was written, and the
         // save is made there instead.
@@ -257,14 +262,38 @@ std::optional<QSet<QString>> keptObjectFiles(const SaveAsSnapshot& snapshot)
     return kept;
 }
 
+// A file another program is writing, read as one whole version of it: read again while its
+// stamp moved during the read or it does not parse (a write in place caught half-way).
+// Nothing when it cannot be read or never settles.
+std::optional<QByteArray> readOneVersion(const QString& path)
+{
+    for (int attempt = 0; attempt < 40; ++attempt) {
+        if (attempt > 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5 * attempt));
+        std::optional<ProjectFileRecord::Stamp> stamp;
+        auto bytes = ProjectFileRecord::readStamped(path, stamp);
+        if (!bytes)
+            return std::nullopt;
+        if (!stamp || ProjectFileRecord::stampOf(path) != stamp)
+            continue;
+        QJsonParseError error;
+        if (QJsonDocument::fromJson(*bytes, &error).isObject())
+            return bytes;
+    }
+    return std::nullopt;
+}
+
 // Fills the new working folder of a save into another project file: every file of the source
-// folder but the project data, which comes from the snapshot (the files it keeps are copied,
-// each checked against the record); the record of the data as written, or why it failed.
+// folder but the project data, which comes from the snapshot (the files it keeps are copied);
+// the record of the data as written, or why it failed. An object file another program
+// changed since the record was taken is copied as the newer version it now holds, whole, and
+// listed in changedMeanwhile; one it removed is left out and listed too.
 std::expected<ProjectFileRecord, QString> fillWorkingFolder(const SaveAsSnapshot& snapshot,
                                                             const QSet<QString>& kept,
                                                             const QString& source,
                                                             const QString& folder,
-                                                            PackProgress& progress)
+                                                            PackProgress& progress,
+                                                            QStringList& changedMeanwhile)
 {
     const QDir from(source);
     const QDir to(folder);
@@ -302,15 +331,24 @@ std::expected<ProjectFileRecord, QString> fillWorkingFolder(const SaveAsSnapshot
         if (isProjectDataPath(relative)) {
             if (!kept.contains(relative))
                 continue;
+            const QString path = from.filePath(relative);
             std::optional<ProjectFileRecord::Stamp> stamp;
-            const auto bytes = ProjectFileRecord::readStamped(from.filePath(relative), stamp);
-            // The file holds what the open project was last saved as, or the save would
-            // carry another program's change the open project never saw.
-            if (!bytes || !snapshot.record.holds(relative, *bytes))
-                return std::unexpected(
-                    u"The project was changed on disk by another program while it was being "
-                    u"saved to another file, so that file was not written; try again: %1"_s.arg(
-                        native(from.filePath(relative))));
+            auto bytes = ProjectFileRecord::readStamped(path, stamp);
+            if (!bytes || !snapshot.record.holds(relative, *bytes)) {
+                // Another program (an agent writing as the writer saves) changed it since
+                // the window last read it. The window takes the change in or writes its own
+                // version over it once the project moved; until then the new file holds a
+                // whole version of it, never a torn one.
+                changedMeanwhile.append(relative);
+                if (!QFileInfo::exists(path))
+                    continue;
+                bytes = readOneVersion(path);
+                if (!bytes)
+                    return std::unexpected(
+                        u"The project was changed on disk by another program while it was "
+                        u"being saved to another file, so that file was not written; try "
+                        u"again: %1"_s.arg(native(path)));
+            }
             if (auto error = write(relative, *bytes))
                 return std::unexpected(*error);
             continue;
@@ -1757,6 +1795,7 @@ bool Workspace::startSaveAsWithLayout(const QString& projectFilePath,
     undoStack_.clearChanges();
     const QString source = folderPath_;
     PackProgress* progress = &pack->progress;
+    std::function<void()> beforeCopy = beforeSaveAsCopy_;
     pack->done = std::async(std::launch::async, [=, snapshot = std::move(snapshot)]() mutable {
         // The snapshot is let go of here, where it was read, rather than with the pack.
         const auto letGo = qScopeGuard([&snapshot] { snapshot.reset(); });
@@ -1778,7 +1817,10 @@ bool Workspace::startSaveAsWithLayout(const QString& projectFilePath,
                 u"Could not prepare the project's working folder: %1"_s.arg(native(folder)));
             return outcome;
         }
-        auto record = fillWorkingFolder(*snapshot, *kept, source, folder, *progress);
+        if (beforeCopy)
+            beforeCopy();
+        auto record = fillWorkingFolder(*snapshot, *kept, source, folder, *progress,
+                                        outcome.changedWhileCopied);
         if (!record) {
             outcome.written = std::unexpected(record.error());
             return outcome;
@@ -1868,6 +1910,12 @@ Workspace::SettledPack Workspace::settlePack()
         pendingLatest_.clear();
         pendingStoredBytes_ = 0;
     }
+    if (pack->move)
+        for (const QString& path : std::as_const(outcome.changedWhileCopied))
+            // The new file holds another program's version of it, or lacks it: the open
+            // project's, whatever it took in, is written there by the save that follows.
+            if (const core::ContentId id = objectIdOfPath(path); !id.isNull())
+                pack->move->takenIn.touchObject(id);
     if (pack->move && !pack->move->takenIn.isEmpty()) {
         // Unsaved in the new file: the writer is asked about them as about any unsaved edit.
         undoStack_.changes().merge(pack->move->takenIn);

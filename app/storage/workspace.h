@@ -290,6 +290,10 @@ public:
     // everywhere, a merge say), an edit under way, a pack under way, or the open file itself.
     bool startSaveAs(const QString& projectFilePath);
     bool startSaveAsWithLayout(const QString& projectFilePath, const WorkingCopyLayout& layout);
+    // Runs on the worker of such a save once it took what the open project holds, before it
+    // copies the rest from disk: for a test standing for another program that writes the
+    // folder meanwhile.
+    void setBeforeSaveAsCopy(std::function<void()> hook) { beforeSaveAsCopy_ = std::move(hook); }
     // Whether the pack under way is such a save into another file.
     bool isSavingElsewhere() const;
     // Whether the last save into another file that moved the project there left what another
@@ -567,6 +571,7 @@ private:
     // keeps the file and takes them in after.
     bool pendingEditsOutsideProject_ = false;
     std::function<void()> beforePack_;
+    std::function<void()> beforeSaveAsCopy_;
     bool tookInCutShortSave_ = false;
     // The pending file of saveRecordFolder_ is the record of this workspace's save under way.
     bool saveRecordLive_ = false;

@@ -22,7 +22,10 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QStatusBar>
+#include <QScopeGuard>
 #include <QTest>
+
+#include <future>
 
 #include <gtest/gtest.h>
 
@@ -63,6 +66,8 @@ protected:
     }
 
     QString status() const { return window().statusBar()->currentMessage(); }
+
+    void saveAsWhileAnotherProgramRewrites(bool writerTypedFirst);
 
     // The titles of the documents the project file holds now.
     QStringList titlesOnDisk(const QString& path) const
@@ -282,4 +287,80 @@ TEST_F(BackgroundSave, WhatAnotherProgramChangedDuringSaveAsIsWrittenIntoTheNewF
     EXPECT_EQ(unexpectedCount(), 0);
 }
 
+// Another program (an agent over the server) rewrites existing documents of the folder while
+// File ▸ Save As makes a project file of it: one is on disk when the writer confirms, not
+// taken in yet; another lands after the Save As took what the window holds and before it
+// copies the folder. The Save As goes through, the new file is whole, the window shows what
+// it holds, and each rewrite is in the new file or, where the window could not take it in
+// (the writer has unsaved text), still in the folder left behind.
+void BackgroundSave::saveAsWhileAnotherProgramRewrites(bool writerTypedFirst)
+{
+    openAsFolder();
+    const QString source = window().workspace().projectPath();
+    const QString copy = QDir::cleanPath(folder().filePath(u"Copy.kestrine"_s));
+    if (writerTypedFirst) {
+        openDocument(u"Story Outline"_s);
+        typeIntoEditor(u" Typed first."_s);
+    }
+    const auto rewrite = [&](const QString& title, const QString& body) {
+        auto other = ks::app::Workspace::open(source);
+        ASSERT_TRUE(other.has_value());
+        ks::app::Workspace& workspace = **other;
+        bool found = false;
+        for (const auto& [id, object] : workspace.project()->objects())
+            if (auto* document = workspace.project()->findAs<ks::core::Document>(id);
+                document && document->title() == title) {
+                document->setBody(body);
+                workspace.markModified(id);
+                found = true;
+            }
+        ASSERT_TRUE(found) << title.toStdString();
+        ASSERT_EQ(workspace.save(), std::nullopt);
+    };
+    const QString before = u"Rewritten before the Save As."_s;
+    const QString during = u"Rewritten while it was copied."_s;
+    rewrite(u"Chapter One"_s, u"<p>"_s + before + u"</p>"_s);
+    std::promise<void> copyMayGo;
+    std::shared_future<void> copyGoes = copyMayGo.get_future().share();
+    window().workspace().setBeforeSaveAsCopy([copyGoes] { copyGoes.wait(); });
+    bool released = false;
+    const auto release = [&] {
+        if (!std::exchange(released, true))
+            copyMayGo.set_value();
+    };
+    // Never left waiting, whatever stops the test.
+    const auto letGo = qScopeGuard(release);
+    answerPath(copy);
+    trigger(u"file.saveAs"_s);
+    ASSERT_TRUE(window().lifecycle().isSaving());
+    rewrite(u"Chapter Two"_s, u"<p>"_s + during + u"</p>"_s);
+    release();
+    waitForTheSave();
+    ASSERT_EQ(window().workspace().projectFilePath(), copy);
+    for (int waited = 0; window().workspace().isModified() && waited < 10000; waited += 5)
+        settle(5);
+    EXPECT_FALSE(window().workspace().isModified());
+    if (writerTypedFirst) {
+        EXPECT_TRUE(textOnDisk(copy, u"Story Outline"_s).endsWith(u"Typed first."_s));
+    }
+    for (const auto& [title, text] :
+         {std::pair{u"Chapter One"_s, before}, std::pair{u"Chapter Two"_s, during}}) {
+        const bool inNewFile = textOnDisk(copy, title).endsWith(text);
+        EXPECT_TRUE(inNewFile || (writerTypedFirst && textOnDisk(source, title).endsWith(text)))
+            << title.toStdString();
+    }
+    // The window shows what the new file holds.
+    expectAgreement(u"after saving as while another program rewrote documents"_s);
+    EXPECT_EQ(unexpectedCount(), 0);
+}
+
+TEST_F(BackgroundSave, DocumentsAnotherProgramRewritesDuringSaveAsAreInTheNewFile)
+{
+    saveAsWhileAnotherProgramRewrites(false);
+}
+
+TEST_F(BackgroundSave, DocumentsAnotherProgramRewritesDuringSaveAsWithUnsavedTextAreKept)
+{
+    saveAsWhileAnotherProgramRewrites(true);
+}
 } // namespace

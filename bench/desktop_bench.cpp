@@ -130,6 +130,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <thread>
 
 namespace {
 
@@ -1930,11 +1931,54 @@ bool timedSave(ks::desktop::MainWindow& window, const QString& action, const QSt
     return true;
 }
 
+// Another program (an agent over the server) rewriting a scene of a project folder every
+// 100 ms on a thread of its own, until it is let go of; the scene's file is put back then.
+class AgentRewritingAScene
+{
+public:
+    explicit AgentRewritingAScene(const QString& file) : file_(file)
+    {
+        QFile original(file_);
+        if (original.open(QIODevice::ReadOnly))
+            original_ = original.readAll();
+        thread_ = std::thread([this] {
+            QJsonObject object = QJsonDocument::fromJson(original_).object();
+            for (int round = 1; !stop_.tryAcquire(1, 100); ++round) {
+                object.insert(u"body"_s, u"<p>Rewritten by the agent, round %1.</p>"_s.arg(round));
+                QSaveFile out(file_);
+                if (out.open(QIODevice::WriteOnly)) {
+                    out.write(QJsonDocument(object).toJson());
+                    out.commit();
+                }
+            }
+        });
+    }
+    ~AgentRewritingAScene()
+    {
+        stop_.release();
+        thread_.join();
+        QSaveFile out(file_);
+        if (!original_.isEmpty() && out.open(QIODevice::WriteOnly)) {
+            out.write(original_);
+            out.commit();
+        }
+    }
+    AgentRewritingAScene(const AgentRewritingAScene&) = delete;
+    AgentRewritingAScene& operator=(const AgentRewritingAScene&) = delete;
+
+private:
+    QString file_;
+    QByteArray original_;
+    QSemaphore stop_;
+    std::thread thread_;
+};
+
 // File ▸ Save As… of the generated project, opened as a folder the way the writer opens it,
-// into a new project file. The row's time is the longest the window went without getting back
+// into a new project file; with agentWriting, another program rewrites a scene of the folder
+// every 100 ms meanwhile. The row's time is the longest the window went without getting back
 // to its event loop, from the action until the file is complete; counters: complete_ms, the
 // clock until then; longest_ms, the same as the time.
-void singleFileSaveAs(benchmark::State& state)
+void saveAsIntoProjectFile(benchmark::State& state, bool agentWriting)
 {
     const QString& folder = folderOrSkip(state);
     if (folder.isEmpty())
@@ -1956,11 +2000,16 @@ void singleFileSaveAs(benchmark::State& state)
         window->prompts().saveFile = [&file](const QString&, const QString&, const QString&) {
             return file;
         };
+        std::optional<AgentRewritingAScene> agent;
+        if (agentWriting)
+            agent.emplace(QDir(folder).filePath(ks::app::objectFileRelativePath(
+                sceneInTheMiddle(*window->workspace().project(), int(state.range(0))))));
         double blocked = 0;
         if (!timedSave(*window, u"file.saveAs"_s, file, completeMs, blocked)) {
             state.SkipWithError("the project file was not saved");
             return;
         }
+        agent.reset();
         longest = std::max(longest, blocked);
         state.SetIterationTime(blocked / 1000.0);
         settle(*window);
@@ -1970,6 +2019,16 @@ void singleFileSaveAs(benchmark::State& state)
     state.counters["complete_ms"] =
         benchmark::Counter(completeMs, benchmark::Counter::kAvgIterations);
     state.counters["longest_ms"] = longest;
+}
+
+void singleFileSaveAs(benchmark::State& state)
+{
+    saveAsIntoProjectFile(state, false);
+}
+
+void singleFileSaveAsWhileAnAgentWrites(benchmark::State& state)
+{
+    saveAsIntoProjectFile(state, true);
 }
 
 // The generated project packed into a project file once per size for the whole run.
@@ -2297,6 +2356,8 @@ BENCHMARK_CAPTURE(agentEditTakenIn, entityOnTimelinePanelsShown, AgentEdit::Enti
     ->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 BENCHMARK(singleFileSaveAs)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)
     ->UseManualTime()->Iterations(1);
+BENCHMARK(singleFileSaveAsWhileAnAgentWrites)->Arg(10000)->Arg(100000)
+    ->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 BENCHMARK(singleFileSave)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)
     ->UseManualTime()->Iterations(3);
 BENCHMARK_CAPTURE(updateCheckFirst, http, false)->Unit(benchmark::kMillisecond)->UseManualTime()

@@ -439,17 +439,21 @@ ProjectFileRecord::Digest ProjectFileRecord::digestOf(const QByteArray& bytes)
     return digest;
 }
 
+bool ProjectFileRecord::bytesMatch(const Digest& digest, const QByteArray& kept,
+                                   const QByteArray& bytes)
+{
+    if (!kept.isNull())
+        return kept == bytes;
+    if (digest.carriageReturns || bytes.size() != digest.rawSize)
+        return false;
+    const Digest theirs = digestOf(bytes);
+    return !theirs.carriageReturns && theirs.sameText(digest);
+}
+
 bool ProjectFileRecord::holds(const QString& relativePath, const QByteArray& bytes) const
 {
     const auto it = entries_.constFind(QFile::encodeName(relativePath));
-    if (it == entries_.cend())
-        return false;
-    if (!it->kept.isNull())
-        return it->kept == bytes;
-    if (it->digest.carriageReturns || bytes.size() != it->digest.rawSize)
-        return false;
-    const Digest digest = digestOf(bytes);
-    return !digest.carriageReturns && digest.sameText(it->digest);
+    return it != entries_.cend() && bytesMatch(it->digest, it->kept, bytes);
 }
 
 bool ProjectFileRecord::hasRecordedText(const QString& relativePath,
@@ -620,12 +624,42 @@ ProjectFileRecord ProjectFileRecord::part(const QStringList& relativePaths) cons
     return part;
 }
 
-void ProjectFileRecord::detach()
+ProjectFileRecord::Frozen ProjectFileRecord::frozen() const
 {
-    entries_.detach();
-    racy_.detach();
-    held_.detach();
-    besideObjects_.detach();
+    // A pass over the table copying a few words per file: the keys and kept bytes are
+    // shared, and nothing changes them in place.
+    Frozen frozen;
+    frozen.items_.reserve(std::size_t(entries_.size()));
+    for (auto it = entries_.cbegin(); it != entries_.cend(); ++it)
+        frozen.items_.push_back({it.key(), it->digest, it->kept});
+    return frozen;
+}
+
+void ProjectFileRecord::Frozen::index()
+{
+    std::sort(items_.begin(), items_.end(),
+              [](const Item& a, const Item& b) { return a.key < b.key; });
+}
+
+const ProjectFileRecord::Frozen::Item*
+ProjectFileRecord::Frozen::find(const QByteArray& key) const
+{
+    const auto it = std::lower_bound(items_.begin(), items_.end(), key,
+                                     [](const Item& item, const QByteArray& key) {
+                                         return item.key < key;
+                                     });
+    return it != items_.end() && it->key == key ? &*it : nullptr;
+}
+
+bool ProjectFileRecord::Frozen::containsKey(const QByteArray& key) const
+{
+    return find(key) != nullptr;
+}
+
+bool ProjectFileRecord::Frozen::holds(const QString& relativePath, const QByteArray& bytes) const
+{
+    const Item* item = find(QFile::encodeName(relativePath));
+    return item && bytesMatch(item->digest, item->kept, bytes);
 }
 
 void ProjectFileRecord::restore(const Kept& kept)

@@ -146,10 +146,12 @@ public:
     // A record of the same folder holding only the entries of those files: enough for a
     // writer of those files on another thread, whose entries restore then takes back.
     ProjectFileRecord part(const QStringList& relativePaths) const;
-    // Takes a copy of its own of what it still shares with the record it was copied from:
-    // a thread that reads a copy for long pays for it there, instead of the thread that
-    // changes the original paying for it at its next change.
-    void detach();
+    // What the record says of every file, for a thread that reads it for long while this
+    // record goes on changing. It shares nothing that this record changes in place: a copy
+    // of the record would share its tables, and whichever side changed them next (the
+    // window taking in another program's change, say) would copy every entry first.
+    class Frozen;
+    Frozen frozen() const;
 
     // Reads every tracked text file below the folder that is not recorded yet (notes beside
     // the project data, say).
@@ -180,6 +182,7 @@ private:
         }
     };
     static Digest digestOf(const QByteArray& bytes);
+    static bool bytesMatch(const Digest& digest, const QByteArray& kept, const QByteArray& bytes);
 
     struct Entry
     {
@@ -203,6 +206,27 @@ private:
     QSet<QByteArray> held_;            // entries whose bytes holdBase kept
     QSet<QByteArray> besideObjects_;   // entries outside objects/
     std::uint32_t walk_ = 0;
+};
+
+class ProjectFileRecord::Frozen
+{
+public:
+    // Sorts what was taken, so that the look-ups below can be made: on the reading thread.
+    void index();
+    bool containsKey(const QByteArray& key) const;
+    // As ProjectFileRecord::holds.
+    bool holds(const QString& relativePath, const QByteArray& bytes) const;
+
+private:
+    friend class ProjectFileRecord;
+    struct Item
+    {
+        QByteArray key;
+        Digest digest;
+        QByteArray kept;
+    };
+    const Item* find(const QByteArray& key) const;
+    std::vector<Item> items_;
 };
 
 class ProjectFileRecord::Kept

@@ -240,7 +240,7 @@ struct SaveAsSnapshot
 {
     std::vector<ZipEntry> written;
     std::vector<core::ContentId> kept;
-    ProjectFileRecord record;
+    ProjectFileRecord::Frozen record;
 };
 
 // The files of the objects a save into another project file takes as they are on disk;
@@ -1786,7 +1786,7 @@ bool Workspace::startSaveAsWithLayout(const QString& projectFilePath,
         snapshot->written.push_back(
             {categoryFileRelativePath(id), categoryFileBytes(*taxonomy.find(id))});
     snapshot->written.push_back({u"project.json"_s, projectJsonFileBytes(*project_)});
-    snapshot->record = record_;
+    snapshot->record = record_.frozen();
 
     auto pack = std::make_unique<PackInFlight>();
     pack->changes.merge(changes);
@@ -1799,9 +1799,7 @@ bool Workspace::startSaveAsWithLayout(const QString& projectFilePath,
     pack->done = std::async(std::launch::async, [=, snapshot = std::move(snapshot)]() mutable {
         // The snapshot is let go of here, where it was read, rather than with the pack.
         const auto letGo = qScopeGuard([&snapshot] { snapshot.reset(); });
-        // The record is shared with the open project's, which the window changes as the
-        // writer goes on: the copy of its entries is made here, once, not there.
-        snapshot->record.detach();
+        snapshot->record.index();
         PackInFlight::Outcome outcome;
         const auto kept = keptObjectFiles(*snapshot);
         if (!kept) {

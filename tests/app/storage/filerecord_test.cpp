@@ -217,5 +217,45 @@ TEST_F(FileRecordTest, ReplacingIsSafeOnlyOverWhatWasRecorded)
     EXPECT_FALSE(record.holds(u"objects/a.json"_s, "{}"));
 }
 
+// What a reader on another thread takes of the record answers as the record did when it was
+// taken, whatever the record learns afterwards.
+TEST_F(FileRecordTest, AFrozenRecordAnswersAsTheRecordDidWhenTaken)
+{
+    const QString a = dir.filePath(u"objects/a.json"_s);
+    // A file whose bytes are kept as a merge base is compared by those bytes.
+    ASSERT_TRUE(dir.write(u"objects/b.json"_s, "{\"title\": \"bbb\"}\n"));
+    record.remember(u"objects/b.json"_s, "{\"title\": \"bbb\"}\n",
+                    ProjectFileRecord::stampOf(dir.filePath(u"objects/b.json"_s)));
+    ASSERT_TRUE(record.holdBase(u"objects/b.json"_s));
+    ProjectFileRecord::Frozen frozen = record.frozen();
+    // The record moves on: a file rewritten, one forgotten, one added.
+    ASSERT_TRUE(dir.write(u"objects/a.json"_s, "{\"title\": \"zzz\"}\n"));
+    record.remember(u"objects/a.json"_s, "{\"title\": \"zzz\"}\n", ProjectFileRecord::stampOf(a));
+    record.forget(u"notes/plan.md"_s);
+    record.remember(u"objects/c.json"_s, "{}", ProjectFileRecord::stampOf(a));
+    frozen.index();
+    const struct
+    {
+        const char* path;
+        QByteArray bytes;
+        bool held;
+    } cases[] = {
+        {"objects/a.json", "{\"title\": \"aaa\"}\n", true},
+        {"objects/a.json", "{\"title\": \"zzz\"}\n", false},
+        {"objects/a.json", "{\"title\": \"aaa\"}\r\n", false},
+        {"objects/b.json", "{\"title\": \"bbb\"}\n", true},
+        {"objects/b.json", "{\"title\": \"bbc\"}\n", false},
+        {"notes/plan.md", "# plan\n", true},
+        {"objects/c.json", "{}", false},
+        {"project.json", "{}\n", true},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(frozen.holds(QString::fromUtf8(c.path), c.bytes), c.held)
+            << c.path << " " << c.bytes.toStdString();
+    EXPECT_TRUE(frozen.containsKey("notes/plan.md"));
+    EXPECT_FALSE(frozen.containsKey("objects/c.json"));
+    EXPECT_FALSE(frozen.containsKey("objects/zzz.json"));
+}
+
 } // namespace
 } // namespace ks::app

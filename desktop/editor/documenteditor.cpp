@@ -175,8 +175,7 @@ DocumentEditor::DocumentEditor(QWidget* parent) : QTextEdit(parent)
     completer_ = new QCompleter(completionModel_, this);
     sortingNamesWatcher_ = new QFutureWatcher<ks::app::EditorNames>(this);
     connect(sortingNamesWatcher_, &QFutureWatcherBase::finished, this, [this] {
-        // The watcher follows only the sort last started, and none once completionNames
-        // took it early.
+        // The watcher follows only the sort last started.
         if (!sortingNames_.isValid() || !sortingNames_.isFinished())
             return;
         QFuture<ks::app::EditorNames> sorted = std::exchange(sortingNames_, {});

@@ -252,6 +252,8 @@ private:
     bool typedWordIsTheCompletion() const;
     // Puts the names that start with the typed word into the completion list.
     void offerCompletionsFor(const QString& prefix);
+    // Shows the names that start with the word before the cursor, or hides the list.
+    void offerCompletionsAtCursor();
     // The document of that id as the editor shows it: the project's own, or a read-only one
     // of a mounted library; null when there is none.
     const ks::core::Document* findShowable(const ks::core::ContentId& id) const;
@@ -367,8 +369,9 @@ private:
     // The names spelling takes as correct and the completion offers, from the entities' names
     // the mentions took (on a worker, as the project came in) and the categories'. Until the
     // mentions have them spelling marks nothing and the completion offers nothing; on a large
-    // codex they are then sorted on a worker, and a word begun meanwhile waits for them
-    // (completionNames), so the list never offers another project's names.
+    // codex they are then sorted on a worker; a word begun meanwhile goes on with the names
+    // as they were (none, when they were another project's) and is offered the new ones as
+    // soon as they are in (completionNames).
     void refreshNames();
     const ks::app::NameCompletions& completionNames();
     void takeNames(ks::app::EditorNames names);
@@ -379,6 +382,10 @@ private:
     QStringList categoryNames_;
     QFuture<ks::app::EditorNames> sortingNames_;
     QFutureWatcher<ks::app::EditorNames>* sortingNamesWatcher_ = nullptr;
+    // Whose names the completion holds.
+    const ks::core::Project* namesProject_ = nullptr;
+    QString namesProjectPath_;
+    bool wordAwaitsNames_ = false;
     QString offeredPrefix_;
     QStringListModel* completionModel_ = nullptr;
     QCompleter* completer_ = nullptr;

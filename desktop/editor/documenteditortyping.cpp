@@ -186,8 +186,15 @@ void DocumentEditor::refreshNames()
         return;
     }
     // The worker reads only its own copy of the names: the project may change, or go.
-    // Meanwhile spelling marks no word: it may be one of the names.
+    // Meanwhile spelling marks no word: it may be one of the names. A word begun meanwhile is
+    // offered the names as they were, unless they were another project's: then none.
     spellChecker_.setNameWords(std::nullopt);
+    const ks::core::Project* project = workspace_ ? workspace_->project() : nullptr;
+    const QString path = workspace_ ? workspace_->projectPath() : QString();
+    if (project != namesProject_ || path != namesProjectPath_)
+        takeCompletionNames({});
+    namesProject_ = project;
+    namesProjectPath_ = path;
     sortingNames_ = QtConcurrent::run([entities, categories] {
         return ks::app::EditorNames::of(*entities, categories);
     });
@@ -196,12 +203,10 @@ void DocumentEditor::refreshNames()
 
 const ks::app::NameCompletions& DocumentEditor::completionNames()
 {
-    if (sortingNames_.isValid()) {
-        // A word begun before the names were sorted: they are a moment away at most.
-        sortingNamesWatcher_->setFuture(QFuture<ks::app::EditorNames>());
-        QFuture<ks::app::EditorNames> sorting = std::exchange(sortingNames_, {});
-        takeNames(sorting.takeResult());
-    }
+    // Not waited for: the window would sort a large codex itself, a second under load. The
+    // word is offered the new names as soon as they are in.
+    if (sortingNames_.isValid())
+        wordAwaitsNames_ = true;
     return completionNames_;
 }
 
@@ -219,6 +224,8 @@ void DocumentEditor::takeCompletionNames(ks::app::NameCompletions names)
     offeredPrefix_.clear();
     const QString prefix = completer_->completionPrefix();
     offerCompletionsFor(prefix.size() < 2 ? QString() : prefix);
+    if (std::exchange(wordAwaitsNames_, false) && hasFocus())
+        offerCompletionsAtCursor();
 }
 
 void DocumentEditor::offerCompletionsFor(const QString& prefix)
@@ -339,7 +346,11 @@ void DocumentEditor::keyPressEvent(QKeyEvent* event)
         QTextEdit::keyPressEvent(event);
         autoCorrectAfterTyping(event->text());
     }
+    offerCompletionsAtCursor();
+}
 
+void DocumentEditor::offerCompletionsAtCursor()
+{
     QTextCursor word = textCursor();
     word.movePosition(QTextCursor::StartOfWord, QTextCursor::KeepAnchor);
     const QString prefix = word.selectedText();

@@ -140,8 +140,10 @@ void ProjectSession::noteObjectsChanged(const std::vector<core::ContentId>& obje
     core::ChangeSet changed;
     for (const core::ContentId& id : objects)
         changed.touchObject(id);
+    // Another program's settings are taken in as the window's own settings edits are: the
+    // views that show settings read them again, the others follow the objects alone.
     if (settings)
-        changed.touchEverything();
+        changed.touchSettings();
     edits_.merge(changed);
     Q_EMIT editsNoted(changed);
     queueEdited();

@@ -80,8 +80,8 @@ public:
     // script): the views re-read the project as after a command.
     void noteEdited();
     // The same for an edit beside the undo stack that says which objects it changed (files
-    // another program wrote, taken in one by one). Settings taken in as well leave the views
-    // to re-read everything, as an edit that cannot say what it touched does.
+    // another program wrote, taken in one by one). Settings taken in as well are said as a
+    // settings edit of the window's own is.
     void noteObjectsChanged(const std::vector<core::ContentId>& objects, bool settings = false);
     // What changed since the last call: the objects the undo stack's steps touched and those
     // named to noteObjectsChanged, or everything once an edit could not say what it touched.

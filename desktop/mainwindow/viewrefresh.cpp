@@ -263,7 +263,9 @@ void MainWindow::refreshPanels(bool includingFocused, const std::vector<const QW
     if (p.codexInspector->isStaleAfter(edits) || modelsCurrent)
         refresh(p.codexInspector, [&p] { p.codexInspector->refresh(); });
     if (!modelsCurrent) {
-        if (edits.everything() || edits.settings()) {
+        // The trees show documents alone, nothing of the settings: the writing log that an
+        // agent's every call adds to is no reason to lay out every row again.
+        if (edits.everything()) {
             p.documentModel->refresh();
         } else {
             // The editor writes its typing into the shown document without an edit.

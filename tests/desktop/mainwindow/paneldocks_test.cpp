@@ -3,11 +3,13 @@
 // its dock (the scroll area around it takes focus, the dock is narrower than the panel).
 
 #include "windowscenario.h"
+#include "support/outsiderace.h"
 
 #include "app/storage/filerecord.h"
 #include "app/storage/workspace.h"
 #include "app/world/codextreemodel.h"
 #include "app/world/documenttreemodel.h"
+#include "core/calendar.h"
 #include "core/document.h"
 #include "core/entity.h"
 #include "core/map.h"
@@ -39,10 +41,13 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QDate>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -684,6 +689,33 @@ TEST_F(PanelDocksTest, TheChosenEntryStaysChosenAcrossAReload)
     EXPECT_EQ(panels().codexInspector->entityId(), wren);
     EXPECT_EQ(panels().codexModel->entityIdAt(panels().codexTree->currentIndex()), wren);
     EXPECT_EQ(editor().currentId(), chapter);
+}
+
+// Another program that changes the project's settings alone (an agent's every call adds to the
+// writing log) has the window take them in without laying out the Documents tree again: on a
+// large manuscript that held the window for a second at each call.
+TEST_F(PanelDocksTest, SettingsChangedOutsideLeaveTheDocumentsTreeAsItIs)
+{
+    openAsFolder();
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(settleOpening());
+    const QDate today = QDate::currentDate();
+    const int before = project().writingLog().wordsOn(today);
+    QSignalSpy resets(panels().documentModel, &QAbstractItemModel::modelAboutToBeReset);
+
+    const ks::test::OutsideProgram outside(window().workspace().projectPath());
+    ASSERT_TRUE(outside.change(u"project.json"_s, [&](QJsonObject settings) {
+        QJsonArray log = settings.value(u"writingLog"_s).toArray();
+        log.append(QJsonObject{{u"date"_s, today.toString(Qt::ISODate)}, {u"words"_s, 42}});
+        settings.insert(u"writingLog"_s, log);
+        return settings;
+    }));
+    window().externalChanges().checkExternalChanges();
+    ASSERT_TRUE(settleOpening());
+    settle();
+
+    EXPECT_EQ(project().writingLog().wordsOn(today), before + 42);
+    EXPECT_EQ(resets.count(), 0);
 }
 
 // At the window sizes writers use, the Inspector and Document Info fit the width of their

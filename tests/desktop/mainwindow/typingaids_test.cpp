@@ -248,8 +248,8 @@ TEST_F(TypingAids, ANameBegunOffersTheNamesItBeginsInTheReadersOrder)
 }
 
 // A codex larger than the window sorts at once: its names are offered in the reader's order
-// as soon as they are in the project, and again at once after a rename, a word begun before
-// they are sorted waiting for them.
+// as soon as they are in the project, and again after a rename, a word begun before they are
+// sorted offered them once they are, without the window waiting for them.
 TEST_F(TypingAids, ALargeCodexOffersItsNamesInTheReadersOrderFromTheStart)
 {
     auto many = std::make_unique<ks::core::CompositeCommand>(u"Many names"_s);
@@ -298,8 +298,13 @@ TEST_F(TypingAids, ALargeCodexOffersItsNamesInTheReadersOrderFromTheStart)
         if (step.before)
             step.before();
         type(u" "_s + step.typed);
-        ASSERT_TRUE(completer->popup()->isVisible());
-        EXPECT_EQ(offered(completer), step.offered);
+        // Sorted beside the window: the list shows them as soon as they are in.
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] {
+                return completer->popup()->isVisible() && offered(completer) == step.offered;
+            },
+            10000))
+            << offered(completer).join(u", "_s).toStdString();
         QTest::keyClick(completer->popup(), Qt::Key_Escape);
     }
 }

@@ -1379,7 +1379,9 @@ enum class AgentEdit {
     EntityFieldOnTimeline,
     RenameEntity,
     DocumentInFolder,
-    NewEntity
+    NewEntity,
+    // A new entity while the writer has a chapter of 5,000 paragraphs open in the editor.
+    NewEntityWithLongChapterOpen
 };
 
 
@@ -1486,9 +1488,11 @@ void agentEditTakenIn(benchmark::State& state, AgentEdit edit, bool panelsShown 
     }
     settle(*window);
     const ks::desktop::DocumentEditor& editor = *window->panels().editor;
-    if (edit == AgentEdit::AppendToOpenScene) {
+    const QString sceneBody = scene->body();
+    if (edit == AgentEdit::AppendToOpenScene || edit == AgentEdit::NewEntityWithLongChapterOpen) {
+        const int paragraphs = edit == AgentEdit::AppendToOpenScene ? 80 : 5000;
         QString chapter;
-        for (int i = 0; i < 80; ++i)
+        for (int i = 0; i < paragraphs; ++i)
             chapter += u"<p>"_s + ks::bench::benchText(std::uint32_t(i), 100) + u"</p>"_s;
         agent->undoStack().push(std::make_unique<core::SetDocumentBodyCommand>(scene, chapter));
         const auto* there = shown.findAs<core::Document>(scene->id());
@@ -1560,7 +1564,8 @@ void agentEditTakenIn(benchmark::State& state, AgentEdit edit, bool panelsShown 
             break;
         }
         case AgentEdit::DocumentInFolder:
-        case AgentEdit::NewEntity: {
+        case AgentEdit::NewEntity:
+        case AgentEdit::NewEntityWithLongChapterOpen: {
             std::unique_ptr<core::ContentObject> object;
             if (edit == AgentEdit::DocumentInFolder) {
                 auto document = std::make_unique<core::Document>(
@@ -1632,6 +1637,12 @@ void agentEditTakenIn(benchmark::State& state, AgentEdit edit, bool panelsShown 
                 return there && there->name() == name;
             }))
             state.SkipWithError("the person's name could not be put back");
+    }
+    if (edit == AgentEdit::NewEntityWithLongChapterOpen) {
+        // The rows after this one find the scene as it was.
+        agent->undoStack().push(std::make_unique<core::SetDocumentBodyCommand>(scene, sceneBody));
+        if (agent->save())
+            state.SkipWithError("the scene could not be put back");
     }
     state.counters["first_cpu_ms"] = first->cpu;
     state.counters["first_longest_ms"] = first->longest;
@@ -2343,6 +2354,9 @@ BENCHMARK_CAPTURE(agentEditTakenIn, documentInFolder, AgentEdit::DocumentInFolde
     ->Arg(100000)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 BENCHMARK_CAPTURE(agentEditTakenIn, newEntity, AgentEdit::NewEntity)->Arg(10000)->Arg(100000)
     ->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+BENCHMARK_CAPTURE(agentEditTakenIn, newEntityWithLongChapterOpen,
+                  AgentEdit::NewEntityWithLongChapterOpen)
+    ->Arg(10000)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 BENCHMARK(agentEditIntoUnsavedDocument)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)
     ->UseManualTime()->Iterations(5);
 BENCHMARK(closeWithLongChapter)->Arg(10000)->Unit(benchmark::kMillisecond)->UseManualTime()

@@ -73,6 +73,45 @@ const QRegularExpression& spellingWordPattern()
     return pattern;
 }
 
+QString foldedSpellingWord(QStringView word)
+{
+    return foldedWord(word);
+}
+
+bool spellingWordsMeet(const QString& text, const QSet<QString>& foldedWords)
+{
+    if (foldedWords.isEmpty())
+        return false;
+    if (foldedWords.size() <= 8) {
+        // A few words: a search for each in the text rules out most texts without reading
+        // their words one by one. The part before an apostrophe stands for the whole word,
+        // whichever apostrophe the text has.
+        bool anywhere = false;
+        for (const QString& word : foldedWords) {
+            const qsizetype apostrophe = word.indexOf(u'\'');
+            const QStringView head = apostrophe > 0 ? QStringView(word).left(apostrophe)
+                                                    : QStringView(word);
+            if (text.contains(head, Qt::CaseInsensitive)) {
+                anywhere = true;
+                break;
+            }
+        }
+        if (!anywhere)
+            return false;
+    }
+    auto matches = spellingWordPattern().globalMatch(text);
+    while (matches.hasNext()) {
+        const QString word = foldedWord(matches.next().capturedView());
+        if (foldedWords.contains(word))
+            return true;
+        // Spelling knows a contraction or a possessive by the word before its ending.
+        for (qsizetype at = word.indexOf(u'\''); at > 0; at = word.indexOf(u'\'', at + 1))
+            if (foldedWords.contains(word.left(at)))
+                return true;
+    }
+    return false;
+}
+
 SpellChecker::~SpellChecker() = default;
 
 void WordSetSpellChecker::loadWordList(const QStringList& words)

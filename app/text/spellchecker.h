@@ -24,6 +24,11 @@ public:
 // between two letters joining them into one word, so that "isn’t" and "o'clock" are one word
 // and a closing quote after a word is not part of it.
 const QRegularExpression& spellingWordPattern();
+// A word as spelling looks it up: lower-cased, its apostrophes straight.
+QString foldedSpellingWord(QStringView word);
+// Whether a word of the text (folded), or the part of one before an apostrophe (as spelling
+// knows "Orlenne’s" by "orlenne"), is one of the folded words.
+bool spellingWordsMeet(const QString& text, const QSet<QString>& foldedWords);
 
 // Looks words up, lower-cased, in two in-memory sets: the dictionary and the writer's own
 // words. Until a non-empty word list is loaded it accepts every word and suggests nothing.
@@ -44,6 +49,7 @@ public:
     // word is correct, so that no name is marked for the moment it is not known yet.
     void setNameWords(std::optional<QSet<QString>> words);
     bool hasNameWords() const { return names_.has_value(); }
+    const std::optional<QSet<QString>>& nameWords() const { return names_; }
     // Known words within one edit (within two when none is within one), closest first.
     QStringList suggestions(QStringView word, int maximum) const override;
 

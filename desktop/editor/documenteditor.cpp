@@ -230,6 +230,7 @@ void DocumentEditor::setSession(ks::app::Workspace* workspace)
         projectMentions_->setWorkspace(workspace);
     // On a large project the names come in from a worker thread a moment later.
     mentionMatcher_.reset();
+    namesOfThisSession_ = false;
     takeMentionMatcher();
     refreshNames();
     currentId_ = ks::core::ContentId();
@@ -593,6 +594,17 @@ std::vector<ks::app::EntityMention> DocumentEditor::sortedMentions() const
 void DocumentEditor::rehighlight()
 {
     withoutMarkingModified([this] { highlighter_->rehighlight(); });
+}
+
+void DocumentEditor::rehighlightWords(const QSet<QString>& foldedWords)
+{
+    if (foldedWords.isEmpty() || !highlighter_->isSpellCheckEnabled())
+        return;
+    withoutMarkingModified([this, &foldedWords] {
+        for (QTextBlock block = document()->begin(); block.isValid(); block = block.next())
+            if (ks::app::spellingWordsMeet(block.text(), foldedWords))
+                highlighter_->rehighlightBlock(block);
+    });
 }
 
 void DocumentEditor::selectRange(int position, int length)

@@ -118,6 +118,9 @@ public:
     const QHash<QString, int>& footnoteNumbers() const { return footnoteNumbers_; }
     std::vector<ks::app::EntityMention> sortedMentions() const;
     void rehighlight();
+    // Highlights again only the paragraphs holding one of the words (as spelling folds them),
+    // as a change of what spelling knows touches no other.
+    void rehighlightWords(const QSet<QString>& foldedWords);
     void selectRange(int position, int length);
     void selectMatch(const QRegularExpression& expression, int n);
 
@@ -379,12 +382,12 @@ private:
     ks::app::NameCompletions completionNames_;
     // What the names were made from, made or being made.
     std::shared_ptr<const std::vector<ks::app::EntityNames>> entityNames_;
+    // Whether spelling has names of the project now in the editor; they stay in effect while
+    // new ones are gathered.
+    bool namesOfThisSession_ = false;
     QStringList categoryNames_;
     QFuture<ks::app::EditorNames> sortingNames_;
     QFutureWatcher<ks::app::EditorNames>* sortingNamesWatcher_ = nullptr;
-    // Whose names the completion holds.
-    const ks::core::Project* namesProject_ = nullptr;
-    QString namesProjectPath_;
     bool wordAwaitsNames_ = false;
     QString offeredPrefix_;
     QStringListModel* completionModel_ = nullptr;

@@ -88,13 +88,13 @@ void DocumentEditor::addWordToDictionary(const QString& word)
     if (trimmed.isEmpty())
         return;
     spellChecker_.addWord(trimmed);
+    rehighlightWords({ks::app::foldedSpellingWord(trimmed)});
     const QString path = userDictionaryPath();
     QDir().mkpath(QFileInfo(path).absolutePath());
     // Appending one line keeps what another running copy of the program added meanwhile.
     QFile file(path);
     if (file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text))
         file.write(trimmed.toUtf8() + '\n');
-    rehighlight();
 }
 
 bool DocumentEditor::addSpellingActions(QMenu* menu, const QPoint& viewportPosition)
@@ -145,7 +145,7 @@ bool DocumentEditor::addSpellingActions(QMenu* menu, const QPoint& viewportPosit
     auto* ignore = new QAction(tr("Ignore"), menu);
     connect(ignore, &QAction::triggered, this, [this, text] {
         spellChecker_.addWord(text);
-        rehighlight();
+        rehighlightWords({ks::app::foldedSpellingWord(text)});
     });
     menu->insertAction(first, ignore);
     menu->insertSeparator(first);
@@ -176,8 +176,11 @@ void DocumentEditor::refreshNames()
     categoryNames_ = categories;
     if (!entities) {
         // Not known yet: nothing is marked that the names may make right, and nothing is
-        // offered; both follow once the mentions have the names.
-        spellChecker_.setNameWords(std::nullopt);
+        // offered; both follow once the mentions have the names. Names this project had a
+        // moment ago stay in effect meanwhile, so that only the paragraphs naming what changed
+        // are checked again when the new ones come.
+        if (!namesOfThisSession_)
+            spellChecker_.setNameWords(std::nullopt);
         takeCompletionNames({});
         return;
     }
@@ -186,15 +189,12 @@ void DocumentEditor::refreshNames()
         return;
     }
     // The worker reads only its own copy of the names: the project may change, or go.
-    // Meanwhile spelling marks no word: it may be one of the names. A word begun meanwhile is
-    // offered the names as they were, unless they were another project's: then none.
-    spellChecker_.setNameWords(std::nullopt);
-    const ks::core::Project* project = workspace_ ? workspace_->project() : nullptr;
-    const QString path = workspace_ ? workspace_->projectPath() : QString();
-    if (project != namesProject_ || path != namesProjectPath_)
+    // Meanwhile spelling marks no word, as it may be one of the names, and a word begun is
+    // offered none, unless they are this project's names of a moment ago.
+    if (!namesOfThisSession_) {
+        spellChecker_.setNameWords(std::nullopt);
         takeCompletionNames({});
-    namesProject_ = project;
-    namesProjectPath_ = path;
+    }
     sortingNames_ = QtConcurrent::run([entities, categories] {
         return ks::app::EditorNames::of(*entities, categories);
     });
@@ -212,8 +212,25 @@ const ks::app::NameCompletions& DocumentEditor::completionNames()
 
 void DocumentEditor::takeNames(ks::app::EditorNames names)
 {
-    spellChecker_.setNameWords(std::move(names.words));
-    rehighlight();
+    namesOfThisSession_ = true;
+    const std::optional<QSet<QString>>& before = spellChecker_.nameWords();
+    if (!before) {
+        // Every word was taken as correct: any may be marked now.
+        spellChecker_.setNameWords(std::move(names.words));
+        rehighlight();
+    } else {
+        // Only a word that became, or stopped being, a name changes a mark: a long chapter
+        // laid out again paragraph by paragraph would hold the window for seconds.
+        QSet<QString> changed;
+        for (const QString& word : *before)
+            if (!names.words.contains(word))
+                changed.insert(word);
+        for (const QString& word : std::as_const(names.words))
+            if (!before->contains(word))
+                changed.insert(word);
+        spellChecker_.setNameWords(std::move(names.words));
+        rehighlightWords(changed);
+    }
     takeCompletionNames(std::move(names.completions));
 }
 

@@ -35,7 +35,7 @@ StylePanel::StylePanel(QWidget* parent) : QWidget(parent), rules_(ks::app::defau
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(list_);
 
-    connect(debounce_, &QTimer::timeout, this, [this] { refresh(); });
+    connect(debounce_, &QTimer::timeout, this, [this] { refreshIfChanged(); });
     connect(list_, &QListWidget::itemClicked, this,
             [this](QListWidgetItem* item) { goToIssue(list_->row(item)); });
     connect(list_, &QListWidget::itemActivated, this,
@@ -83,13 +83,24 @@ void StylePanel::setStyleIgnoreList(ks::app::StyleIgnoreList* ignoreList)
     refresh();
 }
 
+void StylePanel::refreshIfChanged()
+{
+    if (checked_ && editor_ != nullptr && editor_->toPlainText() == checkedText_)
+        return;
+    refresh();
+}
+
 void StylePanel::refresh()
 {
     list_->clear();
     issues_.clear();
+    checked_ = false;
+    checkedText_.clear();
     if (editor_ == nullptr)
         return;
     const QString text = editor_->toPlainText();
+    checkedText_ = text;
+    checked_ = true;
     for (ks::app::StyleIssue& issue : ks::app::checkStyle(rules_, text)) {
         if (ignoreList_ != nullptr && ignoreList_->isIgnored(issue, text))
             continue;

@@ -3,6 +3,7 @@
 // jumping to a finding, applying its suggestion and ignoring words or categories.
 #include "app/text/stylechecker.h"
 
+#include <QString>
 #include <QWidget>
 
 #include <functional>
@@ -40,6 +41,9 @@ public:
     void forgetStyleIgnoreList() { ignoreList_ = nullptr; }
     // Checks the editor's whole text again.
     void refresh();
+    // The same, unless the text is the one last checked: an edit of the project elsewhere
+    // leaves the findings of a long chapter as they are.
+    void refreshIfChanged();
 
     // The visible findings; row i of the list shows issue i.
     const std::vector<ks::app::StyleIssue>& issues() const { return issues_; }
@@ -65,6 +69,9 @@ private:
     QTimer* debounce_ = nullptr;
     ks::app::StyleRuleList rules_;
     std::vector<ks::app::StyleIssue> issues_;
+    // The text the findings are of, and whether they are (nothing checked yet, or no editor).
+    QString checkedText_;
+    bool checked_ = false;
     ks::app::StyleIgnoreList* ignoreList_ = nullptr;
 };
 

@@ -221,7 +221,7 @@ void MainWindow::refreshPanels(bool includingFocused, const std::vector<const QW
         {p.statBlocks, [&p] { p.statBlocks->refresh(); }},
         {p.footnotes, [&p] { p.footnotes->refresh(); }},
         {p.spreadsheet, [&p] { p.spreadsheet->refresh(); }},
-        {p.style, [&p] { p.style->refresh(); }},
+        {p.style, [&p] { p.style->refreshIfChanged(); }},
     };
     // Guarded: a refresh may delete the focused widget, and every later panel still asks.
     const QPointer<QWidget> focus = QApplication::focusWidget();

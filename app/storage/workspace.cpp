@@ -188,7 +188,14 @@ struct Workspace::PackInFlight
         // A save into the open file (startPack): the entries of the files it wrote into the
         // working folder, whatever became of the pack.
         std::optional<ProjectFileRecord::Kept> placedFiles;
+        // Another program had replaced the file before anything was written into the working
+        // folder: the folder still holds the version the open project was last in step with.
+        bool folderUntouched = false;
     };
+    // The members of the file version the working folder was in step with when the pack
+    // started: in step again when the pack stops before writing the folder, so that another
+    // program's change is then taken in member by member rather than by reading everything.
+    std::optional<BundleMemberSums> membersBefore;
     PackProgress progress;
     // A save into another project file: where the project moves once it is written.
     struct Move
@@ -1695,7 +1702,7 @@ bool Workspace::startPack(std::function<void()> beforeWrite,
     pack->changes.merge(changes);
     pack->logged = pendingLog_.size();
     // Once files are written, the working folder may hold what no version of the file holds.
-    fileMembers_.reset();
+    pack->membersBefore = std::exchange(fileMembers_, std::nullopt);
     // From here on, what the calls change is what the next pack takes.
     undoStack_.clearChanges();
     auto plan = std::make_shared<const PlannedProjectChanges>(std::move(*planned));
@@ -1703,6 +1710,7 @@ bool Workspace::startPack(std::function<void()> beforeWrite,
     const QString file = projectFilePath_;
     const QString expected = fileSha256_;
     const auto vouching = fileStampSettled() ? fileStamp_ : std::nullopt;
+    const auto expectedStamp = fileStamp_;
     PackProgress* progress = &pack->progress;
     pack->done = std::async(std::launch::async, [=, hook = std::move(beforeWrite),
                                                  first = std::move(beforeFiles)] {
@@ -1714,24 +1722,34 @@ bool Workspace::startPack(std::function<void()> beforeWrite,
                 outcome.written = std::unexpected(*error);
                 return outcome;
             }
+        if (hook)
+            hook();
+        // Another program packing the same file takes turns with this one, from before the
+        // working folder is written until the file is in place: one that replaced the file
+        // since (or was packing it: its turn is waited for) is met before anything is
+        // written, so the folder still holds the version last in step and the other's change
+        // is taken in member by member, not by comparing the whole project.
+        const ProjectFileWriteLock writing(file);
+        if (expectedStamp && ProjectFileRecord::stampOf(file) != expectedStamp) {
+            outcome.changedOutside = true;
+            outcome.folderUntouched = true;
+            outcome.written = std::unexpected(
+                u"The project file was changed by another program since it was last loaded "
+                u"or saved: %1"_s.arg(native(file)));
+            return outcome;
+        }
         const auto error = writeProjectChanges(*plan, *written);
         outcome.placedFiles = written->keep(touched);
         if (error) {
             outcome.written = std::unexpected(*error);
             return outcome;
         }
-        if (hook)
-            hook();
         std::this_thread::sleep_for(kLetWritesSettle);
         FolderStamps placed;
         std::vector<WrittenMember> members;
-        {
-            // Another program packing the same file meanwhile takes turns with this one.
-            const ProjectFileWriteLock writing(file);
-            outcome.written = saveProjectFileWithHash(
-                folder, file, expected, &outcome.changedOutside, vouching,
-                {nullptr, &members, progress, &placed, false});
-        }
+        outcome.written = saveProjectFileWithHash(folder, file, expected, &outcome.changedOutside,
+                                                  vouching,
+                                                  {nullptr, &members, progress, &placed, false});
         if (!outcome.written)
             return outcome;
         lookAtWrittenFile(file, *outcome.written, placed, members, outcome.stamp,
@@ -1875,6 +1893,8 @@ Workspace::SettledPack Workspace::settlePack()
             record_.restore(pack->before);
         holdTouched(since);
         undoStack_.changes().merge(pack->changes);
+        if (outcome.folderUntouched)
+            fileMembers_ = std::move(pack->membersBefore);
         if (pack->move && outcome.needsWindow) {
             // Made here as a save into another file is when it cannot start beside the
             // window; it claims the new working folder afresh.

@@ -253,10 +253,13 @@ public:
     // stay pending, for the next pack; the working folder and the file are left to the pack
     // until it is finished (the checks for another program's change wait for it, and
     // anything else that reads or writes them waits for the pack first). beforeWrite runs on
-    // the pack's thread before it packs; beforeFiles before it writes anything, the record
-    // of the save first. False when nothing was started: no edits pending, a pack under way
-    // already, an edit under way, or a file that another program changed since
-    // (packPendingEdits merges with it).
+    // the pack's thread before it writes the working folder and packs, the record of the
+    // save written; beforeFiles before it writes anything, the record of the save first. A
+    // file another program replaced since the pack started is met before the working folder
+    // is written, which then still holds the version last in step (another program's change
+    // is taken in member by member). False when nothing was started: no edits pending, a
+    // pack under way already, an edit under way, or a file that another program changed
+    // since (packPendingEdits merges with it).
     bool startPack(std::function<void()> beforeWrite = {},
                    std::function<void()> beforeFiles = {});
     // Runs on this thread before each pack of the working folder into the project file that

@@ -1425,6 +1425,44 @@ void retitleIn(const QString& folder, int n, const QString& title)
     writeAsAnotherProgram(QDir(folder).filePath(objectFileName(n)), documentJson(n, title));
 }
 
+// A pack that finds the file replaced by another program (the server of an agent packing its
+// edit) stops before it writes the working folder: the other program's change is then taken
+// in member by member, as any change to a file in step, instead of the whole project being
+// compared and merged (seconds at every save on a large project).
+TEST_F(WorkspaceTest, APackThatFindsAnotherProgramsFileTakesItInMemberByMember)
+{
+    const QString source = writeFolderProject(u"sources/met"_s,
+                                              *projectWith({{1, u"one"_s}, {2, u"two"_s}}));
+    const QString file = dir_.filePath(u"met.kestrine"_s);
+    writeOldProjectFile(source, file);
+    auto workspace = open(file);
+    const QDir folder(workspace->folderPath());
+    const QByteArray inFolder = readBytes(folder.filePath(objectFileName(1)));
+    rename(*workspace, 1, u"mine"_s);
+    ASSERT_TRUE(workspace->startPack({}, [&] {
+        replaceAsAnotherProgram(file, dir_.filePath(u"theirs"_s), [](const QString& theirs) {
+            retitleIn(theirs, 2, u"their two"_s);
+        });
+    }));
+    const auto refused = finishedPack(*workspace);
+    ASSERT_TRUE(refused.has_value());
+    EXPECT_TRUE(workspace->lastSaveMetOutsideChange());
+    EXPECT_TRUE(refused->contains(u"two"_s)) << refused->toStdString();
+    EXPECT_EQ(readBytes(folder.filePath(objectFileName(1))), inFolder);
+    EXPECT_TRUE(workspace->isModified());
+
+    const Workspace::Adoption adoption = workspace->adoptExternalChanges();
+    EXPECT_EQ(adoption.outcome, Workspace::AdoptOutcome::Adopted);
+    EXPECT_EQ(adoption.objects, std::vector<core::ContentId>{idNumber(2)});
+    EXPECT_EQ(titles(*workspace->project()),
+              (std::map<int, QString>{{1, u"mine"_s}, {2, u"their two"_s}}));
+    ASSERT_TRUE(workspace->startPack());
+    ASSERT_EQ(finishedPack(*workspace), std::nullopt);
+    EXPECT_EQ(titlesOnDisk(file), (std::map<int, QString>{{1, u"mine"_s}, {2, u"their two"_s}}));
+    EXPECT_EQ(readBytes(file), *packProjectFolder(folder.path()));
+    EXPECT_FALSE(workspace->isModified());
+}
+
 // A project file compares as a folder does: what another version of the file changed, what
 // the open project changed and the settings, and nothing else; its pictures count as media
 // changes only where another version changed them.

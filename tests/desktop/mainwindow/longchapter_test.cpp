@@ -136,7 +136,9 @@ TEST_F(LongChapter, ANameThatComesOrGoesHighlightsOnlyTheParagraphsNamingIt)
     ASSERT_TRUE(style->isVisible());
     ASSERT_FALSE(style->issues().empty());
     int styleChecks = 0;
-    QObject::connect(style->list()->model(), &QAbstractItemModel::modelReset,
+    // Counted while this test runs only: the window's teardown resets the list too.
+    QObject counting;
+    QObject::connect(style->list()->model(), &QAbstractItemModel::modelReset, &counting,
                      [&styleChecks] { ++styleChecks; });
     countLayouts();
     ks::core::Project& project = *window().workspace().project();

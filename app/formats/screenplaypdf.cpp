@@ -12,6 +12,8 @@
 #include <QTextCursor>
 #include <QTextDocument>
 
+#include <cmath>
+
 namespace ks::app {
 
 QByteArray a4Pdf(const QString& title, const std::function<void(QPdfWriter&)>& draw)
@@ -40,7 +42,16 @@ QByteArray screenplayPdf(const std::vector<ScreenplayPage>& pages,
         // of its own at the foot of every page.
         QTextDocument document;
         document.documentLayout()->setPaintDevice(&writer);
-        const QFont courier(QStringLiteral("Courier New"), 12);
+        // Ten characters to the inch, as the page layout counts them: a machine without
+        // Courier New falls back to another fixed-pitch face whose characters may be a little
+        // wider, which would wrap a line the layout made to fit, so its size is set from
+        // its own character width.
+        QFont courier(QStringLiteral("Courier New"), 12);
+        courier.setStyleHint(QFont::TypeWriter);
+        const double pitch = 7.2 * writer.logicalDpiX() / 72.0;
+        const double advance = QFontMetricsF(courier, &writer).horizontalAdvance(u'M');
+        if (advance > 0 && std::abs(advance - pitch) > pitch / 1000)
+            courier.setPointSizeF(12.0 * pitch / advance);
         document.setDefaultFont(courier);
         document.setDocumentMargin(0);
         document.setPageSize(QSizeF(writer.width(), writer.height()));

@@ -2061,6 +2061,21 @@ const QString& benchProjectFileOrSkip(benchmark::State& state)
     return file;
 }
 
+// A copy of that project file in the scratch folder, for a row that changes it; empty (the
+// row skipped) when there is none.
+QString copyOfBenchProjectFileOrSkip(benchmark::State& state, const QTemporaryDir& scratch)
+{
+    const QString& packed = benchProjectFileOrSkip(state);
+    if (packed.isEmpty())
+        return {};
+    const QString file = QDir::cleanPath(scratch.filePath(u"Novel.kestrine"_s));
+    if (!QFile::copy(packed, file)) {
+        state.SkipWithError("could not copy the project file");
+        return {};
+    }
+    return file;
+}
+
 // A window with the project file open and its opening's backup made; null (the row skipped)
 // when it would not open.
 std::unique_ptr<ks::desktop::MainWindow> windowOnProjectFileOrSkip(benchmark::State& state,
@@ -2208,16 +2223,11 @@ void updateCheckFirst(benchmark::State& state, bool secure)
 // every round.
 void outsideChangeOfProjectFile(benchmark::State& state)
 {
-    const QString& packed = benchProjectFileOrSkip(state);
-    if (packed.isEmpty())
-        return;
     const bool unsaved = state.range(1) != 0;
     QTemporaryDir scratch;
-    const QString file = QDir::cleanPath(scratch.filePath(u"Novel.kestrine"_s));
-    if (!QFile::copy(packed, file)) {
-        state.SkipWithError("could not copy the project file");
+    const QString file = copyOfBenchProjectFileOrSkip(state, scratch);
+    if (file.isEmpty())
         return;
-    }
     auto window = windowOnProjectFileOrSkip(state, file);
     if (!window)
         return;
@@ -2280,6 +2290,90 @@ void outsideChangeOfProjectFile(benchmark::State& state)
         }
     }
     state.counters["shown_ms"] = benchmark::Counter(shownMs, benchmark::Counter::kAvgIterations);
+    state.counters["longest_ms"] = longest;
+    agent.reset();
+    window.reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// Ctrl+S on the generated project opened as a project file in the window, one letter typed,
+// right after another program (the server, an agent) appended a paragraph to another scene and
+// packed the file, before the window's watch has looked: the save meets the change, takes it
+// in and packs both. The row's time is the longest the window went without getting back to its
+// event loop from the Ctrl+S until the file holds both; counters: complete_ms, the clock until
+// then; longest_ms, the longest over every round.
+void singleFileSaveAfterAnOutsidePack(benchmark::State& state)
+{
+    QTemporaryDir scratch;
+    const QString file = copyOfBenchProjectFileOrSkip(state, scratch);
+    if (file.isEmpty())
+        return;
+    auto window = windowOnProjectFileOrSkip(state, file);
+    if (!window)
+        return;
+    auto agent = openOrSkip(state, file);
+    if (!agent)
+        return;
+    const int objects = int(state.range(0));
+    const core::ContentId agents = sceneInTheMiddle(*agent->project(), objects);
+    const core::ContentId writers = sceneInTheMiddle(*agent->project(), objects / 2);
+    if (!agent->project()->find(agents) || writers == agents) {
+        state.SkipWithError("the project has no such scenes");
+        return;
+    }
+    QApplication::setActiveWindow(window.get());
+    window->openObject(writers);
+    settle(*window);
+    ks::desktop::DocumentEditor* editor = window->panels().editor;
+    editor->setFocus();
+    editor->moveCursor(QTextCursor::End);
+    settle(*window);
+    double completeMs = 0, longest = 0;
+    int round = 0;
+    for (auto _ : state) {
+        QTest::keyClick(editor, Qt::Key_X);
+        settle(*window);
+        // The other program goes on from the file as the window's last save left it.
+        if (agent->hasExternalChange())
+            if (const auto error = agent->reload()) {
+                state.SkipWithError(error->toStdString().c_str());
+                return;
+            }
+        auto* scene = agent->project()->findAs<core::Document>(agents);
+        if (!scene) {
+            state.SkipWithError("the other program lost the scene");
+            return;
+        }
+        const QString body = scene->body() + u"<p>The agent's paragraph %1.</p>"_s.arg(++round);
+        agent->undoStack().push(std::make_unique<core::SetDocumentBodyCommand>(scene, body));
+        if (const auto error = agent->save()) {
+            state.SkipWithError(error->toStdString().c_str());
+            return;
+        }
+        const auto holdsBoth = [&] {
+            const auto* there = window->workspace().project()->findAs<core::Document>(agents);
+            return projectFileSaved(*window, file) && there && there->body() == body;
+        };
+        QElapsedTimer clock;
+        clock.start();
+        double blocked = 0;
+        {
+            LongestStretch stretch;
+            window->action(u"file.save"_s)->trigger();
+            if (!runUntil(holdsBoth)) {
+                state.SkipWithError("the save did not take the change in");
+                return;
+            }
+            blocked = stretch.milliseconds();
+        }
+        completeMs += double(clock.elapsed());
+        longest = std::max(longest, blocked);
+        state.SetIterationTime(blocked / 1000.0);
+        QTest::qWait(ks::desktop::ExternalChangesController::debounceMs + 300);
+        settle(*window);
+    }
+    state.counters["complete_ms"] =
+        benchmark::Counter(completeMs, benchmark::Counter::kAvgIterations);
     state.counters["longest_ms"] = longest;
     agent.reset();
     window.reset();
@@ -2374,6 +2468,8 @@ BENCHMARK(singleFileSaveAsWhileAnAgentWrites)->Arg(10000)->Arg(100000)
     ->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 BENCHMARK(singleFileSave)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)
     ->UseManualTime()->Iterations(3);
+BENCHMARK(singleFileSaveAfterAnOutsidePack)->Arg(10000)->Arg(100000)
+    ->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 BENCHMARK_CAPTURE(updateCheckFirst, http, false)->Unit(benchmark::kMillisecond)->UseManualTime()
     ->Iterations(1);
 BENCHMARK_CAPTURE(updateCheckFirst, https, true)->Unit(benchmark::kMillisecond)->UseManualTime()

@@ -82,6 +82,7 @@ public:
 
     bool ok() const { return ok_; }
     qint64 projectBytes() const { return bench_.bytes; }
+    const ks::bench::BenchFolder& bench() const { return bench_; }
 
     // One request line; its reply line.
     QByteArray call(const QByteArray& line)
@@ -475,6 +476,30 @@ void mcpEditAProjectFile(benchmark::State& state)
     state.counters["file_p50_ms"] = percentile(fileMillis, 0.5);
 }
 
+// An agent's edit of a project file that another program has open (a second server, which
+// has read from it): the edit is in the file when the call returns, so that the other sees
+// it, and each call packs the file. p50_ms and max_ms are the calls.
+void mcpEditAProjectFileOpenElsewhere(benchmark::State& state)
+{
+    ServerSession server(int(state.range(0)), u"Bench.kestrine"_s);
+    if (!server.ok()) {
+        state.SkipWithError("the server did not start");
+        return;
+    }
+    ServerSession other(server.bench(), server.projectFile());
+    const QByteArray read = other.callTool(1, u"get_document"_s, {{u"title"_s, u"Scene 1"_s}});
+    if (!other.ok() || !read.contains("\"result\"")) {
+        state.SkipWithError("the second server did not open the file");
+        return;
+    }
+    const int documents = int(state.range(0)) / 2;
+    timeCalls(state, server, [&](int id) {
+        return server.callTool(id, u"append_to_document"_s,
+                               {{u"title"_s, u"Scene %1"_s.arg(id * 37 % documents)},
+                                {u"text"_s, u"One more line, call %1."_s.arg(id)}});
+    });
+}
+
 // A busy agent: an append every 100 ms, as long as it takes the server to pack a project
 // file a few times over, on a project file and on a folder. p50_ms, p99_ms and max_ms are the
 // calls; no call may wait for a pack of the whole file.
@@ -777,6 +802,7 @@ KS_SERVER_ROWS(mcpSearchEveryBodyWord, 100, 20);
 KS_SERVER_ROWS(mcpGetManuscriptTree, 60, 15);
 KS_SERVER_ROWS(mcpGetManuscriptTreeAfterAnEdit, 40, 15);
 KS_SERVER_ROWS(mcpEditAProjectFile, 10, 5);
+KS_SERVER_ROWS(mcpEditAProjectFileOpenElsewhere, 20, 10);
 BENCHMARK(mcpBusyAgentEditsAProjectFile)->Arg(10000)->Iterations(150)->Unit(benchmark::kMillisecond);
 BENCHMARK(mcpBusyAgentEditsAProjectFile)->Arg(100000)->Iterations(400)->Unit(benchmark::kMillisecond);
 BENCHMARK(mcpBusyAgentEditsAFolder)->Arg(10000)->Iterations(150)->Unit(benchmark::kMillisecond);

@@ -1,5 +1,6 @@
 #include "app/frame/singleinstance.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QLocalServer>
 #include <QLocalSocket>
@@ -67,6 +68,11 @@ SingleInstanceServer::SingleInstanceServer(const QString& channelName, QObject* 
         server->listen(address);
     }
     connect(server, &QLocalServer::newConnection, this, &SingleInstanceServer::onNewConnection);
+    // Once the event loop has ended nothing reads what a launch hands over, while the window
+    // is still torn down (seconds for a large project): a launch meanwhile starts a window of
+    // its own instead of handing its path to the one going away.
+    if (QCoreApplication* application = QCoreApplication::instance())
+        connect(application, &QCoreApplication::aboutToQuit, this, [this] { server->close(); });
 }
 
 SingleInstanceServer::~SingleInstanceServer() = default;

@@ -383,7 +383,9 @@ Workspace::Adoption Workspace::adoptChangedFiles(QStringList changed,
         std::optional<ObjectFileRead> found;
         // The file's JSON, kept for a merge with the open project's changes.
         QJsonObject remoteJson;
-        const bool mergesHere = changes.everything() || changes.objects().contains(id);
+        // Changes a save into another file took are still unsaved here: merged like any.
+        const bool mergesHere = changes.everything() || changes.objects().contains(id)
+                                || changedBeforeSavingElsewhere(id);
         QJsonObject* keptJson = mergesHere ? &remoteJson : nullptr;
         if (!archive) {
             if (QFileInfo::exists(path))
@@ -486,8 +488,13 @@ Workspace::Adoption Workspace::adoptChangedFiles(QStringList changed,
         QStringList copied = otherFiles;
         if (settings)
             copied.append(settings->relative);
-        if (!fileSha256_.isEmpty())
-            stamps = readWorkingFolderStamps(folderPath_, fileSha256_);
+        if (!fileSha256_.isEmpty()) {
+            if (folderStamps_ && folderStamps_->bundleSha256 == fileSha256_)
+                stamps = std::move(folderStamps_);
+            else
+                stamps = readWorkingFolderStamps(folderPath_, fileSha256_);
+            folderStamps_.reset();
+        }
         written = copied;
         for (const Incoming& in : incoming)
             written.append(in.relative);
@@ -559,7 +566,8 @@ Workspace::Adoption Workspace::adoptChangedFiles(QStringList changed,
             stamps->bundleSha256 = fileSha256_;
             stamps->bundleStamp = archive->stamp;
             stamps->bundleStampTakenAt = archive->stampTakenAt;
-            writeWorkingFolderStamps(folderPath_, *stamps);
+            folderStamps_ = std::move(stamps);
+            writeStampsBeside(*folderStamps_);
         }
     }
     if (differsFromDisk)

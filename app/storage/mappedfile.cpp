@@ -2,6 +2,10 @@
 
 #include <QFileInfo>
 
+#if defined(Q_OS_LINUX)
+#include <sys/mman.h>
+#endif
+
 namespace ks::app {
 
 MappedFile::MappedFile(const QString& path, qint64 maxSize)
@@ -31,6 +35,7 @@ MappedFile::MappedFile(const QString& path, qint64 maxSize)
     if (size > kMapAbove) {
         if (uchar* mapped = file_.map(0, size)) {
             bytes_ = QByteArray::fromRawData(reinterpret_cast<const char*>(mapped), size);
+            mapped_ = true;
             status_ = Status::Ok;
             return;
         }
@@ -42,6 +47,19 @@ MappedFile::MappedFile(const QString& path, qint64 maxSize)
         return;
     }
     status_ = Status::Ok;
+}
+
+void MappedFile::populate() const
+{
+#if defined(Q_OS_LINUX)
+#if !defined(MADV_POPULATE_READ)
+    constexpr int MADV_POPULATE_READ = 22;
+#endif
+    // Only a mapping starts on a page boundary; bytes read whole are in memory already.
+    if (mapped_)
+        ::madvise(const_cast<char*>(bytes_.constData()), size_t(bytes_.size()),
+                  MADV_POPULATE_READ);
+#endif
 }
 
 } // namespace ks::app

@@ -35,6 +35,12 @@ public:
     qint64 fileSize() const { return fileSize_; }
     // The file's bytes; empty unless the status is Ok.
     const QByteArray& bytes() const { return bytes_; }
+    // Maps every page of a mapped file at once, for a reader about to go through all of it:
+    // one call instead of a fault at each page it comes to. Nothing for a file read whole.
+    void populate() const;
+    // The descriptor of the very file read, for copying parts of it within the system;
+    // -1 when it was not opened.
+    int handle() const { return file_.isOpen() ? file_.handle() : -1; }
     // The stamp of the very file read (not of whatever the path names by now); nothing when
     // it was not opened or the system cannot tell.
     std::optional<ProjectFileRecord::Stamp> stamp() const
@@ -46,6 +52,7 @@ private:
     QFile file_;
     QByteArray bytes_;
     qint64 fileSize_ = -1;
+    bool mapped_ = false;
     Status status_ = Status::Unreadable;
 };
 

@@ -1,5 +1,6 @@
 #include "app/storage/objectmerge.h"
 
+#include "app/formats/htmltomarkdown.h"
 #include "app/storage/objectfiles.h"
 #include "app/storage/spreadsheetfile.h"
 #include "app/storage/threewaymerge.h"
@@ -284,14 +285,16 @@ public:
     {
         const bool rich = isRichText(local) && isRichText(remote);
         if (!rich && (isRichText(local) || isRichText(remote) || isRichText(base))) {
-            // One side replaced the rich text with plain text (an agent writes Markdown over a
-            // chapter): no HTML line lines up with a Markdown one, so the sides are compared by
-            // the text a writer sees, a paragraph to a line, and the merge keeps the plain
-            // form the replacement chose.
-            const auto readable = [](const QString& text) {
-                return htmlToReadableText(text, BlockSpaces::AsWritten);
+            // One side is Markdown (an agent writes Markdown over a chapter, or wrote the
+            // chapter the editor shows): no HTML line lines up with a Markdown one, so the rich
+            // sides are compared as the Markdown they come to, a paragraph between blank lines,
+            // and the merge keeps the Markdown form. Read as Markdown, the bold, italics,
+            // headings, lists and links the writer added in the editor are still there; read as
+            // bare text they would be lost at the save.
+            const auto markdown = [](const QString& text) {
+                return isRichText(text) ? htmlToMarkdown(text) : text;
             };
-            return mergeText(readable(base), readable(local), readable(remote), field, label);
+            return mergeText(markdown(base), markdown(local), markdown(remote), field, label);
         }
         const auto lines = [rich](const QString& text) {
             return rich ? oneBlockPerLine(text) : text;

@@ -4,6 +4,7 @@
 #include "app/storage/crc32.h"
 #include "app/storage/foldersnapshot.h"
 #include "app/storage/mappedfile.h"
+#include "app/storage/releaseonworker.h"
 #include "app/storage/sha256.h"
 #include "app/storage/zipreader.h"
 #include "app/storage/zipwriter.h"
@@ -17,6 +18,7 @@
 #include <QFileInfo>
 #include <QIODevice>
 #include <QRandomGenerator>
+#include <QScopeGuard>
 #include <QSaveFile>
 #include <QSet>
 #include <QStringList>
@@ -91,20 +93,66 @@ std::expected<QStringList, QString> filesToPack(const QString& folder)
 // writer never goes back into the archive for them (the same bytes either way).
 constexpr qint64 kReadWholeUpTo = 1024 * 1024;
 
+// Runs work(i) for every i below count on a few threads, each index once, in rising order of
+// start; after a failure no later index is started. The smallest index whose work failed, or
+// nothing: every index before it was done.
+template <typename Work>
+std::optional<qsizetype> firstFailureOnThreads(qsizetype count, const Work& work)
+{
+    std::atomic<qsizetype> next = 0;
+    std::atomic<qsizetype> failed = count;
+    const auto run = [&] {
+        for (;;) {
+            const qsizetype i = next++;
+            if (i >= count || i > failed.load())
+                return;
+            if (work(i))
+                continue;
+            qsizetype seen = failed.load();
+            while (i < seen && !failed.compare_exchange_weak(seen, i)) {
+            }
+        }
+    };
+    {
+        const unsigned helpers = std::clamp(std::thread::hardware_concurrency(), 1u, 4u) - 1;
+        std::vector<std::jthread> threads;
+        for (unsigned t = 0; t < helpers && qsizetype(t + 1) < count; ++t)
+            threads.emplace_back(run);
+        run();
+    }
+    if (failed.load() < count)
+        return failed.load();
+    return std::nullopt;
+}
+
 // The version of the project file a folder was last packed into, mapped, with the stamps its
-// files had then: a file that still has its settled stamp holds that version's member, whose
-// bytes are copied out of the mapping instead of being read from the folder. Reading tens of
-// thousands of small files costs far more than copying their bytes out of one mapping.
+// files had then: a file that still has its settled stamp holds that version's member, which
+// is copied from the mapped file instead of being read from the folder. Reading tens of
+// thousands of small files costs far more than copying their bytes out of one file; and
+// where members laid out as this program writes them follow one another, their headers and
+// data are copied as one stretch, within the system where it can (copy).
 struct PackedBefore
 {
     const ZipReader* reader = nullptr;
+    QByteArrayView archive; // the bytes the reader reads
     QHash<QString, QString> storedNames; // by cleaned path
     const FolderStamps* stamps = nullptr;
+    // Puts a stretch of the archive's bytes into the output; none: they are written.
+    std::function<bool(QByteArrayView)> copy;
 
-    // The member the file at the path (whose stamp is now `stamp`) still holds, checked
-    // against its CRC-32; nothing when the file may have changed since.
-    std::optional<std::pair<QByteArrayView, std::uint32_t>>
-    unchanged(const QString& path, const ProjectFileRecord::Stamp& stamp) const
+    struct Member
+    {
+        QByteArrayView data;
+        std::uint32_t crc = 0;
+        // The member's local header and data, where the header is the one the writer would
+        // write for it (so the two may be copied as they stand); empty otherwise.
+        QByteArrayView whole;
+    };
+
+    // The member the file at the path (whose stamp is now `stamp`) still holds, unless the
+    // file may have changed since. Its data is not checked against its CRC-32 here.
+    std::optional<Member> candidate(const QString& path,
+                                    const ProjectFileRecord::Stamp& stamp) const
     {
         const auto recorded = stamps->files.constFind(QFile::encodeName(path));
         if (recorded == stamps->files.cend() || *recorded != stamp
@@ -117,10 +165,15 @@ struct PackedBefore
         const auto bytes = reader->storedBytes(*stored);
         if (!entry || !bytes || bytes->size() != stamp.size)
             return std::nullopt;
-        const std::uint32_t crc = crc32(*bytes);
-        if (crc != entry->crc32)
-            return std::nullopt;
-        return std::pair{*bytes, crc};
+        Member member{*bytes, entry->crc32, {}};
+        const QByteArray header =
+            ZipWriter::localHeader(path, entry->crc32, entry->uncompressedSize);
+        const qint64 headerAt = qint64(entry->localHeaderOffset);
+        if (headerAt >= 0 && headerAt + header.size() <= archive.size()
+            && archive.data() + headerAt + header.size() == bytes->data()
+            && archive.sliced(headerAt, header.size()) == QByteArrayView(header))
+            member.whole = archive.sliced(headerAt, header.size() + bytes->size());
+        return member;
     }
 };
 
@@ -134,6 +187,26 @@ struct PackNotes
     const PackedBefore* before = nullptr;
 };
 
+// Of the files to pack, those whose members the version before holds unchanged, each with
+// its data checked against its CRC-32 (on a few threads): a member damaged on disk is never
+// copied, the file is read instead.
+std::vector<std::optional<PackedBefore::Member>>
+unchangedMembers(const PackedBefore& before, const QStringList& paths,
+                 const std::vector<std::optional<ProjectFileRecord::Stamp>>& stamps)
+{
+    std::vector<std::optional<PackedBefore::Member>> members(std::size_t(paths.size()));
+    firstFailureOnThreads(paths.size(), [&](qsizetype i) {
+        const auto& stamp = stamps[std::size_t(i)];
+        if (!stamp)
+            return true;
+        auto member = before.candidate(paths[i], *stamp);
+        if (member && crc32(member->data) == member->crc)
+            members[std::size_t(i)] = member;
+        return true;
+    });
+    return members;
+}
+
 // Packs the files into the archive, a small file read whole, a larger one streamed a chunk at a
 // time, one unchanged since the version before copied from it; `writeFailure` is the message
 // for a failing output. memberWritten, when given, is called once each member is complete.
@@ -146,14 +219,17 @@ std::expected<void, QString> packInto(const QString& folder, const QStringList& 
     const QDir dir(folder);
     // Judged on the files' sizes before a byte is read; the writer's own limit stops a file
     // that grows while it is packed. Each file's stamp is taken here, once, before it is read.
+    // Taken on a few threads: a large project's files are tens of thousands of look-ups.
     std::vector<std::optional<ProjectFileRecord::Stamp>> stampsBefore(std::size_t(paths.size()));
+    firstFailureOnThreads(paths.size(), [&](qsizetype i) {
+        stampsBefore[std::size_t(i)] = ProjectFileRecord::stampOf(dir.filePath(paths[i]));
+        return true;
+    });
     std::uint64_t data = 0;
     for (qsizetype i = 0; i < paths.size(); ++i) {
-        const QString file = dir.filePath(paths[i]);
-        std::optional<ProjectFileRecord::Stamp>& stamp = stampsBefore[std::size_t(i)];
-        stamp = ProjectFileRecord::stampOf(file);
+        const std::optional<ProjectFileRecord::Stamp>& stamp = stampsBefore[std::size_t(i)];
         data += std::uint64_t(stamp ? std::max<std::int64_t>(0, stamp->size)
-                                    : QFileInfo(file).size());
+                                    : QFileInfo(dir.filePath(paths[i])).size());
         if (data > kMaxPackedData)
             return std::unexpected(projectTooLargeMessage());
     }
@@ -175,17 +251,57 @@ std::expected<void, QString> packInto(const QString& folder, const QStringList& 
     // Counted on from any work the caller did before the pack.
     if (notes.progress)
         notes.progress->total = notes.progress->done + paths.size();
+    const auto unchanged = notes.before ? unchangedMembers(*notes.before, paths, stampsBefore)
+                                        : std::vector<std::optional<PackedBefore::Member>>();
+    // Members copied as they stand, one after the other in the version before, are added as
+    // one stretch once a member that does not follow them comes (or the last one is done).
+    std::vector<ZipWriter::CopiedMember> run;
+    QByteArrayView runBytes;
+    const auto addRun = [&]() -> ZipWriter::Status {
+        if (run.empty())
+            return ZipWriter::Status::Ok;
+        const ZipWriter::Status status = writer.addCopied(run, runBytes, notes.before->copy);
+        if (status == ZipWriter::Status::Ok) {
+            for (const ZipWriter::CopiedMember& member : run) {
+                if (notes.members)
+                    notes.members->push_back({member.name, member.crc, member.size});
+                if (notes.progress) {
+                    ++notes.progress->copied;
+                    ++notes.progress->done;
+                }
+            }
+            if (memberWritten)
+                memberWritten();
+        }
+        run.clear();
+        runBytes = {};
+        return status;
+    };
     for (qsizetype i = 0; i < paths.size(); ++i) {
         const QString& path = paths[i];
         const QString file = dir.filePath(path);
         const std::optional<ProjectFileRecord::Stamp>& stamp = stampsBefore[std::size_t(i)];
         if (stamps && stamp)
             stamps->insert(QFile::encodeName(path), *stamp);
+        const std::optional<PackedBefore::Member>* member =
+            unchanged.empty() || !unchanged[std::size_t(i)] ? nullptr
+                                                            : &unchanged[std::size_t(i)];
+        if (member && !(*member)->whole.isEmpty()) {
+            const QByteArrayView whole = (*member)->whole;
+            if (!run.empty() && runBytes.data() + runBytes.size() != whole.data())
+                if (const auto status = addRun(); status != ZipWriter::Status::Ok)
+                    return std::unexpected(failure(status, file));
+            runBytes = run.empty() ? whole
+                                   : QByteArrayView(runBytes.data(),
+                                                    runBytes.size() + whole.size());
+            run.push_back({path, (*member)->crc, std::uint64_t((*member)->data.size())});
+            continue;
+        }
+        if (const auto status = addRun(); status != ZipWriter::Status::Ok)
+            return std::unexpected(failure(status, file));
         ZipWriter::Status status = ZipWriter::Status::Ok;
-        const auto unchanged =
-            notes.before && stamp ? notes.before->unchanged(path, *stamp) : std::nullopt;
-        if (unchanged) {
-            status = writer.addData(path, unchanged->first, unchanged->second);
+        if (member) {
+            status = writer.addData(path, (*member)->data, (*member)->crc);
             if (notes.progress)
                 ++notes.progress->copied;
         } else {
@@ -212,6 +328,8 @@ std::expected<void, QString> packInto(const QString& folder, const QStringList& 
         if (memberWritten)
             memberWritten();
     }
+    if (const auto status = addRun(); status != ZipWriter::Status::Ok)
+        return std::unexpected(failure(status, folder));
     if (const auto status = writer.finish(); status != ZipWriter::Status::Ok)
         return std::unexpected(failure(status, folder));
     return {};
@@ -278,36 +396,39 @@ private:
     bool differs_ = false;
 };
 
-// Runs work(i) for every i below count on a few threads, each index once, in rising order of
-// start; after a failure no later index is started. The smallest index whose work failed, or
-// nothing: every index before it was done.
-template <typename Work>
-std::optional<qsizetype> firstFailureOnThreads(qsizetype count, const Work& work)
+// Writes the bytes into the target at the position given and leaves its position after them.
+// Where both are files of this system, they are copied from the source file (which holds them
+// at sourceOffset) without passing through this program's memory; where that cannot be done,
+// or not all of it, the rest is written from the bytes.
+bool copyInto(QIODevice& target, QByteArrayView bytes, int sourceHandle, qint64 sourceOffset,
+              qint64 at)
 {
-    std::atomic<qsizetype> next = 0;
-    std::atomic<qsizetype> failed = count;
-    const auto run = [&] {
-        for (;;) {
-            const qsizetype i = next++;
-            if (i >= count || i > failed.load())
-                return;
-            if (work(i))
+    if (target.pos() != at && !target.seek(at))
+        return false;
+    qint64 done = 0;
+#if defined(Q_OS_LINUX)
+    auto* file = qobject_cast<QFileDevice*>(&target);
+    if (file && sourceHandle >= 0 && file->handle() >= 0 && file->flush()) {
+        loff_t from = sourceOffset;
+        loff_t to = at;
+        while (done < bytes.size()) {
+            const ssize_t count = ::copy_file_range(sourceHandle, &from, file->handle(), &to,
+                                                    size_t(bytes.size() - done), 0);
+            if (count < 0 && errno == EINTR)
                 continue;
-            qsizetype seen = failed.load();
-            while (i < seen && !failed.compare_exchange_weak(seen, i)) {
-            }
+            if (count <= 0)
+                break; // not here, or not between these files: written below
+            done += count;
         }
-    };
-    {
-        const unsigned helpers = std::clamp(std::thread::hardware_concurrency(), 1u, 4u) - 1;
-        std::vector<std::jthread> threads;
-        for (unsigned t = 0; t < helpers && qsizetype(t + 1) < count; ++t)
-            threads.emplace_back(run);
-        run();
+        if (done > 0 && !target.seek(at + done))
+            return false;
     }
-    if (failed.load() < count)
-        return failed.load();
-    return std::nullopt;
+#else
+    Q_UNUSED(sourceHandle);
+    Q_UNUSED(sourceOffset);
+#endif
+    const QByteArrayView rest = bytes.sliced(done);
+    return rest.isEmpty() || target.write(rest.data(), rest.size()) == rest.size();
 }
 
 // A device that passes an archive being written on to the file and takes the SHA-256 of its
@@ -342,6 +463,29 @@ public:
         hashedTo_ = end_;
         if (batchSize_ >= kBatch)
             hashBatch();
+    }
+
+    // Puts bytes that are final as they come (a stretch of another file, whose descriptor and
+    // offset are given) after everything written so far, copying them within the system
+    // where it can, and hashes them from where they lie: they are never copied through this
+    // program's memory. The bytes must stay where they are until the result is taken.
+    bool copyIn(QByteArrayView bytes, int sourceHandle, qint64 sourceOffset)
+    {
+        const qint64 at = pos();
+        if (at != end_)
+            return false; // only ever after the end, where nothing is written again
+        settle();
+        if (!copyInto(target_, bytes, sourceHandle, sourceOffset, at))
+            return false;
+        batchSize_ += bytes.size();
+        batch_.push_back(QByteArray::fromRawData(bytes.data(), bytes.size()));
+        end_ = at + bytes.size();
+        hashedTo_ = end_;
+        if (!seek(end_))
+            return false;
+        if (batchSize_ >= kBatch)
+            hashBatch();
+        return true;
     }
 
     // The SHA-256 of every byte written, in hexadecimal; nothing when some byte was written
@@ -600,7 +744,7 @@ std::expected<void, QString> writeProjectFileOver(const QString& folder,
 {
     if (changedOutside)
         *changedOutside = false;
-    const auto paths = filesToPack(folder);
+    auto paths = filesToPack(folder);
     if (!paths)
         return std::unexpected(paths.error());
     // The version on disk, mapped, when it is shown to be the one the folder's stamps were
@@ -614,9 +758,12 @@ std::expected<void, QString> writeProjectFileOver(const QString& folder,
         && options.before->bundleSha256 == expectedSha256) {
         previous.emplace(filePath, kMaxProjectFileSize);
         if (previous->isOk() && previous->stamp() == vouching) {
+            // Most of it is copied or checked below.
+            previous->populate();
             previousReader.emplace(previous->bytes());
             if (const auto members = bundleMemberPaths(*previousReader)) {
                 before.reader = &*previousReader;
+                before.archive = QByteArrayView(previous->bytes());
                 before.stamps = options.before;
                 before.storedNames.reserve(qsizetype(members->size()));
                 for (const BundleMember& member : *members)
@@ -624,6 +771,12 @@ std::expected<void, QString> writeProjectFileOver(const QString& folder,
             }
         }
     }
+    // The indexes of a large project's members take a while to free: the answer need not
+    // wait for it.
+    const auto release = qScopeGuard([&] {
+        releaseOnWorker(std::move(previousReader), std::move(before.storedNames),
+                        std::move(*paths));
+    });
     const QString writeFailure =
         QStringLiteral("Could not write the project file: %1").arg(native(filePath));
     std::optional<QString> packFailure;
@@ -643,6 +796,11 @@ std::expected<void, QString> writeProjectFileOver(const QString& folder,
             if (hashing.unsettled() >= kSettleEvery)
                 hashing.settle();
         };
+        if (before.reader)
+            before.copy = [&](QByteArrayView bytes) {
+                return hashing.copyIn(bytes, previous->handle(),
+                                      bytes.data() - previous->bytes().constData());
+            };
         auto result = packInto(folder, *paths, hashing, writeFailure, settle,
                                {packed ? &stamps.files : nullptr, options.members,
                                 options.progress, before.reader ? &before : nullptr});

@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <optional>
+#include <utility>
 
 namespace ks::app {
 
@@ -213,14 +215,13 @@ const Lines& settledLines(const MergeHunk& hunk)
     return hunk.kind == MergeHunkKind::RemoteOnly ? hunk.remote : hunk.local;
 }
 
-} // namespace
-
-std::vector<MergeHunk> mergeThreeWay(const QString& base, const QString& local,
-                                     const QString& remote)
+// The runs of the merge of the three texts, as lines. `edges` says whether the first and the
+// last run are stretches both sides left alone (they grow by the lines around them).
+std::vector<MergeHunk> mergeLines(const Lines& baseLines, const Lines& localLines,
+                                  const Lines& remoteLines, const QString& base,
+                                  const QString& local, const QString& remote,
+                                  std::pair<bool, bool>* edges = nullptr)
 {
-    const Lines baseLines = splitLines(base);
-    const Lines localLines = splitLines(local);
-    const Lines remoteLines = splitLines(remote);
     const std::size_t baseCount = baseLines.size();
 
     SideRegions localSide{changeRegions(base, local, baseCount, localLines.size())};
@@ -230,6 +231,7 @@ std::vector<MergeHunk> mergeThreeWay(const QString& base, const QString& local,
     // Whether the last run holds lines left alone by both sides; only such a run grows. A run
     // of changes that came out equal everywhere stands on its own.
     bool lastIsCommonStretch = false;
+    bool firstIsCommonStretch = false;
     std::size_t pb = 0;
     std::size_t pl = 0;
     std::size_t pr = 0;
@@ -239,6 +241,7 @@ std::vector<MergeHunk> mergeThreeWay(const QString& base, const QString& local,
         if (next > pb) {
             const std::size_t count = next - pb;
             if (!lastIsCommonStretch) {
+                firstIsCommonStretch = firstIsCommonStretch || runs.empty();
                 runs.push_back({MergeHunkKind::Unchanged, {}, {}, {}});
                 lastIsCommonStretch = true;
             }
@@ -286,8 +289,100 @@ std::vector<MergeHunk> mergeThreeWay(const QString& base, const QString& local,
         pl = localEnd;
         pr = remoteEnd;
     }
+    if (edges)
+        *edges = {firstIsCommonStretch, lastIsCommonStretch};
     return runs;
 }
+
+// The lines all three texts share at their start and end stand apart from everything the
+// sides changed: the merge of the lines between, with those around it, is the merge of the
+// whole. It is not where a side's common start with the base reaches into the shared end (a
+// repeated line could then be matched on either side of what was added), nor where a side
+// has no line between (its text could not say so): nothing then.
+std::optional<std::vector<MergeHunk>> mergeBetweenSharedEdges(const Lines& baseLines,
+                                                              const Lines& localLines,
+                                                              const Lines& remoteLines)
+{
+    const std::size_t shortest =
+        std::min({baseLines.size(), localLines.size(), remoteLines.size()});
+    std::size_t ahead = 0;
+    while (ahead < shortest && baseLines[ahead] == localLines[ahead]
+           && baseLines[ahead] == remoteLines[ahead])
+        ++ahead;
+    std::size_t behind = 0;
+    const auto fromEnd = [](const Lines& lines, std::size_t i) -> const QString& {
+        return lines[lines.size() - 1 - i];
+    };
+    while (behind < shortest - ahead && fromEnd(baseLines, behind) == fromEnd(localLines, behind)
+           && fromEnd(baseLines, behind) == fromEnd(remoteLines, behind))
+        ++behind;
+    // Only worth it where it leaves much out.
+    if (ahead + behind < 64)
+        return std::nullopt;
+    for (const Lines* side : {&localLines, &remoteLines}) {
+        std::size_t common = ahead;
+        const std::size_t both = std::min(baseLines.size(), side->size());
+        while (common < both && baseLines[common] == (*side)[common])
+            ++common;
+        if (common > both - behind)
+            return std::nullopt;
+        if (side->size() == ahead + behind)
+            return std::nullopt;
+    }
+    if (baseLines.size() == ahead + behind)
+        return std::nullopt;
+    const auto middle = [ahead, behind](const Lines& lines) {
+        return slice(lines, ahead, lines.size() - behind);
+    };
+    const auto joined = [](const Lines& lines) {
+        QString text;
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            if (i > 0)
+                text += QLatin1Char('\n');
+            text += lines[i];
+        }
+        return text;
+    };
+    const Lines base = middle(baseLines);
+    const Lines local = middle(localLines);
+    const Lines remote = middle(remoteLines);
+    std::pair<bool, bool> edges;
+    std::vector<MergeHunk> runs =
+        mergeLines(base, local, remote, joined(base), joined(local), joined(remote), &edges);
+    const auto shared = [&baseLines](std::size_t from, std::size_t to, MergeHunk& run,
+                                     bool atStart) {
+        for (Lines* lines : {&run.base, &run.local, &run.remote})
+            lines->insert(atStart ? lines->begin() : lines->end(),
+                          baseLines.begin() + std::ptrdiff_t(from),
+                          baseLines.begin() + std::ptrdiff_t(to));
+    };
+    if (ahead > 0) {
+        if (!edges.first)
+            runs.insert(runs.begin(), MergeHunk{MergeHunkKind::Unchanged, {}, {}, {}});
+        shared(0, ahead, runs.front(), true);
+    }
+    if (behind > 0) {
+        if (!edges.second)
+            runs.push_back({MergeHunkKind::Unchanged, {}, {}, {}});
+        shared(baseLines.size() - behind, baseLines.size(), runs.back(), false);
+    }
+    return runs;
+}
+
+} // namespace
+
+std::vector<MergeHunk> mergeThreeWay(const QString& base, const QString& local,
+                                     const QString& remote)
+{
+    const Lines baseLines = splitLines(base);
+    const Lines localLines = splitLines(local);
+    const Lines remoteLines = splitLines(remote);
+    // A long text changed in a few places is compared there alone.
+    if (auto runs = mergeBetweenSharedEdges(baseLines, localLines, remoteLines))
+        return std::move(*runs);
+    return mergeLines(baseLines, localLines, remoteLines, base, local, remote);
+}
+
 
 bool mergeHasConflicts(const std::vector<MergeHunk>& merge)
 {

@@ -460,6 +460,24 @@ Workspace::~Workspace()
     // file by another way (a merge written back). Only a program that is killed leaves it.
     dropSaveRecord();
     releaseBeside(std::move(scan_));
+    if (stampsWritten_.valid())
+        stampsWritten_.wait();
+}
+
+void Workspace::writeStampsBeside(FolderStamps stamps)
+{
+    stampsWritten_ = std::async(std::launch::async,
+                                [folder = folderPath_, stamps = std::move(stamps),
+                                 previous = std::move(stampsWritten_)] {
+                                    if (previous.valid())
+                                        previous.wait();
+                                    // Only while the folder is still in step with that
+                                    // version: a save or a reading since wrote its own.
+                                    const auto marker = readWorkingCopyMarker(folder);
+                                    if (marker && marker->bundleSha256 == stamps.bundleSha256)
+                                        writeWorkingFolderStamps(folder, stamps);
+                                })
+                         .share();
 }
 
 namespace {
@@ -806,7 +824,9 @@ bool Workspace::scanServes(bool withSha256) const
     // A scan still of the file's present version, read once the clock had left the tick of
     // its stamp (so that no write since can have kept that stamp), against the version in
     // step now or of that very version.
-    return scan_ && scan_->stamp && (!withSha256 || !scan_->sha256.isEmpty())
+    // A file caught half written has no hash to give: its scan says so as long as the file
+    // keeps that stamp.
+    return scan_ && scan_->stamp && (!withSha256 || !scan_->sha256.isEmpty() || !scan_->complete)
            && stampSettledAt(*scan_->stamp, scan_->takenAt)
            && (scan_->baseStamp == fileStamp_ || scan_->stamp == fileStamp_)
            && scan_->stamp == ProjectFileRecord::stampOf(projectFilePath_);
@@ -828,7 +848,7 @@ void Workspace::releaseProjectFileScan()
     scanHeld_ = false;
     // Taken in, or no longer the file's version: nothing is left to read from it, and its
     // mapping would hold a replaced file's space on the disk.
-    if (scan_ && (scan_->stamp == fileStamp_ || !scan_->complete
+    if (scan_ && (scan_->stamp == fileStamp_
                   || scan_->stamp != ProjectFileRecord::stampOf(projectFilePath_)))
         releaseBeside(std::move(scan_));
 }
@@ -1310,8 +1330,15 @@ std::optional<QString> Workspace::refusalOverProjectFileChange()
                u"%1"_s.arg(native(projectPath()));
     if (!QFileInfo::exists(projectFilePath_))
         return std::nullopt;
-    // Only the bytes tell whether there is anything a save would overwrite.
-    if (!fileSha256_.isEmpty() && fileSha256Hex(projectFilePath_) == fileSha256_) {
+    // Only the bytes tell whether there is anything a save would overwrite; a file of another
+    // size than the version in step holds other bytes, which takes no read of the whole file
+    // (hundreds of megabytes) to know.
+    const auto now = ProjectFileRecord::stampOf(projectFilePath_);
+    const bool sameSize = now && fileStamp_ && now->size == fileStamp_->size;
+    if (!fileSha256_.isEmpty() && sameSize
+        && (scanServes(true) && scan_->complete ? scan_->sha256
+                                                 : fileSha256Hex(projectFilePath_).value_or(QString()))
+               == fileSha256_) {
         recordFileStamp();
         return std::nullopt;
     }
@@ -1713,7 +1740,12 @@ bool Workspace::startPack(std::function<void()> beforeWrite,
     const auto expectedStamp = fileStamp_;
     PackProgress* progress = &pack->progress;
     pack->done = std::async(std::launch::async, [=, hook = std::move(beforeWrite),
-                                                 first = std::move(beforeFiles)] {
+                                                 first = std::move(beforeFiles),
+                                                 stamps = stampsWritten_] {
+        // The pack copies what kept its stamp from the file's members: the stamps of the
+        // last change taken in first.
+        if (stamps.valid())
+            stamps.wait();
         if (first)
             first();
         PackInFlight::Outcome outcome;
@@ -1975,13 +2007,15 @@ Workspace::SettledPack Workspace::settlePack()
     return settled;
 }
 
-std::optional<QString> Workspace::finishPackAlone()
+std::optional<QString> Workspace::finishPackAlone(bool nameChanges)
 {
     lastSaveMetOutsideChange_ = false;
     const SettledPack settled = settlePack();
     if (!settled.metOutsideChange)
         return settled.error;
     lastSaveMetOutsideChange_ = true;
+    if (!nameChanges && hasProjectFile() && !scanServes(false))
+        return outsideChangeMessage({}, false);
     return outsideChangeMessage(filesChangedOnDisk(), false);
 }
 
@@ -1999,6 +2033,12 @@ void Workspace::noteTakenInWhileSavingElsewhere(const core::ChangeSet& adopted)
 {
     if (pack_ && pack_->move)
         pack_->move->takenIn.merge(adopted);
+}
+
+bool Workspace::changedBeforeSavingElsewhere(const core::ContentId& id) const
+{
+    return pack_ && pack_->move
+           && (pack_->changes.everything() || pack_->changes.objects().contains(id));
 }
 
 Workspace::MergedSave Workspace::finishPack()
@@ -2497,6 +2537,7 @@ void Workspace::takeDisk(DiskProject disk)
     fileStamp_ = disk.stamp;
     fileStampTakenAt_ = disk.stampTakenAt;
     fileSha256_ = disk.fileSha256;
+    folderStamps_.reset(); // the folder was read or unpacked anew
     fileMembers_.reset();
     releaseBeside(std::move(scan_));
     scanHeld_ = false;

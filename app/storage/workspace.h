@@ -27,6 +27,7 @@
 #include <cstdint>
 #include <expected>
 #include <functional>
+#include <future>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -277,8 +278,10 @@ public:
     // The same for a program whose writer settles another program's change (the desktop
     // program): a change the pack met is left for the caller to merge, lastSaveMetOutsideChange
     // telling so. Nothing when the pack went through (or none was under way), else why not;
-    // after a failure the project's changes are unsaved, as before the pack.
-    std::optional<QString> finishPackAlone();
+    // after a failure the project's changes are unsaved, as before the pack. Without
+    // `nameChanges`, for a caller that takes the change in at once, the message names what
+    // changed only when that is known without reading the file (hundreds of megabytes).
+    std::optional<QString> finishPackAlone(bool nameChanges = true);
     // How far the pack under way has got; null when none is.
     const PackProgress* packProgress() const;
 
@@ -467,6 +470,9 @@ private:
     Adoption adoptChangedFiles(QStringList changed, const ArchiveChange* archive);
     // What an adoption took in while a save into another file runs, for that file.
     void noteTakenInWhileSavingElsewhere(const core::ChangeSet& adopted);
+    // Whether the open project changed the object before a save into another file, still
+    // running, took its changes: they are unsaved where the project lives until it moves.
+    bool changedBeforeSavingElsewhere(const core::ContentId& id) const;
     // Records the members of the project file whose bytes these are (see fileMembers_).
     void recordFileMembers(const QByteArray& bytes);
     // The project file read for the checks: the scan held, else a scan already made that is
@@ -621,6 +627,15 @@ private:
     std::vector<PendingEdit> pendingLog_;
     qint64 pendingStoredBytes_ = 0;
     QHash<QString, std::optional<QByteArray>> pendingLatest_;
+    // The stamps of the working folder as this workspace last wrote them for the version in
+    // step (fileSha256_): taking in another program's change starts from them instead of
+    // reading them back, and writes them beside the window (stampsWritten_, in turn after the
+    // one before), so that an agent's every edit does not cost the window a read and a write
+    // of a record of every file of a large project.
+    std::optional<FolderStamps> folderStamps_;
+    std::shared_future<void> stampsWritten_;
+    // Writes the stamps beside the window, after the write before it.
+    void writeStampsBeside(FolderStamps stamps);
     // The pack under way on its own thread; last, so that it is waited for first.
     struct PackInFlight;
     std::unique_ptr<PackInFlight> pack_;

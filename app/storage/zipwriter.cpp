@@ -234,6 +234,51 @@ ZipWriter::Status ZipWriter::addData(const QString& name, QByteArrayView data, s
     return Status::Ok;
 }
 
+ZipWriter::Status ZipWriter::addCopied(std::span<const CopiedMember> members,
+                                       QByteArrayView bytes,
+                                       const std::function<bool(QByteArrayView)>& copy)
+{
+    if (status_ != Status::Ok)
+        return status_;
+    const std::uint64_t start = length_;
+    std::uint64_t at = start;
+    std::uint64_t data = 0;
+    for (const CopiedMember& member : members) {
+        const QByteArray stored = storedName(member.name);
+        if (member.size > maxDataSize_ - dataSize_ - data)
+            return fail(Status::TooLarge);
+        Record record;
+        record.name = stored;
+        record.crc = member.crc;
+        record.size = member.size;
+        record.offset = at;
+        record.zip64Sizes = member.size >= kMarker32;
+        records_.push_back(std::move(record));
+        at += kLocalHeaderSize + std::uint64_t(stored.size())
+              + (member.size >= kMarker32 ? kLocalZip64Size : 0) + member.size;
+        data += member.size;
+    }
+    // The bytes must be the members as described, or every offset after them is wrong.
+    if (at - start != std::uint64_t(bytes.size()))
+        return fail(Status::InputFailed);
+    if (copy) {
+        if (!copy(bytes) || output_.pos() != base_ + qint64(at))
+            return fail(Status::OutputFailed);
+        length_ = at;
+    } else if (!write(bytes)) {
+        return fail(Status::OutputFailed);
+    }
+    dataSize_ += data;
+    return Status::Ok;
+}
+
+QByteArray ZipWriter::localHeader(const QString& name, std::uint32_t crc, std::uint64_t size)
+{
+    QByteArray header;
+    appendLocalHeader(header, storedName(name), crc, size, size >= kMarker32);
+    return header;
+}
+
 ZipWriter::Status ZipWriter::addFile(const QString& name, QIODevice& source)
 {
     const QByteArray stored = storedName(name);

@@ -11,7 +11,9 @@
 
 #include <cstdint>
 #include <expected>
+#include <functional>
 #include <limits>
+#include <span>
 #include <vector>
 
 class QIODevice;
@@ -50,6 +52,23 @@ public:
     // The same for data whose CRC-32 the caller already took (from an archive it was checked
     // against), so that copying a member costs no second pass over its bytes.
     Status addData(const QString& name, QByteArrayView data, std::uint32_t crc);
+    // One member of a run taken as it stands from another archive (see addCopied).
+    struct CopiedMember
+    {
+        QString name;
+        std::uint32_t crc = 0;
+        std::uint64_t size = 0;
+    };
+    // Adds members whose bytes are taken as they stand from an archive this writer wrote
+    // before: `bytes` holds each one's local header (localHeader) followed by its data, one
+    // member after the other, exactly as addData would write them, so that nothing is built
+    // or checked again. `copy`, when given, puts the bytes into the output itself (from the
+    // other archive's file, without passing them through memory), leaving the output's
+    // position after them; otherwise they are written.
+    Status addCopied(std::span<const CopiedMember> members, QByteArrayView bytes,
+                     const std::function<bool(QByteArrayView)>& copy = {});
+    // The local header addData writes before the member's data.
+    static QByteArray localHeader(const QString& name, std::uint32_t crc, std::uint64_t size);
     // Copies the rest of the source in chunks as the member's data; InputFailed when
     // reading it fails, or when it grows past what its header left room for.
     Status addFile(const QString& name, QIODevice& source);

@@ -56,7 +56,7 @@ QStringList NameCompletions::startingWith(QStringView prefix) const
 }
 
 EditorNames EditorNames::of(const std::vector<EntityNames>& entities,
-                            const QStringList& categories)
+                            const QStringList& categories, std::optional<QSet<QString>> since)
 {
     EditorNames names;
     const auto addWords = [&names](const QString& name) {
@@ -68,6 +68,15 @@ EditorNames EditorNames::of(const std::vector<EntityNames>& entities,
     for (const QString& category : categories)
         addWords(category);
     names.completions = NameCompletions(sortedCompletionNames(entityCompletionCandidates(entities)));
+    if (since) {
+        for (const QString& word : std::as_const(*since))
+            if (!names.words.contains(word))
+                names.changed.insert(word);
+        for (const QString& word : std::as_const(names.words))
+            if (!since->contains(word))
+                names.changed.insert(word);
+        names.since = std::move(since);
+    }
     return names;
 }
 

@@ -5,11 +5,14 @@
 
 #include <QHash>
 #include <QSet>
+
+#include <optional>
 #include <QString>
 #include <QStringList>
 #include <QStringView>
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 namespace ks::app {
@@ -42,9 +45,16 @@ struct EditorNames
 {
     QSet<QString> words;
     NameCompletions completions;
+    // Made against the name words of a moment ago (`since`, kept): the words that became, or
+    // stopped being, a name since, whose spelling marks alone change. Comparing two large
+    // codices' words takes a while, which the worker making the names spends instead of the
+    // window.
+    std::optional<QSet<QString>> since;
+    QSet<QString> changed;
 
     static EditorNames of(const std::vector<EntityNames>& entities,
-                          const QStringList& categories);
+                          const QStringList& categories,
+                          std::optional<QSet<QString>> since = std::nullopt);
 };
 
 } // namespace ks::app

@@ -25,6 +25,7 @@ void TimelineObjects::read(const core::Project& project, const MountedLibraries&
     timelines_.clear();
     maps_.clear();
     datedEntities_.clear();
+    read_ = true;
     // One walk in ascending id order; an event or a timeline counts only as the project's own.
     libraries.forEachObject(project, [&](const core::ContentId& id,
                                          const core::ContentObject& object) {
@@ -56,6 +57,24 @@ bool TimelineObjects::follow(const core::Project& project, const MountedLibrarie
     for (const core::ContentId& id : edits.objects())
         take(id, project, libraries);
     return true;
+}
+
+bool TimelineObjects::noteEdits(const core::Project& project, const MountedLibraries& libraries,
+                                const core::ChangeSet& edits,
+                                const std::set<core::ContentId>& read,
+                                const std::function<bool(const core::ContentObject&)>& drawn)
+{
+    if (read_ && !follow(project, libraries, edits))
+        read_ = false;
+    if (edits.everything() || edits.settings() || edits.categories())
+        return true;
+    for (const core::ContentId& id : edits.objects()) {
+        if (read.contains(id))
+            return true;
+        if (const core::ContentObject* object = project.find(id); object && drawn(*object))
+            return true;
+    }
+    return false;
 }
 
 void TimelineObjects::take(const core::ContentId& id, const core::Project& project,

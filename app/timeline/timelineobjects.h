@@ -5,10 +5,12 @@
 
 #include "core/id.h"
 
+#include <functional>
 #include <set>
 
 namespace ks::core {
 class ChangeSet;
+class ContentObject;
 class Project;
 } // namespace ks::core
 
@@ -27,6 +29,20 @@ public:
     bool follow(const core::Project& project, const MountedLibraries& libraries,
                 const core::ChangeSet& edits);
 
+    // For a panel rebuilt from the record: follows an edit into the record while it is read,
+    // or leaves it unread for the next rebuild when the edit cannot be followed; and says
+    // whether the panel is to be rebuilt: the edit may change whatever a rebuild reads (the
+    // settings, among them the rules, the calendars and the mounted libraries; the
+    // categories; everything), or touched an object of `read` (those the last rebuild read,
+    // whatever became of them), or one that `drawn` says a rebuild would now read.
+    bool noteEdits(const core::Project& project, const MountedLibraries& libraries,
+                   const core::ChangeSet& edits, const std::set<core::ContentId>& read,
+                   const std::function<bool(const core::ContentObject&)>& drawn);
+    // Whether the record was read and followed since; false until the first read and after
+    // forget(), which leaves the reading to the next rebuild.
+    bool isRead() const { return read_; }
+    void forget() { read_ = false; }
+
     // The project's own events and timelines (the libraries' are not drawn nor checked).
     const std::set<core::ContentId>& events() const { return events_; }
     const std::set<core::ContentId>& timelines() const { return timelines_; }
@@ -43,6 +59,7 @@ private:
     std::set<core::ContentId> timelines_;
     std::set<core::ContentId> maps_;
     std::set<core::ContentId> datedEntities_;
+    bool read_ = false;
 };
 
 } // namespace ks::app

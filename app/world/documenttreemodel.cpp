@@ -351,12 +351,15 @@ void DocumentTreeModel::staleOutlineLists(const std::set<core::ContentId>& touch
         staleLists_.clear();
         return;
     }
-    // A touched document's list as it was (it may have moved or gone) and as it is, and its
-    // own list, which may have gained a document new to the outline.
+    // A touched document's list as it was (it may have moved or gone) and as it is. Its own
+    // list changes only with a document that came, went or moved below it, which is touched
+    // itself and stales that list here; otherwise the outline still tells it, also for a
+    // document new to the project (the documents that already named it as their parent
+    // are grouped under its id), so that the views asking whether each row they are told of
+    // has children scan no project of tens of thousands of documents for it.
     for (const core::ContentId& id : touched) {
         if (const core::ContentId* was = outline_->listHolding(id))
             staleLists_.insert(*was);
-        staleLists_.insert(id);
         if (const auto* document = project_->findAs<core::Document>(id))
             staleLists_.insert(document->parentId());
     }

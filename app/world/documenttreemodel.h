@@ -72,6 +72,9 @@ public:
     // moved, with its rows below it. The model is reset instead only when more rows change
     // place than are worth moving one by one, or a document's parents would loop.
     void refresh(const std::set<core::ContentId>& touched);
+    // The lists read by walking the whole project since the last edit was told of, rather
+    // than from the outline read with it: each costs a large project a walk of every object.
+    int listsScanned() const { return listsScanned_; }
 
     // The document of a valid index; the null id otherwise.
     core::ContentId documentIdAt(const QModelIndex& index) const;

@@ -379,7 +379,13 @@ bool DocumentEditor::writeBack()
         return false;
     }
     shown->setBody(storedBody());
+    const bool written = syncedBody_ != shown->body();
     syncedBody_ = shown->body();
+    // What is stored now is what the editor shows, paragraph for paragraph: another program's
+    // change to it is then taken in by the stretches that changed, even when the text read
+    // last was not cut into paragraphs (an agent's Markdown, a body without its frame).
+    if (written || !parsedText_)
+        noteShownTextRead(syncedBody_);
     // Typing from here on is what a later change elsewhere would leave unwritten.
     document()->setModified(false);
     return true;

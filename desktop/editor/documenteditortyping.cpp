@@ -195,8 +195,8 @@ void DocumentEditor::refreshNames()
         spellChecker_.setNameWords(std::nullopt);
         takeCompletionNames({});
     }
-    sortingNames_ = QtConcurrent::run([entities, categories] {
-        return ks::app::EditorNames::of(*entities, categories);
+    sortingNames_ = QtConcurrent::run([entities, categories, since = spellChecker_.nameWords()] {
+        return ks::app::EditorNames::of(*entities, categories, since);
     });
     sortingNamesWatcher_->setFuture(sortingNames_);
 }
@@ -220,17 +220,25 @@ void DocumentEditor::takeNames(ks::app::EditorNames names)
         rehighlight();
     } else {
         // Only a word that became, or stopped being, a name changes a mark: a long chapter
-        // laid out again paragraph by paragraph would hold the window for seconds.
+        // laid out again paragraph by paragraph would hold the window for seconds. Names
+        // made on a worker against these words come with the words that changed (the same
+        // words: compared at once, being shared).
         QSet<QString> changed;
-        for (const QString& word : *before)
-            if (!names.words.contains(word))
-                changed.insert(word);
-        for (const QString& word : std::as_const(names.words))
-            if (!before->contains(word))
-                changed.insert(word);
+        if (names.since && *names.since == *before) {
+            changed = std::move(names.changed);
+        } else {
+            for (const QString& word : *before)
+                if (!names.words.contains(word))
+                    changed.insert(word);
+            for (const QString& word : std::as_const(names.words))
+                if (!before->contains(word))
+                    changed.insert(word);
+        }
         spellChecker_.setNameWords(std::move(names.words));
         rehighlightWords(changed);
     }
+    // The words of a moment ago, a large codex's, are freed on a worker.
+    ks::app::releaseOnWorker(std::move(names.since));
     takeCompletionNames(std::move(names.completions));
 }
 

@@ -8,9 +8,13 @@
 #include <QClipboard>
 #include <QListWidget>
 #include <QMenu>
+#include <QStringList>
 #include <QTextCursor>
 #include <QTimer>
 #include <QVBoxLayout>
+
+#include <algorithm>
+#include <iterator>
 
 #include <memory>
 
@@ -27,6 +31,9 @@ StylePanel::StylePanel(QWidget* parent) : QWidget(parent), rules_(ks::app::defau
 {
     list_ = new QListWidget(this);
     list_->setContextMenuPolicy(Qt::CustomContextMenu);
+    // Every row is one line of the same font: the list then lays out a long chapter's
+    // thousands of findings without measuring each row again whenever one changes.
+    list_->setUniformItemSizes(true);
     debounce_ = new QTimer(this);
     debounce_->setSingleShot(true);
     debounce_->setInterval(kDebounceMilliseconds);
@@ -85,28 +92,108 @@ void StylePanel::setStyleIgnoreList(ks::app::StyleIgnoreList* ignoreList)
 
 void StylePanel::refreshIfChanged()
 {
-    if (checked_ && editor_ != nullptr && editor_->toPlainText() == checkedText_)
+    if (editor_ == nullptr) {
+        refresh();
         return;
-    refresh();
+    }
+    const QString text = editor_->toPlainText();
+    if (recheck_.hasChecked() && text == recheck_.text())
+        return;
+    showFindings(recheck_.check(text));
 }
 
 void StylePanel::refresh()
 {
+    recheck_.clear();
+    if (editor_ == nullptr) {
+        list_->clear();
+        issues_.clear();
+        return;
+    }
+    showFindings(recheck_.check(editor_->toPlainText()));
+}
+
+QString StylePanel::rowText(const ks::app::StyleIssue& issue) const
+{
+    return QStringLiteral("%1  —  %2").arg(categoryLabel(issue.category), issue.message);
+}
+
+bool StylePanel::shows(const ks::app::StyleIssue& issue) const
+{
+    return ignoreList_ == nullptr || !ignoreList_->isIgnored(issue, recheck_.text());
+}
+
+void StylePanel::showFindings(const ks::app::StyleRecheckChange& change)
+{
+    using ks::app::StyleIssue;
+    const std::vector<StyleIssue>& all = recheck_.issues();
+    const auto startsBefore = [](const StyleIssue& issue, qsizetype at) {
+        return issue.start < at;
+    };
+    if (!change.whole && !issues_.empty()) {
+        // The rows of the findings in each stretch that changed give way to the new ones;
+        // those between move with the text.
+        struct RowEdit
+        {
+            int row = 0;
+            int removed = 0;
+            QStringList added;
+        };
+        std::vector<RowEdit> edits;
+        std::vector<StyleIssue> next;
+        next.reserve(issues_.size() + 16);
+        std::size_t changedRows = 0;
+        auto kept = issues_.cbegin();
+        qsizetype moved = 0;
+        const auto keepUpTo = [&](std::vector<StyleIssue>::const_iterator end) {
+            for (; kept != end; ++kept) {
+                next.push_back(*kept);
+                next.back().start += moved;
+            }
+        };
+        for (const auto& stretch : change.stretches) {
+            const auto first =
+                std::lower_bound(kept, issues_.cend(), stretch.oldFrom, startsBefore);
+            const auto last = std::lower_bound(first, issues_.cend(), stretch.oldTo, startsBefore);
+            keepUpTo(first);
+            RowEdit edit{int(first - issues_.cbegin()), int(last - first), {}};
+            const auto newFirst =
+                std::lower_bound(all.begin(), all.end(), stretch.newFrom, startsBefore);
+            const auto newLast =
+                std::lower_bound(newFirst, all.end(), stretch.newTo, startsBefore);
+            for (auto it = newFirst; it != newLast; ++it) {
+                if (!shows(*it))
+                    continue;
+                next.push_back(*it);
+                edit.added.append(rowText(*it));
+            }
+            changedRows += std::size_t(edit.removed) + std::size_t(edit.added.size());
+            edits.push_back(std::move(edit));
+            kept = last;
+            moved = stretch.newTo - stretch.oldTo;
+        }
+        keepUpTo(issues_.cend());
+        // Row by row only while that is the smaller work, and never down to no row at all,
+        // which says so in a row of its own.
+        if (!next.empty() && changedRows <= next.size()) {
+            // The last first: the rows before keep their places.
+            for (auto edit = edits.rbegin(); edit != edits.rend(); ++edit) {
+                for (int i = 0; i < edit->removed; ++i)
+                    delete list_->takeItem(edit->row);
+                for (qsizetype i = 0; i < edit->added.size(); ++i)
+                    list_->insertItem(edit->row + int(i), edit->added[i]);
+            }
+            issues_ = std::move(next);
+            return;
+        }
+    }
     list_->clear();
     issues_.clear();
-    checked_ = false;
-    checkedText_.clear();
-    if (editor_ == nullptr)
-        return;
-    const QString text = editor_->toPlainText();
-    checkedText_ = text;
-    checked_ = true;
-    for (ks::app::StyleIssue& issue : ks::app::checkStyle(rules_, text)) {
-        if (ignoreList_ != nullptr && ignoreList_->isIgnored(issue, text))
+    for (const StyleIssue& issue : all) {
+        if (!shows(issue))
             continue;
-        list_->addItem(QStringLiteral("%1  —  %2").arg(categoryLabel(issue.category),
-                                                        issue.message));
-        issues_.push_back(std::move(issue));
+        list_->addItem(rowText(issue));
+        issues_.push_back(issue);
     }
     if (issues_.empty()) {
         auto* none = new QListWidgetItem(

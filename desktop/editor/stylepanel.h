@@ -2,6 +2,7 @@
 // The "Style" dock: the style findings of the whole document shown in the editor, with
 // jumping to a finding, applying its suggestion and ignoring words or categories.
 #include "app/text/stylechecker.h"
+#include "app/text/stylerecheck.h"
 
 #include <QString>
 #include <QWidget>
@@ -33,7 +34,8 @@ public:
     explicit StylePanel(QWidget* parent = nullptr);
     ~StylePanel() override;
 
-    // Not owned. Every change of the editor's text re-checks 300 ms after the last one.
+    // Not owned. Every change of the editor's text re-checks 300 ms after the last one: only
+    // the paragraphs around what changed.
     void setEditor(DocumentEditor* editor);
     // Not owned; may be null (nothing is ignored).
     void setStyleIgnoreList(ks::app::StyleIgnoreList* ignoreList);
@@ -41,8 +43,9 @@ public:
     void forgetStyleIgnoreList() { ignoreList_ = nullptr; }
     // Checks the editor's whole text again.
     void refresh();
-    // The same, unless the text is the one last checked: an edit of the project elsewhere
-    // leaves the findings of a long chapter as they are.
+    // The same, but only where the text changed since it was last checked: an edit of the
+    // project elsewhere leaves the findings of a long chapter as they are, and a word typed
+    // or a paragraph appended has only its own paragraphs checked again.
     void refreshIfChanged();
 
     // The visible findings; row i of the list shows issue i.
@@ -63,15 +66,18 @@ Q_SIGNALS:
 private:
     void showContextMenu(const QPoint& position);
     void changeIgnoreList(const std::function<void(ks::app::StyleIgnoreList&)>& change);
+    // Shows the findings of the last check, rebuilding only the rows that changed.
+    void showFindings(const ks::app::StyleRecheckChange& change);
+    QString rowText(const ks::app::StyleIssue& issue) const;
+    bool shows(const ks::app::StyleIssue& issue) const;
 
     DocumentEditor* editor_ = nullptr;
     QListWidget* list_ = nullptr;
     QTimer* debounce_ = nullptr;
     ks::app::StyleRuleList rules_;
+    // Every finding of the text last checked, the ignored ones among them.
+    ks::app::StyleRecheck recheck_{rules_};
     std::vector<ks::app::StyleIssue> issues_;
-    // The text the findings are of, and whether they are (nothing checked yet, or no editor).
-    QString checkedText_;
-    bool checked_ = false;
     ks::app::StyleIgnoreList* ignoreList_ = nullptr;
 };
 

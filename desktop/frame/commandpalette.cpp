@@ -35,9 +35,10 @@ constexpr std::size_t firstRows = 100;
 constexpr std::size_t rowsPerStep = 100;
 constexpr qint64 sliceMs = 15;
 // The objects whose stored texts are gathered for the worker as the palette opens; in a
-// larger project a slice per turn of the event loop once it shows.
+// larger project a slice per turn of the event loop once it shows, as many objects as fit in
+// a slice's time (a fixed count took a busy machine's window 50 ms and more a slice).
 constexpr std::size_t gatherAtOnceUpTo = 2000;
-constexpr std::size_t objectsPerSlice = 10000;
+constexpr std::size_t objectsPerGatherStep = 500;
 
 // An index given up is freed on the thread the texts are made on: over a large project its
 // texts take hundreds of megabytes, and giving them back to the system would hold the window
@@ -164,7 +165,13 @@ void CommandPalette::startTexts()
 
 void CommandPalette::gatherTexts()
 {
-    if (index_.gatherTextSources(objectsPerSlice))
+    QElapsedTimer slice;
+    slice.start();
+    bool gathered = false;
+    do
+        gathered = index_.gatherTextSources(objectsPerGatherStep);
+    while (!gathered && !slice.hasExpired(sliceMs));
+    if (gathered)
         makeTexts();
     else
         gather_->start();

@@ -214,7 +214,14 @@ void LifecycleController::startPendingBackup()
 
 void LifecycleController::saveAfterBackupReads()
 {
-    if (!saveAfterBackup_ || backupReadsUnderWay())
+    if (backupReadsUnderWay())
+        return;
+    // The Save As asked for first; a save asked for after it follows it into the new file.
+    if (const auto path = std::exchange(saveAsAfterBackup_, std::nullopt)) {
+        panels().commitOpenEditors();
+        startSavingAs(*path);
+    }
+    if (!saveAfterBackup_)
         return;
     const SaveRoad road = *std::exchange(saveAfterBackup_, std::nullopt);
     // What was typed while the save waited goes with it, as with any save: an editor left

@@ -473,6 +473,17 @@ void ExternalChangesController::checkExternalChanges()
     // field as it commits, where the writer's words win without a word about the other's;
     // this way an overlap is put to the writer when they save, and nothing is dropped unseen.
     panels().commitFieldEdits();
+    // While a Save As writes the project elsewhere, the writer asked for a save: what changed
+    // is merged with their unsaved edits as that save would merge it, for the new file.
+    if (workspace().isModified() && workspace().isSavingElsewhere()) {
+        takeInWhileSavingElsewhere();
+        if (!workspace().hasExternalChange()
+            && !workspace().externalBinaryChanges().hasChanges()) {
+            noticeButton_->hide();
+            refreshWatchedPaths();
+            return;
+        }
+    }
     // With nothing unsaved here, what changed is taken in file by file, at the cost of those
     // files; the views re-read as after an edit. Whatever that cannot take in (categories,
     // media, a malformed file, settings changed on both sides) goes the way below.
@@ -511,10 +522,29 @@ void ExternalChangesController::checkExternalChanges()
     }
 }
 
-void ExternalChangesController::scanProjectFile()
+void ExternalChangesController::takeInWhileSavingElsewhere()
 {
+    if (!workspace().isSavingElsewhere() || context().session->isOpening()
+        || context().session->isReplacing())
+        return;
+    // The editor's words go into the project first: merged there, not read over.
+    panels().commitOpenEditors();
+    const app::Workspace::Adoption adoption = workspace().adoptExternalChanges();
+    if (adoption.outcome != app::Workspace::AdoptOutcome::Adopted)
+        return;
+    context().session->noteObjectsChanged(adoption.objects, adoption.settings);
+    // Before the next key reaches the editor: it goes on from the merged text.
+    context().session->flushEdits(true);
+    showStatus(tr("Updated with external changes."));
+}
+
+void ExternalChangesController::scanProjectFile(std::function<void()> then)
+{
+    const bool check = !then;
+    if (then)
+        afterScan_.push_back(std::move(then));
     if (scanning_) {
-        checkAskedWhileScanning_ = true;
+        checkAskedWhileScanning_ = checkAskedWhileScanning_ || check;
         return;
     }
     // One read at a time, on a thread of its own: a pool shared with other work could keep
@@ -537,16 +567,27 @@ void ExternalChangesController::scanProjectFile()
         watcher->deleteLater();
         scanning_ = false;
         const bool askedAgain = std::exchange(checkAskedWhileScanning_, false);
+        const auto waiting = std::exchange(afterScan_, {});
         // Another project, or the same one read or saved anew meanwhile: checked afresh.
         if (workspace().projectFilePath() != path || workspace().projectGeneration() != generation
             || !workspace().holdProjectFileScan(std::exchange(*scanned, nullptr))) {
             app::releaseBeside(std::exchange(*scanned, nullptr));
-            timer_->start(0);
+            if (workspace().projectFilePath() == path)
+                for (const auto& next : waiting)
+                    next();
+            if (waiting.empty() || askedAgain)
+                timer_->start(0);
             return;
         }
         {
+            // A save waiting for the read lets go of it once it has taken in what was read
+            // (saveMerging): what it asks the writer after that must see the file as it is by
+            // then, not as it was read.
             const auto release = qScopeGuard([this] { workspace().releaseProjectFileScan(); });
-            checkExternalChanges();
+            if (waiting.empty())
+                checkExternalChanges();
+            for (const auto& next : waiting)
+                next();
         }
         // What the file became while it was read is read next.
         if (askedAgain)
@@ -666,6 +707,19 @@ bool ExternalChangesController::saveMerging(bool ask, int firstAttempt)
 {
     if (context().session->isOpening())
         return false;
+    // A project file another program rewrote is read beside the window first (mapped,
+    // indexed and hashed there, seconds on a large project), as the check reads it: the
+    // rounds below then read only the members that changed.
+    if (workspace().hasProjectFile() && workspace().projectFileCheckNeedsScan()) {
+        showStatus(tr("Saving “%1”… reading what changed on disk")
+                       .arg(QFileInfo(workspace().projectPath()).fileName()),
+                   0);
+        scanProjectFile([this, ask, firstAttempt] {
+            if (workspace().isModified() && !context().session->isOpening())
+                saveMerging(ask, firstAttempt);
+        });
+        return true;
+    }
     panels().commitOpenEditors();
     // A save that ends here unsaved, not to be tried again, gives up the record it wrote of
     // its edits; one tried again keeps it, and so does one whose merge is being written and
@@ -684,6 +738,10 @@ bool ExternalChangesController::saveMerging(bool ask, int firstAttempt)
         // read, each merged with what was changed here. The window is never held, and the
         // project, its history and the views stay the same objects.
         const app::Workspace::Adoption adoption = workspace().adoptExternalChanges();
+        // The file read beside the window for this round is taken in (whatever came since is
+        // the next round's): from here on, a question to the writer or the pack sees the file
+        // as it is by then.
+        workspace().releaseProjectFileScan();
         if (adoption.outcome == app::Workspace::AdoptOutcome::Refused) {
             if (!adoption.conflicts.empty()) {
                 return settleOverlaps(
@@ -744,6 +802,24 @@ bool ExternalChangesController::saveMerging(bool ask, int firstAttempt)
             });
         if (packing) {
             unfinished.dismiss(); // the pack's record stands for its edits until it is done
+            return true;
+        }
+        // The file moved on again meanwhile (an agent packing call after call): another
+        // round, its file read beside the window too, rather than a save here that reads
+        // the whole file and then waits on the window's thread for the other's turn to end.
+        if (workspace().hasProjectFile() && attempt + 1 < mergeAttempts
+            && workspace().projectFileChanged()) {
+            unfinished.dismiss(); // the next round's save stands for the edits
+            return saveMerging(ask, attempt + 1);
+        }
+        // A save of the window's own still packing (one asked for meanwhile): this one follows
+        // it, rather than waiting for it here.
+        if (workspace().hasProjectFile() && workspace().isPacking()) {
+            unfinished.dismiss();
+            QTimer::singleShot(50, this, [this, ask, attempt] {
+                if (workspace().isModified() && !context().session->isOpening())
+                    saveMerging(ask, attempt);
+            });
             return true;
         }
         const auto error = workspace().save();

@@ -70,6 +70,9 @@ public:
     // quietly; the window puts it into its status bar.
     QToolButton* noticeButton() const { return noticeButton_; }
     bool isNoticeShown() const;
+    // Whether a save that met another program's change is reading the project file beside
+    // the window before it merges with it.
+    bool isReadingToSave() const { return !afterScan_.empty(); }
     QTimer* timer() const { return timer_; }
     QStringList watchedPaths() const;
 
@@ -78,6 +81,11 @@ public:
     // what it needs at once; the debounced one that follows the watch reads a changed project
     // file beside the window first.
     void checkExternalChanges();
+    // While File ▸ Save As writes the project into another file: what another program changed
+    // where the project still lives, taken in now file by file and merged with the writer's
+    // unsaved edits as a save merges them, so that the save which follows the move writes it
+    // into the new file. Whatever overlaps the writer's edits is left to the check.
+    void takeInWhileSavingElsewhere();
     void reloadFromDisk();
     // File ▸ "Check for External Changes…" and the notice: merge, reload or explain.
     void reviewExternalChanges();
@@ -232,10 +240,13 @@ private:
 
     // Reads the changed project file beside the window (see app::Workspace::projectFileScanner)
     // and checks again with what was read, or asks for another check once the read under way
-    // is done.
-    void scanProjectFile();
+    // is done. With `then`, runs that instead of the check, the scan held, once the read is
+    // done (or, when it no longer serves the open project's version, without it: then reads
+    // again if it must).
+    void scanProjectFile(std::function<void()> then = {});
     bool scanning_ = false;
     bool checkAskedWhileScanning_ = false;
+    std::vector<std::function<void()>> afterScan_;
 
     // One watch on every folder of a project folder tells of each file written below them.
     // Watching each file instead (the fallback) costs a system call and a search of the

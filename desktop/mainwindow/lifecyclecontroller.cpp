@@ -22,6 +22,7 @@
 
 #include <QAction>
 #include <QCoreApplication>
+#include <QDialog>
 #include <QDir>
 #include <QDockWidget>
 #include <QFileInfo>
@@ -30,15 +31,20 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QMetaObject>
+#include <QLabel>
 #include <QProcess>
+#include <QProgressBar>
 #include <QSet>
 #include <QStandardPaths>
 #include <QStatusBar>
 #include <QThreadPool>
 #include <QTimer>
+#include <QVBoxLayout>
 #include <QWidget>
 #include <QtConcurrent/QtConcurrentRun>
 
+#include <algorithm>
+#include <limits>
 #include <utility>
 
 using namespace Qt::StringLiterals;
@@ -175,17 +181,22 @@ void LifecycleController::reportSaved(SaveRoad road)
 
 void LifecycleController::reportSaveFailure(SaveRoad road, const QString& message)
 {
+    if (!workspace().lastSaveMetOutsideChange()) {
+        if (road == SaveRoad::Writer)
+            prompts().warning(tr("Save Failed"), message);
+        else
+            showStatus(tr("Autosave failed: %1").arg(message), statusTimeoutMs);
+        return;
+    }
+    mergeOutsideChanges(road);
+}
+
+void LifecycleController::mergeOutsideChanges(SaveRoad road)
+{
     if (road == SaveRoad::Writer) {
         // Another program changed the project meanwhile: what does not overlap is merged
         // and saved; the rest is the writer's to choose.
-        if (workspace().lastSaveMetOutsideChange())
-            services().saveMergingOutsideChanges(true);
-        else
-            prompts().warning(tr("Save Failed"), message);
-        return;
-    }
-    if (!workspace().lastSaveMetOutsideChange()) {
-        showStatus(tr("Autosave failed: %1").arg(message), statusTimeoutMs);
+        services().saveMergingOutsideChanges(true);
         return;
     }
     // Later, not from inside whatever saved: a merge replaces the workspace and, with it,
@@ -203,7 +214,8 @@ void LifecycleController::reportSaveFailure(SaveRoad road, const QString& messag
 
 bool LifecycleController::isSaving() const
 {
-    return workspace().isPacking() || queuedSave_.has_value() || saveAfterBackup_.has_value();
+    return workspace().isPacking() || queuedSave_.has_value() || saveAfterBackup_.has_value()
+           || saveAsAfterBackup_.has_value() || services().readingToSave();
 }
 
 namespace {
@@ -252,6 +264,14 @@ void LifecycleController::saveWhereItLives(SaveRoad road, bool wait)
         watchSave();
         if (wait)
             finishSaving();
+        return;
+    }
+    // A project file another program packed since is merged with first, as a save that met
+    // it would be, without a save here that reads the whole file only to find that out.
+    if (!wait && open.hasProjectFile() && !open.isPacking() && open.projectFileChanged()) {
+        if (road == SaveRoad::Writer)
+            open.recordSave();
+        mergeOutsideChanges(road);
         return;
     }
     if (road == SaveRoad::Writer)
@@ -317,11 +337,22 @@ void LifecycleController::takeFinishedSave(bool followUp)
     if (saveWatch_)
         saveWatch_->stop();
     const bool elsewhere = open.isSavingElsewhere();
+    // What another program changed where the project lives until it moves (the file watch
+    // may not have told of the last of it yet) is taken in now, so that the save following
+    // the move writes it into the new file; after the move it stays where it was written.
+    if (elsewhere && followUp)
+        services().takeInWhileSavingElsewhere();
     const SaveRoad road = savingRoad_;
     const auto done = std::exchange(packDone_, {});
-    const auto error = open.finishPackAlone();
+    // A change another program made meanwhile is merged at once, its file read beside the
+    // window: not read here only to name what changed.
+    const auto error = open.finishPackAlone(false);
     if (error && statusMessage() == progressMessage_)
         showStatus(QString(), 0);
+    // A save that failed keeps the window open for the writer to see why and save again; one
+    // that met another program's change goes on merging it, and the window waits for that.
+    if (error && !open.lastSaveMetOutsideChange())
+        stopClosingOnceSaved(false);
     if (done && followUp) {
         progressMessage_.clear();
         // It may start the next pack: a save asked for meanwhile follows that one.
@@ -352,7 +383,7 @@ void LifecycleController::takeFinishedSave(bool followUp)
 
 void LifecycleController::finishSaving()
 {
-    if (saveAfterBackup_) {
+    if (saveAfterBackup_ || saveAsAfterBackup_) {
         waitForBackupReads();
         saveAfterBackupReads();
     }
@@ -369,6 +400,7 @@ void LifecycleController::finishSavingBeforeReplacing()
         takeFinishedSave(false);
     queuedSave_.reset();
     saveAfterBackup_.reset();
+    saveAsAfterBackup_.reset();
 }
 
 void LifecycleController::openProjectDialog()
@@ -399,7 +431,7 @@ bool LifecycleController::openProjectFromPath(const QString& path)
     return confirmAndOpenProject(path);
 }
 
-bool LifecycleController::askToKeepUnsavedEdits(const QString& text)
+bool LifecycleController::askToKeepUnsavedEdits(const QString& text, bool closing)
 {
     panels().commitOpenEditors();
     // What a save beside the window takes in is no longer unsaved once it is done.
@@ -410,7 +442,13 @@ bool LifecycleController::askToKeepUnsavedEdits(const QString& text)
     if (choice == UnsavedChoice::Cancel)
         return false;
     if (choice == UnsavedChoice::Save) {
-        saveCurrentProject(true);
+        // Closing, the save runs beside the window like any other, and the window closes by
+        // itself once it is done.
+        saveCurrentProject(!closing);
+        if (closing && isSaving()) {
+            closeOnceSaved();
+            return false;
+        }
         // A save that merged another program's changes wrote the edits where the project
         // lives and reads it again from there: nothing is left to lose.
         finishWritingFirst();
@@ -824,6 +862,23 @@ void LifecycleController::saveProjectAs()
     if (!path.endsWith(u".kestrine"_s, Qt::CaseInsensitive))
         path += u".kestrine"_s;
     finishSaving();
+    // The backup of a large project just opened takes tens of seconds to read it, which the
+    // window does not spend waiting: the Save As starts once the reading ends, the status bar
+    // saying so meanwhile, and with what the writer changed until then.
+    startPendingBackup();
+    if (backupReadsUnderWay() && workspace().project()->objects().size() >= largeProjectObjects) {
+        saveAsAfterBackup_ = path;
+        progressMessage_ =
+            tr("Saving “%1”… waiting for the backup made at opening to read the project")
+                .arg(QFileInfo(path).fileName());
+        showStatus(progressMessage_, 0);
+        return;
+    }
+    startSavingAs(path);
+}
+
+void LifecycleController::startSavingAs(const QString& path)
+{
     waitForBackupReads();
     // A project already saved somewhere is copied into the new file beside the window, the
     // status bar telling how far it got; the writer goes on meanwhile.
@@ -880,18 +935,106 @@ bool LifecycleController::maySessionEnd()
                                  "finish (or fail) before closing."));
         return false;
     }
+    // The window closes by itself once the save it waits for is done.
+    if (isClosingOnceSaved())
+        return false;
+    // A save beside the window ends first, with the saves asked for meanwhile; the window
+    // answers until then. What was typed before is in it or in the save that follows it, so
+    // the question about unsaved edits comes, if at all, once they are done.
+    if (isSaving()) {
+        closeOnceSaved();
+        return false;
+    }
     // The open project's edits were settled when the one being read was asked for, unless a
-    // merge that writes them has yet to end. A save beside the window ends first, with the
-    // saves asked for meanwhile.
+    // merge that writes them has yet to end.
     finishSaving();
     finishWritingFirst();
     if (!isOpeningProject()
         && !askToKeepUnsavedEdits(tr("This project has unsaved changes. Save them before "
-                                     "closing?")))
+                                     "closing?"),
+                                  true))
         return false;
     // Whatever is still being read (the project just saved, read again) comes too late.
     dropOpening();
     return true;
+}
+
+void LifecycleController::closeOnceSaved()
+{
+    auto* dialog = new QDialog(window());
+    dialog->setObjectName(u"finishingSave"_s);
+    dialog->setWindowTitle(tr("Finishing Saving"));
+    dialog->setWindowModality(Qt::WindowModal);
+    auto* layout = new QVBoxLayout(dialog);
+    layout->addWidget(new QLabel(dialog));
+    auto* bar = new QProgressBar(dialog);
+    bar->setRange(0, 0);
+    bar->setMinimumWidth(320);
+    layout->addWidget(bar);
+    closingOnceSaved_ = dialog;
+    closingProgress_ = bar;
+    // Escape gives up closing; the save goes on beside the window.
+    connect(dialog, &QDialog::finished, this, [this, dialog] {
+        if (closingOnceSaved_ == dialog)
+            stopClosingOnceSaved(false);
+    });
+    if (!closeWatch_) {
+        closeWatch_ = new QTimer(this);
+        closeWatch_->setInterval(50);
+        connect(closeWatch_, &QTimer::timeout, this, [this] { closeIfSaved(); });
+    }
+    prompts().showDialog(*dialog);
+    closeWatch_->start();
+    closeIfSaved();
+}
+
+void LifecycleController::closeIfSaved()
+{
+    if (!isClosingOnceSaved()) {
+        closeWatch_->stop();
+        return;
+    }
+    // The save under way may be followed by another (what another program changed while a
+    // Save As ran is written into the new file after it): all of them end before the window
+    // goes.
+    if (!isSaving()) {
+        stopClosingOnceSaved(true);
+        return;
+    }
+    const QString saving = saveAsAfterBackup_ ? *saveAsAfterBackup_
+                           : workspace().isSavingElsewhere() ? savingAs_
+                                                             : workspace().projectPath();
+    const QString name = QFileInfo(saving).fileName();
+    if (auto* label = closingOnceSaved_->findChild<QLabel*>())
+        label->setText(
+            tr("Finishing saving “%1”…\nThe window closes by itself once it is saved.")
+                .arg(name));
+    if (!closingProgress_)
+        return;
+    const app::PackProgress* progress = workspace().packProgress();
+    const qint64 total = progress ? progress->total.load() : 0;
+    if (total <= 0) {
+        closingProgress_->setRange(0, 0); // waiting for the next save to start
+        return;
+    }
+    // The bar counts in int; the files of a project fit.
+    const int most = int(std::min<qint64>(total, std::numeric_limits<int>::max()));
+    closingProgress_->setRange(0, most);
+    closingProgress_->setValue(int(std::min<qint64>(progress->done.load(), most)));
+}
+
+void LifecycleController::stopClosingOnceSaved(bool close)
+{
+    if (closeWatch_)
+        closeWatch_->stop();
+    const QPointer<QDialog> dialog = std::exchange(closingOnceSaved_, nullptr);
+    if (!dialog)
+        return;
+    dialog->hide();
+    dialog->deleteLater();
+    // From the event loop, not from inside the save's end that got here.
+    if (close && window())
+        QMetaObject::invokeMethod(window(), &QWidget::close, Qt::QueuedConnection);
 }
 
 QStringList LifecycleController::recentProjects() const

@@ -10,10 +10,12 @@
 #include "desktop/mainwindow/projectsession.h"
 #include "desktop/mainwindow/windowcontroller.h"
 
+#include <QDialog>
 #include <QFuture>
 #include <QList>
 #include <QMap>
 #include <QPointer>
+#include <QProgressBar>
 #include <QString>
 #include <QStringList>
 
@@ -113,8 +115,13 @@ public:
     void saveProjectAs();
     void saveProjectAsFolder();
     // Asked by the window's close event: commits the editors, asks about unsaved edits and
-    // saves when told to. False keeps the window open.
+    // saves when told to. False keeps the window open. While a save runs beside the window
+    // (a Save As of a large project takes a minute) the window stays open and answering,
+    // shows how far the save got, and closes by itself once that save and those that follow
+    // it are done; a save that fails is told and the window stays open.
     bool maySessionEnd();
+    // Whether the window waits for a save to end before it closes.
+    bool isClosingOnceSaved() const { return closingOnceSaved_ != nullptr; }
 
     QStringList recentProjects() const;
     void addRecentProject(const QString& path);
@@ -181,7 +188,8 @@ private:
     // status bar still shows it.
     void showOpenNotices(const QStringList& notices, const QString& after = {});
     QString statusMessage() const;
-    bool askToKeepUnsavedEdits(const QString& text);
+    // Closing: a save chosen runs beside the window, which closes once it is done.
+    bool askToKeepUnsavedEdits(const QString& text, bool closing = false);
     // Who asked for a save: the writer hears of a failure in a box, the autosave in the
     // status bar.
     enum class SaveRoad { Writer, Autosave };
@@ -193,8 +201,17 @@ private:
     // Takes the save beside the window in once it is done, telling how far it got meanwhile.
     void watchSave();
     void showSaveProgress();
+    // Closing asked for while a save runs beside the window: waits for it, showing how far
+    // it got; then closes the window, unless `close` is false (the save failed).
+    void closeOnceSaved();
+    // Each tick meanwhile: how far the save got, or the window closed once none runs.
+    void closeIfSaved();
+    void stopClosingOnceSaved(bool close);
     void reportSaved(SaveRoad road);
     void reportSaveFailure(SaveRoad road, const QString& message);
+    // Another program changed the project on disk: merged with the open project and saved,
+    // the writer asked about overlaps when the writer asked for the save.
+    void mergeOutsideChanges(SaveRoad road);
     QString backupBaseName() const;
     static QString backupsFolder(const QString& baseName);
 
@@ -214,6 +231,10 @@ private:
     // writes into, made once the reading ends (the writer's counts over the autosave's).
     std::optional<SaveRoad> saveAfterBackup_;
     void saveAfterBackupReads();
+    // File ▸ Save As into this project file, asked for while that reading went on.
+    std::optional<QString> saveAsAfterBackup_;
+    // The Save As into that file once the writer chose it.
+    void startSavingAs(const QString& path);
 
     // The project being read, null when none, and what to do with it.
     OpeningWatcher* opening_ = nullptr;
@@ -245,6 +266,10 @@ private:
     QString savingAs_;
     // What the status bar says of the save under way, while it says so.
     QString progressMessage_;
+    // Shown while the window waits for a save to end before it closes.
+    QPointer<QDialog> closingOnceSaved_;
+    QPointer<QProgressBar> closingProgress_;
+    QTimer* closeWatch_ = nullptr;
 };
 
 } // namespace ks::desktop

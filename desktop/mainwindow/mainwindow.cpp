@@ -238,8 +238,14 @@ void MainWindow::bindServices()
     services.saveMergingOutsideChanges = [this](bool ask) {
         return externalChanges_->saveMergingOutsideChanges(ask);
     };
+    services.readingToSave = [this] {
+        return externalChanges_ && externalChanges_->isReadingToSave();
+    };
     services.packBeside = [this](std::function<void(const std::optional<QString>&)> done) {
         return lifecycle_->packBeside(std::move(done));
+    };
+    services.takeInWhileSavingElsewhere = [this] {
+        externalChanges_->takeInWhileSavingElsewhere();
     };
     services.settleCutShortSave = [this] { externalChanges_->settleCutShortSave(); };
     services.insertImageData = [this](const QByteArray& png, const core::ContentId& document) {

@@ -120,6 +120,7 @@ MainWindowPrompts MainWindowPrompts::interactive(QWidget* parent)
         return askItem(parent, title, label, items, current);
     };
     prompts.runDialog = [](QDialog& dialog) { return dialog.exec(); };
+    prompts.showDialog = [](QDialog& dialog) { dialog.open(); };
     return prompts;
 }
 

@@ -58,6 +58,10 @@ struct MainWindowPrompts
     // Runs a modal dialog the window built and returns its result code; exec() unless
     // replaced.
     std::function<int(QDialog& dialog)> runDialog;
+    // Shows a window-modal dialog the window built and keeps up to date itself (how far a
+    // save got), without waiting for it: the window's event loop goes on. open() unless
+    // replaced.
+    std::function<void(QDialog& dialog)> showDialog;
 
     // questionDefaultNo where it is set, else question.
     bool askDefaultNo(const QString& title, const QString& text) const;

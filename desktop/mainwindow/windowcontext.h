@@ -114,12 +114,18 @@ struct WindowServices
     // A save that met another program's changes on disk: merges and saves; true when saved
     // (External changes).
     std::function<bool(bool ask)> saveMergingOutsideChanges = [](bool) { return false; };
+    // Whether such a save is reading the project file beside the window before it merges
+    // (External changes).
+    std::function<bool()> readingToSave = [] { return false; };
     // Packs the open project file beside the window as a save does, for a caller that tells
     // the outcome itself: `done` gets nothing once the file holds the project, else why not
     // (Workspace::lastSaveMetOutsideChange telling whether another program changed the file
     // meanwhile). False when nothing was started and the caller saves (Lifecycle).
     std::function<bool(std::function<void(const std::optional<QString>& error)> done)>
         packBeside = [](auto) { return false; };
+    // While a Save As writes the project into another file: what another program changed
+    // where it still lives, taken in and merged for the new file (External changes).
+    std::function<void()> takeInWhileSavingElsewhere = [] {};
     // After an opening that took in a save of this program's cut short, where it overlaps
     // what another program changed since: the writer chooses (External changes).
     std::function<void()> settleCutShortSave = [] {};

@@ -48,31 +48,14 @@ void TimelineConflictPanel::noteEdits(const core::ChangeSet& edits)
 {
     if (!workspace_ || !workspace_->project())
         return;
-    // A record the edit cannot be followed into is read again at the next rebuild.
-    if (objectsRead_ && !objects_.follow(*workspace_->project(), workspace_->libraries(), edits))
-        objectsRead_ = false;
-    if (edited_)
-        return;
-    // The rules, the calendars and the mounted libraries are among the settings.
-    if (edits.everything() || edits.settings() || edits.categories()) {
-        edited_ = true;
-        return;
-    }
-    const core::Project& project = *workspace_->project();
-    for (const core::ContentId& id : edits.objects()) {
-        if (readIds_.contains(id)) {
-            edited_ = true;
-            return;
-        }
-        // An object no event or rule names matters only as a new event or map.
-        const core::ContentObject* object = project.find(id);
-        if (object
-            && (object->kind() == core::ObjectKind::TimelineEvent
-                || object->kind() == core::ObjectKind::Map)) {
-            edited_ = true;
-            return;
-        }
-    }
+    // An object no event or rule names matters only as a new event or map.
+    const bool touched = objects_.noteEdits(
+        *workspace_->project(), workspace_->libraries(), edits, readIds_,
+        [](const core::ContentObject& object) {
+            return object.kind() == core::ObjectKind::TimelineEvent
+                || object.kind() == core::ObjectKind::Map;
+        });
+    edited_ = edited_ || touched;
 }
 
 void TimelineConflictPanel::refreshIfEdited()
@@ -83,7 +66,7 @@ void TimelineConflictPanel::refreshIfEdited()
 
 void TimelineConflictPanel::refresh()
 {
-    objectsRead_ = false;
+    objects_.forget();
     check();
 }
 
@@ -98,10 +81,8 @@ void TimelineConflictPanel::check()
         return;
     }
     const core::Project& project = *workspace_->project();
-    if (!objectsRead_) {
+    if (!objects_.isRead())
         objects_.read(project, workspace_->libraries());
-        objectsRead_ = true;
-    }
     readIds_.insert(objects_.maps().begin(), objects_.maps().end());
     for (const core::ContentId& id : objects_.events()) {
         const auto* event = project.findAs<core::TimelineEvent>(id);

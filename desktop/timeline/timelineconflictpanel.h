@@ -80,7 +80,6 @@ private:
     std::set<core::ContentId> readIds_;
     // The events and maps, followed edit by edit once read.
     app::TimelineObjects objects_;
-    bool objectsRead_ = false;
 };
 
 } // namespace ks::desktop

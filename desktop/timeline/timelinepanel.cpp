@@ -122,50 +122,31 @@ void TimelinePanel::noteEdits(const core::ChangeSet& edits)
 {
     if (!workspace_ || !workspace_->project())
         return;
-    // A record the edit cannot be followed into is read again at the next rebuild.
-    if (objectsRead_ && !objects_.follow(*workspace_->project(), workspace_->libraries(), edits))
-        objectsRead_ = false;
-    if (edited_)
-        return;
-    if (edits.everything() || edits.settings() || edits.categories()) {
-        edited_ = true;
-        return;
-    }
     // An object the timeline drew from at its last rebuild, whatever became of it, or one
     // that would now be drawn: an event, a timeline, a map (its routes time the journeys
     // checked for conflicts), an entity with a birth for the lifespans (when shown) or with
     // values over time for the series (neither is drawn in the order of events). Anything
     // else (a scene no event links, an entity no event names, a new entity without dates)
     // leaves the timeline as it is.
-    const core::Project& project = *workspace_->project();
-    for (const core::ContentId& id : edits.objects()) {
-        if (shownIds_.contains(id)) {
-            edited_ = true;
-            return;
-        }
-        const core::ContentObject* object = project.find(id);
-        if (!object)
-            continue;
-        switch (object->kind()) {
-        case core::ObjectKind::TimelineEvent:
-        case core::ObjectKind::Timeline:
-        case core::ObjectKind::Map:
-            edited_ = true;
-            return;
-        case core::ObjectKind::Entity: {
-            const auto* entity = static_cast<const core::Entity*>(object);
-            const bool lifespan = showLifespans_ && !ordinalMode_ && entity->birthInstant();
-            const bool series = !ordinalMode_ && !entity->timedValues().empty();
-            if (lifespan || series) {
-                edited_ = true;
-                return;
+    const bool touched = objects_.noteEdits(
+        *workspace_->project(), workspace_->libraries(), edits, shownIds_,
+        [this](const core::ContentObject& object) {
+            switch (object.kind()) {
+            case core::ObjectKind::TimelineEvent:
+            case core::ObjectKind::Timeline:
+            case core::ObjectKind::Map:
+                return true;
+            case core::ObjectKind::Entity: {
+                const auto& entity = static_cast<const core::Entity&>(object);
+                const bool lifespan = showLifespans_ && !ordinalMode_ && entity.birthInstant();
+                const bool series = !ordinalMode_ && !entity.timedValues().empty();
+                return lifespan || series;
             }
-            break;
-        }
-        default:
-            break;
-        }
-    }
+            default:
+                return false;
+            }
+        });
+    edited_ = edited_ || touched;
 }
 
 void TimelinePanel::refreshIfEdited()
@@ -176,7 +157,7 @@ void TimelinePanel::refreshIfEdited()
 
 void TimelinePanel::refresh()
 {
-    objectsRead_ = false;
+    objects_.forget();
     rebuild();
 }
 
@@ -248,10 +229,8 @@ void TimelinePanel::buildEventLanes()
     ordinalMode_ = settings.ordinalMode;
 
     // Every event of the project, in id order; the lanes sort them per timeline below.
-    if (!objectsRead_) {
+    if (!objects_.isRead())
         objects_.read(project, libraries);
-        objectsRead_ = true;
-    }
     std::vector<const core::TimelineEvent*> events;
     std::vector<const core::Timeline*> timelines;
     for (const core::ContentId& id : objects_.events())

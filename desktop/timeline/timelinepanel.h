@@ -430,7 +430,6 @@ private:
     std::set<core::ContentId> shownIds_;
     // The events, timelines, maps and dated entities, followed edit by edit once read.
     app::TimelineObjects objects_;
-    bool objectsRead_ = false;
     std::vector<std::pair<core::ContentId, QString>> accessibleItems_;
 
     // Filters and lane state.

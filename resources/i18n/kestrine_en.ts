@@ -3759,6 +3759,10 @@ Ctrl+click to open</source>
             <translation type="unfinished" />
         </message>
         <message>
+            <source>Saving “%1”… reading what changed on disk</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
             <source>See whether a sync client, a co-author, or version control changed the project on disk since you opened it</source>
             <translation type="unfinished" />
         </message>
@@ -5565,6 +5569,15 @@ Replace them?</source>
         </message>
         <message>
             <source>Could not read a content pack in that folder.</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Finishing Saving</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Finishing saving “%1”…
+The window closes by itself once it is saved.</source>
             <translation type="unfinished" />
         </message>
         <message>

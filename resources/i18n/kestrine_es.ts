@@ -3775,6 +3775,10 @@ Ctrl+clic para abrir</translation>
             <translation>Guardado.</translation>
         </message>
         <message>
+            <source>Saving “%1”… reading what changed on disk</source>
+            <translation>Guardando «%1»… leyendo lo que cambió en el disco</translation>
+        </message>
+        <message>
             <source>See whether a sync client, a co-author, or version control changed the project on disk since you opened it</source>
             <translation>Comprueba si un cliente de sincronización, un coautor o el control de versiones cambiaron el proyecto en el disco desde que lo abriste</translation>
         </message>
@@ -5588,6 +5592,16 @@ Replace them?</source>
         <message>
             <source>Could not read a content pack in that folder.</source>
             <translation>No se pudo leer un paquete de contenido en esa carpeta.</translation>
+        </message>
+        <message>
+            <source>Finishing Saving</source>
+            <translation>Terminando de guardar</translation>
+        </message>
+        <message>
+            <source>Finishing saving “%1”…
+The window closes by itself once it is saved.</source>
+            <translation>Terminando de guardar «%1»…
+La ventana se cierra sola cuando esté guardado.</translation>
         </message>
         <message>
             <source>Kestrine %1</source>

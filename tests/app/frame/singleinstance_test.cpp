@@ -99,6 +99,23 @@ TEST(SingleInstanceChannel, SecondStartHandsItsPathToTheRunningInstance)
     EXPECT_EQ(received.paths, (QStringList{path, QString()}));
 }
 
+// After the event loop ends the program still tears its window down, for seconds with a large
+// project: a launch meanwhile must not hand its path to it (nothing would open it), but be
+// told no instance runs, and start its own.
+TEST(SingleInstanceChannel, ALaunchAfterTheEventLoopEndedIsNotHandedOver)
+{
+    const QString channel = freshChannel();
+    SingleInstanceServer server(channel);
+    ASSERT_TRUE(server.isListening());
+    ASSERT_TRUE(SingleInstanceServer::forwardToRunningInstance(channel, u"/before"_s));
+    QTimer::singleShot(0, QCoreApplication::instance(), &QCoreApplication::quit);
+    QCoreApplication::exec();
+    EXPECT_FALSE(SingleInstanceServer::forwardToRunningInstance(channel, u"/after"_s));
+    // The next program listens at the same place.
+    SingleInstanceServer next(channel);
+    EXPECT_TRUE(next.isListening());
+}
+
 TEST(SingleInstanceChannel, ServerEmitsOncePerCompleteLine)
 {
     struct Case

@@ -189,6 +189,18 @@ std::vector<MergeCase> mergeCases()
          {{"body", {"Paragraph 3, the writer's.", "Paragraph 3000, the agent's.",
                     "The agent's first paragraph.", "Paragraph 5999 of the chapter."}}},
          0},
+        // The chapter is stored as the agent's Markdown; the editor read it and the writer
+        // made words bold and italic: merged with the agent's appended paragraph, the
+        // emphasis is kept as Markdown, not dropped with the rest of the markup.
+        {"the writer's emphasis survives the agent's Markdown append",
+         document(u"Chapter One"_s, markdown),
+         document(u"Chapter One"_s,
+                  richBody(withEdit(withEdit(paragraphs(6), 1, u"Second, <b>bold</b>."_s), 3,
+                                    u"Fourth, <i>leaning</i>."_s))),
+         document(u"Chapter One"_s, markdown + u"\n\nSeventh, the agent's."_s),
+         {{"body", {"Second, **bold**.", "Fourth, *leaning*.", "Seventh, the agent's.",
+                    "Paragraph 6 of the chapter."}}},
+         0},
         {"a short field changed differently", document(u"Chapter One"_s, markdown),
          document(u"Chapter One"_s, markdown, {}, u"Draft"_s),
          document(u"Chapter One"_s, markdown, {}, u"Revised"_s), {{"status", {"Draft"}}}, 1},

@@ -477,10 +477,19 @@ TEST(PendingEditsTest, APackBesideTheWindowKilledAtAnyMomentLosesNothing)
         ASSERT_TRUE(reached) << "the pack never started";
         const QByteArray after = fileBytes(file);
         if (after != before) {
-            const ZipReader reader(after);
-            const auto members = bundleMemberPaths(reader);
-            ASSERT_TRUE(members.has_value()) << "a torn project file";
-            EXPECT_EQ(members->size(), 302u);
+            // The new version, whole: the same members as before, the edit among them.
+            const auto pathsIn = [](const QByteArray& bytes) {
+                const ZipReader reader(bytes);
+                const auto members = bundleMemberPaths(reader);
+                QSet<QString> paths;
+                for (const BundleMember& member : members.value_or(std::vector<BundleMember>()))
+                    paths.insert(member.path);
+                return members ? std::optional(paths) : std::nullopt;
+            };
+            const auto paths = pathsIn(after);
+            ASSERT_TRUE(paths.has_value()) << "a torn project file";
+            EXPECT_EQ(*paths, pathsIn(before).value_or(QSet<QString>()));
+            EXPECT_EQ(textOf(after, 1, u"title"_s), title);
         }
         auto reopened = Workspace::openWithLayout(file, desk);
         ASSERT_TRUE(reopened.has_value()) << reopened.error().toStdString();

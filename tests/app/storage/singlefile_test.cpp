@@ -6,11 +6,14 @@
 #include "support/tempproject.h"
 #include "ziptestsupport.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -590,6 +593,116 @@ TEST(SingleFile, PackingOverAFileHashesWhatItWrote)
         ASSERT_TRUE(expected.has_value());
         EXPECT_TRUE(dir.read("novel.kestrine") == *expected);
         EXPECT_EQ(written, ks::app::sha256Hex(*expected));
+    }
+}
+
+// Packing over the version the folder was last packed into copies the members of the files
+// that kept their stamps from that file, stretches of them at once, and reads the rest; the
+// result is byte for byte what a pack of the whole folder gives, whatever changed, and a
+// member damaged in the file is read from the folder instead of being copied.
+TEST(SingleFile, PackingOverTheVersionBeforeWritesWhatAFullPackWrites)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void(ks::test::TempDir&)> change;
+        qint64 copied; // of the members packed
+    };
+    QByteArray large(3 * 1024 * 1024, Qt::Uninitialized);
+    for (qsizetype i = 0; i < large.size(); ++i)
+        large[i] = char(i * 7919 % 251);
+    const auto rewrite = [](const char* relative, const QByteArray& bytes) {
+        return [=](ks::test::TempDir& dir) { ASSERT_TRUE(dir.write(relative, bytes)); };
+    };
+    // Nine members: assets/map.png (streamed), objects/a..g.json, project.json.
+    const Case cases[] = {
+        {"nothing changed", [](ks::test::TempDir&) {}, 9},
+        {"a member grows", rewrite("p/objects/c.json", QByteArray(9000, 'C')), 8},
+        {"a member becomes empty", rewrite("p/objects/d.json", {}), 8},
+        {"the first member changes", rewrite("p/assets/map.png", large.left(1000)), 8},
+        {"the last member changes", rewrite("p/project.json", "{\"title\": 2}\n"), 8},
+        {"a member comes in the middle", rewrite("p/objects/cc.json", "{\"cc\": 1}\n"), 9},
+        {"a member goes",
+         [](ks::test::TempDir& dir) {
+             ASSERT_TRUE(QFile::remove(dir.filePath("p/objects/e.json")));
+         },
+         8},
+        {"a member is renamed",
+         [](ks::test::TempDir& dir) {
+             ASSERT_TRUE(QFile::rename(dir.filePath("p/objects/b.json"),
+                                       dir.filePath("p/objects/bb.json")));
+         },
+         8},
+        {"hidden files come",
+         [](ks::test::TempDir& dir) {
+             ASSERT_TRUE(dir.write("p/objects/.a.json.swp", "x"));
+             ASSERT_TRUE(dir.write("p/.git/HEAD", "ref"));
+         },
+         9},
+        {"a member is damaged in the file",
+         [](ks::test::TempDir& dir) {
+             // One byte of f.json's data changed in place, as a failing disk would.
+             QFile file(dir.filePath("novel.kestrine"));
+             ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+             const QByteArray bytes = file.readAll();
+             const qsizetype at = bytes.indexOf("FFFFF");
+             ASSERT_GT(at, 0);
+             ASSERT_TRUE(file.seek(at));
+             ASSERT_EQ(file.write("G"), 1);
+         },
+         8},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ks::test::TempDir dir;
+        ASSERT_TRUE(dir.write("p/assets/map.png", large));
+        for (const char letter : QByteArray("abcdefg"))
+            ASSERT_TRUE(dir.write(QStringLiteral("p/objects/%1.json").arg(QChar(letter)),
+                                  QByteArray(100 + 700 * (letter - 'a'), char(letter - 32))));
+        ASSERT_TRUE(dir.write("p/project.json", "{\"title\": 1}\n"));
+        ASSERT_TRUE(dir.write("p/.hidden", "never packed"));
+        // Written long enough ago that a write now always gives another stamp.
+        for (const QString& relative : ks::app::projectFolderFiles(dir.filePath("p"))) {
+            QFile file(QDir(dir.filePath("p")).filePath(relative));
+            ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+            ASSERT_TRUE(file.setFileTime(QDateTime::currentDateTime().addSecs(-60),
+                                         QFileDevice::FileModificationTime));
+        }
+        ASSERT_TRUE(dir.write("novel.kestrine", "the version opened"));
+        const QString file = dir.filePath("novel.kestrine");
+
+        ks::app::FolderStamps before;
+        QString first;
+        ASSERT_TRUE(ks::app::writeProjectFileOver(dir.filePath("p"), file,
+                                                  ks::app::sha256Hex("the version opened"),
+                                                  nullptr, &first, std::nullopt, &before)
+                        .has_value());
+        ASSERT_EQ(before.bundleSha256, first);
+        c.change(dir);
+
+        ks::app::PackProgress progress;
+        ks::app::PackOptions options;
+        options.before = &before;
+        options.progress = &progress;
+        QString written;
+        bool changedOutside = true;
+        const auto packed = ks::app::writeProjectFileOver(
+            dir.filePath("p"), file, first, &changedOutside, &written,
+            ks::app::ProjectFileRecord::stampOf(file), nullptr, options);
+        ASSERT_TRUE(packed.has_value()) << packed.error().toStdString();
+        EXPECT_FALSE(changedOutside);
+        const auto full = ks::app::packProjectFolder(dir.filePath("p"));
+        ASSERT_TRUE(full.has_value());
+        const QByteArray onDisk = dir.read("novel.kestrine");
+        EXPECT_TRUE(onDisk == *full) << "not what a full pack writes";
+        EXPECT_EQ(written, ks::app::sha256Hex(*full));
+        EXPECT_EQ(progress.copied, c.copied);
+        const ks::app::ZipReader reader(onDisk);
+        const auto members = ks::app::bundleMemberPaths(reader);
+        ASSERT_TRUE(members.has_value());
+        for (const ks::app::BundleMember& member : *members)
+            EXPECT_TRUE(reader.fileData(member.storedName).has_value())
+                << member.storedName.toStdString();
     }
 }
 

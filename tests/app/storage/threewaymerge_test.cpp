@@ -49,6 +49,18 @@ struct MergeCase
     QString preferLocal;
 };
 
+// One to eight lines drawn from a few short ones and the empty line, so that repeated lines
+// and empty lines come up often.
+QString shortRandomText(std::mt19937& random)
+{
+    static const QStringList vocabulary = {"a", "b", "c", "d", ""};
+    QStringList lines;
+    const int count = int(random() % 8);
+    for (int k = 0; k <= count; ++k)
+        lines.append(vocabulary[random() % vocabulary.size()]);
+    return lines.join(QLatin1Char('\n'));
+}
+
 TEST(ThreeWayMergeTest, RunsAndRenderings)
 {
     const std::vector<MergeCase> cases = {
@@ -156,14 +168,7 @@ TEST(ThreeWayMergeTest, LabelsAreUsedAsGiven)
 TEST(ThreeWayMergeTest, RunsCoverEveryVersionExactly)
 {
     std::mt19937 random(99);
-    const QStringList vocabulary = {"a", "b", "c", "d", ""};
-    const auto randomText = [&] {
-        QStringList lines;
-        const int count = int(random() % 8);
-        for (int k = 0; k <= count; ++k)
-            lines.append(vocabulary[random() % vocabulary.size()]);
-        return lines.join(QLatin1Char('\n'));
-    };
+    const auto randomText = [&] { return shortRandomText(random); };
     const auto joined = [](const std::vector<MergeHunk>& runs, auto member) {
         QStringList lines;
         for (const MergeHunk& run : runs)
@@ -200,6 +205,47 @@ TEST(ThreeWayMergeTest, RunsCoverEveryVersionExactly)
         if (remote == base) {
             EXPECT_EQ(resolveMerge(runs, false), local);
         }
+    }
+}
+
+// A long text that both sides changed in a few places (a chapter the writer types in while an
+// agent appends) merges as its changed middle does, the lines around it left as they are: the
+// same runs as the middle's own merge with the shared lines added at either end, whichever
+// lines the middle repeats.
+TEST(ThreeWayMergeTest, ALongTextMergesAsItsChangedMiddle)
+{
+    std::mt19937 random(7);
+    const auto randomText = [&] { return shortRandomText(random); };
+    std::vector<QString> head;
+    std::vector<QString> tail;
+    for (int i = 0; i < 40; ++i) {
+        head.push_back(QStringLiteral("<p>Paragraph %1 before.</p>").arg(i));
+        tail.push_back(QStringLiteral("<p>Paragraph %1 after.</p>").arg(i));
+    }
+    const auto around = [&](const QString& middle) {
+        QStringList lines(head.begin(), head.end());
+        lines.append(middle);
+        lines.append(QStringList(tail.begin(), tail.end()));
+        return lines.join(QLatin1Char('\n'));
+    };
+    for (int round = 0; round < 2000; ++round) {
+        const QString base = randomText();
+        const QString local = random() % 4 == 0 ? base : randomText();
+        const QString remote = random() % 4 == 0 ? base : randomText();
+        SCOPED_TRACE((base + " | " + local + " | " + remote).toStdString());
+        std::vector<MergeHunk> expected = mergeThreeWay(base, local, remote);
+        ASSERT_FALSE(expected.empty());
+        if (expected.front().kind != K::Unchanged)
+            expected.insert(expected.begin(), MergeHunk{});
+        for (auto* lines : {&expected.front().base, &expected.front().local,
+                            &expected.front().remote})
+            lines->insert(lines->begin(), head.begin(), head.end());
+        if (expected.back().kind != K::Unchanged)
+            expected.push_back(MergeHunk{});
+        for (auto* lines : {&expected.back().base, &expected.back().local,
+                            &expected.back().remote})
+            lines->insert(lines->end(), tail.begin(), tail.end());
+        EXPECT_EQ(mergeThreeWay(around(base), around(local), around(remote)), expected);
     }
 }
 

@@ -1463,6 +1463,49 @@ TEST_F(WorkspaceTest, APackThatFindsAnotherProgramsFileTakesItInMemberByMember)
     EXPECT_FALSE(workspace->isModified());
 }
 
+// Another program's changes taken in one after another (an agent's server packing each edit)
+// go on from the record of the working folder's stamps kept in memory rather than from the one
+// on disk, which a large project's every edit would read and write on the window's thread: a
+// record spoiled on disk between two of them is not read, and the one left at the end vouches
+// for the folder as the file's present version.
+TEST_F(WorkspaceTest, ChangesTakenInOneAfterAnotherKeepTheFoldersStampsInMemory)
+{
+    const QString source = writeFolderProject(u"sources/kept"_s,
+                                              *projectWith({{1, u"one"_s}, {2, u"two"_s}}));
+    const QString file = dir_.filePath(u"kept.kestrine"_s);
+    writeOldProjectFile(source, file);
+    auto workspace = open(file);
+    const QString folder = workspace->folderPath();
+    replaceAsAnotherProgram(file, dir_.filePath(u"theirs1"_s), [](const QString& theirs) {
+        retitleIn(theirs, 2, u"their two"_s);
+    });
+    ASSERT_EQ(workspace->adoptExternalChanges().outcome, Workspace::AdoptOutcome::Adopted);
+    writeAsAnotherProgram(workingFolderStampsPath(folder), "spoiled");
+    replaceAsAnotherProgram(file, dir_.filePath(u"theirs2"_s), [](const QString& theirs) {
+        retitleIn(theirs, 1, u"their one"_s);
+    });
+    ASSERT_EQ(workspace->adoptExternalChanges().outcome, Workspace::AdoptOutcome::Adopted);
+    EXPECT_EQ(titles(*workspace->project()),
+              (std::map<int, QString>{{1, u"their one"_s}, {2, u"their two"_s}}));
+    workspace.reset(); // whatever is written beside it is written by now
+
+    const auto marker = readWorkingCopyMarker(folder);
+    ASSERT_TRUE(marker.has_value());
+    EXPECT_EQ(marker->bundleSha256, fileSha256Hex(file).value_or(QString()));
+    const auto stamps = readWorkingFolderStamps(folder, marker->bundleSha256);
+    ASSERT_TRUE(stamps.has_value()) << "no record of the folder's stamps for the file";
+    for (const int number : {1, 2}) {
+        const QByteArray path = QFile::encodeName(objectFileName(number));
+        ASSERT_TRUE(stamps->files.contains(path)) << path.toStdString();
+        EXPECT_EQ(stamps->files.value(path),
+                  ProjectFileRecord::stampOf(QDir(folder).filePath(objectFileName(number))));
+    }
+    auto again = open(file);
+    EXPECT_EQ(again->openOutcome(), WorkingCopyOutcome::Reused);
+    EXPECT_EQ(titles(*again->project()),
+              (std::map<int, QString>{{1, u"their one"_s}, {2, u"their two"_s}}));
+}
+
 // A project file compares as a folder does: what another version of the file changed, what
 // the open project changed and the settings, and nothing else; its pictures count as media
 // changes only where another version changed them.

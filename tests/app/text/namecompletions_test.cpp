@@ -1,5 +1,7 @@
 #include "app/text/namecompletions.h"
 
+#include "app/text/mentions.h"
+
 #include "support/qtprinters.h"
 
 #include <gtest/gtest.h>
@@ -72,6 +74,43 @@ TEST(NameCompletions, AgreesWithReadingEveryName)
             }
         }
     }
+}
+
+// Names made against the words of a moment ago say which words became, or stopped being, a
+// name: those whose spelling marks change.
+TEST(EditorNamesTest, NamesMadeAgainstEarlierWordsSayWhichChanged)
+{
+    const auto entities = [](std::initializer_list<const char*> names) {
+        std::vector<EntityNames> made;
+        for (const char* name : names)
+            made.push_back({core::ContentId::generate(), QString::fromUtf8(name), {}});
+        return made;
+    };
+    const QSet<QString> earlier =
+        EditorNames::of(entities({"Mara Voss", "Ilse"}), {u"People"_s}).words;
+    const struct
+    {
+        const char* name;
+        std::vector<EntityNames> now;
+        QStringList categories;
+        QSet<QString> changed;
+    } cases[] = {
+        {"the same names", entities({"Ilse", "Mara Voss"}), {u"People"_s}, {}},
+        {"an entity added", entities({"Mara Voss", "Ilse", "Oren"}), {u"People"_s},
+         {u"oren"_s}},
+        {"an entity renamed, one word kept", entities({"Mara Lind", "Ilse"}), {u"People"_s},
+         {u"voss"_s, u"lind"_s}},
+        {"a category gone", entities({"Mara Voss", "Ilse"}), {}, {u"people"_s}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const EditorNames names = EditorNames::of(c.now, c.categories, earlier);
+        EXPECT_EQ(names.changed, c.changed);
+        ASSERT_TRUE(names.since.has_value());
+        EXPECT_EQ(*names.since, earlier);
+        EXPECT_EQ(names.words, EditorNames::of(c.now, c.categories).words);
+    }
+    EXPECT_FALSE(EditorNames::of(entities({"Ilse"}), {}).since.has_value());
 }
 
 } // namespace

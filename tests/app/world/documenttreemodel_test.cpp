@@ -438,6 +438,75 @@ TEST_F(DocumentTreeModelTest, ListsAnEditChangedAreAnsweredAsTheyNowAre)
         project.addObject(std::move(taken));
 }
 
+// A view told of rows an edit inserted asks of each whether it has children: the outline read
+// with the project answers for a document new to it as for any other, without a walk of the
+// project (in the tens of thousands, one per view and per document an agent adds), and the
+// answers are those of a model reading the project afresh.
+TEST_F(DocumentTreeModelTest, RowsAnEditAddsAreAnsweredFromTheOutline)
+{
+    const struct
+    {
+        const char* name;
+        std::function<void()> edit;
+        std::set<ContentId> touched;
+        int scans;
+    } cases[] = {
+        {"a document added at the top level", [this] { add(9, "Epilogue", {}, 7); },
+         {numberedId(9)}, 0},
+        {"a document added to a list read", [this] { add(10, "Interlude", numberedId(1), 9); },
+         {numberedId(10)}, 0},
+        {"the parent an orphan names, added", [this] { add(99, "Found", {}, 8); },
+         {numberedId(99)}, 0},
+        // The list of the new folder is new to the outline: read as it now is.
+        {"a folder and a document in it, added at once",
+         [this] {
+             add(11, "Appendix", {}, 9);
+             add(12, "Notes", numberedId(11), 0);
+         },
+         {numberedId(11), numberedId(12)}, 1},
+    };
+    // What a view asks of every row as it is told of them: the whole tree, row by row.
+    const auto shown = [](const DocumentTreeModel& model) {
+        QStringList lines;
+        std::vector<std::pair<QModelIndex, int>> pending{{QModelIndex(), 0}};
+        while (!pending.empty()) {
+            const auto [parent, depth] = pending.back();
+            pending.pop_back();
+            for (int row = 0; row < model.rowCount(parent); ++row) {
+                const QModelIndex index = model.index(row, 0, parent);
+                const bool children = model.hasChildren(index);
+                lines.append(u"%1@%2%3"_s.arg(model.data(index).toString()).arg(depth).arg(
+                    children ? u" +"_s : QString()));
+                if (children)
+                    pending.push_back({index, depth + 1});
+            }
+        }
+        return lines;
+    };
+    DocumentTreeModel kept;
+    kept.setProject(&project, DocumentTreeModel::read(project, QString()));
+    shown(kept);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.edit();
+        int scans = -1;
+        // Asked as the views ask, while the rows are inserted.
+        const QMetaObject::Connection asking = QObject::connect(
+            &kept, &QAbstractItemModel::rowsInserted,
+            [&](const QModelIndex& parent, int first, int last) {
+                for (int row = first; row <= last; ++row)
+                    kept.hasChildren(kept.index(row, 0, parent));
+            });
+        kept.refresh(c.touched);
+        QObject::disconnect(asking);
+        scans = kept.listsScanned();
+        DocumentTreeModel fresh;
+        fresh.setProject(&project);
+        EXPECT_EQ(shown(kept), shown(fresh));
+        EXPECT_EQ(scans, c.scans);
+    }
+}
+
 TEST_F(DocumentTreeModelTest, ColumnsAnswerTheDisplayRoleOnly)
 {
     Document& chapter = *project.findAs<Document>(numberedId(3));

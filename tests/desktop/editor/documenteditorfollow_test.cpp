@@ -11,6 +11,7 @@
 #include <QSignalSpy>
 #include <QTextBlock>
 #include <QTextCursor>
+#include <QTextList>
 
 #include <functional>
 
@@ -367,6 +368,62 @@ TEST_F(DocumentEditorFollow, TakesInChangedStretchesOfMarkdownAsAFullReadWould)
         editor.reloadCurrentDocument();
         expectFollowsAsAFullRead(id, row.after, appended(row.after, u"Once more."_s), 30, 9,
                                  row.kept);
+    }
+}
+
+// A chapter read from a text that is not cut into paragraphs as the editor writes them (rich
+// text without its frame, a list that the writer then took out, Markdown with a quote), typed
+// in and stored: another program's change after that is taken in by the stretches that
+// changed, as for a text the editor wrote and read back, never by reading the chapter whole.
+TEST_F(DocumentEditorFollow, TakesInStretchesOfTheTextTheWriterStored)
+{
+    const auto chapter = [](const QString& before, const QString& opening,
+                            const QString& closing, const QString& between) {
+        QString text = before;
+        for (int i = 0; i < 60; ++i) {
+            if (i > 0)
+                text += between;
+            text += opening + u"Paragraph %1 of the chapter, long enough to be read."_s.arg(i)
+                  + closing;
+        }
+        return text;
+    };
+    struct Row
+    {
+        const char* name;
+        QString body;
+    };
+    const Row rows[] = {
+        {"rich text without its frame", chapter({}, u"<p>"_s, u"</p>"_s, {})},
+        {"rich text with a list", chapter(u"<ul><li>one</li></ul>"_s, u"<p>"_s, u"</p>"_s, {})},
+        {"Markdown", chapter({}, {}, {}, u"\n\n"_s)},
+        {"Markdown with a quote", chapter(u"> A quote.\n\n"_s, {}, {}, u"\n\n"_s)},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const core::ContentId id = show(row.body);
+        if (row.body.startsWith(u"<ul>"_s) || row.body.startsWith(u">"_s)) {
+            // The list or quote taken out: what is left reads paragraph by paragraph.
+            QTextCursor first(editor.document());
+            first.movePosition(QTextCursor::NextBlock, QTextCursor::KeepAnchor);
+            first.removeSelectedText();
+            first.setBlockFormat(editor.document()->findBlockByNumber(1).blockFormat());
+            first.setBlockCharFormat(editor.document()->findBlockByNumber(1).charFormat());
+            QTextCursor list(editor.document());
+            if (QTextList* in = list.currentList())
+                in->remove(list.block());
+        }
+        QTextCursor typed(editor.document()->findBlockByNumber(25));
+        typed.movePosition(QTextCursor::EndOfBlock);
+        editor.setTextCursor(typed);
+        editor.insertPlainText(u" typed here"_s);
+        editor.commitToDocument();
+        ASSERT_TRUE(editor.showsStoredText());
+        QString after = document(id)->body();
+        after.insert(after.lastIndexOf(u"</body>"_s), u"<p>The agent's paragraph.</p>\n"_s);
+        QString again = after;
+        again.insert(again.lastIndexOf(u"</body>"_s), u"<p>Once more.</p>\n"_s);
+        expectFollowsAsAFullRead(id, after, again, 30, 9, 50);
     }
 }
 

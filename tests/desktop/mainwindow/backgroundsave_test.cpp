@@ -19,13 +19,21 @@
 #include "support/outsiderace.h"
 #include "support/qtprinters.h"
 
+#include <QDialog>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QLabel>
+#include <QProgressBar>
 #include <QStatusBar>
 #include <QScopeGuard>
 #include <QTest>
+#include <QTimer>
 
+#include <chrono>
 #include <future>
+#include <mutex>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -68,6 +76,25 @@ protected:
     QString status() const { return window().statusBar()->currentMessage(); }
 
     void saveAsWhileAnotherProgramRewrites(bool writerTypedFirst);
+    void closeDuringSaveAs(bool saveAsFails);
+
+    // Rewrites a document of the project at `path` as another program (an agent) would.
+    void rewriteAsAnotherProgram(const QString& path, const QString& title, const QString& text)
+    {
+        auto other = ks::app::Workspace::open(path);
+        ASSERT_TRUE(other.has_value());
+        ks::app::Workspace& workspace = **other;
+        bool found = false;
+        for (const auto& [id, object] : workspace.project()->objects())
+            if (auto* document = workspace.project()->findAs<ks::core::Document>(id);
+                document && document->title() == title) {
+                document->setBody(u"<p>"_s + text + u"</p>"_s);
+                workspace.markModified(id);
+                found = true;
+            }
+        ASSERT_TRUE(found) << title.toStdString();
+        ASSERT_EQ(workspace.save(), std::nullopt);
+    }
 
     // The titles of the documents the project file holds now.
     QStringList titlesOnDisk(const QString& path) const
@@ -127,7 +154,10 @@ TEST_F(BackgroundSave, ClosingWaitsForThePackAndSavesWhatWasTypedSince)
         ++asked;
         return ks::desktop::UnsavedChoice::Save;
     };
-    EXPECT_TRUE(window().close());
+    // The window waits for the pack, answering meanwhile, then asks about what was typed
+    // since and closes.
+    EXPECT_FALSE(window().close());
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !window().isVisible(); }, 60000));
     EXPECT_EQ(asked, 1);
     EXPECT_FALSE(window().lifecycle().isSaving());
     EXPECT_FALSE(window().workspace().isModified());
@@ -146,7 +176,13 @@ TEST_F(BackgroundSave, AChangeAnotherProgramPackedIsMergedAndThenPackedBesideThe
                    {{u"title"_s, u"Chapter Two"_s}, {u"text"_s, u"The agent's line."_s}});
     ASSERT_TRUE(reply.contains("Appended")) << reply.toStdString();
     trigger(u"file.save"_s);
-    // The save met the change and took it in; the merge is packed while the window answers.
+    // The save met the change: the file is read beside the window, the change taken in, and
+    // the merge packed while the window answers.
+    ASSERT_TRUE(window().lifecycle().isSaving());
+    EXPECT_TRUE(status().startsWith(u"Saving “Kestrine Sample.kestrine”… "_s))
+        << status().toStdString();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [this] { return !window().externalChanges().isReadingToSave(); }, 10000));
     ASSERT_TRUE(window().lifecycle().isSaving());
     EXPECT_TRUE(status().startsWith(u"Saving “Kestrine Sample.kestrine”… "_s))
         << status().toStdString();
@@ -176,6 +212,8 @@ TEST_F(BackgroundSave, ASaveTriedAgainIsPackedBesideTheWindow)
     ASSERT_FALSE(whole.isEmpty());
     ASSERT_TRUE(ks::test::saveAsAnEditor(projectFile(), whole.left(40)));
     trigger(u"file.save"_s);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [this] { return !window().externalChanges().isReadingToSave(); }, 10000));
     EXPECT_TRUE(status().startsWith(u"Not saved yet ("_s)) << status().toStdString();
     EXPECT_FALSE(window().lifecycle().isSaving());
     type(u" Meanwhile."_s);
@@ -291,8 +329,7 @@ TEST_F(BackgroundSave, WhatAnotherProgramChangedDuringSaveAsIsWrittenIntoTheNewF
 // File ▸ Save As makes a project file of it: one is on disk when the writer confirms, not
 // taken in yet; another lands after the Save As took what the window holds and before it
 // copies the folder. The Save As goes through, the new file is whole, the window shows what
-// it holds, and each rewrite is in the new file or, where the window could not take it in
-// (the writer has unsaved text), still in the folder left behind.
+// it holds, and each rewrite is in the new file, merged with the writer's unsaved text.
 void BackgroundSave::saveAsWhileAnotherProgramRewrites(bool writerTypedFirst)
 {
     openAsFolder();
@@ -345,9 +382,7 @@ void BackgroundSave::saveAsWhileAnotherProgramRewrites(bool writerTypedFirst)
     }
     for (const auto& [title, text] :
          {std::pair{u"Chapter One"_s, before}, std::pair{u"Chapter Two"_s, during}}) {
-        const bool inNewFile = textOnDisk(copy, title).endsWith(text);
-        EXPECT_TRUE(inNewFile || (writerTypedFirst && textOnDisk(source, title).endsWith(text)))
-            << title.toStdString();
+        EXPECT_TRUE(textOnDisk(copy, title).endsWith(text)) << title.toStdString();
     }
     // The window shows what the new file holds.
     expectAgreement(u"after saving as while another program rewrote documents"_s);
@@ -363,4 +398,180 @@ TEST_F(BackgroundSave, DocumentsAnotherProgramRewritesDuringSaveAsWithUnsavedTex
 {
     saveAsWhileAnotherProgramRewrites(true);
 }
+
+// The writer closes the window while File ▸ Save As writes a large project into a project file
+// (a minute at 100,000 objects). The window goes on answering and says how far the save got,
+// and closes by itself once the Save As and the save that follows it (what another program
+// changed meanwhile) are done; a Save As that fails is told and the window stays open.
+void BackgroundSave::closeDuringSaveAs(bool saveAsFails)
+{
+    {
+        openAsFolder();
+        const QString source = window().workspace().projectPath();
+        const QString copy = QDir::cleanPath(folder().filePath(
+            saveAsFails ? u"Blocked/Refused.kestrine"_s : u"Copy.kestrine"_s));
+        openDocument(u"Chapter One"_s);
+        typeIntoEditor(u" Into the copy."_s);
+        // The copy waits for the test; a helper lets it go after a while in any case, so that a
+        // window that waits for the save without turning its event loop is not left for ever.
+        std::promise<void> copyMayGo;
+        std::shared_future<void> copyGoes = copyMayGo.get_future().share();
+        std::once_flag released;
+        const auto release = [&] { std::call_once(released, [&] { copyMayGo.set_value(); }); };
+        std::thread fallback([copyGoes, &release] {
+            if (copyGoes.wait_for(std::chrono::seconds(5)) != std::future_status::ready)
+                release();
+        });
+        const auto letGo = qScopeGuard([&] {
+            release();
+            fallback.join();
+            window().workspace().setBeforeSaveAsCopy({});
+        });
+        window().workspace().setBeforeSaveAsCopy([copyGoes] { copyGoes.wait(); });
+        answerPath(copy);
+        trigger(u"file.saveAs"_s);
+        ASSERT_TRUE(window().lifecycle().isSaving());
+        if (saveAsFails) {
+            // A file took the place of the new file's folder: the file cannot be put there.
+            QFile blocking(folder().filePath(u"Blocked"_s));
+            ASSERT_TRUE(blocking.open(QIODevice::WriteOnly));
+        } else {
+            // Another program changes the folder while it is copied: the save after the Save As
+            // writes that into the new file too.
+            rewriteAsAnotherProgram(source, u"Chapter Two"_s, u"Rewritten by the agent."_s);
+            window().externalChanges().checkExternalChanges();
+        }
+
+        bool turned = false;
+        QTimer::singleShot(0, &window(), [&turned] { turned = true; });
+        // The window does not close yet, and does not wait for the save either.
+        EXPECT_FALSE(window().close());
+        settle(20);
+        EXPECT_TRUE(turned);
+        EXPECT_TRUE(window().isVisible());
+        EXPECT_TRUE(window().lifecycle().isSaving());
+        auto* finishing = window().findChild<QDialog*>(u"finishingSave"_s);
+        ASSERT_NE(finishing, nullptr);
+        EXPECT_TRUE(finishing->isVisible());
+        ASSERT_NE(finishing->findChild<QLabel*>(), nullptr);
+        EXPECT_TRUE(finishing->findChild<QLabel*>()->text().startsWith(
+            u"Finishing saving “"_s + QFileInfo(copy).fileName() + u"”…"_s))
+            << finishing->findChild<QLabel*>()->text().toStdString();
+        EXPECT_NE(finishing->findChild<QProgressBar*>(), nullptr);
+        // Asked again meanwhile: still one wait, no question.
+        EXPECT_FALSE(window().close());
+
+        release();
+        const QPointer<QDialog> shown = finishing;
+        if (!saveAsFails) {
+            ASSERT_TRUE(QTest::qWaitFor([this] { return !window().isVisible(); }, 60000));
+            EXPECT_FALSE(window().lifecycle().isSaving());
+            EXPECT_FALSE(window().workspace().isModified());
+            EXPECT_EQ(window().workspace().projectFilePath(), copy);
+            EXPECT_TRUE(textOnDisk(copy, u"Chapter One"_s).endsWith(u"Into the copy."_s));
+            EXPECT_TRUE(
+                textOnDisk(copy, u"Chapter Two"_s).endsWith(u"Rewritten by the agent."_s));
+            EXPECT_TRUE(messages().isEmpty()) << messages().join(u'\n').toStdString();
+        } else {
+            ASSERT_TRUE(QTest::qWaitFor(
+                [this] { return !window().lifecycle().isSaving(); }, 60000));
+            settle(100);
+            EXPECT_TRUE(window().isVisible());
+            EXPECT_FALSE(window().lifecycle().isClosingOnceSaved());
+            EXPECT_TRUE(!shown || !shown->isVisible());
+            ASSERT_FALSE(messages().isEmpty());
+            EXPECT_TRUE(messages().last().startsWith(u"Save Failed: "_s))
+                << messages().last().toStdString();
+            // Nothing lost: still the folder, the typed words unsaved there.
+            EXPECT_EQ(window().workspace().projectPath(), source);
+            EXPECT_TRUE(window().workspace().isModified());
+            EXPECT_TRUE(ks::test::storedBodyText(documentTitled(u"Chapter One"_s)->body(), false)
+                            .endsWith(u"Into the copy."_s));
+        }
+        EXPECT_EQ(unexpectedCount(), 0);
+    }
+}
+
+TEST_F(BackgroundSave, ClosingDuringSaveAsAnswersShowsProgressAndClosesOnceSaved)
+{
+    closeDuringSaveAs(false);
+}
+
+TEST_F(BackgroundSave, ClosingDuringASaveAsThatFailsTellsAndKeepsTheWindowOpen)
+{
+    closeDuringSaveAs(true);
+}
+
+
+// The writer has unsaved text when they choose File ▸ Save As, and an agent goes on rewriting
+// documents of the folder: before the Save As, while the folder is copied, and after the copy
+// while the file is packed. Each of those is merged with the writer's text and ends in the new
+// file; one made after the window moved to the new file stays in the folder left behind.
+TEST_F(BackgroundSave, WhatAnAgentWritesBeforeTheMoveReachesTheNewFileDespiteUnsavedText)
+{
+    openAsFolder();
+    const QString source = window().workspace().projectPath();
+    const QString copy = QDir::cleanPath(folder().filePath(u"Copy.kestrine"_s));
+    openDocument(u"Story Outline"_s);
+    typeIntoEditor(u" Typed first."_s);
+    struct Rewrite
+    {
+        QString title;
+        QString text;
+    };
+    const Rewrite before{u"Chapter One"_s, u"Rewritten before the Save As."_s};
+    const Rewrite copying{u"Chapter Two"_s, u"Rewritten while it was copied."_s};
+    const Rewrite packing{u"What the Guild hid"_s, u"Rewritten while it was packed."_s};
+    const Rewrite after{u"Part One: The Drowned Quarter"_s, u"Rewritten after the move."_s};
+    rewriteAsAnotherProgram(source, before.title, before.text);
+    settle(50);
+
+    std::promise<void> copyMayGo;
+    std::shared_future<void> copyGoes = copyMayGo.get_future().share();
+    bool released = false;
+    const auto release = [&] {
+        if (!std::exchange(released, true))
+            copyMayGo.set_value();
+    };
+    const auto letGo = qScopeGuard(release);
+    window().workspace().setBeforeSaveAsCopy([copyGoes] { copyGoes.wait(); });
+    // The pack waits for the new file, held here, once the folder is copied.
+    std::optional<ks::app::ProjectFileWriteLock> holding(std::in_place, copy);
+    ASSERT_TRUE(holding->isLocked());
+    answerPath(copy);
+    trigger(u"file.saveAs"_s);
+    ASSERT_TRUE(window().lifecycle().isSaving());
+    rewriteAsAnotherProgram(source, copying.title, copying.text);
+    release();
+    const ks::app::PackProgress* progress = window().workspace().packProgress();
+    ASSERT_NE(progress, nullptr);
+    for (int waited = 0; (progress->total == 0 || 2 * progress->done < progress->total)
+                         && waited < 60000;
+         waited += 5)
+        settle(5);
+    ASSERT_TRUE(window().lifecycle().isSaving());
+    // Right before the move: the file watch need not have told of it yet.
+    rewriteAsAnotherProgram(source, packing.title, packing.text);
+    holding.reset();
+    waitForTheSave();
+    ASSERT_EQ(window().workspace().projectFilePath(), copy);
+    for (int waited = 0; window().workspace().isModified() && waited < 10000; waited += 5)
+        settle(5);
+    EXPECT_FALSE(window().workspace().isModified());
+
+    rewriteAsAnotherProgram(source, after.title, after.text);
+    settle(300);
+
+    EXPECT_TRUE(textOnDisk(copy, u"Story Outline"_s).endsWith(u"Typed first."_s));
+    for (const Rewrite& rewrite : {before, copying, packing}) {
+        EXPECT_TRUE(textOnDisk(copy, rewrite.title).endsWith(rewrite.text))
+            << rewrite.title.toStdString() << ": " << textOnDisk(copy, rewrite.title).toStdString();
+    }
+    EXPECT_FALSE(textOnDisk(copy, after.title).endsWith(after.text));
+    EXPECT_TRUE(textOnDisk(source, after.title).endsWith(after.text));
+    // The window shows what the new file holds.
+    expectAgreement(u"after saving as with unsaved text while an agent wrote"_s);
+    EXPECT_EQ(unexpectedCount(), 0);
+}
+
 } // namespace

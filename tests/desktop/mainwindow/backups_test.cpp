@@ -234,4 +234,46 @@ TEST_F(BackupsTest, ASaveAskedForWhileTheBackupReadsWaitsBesideTheWindow)
     EXPECT_EQ(differences(backedUpFiles(name), opened), QStringList{});
 }
 
+// File ▸ Save As asked for while that reading goes on waits for it the same way, beside the
+// window, and then writes the new file with what was typed meanwhile.
+TEST_F(BackupsTest, ASaveAsAskedForWhileTheBackupReadsWaitsBesideTheWindow)
+{
+    const QString name = u"SavingAsDuringTheBackup"_s;
+    QDir(backupFolder(name)).removeRecursively();
+    const QString folder = makeProject(name, 2500);
+    const std::map<QString, QByteArray> opened = filesOf(folder);
+    const QString copy = QDir::cleanPath(dir_.filePath(u"Saved as.kestrine"_s));
+    window_->prompts().saveFile = [copy](const QString&, const QString&, const QString&) {
+        return copy;
+    };
+
+    ks::test::BusyPool backupWorker(ks::desktop::openedBackupWorker());
+    ks::desktop::DocumentEditor* editor = openAndTypeIntoTheFirstScene(folder);
+    if (!editor)
+        GTEST_SKIP() << "the platform gives no keyboard focus";
+    // Were the Save As to wait for the reading, the window would be held until this lets it go.
+    std::thread releaser([&backupWorker] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+        backupWorker.release();
+    });
+    window_->action(u"file.saveAs"_s)->trigger();
+    const bool waitedBeside = window_->lifecycle().backupReadsUnderWay();
+    EXPECT_TRUE(window_->lifecycle().isSaving());
+    QTest::keyClicks(editor, u" at dawn"_s);
+    releaser.join();
+    EXPECT_TRUE(waitedBeside) << "the Save As held the window until the backup had read";
+
+    QTRY_VERIFY_WITH_TIMEOUT(!window_->lifecycle().isSaving(), 60000);
+    EXPECT_EQ(window_->workspace().projectFilePath(), copy);
+    EXPECT_FALSE(window_->workspace().isModified());
+    QFile file(copy);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const ks::app::ZipReader archive(file.readAll());
+    EXPECT_TRUE(archive.fileData(ks::app::objectFileRelativePath(firstScene_))
+                    .value_or(QByteArray())
+                    .contains("and the queen rode north at dawn"));
+    window_->lifecycle().waitForBackups();
+    EXPECT_EQ(differences(backedUpFiles(name), opened), QStringList{});
+}
+
 } // namespace

@@ -104,6 +104,8 @@ protected:
         // An engine that is never installed, so the reading actions behave the same on every
         // machine.
         actions_ = std::make_unique<EditorController>(ctx_.context, u"no-such-engine"_s);
+        // The window owns the editor's container, as its dock does in the program.
+        actions_->container()->setParent(&window_);
     }
 
     void TearDown() override { actions_.reset(); }

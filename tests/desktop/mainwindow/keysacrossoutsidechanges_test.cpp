@@ -15,6 +15,7 @@
 #include "core/project.h"
 #include "core/taxonomy.h"
 #include "desktop/editor/documenteditor.h"
+#include "desktop/editor/externalchangesdialog.h"
 #include "desktop/editor/projectfindreplacedialog.h"
 #include "desktop/frame/commandpalette.h"
 #include "desktop/mainwindow/editorcontroller.h"
@@ -27,6 +28,7 @@
 #include "support/qtprinters.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QJsonDocument>
@@ -588,6 +590,114 @@ TEST_F(KeysAcrossOutsideChanges, ASpaceTypedRightBeforeASaveStays)
             << bodyOnDisk(u"Chapter One"_s).toStdString();
         EXPECT_EQ(focusWidget(), &editor());
     }
+}
+
+// The writer begins a paragraph at the end of a chapter and stops halfway through a sentence,
+// unsaved, while an agent continues the same chapter through the real server; the agent's
+// paragraphs come in before a Ctrl+S or are found by it. The rest of the writer's sentence
+// follows the half typed, whether the chapter is stored as the window writes it or as the
+// agent wrote it in Markdown.
+TEST_F(KeysAcrossOutsideChanges, AHalfTypedParagraphGoesOnAfterAnAgentContinuedTheChapter)
+{
+    struct Case
+    {
+        const char* name;
+        bool markdown; // the chapter's body as the agent wrote it, not yet saved by the window
+        bool takenInFirst; // the window takes the change in before the writer's Ctrl+S
+        bool newParagraph; // the writer begins a paragraph of their own at the end
+        bool halfAfterSave; // the half is typed right after a Ctrl+S, while its merge runs
+    };
+    const Case cases[] = {
+        {"found at the save", false, false, true, false},
+        {"taken in before the save", false, true, true, false},
+        {"Markdown, found at the save", true, false, true, false},
+        {"Markdown, taken in before the save", true, true, true, false},
+        {"at the end of the last paragraph", false, false, false, false},
+        {"Markdown, at the end of the last paragraph", true, false, false, false},
+        {"typed while the merge runs", false, false, true, true},
+        {"Markdown, typed while the merge runs", true, false, true, true},
+        {"Markdown, typed on in the last paragraph while the merge runs", true, false, false,
+         true}};
+    openAsFolder();
+    ASSERT_FALSE(HasFatalFailure());
+    int round = 0;
+    for (const Case& each : cases) {
+        SCOPED_TRACE(each.name);
+        ++round;
+        const QString title = u"Chapter One"_s;
+        if (each.markdown) {
+            const QByteArray reply = callServer(
+                u"update_document"_s,
+                {{u"title"_s, title},
+                 {u"body"_s, u"The first of round %1.\n\nThe second of round %1."_s.arg(round)}},
+                projectPath());
+            ASSERT_TRUE(reply.contains("body replaced")) << reply.toStdString();
+            window().externalChanges().checkExternalChanges();
+            ASSERT_TRUE(settleOpening());
+        }
+        openDocument(title);
+        ASSERT_FALSE(HasFatalFailure());
+        click(&editor());
+        keyboard(Qt::Key_End, Qt::ControlModifier);
+        if (each.newParagraph)
+            keyboard(Qt::Key_Return);
+        const QString half = u"w%1 alpha "_s.arg(round);
+        if (each.halfAfterSave) {
+            keyboard(u"Before."_s);
+        } else {
+            keyboard(half);
+        }
+        ASSERT_TRUE(window().workspace().isModified());
+        for (int paragraph = 1; paragraph <= 3; ++paragraph) {
+            const QByteArray reply = callServer(
+                u"append_to_document"_s,
+                {{u"title"_s, title},
+                 {u"text"_s, u"Agent paragraph %1 of round %2."_s.arg(paragraph).arg(round)}},
+                projectPath());
+            ASSERT_TRUE(reply.contains("Appended")) << reply.toStdString();
+        }
+        if (each.takenInFirst) {
+            window().externalChanges().checkExternalChanges();
+            ASSERT_TRUE(settleOpening());
+        }
+        // Both wrote at the chapter's end: the writer keeps both, their own words first.
+        answerDialog([](QDialog& dialog) {
+            auto* resolve = qobject_cast<ks::desktop::ExternalChangesDialog*>(&dialog);
+            EXPECT_NE(resolve, nullptr);
+            QComboBox* box = resolve ? resolve->choiceBox(0) : nullptr;
+            EXPECT_NE(box, nullptr);
+            if (box == nullptr || box->count() < 3)
+                return int(QDialog::Rejected);
+            QTest::keyClick(box, Qt::Key_Down);
+            QTest::keyClick(box, Qt::Key_Down);
+            EXPECT_EQ(box->currentText(), u"Both, mine first"_s);
+            return int(QDialog::Accepted);
+        });
+        keyboard(Qt::Key_S, Qt::ControlModifier);
+        if (each.halfAfterSave) {
+            keyboard(half);
+            const QByteArray reply = callServer(
+                u"append_to_document"_s,
+                {{u"title"_s, title}, {u"text"_s, u"Agent paragraph 4 of round %1."_s.arg(round)}},
+                projectPath());
+            ASSERT_TRUE(reply.contains("Appended")) << reply.toStdString();
+        }
+        ASSERT_TRUE(settleOpening());
+        ASSERT_TRUE(editor().toPlainText().contains(u"Agent paragraph 3 of round %1."_s.arg(round)))
+            << "the agent's paragraphs were not taken in";
+        EXPECT_EQ(focusWidget(), &editor());
+        keyboard(u"beta gamma."_s);
+        EXPECT_TRUE(paragraphWith(half.trimmed()).endsWith(half + u"beta gamma."_s))
+            << editor().toPlainText().toStdString();
+        EXPECT_EQ(paragraphWith(u"Agent paragraph 3 of round %1."_s.arg(round)),
+                  u"Agent paragraph 3 of round %1."_s.arg(round));
+        keyboard(Qt::Key_S, Qt::ControlModifier);
+        ASSERT_TRUE(settleOpening());
+        EXPECT_FALSE(window().workspace().isModified());
+        EXPECT_TRUE(bodyOnDisk(title).contains(half + u"beta gamma."_s))
+            << bodyOnDisk(title).toStdString();
+    }
+    EXPECT_TRUE(messages().isEmpty()) << messages().join(u'\n').toStdString();
 }
 
 // A save (Ctrl+S, or the autosave timer) while the writer types in an Inspector field: the

@@ -9,6 +9,7 @@
 #include "core/entity.h"
 #include "core/objectcommands.h"
 #include "core/project.h"
+#include "core/documentcommands.h"
 #include "desktop/editor/documenteditor.h"
 #include "desktop/editor/stylepanel.h"
 #include "desktop/mainwindow/dockmanager.h"
@@ -189,6 +190,96 @@ TEST_F(LongChapter, ANameThatComesOrGoesHighlightsOnlyTheParagraphsNamingIt)
         editor().rehighlight();
         EXPECT_EQ(followed, marks()) << "the marks differ from a fresh highlight";
         EXPECT_EQ(styleChecks, 0) << "the Style panel checked the unchanged chapter again";
+    }
+}
+
+// The writer types into a long chapter with the Style panel in view, and another program
+// appends to it: each change has the panel check again only the paragraphs around it, its
+// rows of the rest staying, and what it shows is what a check of the whole chapter finds.
+TEST_F(LongChapter, TheStylePanelChecksOnlyWhatChanged)
+{
+    openLongChapter(400);
+    if (HasFatalFailure())
+        return;
+    QDockWidget* styleDock = window().dockManager().findDock(u"Style"_s);
+    auto* style = window().findChild<ks::desktop::StylePanel*>();
+    ASSERT_TRUE(styleDock && style);
+    // Beside the editor, where the writer keeps it.
+    styleDock->show();
+    styleDock->raise();
+    settle(400);
+    ASSERT_TRUE(style->isVisible());
+    ASSERT_GT(style->issues().size(), 400u);
+    int resets = 0;
+    int rowsIn = 0;
+    int rowsOut = 0;
+    // Counted while this test runs only: the window's teardown resets the list too.
+    QObject counting;
+    QAbstractItemModel* rows = style->list()->model();
+    QObject::connect(rows, &QAbstractItemModel::modelReset, &counting, [&resets] { ++resets; });
+    QObject::connect(rows, &QAbstractItemModel::rowsInserted, &counting,
+                     [&rowsIn](const QModelIndex&, int first, int last) {
+                         rowsIn += last - first + 1;
+                     });
+    QObject::connect(rows, &QAbstractItemModel::rowsRemoved, &counting,
+                     [&rowsOut](const QModelIndex&, int first, int last) {
+                         rowsOut += last - first + 1;
+                     });
+    const ks::app::StyleRuleList rules = ks::app::defaultStyleRules();
+    // As an agent's append reaches the window: the writer's text stored, a paragraph added.
+    const auto appendAsAnAgent = [this](const QString& paragraph) {
+        ks::core::Document* chapter = nullptr;
+        for (const auto& [id, object] : window().workspace().project()->objects())
+            if (object->kind() == ks::core::ObjectKind::Document
+                && static_cast<ks::core::Document&>(*object).title() == u"Long chapter"_s)
+                chapter = static_cast<ks::core::Document*>(object.get());
+        ASSERT_NE(chapter, nullptr);
+        editor().commitToDocument();
+        QString body = chapter->body();
+        body.insert(body.lastIndexOf(u"</body>"_s), u"<p>"_s + paragraph + u"</p>"_s);
+        window().workspace().undoStack().push(
+            std::make_unique<ks::core::SetDocumentBodyCommand>(chapter, body));
+    };
+    const struct
+    {
+        const char* name;
+        std::function<void()> change;
+    } steps[] = {
+        {"the writer types in the middle",
+         [this] {
+             clickAtEndOfParagraph(u"Paragraph 200:"_s);
+             type(u" It was really done"_s);
+         }},
+        {"the writer goes on in a new paragraph",
+         [this] {
+             pressEnter();
+             type(u"Was it seen? It was seen very quickly."_s);
+         }},
+        {"the writer takes a word back",
+         [this] { pressKey(Qt::Key_Backspace, Qt::ControlModifier); }},
+        {"another program appends a paragraph",
+         [&appendAsAnAgent] { appendAsAnAgent(u"The agent wrote it very quickly."_s); }},
+        {"the writer types near the start as another program appends",
+         [this, &appendAsAnAgent] {
+             clickAtEndOfParagraph(u"Paragraph 3:"_s);
+             type(u" Really slowly"_s);
+             appendAsAnAgent(u"Then it was seen."_s);
+         }},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.name);
+        rowsIn = rowsOut = 0;
+        step.change();
+        if (HasFatalFailure())
+            return;
+        settle(400);
+        EXPECT_EQ(resets, 0) << "the panel showed every finding anew";
+        EXPECT_LE(rowsIn, 20) << "rows of unchanged paragraphs were made again";
+        EXPECT_LE(rowsOut, 20) << "rows of unchanged paragraphs were taken out";
+        EXPECT_EQ(style->issues(), ks::app::checkStyle(rules, editor().toPlainText()));
+        EXPECT_EQ(style->list()->count(), int(style->issues().size()));
+        for (int row = 0; row < style->list()->count(); row += 97)
+            EXPECT_TRUE(style->list()->item(row)->text().endsWith(style->issues()[row].message));
     }
 }
 

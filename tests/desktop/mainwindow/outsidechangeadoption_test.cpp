@@ -31,8 +31,10 @@
 #include <QPersistentModelIndex>
 #include <QPointer>
 #include <QRegularExpression>
+#include <QSignalBlocker>
 #include <QSignalSpy>
 #include <QStatusBar>
+#include <QTest>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextCursor>
@@ -407,6 +409,35 @@ TEST_F(OutsideChangeAdoptionTest, AProjectFileAnAgentWroteIsReadBesideTheWindow)
     EXPECT_TRUE(chapterTwoHolds(u"The agent's second line."_s));
     EXPECT_TRUE(editor().toPlainText().contains(u"The writer adds this."_s));
     expectAgreement(u"after the save merged the agent's second line"_s);
+
+    // Ctrl+S right after the agent packed, before the watch has looked: the save's merge
+    // reads the file beside the window too, and the writer's typing and the agent's line
+    // both end in the file.
+    typeIntoEditor(u" The writer saves at once."_s);
+    {
+        // The watch's check does not come first, however long the call takes.
+        const QSignalBlocker noCheck(window().externalChanges().timer());
+        reply = callServer(u"append_to_document"_s, {{u"title"_s, u"Chapter Two"_s},
+                                                     {u"text"_s, u"The agent's third line."_s}});
+        ASSERT_TRUE(reply.contains("Appended")) << reply.toStdString();
+        ASSERT_FALSE(chapterTwoHolds(u"The agent's third line."_s));
+        // Looked at before the event loop turns: a read beside the window cannot be taken in
+        // yet, however quickly it ends, while one on the window's thread is done by now.
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget()
+                                                    : static_cast<QWidget*>(&editor()),
+                        Qt::Key_S, Qt::ControlModifier);
+        EXPECT_FALSE(chapterTwoHolds(u"The agent's third line."_s))
+            << "the file was read whole on the window's thread";
+    }
+    for (int waited = 0; window().workspace().isModified() && waited < 10000; waited += 5)
+        settle(5);
+    for (int waited = 0; window().lifecycle().isSaving() && waited < 10000; waited += 5)
+        settle(5);
+    settle(300);
+    EXPECT_FALSE(window().workspace().isModified());
+    EXPECT_TRUE(chapterTwoHolds(u"The agent's third line."_s));
+    EXPECT_TRUE(editor().toPlainText().contains(u"The writer saves at once."_s));
+    expectAgreement(u"after the save merged the agent's third line"_s);
     EXPECT_TRUE(messages().isEmpty()) << messages().join(u'\n').toStdString();
 }
 

@@ -69,6 +69,8 @@ protected:
         QObject::connect(&ctx_.session, &ks::desktop::ProjectSession::projectEdited,
                          [this] { ++edits_; });
         actions_ = std::make_unique<EditorController>(ctx_.context);
+        // The window owns the editor's container, as its dock does in the program.
+        actions_->container()->setParent(&window_);
         actions_->showProjectFind();
         dialog_ = actions_->projectFindDialog();
     }

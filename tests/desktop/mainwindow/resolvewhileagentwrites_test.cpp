@@ -392,6 +392,8 @@ TEST_F(AgentBesideTheWindow, AResolutionIsPackedOnlyOverTheVersionItWasMergedOnt
         return int(resolve ? QDialog::Accepted : QDialog::Rejected);
     });
     pressKey(Qt::Key_S, Qt::ControlModifier);
+    // The save reads the changed file beside the window before it merges and asks.
+    QTest::qWaitFor([&packing] { return packing != nullptr; }, 10000);
     ASSERT_NE(packing, nullptr) << "no resolve dialog";
     // The resolution is merged into the working folder (the agent's text, not kept, is a
     // version of the chapter there).

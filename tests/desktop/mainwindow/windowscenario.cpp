@@ -273,6 +273,12 @@ void WindowScenario::installPrompts()
     };
     prompts.choose = [choice](const QString& title, const QString&, const QStringList& items,
                               int) { return choice(title, items); };
+    // A dialog the window keeps up to date while it goes on (how far a save got): shown
+    // without its modality, which the watchdog would take for a stray modal window.
+    prompts.showDialog = [](QDialog& dialog) {
+        dialog.setWindowModality(Qt::NonModal);
+        dialog.show();
+    };
     prompts.runDialog = [this](QDialog& dialog) {
         if (dialogs_.empty()) {
             if (random_) {

@@ -76,6 +76,8 @@ protected:
         };
 
         actions_ = std::make_unique<desktop::TimelineController>(ctx_.context);
+        // The window owns the timeline's container, as its dock does in the program.
+        actions_->container()->setParent(window_);
         actions_->pickColour = [](const QColor&) {
             ADD_FAILURE() << "unexpected colour dialog";
             return QColor();

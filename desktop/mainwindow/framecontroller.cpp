@@ -44,6 +44,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QKeySequence>
+#include <QScopedValueRollback>
 #include <QLabel>
 #include <QMainWindow>
 #include <QMenu>
@@ -375,11 +376,17 @@ void FrameController::keepQuickOpenTitles()
     };
     ProjectSession* session = context().session;
     // Every edit from the first slice on is noted, so that the titles taken before it are
-    // taken again.
-    connect(session, &ProjectSession::editsNoted, this, [this](const core::ChangeSet& edits) {
-        if (quickOpenTitles_)
-            quickOpenEdits_.merge(edits);
-    });
+    // taken again. An edit that cannot say what it changed starts the titles over, a slice at
+    // a time, rather than leaving the next palette to take every title at once.
+    connect(session, &ProjectSession::editsNoted, this,
+            [this, start](const core::ChangeSet& edits) {
+                if (!quickOpenTitles_)
+                    return;
+                if (edits.everything() && !quickOpenShown_)
+                    start();
+                else
+                    quickOpenEdits_.merge(edits);
+            });
     connect(session, &ProjectSession::aboutToReplaceProject, this, [this] {
         quickOpenTitlesSlice_->stop();
         quickOpenTitles_.reset();
@@ -407,6 +414,7 @@ std::shared_ptr<app::QuickOpenTitles> FrameController::currentQuickOpenTitles()
 void FrameController::showQuickOpen()
 {
     CommandPalette palette(&workspace(), currentQuickOpenTitles(), window());
+    const QScopedValueRollback shown(quickOpenShown_, true);
     connect(&palette, &CommandPalette::objectChosen, this, [this](core::ContentId id) {
         context().session->afterOpening(this, [this, id] {
             services().openObject(id);

@@ -92,6 +92,8 @@ private:
     std::shared_ptr<app::QuickOpenTitles> quickOpenTitles_;
     // What edits changed since the titles were last brought up to date.
     core::ChangeSet quickOpenEdits_;
+    // While a palette searches the titles it was handed, they are followed, not replaced.
+    bool quickOpenShown_ = false;
     QTimer* quickOpenTitlesSlice_ = nullptr;
 
     UpdateFlow* updateFlow_ = nullptr;

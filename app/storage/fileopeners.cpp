@@ -1,5 +1,6 @@
 #include "app/storage/fileopeners.h"
 
+#include "app/storage/lockfile.h"
 #include "app/storage/singlefile.h"
 
 #include <QDir>
@@ -119,7 +120,7 @@ std::optional<ProjectFileOpener> joinProjectFileOpeners(const QString& projectFi
     lock->setStaleLockTime(0);
     // Held by another process only while it takes in what an earlier run of this opening
     // left: this opening keeps its records beside its working folder meanwhile.
-    if (!lock->tryLock(0))
+    if (!tryLockTakingOver(*lock, std::chrono::milliseconds(0)))
         return std::nullopt;
     held.insert(lockPath, lock);
     return ProjectFileOpener{stem, std::move(lock)};
@@ -139,7 +140,7 @@ bool projectFileOpenElsewhere(const QString& projectFilePath, const QString& own
             continue;
         QLockFile probe(path);
         probe.setStaleLockTime(0);
-        if (probe.tryLock(0)) {
+        if (tryLockTakingOver(probe, std::chrono::milliseconds(0))) {
             probe.unlock(); // its opening has ended
             continue;
         }

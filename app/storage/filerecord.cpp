@@ -104,6 +104,24 @@ bool isTextBeingWrittenName(const char* name, std::size_t length)
     return isTrackedName(name, length - random - 1);
 }
 
+bool isWriteUnderWayName(const char* name, std::size_t length)
+{
+    // The name QFile::copy gives the copy until it is whole.
+    constexpr std::string_view copying = "qt_temp.";
+    constexpr std::size_t random = 6;
+    if (length == copying.size() + random && std::string_view(name, copying.size()) == copying) {
+        bool letters = true;
+        for (std::size_t i = copying.size(); i < length; ++i) {
+            const char c = name[i];
+            letters = letters
+                      && ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'));
+        }
+        if (letters)
+            return true;
+    }
+    return isTextBeingWrittenName(name, length);
+}
+
 namespace {
 
 bool isTrackedKey(const QByteArray& key)
@@ -140,7 +158,7 @@ struct FolderFileWalk
     bool wanted(const char* name, std::size_t length) const
     {
         return isTrackedName(name, length) == (group == FileGroup::TrackedText)
-               && !(group == FileGroup::Other && isTextBeingWrittenName(name, length))
+               && !(group == FileGroup::Other && isWriteUnderWayName(name, length))
                && !(skip && skip(QByteArray::fromRawData(path.constData(), path.size())));
     }
 

@@ -60,7 +60,13 @@ bool isTextBeingWritten(const QString& path)
     return isTextBeingWrittenName(name.constData(), std::size_t(name.size()));
 }
 
-QStringList projectFolderFiles(const QString& folder)
+bool isWriteUnderWay(const QString& path)
+{
+    const QByteArray name = QFile::encodeName(QFileInfo(path).fileName());
+    return isWriteUnderWayName(name.constData(), std::size_t(name.size()));
+}
+
+QStringList projectFolderFiles(const QString& folder, QStringList* underWay)
 {
     // Absolute: a relative folder's entries would keep its own relative prefix, and the
     // snapshot keys would name files nobody can open.
@@ -74,8 +80,14 @@ QStringList projectFolderFiles(const QString& folder)
     while (it.hasNext()) {
         it.next();
         const QFileInfo info = it.fileInfo();
-        if (staysInside(info, root))
-            paths.append(dir.relativeFilePath(info.filePath()));
+        if (!staysInside(info, root))
+            continue;
+        if (isWriteUnderWay(it.fileName())) {
+            if (underWay)
+                underWay->append(dir.relativeFilePath(info.filePath()));
+            continue;
+        }
+        paths.append(dir.relativeFilePath(info.filePath()));
     }
     return paths;
 }
@@ -132,7 +144,7 @@ QMap<QString, QString> hashSnapshot(const QString& folder)
 
 std::optional<QString> hashSnapshotEntry(const QString& folder, const QString& relative)
 {
-    if (relative.isEmpty() || isTrackedTextPath(relative) || isTextBeingWritten(relative)
+    if (relative.isEmpty() || isTrackedTextPath(relative) || isWriteUnderWay(relative)
         || !isSafeFolderPath(relative))
         return std::nullopt;
     const QStringList parts = relative.split(u'/');

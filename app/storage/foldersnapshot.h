@@ -41,12 +41,19 @@ bool isTrackedTextPath(const QString& path);
 // one of the project's other files, however long the write takes.
 bool isTextBeingWritten(const QString& path);
 bool isTextBeingWrittenName(const char* name, std::size_t length);
+// Whether the file is a write still under way, or the leftover of one that was cut short:
+// the new text of a tracked text file (above), or a copy being made into the folder
+// ("qt_temp." and six letters or digits, renamed to its own name once whole). Neither is
+// ever one of the project's files, and a pack never takes it in.
+bool isWriteUnderWay(const QString& path);
+bool isWriteUnderWayName(const char* name, std::size_t length);
 
 // The files below the folder that snapshots and packing look at, as relative paths with "/"
 // separators in no particular order: regular files only, without hidden or system entries.
 // Links are never followed out of the folder: a linked folder is not entered, and a linked
-// file counts only when its target lies inside the folder.
-QStringList projectFolderFiles(const QString& folder);
+// file counts only when its target lies inside the folder. Writes under way (isWriteUnderWay)
+// are left out; they are added to underWay when it is given.
+QStringList projectFolderFiles(const QString& folder, QStringList* underWay = nullptr);
 
 // A tracked text file's bytes as the snapshots and the merges see them: UTF-8, with "\r\n"
 // read as "\n".

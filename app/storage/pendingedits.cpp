@@ -3,6 +3,7 @@
 #include "app/storage/crc32.h"
 #include "app/storage/fileopeners.h"
 #include "app/storage/foldersnapshot.h"
+#include "app/storage/lockfile.h"
 #include "app/storage/objectmerge.h"
 #include "app/storage/reconcile.h"
 #include "app/storage/singlefile.h"
@@ -332,7 +333,7 @@ std::vector<OrphanedPendingEdits> claimOrphanedPendingEdits(const QStringList& w
             // A program holds its folder for as long as it runs; its edits go into the file
             // with its own pack.
             lock->setStaleLockTime(0);
-            if (!lock->tryLock(0))
+            if (!tryLockTakingOver(*lock, std::chrono::milliseconds(0)))
                 continue;
             auto edits = readPendingEdits(folder);
             if (!edits || !*edits)
@@ -348,7 +349,7 @@ std::vector<OrphanedPendingEdits> claimOrphanedPendingEdits(const QStringList& w
             continue;
         auto lock = std::make_unique<QLockFile>(openerLockPath(stem));
         lock->setStaleLockTime(0);
-        if (!lock->tryLock(0))
+        if (!tryLockTakingOver(*lock, std::chrono::milliseconds(0)))
             continue;
         auto edits = readPendingEdits(stem);
         if (!edits || !*edits)

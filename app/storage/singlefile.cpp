@@ -6,11 +6,13 @@
 #include "app/storage/mappedfile.h"
 #include "app/storage/releaseonworker.h"
 #include "app/storage/sha256.h"
+#include "app/storage/staletemporaries.h"
 #include "app/storage/zipreader.h"
 #include "app/storage/zipwriter.h"
 
 #include <QBuffer>
 #include <QCryptographicHash>
+#include <QDateTime>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -83,9 +85,21 @@ std::expected<QStringList, QString> filesToPack(const QString& folder)
         return std::unexpected(
             QStringLiteral("The folder is not an Kestrine project (no project.json): %1")
                 .arg(native(folder)));
-    QStringList paths = projectFolderFiles(folder);
+    QStringList underWay;
+    QStringList paths = projectFolderFiles(folder, &underWay);
     paths.removeIf(hasDotPart);
     std::sort(paths.begin(), paths.end());
+    // A write cut short (a program killed while it saved) leaves its temporary file behind.
+    // Never packed, it is removed once it has gone unwritten longer than any write pauses.
+    const QDir dir(folder);
+    const QDateTime staleBefore = QDateTime::currentDateTimeUtc().addSecs(
+        -std::chrono::seconds(kStaleSaveTemporaryAge).count());
+    for (const QString& path : underWay) {
+        const QFileInfo leftover(dir.filePath(path));
+        if (!leftover.isSymLink() && leftover.isFile()
+            && leftover.fileTime(QFileDevice::FileModificationTime) < staleBefore)
+            QFile::remove(leftover.filePath());
+    }
     return paths;
 }
 

@@ -2,6 +2,7 @@
 
 #include "app/storage/backups.h"
 #include "app/storage/folderwalk.h"
+#include "app/storage/lockfile.h"
 #include "app/storage/mappedfile.h"
 #include "app/storage/singlefile.h"
 #include "app/storage/zipreader.h"
@@ -267,7 +268,7 @@ std::expected<ClaimedWorkingFolder, QString> claimWorkingFolder(const QString& w
         auto lock = std::make_shared<QLockFile>(lockPath);
         // Held for as long as the project is open: only a process that is gone gives it up.
         lock->setStaleLockTime(0);
-        if (lock->tryLock(0)) {
+        if (tryLockTakingOver(*lock, std::chrono::milliseconds(0))) {
             held.insert(lockPath, lock);
             return ClaimedWorkingFolder{folder, std::move(lock)};
         }
@@ -285,7 +286,7 @@ ProjectFileWriteLock::ProjectFileWriteLock(const QString& projectFilePath,
         QDir(QDir::tempPath()).filePath(u"kestrine-write-"_s + key + u".lock"_s));
     // A write takes seconds at most; a lock older than this belongs to a program that hangs.
     lock_->setStaleLockTime(std::chrono::minutes(5));
-    if (!lock_->tryLock(wait))
+    if (!tryLockTakingOver(*lock_, wait))
         lock_.reset();
 }
 

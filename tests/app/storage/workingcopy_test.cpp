@@ -6,9 +6,11 @@
 #include "ziptestsupport.h"
 #include "support/tempproject.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLockFile>
 #include <QRegularExpression>
 
 #include <gtest/gtest.h>
@@ -595,6 +597,95 @@ TEST_F(OpenProjectFileTest, SavingPacksTheFolderAndRecordsTheNewVersion)
     const auto failed = saveProjectFile(folder_, dir_.filePath(u"blocker/x.kestrine"_s));
     ASSERT_TRUE(failed.has_value());
     EXPECT_EQ(markerHash(), *saved);
+}
+
+} // namespace
+} // namespace ks::app
+
+namespace ks::app {
+namespace {
+
+// Sets the file's modification time that many minutes back.
+void age(const QString& path, int minutes)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(file.setFileTime(QDateTime::currentDateTimeUtc().addSecs(-60 * minutes),
+                                 QFileDevice::FileModificationTime));
+}
+
+QStringList memberPaths(const QByteArray& bytes)
+{
+    const ZipReader reader(bytes);
+    const auto members = bundleMemberPaths(reader);
+    QStringList paths;
+    for (const BundleMember& member : members.value_or(std::vector<BundleMember>{}))
+        paths.append(member.path);
+    paths.sort();
+    return paths;
+}
+
+// What a save killed half-way leaves in the working folder (a text file's new version, a copy
+// being made) is never taken for a project file: the folder still passes for the file, a
+// pack leaves it out, and once no write can still own it, it goes.
+TEST_F(OpenProjectFileTest, WhatACutShortWriteLeftInTheFolderIsNeverPacked)
+{
+    writeFile(file_, u"one"_s);
+    ASSERT_TRUE(open().has_value());
+    const QByteArray unchanged = fileBytes();
+    const QDir folder(folder_);
+    const struct
+    {
+        QString path;
+        int minutesOld;
+        bool removed;
+    } leftovers[] = {
+        {u"objects/a.json.Xy12Ab"_s, 60, true},
+        {u"objects/b.md.q0W9eR"_s, 60, true},
+        {u"assets/qt_temp.Zx90Cv"_s, 60, true},
+        {u"objects/c.json.Mn56Bv"_s, 0, false}, // may still be written
+    };
+    for (const auto& leftover : leftovers) {
+        const QString relative = QDir(dir_.path()).relativeFilePath(folder.filePath(leftover.path));
+        ASSERT_TRUE(dir_.write(relative, "{\"half\": "));
+        age(folder.filePath(leftover.path), leftover.minutesOld);
+    }
+
+    auto opened = open();
+    ASSERT_TRUE(opened.has_value()) << opened.error().toStdString();
+    EXPECT_EQ(opened->outcome, WorkingCopyOutcome::Reused);
+    EXPECT_EQ(fileBytes(), unchanged);
+    ASSERT_TRUE(readWorkingFolderStamps(folder_).has_value());
+    // The record of the folder's files vouches for it without them.
+    EXPECT_EQ(open()->outcome, WorkingCopyOutcome::Reused);
+
+    editFolder(u"two"_s);
+    const auto saved = saveProjectFileWithHash(folder_, file_);
+    ASSERT_TRUE(saved.has_value()) << saved.error().toStdString();
+    EXPECT_EQ(memberPaths(fileBytes()), (QStringList{u"objects/a.json"_s, u"project.json"_s}));
+    for (const auto& leftover : leftovers) {
+        SCOPED_TRACE(leftover.path.toStdString());
+        EXPECT_EQ(QFileInfo::exists(folder.filePath(leftover.path)), !leftover.removed);
+    }
+}
+
+// A working folder whose lock its last program left empty, killed as it created it, is
+// claimed again at once, edits and all, instead of being passed over for another folder.
+TEST(ClaimWorkingFolderTest, ALockLeftUnwrittenByAKilledProgramIsTakenOver)
+{
+    test::TempDir dir;
+    const QString root = dir.filePath(u"copies"_s);
+    const QString file = dir.filePath(u"Book.kestrine"_s);
+    const QString first = workingFolderPath(root, file);
+    const QString lock = workingFolderLockPath(first);
+    ASSERT_TRUE(dir.write(QDir(dir.path()).relativeFilePath(lock), {}));
+    age(lock, 5);
+
+    const auto claimed = claimWorkingFolder(root, file);
+    ASSERT_TRUE(claimed.has_value()) << claimed.error().toStdString();
+    EXPECT_EQ(claimed->folder, first);
+    ASSERT_TRUE(claimed->lock);
+    EXPECT_TRUE(claimed->lock->isLocked());
 }
 
 } // namespace

@@ -17,6 +17,7 @@
 #include <cstring>
 #include <functional>
 #include <string_view>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -151,6 +152,7 @@ struct FolderFileWalk
     FileGroup group;
     const std::function<bool(const QByteArray&)>& skip;
     const std::function<void(const QByteArray&, const ProjectFileRecord::Stamp&)>& visit;
+    const std::function<void(const QByteArray&)>& underWay;
     QByteArray root;
     QByteArray canonicalRoot;
     QByteArray path; // relative, "/" separated
@@ -194,6 +196,9 @@ struct FolderFileWalk
             if (base > 0)
                 path.append('/');
             path.append(entry->d_name, qsizetype(length));
+            if (underWay && group == FileGroup::Other && entry->d_type != DT_DIR
+                && isWriteUnderWayName(entry->d_name, length))
+                underWay(QByteArray::fromRawData(path.constData(), path.size()));
             if (entry->d_type == DT_REG && !wanted(entry->d_name, length))
                 continue;
             struct stat status;
@@ -238,25 +243,91 @@ std::optional<QByteArray> readAll(const QString& path)
 
 void forEachFolderFile(
     const QString& folder, FileGroup group, const std::function<bool(const QByteArray&)>& skip,
-    const std::function<void(const QByteArray&, const ProjectFileRecord::Stamp&)>& visit)
+    const std::function<void(const QByteArray&, const ProjectFileRecord::Stamp&)>& visit,
+    const std::function<void(const QByteArray&)>& underWay)
 {
     if (folder.isEmpty())
         return;
 #if defined(Q_OS_LINUX)
-    FolderFileWalk walk{group, skip, visit, QFile::encodeName(folder), {}, {}};
+    FolderFileWalk walk{group, skip, visit, underWay, QFile::encodeName(folder), {}, {}};
     const int root = open(walk.root.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (root >= 0)
         walk.walk(root);
 #else
     const QDir dir(folder);
-    for (const QString& path : projectFolderFiles(folder)) {
+    QStringList leftovers;
+    for (const QString& path : projectFolderFiles(folder, &leftovers)) {
         const QByteArray key = QFile::encodeName(path);
         if (isTrackedTextPath(path) != (group == FileGroup::TrackedText) || (skip && skip(key)))
             continue;
         if (const auto stamp = ProjectFileRecord::stampOf(dir.filePath(path)))
             visit(key, *stamp);
     }
+    if (underWay && group == FileGroup::Other)
+        for (const QString& path : leftovers)
+            underWay(QFile::encodeName(path));
 #endif
+}
+
+std::vector<std::pair<QByteArray, ProjectFileRecord::Stamp>>
+stampedFolderFiles(const QString& folder, const std::function<void(const QByteArray&)>& underWay)
+{
+    std::vector<std::pair<QByteArray, ProjectFileRecord::Stamp>> found;
+#if defined(Q_OS_LINUX)
+    // The walk names each file it would look at to the skip, which passes it over unlooked.
+    std::vector<QByteArray> names;
+    const std::function<bool(const QByteArray&)> list = [&names](const QByteArray& path) {
+        names.emplace_back(path.constData(), path.size());
+        return true;
+    };
+    const std::function<void(const QByteArray&, const ProjectFileRecord::Stamp&)> none;
+    forEachFolderFile(folder, FileGroup::TrackedText, list, none);
+    forEachFolderFile(folder, FileGroup::Other, list, none, underWay);
+    const QByteArray root = QFile::encodeName(folder) + '/';
+    QByteArray canonicalRoot;
+    if (char* resolved = realpath(QFile::encodeName(folder).constData(), nullptr)) {
+        canonicalRoot = QByteArray(resolved) + '/';
+        free(resolved);
+    }
+    std::vector<std::optional<ProjectFileRecord::Stamp>> stamps(names.size());
+    std::atomic<std::size_t> next = 0;
+    const auto look = [&] {
+        for (std::size_t i = next++; i < names.size(); i = next++) {
+            const QByteArray full = root + names[i];
+            struct stat status;
+            if (lstat(full.constData(), &status) != 0)
+                continue;
+            if (S_ISLNK(status.st_mode)) {
+                // As the walk takes a link: only to a file inside the folder.
+                char* target = realpath(full.constData(), nullptr);
+                const bool inside = target && !canonicalRoot.isEmpty()
+                                    && QByteArray(target).startsWith(canonicalRoot);
+                free(target);
+                if (!inside || ::stat(full.constData(), &status) != 0)
+                    continue;
+            }
+            if (S_ISREG(status.st_mode))
+                stamps[i] = stampFrom(status);
+        }
+    };
+    {
+        std::vector<std::jthread> helpers;
+        for (int t = 1; t < 4 && std::size_t(t) * 256 < names.size(); ++t)
+            helpers.emplace_back(look);
+        look();
+    }
+    found.reserve(names.size());
+    for (std::size_t i = 0; i < names.size(); ++i)
+        if (stamps[i])
+            found.emplace_back(std::move(names[i]), *stamps[i]);
+#else
+    const auto visit = [&found](const QByteArray& path, const ProjectFileRecord::Stamp& stamp) {
+        found.emplace_back(QByteArray(path.constData(), path.size()), stamp);
+    };
+    forEachFolderFile(folder, FileGroup::TrackedText, {}, visit);
+    forEachFolderFile(folder, FileGroup::Other, {}, visit, underWay);
+#endif
+    return found;
 }
 
 std::optional<ProjectFileRecord::Stamp> ProjectFileRecord::stampOf(const QString& path)

@@ -8,6 +8,8 @@
 #include <QString>
 
 #include <functional>
+#include <utility>
+#include <vector>
 
 namespace ks::app {
 
@@ -18,9 +20,18 @@ enum class FileGroup { TrackedText, Other };
 // inside), with its relative path in the file system's encoding, valid only during the call,
 // and its stamp. Files whose path skip accepts, and files of the other group, are passed over
 // by name, without a look at their status: a walk of a large folder for the few files of one
-// kind, or for the few not known yet, costs little more than reading its listings.
+// kind, or for the few not known yet, costs little more than reading its listings. Writes
+// under way (isWriteUnderWay) are never visited; a walk of the other group hands their paths
+// to underWay, when given.
 void forEachFolderFile(
     const QString& folder, FileGroup group, const std::function<bool(const QByteArray&)>& skip,
-    const std::function<void(const QByteArray&, const ProjectFileRecord::Stamp&)>& visit);
+    const std::function<void(const QByteArray&, const ProjectFileRecord::Stamp&)>& visit,
+    const std::function<void(const QByteArray&)>& underWay = {});
+
+// Every file of both groups below the folder, as forEachFolderFile finds them, with its stamp,
+// in no particular order. The listings are read first and the files looked at afterwards on a
+// few threads: a large project's files are tens of thousands of look-ups.
+std::vector<std::pair<QByteArray, ProjectFileRecord::Stamp>>
+stampedFolderFiles(const QString& folder, const std::function<void(const QByteArray&)>& underWay);
 
 } // namespace ks::app

@@ -2,6 +2,7 @@
 
 #include "app/storage/checkedreplace.h"
 #include "app/storage/crc32.h"
+#include "app/storage/folderwalk.h"
 #include "app/storage/foldersnapshot.h"
 #include "app/storage/mappedfile.h"
 #include "app/storage/releaseonworker.h"
@@ -32,6 +33,7 @@
 #include <functional>
 #include <future>
 #include <limits>
+#include <memory>
 #include <set>
 #include <thread>
 #include <utility>
@@ -75,22 +77,20 @@ QString projectTooLargeMessage()
         .arg(kMaxPackedData / (1024 * 1024));
 }
 
-// The relative paths to pack, sorted by UTF-16 code units, or why the folder cannot be packed.
-std::expected<QStringList, QString> filesToPack(const QString& folder)
+std::optional<QString> unpackableFolderProblem(const QString& folder)
 {
     if (!QFileInfo(folder).isDir())
-        return std::unexpected(
-            QStringLiteral("The project folder does not exist: %1").arg(native(folder)));
+        return QStringLiteral("The project folder does not exist: %1").arg(native(folder));
     if (!QFileInfo::exists(QDir(folder).filePath(QStringLiteral("project.json"))))
-        return std::unexpected(
-            QStringLiteral("The folder is not an Kestrine project (no project.json): %1")
-                .arg(native(folder)));
-    QStringList underWay;
-    QStringList paths = projectFolderFiles(folder, &underWay);
-    paths.removeIf(hasDotPart);
-    std::sort(paths.begin(), paths.end());
-    // A write cut short (a program killed while it saved) leaves its temporary file behind.
-    // Never packed, it is removed once it has gone unwritten longer than any write pauses.
+        return QStringLiteral("The folder is not an Kestrine project (no project.json): %1")
+            .arg(native(folder));
+    return std::nullopt;
+}
+
+// A write cut short (a program killed while it saved) leaves its temporary file behind. Never
+// packed, it is removed once it has gone unwritten longer than any write pauses.
+void removeStaleLeftovers(const QString& folder, const QStringList& underWay)
+{
     const QDir dir(folder);
     const QDateTime staleBefore = QDateTime::currentDateTimeUtc().addSecs(
         -std::chrono::seconds(kStaleSaveTemporaryAge).count());
@@ -100,7 +100,57 @@ std::expected<QStringList, QString> filesToPack(const QString& folder)
             && leftover.fileTime(QFileDevice::FileModificationTime) < staleBefore)
             QFile::remove(leftover.filePath());
     }
+}
+
+// The relative paths to pack, sorted by UTF-16 code units, or why the folder cannot be packed.
+std::expected<QStringList, QString> filesToPack(const QString& folder)
+{
+    if (auto problem = unpackableFolderProblem(folder))
+        return std::unexpected(*problem);
+    QStringList underWay;
+    QStringList paths = projectFolderFiles(folder, &underWay);
+    paths.removeIf(hasDotPart);
+    std::sort(paths.begin(), paths.end());
+    removeStaleLeftovers(folder, underWay);
     return paths;
+}
+
+// The files to pack as filesToPack lists them, each with its stamp, from one walk of the
+// folder that reads its listings and the status of each file once.
+struct StampedFiles
+{
+    QStringList paths;
+    std::vector<std::optional<ProjectFileRecord::Stamp>> stamps;
+    // The moment before the first stamp was taken.
+    std::int64_t takenAt = 0;
+};
+
+std::expected<StampedFiles, QString> stampedFilesToPack(const QString& folder)
+{
+    if (auto problem = unpackableFolderProblem(folder))
+        return std::unexpected(*problem);
+    StampedFiles files;
+    files.takenAt = ProjectFileRecord::fileSystemClock();
+    QStringList underWay;
+    std::vector<std::pair<QString, ProjectFileRecord::Stamp>> found;
+    {
+        auto stamped = stampedFolderFiles(folder, [&underWay](const QByteArray& path) {
+            underWay.append(QFile::decodeName(path));
+        });
+        found.reserve(stamped.size());
+        for (const auto& [path, stamp] : stamped)
+            found.emplace_back(QFile::decodeName(path), stamp);
+    }
+    std::sort(found.begin(), found.end(),
+              [](const auto& a, const auto& b) { return a.first < b.first; });
+    files.paths.reserve(qsizetype(found.size()));
+    files.stamps.reserve(found.size());
+    for (auto& [path, stamp] : found) {
+        files.paths.append(std::move(path));
+        files.stamps.emplace_back(stamp);
+    }
+    removeStaleLeftovers(folder, underWay);
+    return files;
 }
 
 // Files up to this size are read whole and written with their CRC-32 and sizes known, so the
@@ -199,6 +249,9 @@ struct PackNotes
     std::vector<WrittenMember>* members = nullptr;
     PackProgress* progress = nullptr;
     const PackedBefore* before = nullptr;
+    // The stamps of the files, taken before any was read, one for each path; they are taken
+    // here otherwise.
+    const std::vector<std::optional<ProjectFileRecord::Stamp>>* stamped = nullptr;
 };
 
 // Of the files to pack, those whose members the version before holds unchanged, each with
@@ -234,11 +287,17 @@ std::expected<void, QString> packInto(const QString& folder, const QStringList& 
     // Judged on the files' sizes before a byte is read; the writer's own limit stops a file
     // that grows while it is packed. Each file's stamp is taken here, once, before it is read.
     // Taken on a few threads: a large project's files are tens of thousands of look-ups.
-    std::vector<std::optional<ProjectFileRecord::Stamp>> stampsBefore(std::size_t(paths.size()));
-    firstFailureOnThreads(paths.size(), [&](qsizetype i) {
-        stampsBefore[std::size_t(i)] = ProjectFileRecord::stampOf(dir.filePath(paths[i]));
-        return true;
-    });
+    std::vector<std::optional<ProjectFileRecord::Stamp>> taken;
+    const bool stamped = notes.stamped && qsizetype(notes.stamped->size()) == paths.size();
+    if (!stamped) {
+        taken.resize(std::size_t(paths.size()));
+        firstFailureOnThreads(paths.size(), [&](qsizetype i) {
+            taken[std::size_t(i)] = ProjectFileRecord::stampOf(dir.filePath(paths[i]));
+            return true;
+        });
+    }
+    const std::vector<std::optional<ProjectFileRecord::Stamp>>& stampsBefore =
+        stamped ? *notes.stamped : taken;
     std::uint64_t data = 0;
     for (qsizetype i = 0; i < paths.size(); ++i) {
         const std::optional<ProjectFileRecord::Stamp>& stamp = stampsBefore[std::size_t(i)];
@@ -758,19 +817,21 @@ std::expected<void, QString> writeProjectFileOver(const QString& folder,
 {
     if (changedOutside)
         *changedOutside = false;
-    auto paths = filesToPack(folder);
-    if (!paths)
-        return std::unexpected(paths.error());
+    auto listed = stampedFilesToPack(folder);
+    if (!listed)
+        return std::unexpected(listed.error());
+    const QStringList* paths = &listed->paths;
     // The version on disk, mapped, when it is shown to be the one the folder's stamps were
     // recorded against: the opened file itself still has the vouching stamp. Its members are
     // then copied for the files that did not change since; another program replacing the
     // file meanwhile leaves the mapping as it was, and the replace below finds the change.
-    std::optional<MappedFile> previous;
+    // Unmapped off the caller's way too, with the index of it.
+    std::unique_ptr<MappedFile> previous;
     std::optional<ZipReader> previousReader;
     PackedBefore before;
     if (options.before && vouching && !expectedSha256.isEmpty()
         && options.before->bundleSha256 == expectedSha256) {
-        previous.emplace(filePath, kMaxProjectFileSize);
+        previous = std::make_unique<MappedFile>(filePath, kMaxProjectFileSize);
         if (previous->isOk() && previous->stamp() == vouching) {
             // Most of it is copied or checked below.
             previous->populate();
@@ -789,7 +850,7 @@ std::expected<void, QString> writeProjectFileOver(const QString& folder,
     // wait for it.
     const auto release = qScopeGuard([&] {
         releaseOnWorker(std::move(previousReader), std::move(before.storedNames),
-                        std::move(*paths));
+                        std::move(*listed), std::move(previous));
     });
     const QString writeFailure =
         QStringLiteral("Could not write the project file: %1").arg(native(filePath));
@@ -803,7 +864,7 @@ std::expected<void, QString> writeProjectFileOver(const QString& folder,
     const auto writer = [&](QIODevice& device) {
         HashingDevice hashing(device);
         hashing.open(QIODevice::WriteOnly);
-        stamps.takenAt = ProjectFileRecord::fileSystemClock();
+        stamps.takenAt = listed->takenAt;
         // Settled between members only, where nothing before is written again, and in
         // pieces of some size: tens of thousands of small members hash as a few large ones.
         const auto settle = [&] {
@@ -817,7 +878,8 @@ std::expected<void, QString> writeProjectFileOver(const QString& folder,
             };
         auto result = packInto(folder, *paths, hashing, writeFailure, settle,
                                {packed ? &stamps.files : nullptr, options.members,
-                                options.progress, before.reader ? &before : nullptr});
+                                options.progress, before.reader ? &before : nullptr,
+                                &listed->stamps});
         if (!result) {
             packFailure = result.error();
             return false;

@@ -96,6 +96,9 @@ struct PackOptions
     // Whatever the file holds (or that there is none) is replaced: for a file the writer
     // chose to write over.
     bool anyVersion = false;
+    // The stamps handed back in `packed` are written beside the folder by the caller (off
+    // its way), not by the save (saveProjectFileWithHash).
+    bool stampsWrittenByCaller = false;
 };
 
 // Packs the folder straight into the file through QSaveFile, so the previous file survives

@@ -680,7 +680,8 @@ saveProjectFileWithHash(const QString& workingFolder, const QString& projectFile
     if (!writtenSha.isEmpty()) {
         writeWorkingCopyMarker(workingFolder,
                                {QFileInfo(projectFilePath).absoluteFilePath(), writtenSha});
-        if (!packed.bundleSha256.isEmpty())
+        if (!packed.bundleSha256.isEmpty()
+            && !(options.packed && options.stampsWrittenByCaller))
             writeWorkingFolderStamps(workingFolder, packed);
         if (options.packed)
             *options.packed = std::move(packed);

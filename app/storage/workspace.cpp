@@ -175,6 +175,9 @@ struct Workspace::PackInFlight
         std::int64_t stampTakenAt = 0;
         std::optional<BundleMemberSums> members;
         QMap<QString, QString> otherFiles;
+        // The stamps of the working folder's files as packed into the file written (those
+        // written beside it), so that the next change taken in need not read them back.
+        std::optional<FolderStamps> folderStamps;
         // A save into another project file (startSaveAs): the record of its working folder.
         std::optional<ProjectFileRecord> record;
         // The object files another program changed or removed after the save took what the
@@ -1447,11 +1450,16 @@ std::optional<QString> Workspace::saveTo(const QString& givenFolder,
         const ProjectFileWriteLock writing(projectFile);
         // The stamp that let the check above pass without reading the file vouches for it
         // again as it is replaced, unless it changed meanwhile. A file elsewhere is the
-        // writer's choice to write over, whatever it holds.
+        // writer's choice to write over, whatever it holds. The stamps of the folder as the
+        // last pack left it are the record beside it, without a read of it.
+        const FolderStamps* stampsBefore =
+            inPlace && folderStamps_ && folderStamps_->bundleSha256 == fileSha256_
+                ? &*folderStamps_
+                : nullptr;
         auto packed = saveProjectFileWithHash(
             folder, projectFile, inPlace ? fileSha256_ : QString(), &changedOutside,
             inPlace && fileStampSettled() ? fileStamp_ : std::nullopt,
-            {nullptr, &members, nullptr, &placed, !inPlace});
+            {stampsBefore, &members, nullptr, &placed, !inPlace, true});
         if (!packed) {
             // Elsewhere, the open project has nothing to merge with what another program did.
             if (!changedOutside || !inPlace)
@@ -1490,6 +1498,14 @@ std::optional<QString> Workspace::saveTo(const QString& givenFolder,
             else
                 recordFileMembers(file.bytes());
         }
+    }
+    // The stamps of the folder as packed, kept for the next pack and written beside the
+    // caller's way: they are only a shortcut for the next opening.
+    if (hasProjectFile() && !fileSha.isEmpty() && placed.bundleSha256 == fileSha) {
+        folderStamps_ = std::move(placed);
+        writeStampsBeside(*folderStamps_);
+    } else {
+        folderStamps_.reset();
     }
     if (moved) {
         // The save under way of the file left behind is given up for this one.
@@ -1786,6 +1802,8 @@ bool Workspace::startPack(std::function<void()> beforeWrite,
             return outcome;
         lookAtWrittenFile(file, *outcome.written, placed, members, outcome.stamp,
                           outcome.stampTakenAt, outcome.members);
+        if (placed.bundleSha256 == *outcome.written)
+            outcome.folderStamps = std::move(placed);
         outcome.otherFiles = hashSnapshot(folder);
         return outcome;
     });
@@ -1889,6 +1907,8 @@ bool Workspace::startSaveAsWithLayout(const QString& projectFilePath,
             return outcome;
         lookAtWrittenFile(file, *outcome.written, placed, members, outcome.stamp,
                           outcome.stampTakenAt, outcome.members);
+        if (placed.bundleSha256 == *outcome.written)
+            outcome.folderStamps = std::move(placed);
         outcome.record = std::move(*record);
         outcome.otherFiles = hashSnapshot(folder);
         return outcome;
@@ -1977,6 +1997,7 @@ Workspace::SettledPack Workspace::settlePack()
     fileStamp_ = outcome.stamp;
     fileStampTakenAt_ = outcome.stampTakenAt;
     fileMembers_ = std::move(outcome.members);
+    folderStamps_ = std::move(outcome.folderStamps);
     hashSnapshot_ = std::move(outcome.otherFiles);
     if (outcome.placedFiles)
         record_.restore(*outcome.placedFiles);

@@ -96,6 +96,39 @@ TEST(SingleFile, PackingNeverFollowsLinksOutOfTheFolder)
     EXPECT_EQ(memberNames(*packed), (QStringList{"copy.json", "project.json"}));
 }
 
+// A pack over the version before finds the files with their stamps in one walk: it takes
+// exactly the files a pack of the whole folder takes, in the same order.
+TEST(SingleFile, PackingOverAFileTakesWhatAWholePackTakes)
+{
+    ks::test::TempDir dir;
+    ks::test::TempDir outside;
+    ASSERT_TRUE(outside.write("secret.txt", "secret"));
+    ASSERT_TRUE(outside.write("folder/other.json", "{}"));
+    for (const char* name : {"p/project.json", "p/taxonomy/y.json", "p/objects/x.json",
+                             "p/objects/Z.json", "p/assets/a.png", "p/assets/B.png",
+                             "p/.git/config", "p/notes/.notes.md", "p/objects/x.json.Ab12Cd",
+                             "p/assets/qt_temp.Zx90Cv", "p/assets/a.png.Ab12Cd"})
+        ASSERT_TRUE(dir.write(name, QByteArray(name) + " bytes"));
+    const QString project = dir.filePath("p");
+    ASSERT_TRUE(QFile::link(outside.filePath("secret.txt"), project + "/secret.txt"));
+    ASSERT_TRUE(QFile::link(outside.filePath("folder"), project + "/folder"));
+    ASSERT_TRUE(QFile::link(project + "/project.json", project + "/copy.json"));
+    ASSERT_TRUE(dir.write("novel.kestrine", "the version opened"));
+    const QString file = dir.filePath("novel.kestrine");
+
+    const auto whole = ks::app::packProjectFolder(project);
+    ASSERT_TRUE(whole.has_value()) << whole.error().toStdString();
+    EXPECT_EQ(memberNames(*whole),
+              (QStringList{"assets/B.png", "assets/a.png", "assets/a.png.Ab12Cd", "copy.json",
+                           "objects/Z.json", "objects/x.json", "project.json",
+                           "taxonomy/y.json"}));
+    bool changedOutside = true;
+    const auto packed = ks::app::writeProjectFileOver(
+        project, file, ks::app::sha256Hex("the version opened"), &changedOutside);
+    ASSERT_TRUE(packed.has_value()) << packed.error().toStdString();
+    EXPECT_TRUE(dir.read("novel.kestrine") == *whole);
+}
+
 TEST(SingleFile, PackingFailures)
 {
     ks::test::TempDir dir;

@@ -1463,6 +1463,43 @@ TEST_F(WorkspaceTest, APackThatFindsAnotherProgramsFileTakesItInMemberByMember)
     EXPECT_FALSE(workspace->isModified());
 }
 
+// Saves one after another (an agent's server packing each edit before it answers) go on from
+// the record of the working folder's stamps that the last pack left in memory instead of
+// reading it back, and write it beside the folder off their way: each file packed holds what
+// the project holds, and the record left at the end vouches for the folder as the file's
+// present version.
+TEST_F(WorkspaceTest, SavesOneAfterAnotherKeepTheFoldersStampsInMemory)
+{
+    const QString source = writeFolderProject(u"sources/saved"_s,
+                                              *projectWith({{1, u"one"_s}, {2, u"two"_s}}));
+    const QString file = dir_.filePath(u"saved.kestrine"_s);
+    writeOldProjectFile(source, file);
+    auto workspace = open(file);
+    const QString folder = workspace->folderPath();
+    rename(*workspace, 1, u"first"_s);
+    ASSERT_EQ(workspace->save(), std::nullopt);
+    writeAsAnotherProgram(workingFolderStampsPath(folder), "spoiled");
+    rename(*workspace, 2, u"second"_s);
+    ASSERT_EQ(workspace->save(), std::nullopt);
+    EXPECT_EQ(readBytes(file), *packProjectFolder(folder));
+    rename(*workspace, 1, u"third"_s);
+    ASSERT_EQ(workspace->save(), std::nullopt);
+    EXPECT_EQ(readBytes(file), *packProjectFolder(folder));
+    workspace.reset(); // whatever is written beside it is written by now
+
+    const auto marker = readWorkingCopyMarker(folder);
+    ASSERT_TRUE(marker.has_value());
+    EXPECT_EQ(marker->bundleSha256, fileSha256Hex(file).value_or(QString()));
+    const auto stamps = readWorkingFolderStamps(folder, marker->bundleSha256);
+    ASSERT_TRUE(stamps.has_value()) << "no record of the folder's stamps for the file";
+    EXPECT_EQ(stamps->files.value(QFile::encodeName(objectFileName(1))),
+              ProjectFileRecord::stampOf(QDir(folder).filePath(objectFileName(1))));
+    auto again = open(file);
+    EXPECT_EQ(again->openOutcome(), WorkingCopyOutcome::Reused);
+    EXPECT_EQ(titles(*again->project()),
+              (std::map<int, QString>{{1, u"third"_s}, {2, u"second"_s}}));
+}
+
 // Another program's changes taken in one after another (an agent's server packing each edit)
 // go on from the record of the working folder's stamps kept in memory rather than from the one
 // on disk, which a large project's every edit would read and write on the window's thread: a

@@ -469,16 +469,21 @@ Workspace::~Workspace()
 
 void Workspace::writeStampsBeside(FolderStamps stamps)
 {
+    // The task stays with its future until the next write replaces it, so it lets go of
+    // what it holds once done: each write would otherwise keep the one before it, and with
+    // it a record of every file, write after write.
     stampsWritten_ = std::async(std::launch::async,
                                 [folder = folderPath_, stamps = std::move(stamps),
-                                 previous = std::move(stampsWritten_)] {
+                                 previous = std::move(stampsWritten_)]() mutable {
                                     if (previous.valid())
                                         previous.wait();
+                                    previous = {};
                                     // Only while the folder is still in step with that
                                     // version: a save or a reading since wrote its own.
                                     const auto marker = readWorkingCopyMarker(folder);
                                     if (marker && marker->bundleSha256 == stamps.bundleSha256)
                                         writeWorkingFolderStamps(folder, stamps);
+                                    stamps = {};
                                 })
                          .share();
 }

@@ -11,6 +11,7 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <limits>
 
 namespace ks::app {
 
@@ -25,6 +26,26 @@ bool hasDotPart(const QString& relativePath)
     const QStringList parts = relativePath.split(u'/');
     return std::any_of(parts.begin(), parts.end(),
                        [](const QString& part) { return part.startsWith(u'.'); });
+}
+
+// The whole file in a buffer of its size. A backup holds every file of the project at once
+// before it writes the archive, and readAll sizes its buffer for growth: most object files
+// are a few KiB, which it rounds up to the next power of two, half as much again over a
+// large project.
+QByteArray readWhole(QFile& file)
+{
+    const qint64 size = file.size();
+    if (size <= 0 || size >= std::numeric_limits<qsizetype>::max() / 2)
+        return file.readAll();
+    QByteArray bytes(qsizetype(size), Qt::Uninitialized);
+    const qint64 read = file.read(bytes.data(), size);
+    if (read <= 0)
+        return {};
+    bytes.truncate(qsizetype(read));
+    // A file written meanwhile may have grown: the rest is read as readAll would.
+    if (read == size && !file.atEnd())
+        bytes += file.readAll();
+    return bytes;
 }
 
 // Streams the members into the save file, so the archive is never held in memory beside
@@ -111,7 +132,7 @@ std::vector<ZipEntry> collectBackupFiles(const QString& folder, const QString& e
         QFile file(absolute);
         if (!file.open(QIODevice::ReadOnly))
             continue;
-        entries.push_back({relative, file.readAll()});
+        entries.push_back({relative, readWhole(file)});
     }
     std::sort(entries.begin(), entries.end(),
               [](const ZipEntry& a, const ZipEntry& b) { return a.name < b.name; });

@@ -97,6 +97,35 @@ TEST(BackupTest, CollectsSortedFilesWithoutDotPathsOrTheExcludedFolder)
     EXPECT_EQ(entries.front().data, "data of N/x.txt");
 }
 
+// A backup holds every file of the project at once before it writes the archive: each in a
+// buffer of the file's own size, not in one rounded up for growth, which held half as much
+// again of a large project.
+TEST(BackupTest, CollectsEachFileWholeInABufferOfItsSize)
+{
+    ks::test::TempDir dir;
+    const std::vector<std::pair<QString, qsizetype>> files = {
+        {u"empty.txt"_s, 0},
+        {u"one.txt"_s, 1},
+        {u"objects/scene.json"_s, 2300},
+        {u"objects/chapter.json"_s, 70000},
+    };
+    for (const auto& [path, size] : files) {
+        QByteArray bytes(size, Qt::Uninitialized);
+        for (qsizetype i = 0; i < size; ++i)
+            bytes[i] = char('a' + (i * 7 + size) % 26);
+        ASSERT_TRUE(dir.write(path, bytes));
+    }
+    const auto entries = collectBackupFiles(dir.path(), {});
+    ASSERT_EQ(entries.size(), files.size());
+    for (const ZipEntry& entry : entries) {
+        SCOPED_TRACE(entry.name.toStdString());
+        QFile file(dir.filePath(entry.name));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(entry.data, file.readAll());
+        EXPECT_LE(entry.data.capacity(), entry.data.size() + 1);
+    }
+}
+
 TEST(BackupTest, WritesAnOrdinaryZipOfSortedMembers)
 {
     ks::test::TempDir dir;

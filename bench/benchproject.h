@@ -117,26 +117,35 @@ inline qint64 folderBytes(const QString& folder)
 
 // The generated projects are kept between runs below the temporary folder, one per size
 // and generator revision: 100,000 objects take longer to make and write than to measure.
-// Bump this whenever generateBenchProject makes different files.
-inline constexpr int benchGeneratorRevision = 1;
+// Bump this whenever generateBenchProject makes different files (or when caches made by an
+// earlier revision cannot be trusted: those of revision 1 could hold two generated projects
+// mixed, written by runs started together).
+inline constexpr int benchGeneratorRevision = 2;
 
 inline QString cachedBenchProject(int objects)
 {
     const QDir root(QDir::temp().filePath(u"kestrine-bench"_qs));
     const QString folder =
         root.filePath(u"project-%1-r%2"_qs.arg(objects).arg(benchGeneratorRevision));
-    const QString complete = folder + u".complete"_qs;
-    if (QFileInfo::exists(complete))
+    // The folder appears whole or not at all: each run writes the project under a name of its
+    // own beside it and renames it into place, so that benchmark programs started together
+    // never write into one folder, and a run stopped halfway leaves only its own part.
+    if (QFileInfo::exists(folder))
         return folder;
-    // A run stopped halfway leaves a folder without its mark: make it again.
-    QDir(folder).removeRecursively();
+    if (!root.mkpath(u"."_qs))
+        return {};
+    QTemporaryDir part(folder + u".part-XXXXXX"_qs);
+    if (!part.isValid())
+        return {};
     const auto project = generateBenchProject(objects);
-    if (!root.mkpath(u"."_qs) || app::saveProject(*project, folder))
+    if (app::saveProject(*project, part.path()))
         return {};
-    QFile mark(complete);
-    if (!mark.open(QIODevice::WriteOnly))
-        return {};
-    return folder;
+    if (QDir().rename(part.path(), folder)) {
+        part.setAutoRemove(false);
+        return folder;
+    }
+    // Another run put its own in place meanwhile: that one serves.
+    return QFileInfo::exists(folder) ? folder : QString();
 }
 
 // A copy of the cached folder that a benchmark may edit: every file is a hard link to the

@@ -5,13 +5,15 @@
 //   the workspace's own open of the same folder, which it is judged by; and, for the same
 //   open, the longest stretch in which the window did not get back to its event loop (no
 //   repaint, no key, no timer), reported as the row's time; and that longest stretch again
-//   until the window has also done what it goes on doing by itself after an open;
+//   until the window has also done what it goes on doing by itself after an open; with the
+//   memory the process then holds, and the most it held meanwhile;
 // - keystroke: one letter typed into a scene in the editor, with everything the window does
 //   for it before the next turn of the event loop is idle (the editor, the word count, the
 //   analysis panels and any other view that follows the typing); once as the window opens,
 //   once with the statistics panel in front, and once more with each letter written into the
 //   stored document as a save does, which the panels that count stored texts follow; and
-//   the keys of a paragraph, words and spaces, as the writer types them;
+//   the keys of a paragraph, words and spaces, as the writer types them, once as fast as
+//   they come and once at a writer's pace with all the window does for each key later;
 // - the statistics panel brought to the front for the first time after the project opened:
 //   the main thread's time until it shows, and until its figures, counted on a worker thread
 //   for a large project, are in it;
@@ -90,6 +92,7 @@
 #include <QApplication>
 #include <QDockWidget>
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QColor>
 #include <QCoreApplication>
 #include <QDate>
@@ -285,6 +288,19 @@ bool openAsTheWriterDoes(ks::desktop::MainWindow& window, const QString& folder)
     return window.workspace().folderPath() == QDir::cleanPath(folder);
 }
 
+// This process's resident set in MiB, from /proc: now, or (VmHWM) the most it has held.
+double residentMiB(QByteArrayView field = "VmRSS:")
+{
+    QFile status(u"/proc/self/status"_s);
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith(field))
+            return line.mid(field.size()).trimmed().split(' ').value(0).toDouble() / 1024;
+    }
+    return 0;
+}
+
 void desktopOpen(benchmark::State& state)
 {
     const QString& folder = folderOrSkip(state);
@@ -300,6 +316,14 @@ void desktopOpen(benchmark::State& state)
             return;
         }
         state.PauseTiming();
+        // What the window holds once the opening's backup is written and the pages the
+        // reading freed are handed back.
+        window->lifecycle().waitForBackups();
+        ks::desktop::projectWorkers()->waitForDone();
+        state.counters["rss_MiB"] = residentMiB();
+        // The most the process held so far, the opening's backup included (earlier rows are
+        // of smaller projects).
+        state.counters["rss_peak_MiB"] = residentMiB("VmHWM:");
         window.reset();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         state.ResumeTiming();
@@ -596,6 +620,49 @@ double threadCpuMs()
     return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
 }
 
+// Words and spaces typed at a steady writer's pace, one key every 120 ms: the row's time is the
+// main thread's processor time per key, with what the window does for it in the turns after
+// (the repaints, the timers) and not only before the next turn of the event loop as
+// keystrokeProse counts. The checks that wait for a pause in the typing never run at this
+// pace. idle_ms: the same thread's time over as long a wait with no key (the waiting itself,
+// the cursor's blink), which the keys' figure includes.
+void keystrokePaced(benchmark::State& state)
+{
+    const QString& folder = folderOrSkip(state);
+    if (folder.isEmpty())
+        return;
+    auto window = makeWindow();
+    if (!window->openProjectFromPath(folder)) {
+        state.SkipWithError("the window did not open the project");
+        return;
+    }
+    window->openObject(sceneInTheMiddle(*window->workspace().project(), int(state.range(0))));
+    ks::desktop::DocumentEditor* editor = window->panels().editor;
+    QApplication::setActiveWindow(window.get());
+    editor->setFocus();
+    editor->moveCursor(QTextCursor::End);
+    // What the opening left running settles first.
+    QTest::qWait(3000);
+    settle(*window);
+    constexpr int paceMs = 120;
+    const double idleStart = threadCpuMs();
+    QTest::qWait(paceMs * 20);
+    const double idle = (threadCpuMs() - idleStart) / 20;
+    const QStringView prose = u"the rain kept on through the night and the lantern by the "
+                              u"gate burned low while she counted the soldiers twice ";
+    qsizetype next = 0;
+    for (auto _ : state) {
+        const double start = threadCpuMs();
+        QTest::keyClick(editor, char(prose[next].unicode()));
+        next = (next + 1) % prose.size();
+        QTest::qWait(paceMs);
+        state.SetIterationTime((threadCpuMs() - start) / 1e3);
+    }
+    state.counters["idle_ms"] = idle;
+    window.reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
 // The first time the statistics panel comes to the front after the project opened: until it
 // shows (its figures, or the placeholder while they are counted on a worker thread) and the
 // window has painted, then until the counted figures are in the panel. The counters give the
@@ -783,19 +850,6 @@ void galleryRefreshed(benchmark::State& state)
 {
     refreshedInFront(state, "Gallery",
                      [](const ks::desktop::Panels& panels) { panels.gallery->refresh(); });
-}
-
-// This process's resident set in MiB, from /proc.
-double residentMiB()
-{
-    QFile status(u"/proc/self/status"_s);
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024;
-    }
-    return 0;
 }
 
 // A palette opened over the workspace and shown, with the keyboard in its search field.
@@ -2396,6 +2450,8 @@ BENCHMARK(keystroke)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMilli
     ->Iterations(50);
 BENCHMARK(keystrokeProse)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)
     ->Iterations(300);
+BENCHMARK(keystrokePaced)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)
+    ->Iterations(80)->UseManualTime();
 BENCHMARK(statisticsFirstShown)->Arg(1000)->Arg(10000)->Arg(100000)
     ->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
 BENCHMARK(keystrokeStatisticsShown)->Arg(1000)->Arg(10000)->Arg(100000)

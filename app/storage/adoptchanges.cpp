@@ -23,6 +23,7 @@
 #include <QJsonObject>
 
 #include <algorithm>
+#include <future>
 #include <optional>
 #include <utility>
 
@@ -100,16 +101,37 @@ struct ParsedMerge
     std::vector<MergeConflict> conflicts;
 };
 
+// The base's JSON, read on a thread of its own when it is long (a long chapter's takes as long
+// to read as the file now, which the window's thread reads meanwhile).
+class BaseRead
+{
+public:
+    explicit BaseRead(QByteArray bytes) : text_(trackedTextBytes(bytes))
+    {
+        constexpr qsizetype readBesideFrom = 256 * 1024;
+        if (text_.size() >= readBesideFrom)
+            reading_ = std::async([text = text_] { return jsonObjectFromBytes(text); });
+    }
+    const QByteArray& text() const { return text_; }
+    std::optional<QJsonObject> json()
+    {
+        return reading_.valid() ? reading_.get() : jsonObjectFromBytes(text_);
+    }
+
+private:
+    QByteArray text_;
+    std::future<std::optional<QJsonObject>> reading_;
+};
+
 // Nothing when a side is not a JSON object: such a file is merged as text.
 std::optional<ParsedMerge> mergeParsed(const QString& relative, const core::ContentObject& mine,
-                                       const QByteArray& baseBytes,
-                                       const QByteArray& remoteBytes,
+                                       BaseRead& baseRead, const QByteArray& remoteBytes,
                                        const QJsonObject& remote)
 {
     if (!relative.endsWith(u".json"_s, Qt::CaseInsensitive) || remote.isEmpty())
         return std::nullopt;
-    const QByteArray baseText = trackedTextBytes(baseBytes);
-    const std::optional<QJsonObject> base = jsonObjectFromBytes(baseText);
+    const QByteArray& baseText = baseRead.text();
+    const std::optional<QJsonObject> base = baseRead.json();
     if (!base)
         return std::nullopt;
     const QJsonObject local = objectToJson(mine);
@@ -387,6 +409,15 @@ Workspace::Adoption Workspace::adoptChangedFiles(QStringList changed,
         const bool mergesHere = changes.everything() || changes.objects().contains(id)
                                 || changedBeforeSavingElsewhere(id);
         QJsonObject* keptJson = mergesHere ? &remoteJson : nullptr;
+        // The base the merge needs, when it is known before the file is read (a kept copy, or
+        // a project file's working folder): read beside the file.
+        std::optional<QByteArray> baseBytes;
+        std::optional<BaseRead> baseRead;
+        if (mergesHere && (archive || record_.keepsBase(relative))) {
+            baseBytes = record_.recordedBytes(relative);
+            if (baseBytes)
+                baseRead.emplace(*baseBytes);
+        }
         if (!archive) {
             if (QFileInfo::exists(path))
                 found = readObjectFile(path, keptJson);
@@ -414,13 +445,15 @@ Workspace::Adoption Workspace::adoptChangedFiles(QStringList changed,
         const core::ContentObject* mine = project_->find(id);
         in.touchedHere = mergesHere;
         // A project file's working folder still holds the version last loaded or saved.
-        const auto baseBytes = in.touchedHere ? record_.recordedBytes(
-                                                    relative, in.onDisk && !archive ? &in.bytes
-                                                                                    : nullptr)
-                                              : std::nullopt;
+        if (in.touchedHere && !baseBytes)
+            baseBytes =
+                record_.recordedBytes(relative, in.onDisk && !archive ? &in.bytes : nullptr);
         std::optional<ParsedMerge> parsed;
-        if (in.touchedHere && mine && in.onDisk && baseBytes)
-            parsed = mergeParsed(relative, *mine, *baseBytes, in.bytes, remoteJson);
+        if (in.touchedHere && mine && in.onDisk && baseBytes) {
+            if (!baseRead)
+                baseRead.emplace(*baseBytes);
+            parsed = mergeParsed(relative, *mine, *baseRead, in.bytes, remoteJson);
+        }
         if (parsed) {
             if (!parsed->conflicts.empty()) {
                 result.conflicts.insert(result.conflicts.end(), parsed->conflicts.begin(),

@@ -567,6 +567,12 @@ std::optional<QByteArray> ProjectFileRecord::recordedBytes(const QString& relati
     return bytes;
 }
 
+bool ProjectFileRecord::keepsBase(const QString& relativePath) const
+{
+    const auto it = entries_.constFind(QFile::encodeName(relativePath));
+    return it != entries_.cend() && !it->kept.isNull();
+}
+
 bool ProjectFileRecord::holdBase(const QString& relativePath)
 {
     const QByteArray key = QFile::encodeName(relativePath);

@@ -117,6 +117,8 @@ public:
     // is gone from disk.
     std::optional<QByteArray> recordedBytes(const QString& relativePath,
                                             const QByteArray* onDisk = nullptr) const;
+    // Whether a copy of the recorded bytes is kept (recordedBytes then reads no file).
+    bool keepsBase(const QString& relativePath) const;
     // Keeps a copy of the recorded bytes while the file still holds them; false when it no
     // longer does (the merge then has no base for it unless keepBase gives one).
     bool holdBase(const QString& relativePath);

@@ -2300,7 +2300,17 @@ TEST_F(WorkspaceTest, AnObjectChangedOnBothSidesIsTakenInAsTheReviewMergesIt)
         std::function<void(core::Document&, core::UndoStack&)> mine;
         std::function<void(QJsonObject&)> theirs;
         int conflicts;
+        // The body last saved, when not the three short paragraphs.
+        QString savedBody = {};
     };
+    // Long enough that the saved file is read beside the file another program wrote.
+    const QString longStart = [] {
+        QString paragraphs;
+        for (int i = 0; i < 4000; ++i)
+            paragraphs +=
+                u"<p>Paragraph %1 of a chapter long enough to be read apart.</p>\n"_s.arg(i);
+        return paragraphs;
+    }();
     const auto title = [](const char* text) {
         return [text](core::Document& document, core::UndoStack& undo) {
             undo.push(std::make_unique<core::SetDocumentTitleCommand>(&document,
@@ -2327,12 +2337,23 @@ TEST_F(WorkspaceTest, AnObjectChangedOnBothSidesIsTakenInAsTheReviewMergesIt)
          },
          set("synopsis", "They return."), 0},
         {"only laid out anew there", title("Homecoming"), [](QJsonObject&) {}, 0},
+        {"a long chapter, a paragraph here, another there",
+         [&longStart](core::Document& document, core::UndoStack& undo) {
+             undo.push(std::make_unique<core::SetDocumentBodyCommand>(
+                 &document, longStart + u"<p>Scene 1, mine.</p>\n<p>Second.</p>\n<p>Third.</p>"_s));
+         },
+         [&longStart](QJsonObject& o) {
+             o.insert(u"body"_s,
+                      longStart + u"<p>Scene 1.</p>\n<p>Second.</p>\n<p>Third, theirs.</p>"_s);
+         },
+         0, longStart + u"<p>Scene 1.</p>\n<p>Second.</p>\n<p>Third.</p>"_s},
     };
     for (const BothSides& row : rows) {
         SCOPED_TRACE(row.name);
         auto project = smallProject();
         project->findAs<core::Document>(idNumber(1))
-            ->setBody(u"<p>Scene 1.</p>\n<p>Second.</p>\n<p>Third.</p>"_s);
+            ->setBody(row.savedBody.isEmpty() ? u"<p>Scene 1.</p>\n<p>Second.</p>\n<p>Third.</p>"_s
+                                              : row.savedBody);
         const QString folder = writeFolderProject(QString::fromUtf8(row.name), *project);
         auto workspace = open(folder);
         auto* document = workspace->project()->findAs<core::Document>(idNumber(1));

@@ -248,11 +248,58 @@ Workspace::Adoption Workspace::adoptExternalChanges()
     return adoptChangedFiles(std::move(changed), nullptr);
 }
 
-Workspace::Adoption Workspace::adoptProjectFileChanges()
+Workspace::Adoption Workspace::dropUnsavedForDisk()
 {
     Adoption result;
-    if (!projectFileChanged())
+    result.outcome = AdoptOutcome::NeedsReload;
+    if (!hasSaveLocation())
         return result;
+    if (pack_)
+        settlePack();
+    if (undoStack_.isInMacro()) {
+        result.outcome = AdoptOutcome::Refused;
+        result.error = u"An edit is under way; the project on disk is taken in after it."_s;
+        return result;
+    }
+    // Edits already answered are never given up: a reload merges them into the file. Nor is
+    // what cannot be told apart file by file (the codex tree, every object at once) or may
+    // belong to a mounted library rather than to the project.
+    const core::ChangeSet& changes = undoStack_.changes();
+    if (pendingEditsWritten_ || pendingEditsOutsideProject_ || changes.everything()
+        || changes.categories() || !libraries_.isEmpty())
+        return result;
+    QStringList own;
+    for (const core::ContentId& id : changes.objects())
+        own.append(objectFileRelativePath(id));
+    if (changes.settings())
+        own.append(u"project.json"_s);
+    if (hasProjectFile())
+        result = adoptProjectFileChanges(&own);
+    else
+        result = adoptChangedFiles(changedTextFiles().values() + own, nullptr, true);
+    if (result.outcome != AdoptOutcome::Adopted && result.outcome != AdoptOutcome::Current)
+        return result;
+    // Nothing unsaved is left: the open project is what is on disk.
+    record_.releaseBases();
+    undoStack_.clearChanges();
+    undoStack_.setClean();
+    undoStack_.noteOutsideChange();
+    return result;
+}
+
+Workspace::Adoption Workspace::adoptProjectFileChanges(const QStringList* own)
+{
+    Adoption result;
+    if (!projectFileChanged()) {
+        // The working folder holds the version in step: the open project's files go back to it.
+        if (!own || own->isEmpty())
+            return result;
+        if (!fileMembers_ || adoptedFileBase_) {
+            result.outcome = AdoptOutcome::NeedsReload;
+            return result;
+        }
+        return adoptChangedFiles(*own, nullptr, true);
+    }
     if (undoStack_.isInMacro()) {
         result.outcome = AdoptOutcome::Refused;
         result.error = u"An edit is under way; the project on disk is taken in after it."_s;
@@ -291,11 +338,13 @@ Workspace::Adoption Workspace::adoptProjectFileChanges()
             if (fileMembers_->contains(path) && !archive.sums.contains(path))
                 changed.append(path);
     }
-    return adoptChangedFiles(std::move(changed), &archive);
+    if (own)
+        changed += *own;
+    return adoptChangedFiles(std::move(changed), &archive, own != nullptr);
 }
 
 Workspace::Adoption Workspace::adoptChangedFiles(QStringList changed,
-                                                 const ArchiveChange* archive)
+                                                 const ArchiveChange* archive, bool dropOwn)
 {
     using Outcome = AdoptOutcome;
     Adoption result;
@@ -326,6 +375,7 @@ Workspace::Adoption Workspace::adoptChangedFiles(QStringList changed,
 
     // Name order, as a load goes, so that the first bad file is the one a load would name.
     std::sort(changed.begin(), changed.end());
+    changed.erase(std::unique(changed.begin(), changed.end()), changed.end());
     const QDir folder(folderPath_);
     const core::ChangeSet& changes = undoStack_.changes();
     std::vector<Incoming> incoming;
@@ -369,7 +419,7 @@ Workspace::Adoption Workspace::adoptChangedFiles(QStringList changed,
                 record_.recordedBytes(relative, archive ? nullptr : &in.bytes);
             const std::optional<QString> base =
                 baseBytes ? std::optional<QString>(trackedText(*baseBytes)) : std::nullopt;
-            in.touchedHere = !record_.hasRecordedText(relative, localBytes)
+            in.touchedHere = !dropOwn && !record_.hasRecordedText(relative, localBytes)
                              && !(base && sameFileContent(relative, *base, local));
             if (in.touchedHere) {
                 // Both sides meet in the same merge as an object file's.
@@ -406,8 +456,9 @@ Workspace::Adoption Workspace::adoptChangedFiles(QStringList changed,
         // The file's JSON, kept for a merge with the open project's changes.
         QJsonObject remoteJson;
         // Changes a save into another file took are still unsaved here: merged like any.
-        const bool mergesHere = changes.everything() || changes.objects().contains(id)
-                                || changedBeforeSavingElsewhere(id);
+        const bool mergesHere = !dropOwn
+                                && (changes.everything() || changes.objects().contains(id)
+                                    || changedBeforeSavingElsewhere(id));
         QJsonObject* keptJson = mergesHere ? &remoteJson : nullptr;
         // The base the merge needs, when it is known before the file is read (a kept copy, or
         // a project file's working folder): read beside the file.

@@ -32,6 +32,7 @@
 #include <future>
 #include <mutex>
 #include <thread>
+#include <utility>
 
 
 namespace ks::app {
@@ -234,6 +235,46 @@ QStringList filesASaveTouches(const core::Project& project, const ProjectFileRec
         paths.append(categoryFileRelativePath(id));
     paths.append(u"project.json"_s);
     return paths;
+}
+
+// Whether the record holds each of the paths.
+std::vector<bool> recordedAmong(const ProjectFileRecord& record, const QStringList& paths)
+{
+    std::vector<bool> recorded;
+    recorded.reserve(std::size_t(paths.size()));
+    for (const QString& path : paths)
+        recorded.push_back(record.contains(path));
+    return recorded;
+}
+
+// After a save wrote some of the paths into the folder and the record went back to what it
+// said before: each file goes back to the bytes recorded (those the object's base copy
+// keeps), and a file the save created (recorded after it, not before) goes. False when a
+// file's recorded bytes are no longer to be had, or it cannot be written.
+bool putBackRecorded(const QString& folder, ProjectFileRecord& record, const QStringList& paths,
+                     const std::vector<bool>& recordedAfterSave)
+{
+    const QDir dir(folder);
+    for (qsizetype i = 0; i < paths.size(); ++i) {
+        const QString& relative = paths[i];
+        const QString path = dir.filePath(relative);
+        const std::optional<QByteArray> now = readBytes(path);
+        if (!record.contains(relative)) {
+            if (now && recordedAfterSave[std::size_t(i)] && !QFile::remove(path))
+                return false;
+            continue;
+        }
+        if (now && record.holds(relative, *now))
+            continue;
+        const std::optional<QByteArray> recorded = record.recordedBytes(relative);
+        if (!recorded || !QDir().mkpath(QFileInfo(path).absolutePath())
+            || !writeFileAtomically(path, *recorded))
+            return false;
+        record.remember(relative, *recorded, ProjectFileRecord::stampOf(path));
+        // Still the base of the open project's change to it.
+        record.holdBase(relative);
+    }
+    return true;
 }
 
 // How long a pack beside the program waits before it looks at the working folder: beyond the
@@ -1427,13 +1468,17 @@ std::optional<QString> Workspace::saveTo(const QString& givenFolder,
     // to have been changed by another program meanwhile, the record goes back to the version
     // the file still is, with the bases it kept.
     std::optional<ProjectFileRecord::Kept> before;
-    if (inPlace && !projectFile.isEmpty())
-        before = record_.keep(filesASaveTouches(*project_, record_, undoStack_.changes()));
+    QStringList touched;
+    if (inPlace && !projectFile.isEmpty()) {
+        touched = filesASaveTouches(*project_, record_, undoStack_.changes());
+        before = record_.keep(touched);
+    }
     core::ChangeSet everything;
     everything.touchEverything();
     // Once files are written, the working folder may hold what no version of the file holds:
-    // until a save succeeds, another program's change is taken in by a reload.
-    fileMembers_.reset();
+    // until a save succeeds, or the files are put back, another program's change is taken in
+    // by a reload.
+    std::optional<BundleMemberSums> membersInStep = std::exchange(fileMembers_, std::nullopt);
     SaveConflict conflict;
     if (auto error = saveProjectChanges(*project_, folder, record,
                                         inPlace ? undoStack_.changes() : everything,
@@ -1470,8 +1515,16 @@ std::optional<QString> Workspace::saveTo(const QString& givenFolder,
             if (!changedOutside || !inPlace)
                 return packed.error();
             lastSaveMetOutsideChange_ = true;
-            if (before)
+            if (before) {
+                const std::vector<bool> recordedAfter = recordedAmong(record_, touched);
                 record_.restore(*before);
+                // Another program packing while this one waited its turn is the rule when
+                // both have the file open, not a rare race: put back, the working folder is
+                // the version in step again, and the other's change is taken in member by
+                // member rather than by reading and unpacking the whole file anew.
+                if (membersInStep && putBackRecorded(folder, record_, touched, recordedAfter))
+                    fileMembers_ = std::move(membersInStep);
+            }
             return outsideChangeMessage(filesChangedOnDisk(), false);
         }
         fileSha = *packed;

@@ -379,6 +379,16 @@ public:
         int droppedSteps = 0;
     };
     Adoption adoptExternalChanges();
+    // For a program that cannot ask anyone (the MCP server), once its save met another
+    // program's change that overlaps its own: gives up every change the open project has not
+    // saved and takes in what is on disk, file by file as adoptExternalChanges does (only the
+    // files that either side changed are read), so that the open project holds what is on
+    // disk, as after a reload, without reading and unpacking the whole project anew. Adopted
+    // (or Current when nothing differed) with the objects that changed; NeedsReload, with
+    // nothing changed, where that cannot be done file by file (a category or a library
+    // changed, edits answered but not yet packed are held, the working folder is not known
+    // to hold a version of the file); Refused when a file on disk would not load.
+    Adoption dropUnsavedForDisk();
     // Changes whenever the open project is replaced by another one (a reload, a merge), never
     // for edits or adopted files.
     std::uint64_t projectGeneration() const { return generation_; }
@@ -464,10 +474,14 @@ private:
 
     // The members of a replaced project file to take in, read from its archive.
     struct ArchiveChange;
-    Adoption adoptProjectFileChanges();
+    // With `own`, the files of the open project's unsaved changes are taken from the disk too
+    // and those changes given up (dropUnsavedForDisk).
+    Adoption adoptProjectFileChanges(const QStringList* own = nullptr);
     // The changed files (relative paths) read from the folder, or from the archive when
-    // one is given, then taken in.
-    Adoption adoptChangedFiles(QStringList changed, const ArchiveChange* archive);
+    // one is given, then taken in; with `dropOwn`, what is on disk wins over every change of
+    // the open project's in them.
+    Adoption adoptChangedFiles(QStringList changed, const ArchiveChange* archive,
+                               bool dropOwn = false);
     // What an adoption took in while a save into another file runs, for that file.
     void noteTakenInWhileSavingElsewhere(const core::ChangeSet& adopted);
     // Whether the open project changed the object before a save into another file, still

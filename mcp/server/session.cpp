@@ -32,6 +32,29 @@ QString conflictHeadings(const std::vector<MergeConflict>& conflicts)
     return headings.join(QStringLiteral("; "));
 }
 
+// Gives up what the open project has not saved for what is on disk: only the files either
+// side changed are read where that can be done, rather than the whole project, which at a
+// hundred thousand objects takes minutes on a busy machine.
+std::optional<QString> takeDiskOverUnsaved(Workspace& workspace)
+{
+    const Workspace::Adoption adoption = workspace.dropUnsavedForDisk();
+    switch (adoption.outcome) {
+    case Workspace::AdoptOutcome::Current:
+        return std::nullopt;
+    case Workspace::AdoptOutcome::Adopted:
+        McpIndexes::objectsChangedBeside(workspace, adoption.objects);
+        return std::nullopt;
+    case Workspace::AdoptOutcome::Refused:
+        return adoption.error;
+    case Workspace::AdoptOutcome::NeedsReload:
+        break;
+    }
+    if (auto error = workspace.reload())
+        return error;
+    releaseFreedMemory();
+    return std::nullopt;
+}
+
 // Saves the call's change. A save that finds the project changed on disk by another program
 // (the writer's desktop program, another server, a sync client) merges with what is on disk
 // and saves, as the reply says; only when the two changes overlap, or the disk cannot be
@@ -73,7 +96,7 @@ McpToolResult saveCall(Workspace& workspace, McpChangeLog& log, const McpToolRes
         return {true, text};
     }
     if (!save.conflicts.empty()) {
-        workspace.reload();
+        takeDiskOverUnsaved(workspace);
         return {false, QStringLiteral("%1 But the change was not saved: another program changed "
                                       "the same part of the project on disk meanwhile (%2). The "
                                       "change was dropped and the project now holds what is on "
@@ -90,7 +113,7 @@ McpToolResult saveCall(Workspace& workspace, McpChangeLog& log, const McpToolRes
                                       "stays in the open project, but saving failed: %2")
                            .arg(result.text, save.error)};
     }
-    workspace.reload();
+    takeDiskOverUnsaved(workspace);
     return {false, QStringLiteral("%1 But the change was not saved: the project kept changing "
                                   "on disk and could not be merged with (%2). The change was "
                                   "dropped and the project now holds what is on disk; make the "
@@ -182,7 +205,12 @@ std::function<void(const QString&)> mcpExternalChangeHook(Workspace& workspace,
                 reportUnadopted(log, adoption.error);
                 return;
             }
-            break;
+            if (const auto error = takeDiskOverUnsaved(workspace)) {
+                reportUnadopted(log, *error);
+                return;
+            }
+            log.unadoptedChangeError.clear();
+            return;
         case Workspace::AdoptOutcome::NeedsReload:
             break;
         }

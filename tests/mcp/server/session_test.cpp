@@ -14,6 +14,8 @@
 #include <QFile>
 #include <QStandardPaths>
 
+#include <utility>
+
 namespace ks::app {
 namespace {
 
@@ -266,6 +268,102 @@ TEST_F(McpSessionTest, BackupsGoWhereTheDesktopProgramKeepsItsOwn)
     ASSERT_TRUE(result.ok) << result.text.toStdString();
     EXPECT_TRUE(result.text.contains(desktopBackupsFolder(QDir(dir.path()).dirName())))
         << result.text.toStdString();
+}
+
+// Two openers of one project file append to the end of the same chapter, and the server's save
+// meets the other's pack of it: packed before the save starts, or while the save waits its turn
+// to pack. The answer says the change was dropped, the other's text stays in the file and is
+// what the server's project holds, and the overlap is settled from the files that changed: the
+// project is not read anew whole, and an unrelated object's file in the working folder is not
+// rewritten. The change made anew is then saved.
+TEST(McpSessionConflictTest, AnOverlapWithAnotherProgramsPackIsSettledFromTheChangedFiles)
+{
+    using namespace Qt::StringLiterals;
+    struct Case
+    {
+        const char* name;
+        bool whilePacking;
+    };
+    for (const Case& c : {Case{"packed before the save", false},
+                          Case{"packed while the save waits its turn", true}}) {
+        SCOPED_TRACE(c.name);
+        test::TempDir dir;
+        const core::ContentId chapterId = core::ContentId::generate();
+        const core::ContentId otherId = core::ContentId::generate();
+        auto project = std::make_unique<core::Project>();
+        auto chapter = std::make_unique<core::Document>(chapterId, core::DocumentKind::Prose,
+                                                        u"Scene 1"_s);
+        chapter->setBody(u"<p>It began.</p>"_s);
+        project->addObject(std::move(chapter));
+        project->addObject(std::make_unique<core::Document>(otherId, core::DocumentKind::Prose,
+                                                            u"Scene 2"_s));
+        Workspace seed(std::move(project));
+        const QString file = dir.filePath(u"Book.kestrine"_s);
+        const auto layout = [&dir](const QString& name) {
+            return WorkingCopyLayout{dir.filePath(name + u"-copies"_s),
+                                     dir.filePath(name + u"-backups"_s), name};
+        };
+        ASSERT_EQ(seed.saveAsWithLayout(file, layout(u"seed"_s)), std::nullopt);
+        auto window = Workspace::openWithLayout(file, layout(u"window"_s));
+        auto server = Workspace::openWithLayout(file, layout(u"server"_s));
+        ASSERT_TRUE(window.has_value() && server.has_value());
+
+        const auto append = [chapterId](Workspace& workspace, const QString& paragraph) {
+            auto* chapter = workspace.project()->findAs<core::Document>(chapterId);
+            workspace.undoStack().push(std::make_unique<core::SetDocumentBodyCommand>(
+                chapter, chapter->body() + paragraph));
+        };
+        const QString writers = u"<p>The writer's line.</p>"_s;
+        const QString agents = u"<p>The agent's line.</p>"_s;
+        const auto windowSaves = [&] {
+            append(**window, writers);
+            EXPECT_EQ((*window)->save(), std::nullopt);
+        };
+        const auto bodyOnDisk = [&] {
+            auto opened = Workspace::openWithLayout(file, layout(u"check"_s));
+            return opened ? (*opened)->project()->findAs<core::Document>(chapterId)->body()
+                          : QString();
+        };
+
+        Workspace& mcp = **server;
+        const std::uint64_t generation = mcp.projectGeneration();
+        const QString unrelated =
+            QDir(mcp.folderPath()).filePath(u"objects/%1.json"_s.arg(otherId.toString()));
+        const auto unrelatedStamp = ProjectFileRecord::stampOf(unrelated);
+        ASSERT_TRUE(unrelatedStamp.has_value());
+        bool packedByWindow = false;
+        if (c.whilePacking)
+            mcp.setBeforePack([&] {
+                if (!std::exchange(packedByWindow, true))
+                    windowSaves();
+            });
+        McpChangeLog log;
+        const McpToolResult dropped = runMutation(mcp, log, u"MCP: append"_s, [&] {
+            if (!c.whilePacking)
+                windowSaves();
+            append(mcp, agents);
+            return McpToolResult{true, u"Appended 3 word(s) to 'Scene 1'."_s};
+        });
+        mcp.setBeforePack({});
+        EXPECT_FALSE(dropped.ok);
+        EXPECT_TRUE(dropped.text.contains(u"The change was dropped"_s))
+            << dropped.text.toStdString();
+
+        const QString onDisk = bodyOnDisk();
+        EXPECT_TRUE(onDisk.contains(writers)) << onDisk.toStdString();
+        EXPECT_FALSE(onDisk.contains(agents)) << onDisk.toStdString();
+        EXPECT_EQ(mcp.project()->findAs<core::Document>(chapterId)->body(), onDisk);
+        EXPECT_FALSE(mcp.isModified());
+        EXPECT_EQ(mcp.projectGeneration(), generation) << "read anew whole";
+        EXPECT_EQ(ProjectFileRecord::stampOf(unrelated), unrelatedStamp);
+
+        const McpToolResult again = runMutation(mcp, log, u"MCP: append"_s, [&] {
+            append(mcp, agents);
+            return McpToolResult{true, u"Appended 3 word(s) to 'Scene 1'."_s};
+        });
+        EXPECT_TRUE(again.ok) << again.text.toStdString();
+        EXPECT_EQ(bodyOnDisk(), onDisk + agents);
+    }
 }
 
 } // namespace

@@ -631,18 +631,16 @@ Workspace::openWithLayout(const QString& path, const WorkingCopyLayout& givenLay
         workspace->fileStamp_ = stampBefore;
         workspace->fileStampTakenAt_ = takenAt;
     }
-    // The members as the working folder holds them, read from the file only while its stamp
-    // vouches that it is still the version the folder was prepared from.
-    if (workspace->fileStampSettled()) {
-        if (unpacked) {
-            // The very version unpacked, already indexed.
-            if (ProjectFileRecord::stampOf(absoluteFile) == workspace->fileStamp_)
-                workspace->fileMembers_ = BundleMemberSums::of(unpacked->reader, unpacked->members);
-        } else {
-            const MappedFile file(absoluteFile, kMaxProjectFileSize);
-            if (file.isOk() && ProjectFileRecord::stampOf(absoluteFile) == workspace->fileStamp_)
-                workspace->recordFileMembers(file.bytes());
-        }
+    // The members as the working folder holds them: those of the very version unpacked, even
+    // when another program packed the file since (a change then taken in member by member,
+    // not by reading the whole project anew at the first check); else read from the file
+    // only while its stamp vouches that it is still the version the folder was prepared from.
+    if (unpacked) {
+        workspace->fileMembers_ = BundleMemberSums::of(unpacked->reader, unpacked->members);
+    } else if (workspace->fileStampSettled()) {
+        const MappedFile file(absoluteFile, kMaxProjectFileSize);
+        if (file.isOk() && ProjectFileRecord::stampOf(absoluteFile) == workspace->fileStamp_)
+            workspace->recordFileMembers(file.bytes());
     }
     // Edits a program acknowledged but ended before packing, in this folder or in another
     // working folder of the file's that no running program holds, whichever program's.
@@ -1551,10 +1549,15 @@ std::optional<QString> Workspace::saveTo(const QString& givenFolder,
             fileMembers_ = BundleMemberSums::of(members);
         } else {
             const MappedFile file(projectFilePath_, kMaxProjectFileSize);
-            if (!file.isOk() || sha256Hex(file.bytes()) != fileSha)
+            if (!file.isOk() || sha256Hex(file.bytes()) != fileSha) {
                 fileStamp_.reset();
-            else
+                // The members written are still what the working folder holds: another
+                // program's pack right after this one is taken in member by member.
+                if (placed.bundleSha256 == fileSha && !members.empty())
+                    fileMembers_ = BundleMemberSums::of(members);
+            } else {
                 recordFileMembers(file.bytes());
+            }
         }
     }
     // The stamps of the folder as packed, kept for the next pack and written beside the

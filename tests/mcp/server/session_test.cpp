@@ -366,5 +366,46 @@ TEST(McpSessionConflictTest, AnOverlapWithAnotherProgramsPackIsSettledFromTheCha
     }
 }
 
+// A server opening a project file that another program has just packed, and packs again right
+// after, takes that change in at its next call from the members that changed, as it does later
+// on: the project is not read anew whole.
+TEST(McpSessionConflictTest, AChangePackedRightAfterTheOpeningIsTakenInMemberByMember)
+{
+    using namespace Qt::StringLiterals;
+    test::TempDir dir;
+    const core::ContentId chapterId = core::ContentId::generate();
+    auto project = std::make_unique<core::Project>();
+    project->addObject(std::make_unique<core::Document>(chapterId, core::DocumentKind::Prose,
+                                                        u"Scene 1"_s));
+    Workspace seed(std::move(project));
+    const QString file = dir.filePath(u"Book.kestrine"_s);
+    const auto layout = [&dir](const QString& name) {
+        return WorkingCopyLayout{dir.filePath(name + u"-copies"_s),
+                                 dir.filePath(name + u"-backups"_s), name};
+    };
+    ASSERT_EQ(seed.saveAsWithLayout(file, layout(u"seed"_s)), std::nullopt);
+    auto window = Workspace::openWithLayout(file, layout(u"window"_s));
+    ASSERT_TRUE(window.has_value());
+    const auto windowRenames = [&](const QString& title) {
+        auto* chapter = (*window)->project()->findAs<core::Document>(chapterId);
+        (*window)->undoStack().push(
+            std::make_unique<core::SetDocumentTitleCommand>(chapter, title));
+        EXPECT_EQ((*window)->save(), std::nullopt);
+    };
+    // The file the server unpacks is only just written.
+    windowRenames(u"Scene One"_s);
+    auto server = Workspace::openWithLayout(file, layout(u"server"_s));
+    ASSERT_TRUE(server.has_value());
+    Workspace& mcp = **server;
+    const std::uint64_t generation = mcp.projectGeneration();
+    windowRenames(u"The First Scene"_s);
+
+    McpChangeLog log;
+    mcpExternalChangeHook(mcp, log)(u"get_document"_s);
+    EXPECT_TRUE(log.unadoptedChangeError.isEmpty()) << log.unadoptedChangeError.toStdString();
+    EXPECT_EQ(mcp.project()->findAs<core::Document>(chapterId)->title(), u"The First Scene"_s);
+    EXPECT_EQ(mcp.projectGeneration(), generation) << "read anew whole";
+}
+
 } // namespace
 } // namespace ks::app

@@ -65,8 +65,12 @@ bool tryLockTakingOver(QLockFile& lock, std::chrono::milliseconds wait)
         const auto left = deadline - Clock::now();
         if (left <= Clock::duration::zero())
             return false;
+        // Looked at often rather than with QLockFile's growing pauses: a program that packs
+        // call after call (an agent's server) takes a lock again a fraction of a second after
+        // it let it go, and a waiter looking only every second or two would wait behind it
+        // for its whole limit.
         std::this_thread::sleep_for(
-            std::min<Clock::duration>(left, std::chrono::milliseconds(50)));
+            std::min<Clock::duration>(left, std::chrono::milliseconds(5)));
     }
 }
 

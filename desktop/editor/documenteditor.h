@@ -121,6 +121,9 @@ public:
     // Highlights again only the paragraphs holding one of the words (as spelling folds them),
     // as a change of what spelling knows touches no other.
     void rehighlightWords(const QSet<QString>& foldedWords);
+    // Marks what the project's names, come for the first time, leave misspelt: the paragraphs
+    // holding such a word, a slice of the text per turn of the event loop.
+    void markMisspellingsAfterNames();
     void selectRange(int position, int length);
     void selectMatch(const QRegularExpression& expression, int n);
 
@@ -389,6 +392,9 @@ private:
     QFuture<ks::app::EditorNames> sortingNames_;
     QFutureWatcher<ks::app::EditorNames>* sortingNamesWatcher_ = nullptr;
     bool wordAwaitsNames_ = false;
+    QTimer* namesMarking_ = nullptr;
+    // The paragraph markMisspellingsAfterNames goes on from.
+    int namesMarkedUpTo_ = 0;
     QString offeredPrefix_;
     QStringListModel* completionModel_ = nullptr;
     QCompleter* completer_ = nullptr;

@@ -16,15 +16,18 @@
 #include <QAction>
 #include <QCompleter>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QFutureWatcher>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QRegularExpression>
 #include <QScrollBar>
 #include <QStandardPaths>
 #include <QStringListModel>
 #include <QTextBlock>
+#include <QTimer>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <utility>
@@ -217,7 +220,8 @@ void DocumentEditor::takeNames(ks::app::EditorNames names)
     if (!before) {
         // Every word was taken as correct: any may be marked now.
         spellChecker_.setNameWords(std::move(names.words));
-        rehighlight();
+        namesMarkedUpTo_ = 0;
+        markMisspellingsAfterNames();
     } else {
         // Only a word that became, or stopped being, a name changes a mark: a long chapter
         // laid out again paragraph by paragraph would hold the window for seconds. Names
@@ -240,6 +244,40 @@ void DocumentEditor::takeNames(ks::app::EditorNames names)
     // The words of a moment ago, a large codex's, are freed on a worker.
     ks::app::releaseOnWorker(std::move(names.since));
     takeCompletionNames(std::move(names.completions));
+}
+
+void DocumentEditor::markMisspellingsAfterNames()
+{
+    if (!highlighter_->isSpellCheckEnabled())
+        return;
+    if (!namesMarking_) {
+        namesMarking_ = new QTimer(this);
+        namesMarking_->setSingleShot(true);
+        namesMarking_->setInterval(0);
+        connect(namesMarking_, &QTimer::timeout, this, &DocumentEditor::markMisspellingsAfterNames);
+    }
+    // A long chapter highlighted again whole would hold the window for seconds: only the
+    // paragraphs with a word spelling now refuses are, and a slice of them at a time, the
+    // writer's keys going in between (a paragraph typed into is highlighted as it changes).
+    constexpr qint64 sliceMs = 10;
+    QElapsedTimer slice;
+    slice.start();
+    QTextBlock block = document()->findBlockByNumber(namesMarkedUpTo_);
+    withoutMarkingModified([&] {
+        for (; block.isValid() && !slice.hasExpired(sliceMs); block = block.next()) {
+            const QString text = block.text();
+            auto words = ks::app::spellingWordPattern().globalMatch(text);
+            while (words.hasNext()) {
+                if (!spellChecker_.isCorrect(words.next().capturedView())) {
+                    highlighter_->rehighlightBlock(block);
+                    break;
+                }
+            }
+        }
+    });
+    namesMarkedUpTo_ = block.isValid() ? block.blockNumber() : 0;
+    if (block.isValid())
+        namesMarking_->start();
 }
 
 void DocumentEditor::takeCompletionNames(ks::app::NameCompletions names)

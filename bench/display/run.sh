@@ -13,6 +13,7 @@
 #   PINGWATCH     the watch                                [$KS_BUILD_DIR/bench/pingwatch]
 #   KS_BUILD_DIR  the build folder                         [build/ beside this script's repo]
 #   CHAPTER       the document typed into and appended to  [Scene 1]
+#   AGENT_CHAPTER the document the agent appends to, when another    [$CHAPTER]
 #   SENTENCES     sentences the writer types, Ctrl+S after each          [6]
 #   AGENT_EVERY   seconds between the agent's calls                      [0.5]
 #   SETTLE        seconds to wait after the window first shows           [10]
@@ -35,6 +36,7 @@ kestrine="${KESTRINE:-$build/Kestrine}"
 server="${KESTRINE_MCP:-$build/kestrine-mcp}"
 pingwatch="${PINGWATCH:-$build/bench/pingwatch}"
 chapter="${CHAPTER:-Scene 1}"
+agentChapter="${AGENT_CHAPTER:-$chapter}"
 sentences="${SENTENCES:-6}"
 every="${AGENT_EVERY:-0.5}"
 settle="${SETTLE:-10}"
@@ -155,7 +157,7 @@ import -window root "$out/chapter.png" 2>/dev/null
 tag="$(tr -dc 'a-z' < /dev/urandom | head -c 6)"
 agentSeconds=$((sentences * 8 + 10))
 mark "agent started"
-python3 "$here/agent.py" --server "$server" --project "$project" --chapter "$chapter" \
+python3 "$here/agent.py" --server "$server" --project "$project" --chapter "$agentChapter" \
     --every "$every" --duration "$agentSeconds" --tag "$tag" --new-documents \
     ${ENTITY:+--entity "$ENTITY"} \
     --log "$out/agent.log" --acked "$out/acked.txt" --server-log "$out/server.log" &
@@ -216,9 +218,16 @@ echo "desktop program: exit $appCode; agent: exit $agentCode"
 tail -1 "$out/agent.log"
 echo "windows shown at the end:"
 sed 's/^/  /' "$out/visible-windows.txt"
-python3 "$here/ondisk.py" "$project" --document "$chapter" \
-    --expect "$out/typed.txt" --expect "$out/acked.txt"
-checked=$?
+if [[ "$agentChapter" == "$chapter" ]]; then
+    python3 "$here/ondisk.py" "$project" --document "$chapter" \
+        --expect "$out/typed.txt" --expect "$out/acked.txt"
+    checked=$?
+else
+    python3 "$here/ondisk.py" "$project" --document "$chapter" --expect "$out/typed.txt"
+    checked=$?
+    python3 "$here/ondisk.py" "$project" --document "$agentChapter" --expect "$out/acked.txt"
+    checked=$((checked | $?))
+fi
 python3 "$here/stretches.py" "$out/ping.log" --marks "$marks" --from "chapter open"
 python3 "$here/stretches.py" "$out/ping.log" --marks "$marks" --top 5 | sed -n '1,5p' \
     | sed 's/^/(whole run) /'

@@ -270,6 +270,23 @@ TEST_F(McpSessionTest, BackupsGoWhereTheDesktopProgramKeepsItsOwn)
         << result.text.toStdString();
 }
 
+// The working copies and backups of one opener of a project file, beside the test's others.
+WorkingCopyLayout openerLayout(const test::TempDir& dir, const QString& name)
+{
+    using namespace Qt::StringLiterals;
+    return WorkingCopyLayout{dir.filePath(name + u"-copies"_s), dir.filePath(name + u"-backups"_s),
+                             name};
+}
+
+// The project saved as the project file, as an opener with that layout would; false when the
+// save fails.
+bool packInto(std::unique_ptr<core::Project> project, const QString& file,
+              const WorkingCopyLayout& layout)
+{
+    Workspace seed(std::move(project));
+    return !seed.saveAsWithLayout(file, layout).has_value();
+}
+
 // Two openers of one project file append to the end of the same chapter, and the server's save
 // meets the other's pack of it: packed before the save starts, or while the save waits its turn
 // to pack. The answer says the change was dropped, the other's text stays in the file and is
@@ -297,13 +314,9 @@ TEST(McpSessionConflictTest, AnOverlapWithAnotherProgramsPackIsSettledFromTheCha
         project->addObject(std::move(chapter));
         project->addObject(std::make_unique<core::Document>(otherId, core::DocumentKind::Prose,
                                                             u"Scene 2"_s));
-        Workspace seed(std::move(project));
         const QString file = dir.filePath(u"Book.kestrine"_s);
-        const auto layout = [&dir](const QString& name) {
-            return WorkingCopyLayout{dir.filePath(name + u"-copies"_s),
-                                     dir.filePath(name + u"-backups"_s), name};
-        };
-        ASSERT_EQ(seed.saveAsWithLayout(file, layout(u"seed"_s)), std::nullopt);
+        const auto layout = [&dir](const QString& name) { return openerLayout(dir, name); };
+        ASSERT_TRUE(packInto(std::move(project), file, layout(u"seed"_s)));
         auto window = Workspace::openWithLayout(file, layout(u"window"_s));
         auto server = Workspace::openWithLayout(file, layout(u"server"_s));
         ASSERT_TRUE(window.has_value() && server.has_value());
@@ -377,13 +390,9 @@ TEST(McpSessionConflictTest, AChangePackedRightAfterTheOpeningIsTakenInMemberByM
     auto project = std::make_unique<core::Project>();
     project->addObject(std::make_unique<core::Document>(chapterId, core::DocumentKind::Prose,
                                                         u"Scene 1"_s));
-    Workspace seed(std::move(project));
     const QString file = dir.filePath(u"Book.kestrine"_s);
-    const auto layout = [&dir](const QString& name) {
-        return WorkingCopyLayout{dir.filePath(name + u"-copies"_s),
-                                 dir.filePath(name + u"-backups"_s), name};
-    };
-    ASSERT_EQ(seed.saveAsWithLayout(file, layout(u"seed"_s)), std::nullopt);
+    const auto layout = [&dir](const QString& name) { return openerLayout(dir, name); };
+    ASSERT_TRUE(packInto(std::move(project), file, layout(u"seed"_s)));
     auto window = Workspace::openWithLayout(file, layout(u"window"_s));
     ASSERT_TRUE(window.has_value());
     const auto windowRenames = [&](const QString& title) {

@@ -32,6 +32,14 @@ QString conflictHeadings(const std::vector<MergeConflict>& conflicts)
     return headings.join(QStringLiteral("; "));
 }
 
+void reportUnadopted(McpChangeLog& log, const QString& error)
+{
+    log.unadoptedChangeError = error;
+    std::fprintf(stderr, "kestrine-mcp: could not adopt external change: %s\n",
+                 error.toUtf8().constData());
+    std::fflush(stderr);
+}
+
 // Gives up what the open project has not saved for what is on disk: only the files either
 // side changed are read where that can be done, rather than the whole project, which at a
 // hundred thousand objects takes minutes on a busy machine.
@@ -96,7 +104,10 @@ McpToolResult saveCall(Workspace& workspace, McpChangeLog& log, const McpToolRes
         return {true, text};
     }
     if (!save.conflicts.empty()) {
-        takeDiskOverUnsaved(workspace);
+        // Should the disk not be taken in either, editing waits until it can be: what the
+        // project then holds is neither the change nor the disk.
+        if (const auto error = takeDiskOverUnsaved(workspace))
+            reportUnadopted(log, *error);
         return {false, QStringLiteral("%1 But the change was not saved: another program changed "
                                       "the same part of the project on disk meanwhile (%2). The "
                                       "change was dropped and the project now holds what is on "
@@ -113,7 +124,8 @@ McpToolResult saveCall(Workspace& workspace, McpChangeLog& log, const McpToolRes
                                       "stays in the open project, but saving failed: %2")
                            .arg(result.text, save.error)};
     }
-    takeDiskOverUnsaved(workspace);
+    if (const auto error = takeDiskOverUnsaved(workspace))
+        reportUnadopted(log, *error);
     return {false, QStringLiteral("%1 But the change was not saved: the project kept changing "
                                   "on disk and could not be merged with (%2). The change was "
                                   "dropped and the project now holds what is on disk; make the "
@@ -157,14 +169,6 @@ McpToolResult runMutation(Workspace& workspace, McpChangeLog& log, const QString
 }
 
 namespace {
-
-void reportUnadopted(McpChangeLog& log, const QString& error)
-{
-    log.unadoptedChangeError = error;
-    std::fprintf(stderr, "kestrine-mcp: could not adopt external change: %s\n",
-                 error.toUtf8().constData());
-    std::fflush(stderr);
-}
 
 // Set by releaseFreedMemory, cleared by releasePendingMemory.
 bool memoryToRelease = false;

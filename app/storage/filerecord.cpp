@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <QScopeGuard>
 
 #include <algorithm>
 #include <atomic>
@@ -292,12 +293,38 @@ stampedFolderFiles(const QString& folder, const std::function<void(const QByteAr
     std::vector<std::optional<ProjectFileRecord::Stamp>> stamps(names.size());
     std::atomic<std::size_t> next = 0;
     const auto look = [&] {
+        // Each file is looked up in its folder, held open while the files come from it: a
+        // look-up of the whole path again for each of tens of thousands of files costs more
+        // than the look at the file itself.
+        QByteArray parent;
+        int parentHandle = -1;
+        const auto closeParent = qScopeGuard([&parentHandle] {
+            if (parentHandle >= 0)
+                ::close(parentHandle);
+        });
         for (std::size_t i = next++; i < names.size(); i = next++) {
-            const QByteArray full = root + names[i];
+            const QByteArray& name = names[i];
+            const qsizetype slash = name.lastIndexOf('/');
+            const QByteArrayView folderOf =
+                slash < 0 ? QByteArrayView("") : QByteArrayView(name).first(slash);
+            if (parentHandle < 0 || folderOf != QByteArrayView(parent)) {
+                if (parentHandle >= 0)
+                    ::close(parentHandle);
+                parent = folderOf.toByteArray();
+                parentHandle = ::open((root + parent).constData(),
+                                      O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+            }
             struct stat status;
-            if (lstat(full.constData(), &status) != 0)
+            const bool looked =
+                parentHandle >= 0
+                    ? ::fstatat(parentHandle, name.constData() + slash + 1, &status,
+                                AT_SYMLINK_NOFOLLOW)
+                          == 0
+                    : lstat((root + name).constData(), &status) == 0;
+            if (!looked)
                 continue;
             if (S_ISLNK(status.st_mode)) {
+                const QByteArray full = root + name;
                 // As the walk takes a link: only to a file inside the folder.
                 char* target = realpath(full.constData(), nullptr);
                 const bool inside = target && !canonicalRoot.isEmpty()

@@ -200,6 +200,10 @@ struct PackedBefore
     const ZipReader* reader = nullptr;
     QByteArrayView archive; // the bytes the reader reads
     QHash<QString, QString> storedNames; // by cleaned path
+    // Instead of a reader: the members as this program wrote them into the archive, sorted by
+    // path. The file still being the one written, their data is what was written, so it is
+    // not checked against the CRC-32 again.
+    const std::vector<WrittenMember>* written = nullptr;
     const FolderStamps* stamps = nullptr;
     // Puts a stretch of the archive's bytes into the output; none: they are written.
     std::function<bool(QByteArrayView)> copy;
@@ -213,6 +217,10 @@ struct PackedBefore
         QByteArrayView whole;
     };
 
+    bool usable() const { return reader || written; }
+    // Whether a member's data must be checked against its CRC-32 before it is copied.
+    bool checksData() const { return !written; }
+
     // The member the file at the path (whose stamp is now `stamp`) still holds, unless the
     // file may have changed since. Its data is not checked against its CRC-32 here.
     std::optional<Member> candidate(const QString& path,
@@ -222,6 +230,8 @@ struct PackedBefore
         if (recorded == stamps->files.cend() || *recorded != stamp
             || !ProjectFileRecord::settledAt(*recorded, stamps->takenAt))
             return std::nullopt;
+        if (written)
+            return writtenMember(path, stamp);
         const auto stored = storedNames.constFind(path);
         if (stored == storedNames.cend())
             return std::nullopt;
@@ -238,6 +248,27 @@ struct PackedBefore
             && archive.sliced(headerAt, header.size()) == QByteArrayView(header))
             member.whole = archive.sliced(headerAt, header.size() + bytes->size());
         return member;
+    }
+
+    // The member at the path among those written, where its header in the archive is the
+    // one the writer would write for it (so the two may be copied as they stand).
+    std::optional<Member> writtenMember(const QString& path,
+                                        const ProjectFileRecord::Stamp& stamp) const
+    {
+        const auto found = std::lower_bound(
+            written->cbegin(), written->cend(), path,
+            [](const WrittenMember& member, const QString& key) { return member.path < key; });
+        if (found == written->cend() || found->path != path
+            || std::int64_t(found->size) != stamp.size)
+            return std::nullopt;
+        const QByteArray header = ZipWriter::localHeader(path, found->crc, found->size);
+        const qint64 headerAt = qint64(found->offset);
+        const qint64 length = header.size() + qint64(found->size);
+        if (headerAt < 0 || length > archive.size() - headerAt
+            || archive.sliced(headerAt, header.size()) != QByteArrayView(header))
+            return std::nullopt;
+        return Member{archive.sliced(headerAt + header.size(), qint64(found->size)), found->crc,
+                      archive.sliced(headerAt, length)};
     }
 };
 
@@ -267,7 +298,7 @@ unchangedMembers(const PackedBefore& before, const QStringList& paths,
         if (!stamp)
             return true;
         auto member = before.candidate(paths[i], *stamp);
-        if (member && crc32(member->data) == member->crc)
+        if (member && (!before.checksData() || crc32(member->data) == member->crc))
             members[std::size_t(i)] = member;
         return true;
     });
@@ -335,9 +366,12 @@ std::expected<void, QString> packInto(const QString& folder, const QStringList& 
             return ZipWriter::Status::Ok;
         const ZipWriter::Status status = writer.addCopied(run, runBytes, notes.before->copy);
         if (status == ZipWriter::Status::Ok) {
-            for (const ZipWriter::CopiedMember& member : run) {
+            for (std::size_t k = 0; k < run.size(); ++k) {
+                const ZipWriter::CopiedMember& member = run[k];
                 if (notes.members)
-                    notes.members->push_back({member.name, member.crc, member.size});
+                    notes.members->push_back(
+                        {member.name, member.crc, member.size,
+                         writer.lastMember(run.size() - 1 - k).offset});
                 if (notes.progress) {
                     ++notes.progress->copied;
                     ++notes.progress->done;
@@ -394,7 +428,7 @@ std::expected<void, QString> packInto(const QString& folder, const QStringList& 
             return std::unexpected(failure(status, file));
         if (notes.members) {
             const ZipWriter::MemberSum sum = writer.lastMember();
-            notes.members->push_back({path, sum.crc, sum.size});
+            notes.members->push_back({path, sum.crc, sum.size, sum.offset});
         }
         if (notes.progress)
             ++notes.progress->done;
@@ -536,6 +570,7 @@ public:
         hashedTo_ = end_;
         if (batchSize_ >= kBatch)
             hashBatch();
+        startWriteback();
     }
 
     // Puts bytes that are final as they come (a stretch of another file, whose descriptor and
@@ -558,6 +593,7 @@ public:
             return false;
         if (batchSize_ >= kBatch)
             hashBatch();
+        startWriteback();
         return true;
     }
 
@@ -603,6 +639,7 @@ protected:
 private:
     static constexpr qsizetype kBatch = 4 * 1024 * 1024;
     static constexpr qsizetype kMaxPending = 16 * 1024 * 1024;
+    static constexpr qint64 kWritebackEvery = 16 * 1024 * 1024;
 
     void hashBatch()
     {
@@ -623,6 +660,23 @@ private:
             worker_.get();
     }
 
+    // Sets the disk writing what is final while the rest is still being written: the sync
+    // that follows the pack then waits only for the tail, not for the whole file. Only a
+    // hint; the sync still covers every byte.
+    void startWriteback()
+    {
+#if defined(Q_OS_LINUX)
+        if (hashedTo_ - writtenBack_ < kWritebackEvery)
+            return;
+        auto* file = qobject_cast<QFileDevice*>(&target_);
+        if (!file || file->handle() < 0 || !file->flush())
+            return;
+        ::sync_file_range(file->handle(), writtenBack_, hashedTo_ - writtenBack_,
+                          SYNC_FILE_RANGE_WRITE);
+        writtenBack_ = hashedTo_;
+#endif
+    }
+
     QIODevice& target_;
     Sha256 hash_;
     std::future<void> worker_;
@@ -630,6 +684,7 @@ private:
     std::vector<QByteArray> batch_; // final, waiting for the worker
     qsizetype batchSize_ = 0;
     qint64 hashedTo_ = 0;
+    qint64 writtenBack_ = 0;
     qint64 end_ = 0;
     bool rewritten_ = false;
 };
@@ -832,7 +887,17 @@ std::expected<void, QString> writeProjectFileOver(const QString& folder,
     if (options.before && vouching && !expectedSha256.isEmpty()
         && options.before->bundleSha256 == expectedSha256) {
         previous = std::make_unique<MappedFile>(filePath, kMaxProjectFileSize);
-        if (previous->isOk() && previous->stamp() == vouching) {
+        const auto mappedStamp = previous->isOk() ? previous->stamp() : std::nullopt;
+        const auto& packedBefore = options.before->members;
+        if (mappedStamp && mappedStamp == vouching && packedBefore && !packedBefore->empty()
+            && options.before->bundleStamp == mappedStamp) {
+            // The very file this program wrote, untouched since: its members are where they
+            // were written, with the data written, and its index need not be read.
+            previous->populate();
+            before.archive = QByteArrayView(previous->bytes());
+            before.stamps = options.before;
+            before.written = packedBefore.get();
+        } else if (mappedStamp && mappedStamp == vouching) {
             // Most of it is copied or checked below.
             previous->populate();
             previousReader.emplace(previous->bytes());
@@ -860,8 +925,10 @@ std::expected<void, QString> writeProjectFileOver(const QString& folder,
     // hashed as they were written.
     std::optional<QString> written;
     FolderStamps stamps;
+    std::vector<WrittenMember> members;
     std::optional<std::uint64_t> writtenInode;
     const auto writer = [&](QIODevice& device) {
+        members.clear();
         HashingDevice hashing(device);
         hashing.open(QIODevice::WriteOnly);
         stamps.takenAt = listed->takenAt;
@@ -871,14 +938,14 @@ std::expected<void, QString> writeProjectFileOver(const QString& folder,
             if (hashing.unsettled() >= kSettleEvery)
                 hashing.settle();
         };
-        if (before.reader)
+        if (before.usable())
             before.copy = [&](QByteArrayView bytes) {
                 return hashing.copyIn(bytes, previous->handle(),
                                       bytes.data() - previous->bytes().constData());
             };
         auto result = packInto(folder, *paths, hashing, writeFailure, settle,
-                               {packed ? &stamps.files : nullptr, options.members,
-                                options.progress, before.reader ? &before : nullptr,
+                               {packed ? &stamps.files : nullptr, &members,
+                                options.progress, before.usable() ? &before : nullptr,
                                 &listed->stamps});
         if (!result) {
             packFailure = result.error();
@@ -907,13 +974,19 @@ std::expected<void, QString> writeProjectFileOver(const QString& folder,
                             ? ExpectedFile([](const QString&) { return true; })
                             : ExpectedFile();
     }
-    switch (replaceFileChecked(filePath, writer, stillExpected)) {
+    const auto replaced = replaceFileChecked(filePath, writer, stillExpected);
+    if (options.members)
+        *options.members = members;
+    switch (replaced) {
     case ReplaceOutcome::Replaced:
         if (writtenSha256 && written)
             *writtenSha256 = *written;
         if (packed && written) {
             stamps.bundleSha256 = *written;
             stamps.bundleStamp = placedStamp(filePath, writtenInode, stamps.bundleStampTakenAt);
+            if (stamps.bundleStamp)
+                stamps.members =
+                    std::make_shared<const std::vector<WrittenMember>>(std::move(members));
             *packed = std::move(stamps);
         }
         return {};

@@ -15,6 +15,7 @@
 #include <atomic>
 #include <cstdint>
 #include <expected>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -44,6 +45,16 @@ bool isProjectFile(const QString& path);
 // project.json, holds an unreadable file, or is too large for one archive.
 std::expected<QByteArray, QString> packProjectFolder(const QString& folder);
 
+// One member as a pack wrote it: its path, CRC-32 and size, and where its local header starts
+// in the file.
+struct WrittenMember
+{
+    QString path;
+    std::uint32_t crc = 0;
+    std::uint64_t size = 0;
+    std::uint64_t offset = 0;
+};
+
 // The stamps of a folder's files at a moment the folder packed to a version of a project file
 // (named by its SHA-256), each taken before the file was read or right after it was written,
 // with the moment they were taken; and the project file's own stamp while it was that version,
@@ -58,14 +69,11 @@ struct FolderStamps
     QHash<QByteArray, ProjectFileRecord::Stamp> files; // relative paths, file system encoding
     std::optional<ProjectFileRecord::Stamp> bundleStamp;
     std::int64_t bundleStampTakenAt = 0;
-};
-
-// One member as a pack wrote it: its path, CRC-32 and size.
-struct WrittenMember
-{
-    QString path;
-    std::uint32_t crc = 0;
-    std::uint64_t size = 0;
+    // Where this program packed that version itself: its members as written, in the
+    // archive's order. While the file still has bundleStamp it is the very file written, so
+    // the next pack finds its members here instead of reading its index, and copies them
+    // without checking their data again. Kept in memory only.
+    std::shared_ptr<const std::vector<WrittenMember>> members;
 };
 
 // How far a pack under way has got, read from another thread for a progress indication: the

@@ -2585,7 +2585,7 @@ std::expected<Workspace::DiskProject, QString> Workspace::readDisk()
             return std::unexpected(*error);
         disk.fileSha256 = sha256Hex(content->bytes);
         writeWorkingCopyMarker(folderPath_, {projectFilePath_, disk.fileSha256});
-        FolderStamps stamps{disk.fileSha256, ProjectFileRecord::fileSystemClock(), {}, {}, 0};
+        FolderStamps stamps{disk.fileSha256, ProjectFileRecord::fileSystemClock(), {}, {}, 0, {}};
         stamps.files.reserve(qsizetype(unpacked->members.size()));
         for (std::size_t i = 0; i < unpacked->members.size(); ++i)
             stamps.files.insert(QFile::encodeName(unpacked->members[i].path), unpacked->stamps[i]);

@@ -9,6 +9,7 @@
 #include <QByteArrayView>
 #include <QString>
 
+#include <cstddef>
 #include <cstdint>
 #include <expected>
 #include <functional>
@@ -75,17 +76,20 @@ public:
     // Writes the central directory and the end record(s).
     Status finish();
 
-    // The CRC-32 and size of the member added last (zero before any).
+    // The CRC-32 and size of the member added last, or `back` members before it, and where
+    // its local header starts in the archive (zero where there is no such member).
     struct MemberSum
     {
         std::uint32_t crc = 0;
         std::uint64_t size = 0;
+        std::uint64_t offset = 0;
     };
-    MemberSum lastMember() const
+    MemberSum lastMember(std::size_t back = 0) const
     {
-        if (records_.empty())
+        if (back >= records_.size())
             return {};
-        return {records_.back().crc, records_.back().size};
+        const Record& record = records_[records_.size() - 1 - back];
+        return {record.crc, record.size, record.offset};
     }
 
 private:

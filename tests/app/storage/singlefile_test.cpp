@@ -632,7 +632,9 @@ TEST(SingleFile, PackingOverAFileHashesWhatItWrote)
 // Packing over the version the folder was last packed into copies the members of the files
 // that kept their stamps from that file, stretches of them at once, and reads the rest; the
 // result is byte for byte what a pack of the whole folder gives, whatever changed, and a
-// member damaged in the file is read from the folder instead of being copied.
+// member damaged in the file is read from the folder instead of being copied. So it is
+// whether the members come from the index the first pack kept of what it wrote or from the
+// file's own index.
 TEST(SingleFile, PackingOverTheVersionBeforeWritesWhatAFullPackWrites)
 {
     struct Case
@@ -685,57 +687,64 @@ TEST(SingleFile, PackingOverTheVersionBeforeWritesWhatAFullPackWrites)
          },
          8},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        ks::test::TempDir dir;
-        ASSERT_TRUE(dir.write("p/assets/map.png", large));
-        for (const char letter : QByteArray("abcdefg"))
-            ASSERT_TRUE(dir.write(QStringLiteral("p/objects/%1.json").arg(QChar(letter)),
-                                  QByteArray(100 + 700 * (letter - 'a'), char(letter - 32))));
-        ASSERT_TRUE(dir.write("p/project.json", "{\"title\": 1}\n"));
-        ASSERT_TRUE(dir.write("p/.hidden", "never packed"));
-        // Written long enough ago that a write now always gives another stamp.
-        for (const QString& relative : ks::app::projectFolderFiles(dir.filePath("p"))) {
-            QFile file(QDir(dir.filePath("p")).filePath(relative));
-            ASSERT_TRUE(file.open(QIODevice::ReadWrite));
-            ASSERT_TRUE(file.setFileTime(QDateTime::currentDateTime().addSecs(-60),
-                                         QFileDevice::FileModificationTime));
+    for (const bool indexKept : {true, false}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.name);
+            SCOPED_TRACE(indexKept ? "index kept from the pack" : "index read from the file");
+            ks::test::TempDir dir;
+            ASSERT_TRUE(dir.write("p/assets/map.png", large));
+            for (const char letter : QByteArray("abcdefg"))
+                ASSERT_TRUE(dir.write(QStringLiteral("p/objects/%1.json").arg(QChar(letter)),
+                                      QByteArray(100 + 700 * (letter - 'a'), char(letter - 32))));
+            ASSERT_TRUE(dir.write("p/project.json", "{\"title\": 1}\n"));
+            ASSERT_TRUE(dir.write("p/.hidden", "never packed"));
+            // Written long enough ago that a write now always gives another stamp.
+            for (const QString& relative : ks::app::projectFolderFiles(dir.filePath("p"))) {
+                QFile file(QDir(dir.filePath("p")).filePath(relative));
+                ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+                ASSERT_TRUE(file.setFileTime(QDateTime::currentDateTime().addSecs(-60),
+                                             QFileDevice::FileModificationTime));
+            }
+            ASSERT_TRUE(dir.write("novel.kestrine", "the version opened"));
+            const QString file = dir.filePath("novel.kestrine");
+
+            ks::app::FolderStamps before;
+            QString first;
+            ASSERT_TRUE(ks::app::writeProjectFileOver(dir.filePath("p"), file,
+                                                      ks::app::sha256Hex("the version opened"),
+                                                      nullptr, &first, std::nullopt, &before)
+                            .has_value());
+            ASSERT_EQ(before.bundleSha256, first);
+            ASSERT_TRUE(before.members);
+            EXPECT_EQ(before.members->size(), 9u);
+            if (!indexKept)
+                before.members.reset();
+            c.change(dir);
+
+            ks::app::PackProgress progress;
+            ks::app::PackOptions options;
+            options.before = &before;
+            options.progress = &progress;
+            QString written;
+            bool changedOutside = true;
+            const auto packed = ks::app::writeProjectFileOver(
+                dir.filePath("p"), file, first, &changedOutside, &written,
+                ks::app::ProjectFileRecord::stampOf(file), nullptr, options);
+            ASSERT_TRUE(packed.has_value()) << packed.error().toStdString();
+            EXPECT_FALSE(changedOutside);
+            const auto full = ks::app::packProjectFolder(dir.filePath("p"));
+            ASSERT_TRUE(full.has_value());
+            const QByteArray onDisk = dir.read("novel.kestrine");
+            EXPECT_TRUE(onDisk == *full) << "not what a full pack writes";
+            EXPECT_EQ(written, ks::app::sha256Hex(*full));
+            EXPECT_EQ(progress.copied, c.copied);
+            const ks::app::ZipReader reader(onDisk);
+            const auto members = ks::app::bundleMemberPaths(reader);
+            ASSERT_TRUE(members.has_value());
+            for (const ks::app::BundleMember& member : *members)
+                EXPECT_TRUE(reader.fileData(member.storedName).has_value())
+                    << member.storedName.toStdString();
         }
-        ASSERT_TRUE(dir.write("novel.kestrine", "the version opened"));
-        const QString file = dir.filePath("novel.kestrine");
-
-        ks::app::FolderStamps before;
-        QString first;
-        ASSERT_TRUE(ks::app::writeProjectFileOver(dir.filePath("p"), file,
-                                                  ks::app::sha256Hex("the version opened"),
-                                                  nullptr, &first, std::nullopt, &before)
-                        .has_value());
-        ASSERT_EQ(before.bundleSha256, first);
-        c.change(dir);
-
-        ks::app::PackProgress progress;
-        ks::app::PackOptions options;
-        options.before = &before;
-        options.progress = &progress;
-        QString written;
-        bool changedOutside = true;
-        const auto packed = ks::app::writeProjectFileOver(
-            dir.filePath("p"), file, first, &changedOutside, &written,
-            ks::app::ProjectFileRecord::stampOf(file), nullptr, options);
-        ASSERT_TRUE(packed.has_value()) << packed.error().toStdString();
-        EXPECT_FALSE(changedOutside);
-        const auto full = ks::app::packProjectFolder(dir.filePath("p"));
-        ASSERT_TRUE(full.has_value());
-        const QByteArray onDisk = dir.read("novel.kestrine");
-        EXPECT_TRUE(onDisk == *full) << "not what a full pack writes";
-        EXPECT_EQ(written, ks::app::sha256Hex(*full));
-        EXPECT_EQ(progress.copied, c.copied);
-        const ks::app::ZipReader reader(onDisk);
-        const auto members = ks::app::bundleMemberPaths(reader);
-        ASSERT_TRUE(members.has_value());
-        for (const ks::app::BundleMember& member : *members)
-            EXPECT_TRUE(reader.fileData(member.storedName).has_value())
-                << member.storedName.toStdString();
     }
 }
 

@@ -650,6 +650,8 @@ Workspace::Adoption Workspace::adoptChangedFiles(QStringList changed,
             stamps->bundleSha256 = fileSha256_;
             stamps->bundleStamp = archive->stamp;
             stamps->bundleStampTakenAt = archive->stampTakenAt;
+            // Where this program wrote members is no index of the version taken in.
+            stamps->packed.reset();
             folderStamps_ = std::move(stamps);
             writeStampsBeside(*folderStamps_);
         }

@@ -888,15 +888,15 @@ std::expected<void, QString> writeProjectFileOver(const QString& folder,
         && options.before->bundleSha256 == expectedSha256) {
         previous = std::make_unique<MappedFile>(filePath, kMaxProjectFileSize);
         const auto mappedStamp = previous->isOk() ? previous->stamp() : std::nullopt;
-        const auto& packedBefore = options.before->members;
-        if (mappedStamp && mappedStamp == vouching && packedBefore && !packedBefore->empty()
-            && options.before->bundleStamp == mappedStamp) {
+        const auto& packedBefore = options.before->packed;
+        if (mappedStamp && mappedStamp == vouching && packedBefore
+            && !packedBefore->members.empty() && packedBefore->fileStamp == *mappedStamp) {
             // The very file this program wrote, untouched since: its members are where they
             // were written, with the data written, and its index need not be read.
             previous->populate();
             before.archive = QByteArrayView(previous->bytes());
             before.stamps = options.before;
-            before.written = packedBefore.get();
+            before.written = &packedBefore->members;
         } else if (mappedStamp && mappedStamp == vouching) {
             // Most of it is copied or checked below.
             previous->populate();
@@ -985,8 +985,8 @@ std::expected<void, QString> writeProjectFileOver(const QString& folder,
             stamps.bundleSha256 = *written;
             stamps.bundleStamp = placedStamp(filePath, writtenInode, stamps.bundleStampTakenAt);
             if (stamps.bundleStamp)
-                stamps.members =
-                    std::make_shared<const std::vector<WrittenMember>>(std::move(members));
+                stamps.packed = std::make_shared<const PackedMembers>(
+                    PackedMembers{*stamps.bundleStamp, std::move(members)});
             *packed = std::move(stamps);
         }
         return {};

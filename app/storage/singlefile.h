@@ -55,6 +55,14 @@ struct WrittenMember
     std::uint64_t offset = 0;
 };
 
+// The members of a project file as this program packed it, and the stamp the file had once
+// in place: while a file still has that stamp, it is the very file written.
+struct PackedMembers
+{
+    ProjectFileRecord::Stamp fileStamp;
+    std::vector<WrittenMember> members; // in the archive's order
+};
+
 // The stamps of a folder's files at a moment the folder packed to a version of a project file
 // (named by its SHA-256), each taken before the file was read or right after it was written,
 // with the moment they were taken; and the project file's own stamp while it was that version,
@@ -69,11 +77,11 @@ struct FolderStamps
     QHash<QByteArray, ProjectFileRecord::Stamp> files; // relative paths, file system encoding
     std::optional<ProjectFileRecord::Stamp> bundleStamp;
     std::int64_t bundleStampTakenAt = 0;
-    // Where this program packed that version itself: its members as written, in the
-    // archive's order. While the file still has bundleStamp it is the very file written, so
-    // the next pack finds its members here instead of reading its index, and copies them
-    // without checking their data again. Kept in memory only.
-    std::shared_ptr<const std::vector<WrittenMember>> members;
+    // Where this program packed that version itself, its members as written: while the file
+    // still has the stamp they were written under, the next pack finds them here instead of
+    // reading the file's index, and copies them without checking their data again. Kept in
+    // memory only.
+    std::shared_ptr<const PackedMembers> packed;
 };
 
 // How far a pack under way has got, read from another thread for a progress indication: the

@@ -1368,15 +1368,22 @@ QStringList Workspace::filesChangedOnDisk() const
 
 std::optional<QString> Workspace::refusalOverProjectFileChange()
 {
-    if (!projectFileChanged())
+    if (!projectFileOutOfStep())
         return std::nullopt;
     // A file deleted or moved away by another program is not brought back.
-    if (!QFileInfo::exists(projectFilePath_) && !fileSha256_.isEmpty())
+    if (!QFileInfo::exists(projectFilePath_))
         return u"The project file was deleted or moved by another program since it was last "
                u"loaded or saved, so nothing was saved. Use Save As to keep the open project: "
                u"%1"_s.arg(native(projectPath()));
+    return outsideChangeMessage(filesChangedOnDisk(), false);
+}
+
+bool Workspace::projectFileOutOfStep()
+{
+    if (!projectFileChanged())
+        return false;
     if (!QFileInfo::exists(projectFilePath_))
-        return std::nullopt;
+        return !fileSha256_.isEmpty();
     // Only the bytes tell whether there is anything a save would overwrite; a file of another
     // size than the version in step holds other bytes, which takes no read of the whole file
     // (hundreds of megabytes) to know.
@@ -1387,9 +1394,9 @@ std::optional<QString> Workspace::refusalOverProjectFileChange()
                                                  : fileSha256Hex(projectFilePath_).value_or(QString()))
                == fileSha256_) {
         recordFileStamp();
-        return std::nullopt;
+        return false;
     }
-    return outsideChangeMessage(filesChangedOnDisk(), false);
+    return true;
 }
 
 QString Workspace::outsideChangeMessage(const QStringList& changed, bool partial) const
@@ -1504,10 +1511,20 @@ std::optional<QString> Workspace::saveTo(const QString& givenFolder,
             inPlace && folderStamps_ && folderStamps_->bundleSha256 == fileSha256_
                 ? &*folderStamps_
                 : nullptr;
-        auto packed = saveProjectFileWithHash(
-            folder, projectFile, inPlace ? fileSha256_ : QString(), &changedOutside,
-            inPlace && fileStampSettled() ? fileStamp_ : std::nullopt,
-            {stampsBefore, &members, nullptr, &placed, !inPlace, true});
+        // Another program that packed while this one waited its turn is met here, before the
+        // pack, which would otherwise find it only once it had written the whole file, and
+        // having no version to copy unchanged members from, would read every file of the
+        // folder to do so: at a hundred thousand objects, tens of seconds for nothing.
+        // Which files it changed is told below, once the folder is back in step.
+        const bool metWhileWaiting = inPlace && hasProjectFile() && projectFileOutOfStep();
+        auto packed = metWhileWaiting
+                          ? std::expected<QString, QString>(std::unexpect)
+                          : saveProjectFileWithHash(
+                                folder, projectFile, inPlace ? fileSha256_ : QString(),
+                                &changedOutside,
+                                inPlace && fileStampSettled() ? fileStamp_ : std::nullopt,
+                                {stampsBefore, &members, nullptr, &placed, !inPlace, true});
+        changedOutside = changedOutside || metWhileWaiting;
         if (!packed) {
             // Elsewhere, the open project has nothing to merge with what another program did.
             if (!changedOutside || !inPlace)

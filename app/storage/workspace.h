@@ -521,6 +521,10 @@ private:
     void takeInTextFile(const QString& relative);
     void takeInOtherFile(const QString& relative);
     std::optional<QString> refusalOverProjectFileChange();
+    // Whether the project file is no longer the version in step: changed or removed by
+    // another program (the check behind refusalOverProjectFileChange, without saying what
+    // changed).
+    bool projectFileOutOfStep();
     bool writesCurrentLocation(const QString& folder, const QString& projectFile) const;
     // The changes since the last pack, written as pending edits (or the pending file removed
     // when there are none).

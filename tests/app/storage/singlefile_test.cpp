@@ -715,10 +715,10 @@ TEST(SingleFile, PackingOverTheVersionBeforeWritesWhatAFullPackWrites)
                                                       nullptr, &first, std::nullopt, &before)
                             .has_value());
             ASSERT_EQ(before.bundleSha256, first);
-            ASSERT_TRUE(before.members);
-            EXPECT_EQ(before.members->size(), 9u);
+            ASSERT_TRUE(before.packed);
+            EXPECT_EQ(before.packed->members.size(), 9u);
             if (!indexKept)
-                before.members.reset();
+                before.packed.reset();
             c.change(dir);
 
             ks::app::PackProgress progress;

@@ -1832,6 +1832,12 @@ bool Workspace::startPack(std::function<void()> beforeWrite,
     const QString expected = fileSha256_;
     const auto vouching = fileStampSettled() ? fileStamp_ : std::nullopt;
     const auto expectedStamp = fileStamp_;
+    // The stamps of the folder as the last pack left it, and where that pack wrote each
+    // member, so that the pack neither reads them back from beside the folder nor reads the
+    // file's index while the file is the one it wrote.
+    std::optional<FolderStamps> stampsBefore;
+    if (folderStamps_ && folderStamps_->bundleSha256 == fileSha256_)
+        stampsBefore = folderStamps_;
     PackProgress* progress = &pack->progress;
     pack->done = std::async(std::launch::async, [=, hook = std::move(beforeWrite),
                                                  first = std::move(beforeFiles),
@@ -1873,9 +1879,9 @@ bool Workspace::startPack(std::function<void()> beforeWrite,
         std::this_thread::sleep_for(kLetWritesSettle);
         FolderStamps placed;
         std::vector<WrittenMember> members;
-        outcome.written = saveProjectFileWithHash(folder, file, expected, &outcome.changedOutside,
-                                                  vouching,
-                                                  {nullptr, &members, progress, &placed, false});
+        outcome.written = saveProjectFileWithHash(
+            folder, file, expected, &outcome.changedOutside, vouching,
+            {stampsBefore ? &*stampsBefore : nullptr, &members, progress, &placed, false});
         if (!outcome.written)
             return outcome;
         lookAtWrittenFile(file, *outcome.written, placed, members, outcome.stamp,

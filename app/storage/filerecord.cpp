@@ -160,8 +160,10 @@ struct FolderFileWalk
 
     bool wanted(const char* name, std::size_t length) const
     {
-        return isTrackedName(name, length) == (group == FileGroup::TrackedText)
-               && !(group == FileGroup::Other && isWriteUnderWayName(name, length))
+        const bool tracked = isTrackedName(name, length);
+        if (group != FileGroup::Every && tracked != (group == FileGroup::TrackedText))
+            return false;
+        return !(!tracked && isWriteUnderWayName(name, length))
                && !(skip && skip(QByteArray::fromRawData(path.constData(), path.size())));
     }
 
@@ -197,7 +199,7 @@ struct FolderFileWalk
             if (base > 0)
                 path.append('/');
             path.append(entry->d_name, qsizetype(length));
-            if (underWay && group == FileGroup::Other && entry->d_type != DT_DIR
+            if (underWay && group != FileGroup::TrackedText && entry->d_type != DT_DIR
                 && isWriteUnderWayName(entry->d_name, length))
                 underWay(QByteArray::fromRawData(path.constData(), path.size()));
             if (entry->d_type == DT_REG && !wanted(entry->d_name, length))
@@ -259,12 +261,14 @@ void forEachFolderFile(
     QStringList leftovers;
     for (const QString& path : projectFolderFiles(folder, &leftovers)) {
         const QByteArray key = QFile::encodeName(path);
-        if (isTrackedTextPath(path) != (group == FileGroup::TrackedText) || (skip && skip(key)))
+        if ((group != FileGroup::Every
+             && isTrackedTextPath(path) != (group == FileGroup::TrackedText))
+            || (skip && skip(key)))
             continue;
         if (const auto stamp = ProjectFileRecord::stampOf(dir.filePath(path)))
             visit(key, *stamp);
     }
-    if (underWay && group == FileGroup::Other)
+    if (underWay && group != FileGroup::TrackedText)
         for (const QString& path : leftovers)
             underWay(QFile::encodeName(path));
 #endif
@@ -282,8 +286,7 @@ stampedFolderFiles(const QString& folder, const std::function<void(const QByteAr
         return true;
     };
     const std::function<void(const QByteArray&, const ProjectFileRecord::Stamp&)> none;
-    forEachFolderFile(folder, FileGroup::TrackedText, list, none);
-    forEachFolderFile(folder, FileGroup::Other, list, none, underWay);
+    forEachFolderFile(folder, FileGroup::Every, list, none, underWay);
     const QByteArray root = QFile::encodeName(folder) + '/';
     QByteArray canonicalRoot;
     if (char* resolved = realpath(QFile::encodeName(folder).constData(), nullptr)) {
@@ -351,8 +354,7 @@ stampedFolderFiles(const QString& folder, const std::function<void(const QByteAr
     const auto visit = [&found](const QByteArray& path, const ProjectFileRecord::Stamp& stamp) {
         found.emplace_back(QByteArray(path.constData(), path.size()), stamp);
     };
-    forEachFolderFile(folder, FileGroup::TrackedText, {}, visit);
-    forEachFolderFile(folder, FileGroup::Other, {}, visit, underWay);
+    forEachFolderFile(folder, FileGroup::Every, {}, visit, underWay);
 #endif
     return found;
 }

@@ -13,7 +13,8 @@
 
 namespace ks::app {
 
-enum class FileGroup { TrackedText, Other };
+// Every stands for both groups in one walk, for a caller that wants them all.
+enum class FileGroup { TrackedText, Other, Every };
 
 // Calls back for every file of the group below the folder that the snapshots count (hidden
 // entries left out, linked folders not entered, a linked file only when its target lies
@@ -21,8 +22,8 @@ enum class FileGroup { TrackedText, Other };
 // and its stamp. Files whose path skip accepts, and files of the other group, are passed over
 // by name, without a look at their status: a walk of a large folder for the few files of one
 // kind, or for the few not known yet, costs little more than reading its listings. Writes
-// under way (isWriteUnderWay) are never visited; a walk of the other group hands their paths
-// to underWay, when given.
+// under way (isWriteUnderWay) are never visited; a walk of the other group, or of every file,
+// hands their paths to underWay, when given.
 void forEachFolderFile(
     const QString& folder, FileGroup group, const std::function<bool(const QByteArray&)>& skip,
     const std::function<void(const QByteArray&, const ProjectFileRecord::Stamp&)>& visit,

@@ -21,6 +21,7 @@
 #include "core/undostack.h"
 #include "desktop/editor/documenteditor.h"
 #include "desktop/editor/externalchangesdialog.h"
+#include "desktop/mainwindow/heldkeys.h"
 #include "desktop/mainwindow/mainwindowprompts.h"
 #include "desktop/mainwindow/panels.h"
 #include "desktop/mainwindow/projectsession.h"
@@ -831,10 +832,12 @@ bool ExternalChangesController::saveMerging(bool ask, int firstAttempt)
         if (!workspace().lastSaveMetOutsideChange()) {
             // The disk refused the write itself (full, read-only): no other program to wait
             // for.
-            if (ask)
+            if (ask) {
+                const KeysBeforeDialog typing(window());
                 prompts().warning(tr("Save Failed"), *error);
-            else
+            } else {
                 showStatus(tr("Not saved: %1").arg(*error));
+            }
             return false;
         }
         failure = *error;
@@ -853,10 +856,13 @@ void ExternalChangesController::takeMergedPack(const std::optional<QString>& err
     }
     if (!workspace().lastSaveMetOutsideChange()) {
         // The disk refused the write itself; the pack gave up its record already.
-        if (ask)
+        if (ask) {
+            // The pack ended while the writer went on typing.
+            const KeysBeforeDialog typing(window());
             prompts().warning(tr("Save Failed"), *error);
-        else
+        } else {
             showStatus(tr("Not saved: %1").arg(*error));
+        }
         return;
     }
     // Another program changed the file while it was packed: its change is taken in too.
@@ -890,8 +896,13 @@ bool ExternalChangesController::settleOverlaps(const std::vector<app::ReconcileE
         saveLater(tr("the project on disk cannot be read right now"));
         return false;
     }
-    if (!resolveExternalConflicts(entries))
-        return false;
+    {
+        // The writer pressed Ctrl+S and went on typing: the review, and any box its choices
+        // bring up, leave what was typed before they showed to the text.
+        const KeysBeforeDialog typing(window());
+        if (!resolveExternalConflicts(entries))
+            return false;
+    }
     // What was chosen is on disk and being read back.
     if (context().session->isOpening())
         return true;
@@ -1392,6 +1403,7 @@ void ExternalChangesController::settleCutShortSave()
            "in the file since.")
             .arg(name)
         + u'\n' + dialog.summaryLabel()->text());
+    const KeysBeforeDialog typing(window());
     if (runDialog(dialog) != QDialog::Accepted) {
         showStatus(tr("What your save cut short changed where another program did too is kept "
                       "apart; you are asked again the next time %1 opens.")

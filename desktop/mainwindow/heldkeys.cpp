@@ -6,13 +6,20 @@
 #include <QApplication>
 #include <QDockWidget>
 #include <QKeyEvent>
+#include <QElapsedTimer>
+#include <QGuiApplication>
 #include <QWindow>
+#include <QtGui/private/qtx11extras_p.h>
 #include <qpa/qwindowsysteminterface_p.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
+
+using namespace Qt::StringLiterals;
 
 namespace ks::desktop {
 
@@ -42,6 +49,15 @@ void HeldKeys::discard()
     qApp->removeEventFilter(this);
     kept_.clear();
     focus_ = nullptr;
+}
+
+void HeldKeys::keep(const QKeyEvent& key)
+{
+    if (!holding_)
+        return;
+    kept_.push_back(std::make_unique<QKeyEvent>(
+        key.type(), key.key(), key.modifiers(), key.nativeScanCode(), key.nativeVirtualKey(),
+        key.nativeModifiers(), key.text(), key.isAutoRepeat(), key.count()));
 }
 
 namespace {
@@ -115,7 +131,11 @@ void HeldKeys::release()
         if (!window_)
             return;
         QWidget* target = QApplication::focusWidget();
+        // Right after a dialog closed the window may not be active again yet: its own focus
+        // widget is where the writer's keys go.
         if (!target || target->window() != window_)
+            target = window_->focusWidget();
+        if (!target)
             target = window_;
         const std::unique_ptr<QEvent>& event = kept[next++];
         // Not marked as coming from the window system: a key press sent this way is offered
@@ -169,22 +189,90 @@ bool HeldKeys::eventFilter(QObject* watched, QEvent* event)
     }
 }
 
-struct KeysAhead::Redirect
+namespace {
+
+using Events = QWindowSystemInterfacePrivate;
+
+// What looks at the window system's events before the application: KeysAhead's redirects and
+// the watches of KeysBeforeDialog.
+class KeyRoute
 {
+public:
+    enum class Verdict {
+        Untouched,   // left as it came, for the next route
+        Readdressed, // its window changed: no older route sees it
+        Taken,       // kept by the route: nothing sees it
+    };
+
+    virtual ~KeyRoute() = default;
+    virtual Verdict route(Events::WindowSystemEvent* event) = 0;
+};
+
+// Whether the window system's window is the main window's, or a floating dock's.
+bool isFrom(const QWidget* from, const QWindow* window)
+{
+    if (!window || !from)
+        return false;
+    // Its other dialogs are windows of their own.
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (widget->windowHandle() == window)
+            return widget == from
+                   || (qobject_cast<QDockWidget*>(widget) && belongsTo(widget, from));
+    return false;
+}
+
+} // namespace
+
+struct KeysAhead::Redirect : KeyRoute
+{
+    Redirect(QWidget* from, QWidget* to, Until until) : from(from), to(to), until(until) {}
+
+    Verdict route(Events::WindowSystemEvent* event) override;
+
     QPointer<QWidget> from;
     QPointer<QWidget> to;
     Until until;
     bool done = false;
 };
 
+KeyRoute::Verdict KeysAhead::Redirect::route(Events::WindowSystemEvent* event)
+{
+    if (done || !from || !to)
+        return Verdict::Untouched;
+    const bool untilActivated = until == KeysAhead::Until::Activated;
+    switch (event->type) {
+    case Events::ActivatedWindow:
+        if (untilActivated
+            && static_cast<Events::ActivatedWindowEvent*>(event)->activated == to->windowHandle())
+            done = true;
+        return Verdict::Untouched;
+    case Events::Mouse: {
+        // A click, not the pointer passing over.
+        const auto* mouse = static_cast<Events::MouseEvent*>(event);
+        if (untilActivated && mouse->buttonType == QEvent::MouseButtonPress
+            && isFrom(from, mouse->window))
+            done = true;
+        return Verdict::Untouched;
+    }
+    case Events::Key: {
+        auto* key = static_cast<Events::KeyEvent*>(event);
+        QWindow* window = to->windowHandle();
+        if (!window || !to->isVisible() || !isFrom(from, key->window))
+            return Verdict::Untouched;
+        key->window = window;
+        return Verdict::Readdressed;
+    }
+    default:
+        return Verdict::Untouched;
+    }
+}
+
 namespace {
 
-using Events = QWindowSystemInterfacePrivate;
-
 // Sits where the window system's queue is handed to the application, ahead of the check that
-// drops input for a window a modal one blocks: the keys are readdressed there, in the queue's
-// order, before anything else sees them. One for all the redirects alive, there while there
-// are any.
+// drops input for a window a modal one blocks: the keys are readdressed or kept there, in the
+// queue's order, before anything else sees them. One for all the routes alive, there while
+// there are any.
 class Readdress : public QWindowSystemEventHandler
 {
 public:
@@ -194,21 +282,21 @@ public:
         return readdress;
     }
 
-    void add(std::shared_ptr<KeysAhead::Redirect> redirect)
+    void add(std::shared_ptr<KeyRoute> route)
     {
         if (!installed_) {
             before_ = Events::eventHandler;
             Events::installWindowSystemEventHandler(this);
             installed_ = true;
         }
-        redirects_.push_back(std::move(redirect));
+        routes_.push_back(std::move(route));
     }
 
-    void remove(const KeysAhead::Redirect* redirect)
+    void remove(const KeyRoute* route)
     {
-        std::erase_if(redirects_, [redirect](const auto& kept) { return kept.get() == redirect; });
+        std::erase_if(routes_, [route](const auto& kept) { return kept.get() == route; });
         // Under a handler installed later it stays, passing everything on.
-        if (redirects_.empty() && installed_ && Events::eventHandler == this) {
+        if (routes_.empty() && installed_ && Events::eventHandler == this) {
             Events::removeWindowSystemEventhandler(this);
             if (before_)
                 Events::installWindowSystemEventHandler(before_);
@@ -220,62 +308,19 @@ public:
     bool sendEvent(Events::WindowSystemEvent* event) override
     {
         // The newest first: a window brought up from another's command takes the keys.
-        for (auto redirect = redirects_.rbegin(); redirect != redirects_.rend(); ++redirect)
-            if (readdress(**redirect, event))
+        for (auto route = routes_.rbegin(); route != routes_.rend(); ++route) {
+            const KeyRoute::Verdict verdict = (*route)->route(event);
+            if (verdict == KeyRoute::Verdict::Taken)
+                return true;
+            if (verdict == KeyRoute::Verdict::Readdressed)
                 break;
+        }
         QWindowSystemEventHandler* const next = before_;
         return next ? next->sendEvent(event) : QWindowSystemEventHandler::sendEvent(event);
     }
 
 private:
-    // True when the event went to the redirect's window.
-    static bool readdress(KeysAhead::Redirect& redirect, Events::WindowSystemEvent* event)
-    {
-        if (redirect.done || !redirect.from || !redirect.to)
-            return false;
-        const bool untilActivated = redirect.until == KeysAhead::Until::Activated;
-        switch (event->type) {
-        case Events::ActivatedWindow:
-            if (untilActivated
-                && static_cast<Events::ActivatedWindowEvent*>(event)->activated
-                       == redirect.to->windowHandle())
-                redirect.done = true;
-            return false;
-        case Events::Mouse: {
-            // A click, not the pointer passing over.
-            const auto* mouse = static_cast<Events::MouseEvent*>(event);
-            if (untilActivated && mouse->buttonType == QEvent::MouseButtonPress
-                && isFrom(redirect, mouse->window))
-                redirect.done = true;
-            return false;
-        }
-        case Events::Key: {
-            auto* key = static_cast<Events::KeyEvent*>(event);
-            QWindow* to = redirect.to->windowHandle();
-            if (!to || !redirect.to->isVisible() || !isFrom(redirect, key->window))
-                return false;
-            key->window = to;
-            return true;
-        }
-        default:
-            return false;
-        }
-    }
-
-    // Whether the window system's window is the main window's, or a floating dock's.
-    static bool isFrom(const KeysAhead::Redirect& redirect, const QWindow* window)
-    {
-        if (!window)
-            return false;
-        // Its other dialogs are windows of their own, the new window's included.
-        for (QWidget* widget : QApplication::topLevelWidgets())
-            if (widget->windowHandle() == window)
-                return widget == redirect.from
-                       || (qobject_cast<QDockWidget*>(widget) && belongsTo(widget, redirect.from));
-        return false;
-    }
-
-    std::vector<std::shared_ptr<KeysAhead::Redirect>> redirects_;
+    std::vector<std::shared_ptr<KeyRoute>> routes_;
     QWindowSystemEventHandler* before_ = nullptr;
     bool installed_ = false;
 };
@@ -283,7 +328,7 @@ private:
 } // namespace
 
 KeysAhead::KeysAhead(QWidget* from, QWidget* to, Until until)
-    : redirect_(std::make_shared<Redirect>(Redirect{from, to, until}))
+    : redirect_(std::make_shared<Redirect>(from, to, until))
 {
     Readdress::instance().add(redirect_);
 }
@@ -291,6 +336,122 @@ KeysAhead::KeysAhead(QWidget* from, QWidget* to, Until until)
 KeysAhead::~KeysAhead()
 {
     Readdress::instance().remove(redirect_.get());
+}
+
+namespace {
+
+// Now, on the clock the window system stamps keys with; nothing where that clock is not known.
+std::optional<quint32> keyClockNow()
+{
+    // The X server's time, asked of it (a round trip).
+    if (QX11Info::isPlatformX11())
+        return QX11Info::getTimestamp();
+    // Platforms that leave keys unstamped (the offscreen one) get Qt's own clock.
+    const QString platform = QGuiApplication::platformName();
+    if (platform == u"offscreen"_s || platform == u"minimal"_s)
+        return quint32(Events::eventTime.elapsed());
+    return std::nullopt;
+}
+
+} // namespace
+
+struct KeysBeforeDialog::Watch : KeyRoute
+{
+    // A modal window that came up while the watch lives: the time from which the writer may
+    // have seen it, on the keys' clock when that is known, else from when the watch saw it.
+    struct Shown
+    {
+        QPointer<QWindow> window;
+        std::optional<quint32> seenFrom;
+        QElapsedTimer exposed;
+    };
+
+    Watch(QWidget* from, HeldKeys* held) : from(from), held(held) {}
+
+    Verdict route(Events::WindowSystemEvent* event) override;
+    bool typedEarly(const Events::KeyEvent& key);
+
+    QPointer<QWidget> from;
+    HeldKeys* held;
+    std::vector<Shown> shown;
+    // The keys whose press was kept, so that their release is too.
+    std::vector<int> pressed;
+};
+
+bool KeysBeforeDialog::Watch::typedEarly(const Events::KeyEvent& key)
+{
+    QWindow* window = key.window ? key.window.data() : QGuiApplication::focusWindow();
+    if (!window)
+        return false;
+    // Meant for the window, which the dialog blocks (or will, once it shows): the application
+    // would drop it.
+    if (isFrom(from, window))
+        return true;
+    const auto found = std::ranges::find_if(
+        shown, [window](const Shown& each) { return each.window == window; });
+    if (found == shown.end())
+        // A modal window the window system gave the keyboard to before it was on the screen.
+        return window->modality() != Qt::NonModal && !window->isExposed();
+    if (found->seenFrom)
+        return qint32(quint32(key.timestamp) - *found->seenFrom) < 0;
+    return found->exposed.elapsed() < graceMs;
+}
+
+KeyRoute::Verdict KeysBeforeDialog::Watch::route(Events::WindowSystemEvent* event)
+{
+    if (!from || !held || !held->isHolding())
+        return Verdict::Untouched;
+    switch (event->type) {
+    case Events::Expose: {
+        const auto* expose = static_cast<Events::ExposeEvent*>(event);
+        QWindow* window = expose->window;
+        const auto isThis = [window](const Shown& each) { return each.window == window; };
+        if (expose->isExposed && window && window->modality() != Qt::NonModal
+            && !isFrom(from, window) && std::ranges::none_of(shown, isThis)) {
+            Shown appeared{window, keyClockNow(), {}};
+            if (appeared.seenFrom)
+                *appeared.seenFrom += graceMs;
+            appeared.exposed.start();
+            shown.push_back(std::move(appeared));
+        }
+        return Verdict::Untouched;
+    }
+    case Events::Key: {
+        const auto* key = static_cast<Events::KeyEvent*>(event);
+        if (key->keyType != QEvent::KeyPress && key->keyType != QEvent::KeyRelease)
+            return Verdict::Untouched;
+        const auto press = std::ranges::find(pressed, key->key);
+        if (key->keyType == QEvent::KeyRelease && press != pressed.end())
+            pressed.erase(press);
+        else if (typedEarly(*key)) {
+            if (key->keyType == QEvent::KeyPress)
+                pressed.push_back(key->key);
+        } else {
+            return Verdict::Untouched;
+        }
+        held->keep(QKeyEvent(key->keyType, key->key, key->modifiers, key->nativeScanCode,
+                             key->nativeVirtualKey, key->nativeModifiers, key->unicode,
+                             key->repeat, key->repeatCount));
+        return Verdict::Taken;
+    }
+    default:
+        return Verdict::Untouched;
+    }
+}
+
+KeysBeforeDialog::KeysBeforeDialog(QWidget* window)
+    : held_(window), watch_(std::make_shared<Watch>(window, &held_))
+{
+    held_.hold();
+    Readdress::instance().add(watch_);
+}
+
+KeysBeforeDialog::~KeysBeforeDialog()
+{
+    Readdress::instance().remove(watch_.get());
+    // Typed now: a dialog that took the project on to be read again leaves the window held
+    // meanwhile, which keeps these with the keys typed since, in order.
+    held_.release();
 }
 
 } // namespace ks::desktop

@@ -13,6 +13,7 @@
 #include <vector>
 
 class QEvent;
+class QKeyEvent;
 class QWindow;
 
 namespace ks::desktop {
@@ -37,6 +38,9 @@ public:
     void release();
     // Ends the hold without typing anything (the window is going away).
     void discard();
+    // Keeps a key that was taken from the window system before any widget saw it (one meant
+    // for the window that a dialog blocks), after those kept so far.
+    void keep(const QKeyEvent& key);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -73,6 +77,39 @@ public:
 
 private:
     std::shared_ptr<Redirect> redirect_;
+};
+
+// The keys typed before a dialog the window brings up by itself was on the screen (the review
+// of a save that met another program's change, a warning of that save), or in the moment
+// after it appeared in which the writer cannot yet have taken it in: they were meant for the
+// text, and typed into the dialog they would be lost and could choose for the writer (a space
+// or Enter presses its default button, Escape cancels it). While this lives they are kept and,
+// once it ends, typed in order into the widget that had the keyboard when it began; an Escape
+// among them goes there too, where it closes at most a completion list. On a busy window
+// thread those keys arrive after the dialog is up, even addressed to it once the window system
+// gave it the keyboard: they are told apart by the time the window system stamped them with
+// (where that clock cannot be read, by when they arrive). Keys typed later go to the dialog as
+// usual; keys for the window the dialog blocks, which the application would drop, are kept
+// whenever typed. Dialogs the writer opens with a command of their own are not run under this.
+class KeysBeforeDialog
+{
+public:
+    // A writer's reaction to something appearing unannounced takes about a quarter of a
+    // second, and a finger already on its way to a key does not stop sooner: at a brisk
+    // typist's six to eight keys a second, the one or two keys that follow the dialog's
+    // appearance are still the sentence's.
+    static constexpr int graceMs = 300;
+
+    explicit KeysBeforeDialog(QWidget* window);
+    ~KeysBeforeDialog();
+    KeysBeforeDialog(const KeysBeforeDialog&) = delete;
+    KeysBeforeDialog& operator=(const KeysBeforeDialog&) = delete;
+
+    struct Watch;
+
+private:
+    HeldKeys held_;
+    std::shared_ptr<Watch> watch_;
 };
 
 } // namespace ks::desktop

@@ -20,6 +20,7 @@
 #include "desktop/frame/commandpalette.h"
 #include "desktop/mainwindow/editorcontroller.h"
 #include "desktop/mainwindow/externalchangescontroller.h"
+#include "desktop/mainwindow/heldkeys.h"
 #include "desktop/mainwindow/lifecyclecontroller.h"
 #include "desktop/mainwindow/projectsession.h"
 #include "desktop/mainwindow/projectworkers.h"
@@ -33,6 +34,7 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -931,3 +933,106 @@ TEST_F(KeysAcrossOutsideChanges, AProjectFileSavedElsewhereMeanwhileOpensWithout
 }
 
 } // namespace
+
+// The writer ends a chapter with a sentence, presses Ctrl+S and types on, while an agent added
+// a paragraph at the same end: the save opens the review, on a window thread that comes to the
+// keys only once the review is up. Those typed before the writer could see it (some the window
+// system still addressed to the window, some already to the review and stamped before it
+// showed, though they arrive later than a writer's reaction), a space, Return and Escape among
+// them, press nothing in the review and are typed into the chapter once it is answered,
+// applied or cancelled. Keys typed once the writer has seen the review answer it.
+class KeysBeforeTheReview : public KeysAcrossOutsideChanges,
+                            public testing::WithParamInterface<bool>
+{
+};
+
+TEST_P(KeysBeforeTheReview, AreTypedIntoTheChapterOnceItIsAnswered)
+{
+    const bool apply = GetParam();
+    openAsFolder();
+    ASSERT_FALSE(HasFatalFailure());
+    openDocument(u"Chapter One"_s);
+    ASSERT_FALSE(HasFatalFailure());
+    click(&editor());
+    keyboard(Qt::Key_End, Qt::ControlModifier);
+    keyboard(Qt::Key_Return);
+    // When the last key before the save was typed, on the window system's clock.
+    ulong typedAt = 0;
+    {
+        struct Stamps : QObject
+        {
+            ulong* last;
+            explicit Stamps(ulong* last) : last(last) {}
+            bool eventFilter(QObject*, QEvent* event) override
+            {
+                if (event->type() == QEvent::KeyPress)
+                    *last = static_cast<QKeyEvent*>(event)->timestamp();
+                return false;
+            }
+        } stamps(&typedAt);
+        qApp->installEventFilter(&stamps);
+        keyboard(u"Writer ends here"_s);
+        qApp->removeEventFilter(&stamps);
+    }
+    const QByteArray reply =
+        callServer(u"append_to_document"_s,
+                   {{u"title"_s, u"Chapter One"_s}, {u"text"_s, u"Agent paragraph."_s}},
+                   projectPath());
+    ASSERT_TRUE(reply.contains("Appended")) << reply.toStdString();
+
+    bool heldOpen = false;
+    QString choiceLeft;
+    runNextDialogModally([&](QDialog& dialog) {
+        auto* review = qobject_cast<ks::desktop::ExternalChangesDialog*>(&dialog);
+        QComboBox* box = review ? review->choiceBox(0) : nullptr;
+        if (box == nullptr) {
+            ADD_FAILURE() << "not the review: " << dialog.metaObject()->className();
+            dialog.reject();
+            return;
+        }
+        const QString choice = box->currentText();
+        // Past the moment in which the writer cannot yet have seen it, the window thread
+        // comes to keys typed before it showed, which the window system gave the review.
+        settle(ks::desktop::KeysBeforeDialog::graceMs + 100);
+        queueKeys(dialog.windowHandle(), u" two \n"_s, typedAt + 1);
+        settle();
+        heldOpen = dialog.isVisible() && box->currentText() == choice;
+        box->setFocus();
+        if (apply) {
+            // Both kept, the writer's words first.
+            queueKey(dialog.windowHandle(), Qt::Key_Down, Qt::NoModifier);
+            queueKey(dialog.windowHandle(), Qt::Key_Down, Qt::NoModifier);
+            queueKeys(dialog.windowHandle(), u"\n"_s);
+        } else {
+            queueKeys(dialog.windowHandle(), u"\x1b"_s);
+        }
+        settle();
+        choiceLeft = box->currentText();
+    });
+    queueKey(window().windowHandle(), Qt::Key_S, Qt::ControlModifier);
+    queueKeys(window().windowHandle(), u" one\x1b"_s);
+    settle();
+    ASSERT_TRUE(settleOpening());
+
+    EXPECT_TRUE(heldOpen) << "a key typed before the review showed answered it";
+    EXPECT_EQ(focusWidget(), &editor());
+    EXPECT_EQ(paragraphWith(u"Writer ends here"_s), u"Writer ends here one two "_s)
+        << editor().toPlainText().right(300).toStdString();
+    EXPECT_EQ(editor().toPlainText().contains(u"Agent paragraph."_s), apply)
+        << editor().toPlainText().right(300).toStdString();
+    if (apply) {
+        EXPECT_EQ(choiceLeft, u"Both, mine first"_s);
+        EXPECT_TRUE(bodyOnDisk(u"Chapter One"_s).contains(u"Writer ends here"_s));
+        EXPECT_TRUE(bodyOnDisk(u"Chapter One"_s).contains(u"Agent paragraph."_s));
+    }
+    EXPECT_TRUE(window().workspace().isModified());
+    keyboard(u"three"_s);
+    EXPECT_TRUE(editor().toPlainText().contains(u"Writer ends here one two \nthree"_s))
+        << editor().toPlainText().right(300).toStdString();
+    EXPECT_TRUE(messages().isEmpty()) << messages().join(u'\n').toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(AppliedOrCancelled, KeysBeforeTheReview, testing::Values(true, false),
+                         [](const testing::TestParamInfo<bool>& info) {
+                             return info.param ? "Applied" : "Cancelled";
+                         });

@@ -499,35 +499,46 @@ void WindowScenario::pressKey(Qt::Key key, Qt::KeyboardModifiers modifiers)
     settle();
 }
 
-void WindowScenario::queueKey(QWindow* window, Qt::Key key, Qt::KeyboardModifiers modifiers)
+namespace {
+
+void queueKeyEvent(QWindow* window, std::optional<ulong> typedAt, QEvent::Type type, int key,
+                   Qt::KeyboardModifiers modifiers, const QString& text)
 {
     using Keys = QWindowSystemInterface;
+    if (typedAt)
+        Keys::handleKeyEvent<Keys::AsynchronousDelivery>(window, *typedAt, type, key, modifiers,
+                                                         text);
+    else
+        Keys::handleKeyEvent<Keys::AsynchronousDelivery>(window, type, key, modifiers, text);
+}
+
+} // namespace
+
+void WindowScenario::queueKey(QWindow* window, Qt::Key key, Qt::KeyboardModifiers modifiers,
+                              std::optional<ulong> typedAt)
+{
     const QString text = key == Qt::Key_Return   ? u"\r"_s
                          : key == Qt::Key_Escape ? u"\x1b"_s
                          : modifiers != Qt::NoModifier || key > 0xff
                              ? QString()
                              : QString(QChar(key)).toLower();
-    Keys::handleKeyEvent<Keys::AsynchronousDelivery>(window, QEvent::KeyPress, key, modifiers,
-                                                     text);
-    Keys::handleKeyEvent<Keys::AsynchronousDelivery>(window, QEvent::KeyRelease, key, modifiers,
-                                                     text);
+    queueKeyEvent(window, typedAt, QEvent::KeyPress, key, modifiers, text);
+    queueKeyEvent(window, typedAt, QEvent::KeyRelease, key, modifiers, text);
 }
 
-void WindowScenario::queueKeys(QWindow* window, const QString& text)
+void WindowScenario::queueKeys(QWindow* window, const QString& text, std::optional<ulong> typedAt)
 {
-    using Keys = QWindowSystemInterface;
     for (const QChar c : text) {
         if (c == u'\n' || c == u'\x1b') {
-            queueKey(window, c == u'\n' ? Qt::Key_Return : Qt::Key_Escape, Qt::NoModifier);
+            queueKey(window, c == u'\n' ? Qt::Key_Return : Qt::Key_Escape, Qt::NoModifier,
+                     typedAt);
             continue;
         }
         const int key = c.isLetter() ? int(Qt::Key_A) + (c.toUpper().unicode() - u'A')
                                      : int(c.unicode());
         const Qt::KeyboardModifiers modifiers = c.isUpper() ? Qt::ShiftModifier : Qt::NoModifier;
-        Keys::handleKeyEvent<Keys::AsynchronousDelivery>(window, QEvent::KeyPress, key,
-                                                         modifiers, QString(c));
-        Keys::handleKeyEvent<Keys::AsynchronousDelivery>(window, QEvent::KeyRelease, key,
-                                                         modifiers, QString(c));
+        queueKeyEvent(window, typedAt, QEvent::KeyPress, key, modifiers, QString(c));
+        queueKeyEvent(window, typedAt, QEvent::KeyRelease, key, modifiers, QString(c));
     }
 }
 

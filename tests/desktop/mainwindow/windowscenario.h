@@ -177,9 +177,12 @@ protected:
     void pressKey(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
     // Keys as the window system queues them for a window while the window thread is busy:
     // handled, in order, when the event loop comes to them. Text ("\n" is Return, "\x1b"
-    // Escape), or one key with its modifiers.
-    static void queueKeys(QWindow* window, const QString& text);
-    static void queueKey(QWindow* window, Qt::Key key, Qt::KeyboardModifiers modifiers);
+    // Escape), or one key with its modifiers. Stamped with the time they are queued, or with
+    // the time given (keys typed a while before the window thread came to them).
+    static void queueKeys(QWindow* window, const QString& text,
+                          std::optional<ulong> typedAt = std::nullopt);
+    static void queueKey(QWindow* window, Qt::Key key, Qt::KeyboardModifiers modifiers,
+                         std::optional<ulong> typedAt = std::nullopt);
     void pressTab() { pressKey(Qt::Key_Tab); }
     void pressEnter() { pressKey(Qt::Key_Return); }
     // A left click at the widget's centre (or at the point), through the window system, so

@@ -31,6 +31,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 #include <utility>
 
 namespace ks::desktop {
@@ -157,6 +158,46 @@ QString markerFor(const QTextCharFormat& format)
     if (format.objectType() == kFootnoteObjectType)
         return QStringLiteral("[^%1]").arg(format.stringProperty(kFootnoteIdProperty));
     return {};
+}
+
+// The document written out as HTML as if its root frame were a fresh document's (keeping only
+// a page colour), which is what is stored: the editor's page margins make the writer wrap
+// the whole text in a root table, taken off here. Nothing when the text holds objects that
+// are stored as markers, or when the written text is not laid out as expected.
+std::optional<QString> htmlWithoutPage(const QTextDocument& document)
+{
+    bool holdsMarkers = false;
+    forEachFragment(&document, [&](const QTextFragment& fragment) {
+        holdsMarkers = holdsMarkers || !markerFor(fragment.charFormat()).isEmpty();
+    });
+    if (holdsMarkers)
+        return std::nullopt;
+    QString html = document.toHtml();
+    QTextFrameFormat root = document.rootFrame()->frameFormat();
+    root.clearProperty(QTextFormat::BackgroundBrush);
+    QTextFrameFormat fresh;
+    fresh.setMargin(document.documentMargin());
+    if (root == fresh)
+        return html;
+    // <body ...>\n<table ... -qt-table-type: root; ...>\n<tr>\n<td style="border: none;">
+    // (the text) </td></tr></table></body></html>
+    static const QString rootMark = QStringLiteral("-qt-table-type: root");
+    static const QString cellOpen = QStringLiteral("\n<tr>\n<td style=\"border: none;\">");
+    static const QString close = QStringLiteral("</td></tr></table></body></html>");
+    const qsizetype body = html.indexOf(QStringLiteral("<body"));
+    const qsizetype mark = body < 0 ? -1 : html.indexOf(rootMark, body);
+    const qsizetype table = mark < 0 ? -1 : html.lastIndexOf(QStringLiteral("\n<table"), mark);
+    const qsizetype cell = mark < 0 ? -1 : html.indexOf(cellOpen, mark);
+    if (table < body || cell < 0 || !html.endsWith(close)
+        || html.at(table - 1) != QLatin1Char('>') || html.indexOf(u'>', mark) != cell - 1)
+        return std::nullopt;
+    const qsizetype textFrom = cell + cellOpen.size();
+    const qsizetype textTo = html.size() - close.size();
+    if (textTo < textFrom)
+        return std::nullopt;
+    html.remove(textTo, close.size() - qsizetype(sizeof("</body></html>") - 1));
+    html.remove(table, textFrom - table);
+    return html;
 }
 
 } // namespace
@@ -330,6 +371,14 @@ QString DocumentEditor::storedBody() const
     if (storedBodyCache_ && storedBodyCache_->font == document()->defaultFont()
         && storedBodyCache_->page == document()->rootFrame()->frameFormat())
         return storedBodyCache_->body;
+    // The editor's own text written out as it stands: a copy (which costs more than the
+    // writing out itself in a long chapter) is made only when objects in the text must
+    // become their markers first.
+    if (std::optional<QString> body = htmlWithoutPage(*document())) {
+        storedBodyCache_ = StoredBodyCache{std::move(*body), document()->defaultFont(),
+                                           document()->rootFrame()->frameFormat()};
+        return storedBodyCache_->body;
+    }
     std::unique_ptr<QTextDocument> copy(document()->clone());
     // The margins of the root frame are the editor's page layout, not the writer's text:
     // stored, they would wrap the whole body in a table that every other reader sees. The

@@ -6,6 +6,12 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QTextCursor>
+#include <QTextDocument>
+#include <QTextFrame>
+#include <QTextFrameFormat>
+
+#include <memory>
+#include <string>
 
 namespace ks::test {
 namespace {
@@ -81,6 +87,42 @@ TEST_F(DocumentEditorShow, MarkdownBodyIsShownFormattedAndStoredAsHtmlWithoutMod
     EXPECT_TRUE(document(first)->body().contains(QStringLiteral("quiet")));
     EXPECT_TRUE(editor.toPlainText().isEmpty());
     EXPECT_FALSE(workspace.isModified());
+}
+
+// The stored text is written out of the editor's own document, not a copy of it: it must be
+// the very text a copy with a fresh page would give, so that the paragraphs the writer did not
+// touch are stored as they were and a merge with another program's change stays local.
+TEST_F(DocumentEditorShow, StoredBodyIsWhatAPlainPageWouldWrite)
+{
+    struct Row
+    {
+        const char* name;
+        const char* body;
+    };
+    const Row rows[] = {
+        {"plain paragraphs", "<p>One.</p><p>Two.</p>"},
+        {"bold and italic", "<p>A <b>bold</b> and <i>quiet</i> night.</p>"},
+        {"a heading and a list", "<h2>Part</h2><ul><li>first</li><li>second</li></ul><p>x</p>"},
+        {"a table", "<table><tr><td>a</td><td>b</td></tr></table><p>after</p>"},
+        {"a page colour", "<body style=\"background-color:#ffeedd\"><p>Warm.</p></body>"},
+        {"markdown", "A *quiet* night.\n\nThe **end**."},
+        {"text naming the root table", "<p>-qt-table-type: root</p>"},
+    };
+    for (const bool page : {false, true}) {
+        editor.setPageView(page);
+        for (const Row& row : rows) {
+            SCOPED_TRACE(std::string(row.name) + (page ? ", page view" : ", plain view"));
+            show(QString::fromUtf8(row.body));
+            std::unique_ptr<QTextDocument> copy(editor.document()->clone());
+            QTextFrameFormat plainRoot;
+            plainRoot.setMargin(copy->documentMargin());
+            const QTextFrameFormat shownRoot = copy->rootFrame()->frameFormat();
+            if (shownRoot.hasProperty(QTextFormat::BackgroundBrush))
+                plainRoot.setBackground(shownRoot.background());
+            copy->rootFrame()->setFrameFormat(plainRoot);
+            EXPECT_EQ(editor.storedBody(), copy->toHtml());
+        }
+    }
 }
 
 TEST_F(DocumentEditorShow, ScreenplayKeepsMarkersAsPlainText)

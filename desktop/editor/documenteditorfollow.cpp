@@ -327,25 +327,51 @@ DocumentEditor::changedStretches(const QString& body) const
     const std::optional<Paragraphs> now = paragraphsOf(body);
     if (!was || !now || was->markdown != now->markdown || was->head != now->head)
         return std::nullopt;
+    const std::vector<QStringView>& oldParagraphs = was->paragraphs;
+    const std::vector<QStringView>& newParagraphs = now->paragraphs;
+    if (oldParagraphs.empty() || newParagraphs.empty())
+        return std::nullopt;
     // The paragraphs compared line by line, one paragraph a line; a line break inside one
     // stands for itself in a way no text holds.
     constexpr QChar lineBreak(0xfdd2);
-    QString oldLines;
-    QString newLines;
-    for (const auto& [paragraphs, into] :
-         {std::pair{&was->paragraphs, &oldLines}, std::pair{&now->paragraphs, &newLines}}) {
-        if (paragraphs->empty())
-            return std::nullopt;
-        for (const QStringView paragraph : *paragraphs) {
+    for (const auto* paragraphs : {&oldParagraphs, &newParagraphs})
+        for (const QStringView paragraph : *paragraphs)
             if (paragraph.contains(lineBreak))
                 return std::nullopt;
-            if (!into->isEmpty())
-                *into += u'\n';
-            const qsizetype at = into->size();
-            *into += paragraph;
-            std::replace(into->begin() + at, into->end(), QChar(u'\n'), lineBreak);
+    // Paragraphs alike at either end are kept as they stand: only those between them are
+    // compared, which in a long chapter is most often a few.
+    const std::size_t fewer = std::min(oldParagraphs.size(), newParagraphs.size());
+    std::size_t sameAhead = 0;
+    while (sameAhead < fewer && oldParagraphs[sameAhead] == newParagraphs[sameAhead])
+        ++sameAhead;
+    std::size_t sameBehind = 0;
+    while (sameBehind < fewer - sameAhead
+           && oldParagraphs[oldParagraphs.size() - 1 - sameBehind]
+                  == newParagraphs[newParagraphs.size() - 1 - sameBehind])
+        ++sameBehind;
+    const auto linesOf = [&](const std::vector<QStringView>& paragraphs) {
+        QString lines;
+        for (std::size_t i = sameAhead; i < paragraphs.size() - sameBehind; ++i) {
+            if (i > sameAhead)
+                lines += u'\n';
+            const qsizetype at = lines.size();
+            lines += paragraphs[i];
+            std::replace(lines.begin() + at, lines.end(), QChar(u'\n'), lineBreak);
         }
+        return lines;
+    };
+    std::vector<int> kinds(sameAhead, ks::app::DiffLine::Unchanged);
+    const std::size_t oldBetween = oldParagraphs.size() - sameAhead - sameBehind;
+    const std::size_t newBetween = newParagraphs.size() - sameAhead - sameBehind;
+    if (oldBetween == 0 || newBetween == 0) {
+        kinds.insert(kinds.end(), oldBetween, ks::app::DiffLine::Removed);
+        kinds.insert(kinds.end(), newBetween, ks::app::DiffLine::Added);
+    } else {
+        for (const ks::app::DiffLine& line :
+             ks::app::diffLines(linesOf(oldParagraphs), linesOf(newParagraphs)))
+            kinds.push_back(line.kind);
     }
+    kinds.insert(kinds.end(), sameBehind, ks::app::DiffLine::Unchanged);
     const int blocks = document()->blockCount();
     const int oldCount = int(was->paragraphs.size());
     const int newCount = int(now->paragraphs.size());
@@ -374,18 +400,18 @@ DocumentEditor::changedStretches(const QString& body) const
             stretches.push_back(*open);
         open.reset();
     };
-    for (const ks::app::DiffLine& line : ks::app::diffLines(oldLines, newLines)) {
+    for (const int kind : kinds) {
         const std::optional<int> shown =
-            line.kind == ks::app::DiffLine::Added ? std::nullopt : shownAs(oldAt);
-        if (line.kind == ks::app::DiffLine::Unchanged && shown) {
+            kind == ks::app::DiffLine::Added ? std::nullopt : shownAs(oldAt);
+        if (kind == ks::app::DiffLine::Unchanged && shown) {
             close(*shown, newAt);
             shownAfterKept = *shown + 1;
         } else if (!open) {
             open = Stretch{shownAfterKept, shownAfterKept, newAt, newAt};
         }
-        if (line.kind != ks::app::DiffLine::Added)
+        if (kind != ks::app::DiffLine::Added)
             ++oldAt;
-        if (line.kind != ks::app::DiffLine::Removed)
+        if (kind != ks::app::DiffLine::Removed)
             ++newAt;
     }
     if (!open && shownAfterKept < blocks)

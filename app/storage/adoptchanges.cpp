@@ -248,6 +248,56 @@ Workspace::Adoption Workspace::adoptExternalChanges()
     return adoptChangedFiles(std::move(changed), nullptr);
 }
 
+std::function<void()> Workspace::readAheadForAdoption() const
+{
+    if (!hasSaveLocation() || hasProjectFile() || undoStack_.isInMacro())
+        return {};
+    // Only what takes long to read: the rest costs the adoption little.
+    constexpr qint64 longFrom = 256 * 1024;
+    struct File
+    {
+        QString relative;
+        QString path;
+        // Changed here too: the sides of the merge.
+        std::optional<QByteArray> base;
+        std::optional<QJsonObject> local;
+    };
+    std::vector<File> files;
+    const core::ChangeSet& changes = undoStack_.changes();
+    const QDir folder(folderPath_);
+    for (const QString& relative : changedTextFiles()) {
+        const ProjectDataFile file = projectDataFileOf(relative);
+        if (file.role != ProjectDataFile::Role::Object || !file.namedById)
+            continue;
+        File read{relative, folder.filePath(relative), std::nullopt, std::nullopt};
+        if (QFileInfo(read.path).size() < longFrom)
+            continue;
+        const core::ContentObject* mine = project_->find(file.id);
+        if (mine && (changes.everything() || changes.objects().contains(file.id))
+            && record_.keepsBase(relative)) {
+            read.base = record_.recordedBytes(relative);
+            read.local = objectToJson(*mine);
+        }
+        files.push_back(std::move(read));
+    }
+    if (files.empty())
+        return {};
+    return [files = std::move(files)] {
+        for (const File& file : files) {
+            QFile onDisk(file.path);
+            if (!onDisk.open(QIODevice::ReadOnly))
+                continue;
+            const std::optional<QJsonObject> remote = jsonObjectFromBytes(onDisk.readAll());
+            if (!remote || !file.base || !file.local)
+                continue;
+            const std::optional<QJsonObject> base =
+                jsonObjectFromBytes(trackedTextBytes(*file.base));
+            if (base && *base != *file.local && *base != *remote)
+                mergeFileObjects(file.relative, *base, *file.local, *remote);
+        }
+    };
+}
+
 Workspace::Adoption Workspace::dropUnsavedForDisk()
 {
     Adoption result;

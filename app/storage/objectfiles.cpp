@@ -29,7 +29,10 @@
 #include <QJsonDocument>
 #include <QJsonParseError>
 
+#include <mutex>
 #include <set>
+#include <utility>
+#include <vector>
 
 namespace ks::app {
 
@@ -157,13 +160,60 @@ QString objectFileText(const core::ContentObject& object)
     return QString::fromUtf8(objectFileBytes(object));
 }
 
+namespace {
+
+// The last long files read, with what they read as. A long chapter changed on both sides is
+// read more than once in a row (read ahead beside the window before a save merges it, then
+// again by the merge; its merge then becomes the next base), and reading its JSON costs tens
+// of milliseconds each time. Short files are read again: comparing costs about as much.
+class LongReads
+{
+public:
+    static constexpr qsizetype longFrom = 256 * 1024;
+    static constexpr std::size_t kept = 4;
+
+    static LongReads& shared()
+    {
+        static LongReads reads;
+        return reads;
+    }
+    std::optional<QJsonObject> find(const QByteArray& bytes)
+    {
+        const std::lock_guard lock(mutex_);
+        for (const auto& [text, json] : reads_)
+            if (text == bytes)
+                return json;
+        return std::nullopt;
+    }
+    void keep(const QByteArray& bytes, const QJsonObject& json)
+    {
+        const std::lock_guard lock(mutex_);
+        if (reads_.size() == kept)
+            reads_.erase(reads_.begin());
+        reads_.emplace_back(bytes, json);
+    }
+
+private:
+    std::mutex mutex_;
+    std::vector<std::pair<QByteArray, QJsonObject>> reads_;
+};
+
+} // namespace
+
 std::optional<QJsonObject> jsonObjectFromBytes(const QByteArray& bytes)
 {
+    const bool isLong = bytes.size() >= LongReads::longFrom;
+    if (isLong)
+        if (auto json = LongReads::shared().find(bytes))
+            return json;
     QJsonParseError error;
     const QJsonDocument document = QJsonDocument::fromJson(bytes, &error);
     if (error.error != QJsonParseError::NoError || !document.isObject())
         return std::nullopt;
-    return document.object();
+    QJsonObject json = document.object();
+    if (isLong)
+        LongReads::shared().keep(bytes, json);
+    return json;
 }
 
 QJsonObject objectToJson(const core::ContentObject& object)

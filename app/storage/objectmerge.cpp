@@ -18,6 +18,7 @@
 #include <climits>
 #include <initializer_list>
 #include <map>
+#include <mutex>
 
 namespace ks::app {
 
@@ -833,7 +834,74 @@ FileMerge mergeFileTexts(const QString& path, const QString& base, const QString
     return merge;
 }
 
+namespace {
+
+// The last merges made without choices, with their three sides. A save that meets another
+// program's change to a long chapter merges it beside the window first, then again on the
+// window's thread once it takes the change in: when nothing changed meanwhile, the second is
+// the first's result.
+class RecentMerges
+{
+public:
+    static RecentMerges& shared()
+    {
+        static RecentMerges merges;
+        return merges;
+    }
+    std::optional<ObjectFileMerge> find(const QString& path, const QJsonObject& base,
+                                        const QJsonObject& local, const QJsonObject& remote)
+    {
+        const std::lock_guard lock(mutex_);
+        for (const Merge& merge : merges_)
+            if (merge.path == path && merge.local == local && merge.remote == remote
+                && merge.base == base)
+                return merge.result;
+        return std::nullopt;
+    }
+    void keep(const QString& path, const QJsonObject& base, const QJsonObject& local,
+              const QJsonObject& remote, const ObjectFileMerge& result)
+    {
+        const std::lock_guard lock(mutex_);
+        if (merges_.size() == kept)
+            merges_.erase(merges_.begin());
+        merges_.push_back(Merge{path, base, local, remote, result});
+    }
+
+private:
+    static constexpr std::size_t kept = 4;
+    struct Merge
+    {
+        QString path;
+        QJsonObject base, local, remote;
+        ObjectFileMerge result;
+    };
+    std::mutex mutex_;
+    std::vector<Merge> merges_;
+};
+
+ObjectFileMerge mergeObjectsOnce(const QString& path, QJsonObject base, QJsonObject local,
+                                 QJsonObject remote, const std::vector<ConflictChoice>& choices,
+                                 const CodexFieldLabels& labels);
+
+} // namespace
+
 ObjectFileMerge mergeFileObjects(const QString& path, QJsonObject base, QJsonObject local,
+                                 QJsonObject remote, const std::vector<ConflictChoice>& choices,
+                                 const CodexFieldLabels& labels)
+{
+    if (!choices.empty() || !labels.isEmpty())
+        return mergeObjectsOnce(path, std::move(base), std::move(local), std::move(remote),
+                                choices, labels);
+    if (auto merged = RecentMerges::shared().find(path, base, local, remote))
+        return std::move(*merged);
+    ObjectFileMerge merged = mergeObjectsOnce(path, base, local, remote, choices, labels);
+    RecentMerges::shared().keep(path, base, local, remote, merged);
+    return merged;
+}
+
+namespace {
+
+ObjectFileMerge mergeObjectsOnce(const QString& path, QJsonObject base, QJsonObject local,
                                  QJsonObject remote, const std::vector<ConflictChoice>& choices,
                                  const CodexFieldLabels& labels)
 {
@@ -859,6 +927,8 @@ ObjectFileMerge mergeFileObjects(const QString& path, QJsonObject base, QJsonObj
     merge.conflicts = merger.takeConflicts();
     return merge;
 }
+
+} // namespace
 
 MergeConflict deletionConflict(const QString& path, const QString& base, const QString& kept,
                                bool deletedLocally)

@@ -379,6 +379,12 @@ public:
         int droppedSteps = 0;
     };
     Adoption adoptExternalChanges();
+    // Work for another thread before adoptExternalChanges takes in a folder's long object
+    // files that another program changed: it reads them, and merges those changed here too
+    // with the open project's objects as they are now, as the adoption would. The adoption
+    // then finds them read and merged, unless a side changed meanwhile. Nothing when there is
+    // no such file. The work holds copies only and may outlive the workspace.
+    std::function<void()> readAheadForAdoption() const;
     // For a program that cannot ask anyone (the MCP server), once its save met another
     // program's change that overlaps its own: gives up every change the open project has not
     // saved and takes in what is on disk, file by file as adoptExternalChanges does (only the

@@ -462,6 +462,12 @@ void ExternalChangesController::checkExternalChanges()
         timer_->start(quietMs());
         return;
     }
+    // A save is about to merge what changed, read beside the window: compared now, it would
+    // be merged twice, the second time on the window's thread. Looked at again after it.
+    if (context().services.mergeReadingAhead()) {
+        timer_->start(quietMs());
+        return;
+    }
     if (workspace().hasProjectFile() && !workspace().projectFileChanged()) {
         // The file is as this window last saved or read it: nothing on disk waits.
         noticeButton_->hide();

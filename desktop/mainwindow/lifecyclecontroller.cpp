@@ -179,7 +179,7 @@ void LifecycleController::reportSaved(SaveRoad road)
         showStatus(tr("Saved."), 3000);
 }
 
-void LifecycleController::reportSaveFailure(SaveRoad road, const QString& message)
+void LifecycleController::reportSaveFailure(SaveRoad road, const QString& message, bool wait)
 {
     if (!workspace().lastSaveMetOutsideChange()) {
         if (road == SaveRoad::Writer)
@@ -188,15 +188,41 @@ void LifecycleController::reportSaveFailure(SaveRoad road, const QString& messag
             showStatus(tr("Autosave failed: %1").arg(message), statusTimeoutMs);
         return;
     }
-    mergeOutsideChanges(road);
+    mergeOutsideChanges(road, wait);
 }
 
-void LifecycleController::mergeOutsideChanges(SaveRoad road)
+void LifecycleController::mergeOutsideChanges(SaveRoad road, bool wait)
 {
     if (road == SaveRoad::Writer) {
         // Another program changed the project meanwhile: what does not overlap is merged
-        // and saved; the rest is the writer's to choose.
-        services().saveMergingOutsideChanges(true);
+        // and saved; the rest is the writer's to choose. A merge already reading ahead
+        // merges and saves whatever is typed until then.
+        if (readingAhead_) {
+            if (wait)
+                mergeAfterReadingAhead();
+            return;
+        }
+        // A long chapter changed on both sides takes longer to read and merge than the
+        // window may be held: that is done beside the window first, and the merge made here
+        // afterwards takes the result unless the writer typed on meanwhile.
+        std::function<void()> readAhead = wait ? nullptr : workspace().readAheadForAdoption();
+        if (!readAhead) {
+            services().saveMergingOutsideChanges(true);
+            return;
+        }
+        // A thread of its own: a pool shared with other work could keep it waiting.
+        static QThreadPool* const thread = [] {
+            auto* pool = new QThreadPool;
+            pool->setMaxThreadCount(1);
+            return pool;
+        }();
+        auto* watcher = new QFutureWatcher<void>(this);
+        readingAhead_ = watcher;
+        readAheadPath_ = workspace().projectPath();
+        readAheadGeneration_ = workspace().projectGeneration();
+        connect(watcher, &QFutureWatcherBase::finished, this,
+                [this] { mergeAfterReadingAhead(); });
+        watcher->setFuture(QtConcurrent::run(thread, std::move(readAhead)));
         return;
     }
     // Later, not from inside whatever saved: a merge replaces the workspace and, with it,
@@ -212,9 +238,25 @@ void LifecycleController::mergeOutsideChanges(SaveRoad road)
         Qt::QueuedConnection);
 }
 
+void LifecycleController::mergeAfterReadingAhead()
+{
+    QFutureWatcher<void>* watcher = readingAhead_;
+    if (!watcher)
+        return;
+    readingAhead_ = nullptr;
+    watcher->waitForFinished();
+    watcher->deleteLater();
+    // Only into the project the save was asked for, still as it was (a reopening takes its
+    // own course with the edits).
+    if (!context().session->isOpening() && workspace().projectPath() == readAheadPath_
+        && workspace().projectGeneration() == readAheadGeneration_)
+        services().saveMergingOutsideChanges(true);
+}
+
 bool LifecycleController::isSaving() const
 {
-    return workspace().isPacking() || queuedSave_.has_value() || saveAfterBackup_.has_value()
+    return workspace().isPacking() || readingAhead_ || queuedSave_.has_value()
+           || saveAfterBackup_.has_value()
            || saveAsAfterBackup_.has_value() || services().readingToSave();
 }
 
@@ -277,7 +319,7 @@ void LifecycleController::saveWhereItLives(SaveRoad road, bool wait)
     if (road == SaveRoad::Writer)
         open.recordSave();
     if (const auto error = open.save()) {
-        reportSaveFailure(road, *error);
+        reportSaveFailure(road, *error, wait);
         return;
     }
     reportSaved(road);
@@ -383,6 +425,8 @@ void LifecycleController::takeFinishedSave(bool followUp)
 
 void LifecycleController::finishSaving()
 {
+    if (readingAhead_)
+        mergeAfterReadingAhead();
     if (saveAfterBackup_ || saveAsAfterBackup_) {
         waitForBackupReads();
         saveAfterBackupReads();

@@ -12,6 +12,7 @@
 
 #include <QDialog>
 #include <QFuture>
+#include <QFutureWatcher>
 #include <QList>
 #include <QMap>
 #include <QPointer>
@@ -20,6 +21,7 @@
 #include <QStringList>
 
 #include <atomic>
+#include <cstdint>
 #include <expected>
 #include <functional>
 #include <future>
@@ -105,6 +107,9 @@ public:
     void saveCurrentProject(bool wait = false);
     // Whether a save runs beside the window (or waits for the one that does).
     bool isSaving() const;
+    // Whether a writer's save is reading the long files of another program's change beside
+    // the window before it merges them.
+    bool isReadingAhead() const { return !readingAhead_.isNull(); }
     // Returns once no save runs beside the window any more, each one's outcome taken in and
     // told, and the saves asked for meanwhile made.
     void finishSaving();
@@ -208,10 +213,15 @@ private:
     void closeIfSaved();
     void stopClosingOnceSaved(bool close);
     void reportSaved(SaveRoad road);
-    void reportSaveFailure(SaveRoad road, const QString& message);
+    void reportSaveFailure(SaveRoad road, const QString& message, bool wait = false);
     // Another program changed the project on disk: merged with the open project and saved,
-    // the writer asked about overlaps when the writer asked for the save.
-    void mergeOutsideChanges(SaveRoad road);
+    // the writer asked about overlaps when the writer asked for the save. Unless the caller
+    // waits for it, the writer's save first reads (and merges) the long files it takes in
+    // beside the window, the window answering meanwhile.
+    void mergeOutsideChanges(SaveRoad road, bool wait = false);
+    // The writer's merge once its files are read beside the window, or at once (waiting for
+    // the reading) when a save must end now.
+    void mergeAfterReadingAhead();
     QString backupBaseName() const;
     static QString backupsFolder(const QString& baseName);
 
@@ -262,6 +272,12 @@ private:
     SaveRoad savingRoad_ = SaveRoad::Writer;
     std::optional<SaveRoad> queuedSave_;
     QTimer* saveWatch_ = nullptr;
+    // The long files a writer's merge takes in, being read beside the window: the merge
+    // follows once they are, with whatever the writer typed meanwhile.
+    QPointer<QFutureWatcher<void>> readingAhead_;
+    // The project it reads for: its path and its generation.
+    QString readAheadPath_;
+    std::uint64_t readAheadGeneration_ = 0;
     // The project file a save into another file writes.
     QString savingAs_;
     // What the status bar says of the save under way, while it says so.

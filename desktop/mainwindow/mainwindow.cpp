@@ -241,6 +241,7 @@ void MainWindow::bindServices()
     services.readingToSave = [this] {
         return externalChanges_ && externalChanges_->isReadingToSave();
     };
+    services.mergeReadingAhead = [this] { return lifecycle_ && lifecycle_->isReadingAhead(); };
     services.packBeside = [this](std::function<void(const std::optional<QString>&)> done) {
         return lifecycle_->packBeside(std::move(done));
     };

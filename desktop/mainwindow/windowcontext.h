@@ -117,6 +117,10 @@ struct WindowServices
     // Whether such a save is reading the project file beside the window before it merges
     // (External changes).
     std::function<bool()> readingToSave = [] { return false; };
+    // Whether a writer's save that met another program's changes is reading and merging the
+    // long files it takes in beside the window before it merges on the window's thread
+    // (Lifecycle).
+    std::function<bool()> mergeReadingAhead = [] { return false; };
     // Packs the open project file beside the window as a save does, for a caller that tells
     // the outcome itself: `done` gets nothing once the file holds the project, else why not
     // (Workspace::lastSaveMetOutsideChange telling whether another program changed the file

@@ -1463,6 +1463,54 @@ TEST_F(WorkspaceTest, APackThatFindsAnotherProgramsFileTakesItInMemberByMember)
     EXPECT_FALSE(workspace->isModified());
 }
 
+// A long chapter changed here and by another program is read, and merged with this side as it
+// stood, on another thread before the adoption: the adoption takes in that merge, or merges
+// again when this side went on meanwhile, never dropping what was typed since.
+TEST_F(WorkspaceTest, ALongChapterReadAheadStillTakesInWhatWasTypedSince)
+{
+    QString chapter;
+    for (int i = 0; i < 4000; ++i)
+        chapter += u"<p>Paragraph %1 of a chapter long enough to be read on another thread.</p>\n"_s
+                       .arg(i);
+    const auto setBody = [](Workspace& workspace, const QString& body) {
+        auto* document = workspace.project()->findAs<core::Document>(idNumber(1));
+        ASSERT_NE(document, nullptr);
+        workspace.undoStack().push(std::make_unique<core::SetDocumentBodyCommand>(document, body));
+    };
+    for (const bool typedOnSince : {false, true}) {
+        SCOPED_TRACE(typedOnSince ? "typed on since" : "nothing typed since");
+        auto project = projectWith({{1, u"one"_s}});
+        project->findAs<core::Document>(idNumber(1))->setBody(chapter);
+        const QString folder =
+            writeFolderProject(typedOnSince ? u"typed-on"_s : u"typed-once"_s, *project);
+        auto workspace = open(folder);
+        QString mine = QString(chapter).replace(u"Paragraph 10 of"_s, u"Paragraph 10, mine, of"_s);
+        setBody(*workspace, mine);
+
+        auto other = open(folder);
+        QString theirs = chapter + u"<p>The other program's paragraph.</p>\n"_s;
+        setBody(*other, theirs);
+        ASSERT_EQ(other->save(), std::nullopt);
+
+        const std::function<void()> readAhead = workspace->readAheadForAdoption();
+        ASSERT_TRUE(readAhead);
+        std::async(std::launch::async, readAhead).get();
+        if (typedOnSince)
+            setBody(*workspace,
+                    mine.replace(u"Paragraph 2000 of"_s, u"Paragraph 2000, typed since, of"_s));
+
+        const Workspace::Adoption adoption = workspace->adoptExternalChanges();
+        ASSERT_EQ(adoption.outcome, Workspace::AdoptOutcome::Adopted)
+            << adoption.error.toStdString();
+        const QString body =
+            workspace->project()->findAs<core::Document>(idNumber(1))->body();
+        EXPECT_TRUE(body.contains(u"Paragraph 10, mine, of"_s));
+        EXPECT_TRUE(body.contains(u"The other program's paragraph."_s));
+        EXPECT_EQ(body.contains(u"Paragraph 2000, typed since, of"_s), typedOnSince);
+        EXPECT_TRUE(workspace->isModified());
+    }
+}
+
 // Saves one after another (an agent's server packing each edit before it answers) go on from
 // the record of the working folder's stamps that the last pack left in memory instead of
 // reading it back, and write it beside the folder off their way: each file packed holds what

@@ -325,6 +325,63 @@ TEST_F(OutsideChangeAdoptionTest, UnsavedTypingIsKeptWhenAnAgentAppendsToTheSame
     EXPECT_TRUE(messages().isEmpty()) << messages().join(u'\n').toStdString();
 }
 
+// A chapter too long to read and merge without holding the window, typed in here while an
+// agent changed it on disk: Ctrl+S reads and merges it beside the window first, and what the
+// writer types meanwhile is saved with the merge, not dropped by it.
+TEST_F(OutsideChangeAdoptionTest, ALongChapterIsMergedBesideTheWindowWithTheKeysTypedMeanwhile)
+{
+    openAsFolder();
+    if (HasFatalFailure())
+        return;
+    QString chapter;
+    for (int i = 0; i < 4000; ++i)
+        chapter += u"<p>Paragraph %1 of a chapter long enough to be merged beside it.</p>\n"_s
+                       .arg(i);
+    rewriteOnDisk(u"Chapter One"_s, chapter);
+    if (HasFatalFailure())
+        return;
+    window().externalChanges().checkExternalChanges();
+    settle();
+    openDocument(u"Chapter One"_s);
+    // Saved from the window once, so that it is stored as the editor writes it.
+    typeIntoEditor(u" Typed first."_s);
+    save();
+    typeIntoEditor(u" Typed next."_s);
+    ASSERT_TRUE(window().workspace().isModified());
+
+    auto agent = ks::app::Workspace::open(folder_);
+    ASSERT_TRUE(agent.has_value());
+    auto* agentsChapter = (*agent)->project()->findAs<ks::core::Document>(
+        documentTitled(u"Chapter One"_s)->id());
+    ASSERT_NE(agentsChapter, nullptr);
+    QString agentsBody = agentsChapter->body();
+    ASSERT_TRUE(agentsBody.contains(u"Paragraph 5 of"_s));
+    agentsChapter->setBody(
+        agentsBody.replace(u"Paragraph 5 of"_s, u"Paragraph 5, the agent's, of"_s));
+    (*agent)->markModified();
+    ASSERT_EQ((*agent)->save(), std::nullopt);
+    window().externalChanges().checkExternalChanges();
+    settle();
+    ASSERT_TRUE(window().externalChanges().isNoticeShown());
+
+    pressKey(Qt::Key_S, Qt::ControlModifier);
+    QTest::keyClicks(&editor(), u" Typed meanwhile."_s);
+    pressKey(Qt::Key_S, Qt::ControlModifier);
+    QTRY_VERIFY_WITH_TIMEOUT(!window().workspace().isModified(), 10000);
+    EXPECT_TRUE(editor().toPlainText().contains(u"Typed first. Typed next. Typed meanwhile."_s));
+    EXPECT_TRUE(editor().toPlainText().contains(u"Paragraph 5, the agent's, of"_s));
+    expectEditorShowsModel(u"after the save merged the agent's change"_s);
+
+    auto reread = ks::app::Workspace::open(folder_);
+    ASSERT_TRUE(reread.has_value());
+    const auto* onDisk = (*reread)->project()->findAs<ks::core::Document>(
+        documentTitled(u"Chapter One"_s)->id());
+    ASSERT_NE(onDisk, nullptr);
+    EXPECT_TRUE(onDisk->body().contains(u"Typed first. Typed next. Typed meanwhile."_s));
+    EXPECT_TRUE(onDisk->body().contains(u"Paragraph 5, the agent's, of"_s));
+    EXPECT_TRUE(messages().isEmpty()) << messages().join(u'\n').toStdString();
+}
+
 // The real server, run on the project file the window has open, appends to a document: the
 // watch's check reads the changed file beside the window, so when its timer has fired the
 // change is not in yet and the window goes on with its event loop; then it comes in, the

@@ -31,7 +31,9 @@
 //   its text rewritten, each undone), until it lists its rows again; and Quick Open opened
 //   for the first time in a window that has just opened the project, with its first key;
 //   and Enter on a query found in most objects, while its list is filled and once it is,
-//   until the scene chosen is in the editor;
+//   until the scene chosen is in the editor; and Ctrl+P, the query and Enter at a writer's
+//   pace in a window that opened the project a moment before, as a folder and after Save As
+//   into a project file, with the longest the window went without its event loop;
 // - a click on an entity in the codex tree, one after another, until the Inspector shows it;
 //   and on a scene in the Documents tree, until the editor shows it;
 // - File ▸ Save right after File ▸ Import ▸ Plain Text brought a text of 1,000, 4,000 and
@@ -2096,6 +2098,100 @@ void singleFileSaveAsWhileAnAgentWrites(benchmark::State& state)
     saveAsIntoProjectFile(state, true);
 }
 
+// Runs the event loop for that long.
+void runFor(int ms)
+{
+    QEventLoop loop;
+    QTimer::singleShot(ms, Qt::PreciseTimer, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+// Quick Open used at a writer's pace in a window over the generated project opened as the
+// writer opens it, as a folder (range 1 = 0) or then saved by File ▸ Save As… into a project
+// file, which the window goes on in (range 1 = 1), and left idle for ten seconds: Ctrl+P, a
+// second, "Scene 1" typed a key every 30 ms, a second and a half, then Enter. The texts are
+// made, and come in, while the query is typed. The row's time is the longest the window went
+// without getting back to its event loop from Ctrl+P until the scene is in the editor and the
+// window has settled; counters: longest_ms, the longest over every iteration; typed_ms, the
+// longest until Enter; rows, what the list held at Enter. Each iteration is a window of its
+// own.
+void quickOpenTypedAtPace(benchmark::State& state)
+{
+    const bool projectFile = state.range(1) != 0;
+    const QString& folder = folderOrSkip(state);
+    if (folder.isEmpty())
+        return;
+    QTemporaryDir scratch;
+    double longest = 0, typed = 0;
+    int rows = 0, round = 0;
+    for (auto _ : state) {
+        auto window = makeWindow();
+        if (!openAsTheWriterDoes(*window, folder)) {
+            state.SkipWithError("the window did not open the project");
+            return;
+        }
+        window->lifecycle().waitForBackups();
+        QApplication::setActiveWindow(window.get());
+        settle(*window);
+        if (projectFile) {
+            const QString file =
+                QDir::cleanPath(scratch.filePath(u"Novel %1.kestrine"_s.arg(++round)));
+            window->prompts().saveFile = [&file](const QString&, const QString&,
+                                                 const QString&) { return file; };
+            double completeMs = 0, blocked = 0;
+            if (!timedSave(*window, u"file.saveAs"_s, file, completeMs, blocked)) {
+                state.SkipWithError("the project file was not saved");
+                return;
+            }
+        }
+        runFor(10000);
+        const ks::core::ContentId chosen =
+            documentTitled(*window->workspace().project(), u"Scene 1"_s);
+        std::optional<LongestStretch> stretch;
+        double typedMs = -1;
+        window->prompts().runDialog = [&](QDialog& dialog) {
+            auto* palette = qobject_cast<ks::desktop::CommandPalette*>(&dialog);
+            if (!palette)
+                return int(QDialog::Rejected);
+            dialog.show();
+            runFor(1000);
+            QLineEdit* field = palette->searchField();
+            field->setFocus();
+            for (const QChar key : u"Scene 1"_s) {
+                QTest::keyClicks(field, QString(key));
+                runFor(30);
+            }
+            runFor(1500);
+            typedMs = stretch->milliseconds();
+            rows = int(palette->resultList()->count());
+            QTest::keyClick(field, Qt::Key_Return);
+            return dialog.result();
+        };
+        window->panels().editor->setFocus();
+        stretch.emplace();
+        QTest::keyClick(window.get(), Qt::Key_P, Qt::ControlModifier);
+        if (typedMs < 0) {
+            state.SkipWithError("Ctrl+P did not open Quick Open");
+            return;
+        }
+        settle(*window);
+        const double whole = stretch->milliseconds();
+        stretch.reset();
+        if (chosen.isNull() || window->panels().editor->currentId() != chosen) {
+            state.SkipWithError("Enter did not open the scene");
+            return;
+        }
+        longest = std::max(longest, whole);
+        typed = std::max(typed, typedMs);
+        state.SetIterationTime(whole / 1e3);
+        window.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    state.counters["longest_ms"] = longest;
+    state.counters["typed_ms"] = typed;
+    state.counters["rows"] = rows;
+}
+
 // The generated project packed into a project file once per size for the whole run.
 const QString& benchProjectFileOrSkip(benchmark::State& state)
 {
@@ -2522,6 +2618,8 @@ BENCHMARK(singleFileSaveAs)->Arg(10000)->Arg(100000)->Unit(benchmark::kMilliseco
     ->UseManualTime()->Iterations(1);
 BENCHMARK(singleFileSaveAsWhileAnAgentWrites)->Arg(10000)->Arg(100000)
     ->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+BENCHMARK(quickOpenTypedAtPace)->Args({10000, 0})->Args({10000, 1})->Args({100000, 0})
+    ->Args({100000, 1})->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(2);
 BENCHMARK(singleFileSave)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)
     ->UseManualTime()->Iterations(3);
 BENCHMARK(singleFileSaveAfterAnOutsidePack)->Arg(10000)->Arg(100000)

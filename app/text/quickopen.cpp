@@ -301,10 +301,46 @@ void QuickOpenTitles::take(Row& row, const core::ContentObject& found)
     row.lowerTitle = row.title.toLower();
 }
 
+bool QuickOpenTitles::before(std::uint32_t a, std::uint32_t b) const
+{
+    const Row& rowA = rows_[a];
+    const Row& rowB = rows_[b];
+    if (rowA.title != rowB.title)
+        return rowA.title < rowB.title;
+    return rowA.id < rowB.id;
+}
+
+void QuickOpenTitles::placeInOrder(std::vector<std::uint32_t> rows)
+{
+    const auto less = [this](std::uint32_t a, std::uint32_t b) { return before(a, b); };
+    std::ranges::sort(rows, less);
+    std::vector<std::uint32_t> merged;
+    merged.reserve(order_.size() + rows.size());
+    auto from = order_.cbegin();
+    for (const std::uint32_t row : rows) {
+        const auto to = std::upper_bound(from, order_.cend(), row, less);
+        merged.insert(merged.end(), from, to);
+        merged.push_back(row);
+        from = to;
+    }
+    merged.insert(merged.end(), from, order_.cend());
+    order_ = std::move(merged);
+    rank_.resize(rows_.size());
+    for (std::size_t n = 0; n < order_.size(); ++n)
+        rank_[order_[n]] = std::uint32_t(n);
+}
+
 bool QuickOpenTitles::build(std::size_t count)
 {
     if (built_)
         return true;
+    const std::size_t first = rows_.size();
+    const auto placeTaken = [this, first] {
+        std::vector<std::uint32_t> taken(rows_.size() - first);
+        for (std::size_t n = 0; n < taken.size(); ++n)
+            taken[n] = std::uint32_t(first + n);
+        placeInOrder(std::move(taken));
+    };
     const core::Project& project = *scope_.project;
     const auto add = [this](const core::ContentId& id, const core::ContentObject& found) {
         Row row;
@@ -325,6 +361,7 @@ bool QuickOpenTitles::build(std::size_t count)
             if (const core::ContentObject* found = scope_.libraries->findObject(project, id))
                 add(id, *found);
         }
+        placeTaken();
         built_ = true;
         return true;
     }
@@ -339,6 +376,7 @@ bool QuickOpenTitles::build(std::size_t count)
     auto next = rowOf_.empty() ? objects.begin() : objects.upper_bound(rowOf_.back().first);
     for (std::size_t taken = 0; next != objects.end() && taken < count; ++next, ++taken)
         add(next->first, *next->second);
+    placeTaken();
     built_ = next == objects.end();
     return built_;
 }
@@ -347,6 +385,8 @@ void QuickOpenTitles::rebuild()
 {
     rows_.clear();
     rowOf_.clear();
+    order_.clear();
+    rank_.clear();
     built_ = !scope_.project;
     build(std::size_t(-1));
 }
@@ -383,6 +423,16 @@ std::optional<std::vector<std::uint32_t>> QuickOpenTitles::follow(const core::Ch
             rows_.push_back(std::move(row));
         }
     }
+    // The changed rows leave the order and the live ones go back to their new places.
+    std::vector<std::uint32_t> moved = changed;
+    std::ranges::sort(moved);
+    const auto [last, end] = std::ranges::unique(moved);
+    moved.erase(last, end);
+    std::erase_if(order_, [&moved](std::uint32_t row) {
+        return std::ranges::binary_search(moved, row);
+    });
+    std::erase_if(moved, [this](std::uint32_t row) { return !rows_[row].live; });
+    placeInOrder(std::move(moved));
     return changed;
 }
 
@@ -691,12 +741,9 @@ bool QuickOpenIndex::better(const Hit& a, const Hit& b) const
 {
     if (a.score != b.score)
         return a.score > b.score;
-    const Candidate& rowA = titles_->row(a.at);
-    const Candidate& rowB = titles_->row(b.at);
-    if (rowA.title != rowB.title)
-        return rowA.title < rowB.title;
-    // Equal score and title keep id order, as a stable sort of the whole list would.
-    return rowA.id < rowB.id;
+    // By title, and equal titles in id order, as a stable sort of the whole list would: the
+    // titles keep that order for every live row, and a hit is one.
+    return titles_->rank(a.at) < titles_->rank(b.at);
 }
 
 std::vector<QuickOpenResult> QuickOpenIndex::results(std::size_t from, std::size_t count)

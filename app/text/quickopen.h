@@ -178,15 +178,27 @@ public:
     const QuickOpenScope& scope() const { return scope_; }
     std::size_t size() const { return rows_.size(); }
     const Row& row(std::uint32_t at) const { return rows_[at]; }
+    // The place of a live row among all the live rows taken, in the order of their titles
+    // (code unit order), equal titles in id order: results of equal score are ranked by it,
+    // which compares two numbers where comparing titles would read both.
+    std::uint32_t rank(std::uint32_t at) const { return rank_[at]; }
     // The object of the row as it is now; null when it is gone.
     const core::ContentObject* object(std::uint32_t at) const;
 
 private:
     void take(Row& row, const core::ContentObject& found);
     void rebuild();
+    // Whether row a comes before row b in the order of titles.
+    bool before(std::uint32_t a, std::uint32_t b) const;
+    // Puts live rows not yet in the order into it, at the cost of sorting them, a binary
+    // search each and a pass over the order (not a sort of every title again).
+    void placeInOrder(std::vector<std::uint32_t> rows);
 
     QuickOpenScope scope_;
     std::vector<Row> rows_;
+    // The live rows in the order of titles, and each row's place in it.
+    std::vector<std::uint32_t> order_;
+    std::vector<std::uint32_t> rank_;
     // The row of each object, in id order.
     std::vector<std::pair<core::ContentId, std::uint32_t>> rowOf_;
     bool built_ = false;

@@ -30,9 +30,10 @@ namespace {
 
 // Rows listed at once after a key; the rest follow a slice per turn of the event loop, as
 // many as fit in a slice's time: each row's snippet reads its object's text, and a key typed
-// meanwhile waits for the slice.
+// meanwhile waits for the slice. The slice looks at the clock every few rows, since reading
+// texts on a busy machine can take many times longer than usual.
 constexpr std::size_t firstRows = 100;
-constexpr std::size_t rowsPerStep = 100;
+constexpr std::size_t rowsPerStep = 25;
 constexpr qint64 sliceMs = 15;
 // The objects whose stored texts are gathered for the worker as the palette opens; in a
 // larger project a slice per turn of the event loop once it shows, as many objects as fit in

@@ -126,6 +126,9 @@ TEST(QuickOpenTest, RanksByTitleTextAndPrefix)
          {{1, Kind::Document, "beta x"}, {2, Kind::Document, "apple x"},
           {3, Kind::Document, "Zed x"}, {4, Kind::Document, "Alpha x"}},
          "x", 0, {{4, 10}, {3, 10}, {2, 10}, {1, 10}}},
+        {"equal titles in id order",
+         {{3, Kind::Document, "x"}, {1, Kind::Entity, "x"}, {2, Kind::Document, "x"}}, "x", 0,
+         {{1, 35}, {2, 35}, {3, 35}}},
         {"an entity by its field value", {{1, Kind::Entity, "Mara", "sailor"}}, "sail", 0,
          {{1, 1}}},
         {"an entity by its alias", {{1, Kind::Entity, "Mara", "", {"Captain"}}}, "captain", 0,
@@ -417,6 +420,8 @@ TEST(QuickOpenTest, EditsFollowedFindWhatAFreshSearchFinds)
     } cases[] = {
         {"a document retitled", {retitle(1, "Queen's Road")}},
         {"a document retitled into the query", {retitle(4, "Kingdom notes")}},
+        {"retitled as another is, then the other retitled ahead of every title",
+         {retitle(7, "King's Road"), retitle(1, "A king")}},
         {"a document's text rewritten", {rewrite(5, "the harbour of kings")}},
         {"a long text rewritten", {rewrite(2, u"king "_s.repeated(100))}},
         {"a long text rewritten again and again",

@@ -228,6 +228,8 @@ void workspaceOpen(benchmark::State& state)
     }
 }
 
+double threadCpuMs();
+
 // The longest time between two turns of the event loop while it lives: a timer due every
 // millisecond notes how long it waited beyond that.
 class LongestStretch
@@ -248,6 +250,13 @@ public:
         tick();
         return double(longest_) / 1e6;
     }
+    // The most processor time the thread spent between two turns: on a loaded machine the
+    // longest stretch can be mostly time the thread waited for a processor.
+    double cpuMilliseconds()
+    {
+        tick();
+        return cpuLongest_;
+    }
 
 private:
     void tick()
@@ -255,12 +264,17 @@ private:
         const qint64 now = clock_.nsecsElapsed();
         longest_ = std::max(longest_, now - last_);
         last_ = now;
+        const double cpu = threadCpuMs();
+        cpuLongest_ = std::max(cpuLongest_, cpu - cpuLast_);
+        cpuLast_ = cpu;
     }
 
     QTimer ticker_;
     QElapsedTimer clock_;
     qint64 last_ = 0;
     qint64 longest_ = 0;
+    double cpuLast_ = threadCpuMs();
+    double cpuLongest_ = 0;
 };
 
 // Runs the event loop until the project the window reads in the background is in the window,
@@ -356,8 +370,6 @@ void desktopOpenBlocked(benchmark::State& state)
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 }
-
-double threadCpuMs();
 
 // Opening the folder as the writer does, and what the window goes on doing by itself once the
 // project is in (names, titles and figures taken a slice at a time, the workers' results taken
@@ -2112,9 +2124,11 @@ void runFor(int ms)
 // second, "Scene 1" typed a key every 30 ms, a second and a half, then Enter. The texts are
 // made, and come in, while the query is typed. The row's time is the longest the window went
 // without getting back to its event loop from Ctrl+P until the scene is in the editor and the
-// window has settled; counters: longest_ms, the longest over every iteration; typed_ms, the
-// longest until Enter; rows, what the list held at Enter. Each iteration is a window of its
-// own.
+// window has settled; counters: longest_ms, the longest over every iteration; longest_cpu_ms,
+// the most processor time the window's thread spent between two turns (what is left of the
+// longest stretch once the time it waited for a processor on a loaded machine is taken out);
+// typed_ms, the longest until Enter; rows, what the list held at Enter. Each iteration is a
+// window of its own.
 void quickOpenTypedAtPace(benchmark::State& state)
 {
     const bool projectFile = state.range(1) != 0;
@@ -2122,7 +2136,7 @@ void quickOpenTypedAtPace(benchmark::State& state)
     if (folder.isEmpty())
         return;
     QTemporaryDir scratch;
-    double longest = 0, typed = 0;
+    double longest = 0, typed = 0, cpu = 0;
     int rows = 0, round = 0;
     for (auto _ : state) {
         auto window = makeWindow();
@@ -2176,6 +2190,7 @@ void quickOpenTypedAtPace(benchmark::State& state)
         }
         settle(*window);
         const double whole = stretch->milliseconds();
+        cpu = std::max(cpu, stretch->cpuMilliseconds());
         stretch.reset();
         if (chosen.isNull() || window->panels().editor->currentId() != chosen) {
             state.SkipWithError("Enter did not open the scene");
@@ -2188,6 +2203,7 @@ void quickOpenTypedAtPace(benchmark::State& state)
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
     state.counters["longest_ms"] = longest;
+    state.counters["longest_cpu_ms"] = cpu;
     state.counters["typed_ms"] = typed;
     state.counters["rows"] = rows;
 }

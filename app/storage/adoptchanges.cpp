@@ -23,6 +23,7 @@
 #include <QJsonObject>
 
 #include <algorithm>
+#include <chrono>
 #include <future>
 #include <optional>
 #include <utility>
@@ -225,7 +226,7 @@ struct Workspace::ArchiveChange
     // The stored name of every member, by path.
     QHash<QString, QString> storedNames;
     BundleMemberSums sums;
-    QString sha256;
+    std::shared_future<QString> sha256;
     std::optional<ProjectFileRecord::Stamp> stamp;
     std::int64_t stampTakenAt = 0;
 };
@@ -361,11 +362,11 @@ Workspace::Adoption Workspace::adoptProjectFileChanges(const QStringList* own)
         return result;
     // Read beside the window when the check held a scan; else now.
     const auto scan = projectFileScan(true);
-    if (!scan->complete || scan->sha256.isEmpty())
+    if (!scan->complete || !scan->hasSha256())
         return result; // half written, or no project at all: a reload says which
     const ZipReader& reader = scan->reader();
-    ArchiveChange archive{reader, scan->storedNames, *scan->sums, scan->sha256, scan->stamp,
-                          scan->takenAt};
+    ArchiveChange archive{reader,      scan->storedNames, *scan->sums, scan->sha256Coming(),
+                          scan->stamp, scan->takenAt};
     QStringList changed;
     qsizetype kept = fileMembers_->count();
     if (const QStringList* since = scan->changedSince(fileStamp_)) {
@@ -622,6 +623,8 @@ Workspace::Adoption Workspace::adoptChangedFiles(QStringList changed,
         QStringList copied = otherFiles;
         if (settings)
             copied.append(settings->relative);
+        // The version before, taken in from a scan just before this one, is settled first.
+        settleFileSha256(true);
         if (!fileSha256_.isEmpty()) {
             if (folderStamps_ && folderStamps_->bundleSha256 == fileSha256_)
                 stamps = std::move(folderStamps_);
@@ -681,12 +684,14 @@ Workspace::Adoption Workspace::adoptChangedFiles(QStringList changed,
             takeInOtherFile(relative);
     }
     if (archive) {
-        // The working folder is in step with this version of the file now.
-        fileSha256_ = archive->sha256;
+        // The working folder is in step with this version of the file now; the marker and
+        // the stamps say so once its hash is known.
+        setFileSha256({});
+        fileSha256Coming_ = archive->sha256;
+        identityOwed_ = true;
         fileStamp_ = archive->stamp;
         fileStampTakenAt_ = archive->stampTakenAt;
         fileMembers_ = archive->sums;
-        writeWorkingCopyMarker(folderPath_, {projectFilePath_, fileSha256_});
         if (stamps) {
             // The moment the record was taken stays: a file stamped since counts as recorded
             // within the clock's granularity, and an opening still reads its bytes.
@@ -697,14 +702,15 @@ Workspace::Adoption Workspace::adoptChangedFiles(QStringList changed,
                 else
                     stamps->files.remove(QFile::encodeName(relative));
             }
-            stamps->bundleSha256 = fileSha256_;
+            stamps->bundleSha256.clear();
             stamps->bundleStamp = archive->stamp;
             stamps->bundleStampTakenAt = archive->stampTakenAt;
             // Where this program wrote members is no index of the version taken in.
             stamps->packed.reset();
             folderStamps_ = std::move(stamps);
-            writeStampsBeside(*folderStamps_);
         }
+        // Taken in from a scan of the workspace's own, the hash is waited for as before.
+        settleFileSha256(!scanHeld_);
     }
     if (differsFromDisk)
         undoStack_.markNeverClean();
@@ -713,6 +719,35 @@ Workspace::Adoption Workspace::adoptChangedFiles(QStringList changed,
     result.outcome =
         result.objects.empty() && !result.settings ? Outcome::Current : Outcome::Adopted;
     return result;
+}
+
+const QString& Workspace::fileSha256() const
+{
+    if (fileSha256Coming_.valid())
+        fileSha256_ = std::exchange(fileSha256Coming_, {}).get();
+    return fileSha256_;
+}
+
+void Workspace::setFileSha256(QString sha256)
+{
+    fileSha256_ = std::move(sha256);
+    fileSha256Coming_ = {};
+    identityOwed_ = false;
+}
+
+void Workspace::settleFileSha256(bool wait)
+{
+    if (fileSha256Coming_.valid() && !wait
+        && fileSha256Coming_.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
+        return;
+    const QString& sha256 = fileSha256();
+    if (!std::exchange(identityOwed_, false) || sha256.isEmpty())
+        return;
+    writeWorkingCopyMarker(folderPath_, {projectFilePath_, sha256});
+    if (folderStamps_ && folderStamps_->bundleSha256.isEmpty()) {
+        folderStamps_->bundleSha256 = sha256;
+        writeStampsBeside(*folderStamps_);
+    }
 }
 
 } // namespace ks::app

@@ -3,6 +3,8 @@
 #include "app/storage/sha256.h"
 
 #include <chrono>
+#include <future>
+#include <system_error>
 #include <thread>
 
 namespace ks::app {
@@ -27,9 +29,29 @@ std::shared_ptr<const ProjectFileScan> ProjectFileScan::read(const QString& path
     scan->baseStamp = base.stamp;
     scan->takenAt = clockNow();
     const auto named = ProjectFileRecord::stampOf(path);
-    scan->file_ = std::make_unique<MappedFile>(path, kMaxProjectFileSize);
-    if (!scan->file_->isOk())
+    auto file = std::make_shared<const MappedFile>(path, kMaxProjectFileSize);
+    scan->file_ = file;
+    if (!file->isOk())
         return scan;
+    if (withSha256) {
+        // Taken beside the rest of the read, which needs little more than the central
+        // directory: the longest part of the read no longer adds to it. The pages come in as
+        // the hash reaches them; mapping all of them at once would hold the process's memory
+        // map meanwhile, and the window's own allocations behind it.
+        const auto hashOf = [](const MappedFile& mapped) {
+            Sha256 hash;
+            hash.addData(mapped.bytes());
+            return QString::fromLatin1(hash.result().toHex());
+        };
+        auto hashed = std::make_shared<std::promise<QString>>();
+        scan->sha256_ = hashed->get_future().share();
+        try {
+            std::thread([file, hashed, hashOf] { hashed->set_value(hashOf(*file)); }).detach();
+        } catch (const std::system_error&) {
+            // No thread to be had: hashed here, after all.
+            hashed->set_value(hashOf(*file));
+        }
+    }
     // The very file mapped; where the system cannot tell, what the path named right before.
     scan->stamp = scan->file_->stamp();
     if (!scan->stamp)
@@ -53,21 +75,19 @@ std::shared_ptr<const ProjectFileScan> ProjectFileScan::read(const QString& path
     if (base.members) {
         scan->comparedWithBase = true;
         for (const BundleMember& member : *members) {
-            if (!base.members->contains(member.path))
-                scan->changed.append(member.path);
-            else if (++scan->kept,
-                     !base.members->matches(member.path, *scan->reader_, member.storedName))
+            const std::optional<bool> same = base.members->matches(member.path, *sums);
+            if (same)
+                ++scan->kept;
+            if (!same || !*same)
                 scan->changed.append(member.path);
         }
-    }
-    if (withSha256) {
-        Sha256 hash;
-        hash.addData(scan->file_->bytes());
-        scan->sha256 = QString::fromLatin1(hash.result().toHex());
     }
     scan->members = std::move(*members);
     scan->sums = std::move(*sums);
     scan->complete = true;
+    // Whether the base's very version was written again under its stamp, only the hash tells.
+    if (scan->hasSha256() && scan->stamp && scan->stamp == base.stamp)
+        scan->sha256_.wait();
     return scan;
 }
 

@@ -4,7 +4,9 @@
 // members that differ from the version the open project is in step with listed. Reading a
 // file of hundreds of megabytes that way takes a moment, so it is meant to be done beside
 // the window; what the checks then do on the window's thread costs only the members that
-// changed.
+// changed. The SHA-256 of the whole file takes longest and is needed last (as the identity of
+// the version taken in, not to tell what changed): it is taken on a thread of its own, beside
+// the rest of the read, and may still be under way when the scan is handed over.
 
 #include "app/storage/filerecord.h"
 #include "app/storage/mappedfile.h"
@@ -16,6 +18,7 @@
 #include <QStringList>
 
 #include <cstdint>
+#include <future>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -33,7 +36,9 @@ struct ProjectFileScan
     };
 
     // Reads the file at the path. Safe on any thread: it touches nothing but the file.
-    // `withSha256` also hashes the whole file.
+    // `withSha256` also hashes the whole file; the scan of the very version of the base is
+    // returned only once it is hashed, since telling whether that version was written again
+    // under the same stamp takes its hash.
     static std::shared_ptr<const ProjectFileScan> read(const QString& path, Base base,
                                                       bool withSha256);
 
@@ -47,8 +52,6 @@ struct ProjectFileScan
     // The stored name of every member, by path.
     QHash<QString, QString> storedNames;
     std::optional<BundleMemberSums> sums;
-    // Empty unless asked for.
-    QString sha256;
     // The stamp of the base compared with, and whether it had its members' sums.
     std::optional<ProjectFileRecord::Stamp> baseStamp;
     bool comparedWithBase = false;
@@ -62,12 +65,25 @@ struct ProjectFileScan
     const QStringList* changedSince(const std::optional<ProjectFileRecord::Stamp>& inStep) const;
     // A member's bytes, checked against the CRC-32 the archive records.
     std::optional<QByteArray> memberData(const QString& path) const;
+    // Whether the file's SHA-256 was asked for and the file is a complete archive of a
+    // project: then it is, or will be, known.
+    bool hasSha256() const { return complete && sha256_.valid(); }
+    // The file's SHA-256 as 64 lower-case hexadecimal digits, waiting for it if it is still
+    // being taken; empty unless hasSha256().
+    QString sha256() const { return hasSha256() ? sha256_.get() : QString(); }
+    // The same, to wait for elsewhere; not valid unless hasSha256().
+    std::shared_future<QString> sha256Coming() const
+    {
+        return hasSha256() ? sha256_ : std::shared_future<QString>();
+    }
     const ZipReader& reader() const { return *reader_; }
 
 private:
-    // The reader indexes the mapped bytes: declared after them, it is destroyed first.
-    std::unique_ptr<MappedFile> file_;
+    // The reader indexes the mapped bytes: declared after them, it is destroyed first. The
+    // hashing holds the bytes too, until it is done.
+    std::shared_ptr<const MappedFile> file_;
     std::unique_ptr<ZipReader> reader_;
+    std::shared_future<QString> sha256_;
 };
 
 // Lets go of the scan on a thread of its own. The last hold on it unmaps the file, and a file

@@ -61,9 +61,7 @@ QString invalidFileMessage(const QString& filePath)
 
 bool hasDotPart(const QString& path)
 {
-    const QStringList parts = path.split(u'/');
-    return std::any_of(parts.cbegin(), parts.cend(),
-                       [](const QString& part) { return part.startsWith(u'.'); });
+    return path.startsWith(u'.') || path.contains(QStringView(u"/."));
 }
 
 // A project file is opened by unpacking it in memory, so no more is packed into one than a
@@ -1206,12 +1204,15 @@ std::optional<QString> cleanBundleMemberName(const QString& name)
         return std::nullopt;
     QString cleaned = name;
     cleaned.replace(u'\\', u'/');
-    if (cleaned.startsWith(u'/'))
-        return std::nullopt;
-    const QStringList parts = cleaned.split(u'/');
-    for (const QString& part : parts) {
+    // Part by part, without a copy of each: a project file names tens of thousands.
+    for (qsizetype start = 0; start <= cleaned.size();) {
+        qsizetype end = cleaned.indexOf(u'/', start);
+        if (end < 0)
+            end = cleaned.size();
+        const QStringView part = QStringView(cleaned).sliced(start, end - start);
         if (part.isEmpty() || part == u"." || part == u"..")
             return std::nullopt;
+        start = end + 1;
     }
     return cleaned;
 }
@@ -1236,19 +1237,21 @@ std::expected<std::vector<BundleMember>, QString> bundleMemberPaths(const ZipRea
                     .arg(name));
         if (hasDotPart(*cleaned))
             continue;
+        const auto entry = reader.entry(name);
         // Unpacked, it would be a file holding the path the link points to.
-        if (reader.entry(name)->symbolicLink)
+        if (entry->symbolicLink)
             return std::unexpected(
                 QStringLiteral("its member \"%1\" is a symbolic link, which a project file "
                                "never holds")
                     .arg(name));
         // Two members for one file would make the result depend on which one wins.
-        if (paths.contains(*cleaned))
+        const qsizetype before = paths.size();
+        paths.insert(*cleaned);
+        if (paths.size() == before)
             return std::unexpected(
                 QStringLiteral("it holds two members for \"%1\"").arg(*cleaned));
-        paths.insert(*cleaned);
         // Recorded sizes are 64-bit: the sum stops at the largest value rather than wrap.
-        const std::uint64_t size = reader.entry(name)->uncompressedSize;
+        const std::uint64_t size = entry->uncompressedSize;
         total = size > std::numeric_limits<std::uint64_t>::max() - total
                     ? std::numeric_limits<std::uint64_t>::max()
                     : total + size;
@@ -1257,8 +1260,17 @@ std::expected<std::vector<BundleMember>, QString> bundleMemberPaths(const ZipRea
     // Judged on the recorded sizes, before a byte is unpacked: a bomb never reaches memory.
     if (auto problem = reader.totalSizeProblem(total))
         return std::unexpected(*problem);
-    // A member cannot be a file and the folder of another member at once.
+    // A member cannot be a file and the folder of another member at once. Members of one
+    // folder mostly follow each other: a folder just looked up is not looked up again.
+    QStringView lastFolder;
     for (const BundleMember& member : members) {
+        const qsizetype lastSlash = member.path.lastIndexOf(u'/');
+        if (lastSlash < 0)
+            continue;
+        const QStringView folder = QStringView(member.path).left(lastSlash);
+        if (folder == lastFolder)
+            continue;
+        lastFolder = folder;
         for (qsizetype slash = member.path.indexOf(u'/'); slash >= 0;
              slash = member.path.indexOf(u'/', slash + 1)) {
             if (paths.contains(member.path.left(slash)))
@@ -1318,6 +1330,17 @@ std::optional<BundleMemberSums> BundleMemberSums::of(const std::vector<WrittenMe
 bool BundleMemberSums::contains(const QString& path) const
 {
     return sums_.contains(keyOf(path));
+}
+
+std::optional<bool> BundleMemberSums::matches(const QString& path,
+                                              const BundleMemberSums& other) const
+{
+    const std::uint64_t key = keyOf(path);
+    const auto mine = sums_.constFind(key);
+    if (mine == sums_.cend())
+        return std::nullopt;
+    const auto theirs = other.sums_.constFind(key);
+    return theirs != other.sums_.cend() && *theirs == *mine;
 }
 
 bool BundleMemberSums::matches(const QString& path, const ZipReader& reader,

@@ -227,6 +227,9 @@ public:
     // Whether the member the reader indexes under the stored name has the CRC-32 and size
     // recorded here for the path.
     bool matches(const QString& path, const ZipReader& reader, const QString& storedName) const;
+    // Whether these sums record the path with the CRC-32 and size the other sums record for
+    // it; nothing when these do not record the path.
+    std::optional<bool> matches(const QString& path, const BundleMemberSums& other) const;
 
 private:
     static std::uint64_t keyOf(const QString& path);

@@ -617,7 +617,7 @@ Workspace::openWithLayout(const QString& path, const WorkingCopyLayout& givenLay
     workspace->joinOpeners();
     workspace->openOutcome_ = opened->outcome;
     workspace->staleBackupPath_ = opened->backupPath;
-    workspace->fileSha256_ = opened->fileSha256;
+    workspace->setFileSha256(opened->fileSha256);
     workspace->hashSnapshot_ = hashSnapshot(folder);
     if (misnamed) {
         workspace->undoStack_.changes().touchEverything();
@@ -792,10 +792,10 @@ void Workspace::adoptDiskAsBase()
     fileMembers_.reset();
     const auto content = readProjectFile(projectFilePath_);
     if (!content) {
-        fileSha256_.clear();
+        setFileSha256({});
         return;
     }
-    fileSha256_ = sha256Hex(content->bytes);
+    setFileSha256(sha256Hex(content->bytes));
     adoptedFileBase_ = content->text;
     hashSnapshot_ = bundleHashSnapshot(content->bytes);
 }
@@ -815,13 +815,13 @@ bool Workspace::projectFileChanged() const
         return true;
     // Written again within the same tick of the file system's clock, the file would keep its
     // stamp: while that can still be so, only its bytes tell.
-    if (fileStampSettled() || fileSha256_.isEmpty())
+    if (fileStampSettled() || !hasFileSha256())
         return false;
     // Bytes read once the clock has left the file's tick, under a stamp unchanged before and
     // after, settle it: any later write leaves another stamp, so the next check needs no read.
     // A scan held for the check read them already, beside the window.
-    if (scanHeld_ && scan_ && scan_->stamp == fileStamp_ && !scan_->sha256.isEmpty()) {
-        if (scan_->sha256 != fileSha256_)
+    if (scanHeld_ && scan_ && scan_->stamp == fileStamp_ && scan_->hasSha256()) {
+        if (scan_->sha256() != fileSha256())
             return true;
         if (ProjectFileRecord::stampOf(projectFilePath_) == fileStamp_)
             fileStampTakenAt_ = std::max(fileStampTakenAt_, scan_->takenAt);
@@ -833,7 +833,7 @@ bool Workspace::projectFileChanged() const
         return true;
     Sha256 hash;
     hash.addData(file);
-    if (QString::fromLatin1(hash.result().toHex()) != fileSha256_)
+    if (QString::fromLatin1(hash.result().toHex()) != fileSha256())
         return true;
     if (ProjectFileRecord::stampOf(projectFilePath_) == fileStamp_)
         fileStampTakenAt_ = std::max(fileStampTakenAt_, readAt);
@@ -863,7 +863,7 @@ bool Workspace::projectFileCheckNeedsScan() const
         return now.has_value();
     if (*now != *fileStamp_)
         return !scanServes(true);
-    return !fileStampSettled() && !fileSha256_.isEmpty();
+    return !fileStampSettled() && hasFileSha256();
 }
 
 bool Workspace::scanServes(bool withSha256) const
@@ -873,7 +873,7 @@ bool Workspace::scanServes(bool withSha256) const
     // step now or of that very version.
     // A file caught half written has no hash to give: its scan says so as long as the file
     // keeps that stamp.
-    return scan_ && scan_->stamp && (!withSha256 || !scan_->sha256.isEmpty() || !scan_->complete)
+    return scan_ && scan_->stamp && (!withSha256 || scan_->hasSha256() || !scan_->complete)
            && stampSettledAt(*scan_->stamp, scan_->takenAt)
            && (scan_->baseStamp == fileStamp_ || scan_->stamp == fileStamp_)
            && scan_->stamp == ProjectFileRecord::stampOf(projectFilePath_);
@@ -1383,16 +1383,16 @@ bool Workspace::projectFileOutOfStep()
     if (!projectFileChanged())
         return false;
     if (!QFileInfo::exists(projectFilePath_))
-        return !fileSha256_.isEmpty();
+        return hasFileSha256();
     // Only the bytes tell whether there is anything a save would overwrite; a file of another
     // size than the version in step holds other bytes, which takes no read of the whole file
     // (hundreds of megabytes) to know.
     const auto now = ProjectFileRecord::stampOf(projectFilePath_);
     const bool sameSize = now && fileStamp_ && now->size == fileStamp_->size;
-    if (!fileSha256_.isEmpty() && sameSize
-        && (scanServes(true) && scan_->complete ? scan_->sha256
+    if (hasFileSha256() && sameSize
+        && (scanServes(true) && scan_->complete ? scan_->sha256()
                                                  : fileSha256Hex(projectFilePath_).value_or(QString()))
-               == fileSha256_) {
+               == fileSha256()) {
         recordFileStamp();
         return false;
     }
@@ -1507,8 +1507,10 @@ std::optional<QString> Workspace::saveTo(const QString& givenFolder,
         // again as it is replaced, unless it changed meanwhile. A file elsewhere is the
         // writer's choice to write over, whatever it holds. The stamps of the folder as the
         // last pack left it are the record beside it, without a read of it.
+        if (inPlace)
+            settleFileSha256(true);
         const FolderStamps* stampsBefore =
-            inPlace && folderStamps_ && folderStamps_->bundleSha256 == fileSha256_
+            inPlace && folderStamps_ && folderStamps_->bundleSha256 == fileSha256()
                 ? &*folderStamps_
                 : nullptr;
         // Another program that packed while this one waited its turn is met here, before the
@@ -1520,7 +1522,7 @@ std::optional<QString> Workspace::saveTo(const QString& givenFolder,
         auto packed = metWhileWaiting
                           ? std::expected<QString, QString>(std::unexpect)
                           : saveProjectFileWithHash(
-                                folder, projectFile, inPlace ? fileSha256_ : QString(),
+                                folder, projectFile, inPlace ? fileSha256() : QString(),
                                 &changedOutside,
                                 inPlace && fileStampSettled() ? fileStamp_ : std::nullopt,
                                 {stampsBefore, &members, nullptr, &placed, !inPlace, true});
@@ -1553,7 +1555,7 @@ std::optional<QString> Workspace::saveTo(const QString& givenFolder,
     const bool moved = !inPlace;
     folderPath_ = folder;
     projectFilePath_ = projectFile;
-    fileSha256_ = fileSha;
+    setFileSha256(fileSha);
     adoptedFileBase_.reset();
     recordFileStamp();
     // Another program may have replaced the file right after it was written: the stamp just
@@ -1782,6 +1784,8 @@ bool Workspace::startPack(std::function<void()> beforeWrite,
     // Another program packed since: its change is merged in first, the way a save does.
     if (projectFileChanged())
         return false;
+    // The version last taken in is the pack's to vouch for: its marker and stamps first.
+    settleFileSha256(true);
     // As a save on this thread does, a program that saves at the writer's word first writes
     // what the save brings beside the working folder, so that a kill at any moment of the
     // pack leaves it for the next opening: the pack's thread writes it before anything else.
@@ -1829,14 +1833,14 @@ bool Workspace::startPack(std::function<void()> beforeWrite,
     auto plan = std::make_shared<const PlannedProjectChanges>(std::move(*planned));
     const QString folder = folderPath_;
     const QString file = projectFilePath_;
-    const QString expected = fileSha256_;
+    const QString expected = fileSha256();
     const auto vouching = fileStampSettled() ? fileStamp_ : std::nullopt;
     const auto expectedStamp = fileStamp_;
     // The stamps of the folder as the last pack left it, and where that pack wrote each
     // member, so that the pack neither reads them back from beside the folder nor reads the
     // file's index while the file is the one it wrote.
     std::optional<FolderStamps> stampsBefore;
-    if (folderStamps_ && folderStamps_->bundleSha256 == fileSha256_)
+    if (folderStamps_ && folderStamps_->bundleSha256 == fileSha256())
         stampsBefore = folderStamps_;
     PackProgress* progress = &pack->progress;
     pack->done = std::async(std::launch::async, [=, hook = std::move(beforeWrite),
@@ -2076,7 +2080,7 @@ Workspace::SettledPack Workspace::settlePack()
         undoStack_.markNeverClean();
         movedWithOutsideChanges_ = true;
     }
-    fileSha256_ = *outcome.written;
+    setFileSha256(*outcome.written);
     adoptedFileBase_.reset();
     fileStamp_ = outcome.stamp;
     fileStampTakenAt_ = outcome.stampTakenAt;
@@ -2102,7 +2106,7 @@ Workspace::SettledPack Workspace::settlePack()
         forgetPendingEdits();
         return settled;
     }
-    if (writePendingEdits(recordStem_, {fileSha256_, since, 0}))
+    if (writePendingEdits(recordStem_, {fileSha256(), since, 0}))
         return settled; // the whole file stays: what the pack took in settles as taken in
     pendingLog_ = std::move(since);
     pendingStoredBytes_ = QFileInfo(pendingEditsPath(recordStem_)).size();
@@ -2269,10 +2273,10 @@ std::optional<Workspace::PreparedSaveRecord> Workspace::prepareSaveRecord()
     // Ctrl+S writes the record as soon as the typing is committed, and the save writes it
     // again before its check for the saves that come by other roads: nothing changed in
     // between costs no second write and sync.
-    if (saveRecordLive_ && saveRecordFolder_ == folderPath_ && saveRecordBase_ == fileSha256_
+    if (saveRecordLive_ && saveRecordFolder_ == folderPath_ && saveRecordBase_ == fileSha256()
         && edits == pendingLog_)
         return std::nullopt;
-    QByteArray bytes = pendingEditsFileBytes({fileSha256_, edits, 0});
+    QByteArray bytes = pendingEditsFileBytes({fileSha256(), edits, 0});
     return PreparedSaveRecord{std::move(edits), std::move(bytes)};
 }
 
@@ -2284,7 +2288,7 @@ void Workspace::adoptSaveRecord(PreparedSaveRecord prepared)
     }
     saveRecordLive_ = true;
     saveRecordFolder_ = folderPath_;
-    saveRecordBase_ = fileSha256_;
+    saveRecordBase_ = fileSha256();
     pendingStoredBytes_ = prepared.bytes.size();
     pendingLatest_.clear();
     for (const PendingEdit& edit : prepared.edits)
@@ -2340,11 +2344,11 @@ std::optional<QString> Workspace::savePendingEdits()
         // A file in the earlier form is written anew, with everything it held.
         std::vector<PendingEdit> all = pendingLog_;
         all.insert(all.end(), edits.begin(), edits.end());
-        if (auto error = writePendingEdits(recordStem_, {fileSha256_, all, 0}))
+        if (auto error = writePendingEdits(recordStem_, {fileSha256(), all, 0}))
             return error;
         pendingStoredBytes_ = QFileInfo(pendingEditsPath(recordStem_)).size();
     } else {
-        auto appended = appendPendingEdits(recordStem_, pendingStoredBytes_, fileSha256_, edits);
+        auto appended = appendPendingEdits(recordStem_, pendingStoredBytes_, fileSha256(), edits);
         if (!appended)
             return appended.error();
         pendingStoredBytes_ = *appended;
@@ -2451,7 +2455,7 @@ std::optional<QString> Workspace::takeInPendingEdits(const QStringList& otherRoo
     const auto forgetAll = [&]() -> std::optional<QString> {
         // What is held is kept before the files it came from go.
         if (!holding.empty()) {
-            if (auto error = writePendingEdits(heldFolder, {fileSha256_, holding}))
+            if (auto error = writePendingEdits(heldFolder, {fileSha256(), holding}))
                 return error;
         } else if (held && !removePendingEdits(heldFolder)) {
             return u"Could not remove the edits already packed into the project file: %1"_s.arg(
@@ -2522,7 +2526,7 @@ std::optional<QString> Workspace::takeInPendingEdits(const QStringList& otherRoo
             beforePack_();
         {
             const ProjectFileWriteLock writing(projectFilePath_);
-            packed = saveProjectFileWithHash(folderPath_, projectFilePath_, fileSha256_,
+            packed = saveProjectFileWithHash(folderPath_, projectFilePath_, fileSha256(),
                                              &changedOutside);
         }
         if (!packed && !changedOutside)
@@ -2559,7 +2563,7 @@ Workspace::settleCutShortOverlaps(const std::vector<ReconcileEntry>& overlaps,
             native(projectPath()));
     // Each choice is an edit of the file as the writer saw it: merged with what another
     // program changed since, like any pending edit.
-    PendingEdits chosen{fileSha256_, {}};
+    PendingEdits chosen{fileSha256(), {}};
     for (const ReconcileEntry& entry : overlaps) {
         PendingEdit edit{entry.path, entry.remoteText.toUtf8(), std::nullopt};
         if (writes.contains(entry.path))
@@ -2641,7 +2645,7 @@ void Workspace::takeDisk(DiskProject disk)
     reloadLibraries();
     fileStamp_ = disk.stamp;
     fileStampTakenAt_ = disk.stampTakenAt;
-    fileSha256_ = disk.fileSha256;
+    setFileSha256(disk.fileSha256);
     folderStamps_.reset(); // the folder was read or unpacked anew
     fileMembers_.reset();
     releaseBeside(std::move(scan_));

@@ -443,6 +443,15 @@ public:
     // Ends the hold; a scan of a version not yet taken in is kept for the save that follows,
     // which uses it only while the file still has its stamp.
     void releaseProjectFileScan();
+    // A change taken in from a held scan does not wait for the file's SHA-256, which takes a
+    // few tenths of a second on a large file (see ProjectFileScan): until it is known, the
+    // working folder's marker names no version of the file, and whatever needs the file's
+    // identity (a save, the next change taken in) waits for it. The hash still to come, not
+    // valid when none is.
+    std::shared_future<QString> fileSha256Coming() const { return fileSha256Coming_; }
+    // Once the hash has come: records the working folder as in step with the file. Nothing
+    // while it is still being taken, unless `wait`.
+    void settleFileSha256(bool wait = false);
 
     // Files the program itself just wrote beside the project data (a copy into assets/),
     // relative to the project folder: they become part of the base, so the checks do not
@@ -621,7 +630,15 @@ private:
     // overwrite. The moment moves on when a check finds the bytes unchanged after it.
     std::optional<ProjectFileRecord::Stamp> fileStamp_;
     mutable std::int64_t fileStampTakenAt_ = 0;
-    QString fileSha256_;
+    mutable QString fileSha256_;
+    // The SHA-256 of the version taken in while it is still being taken, and whether the
+    // working folder's marker and stamps wait for it (settleFileSha256).
+    mutable std::shared_future<QString> fileSha256Coming_;
+    bool identityOwed_ = false;
+    // The file's SHA-256, waiting for it if it is still being taken.
+    const QString& fileSha256() const;
+    bool hasFileSha256() const { return !fileSha256_.isEmpty() || fileSha256Coming_.valid(); }
+    void setFileSha256(QString sha256);
     // The project file's members as the working folder holds them, for telling which ones
     // another program changed; nothing when they are not known for certain (a change is then
     // taken in by a reload).

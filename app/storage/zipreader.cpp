@@ -70,6 +70,11 @@ ZipReader::ZipReader(QByteArray data)
         countIs16Bit = false;
     }
 
+    // Reserved once for what the directory can hold, rather than grown record by record.
+    const auto room =
+        qsizetype(std::min<std::uint64_t>(count, std::uint64_t(size / kCentralHeaderSize)));
+    index_.reserve(room);
+    names_.reserve(room);
     qint64 position = positionOf(directory);
     bool intact = true;
     std::uint64_t found = 0;

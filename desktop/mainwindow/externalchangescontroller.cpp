@@ -46,6 +46,7 @@
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
+#include <future>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -596,12 +597,28 @@ void ExternalChangesController::scanProjectFile(std::function<void()> then)
             for (const auto& next : waiting)
                 next();
         }
+        settleWhenHashed();
         // What the file became while it was read is read next.
         if (askedAgain)
             timer_->start(0);
     });
     watcher->setFuture(QtConcurrent::run(
         thread, [scan = workspace().projectFileScanner(), scanned] { *scanned = scan(); }));
+}
+
+void ExternalChangesController::settleWhenHashed()
+{
+    const std::shared_future<QString> coming = workspace().fileSha256Coming();
+    if (!coming.valid())
+        return;
+    auto* watcher = new QFutureWatcher<void>(this);
+    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher] {
+        watcher->deleteLater();
+        // Whatever came since (another take-in, a save, another project) settles it the
+        // same way or needs nothing: nothing here waits for a hash still being taken.
+        workspace().settleFileSha256();
+    });
+    watcher->setFuture(QtConcurrent::run([coming] { coming.wait(); }));
 }
 
 void ExternalChangesController::reloadFromDisk()

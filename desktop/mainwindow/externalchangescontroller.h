@@ -244,6 +244,8 @@ private:
     // done (or, when it no longer serves the open project's version, without it: then reads
     // again if it must).
     void scanProjectFile(std::function<void()> then = {});
+    // Settles the project file's identity once the hash a take-in left under way has come.
+    void settleWhenHashed();
     bool scanning_ = false;
     bool checkAskedWhileScanning_ = false;
     std::vector<std::function<void()>> afterScan_;

@@ -1743,6 +1743,51 @@ TEST_F(WorkspaceTest, TheChecksOfAProjectFileUseTheScanReadBesideTheWindow)
     EXPECT_FALSE(reopened->holdProjectFileScan(before));
 }
 
+// A change taken in from a scan read beside the window does not wait for the file's hash:
+// once it is known and settled, the working folder names the version taken in; a save in
+// between waits for it, and packs over the version taken in.
+TEST_F(WorkspaceTest, AChangeTakenInFromAScanSettlesTheFileIdentityOnceHashed)
+{
+    const QString source = dir_.filePath(u"sources/hashed"_s);
+    const auto project = projectWith({{1, u"one"_s}, {2, u"two"_s}});
+    ASSERT_FALSE(saveProject(*project, source).has_value());
+    const QString file = dir_.filePath(u"hashed.kestrine"_s);
+    writeOldProjectFile(source, file);
+    for (const bool saveBeforeSettling : {false, true}) {
+        SCOPED_TRACE(saveBeforeSettling ? "saved before settling" : "settled");
+        auto workspace = open(file);
+        replaceAsAnotherProgram(file, dir_.filePath(u"theirs"_s), [](const QString& folder) {
+            retitleIn(folder, 2, u"theirs"_s);
+        });
+        const QString theirs = sha256Hex(readBytes(file));
+        const auto scanned =
+            std::async(std::launch::async, workspace->projectFileScanner()).get();
+        ASSERT_TRUE(workspace->holdProjectFileScan(scanned));
+        const Workspace::Adoption adopted = workspace->adoptExternalChanges();
+        workspace->releaseProjectFileScan();
+        ASSERT_EQ(adopted.outcome, Workspace::AdoptOutcome::Adopted) << adopted.error.toStdString();
+        // The hash may have come before the change was taken in: then it is settled already.
+        if (const auto coming = workspace->fileSha256Coming(); coming.valid()) {
+            EXPECT_EQ(coming.get(), theirs);
+        }
+        if (saveBeforeSettling) {
+            rename(*workspace, 1, u"mine"_s);
+            ASSERT_EQ(workspace->save(), std::nullopt);
+            EXPECT_EQ(readWorkingCopyMarker(workspace->folderPath())->bundleSha256,
+                      sha256Hex(readBytes(file)));
+            auto reopened = open(file);
+            EXPECT_EQ(titles(*reopened->project()),
+                      (std::map<int, QString>{{1, u"mine"_s}, {2, u"theirs"_s}}));
+            continue;
+        }
+        workspace->settleFileSha256();
+        EXPECT_FALSE(workspace->fileSha256Coming().valid());
+        EXPECT_EQ(readWorkingCopyMarker(workspace->folderPath())->bundleSha256, theirs);
+        EXPECT_FALSE(workspace->projectFileChanged());
+        writeOldProjectFile(source, file);
+    }
+}
+
 // The record keeps no copy of the files it only read; the base of a merge is still there
 // for a file the project changed after an earlier save, and a file the project never
 // changed simply takes the other program's text.

@@ -740,14 +740,26 @@ void Workspace::settleFileSha256(bool wait)
     if (fileSha256Coming_.valid() && !wait
         && fileSha256Coming_.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
         return;
+    if (wait)
+        waitForWritesBeside();
     const QString& sha256 = fileSha256();
     if (!std::exchange(identityOwed_, false) || sha256.isEmpty())
         return;
-    writeWorkingCopyMarker(folderPath_, {projectFilePath_, sha256});
+    const WorkingCopyMarker marker{projectFilePath_, sha256};
+    std::optional<FolderStamps> stamps;
     if (folderStamps_ && folderStamps_->bundleSha256.isEmpty()) {
         folderStamps_->bundleSha256 = sha256;
-        writeStampsBeside(*folderStamps_);
+        stamps = *folderStamps_;
     }
+    if (wait) {
+        writeWorkingCopyMarker(folderPath_, marker);
+        if (stamps)
+            writeStampsBeside(std::move(*stamps));
+        return;
+    }
+    // The marker's write waits for the disk, which may be busy with another program's pack
+    // of hundreds of megabytes: beside the window, in turn with the stamps.
+    writeBeside(marker, std::move(stamps));
 }
 
 } // namespace ks::app

@@ -510,23 +510,57 @@ Workspace::~Workspace()
 
 void Workspace::writeStampsBeside(FolderStamps stamps)
 {
+    writeBeside(std::nullopt, std::move(stamps));
+}
+
+void Workspace::writeBeside(std::optional<WorkingCopyMarker> marker,
+                            std::optional<FolderStamps> stamps)
+{
     // The task stays with its future until the next write replaces it, so it lets go of
     // what it holds once done: each write would otherwise keep the one before it, and with
     // it a record of every file, write after write.
+    std::uint64_t cleared = 0;
+    if (marker) {
+        const std::lock_guard lock(markerBeside_);
+        cleared = markersCleared_;
+    }
+    // The workspace waits for the task before it goes.
     stampsWritten_ = std::async(std::launch::async,
-                                [folder = folderPath_, stamps = std::move(stamps),
+                                [this, folder = folderPath_, marker = std::move(marker),
+                                 stamps = std::move(stamps), cleared,
                                  previous = std::move(stampsWritten_)]() mutable {
                                     if (previous.valid())
                                         previous.wait();
                                     previous = {};
+                                    if (marker) {
+                                        // Cleared since, or written since for a later
+                                        // version: the folder is no longer this one's.
+                                        const std::lock_guard lock(markerBeside_);
+                                        if (markersCleared_ == cleared
+                                            && !readWorkingCopyMarker(folder))
+                                            writeWorkingCopyMarker(folder, *marker);
+                                    }
                                     // Only while the folder is still in step with that
                                     // version: a save or a reading since wrote its own.
-                                    const auto marker = readWorkingCopyMarker(folder);
-                                    if (marker && marker->bundleSha256 == stamps.bundleSha256)
-                                        writeWorkingFolderStamps(folder, stamps);
-                                    stamps = {};
+                                    const auto now = readWorkingCopyMarker(folder);
+                                    if (stamps && now && now->bundleSha256 == stamps->bundleSha256)
+                                        writeWorkingFolderStamps(folder, *stamps);
+                                    stamps.reset();
                                 })
                          .share();
+}
+
+void Workspace::waitForWritesBeside() const
+{
+    if (stampsWritten_.valid())
+        stampsWritten_.wait();
+}
+
+bool Workspace::clearMarker()
+{
+    const std::lock_guard lock(markerBeside_);
+    ++markersCleared_;
+    return invalidateWorkingCopyMarker(folderPath_);
 }
 
 namespace {
@@ -2504,7 +2538,7 @@ std::optional<QString> Workspace::takeInPendingEdits(const QStringList& otherRoo
                 }
                 if (settled == now)
                     continue;
-                if (!changed && !invalidateWorkingCopyMarker(folderPath_))
+                if (!changed && !clearMarker())
                     return writeFailed;
                 changed = true;
                 const bool written = settled ? QDir().mkpath(QFileInfo(path).absolutePath())
@@ -2600,7 +2634,7 @@ std::expected<Workspace::DiskProject, QString> Workspace::readDisk()
             return std::unexpected(u"The project file is not readable right now; try again."_s);
         const QString refreshFailed =
             u"Could not refresh the project's working folder: %1"_s.arg(native(folderPath_));
-        if (!invalidateWorkingCopyMarker(folderPath_))
+        if (!clearMarker())
             return std::unexpected(refreshFailed);
         if (QFileInfo::exists(folderPath_) && !QDir(folderPath_).removeRecursively())
             return std::unexpected(refreshFailed);

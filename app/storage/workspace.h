@@ -29,6 +29,7 @@
 #include <functional>
 #include <future>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <vector>
 
@@ -449,8 +450,9 @@ public:
     // identity (a save, the next change taken in) waits for it. The hash still to come, not
     // valid when none is.
     std::shared_future<QString> fileSha256Coming() const { return fileSha256Coming_; }
-    // Once the hash has come: records the working folder as in step with the file. Nothing
-    // while it is still being taken, unless `wait`.
+    // Once the hash has come: records the working folder as in step with the file, beside
+    // the window. Nothing while it is still being taken, unless `wait`: then it waits for the
+    // hash and records it here, after anything still being written beside.
     void settleFileSha256(bool wait = false);
 
     // Files the program itself just wrote beside the project data (a copy into assets/),
@@ -675,8 +677,18 @@ private:
     // of a record of every file of a large project.
     std::optional<FolderStamps> folderStamps_;
     std::shared_future<void> stampsWritten_;
-    // Writes the stamps beside the window, after the write before it.
+    // Writes the stamps beside the window, after the write before it; with a marker, the
+    // marker first.
     void writeStampsBeside(FolderStamps stamps);
+    void writeBeside(std::optional<WorkingCopyMarker> marker, std::optional<FolderStamps> stamps);
+    // Whatever writes or clears the working folder's marker on this thread waits for the
+    // writes beside first, so that none of them lands after it.
+    void waitForWritesBeside() const;
+    // Clears the marker from any thread (a reading of the disk runs on a worker): a marker
+    // still to be written beside for the version before is not written after it.
+    bool clearMarker();
+    std::mutex markerBeside_;
+    std::uint64_t markersCleared_ = 0; // under markerBeside_
     // The pack under way on its own thread; last, so that it is waited for first.
     struct PackInFlight;
     std::unique_ptr<PackInFlight> pack_;

@@ -1782,7 +1782,14 @@ TEST_F(WorkspaceTest, AChangeTakenInFromAScanSettlesTheFileIdentityOnceHashed)
         }
         workspace->settleFileSha256();
         EXPECT_FALSE(workspace->fileSha256Coming().valid());
-        EXPECT_EQ(readWorkingCopyMarker(workspace->folderPath())->bundleSha256, theirs);
+        // The marker is written beside the caller.
+        std::optional<WorkingCopyMarker> marker;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (!(marker = readWorkingCopyMarker(workspace->folderPath()))
+               && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        ASSERT_TRUE(marker.has_value());
+        EXPECT_EQ(marker->bundleSha256, theirs);
         EXPECT_FALSE(workspace->projectFileChanged());
         writeOldProjectFile(source, file);
     }

@@ -1030,20 +1030,31 @@ void quickOpenFirstKey(benchmark::State& state)
     state.counters["rss_closed_MiB"] = residentMiB();
 }
 
+// The window over the folder opened as the writer opens it (with the opening's backup
+// written, when asked), settled, with the keyboard; none once the row is skipped.
+std::unique_ptr<ks::desktop::MainWindow> windowOnFolderOrSkip(benchmark::State& state,
+                                                              const QString& folder,
+                                                              bool backupWritten)
+{
+    auto window = makeWindow();
+    if (!openAsTheWriterDoes(*window, folder)) {
+        state.SkipWithError("the window did not open the project");
+        return nullptr;
+    }
+    if (backupWritten)
+        window->lifecycle().waitForBackups();
+    QApplication::setActiveWindow(window.get());
+    settle(*window);
+    return window;
+}
+
 // The window over the project opened as the writer opens it, settled, with the keyboard.
 std::unique_ptr<ks::desktop::MainWindow> windowOverOrSkip(benchmark::State& state)
 {
     const QString& folder = folderOrSkip(state);
     if (folder.isEmpty())
         return nullptr;
-    auto window = makeWindow();
-    if (!openAsTheWriterDoes(*window, folder)) {
-        state.SkipWithError("the window did not open the project");
-        return nullptr;
-    }
-    QApplication::setActiveWindow(window.get());
-    settle(*window);
-    return window;
+    return windowOnFolderOrSkip(state, folder, false);
 }
 
 // Quick Open opened by its action in the window, again and again: the row's time is the
@@ -2066,14 +2077,9 @@ void saveAsIntoProjectFile(benchmark::State& state, bool agentWriting)
     double completeMs = 0, longest = 0;
     int round = 0;
     for (auto _ : state) {
-        auto window = makeWindow();
-        if (!openAsTheWriterDoes(*window, folder)) {
-            state.SkipWithError("the window did not open the project");
+        auto window = windowOnFolderOrSkip(state, folder, true);
+        if (!window)
             return;
-        }
-        window->lifecycle().waitForBackups();
-        QApplication::setActiveWindow(window.get());
-        settle(*window);
         const QString file =
             QDir::cleanPath(scratch.filePath(u"Novel %1.kestrine"_s.arg(++round)));
         window->prompts().saveFile = [&file](const QString&, const QString&, const QString&) {
@@ -2139,14 +2145,9 @@ void quickOpenTypedAtPace(benchmark::State& state)
     double longest = 0, typed = 0, cpu = 0;
     int rows = 0, round = 0;
     for (auto _ : state) {
-        auto window = makeWindow();
-        if (!openAsTheWriterDoes(*window, folder)) {
-            state.SkipWithError("the window did not open the project");
+        auto window = windowOnFolderOrSkip(state, folder, true);
+        if (!window)
             return;
-        }
-        window->lifecycle().waitForBackups();
-        QApplication::setActiveWindow(window.get());
-        settle(*window);
         if (projectFile) {
             const QString file =
                 QDir::cleanPath(scratch.filePath(u"Novel %1.kestrine"_s.arg(++round)));

@@ -58,6 +58,7 @@
 #include "app/storage/settings.h"
 #include "app/storage/workspace.h"
 #include "bench/benchproject.h"
+#include "bench/stallstacks.h"
 #include "app/world/codextreemodel.h"
 #include "app/world/documenttreemodel.h"
 #include "core/document.h"
@@ -244,6 +245,13 @@ public:
         QObject::connect(&ticker_, &QTimer::timeout, [this] { tick(); });
         clock_.start();
         ticker_.start();
+        if (stacks_)
+            stacks_->watch(true);
+    }
+    ~LongestStretch()
+    {
+        if (stacks_)
+            stacks_->watch(false);
     }
     double milliseconds()
     {
@@ -261,6 +269,8 @@ public:
 private:
     void tick()
     {
+        if (stacks_)
+            stacks_->turned();
         const qint64 now = clock_.nsecsElapsed();
         longest_ = std::max(longest_, now - last_);
         last_ = now;
@@ -269,6 +279,7 @@ private:
         cpuLast_ = cpu;
     }
 
+    StallStacks* stacks_ = StallStacks::fromEnvironment();
     QTimer ticker_;
     QElapsedTimer clock_;
     qint64 last_ = 0;

@@ -735,22 +735,42 @@ void Workspace::setFileSha256(QString sha256)
     identityOwed_ = false;
 }
 
+bool Workspace::fileSha256StillComing() const
+{
+    return fileSha256Coming_.valid()
+           && fileSha256Coming_.wait_for(std::chrono::seconds(0)) != std::future_status::ready;
+}
+
+std::shared_future<QString> Workspace::fileIdentity() const
+{
+    if (fileSha256Coming_.valid())
+        return fileSha256Coming_;
+    std::promise<QString> known;
+    known.set_value(fileSha256_);
+    return known.get_future().share();
+}
+
 void Workspace::settleFileSha256(bool wait)
 {
-    if (fileSha256Coming_.valid() && !wait
-        && fileSha256Coming_.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
+    if (!wait && fileSha256StillComing())
         return;
     if (wait)
         waitForWritesBeside();
     const QString& sha256 = fileSha256();
-    if (!std::exchange(identityOwed_, false) || sha256.isEmpty())
+    if (sha256.isEmpty())
         return;
-    const WorkingCopyMarker marker{projectFilePath_, sha256};
+    // The stamps of the version taken in are of it, whether or not its marker is still
+    // owed (one written beside the window for a pack took the stamps along).
+    const bool owed = std::exchange(identityOwed_, false);
     std::optional<FolderStamps> stamps;
     if (folderStamps_ && folderStamps_->bundleSha256.isEmpty()) {
         folderStamps_->bundleSha256 = sha256;
-        stamps = *folderStamps_;
+        if (owed)
+            stamps = *folderStamps_;
     }
+    if (!owed)
+        return;
+    const WorkingCopyMarker marker{projectFilePath_, sha256};
     if (wait) {
         writeWorkingCopyMarker(folderPath_, marker);
         if (stamps)
@@ -759,7 +779,22 @@ void Workspace::settleFileSha256(bool wait)
     }
     // The marker's write waits for the disk, which may be busy with another program's pack
     // of hundreds of megabytes: beside the window, in turn with the stamps.
-    writeBeside(marker, std::move(stamps));
+    writeBeside({marker, std::move(stamps), {}, std::nullopt});
+}
+
+void Workspace::settleFileSha256Beside()
+{
+    if (!fileSha256StillComing()) {
+        settleFileSha256();
+        return;
+    }
+    if (!std::exchange(identityOwed_, false))
+        return;
+    std::optional<FolderStamps> stamps;
+    if (folderStamps_ && folderStamps_->bundleSha256.isEmpty())
+        stamps = *folderStamps_;
+    writeBeside({WorkingCopyMarker{projectFilePath_, {}}, std::move(stamps), fileSha256Coming_,
+                 std::nullopt});
 }
 
 } // namespace ks::app

@@ -46,7 +46,11 @@ std::shared_ptr<const ProjectFileScan> ProjectFileScan::read(const QString& path
         auto hashed = std::make_shared<std::promise<QString>>();
         scan->sha256_ = hashed->get_future().share();
         try {
-            std::thread([file, hashed, hashOf] { hashed->set_value(hashOf(*file)); }).detach();
+            std::thread([file, hashed, hashOf, hold = std::move(base.beforeHash)] {
+                if (hold)
+                    hold();
+                hashed->set_value(hashOf(*file));
+            }).detach();
         } catch (const std::system_error&) {
             // No thread to be had: hashed here, after all.
             hashed->set_value(hashOf(*file));

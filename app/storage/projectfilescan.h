@@ -18,6 +18,7 @@
 #include <QStringList>
 
 #include <cstdint>
+#include <functional>
 #include <future>
 #include <memory>
 #include <optional>
@@ -33,6 +34,9 @@ struct ProjectFileScan
     {
         std::optional<ProjectFileRecord::Stamp> stamp;
         std::optional<BundleMemberSums> members;
+        // Runs on the hash's own thread before it hashes: for a test that holds the hash
+        // back.
+        std::function<void()> beforeHash;
     };
 
     // Reads the file at the path. Safe on any thread: it touches nothing but the file.

@@ -510,44 +510,63 @@ Workspace::~Workspace()
 
 void Workspace::writeStampsBeside(FolderStamps stamps)
 {
-    writeBeside(std::nullopt, std::move(stamps));
+    writeBeside({std::nullopt, std::move(stamps), {}, std::nullopt});
 }
 
-void Workspace::writeBeside(std::optional<WorkingCopyMarker> marker,
-                            std::optional<FolderStamps> stamps)
+void Workspace::writeBeside(WriteBeside write)
 {
     // The task stays with its future until the next write replaces it, so it lets go of
     // what it holds once done: each write would otherwise keep the one before it, and with
     // it a record of every file, write after write.
     std::uint64_t cleared = 0;
-    if (marker) {
+    if (write.marker) {
         const std::lock_guard lock(markerBeside_);
         cleared = markersCleared_;
     }
     // The workspace waits for the task before it goes.
     stampsWritten_ = std::async(std::launch::async,
-                                [this, folder = folderPath_, marker = std::move(marker),
-                                 stamps = std::move(stamps), cleared,
+                                [this, folder = folderPath_, write = std::move(write), cleared,
                                  previous = std::move(stampsWritten_)]() mutable {
                                     if (previous.valid())
                                         previous.wait();
                                     previous = {};
-                                    if (marker) {
+                                    // As a save on the window's thread ignores it: the save
+                                    // goes on, and its pack writes the record again.
+                                    if (write.saveRecord)
+                                        writePendingEditsFile(folder,
+                                                              write.saveRecord->fileBytes());
+                                    write.saveRecord.reset();
+                                    if (write.identity.valid()) {
+                                        const QString sha256 = write.identity.get();
+                                        if (write.marker)
+                                            write.marker->bundleSha256 = sha256;
+                                        if (write.stamps)
+                                            write.stamps->bundleSha256 = sha256;
+                                    }
+                                    if (write.marker && !write.marker->bundleSha256.isEmpty()) {
                                         // Cleared since, or written since for a later
                                         // version: the folder is no longer this one's.
                                         const std::lock_guard lock(markerBeside_);
                                         if (markersCleared_ == cleared
                                             && !readWorkingCopyMarker(folder))
-                                            writeWorkingCopyMarker(folder, *marker);
+                                            writeWorkingCopyMarker(folder, *write.marker);
                                     }
                                     // Only while the folder is still in step with that
                                     // version: a save or a reading since wrote its own.
-                                    const auto now = readWorkingCopyMarker(folder);
-                                    if (stamps && now && now->bundleSha256 == stamps->bundleSha256)
-                                        writeWorkingFolderStamps(folder, *stamps);
-                                    stamps.reset();
+                                    if (write.stamps && !write.stamps->bundleSha256.isEmpty()) {
+                                        const auto now = readWorkingCopyMarker(folder);
+                                        if (now && now->bundleSha256 == write.stamps->bundleSha256)
+                                            writeWorkingFolderStamps(folder, *write.stamps);
+                                    }
+                                    write.stamps.reset();
                                 })
                          .share();
+}
+
+void Workspace::settleSaveRecordBeside()
+{
+    if (saveRecordBeside_.valid())
+        std::exchange(saveRecordBeside_, {}).wait();
 }
 
 void Workspace::waitForWritesBeside() const
@@ -836,7 +855,7 @@ void Workspace::adoptDiskAsBase()
 
 // ---- Checks against the disk ----
 
-bool Workspace::projectFileChanged() const
+std::optional<bool> Workspace::projectFileChangedByStamp() const
 {
     // The pack under way is rewriting the file: what else changed it is seen once the pack
     // is done and the file's version is known again.
@@ -851,6 +870,13 @@ bool Workspace::projectFileChanged() const
     // stamp: while that can still be so, only its bytes tell.
     if (fileStampSettled() || !hasFileSha256())
         return false;
+    return std::nullopt;
+}
+
+bool Workspace::projectFileChanged() const
+{
+    if (const std::optional<bool> told = projectFileChangedByStamp())
+        return *told;
     // Bytes read once the clock has left the file's tick, under a stamp unchanged before and
     // after, settle it: any later write leaves another stamp, so the next check needs no read.
     // A scan held for the check read them already, beside the window.
@@ -881,7 +907,8 @@ bool Workspace::fileStampSettled() const
 
 std::function<std::shared_ptr<const ProjectFileScan>()> Workspace::projectFileScanner() const
 {
-    ProjectFileScan::Base base{fileStamp_, adoptedFileBase_ ? std::nullopt : fileMembers_};
+    ProjectFileScan::Base base{fileStamp_, adoptedFileBase_ ? std::nullopt : fileMembers_,
+                               beforeHash_};
     return [path = projectFilePath_, base = std::move(base)] {
         return ProjectFileScan::read(path, base, true);
     };
@@ -1816,10 +1843,17 @@ bool Workspace::startPack(std::function<void()> beforeWrite,
         || undoStack_.changes().everything() || (packingDeferred_ && !pendingEditsWritten_))
         return false;
     // Another program packed since: its change is merged in first, the way a save does.
-    if (projectFileChanged())
+    // While the identity of the version last taken in is still being taken, the stamp alone
+    // is looked at here, not the bytes: the pack's thread compares the file with that
+    // identity before it writes over it, and a change it meets is merged as any other.
+    if (fileSha256StillComing() ? projectFileChangedByStamp().value_or(false)
+                                : projectFileChanged())
         return false;
-    // The version last taken in is the pack's to vouch for: its marker and stamps first.
-    settleFileSha256(true);
+    // The version last taken in is the pack's to vouch for: its marker and stamps first,
+    // written beside the window before anything the pack writes. Its identity may still be
+    // being taken (a third of a second for a file of a hundred thousand objects): the pack's
+    // thread waits for it, not the window.
+    settleFileSha256Beside();
     // As a save on this thread does, a program that saves at the writer's word first writes
     // what the save brings beside the working folder, so that a kill at any moment of the
     // pack leaves it for the next opening: the pack's thread writes it before anything else.
@@ -1853,9 +1887,9 @@ bool Workspace::startPack(std::function<void()> beforeWrite,
         for (const PlannedProjectChanges::Removal& removal : part->removals)
             record_.forget(removal.relative);
     }
-    std::optional<QByteArray> recordBytes;
+    std::optional<PreparedSaveRecord> recordToWrite;
     if (saveRecord) {
-        recordBytes = saveRecord->bytes;
+        recordToWrite = saveRecord->toWrite();
         adoptSaveRecord(std::move(*saveRecord));
     }
     pack->changes.merge(changes);
@@ -1867,28 +1901,34 @@ bool Workspace::startPack(std::function<void()> beforeWrite,
     auto plan = std::make_shared<const PlannedProjectChanges>(std::move(*planned));
     const QString folder = folderPath_;
     const QString file = projectFilePath_;
-    const QString expected = fileSha256();
+    const std::shared_future<QString> identity = fileIdentity();
     const auto vouching = fileStampSettled() ? fileStamp_ : std::nullopt;
     const auto expectedStamp = fileStamp_;
     // The stamps of the folder as the last pack left it, and where that pack wrote each
     // member, so that the pack neither reads them back from beside the folder nor reads the
     // file's index while the file is the one it wrote.
+    // Those of a version whose identity is still coming have it filled in there.
     std::optional<FolderStamps> stampsBefore;
-    if (folderStamps_ && folderStamps_->bundleSha256 == fileSha256())
+    if (folderStamps_
+        && (fileSha256StillComing() ? folderStamps_->bundleSha256.isEmpty()
+                                    : folderStamps_->bundleSha256 == fileSha256()))
         stampsBefore = folderStamps_;
     PackProgress* progress = &pack->progress;
     pack->done = std::async(std::launch::async, [=, hook = std::move(beforeWrite),
                                                  first = std::move(beforeFiles),
-                                                 stamps = stampsWritten_] {
+                                                 stamps = stampsWritten_]() mutable {
         // The pack copies what kept its stamp from the file's members: the stamps of the
         // last change taken in first.
         if (stamps.valid())
             stamps.wait();
+        const QString expected = identity.get();
+        if (stampsBefore && stampsBefore->bundleSha256.isEmpty())
+            stampsBefore->bundleSha256 = expected;
         if (first)
             first();
         PackInFlight::Outcome outcome;
-        if (recordBytes)
-            if (auto error = writePendingEditsFile(folder, *recordBytes)) {
+        if (recordToWrite)
+            if (auto error = writePendingEditsFile(folder, recordToWrite->fileBytes())) {
                 outcome.written = std::unexpected(*error);
                 return outcome;
             }
@@ -2219,6 +2259,7 @@ bool Workspace::fileOpenElsewhere() const
 
 void Workspace::forgetPendingEdits()
 {
+    settleSaveRecordBeside();
     // The edits answered are in the file, and so is the save under way (whose record lies
     // beside the working folder); the record of another workspace's save under way is that
     // workspace's to remove.
@@ -2257,16 +2298,26 @@ void Workspace::recordSave()
 {
     // The record of the pack under way stands for the save until the pack is taken in; one
     // written now would be taken against the version the pack is replacing.
-    if (pack_)
+    if (pack_ || !recordsSaves() || (pendingEditsWritten_ && !saveRecordLive_))
         return;
-    if (recordsSaves() && !(pendingEditsWritten_ && !saveRecordLive_))
-        writeSaveRecord();
+    // Written beside the window, in turn before anything else written there (the pack that
+    // follows among them): its sync may wait on a disk busy with another program's pack of
+    // hundreds of megabytes.
+    std::optional<PreparedSaveRecord> prepared = prepareSaveRecord();
+    if (!prepared)
+        return;
+    WriteBeside write;
+    write.saveRecord = prepared->toWrite();
+    adoptSaveRecord(std::move(*prepared));
+    writeBeside(std::move(write));
+    saveRecordBeside_ = stampsWritten_;
 }
 
 void Workspace::dropSaveRecord()
 {
     if (!saveRecordLive_)
         return;
+    settleSaveRecordBeside();
     // Removed while it still is this workspace's; one it cannot remove is taken in at the
     // next opening, as after a kill.
     removePendingEdits(saveRecordFolder_);
@@ -2285,10 +2336,11 @@ void Workspace::dropSaveRecord()
 
 std::optional<QString> Workspace::writeSaveRecord()
 {
+    settleSaveRecordBeside();
     std::optional<PreparedSaveRecord> prepared = prepareSaveRecord();
     if (!prepared)
         return std::nullopt;
-    if (auto error = writePendingEditsFile(folderPath_, prepared->bytes))
+    if (auto error = writePendingEditsFile(folderPath_, prepared->fileBytes()))
         return error;
     adoptSaveRecord(std::move(*prepared));
     return std::nullopt;
@@ -2307,11 +2359,28 @@ std::optional<Workspace::PreparedSaveRecord> Workspace::prepareSaveRecord()
     // Ctrl+S writes the record as soon as the typing is committed, and the save writes it
     // again before its check for the saves that come by other roads: nothing changed in
     // between costs no second write and sync.
-    if (saveRecordLive_ && saveRecordFolder_ == folderPath_ && saveRecordBase_ == fileSha256()
-        && edits == pendingLog_)
+    // Right after another program's change was taken in, the identity of its version may
+    // still be being taken: nothing waits for it here.
+    const bool known = !fileSha256StillComing();
+    if (known && saveRecordLive_ && saveRecordFolder_ == folderPath_
+        && saveRecordBase_ == fileSha256() && edits == pendingLog_)
         return std::nullopt;
-    QByteArray bytes = pendingEditsFileBytes({fileSha256(), edits, 0});
-    return PreparedSaveRecord{std::move(edits), std::move(bytes)};
+    PreparedSaveRecord prepared{std::move(edits), {}, fileIdentity()};
+    if (known)
+        prepared.bytes = pendingEditsFileBytes({fileSha256(), prepared.edits, 0});
+    return prepared;
+}
+
+QByteArray Workspace::PreparedSaveRecord::fileBytes() const
+{
+    return bytes.isEmpty() ? pendingEditsFileBytes({base.get(), edits, 0}) : bytes;
+}
+
+Workspace::PreparedSaveRecord Workspace::PreparedSaveRecord::toWrite() const
+{
+    if (bytes.isEmpty())
+        return *this;
+    return {{}, bytes, {}};
 }
 
 void Workspace::adoptSaveRecord(PreparedSaveRecord prepared)
@@ -2322,8 +2391,10 @@ void Workspace::adoptSaveRecord(PreparedSaveRecord prepared)
     }
     saveRecordLive_ = true;
     saveRecordFolder_ = folderPath_;
-    saveRecordBase_ = fileSha256();
-    pendingStoredBytes_ = prepared.bytes.size();
+    // A record whose bytes are still to be made is written anew, not appended to, should it
+    // come to that; one whose version is not yet known is never taken for unchanged.
+    saveRecordBase_ = prepared.bytes.isEmpty() ? QString() : fileSha256();
+    pendingStoredBytes_ = prepared.bytes.isEmpty() ? -1 : prepared.bytes.size();
     pendingLatest_.clear();
     for (const PendingEdit& edit : prepared.edits)
         pendingLatest_.insert(edit.path, edit.mine);
@@ -2369,6 +2440,7 @@ Workspace::dataEditsSince(const QHash<QString, std::optional<QByteArray>>& lates
 
 std::optional<QString> Workspace::savePendingEdits()
 {
+    settleSaveRecordBeside();
     // Each call appends what it changed: every file compared with what the last pending edit
     // of it (else the working folder, as last packed) holds.
     std::vector<PendingEdit> edits = dataEditsSince(pendingLatest_);

@@ -268,6 +268,8 @@ public:
     // a save or a taking in of pending edits makes (not startPack's): for a test standing for
     // another program that packs the file meanwhile.
     void setBeforePack(std::function<void()> hook) { beforePack_ = std::move(hook); }
+    // Runs before the file's SHA-256 is taken beside a scan: for a test that holds it back.
+    void setBeforeHash(std::function<void()> hook) { beforeHash_ = std::move(hook); }
     bool isPacking() const { return pack_ != nullptr; }
     // Whether the pack under way is done and only waits for finishPack.
     bool packFinished() const;
@@ -567,7 +569,13 @@ private:
     struct PreparedSaveRecord
     {
         std::vector<PendingEdit> edits;
+        // Empty while the identity of the version the edits were made on is still being
+        // taken: the bytes are then made where they are written, once it has come.
         QByteArray bytes;
+        std::shared_future<QString> base;
+        QByteArray fileBytes() const;
+        // What the thread that writes it needs: the bytes, else the edits to make them of.
+        PreparedSaveRecord toWrite() const;
     };
     std::optional<PreparedSaveRecord> prepareSaveRecord();
     void adoptSaveRecord(PreparedSaveRecord prepared);
@@ -615,6 +623,7 @@ private:
     // keeps the file and takes them in after.
     bool pendingEditsOutsideProject_ = false;
     std::function<void()> beforePack_;
+    std::function<void()> beforeHash_;
     std::function<void()> beforeSaveAsCopy_;
     bool tookInCutShortSave_ = false;
     // The pending file of saveRecordFolder_ is the record of this workspace's save under way.
@@ -639,6 +648,17 @@ private:
     bool identityOwed_ = false;
     // The file's SHA-256, waiting for it if it is still being taken.
     const QString& fileSha256() const;
+    // Whether it is still being taken, and the same without waiting for it, for a thread
+    // that can wait.
+    bool fileSha256StillComing() const;
+    // What the project file's stamp alone tells of whether it changed: nothing when only its
+    // bytes can tell (it may have been written again within its stamp's tick).
+    std::optional<bool> projectFileChangedByStamp() const;
+    std::shared_future<QString> fileIdentity() const;
+    // As settleFileSha256, without waiting on this thread: a marker and stamps whose hash is
+    // still being taken are written beside the window once it has come, in turn before
+    // anything written there after them.
+    void settleFileSha256Beside();
     bool hasFileSha256() const { return !fileSha256_.isEmpty() || fileSha256Coming_.valid(); }
     void setFileSha256(QString sha256);
     // The project file's members as the working folder holds them, for telling which ones
@@ -680,7 +700,21 @@ private:
     // Writes the stamps beside the window, after the write before it; with a marker, the
     // marker first.
     void writeStampsBeside(FolderStamps stamps);
-    void writeBeside(std::optional<WorkingCopyMarker> marker, std::optional<FolderStamps> stamps);
+    struct WriteBeside
+    {
+        std::optional<WorkingCopyMarker> marker;
+        std::optional<FolderStamps> stamps;
+        // The identity of the version the marker and the stamps are of, when it was still
+        // being taken: their hash is filled in from it.
+        std::shared_future<QString> identity;
+        // The record of a save, written before the rest.
+        std::optional<PreparedSaveRecord> saveRecord;
+    };
+    void writeBeside(WriteBeside write);
+    // The save record written beside the window last, which whatever writes, removes or
+    // reads the pending file on this thread waits for.
+    std::shared_future<void> saveRecordBeside_;
+    void settleSaveRecordBeside();
     // Whatever writes or clears the working folder's marker on this thread waits for the
     // writes beside first, so that none of them lands after it.
     void waitForWritesBeside() const;

@@ -1752,10 +1752,22 @@ TEST_F(WorkspaceTest, AChangeTakenInFromAScanSettlesTheFileIdentityOnceHashed)
     const auto project = projectWith({{1, u"one"_s}, {2, u"two"_s}});
     ASSERT_FALSE(saveProject(*project, source).has_value());
     const QString file = dir_.filePath(u"hashed.kestrine"_s);
-    writeOldProjectFile(source, file);
-    for (const bool saveBeforeSettling : {false, true}) {
-        SCOPED_TRACE(saveBeforeSettling ? "saved before settling" : "settled");
+    enum class Then { Settled, SavedBeforeSettling, PackedBeforeTheHashCame };
+    for (const Then then : {Then::Settled, Then::SavedBeforeSettling,
+                            Then::PackedBeforeTheHashCame}) {
+        SCOPED_TRACE(int(then));
+        writeOldProjectFile(source, file);
         auto workspace = open(file);
+        // The pack is started while the hash is held back, as a large file's is by its size.
+        std::promise<void> release;
+        const std::shared_future<void> released = release.get_future().share();
+        if (then == Then::PackedBeforeTheHashCame)
+            workspace->setBeforeHash([released] { released.wait(); });
+        bool held = then == Then::PackedBeforeTheHashCame;
+        const auto releaseOnExit = qScopeGuard([&] {
+            if (std::exchange(held, false))
+                release.set_value();
+        });
         replaceAsAnotherProgram(file, dir_.filePath(u"theirs"_s), [](const QString& folder) {
             retitleIn(folder, 2, u"theirs"_s);
         });
@@ -1766,19 +1778,35 @@ TEST_F(WorkspaceTest, AChangeTakenInFromAScanSettlesTheFileIdentityOnceHashed)
         const Workspace::Adoption adopted = workspace->adoptExternalChanges();
         workspace->releaseProjectFileScan();
         ASSERT_EQ(adopted.outcome, Workspace::AdoptOutcome::Adopted) << adopted.error.toStdString();
-        // The hash may have come before the change was taken in: then it is settled already.
-        if (const auto coming = workspace->fileSha256Coming(); coming.valid()) {
+        if (then == Then::PackedBeforeTheHashCame) {
+            const auto coming = workspace->fileSha256Coming();
+            ASSERT_TRUE(coming.valid());
+            rename(*workspace, 1, u"mine"_s);
+            ASSERT_TRUE(workspace->startPack()) << "the caller does not wait for the hash";
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            EXPECT_FALSE(workspace->packFinished()) << "packed over a version not yet known";
+            EXPECT_FALSE(readWorkingCopyMarker(workspace->folderPath()).has_value());
+            held = false;
+            release.set_value();
+            ASSERT_EQ(finishedPack(*workspace), std::nullopt);
             EXPECT_EQ(coming.get(), theirs);
         }
-        if (saveBeforeSettling) {
-            rename(*workspace, 1, u"mine"_s);
-            ASSERT_EQ(workspace->save(), std::nullopt);
+        if (then != Then::Settled) {
+            if (then == Then::SavedBeforeSettling) {
+                rename(*workspace, 1, u"mine"_s);
+                ASSERT_EQ(workspace->save(), std::nullopt);
+            }
             EXPECT_EQ(readWorkingCopyMarker(workspace->folderPath())->bundleSha256,
                       sha256Hex(readBytes(file)));
+            EXPECT_FALSE(QFileInfo::exists(pendingEditsPath(workspace->folderPath())));
             auto reopened = open(file);
             EXPECT_EQ(titles(*reopened->project()),
                       (std::map<int, QString>{{1, u"mine"_s}, {2, u"theirs"_s}}));
             continue;
+        }
+        // The hash may have come before the change was taken in: then it is settled already.
+        if (const auto coming = workspace->fileSha256Coming(); coming.valid()) {
+            EXPECT_EQ(coming.get(), theirs);
         }
         workspace->settleFileSha256();
         EXPECT_FALSE(workspace->fileSha256Coming().valid());
@@ -1791,7 +1819,6 @@ TEST_F(WorkspaceTest, AChangeTakenInFromAScanSettlesTheFileIdentityOnceHashed)
         ASSERT_TRUE(marker.has_value());
         EXPECT_EQ(marker->bundleSha256, theirs);
         EXPECT_FALSE(workspace->projectFileChanged());
-        writeOldProjectFile(source, file);
     }
 }
 

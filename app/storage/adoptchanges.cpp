@@ -168,10 +168,18 @@ std::optional<ParsedMerge> mergeParsed(const QString& relative, const core::Cont
     return result;
 }
 
-bool writeInto(const QDir& folder, const QString& relative, const QByteArray& bytes)
+// Not synced here: the disk may be busy with another program's pack of hundreds of
+// megabytes, and the window waits for nothing of it. The files written are synced beside the
+// window before any marker that vouches for them.
+bool writeInto(const QDir& folder, const QString& relative, const QByteArray& bytes,
+               QStringList& written)
 {
     const QString path = folder.filePath(relative);
-    return QDir().mkpath(QFileInfo(path).absolutePath()) && writeFileAtomically(path, bytes);
+    if (!QDir().mkpath(QFileInfo(path).absolutePath())
+        || !writeFileAtomicallyUnsynced(path, bytes))
+        return false;
+    written.append(path);
+    return true;
 }
 
 bool removeFrom(const QDir& folder, const QString& relative)
@@ -184,10 +192,11 @@ bool removeFrom(const QDir& folder, const QString& relative)
 // object files written. Every member is read before the first file is written, so a damaged
 // one leaves the folder as it was; false on any failure, after which only a reload (which
 // unpacks the file afresh) brings folder and project together again.
-template <typename MemberData>
+template <typename MemberData, typename ClearMarker>
 bool updateWorkingFolder(const QDir& folder, const QHash<QString, QString>& storedNames,
                          std::vector<Incoming>& incoming, const QStringList& otherFiles,
-                         const MemberData& memberData)
+                         const MemberData& memberData, const ClearMarker& clearMarker,
+                         QStringList& written)
 {
     std::vector<std::pair<QString, std::optional<QByteArray>>> others;
     for (const QString& relative : otherFiles) {
@@ -200,7 +209,7 @@ bool updateWorkingFolder(const QDir& folder, const QHash<QString, QString>& stor
         others.emplace_back(relative, std::move(bytes));
     }
     // Until the marker says otherwise the folder is in step with no version of the file.
-    if (!invalidateWorkingCopyMarker(folder.path()))
+    if (!clearMarker())
         return false;
     for (Incoming& in : incoming) {
         if (!in.onDisk) {
@@ -208,12 +217,12 @@ bool updateWorkingFolder(const QDir& folder, const QHash<QString, QString>& stor
                 return false;
             continue;
         }
-        if (!writeInto(folder, in.relative, in.bytes))
+        if (!writeInto(folder, in.relative, in.bytes, written))
             return false;
         in.stamp = ProjectFileRecord::stampOf(folder.filePath(in.relative));
     }
     for (const auto& [relative, bytes] : others)
-        if (bytes ? !writeInto(folder, relative, *bytes) : !removeFrom(folder, relative))
+        if (bytes ? !writeInto(folder, relative, *bytes, written) : !removeFrom(folder, relative))
             return false;
     return true;
 }
@@ -623,19 +632,32 @@ Workspace::Adoption Workspace::adoptChangedFiles(QStringList changed,
         QStringList copied = otherFiles;
         if (settings)
             copied.append(settings->relative);
-        // The version before, taken in from a scan just before this one, is settled first.
-        settleFileSha256(true);
-        if (!fileSha256_.isEmpty()) {
-            if (folderStamps_ && folderStamps_->bundleSha256 == fileSha256_)
-                stamps = std::move(folderStamps_);
-            else
-                stamps = readWorkingFolderStamps(folderPath_, fileSha256_);
-            folderStamps_.reset();
-        }
+        // The folder leaves the version before, taken in from a scan just before this one,
+        // perhaps: no marker is owed to it any more, and nothing waits for its hash. Its
+        // stamps (those still waiting for that hash among them) go on to this version.
+        identityOwed_ = false;
+        const bool before = fileSha256StillComing();
+        if (folderStamps_
+            && (folderStamps_->bundleSha256.isEmpty()
+                || (!before && folderStamps_->bundleSha256 == fileSha256())))
+            stamps = std::move(folderStamps_);
+        else if (!before && !fileSha256().isEmpty())
+            stamps = readWorkingFolderStamps(folderPath_, fileSha256_);
+        folderStamps_.reset();
         written = copied;
         for (const Incoming& in : incoming)
             written.append(in.relative);
-        if (!updateWorkingFolder(folder, archive->storedNames, incoming, copied, memberData))
+        QStringList toSync;
+        const bool updated = updateWorkingFolder(
+            folder, archive->storedNames, incoming, copied, memberData,
+            [this] { return clearMarker(true); }, toSync);
+        // Before any marker written beside the window after it, and before the next pack.
+        if (!toSync.isEmpty()) {
+            WriteBeside sync;
+            sync.syncFirst = std::move(toSync);
+            writeBeside(std::move(sync));
+        }
+        if (!updated)
             return needsReload();
         if (settings)
             settings->stamp = ProjectFileRecord::stampOf(folder.filePath(settings->relative));
@@ -709,8 +731,11 @@ Workspace::Adoption Workspace::adoptChangedFiles(QStringList changed,
             stamps->packed.reset();
             folderStamps_ = std::move(stamps);
         }
-        // Taken in from a scan of the workspace's own, the hash is waited for as before.
-        settleFileSha256(!scanHeld_);
+        // Taken in from a scan of the workspace's own, the hash is waited for as before; the
+        // marker is written beside the window either way.
+        if (!scanHeld_)
+            fileSha256();
+        settleFileSha256();
     }
     if (differsFromDisk)
         undoStack_.markNeverClean();
@@ -779,7 +804,10 @@ void Workspace::settleFileSha256(bool wait)
     }
     // The marker's write waits for the disk, which may be busy with another program's pack
     // of hundreds of megabytes: beside the window, in turn with the stamps.
-    writeBeside({marker, std::move(stamps), {}, std::nullopt});
+    WriteBeside write;
+    write.marker = marker;
+    write.stamps = std::move(stamps);
+    writeBeside(std::move(write));
 }
 
 void Workspace::settleFileSha256Beside()
@@ -793,8 +821,11 @@ void Workspace::settleFileSha256Beside()
     std::optional<FolderStamps> stamps;
     if (folderStamps_ && folderStamps_->bundleSha256.isEmpty())
         stamps = *folderStamps_;
-    writeBeside({WorkingCopyMarker{projectFilePath_, {}}, std::move(stamps), fileSha256Coming_,
-                 std::nullopt});
+    WriteBeside write;
+    write.marker = WorkingCopyMarker{projectFilePath_, {}};
+    write.stamps = std::move(stamps);
+    write.identity = fileSha256Coming_;
+    writeBeside(std::move(write));
 }
 
 } // namespace ks::app

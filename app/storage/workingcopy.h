@@ -133,6 +133,9 @@ bool writeWorkingCopyMarker(const QString& workingFolder, const WorkingCopyMarke
 // never taken for a copy that is in step with some version of the file. False only when a
 // marker remains.
 bool invalidateWorkingCopyMarker(const QString& workingFolder);
+// The marker alone: stamps left behind are of another version than any marker written later,
+// which is what their readers check.
+bool removeWorkingCopyMarker(const QString& workingFolder);
 
 // The stamps of the working folder's files when it was last in step with the project file
 // ("<folder>.stamps", beside the marker; see FolderStamps), so that an opening can tell that
@@ -148,6 +151,11 @@ bool writeWorkingFolderStamps(const QString& workingFolder, const FolderStamps& 
 
 // Writes the bytes through QSaveFile; on any failure the previous file stays untouched.
 bool writeFileAtomically(const QString& path, const QByteArray& bytes);
+// The same without waiting for the disk (a temporary of the name QSaveFile gives, renamed over
+// the file): whoever writes a record that vouches for the file syncs it first (syncFiles).
+bool writeFileAtomicallyUnsynced(const QString& path, const QByteArray& bytes);
+// Flushes each file's data to the disk; false when one of them could not be.
+bool syncFiles(const QStringList& paths);
 
 // Prepares the working folder of the project file (see WorkingCopyOutcome) and returns it,
 // or a message. A stale folder is archived into backupsFolder, named after the file and the

@@ -510,7 +510,9 @@ Workspace::~Workspace()
 
 void Workspace::writeStampsBeside(FolderStamps stamps)
 {
-    writeBeside({std::nullopt, std::move(stamps), {}, std::nullopt});
+    WriteBeside write;
+    write.stamps = std::move(stamps);
+    writeBeside(std::move(write));
 }
 
 void Workspace::writeBeside(WriteBeside write)
@@ -530,6 +532,15 @@ void Workspace::writeBeside(WriteBeside write)
                                     if (previous.valid())
                                         previous.wait();
                                     previous = {};
+                                    // Files the disk could not keep: no marker vouches for
+                                    // the folder, which the next opening compares with the
+                                    // file instead.
+                                    if (!write.syncFirst.isEmpty()
+                                        && !syncFiles(write.syncFirst)) {
+                                        const std::lock_guard lock(markerBeside_);
+                                        ++markersCleared_;
+                                        removeWorkingCopyMarker(folder);
+                                    }
                                     // As a save on the window's thread ignores it: the save
                                     // goes on, and its pack writes the record again.
                                     if (write.saveRecord)
@@ -545,11 +556,23 @@ void Workspace::writeBeside(WriteBeside write)
                                     }
                                     if (write.marker && !write.marker->bundleSha256.isEmpty()) {
                                         // Cleared since, or written since for a later
-                                        // version: the folder is no longer this one's.
-                                        const std::lock_guard lock(markerBeside_);
-                                        if (markersCleared_ == cleared
-                                            && !readWorkingCopyMarker(folder))
+                                        // version: the folder is no longer this one's. The
+                                        // lock is not held while the disk syncs the marker,
+                                        // so that a clearing on the window's thread never
+                                        // waits for it; one that came meanwhile clears it
+                                        // again.
+                                        bool ours = false;
+                                        {
+                                            const std::lock_guard lock(markerBeside_);
+                                            ours = markersCleared_ == cleared
+                                                   && !readWorkingCopyMarker(folder);
+                                        }
+                                        if (ours) {
                                             writeWorkingCopyMarker(folder, *write.marker);
+                                            const std::lock_guard lock(markerBeside_);
+                                            if (markersCleared_ != cleared)
+                                                removeWorkingCopyMarker(folder);
+                                        }
                                     }
                                     // Only while the folder is still in step with that
                                     // version: a save or a reading since wrote its own.
@@ -575,11 +598,12 @@ void Workspace::waitForWritesBeside() const
         stampsWritten_.wait();
 }
 
-bool Workspace::clearMarker()
+bool Workspace::clearMarker(bool keepStamps)
 {
     const std::lock_guard lock(markerBeside_);
     ++markersCleared_;
-    return invalidateWorkingCopyMarker(folderPath_);
+    return keepStamps ? removeWorkingCopyMarker(folderPath_)
+                      : invalidateWorkingCopyMarker(folderPath_);
 }
 
 namespace {

@@ -709,6 +709,8 @@ private:
         std::shared_future<QString> identity;
         // The record of a save, written before the rest.
         std::optional<PreparedSaveRecord> saveRecord;
+        // Files written without waiting for the disk, synced before the rest.
+        QStringList syncFirst;
     };
     void writeBeside(WriteBeside write);
     // The save record written beside the window last, which whatever writes, removes or
@@ -720,7 +722,7 @@ private:
     void waitForWritesBeside() const;
     // Clears the marker from any thread (a reading of the disk runs on a worker): a marker
     // still to be written beside for the version before is not written after it.
-    bool clearMarker();
+    bool clearMarker(bool keepStamps = false);
     std::mutex markerBeside_;
     std::uint64_t markersCleared_ = 0; // under markerBeside_
     // The pack under way on its own thread; last, so that it is waited for first.

@@ -1,9 +1,12 @@
 #!/usr/bin/env python3
-"""Folds the stall samples a benchmark printed with KS_BENCH_STALL_STACKS set.
+"""Folds samples of where the window's thread was during its long stretches.
 
-Reads standard error of the run (a file, or standard input) and prints every stretch's
-stacks with function names, the innermost frames of our own code first.
-Usage: stacks.py run.err [frames]"""
+    stacks.py RUN_ERR [FRAMES]
+        standard error of a benchmark run with KS_BENCH_STALL_STACKS set;
+    stacks.py --samples SAMPLES --pings PING_LOG [--over MS] [FRAMES]
+        the file libstallsampler.so wrote in the desktop program on a real display, matched
+        with pingwatch's round trips over MS milliseconds [100].
+Prints every stretch's stacks with function names, innermost first."""
 import re
 import subprocess
 import sys
@@ -29,7 +32,61 @@ def resolve(frames):
     return names
 
 
+def offsets_of(maps, address):
+    for start, end, offset, module in maps:
+        if start <= address < end:
+            return module, '+' + hex(address - start + offset)
+    return '?', hex(address)
+
+
+def from_samples(args):
+    over = 100.0
+    if '--over' in args:
+        over = float(args[args.index('--over') + 1])
+    depth = int(args[-1]) if args[-1].isdigit() and args[-2] != '--over' else 14
+    samples_path = args[args.index('--samples') + 1]
+    pings_path = args[args.index('--pings') + 1]
+    maps, samples = {}, []
+    for line in open(samples_path, errors='replace'):
+        if line.startswith('M '):
+            parts = line[2:].split()
+            if len(parts) >= 6:
+                start, end = (int(x, 16) for x in parts[0].split('-'))
+                maps[(start, end)] = (start, end, int(parts[2], 16), parts[5])
+        elif line.startswith('S '):
+            parts = line.split()
+            samples.append((int(parts[1]) / 1e9, [int(a, 16) for a in parts[2:]]))
+    maps = list(maps.values())
+    stretches = []
+    for line in open(pings_path):
+        parts = line.split()
+        if len(parts) == 2 and not line.startswith('#') and parts[1] != 'lost':
+            sent, trip = float(parts[0]), float(parts[1])
+            if trip > over:
+                stretches.append((sent, sent + trip / 1000.0, trip))
+    folded_all = []
+    for start, end, trip in stretches:
+        inside = [frames for when, frames in samples if start <= when <= end]
+        stacks = {}
+        for frames in inside:
+            key = tuple(offsets_of(maps, a) for a in frames)
+            stacks[key] = stacks.get(key, 0) + 1
+        folded_all.append((start, trip, len(inside), stacks))
+    every = [(module, inside, '') for _, _, _, stacks in folded_all for key in stacks
+             for module, inside in key]
+    names = resolve(every)
+    for start, trip, count, stacks in folded_all:
+        print(f'STRETCH at {start:.3f}: {trip:.1f} ms, {count} samples')
+        for key, n in sorted(stacks.items(), key=lambda kv: -kv[1]):
+            shown = [names.get(f, f[0].rsplit('/', 1)[-1] + f[1]) for f in key][:depth]
+            print(f'  {n:3d}x ' + '\n        '.join(x[:160] for x in shown))
+        print()
+
+
 def main():
+    if '--samples' in sys.argv:
+        from_samples(sys.argv[1:])
+        return
     source = open(sys.argv[1]) if len(sys.argv) > 1 and sys.argv[1] != '-' else sys.stdin
     depth = int(sys.argv[2]) if len(sys.argv) > 2 else 14
     stalls, current, stack = [], None, None

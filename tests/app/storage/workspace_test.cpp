@@ -1822,6 +1822,63 @@ TEST_F(WorkspaceTest, AChangeTakenInFromAScanSettlesTheFileIdentityOnceHashed)
     }
 }
 
+// An agent that packs again before the hash of its last version has come: the second change
+// is taken in without waiting for that hash, and the folder's marker names only the version
+// it ends in step with, never the one it left.
+TEST_F(WorkspaceTest, AChangeTakenInBeforeTheLastOnesHashCameWaitsForNeither)
+{
+    const QString source = dir_.filePath(u"sources/twice"_s);
+    const auto project = projectWith({{1, u"one"_s}, {2, u"two"_s}});
+    ASSERT_FALSE(saveProject(*project, source).has_value());
+    const QString file = dir_.filePath(u"twice.kestrine"_s);
+    writeOldProjectFile(source, file);
+    auto workspace = open(file);
+    std::promise<void> release;
+    const std::shared_future<void> released = release.get_future().share();
+    workspace->setBeforeHash([released] { released.wait(); });
+    bool held = true;
+    const auto releaseOnExit = qScopeGuard([&] {
+        if (held)
+            release.set_value();
+    });
+    const auto takeIn = [&](int number, const QString& title) {
+        replaceAsAnotherProgram(file, dir_.filePath(u"theirs"_s), [&](const QString& folder) {
+            retitleIn(folder, number, title);
+        });
+        const auto scanned =
+            std::async(std::launch::async, workspace->projectFileScanner()).get();
+        ASSERT_TRUE(workspace->holdProjectFileScan(scanned));
+        const Workspace::Adoption adopted = workspace->adoptExternalChanges();
+        workspace->releaseProjectFileScan();
+        ASSERT_EQ(adopted.outcome, Workspace::AdoptOutcome::Adopted)
+            << adopted.error.toStdString();
+        EXPECT_TRUE(workspace->fileSha256Coming().valid());
+    };
+    takeIn(1, u"first"_s);
+    takeIn(2, u"second"_s);
+    const QString last = sha256Hex(readBytes(file));
+    held = false;
+    release.set_value();
+    EXPECT_EQ(workspace->fileSha256Coming().get(), last);
+    workspace->settleFileSha256();
+    workspace->setBeforeHash({});
+    std::optional<WorkingCopyMarker> marker;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!(marker = readWorkingCopyMarker(workspace->folderPath()))
+           && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ASSERT_TRUE(marker.has_value());
+    EXPECT_EQ(marker->bundleSha256, last);
+    EXPECT_EQ(titles(*workspace->project()),
+              (std::map<int, QString>{{1, u"first"_s}, {2, u"second"_s}}));
+    rename(*workspace, 1, u"mine"_s);
+    ASSERT_EQ(workspace->save(), std::nullopt);
+    workspace.reset();
+    auto reopened = open(file);
+    EXPECT_EQ(titles(*reopened->project()),
+              (std::map<int, QString>{{1, u"mine"_s}, {2, u"second"_s}}));
+}
+
 // The record keeps no copy of the files it only read; the base of a merge is still there
 // for a file the project changed after an earlier save, and a file the project never
 // changed simply takes the other program's text.

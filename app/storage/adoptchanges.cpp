@@ -636,6 +636,13 @@ Workspace::Adoption Workspace::adoptChangedFiles(QStringList changed,
         // perhaps: no marker is owed to it any more, and nothing waits for its hash. Its
         // stamps (those still waiting for that hash among them) go on to this version.
         identityOwed_ = false;
+        // Stamps of files written beside the window by a change taken in before, once
+        // written, are known here.
+        if (placedStamps_ && folderStamps_
+            && stampsWritten_.wait_for(std::chrono::seconds(0)) == std::future_status::ready) {
+            takePlaced(*folderStamps_, *placedStamps_);
+            placedStamps_.reset();
+        }
         const bool before = fileSha256StillComing();
         if (folderStamps_
             && (folderStamps_->bundleSha256.isEmpty()
@@ -647,20 +654,62 @@ Workspace::Adoption Workspace::adoptChangedFiles(QStringList changed,
         written = copied;
         for (const Incoming& in : incoming)
             written.append(in.relative);
-        QStringList toSync;
-        const bool updated = updateWorkingFolder(
-            folder, archive->storedNames, incoming, copied, memberData,
-            [this] { return clearMarker(true); }, toSync);
-        // Before any marker written beside the window after it, and before the next pack.
-        if (!toSync.isEmpty()) {
-            WriteBeside sync;
-            sync.syncFirst = std::move(toSync);
-            writeBeside(std::move(sync));
+        // A change of the project's data alone (an agent's edit, as a rule) is written into
+        // the working folder beside the window: creating, renaming and removing files waits
+        // for the file system's journal, which another program's pack of hundreds of
+        // megabytes keeps busy for a tenth of a second at a time. Whatever reads or writes
+        // the folder next (a pack, a save, a reading of the disk) waits for those writes, and
+        // the record says the files are about to hold these bytes, as during a pack. Other
+        // files are read back once written (their hashes), so they are written here.
+        if (otherFiles.isEmpty()) {
+            WriteBeside update;
+            for (Incoming& in : incoming) {
+                update.intoFolder.emplace_back(in.relative, in.onDisk
+                                                                ? std::optional(in.bytes)
+                                                                : std::nullopt);
+                in.stamp = ProjectFileRecord::Stamp{};
+            }
+            if (settings) {
+                std::optional<QByteArray> bytes = memberData(settings->relative);
+                if (!bytes)
+                    return needsReload();
+                update.intoFolder.emplace_back(settings->relative, std::move(bytes));
+                settings->stamp = ProjectFileRecord::Stamp{};
+            }
+            {
+                // Until the marker says otherwise the folder is in step with no version of
+                // the file: the marker goes first, beside the window, and none still to be
+                // written there for the version before is.
+                const std::lock_guard lock(markerBeside_);
+                ++markersCleared_;
+            }
+            // Their stamps are not known until they are written: the next pack reads them.
+            if (stamps)
+                for (const auto& [relative, bytes] : update.intoFolder)
+                    stamps->files.remove(QFile::encodeName(relative));
+            written.clear();
+            if (!placedStamps_)
+                placedStamps_ = std::make_shared<PlacedStamps>();
+            update.placed = placedStamps_;
+            writeBeside(std::move(update));
+        } else {
+            waitForWritesBeside();
+            QStringList toSync;
+            const bool updated = updateWorkingFolder(
+                folder, archive->storedNames, incoming, copied, memberData,
+                [this] { return clearMarker(true); }, toSync);
+            // Before any marker written beside the window after it, and before the next pack.
+            if (!toSync.isEmpty()) {
+                WriteBeside sync;
+                sync.syncFirst = std::move(toSync);
+                writeBeside(std::move(sync));
+            }
+            if (!updated)
+                return needsReload();
+            if (settings)
+                settings->stamp =
+                    ProjectFileRecord::stampOf(folder.filePath(settings->relative));
         }
-        if (!updated)
-            return needsReload();
-        if (settings)
-            settings->stamp = ProjectFileRecord::stampOf(folder.filePath(settings->relative));
     }
 
     // Everything read and merged: now the history, the objects and the record follow.
@@ -798,8 +847,11 @@ void Workspace::settleFileSha256(bool wait)
     const WorkingCopyMarker marker{projectFilePath_, sha256};
     if (wait) {
         writeWorkingCopyMarker(folderPath_, marker);
-        if (stamps)
+        if (stamps) {
+            if (placedStamps_)
+                takePlaced(*stamps, *placedStamps_);
             writeStampsBeside(std::move(*stamps));
+        }
         return;
     }
     // The marker's write waits for the disk, which may be busy with another program's pack
@@ -807,6 +859,7 @@ void Workspace::settleFileSha256(bool wait)
     WriteBeside write;
     write.marker = marker;
     write.stamps = std::move(stamps);
+    write.placed = placedStamps_;
     writeBeside(std::move(write));
 }
 
@@ -825,6 +878,7 @@ void Workspace::settleFileSha256Beside()
     write.marker = WorkingCopyMarker{projectFilePath_, {}};
     write.stamps = std::move(stamps);
     write.identity = fileSha256Coming_;
+    write.placed = placedStamps_;
     writeBeside(std::move(write));
 }
 

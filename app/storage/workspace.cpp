@@ -60,6 +60,29 @@ std::int64_t clockNow()
 
 // Whether a file's stamp lies beyond the file system's time granularity from the moment it
 // was taken: a later write shows as another stamp.
+// Writes (or, without bytes, removes) the working folder's files of a version taken in, the
+// marker first, noting the stamps they are left with; false on the first that fails.
+bool bringIntoFolder(const QString& folder,
+                     const std::vector<std::pair<QString, std::optional<QByteArray>>>& files,
+                     QHash<QByteArray, std::optional<ProjectFileRecord::Stamp>>& placed)
+{
+    if (!removeWorkingCopyMarker(folder))
+        return false;
+    const QDir dir(folder);
+    for (const auto& [relative, bytes] : files) {
+        const QString path = dir.filePath(relative);
+        if (bytes) {
+            if (!QDir().mkpath(QFileInfo(path).absolutePath())
+                || !writeFileAtomically(path, *bytes))
+                return false;
+        } else if (QFileInfo::exists(path) && !QFile::remove(path)) {
+            return false;
+        }
+        placed.insert(QFile::encodeName(relative), ProjectFileRecord::stampOf(path));
+    }
+    return true;
+}
+
 bool stampSettledAt(const ProjectFileRecord::Stamp& stamp, std::int64_t takenAt)
 {
     const std::int64_t granularity =
@@ -528,10 +551,20 @@ void Workspace::writeBeside(WriteBeside write)
     // The workspace waits for the task before it goes.
     stampsWritten_ = std::async(std::launch::async,
                                 [this, folder = folderPath_, write = std::move(write), cleared,
+                                 behind = folderBehind_,
                                  previous = std::move(stampsWritten_)]() mutable {
                                     if (previous.valid())
                                         previous.wait();
                                     previous = {};
+                                    if (!write.intoFolder.empty()
+                                        && !bringIntoFolder(folder, write.intoFolder,
+                                                            *write.placed)) {
+                                        behind->store(true);
+                                        const std::lock_guard lock(markerBeside_);
+                                        ++markersCleared_;
+                                        removeWorkingCopyMarker(folder);
+                                    }
+                                    write.intoFolder.clear();
                                     // Files the disk could not keep: no marker vouches for
                                     // the folder, which the next opening compares with the
                                     // file instead.
@@ -564,7 +597,7 @@ void Workspace::writeBeside(WriteBeside write)
                                         bool ours = false;
                                         {
                                             const std::lock_guard lock(markerBeside_);
-                                            ours = markersCleared_ == cleared
+                                            ours = markersCleared_ == cleared && !behind->load()
                                                    && !readWorkingCopyMarker(folder);
                                         }
                                         if (ours) {
@@ -576,6 +609,8 @@ void Workspace::writeBeside(WriteBeside write)
                                     }
                                     // Only while the folder is still in step with that
                                     // version: a save or a reading since wrote its own.
+                                    if (write.stamps && write.placed)
+                                        takePlaced(*write.stamps, *write.placed);
                                     if (write.stamps && !write.stamps->bundleSha256.isEmpty()) {
                                         const auto now = readWorkingCopyMarker(folder);
                                         if (now && now->bundleSha256 == write.stamps->bundleSha256)
@@ -584,6 +619,32 @@ void Workspace::writeBeside(WriteBeside write)
                                     write.stamps.reset();
                                 })
                          .share();
+    const std::lock_guard lock(markerBeside_);
+    besideTail_ = stampsWritten_;
+}
+
+void Workspace::takePlaced(FolderStamps& stamps, const PlacedStamps& placed)
+{
+    for (auto it = placed.cbegin(); it != placed.cend(); ++it) {
+        if (it.value())
+            stamps.files.insert(it.key(), *it.value());
+        else
+            stamps.files.remove(it.key());
+    }
+}
+
+std::optional<QString> Workspace::folderBehindError() const
+{
+    if (!folderBehind_->load())
+        return std::nullopt;
+    return folderBehindMessage();
+}
+
+QString Workspace::folderBehindMessage() const
+{
+    return u"The project's working folder could not be brought up to date with the changes "
+           u"taken in from the project file, so nothing was saved. Open the project again: %1"_s
+        .arg(native(projectFilePath_));
 }
 
 void Workspace::settleSaveRecordBeside()
@@ -1545,6 +1606,14 @@ std::optional<QString> Workspace::saveTo(const QString& givenFolder,
     }
 
 
+    // A change taken in last may still be being written into the working folder beside the
+    // window: the folder is read and written here only after it.
+    if (hasProjectFile()) {
+        waitForWritesBeside();
+        if (auto behind = folderBehindError())
+            return behind;
+    }
+
     // A project that moves takes every file it holds along (map images, media), not only the
     // data written below.
     if (!inPlace && hasSaveLocation())
@@ -1668,9 +1737,11 @@ std::optional<QString> Workspace::saveTo(const QString& givenFolder,
     // caller's way: they are only a shortcut for the next opening.
     if (hasProjectFile() && !fileSha.isEmpty() && placed.bundleSha256 == fileSha) {
         folderStamps_ = std::move(placed);
+        placedStamps_.reset();
         writeStampsBeside(*folderStamps_);
     } else {
         folderStamps_.reset();
+        placedStamps_.reset();
     }
     if (moved) {
         // The save under way of the file left behind is given up for this one.
@@ -1940,17 +2011,26 @@ bool Workspace::startPack(std::function<void()> beforeWrite,
     PackProgress* progress = &pack->progress;
     pack->done = std::async(std::launch::async, [=, hook = std::move(beforeWrite),
                                                  first = std::move(beforeFiles),
-                                                 stamps = stampsWritten_]() mutable {
+                                                 stamps = stampsWritten_, behind = folderBehind_,
+                                                 placed = placedStamps_,
+                                                 behindError = folderBehindMessage()]() mutable {
         // The pack copies what kept its stamp from the file's members: the stamps of the
         // last change taken in first.
         if (stamps.valid())
             stamps.wait();
+        PackInFlight::Outcome outcome;
+        if (behind->load()) {
+            outcome.written = std::unexpected(behindError);
+            outcome.folderUntouched = true;
+            return outcome;
+        }
         const QString expected = identity.get();
         if (stampsBefore && stampsBefore->bundleSha256.isEmpty())
             stampsBefore->bundleSha256 = expected;
+        if (stampsBefore && placed)
+            takePlaced(*stampsBefore, *placed);
         if (first)
             first();
-        PackInFlight::Outcome outcome;
         if (recordToWrite)
             if (auto error = writePendingEditsFile(folder, recordToWrite->fileBytes())) {
                 outcome.written = std::unexpected(*error);
@@ -2050,11 +2130,22 @@ bool Workspace::startSaveAsWithLayout(const QString& projectFilePath,
     const QString source = folderPath_;
     PackProgress* progress = &pack->progress;
     std::function<void()> beforeCopy = beforeSaveAsCopy_;
-    pack->done = std::async(std::launch::async, [=, snapshot = std::move(snapshot)]() mutable {
+    pack->done = std::async(std::launch::async, [=, snapshot = std::move(snapshot),
+                                                 besideFirst = stampsWritten_,
+                                                 behind = folderBehind_,
+                                                 behindError = folderBehindMessage()]() mutable {
         // The snapshot is let go of here, where it was read, rather than with the pack.
         const auto letGo = qScopeGuard([&snapshot] { snapshot.reset(); });
-        snapshot->record.index();
         PackInFlight::Outcome outcome;
+        // The folder copied is the one a change taken in last may still be being written
+        // into.
+        if (besideFirst.valid())
+            besideFirst.wait();
+        if (behind->load()) {
+            outcome.written = std::unexpected(behindError);
+            return outcome;
+        }
+        snapshot->record.index();
         const auto kept = keptObjectFiles(*snapshot);
         if (!kept) {
             outcome.written = std::unexpected(u"An object's file is not recorded."_s);
@@ -2184,6 +2275,7 @@ Workspace::SettledPack Workspace::settlePack()
     fileStampTakenAt_ = outcome.stampTakenAt;
     fileMembers_ = std::move(outcome.members);
     folderStamps_ = std::move(outcome.folderStamps);
+    placedStamps_.reset();
     hashSnapshot_ = std::move(outcome.otherFiles);
     if (outcome.placedFiles)
         record_.restore(*outcome.placedFiles);
@@ -2723,6 +2815,15 @@ std::expected<Workspace::DiskProject, QString> Workspace::readDisk()
 
     DiskProject disk;
     if (hasProjectFile()) {
+        // What is still being written into the working folder beside the window lands
+        // before the folder is unpacked anew, not in it.
+        std::shared_future<void> beside;
+        {
+            const std::lock_guard lock(markerBeside_);
+            beside = besideTail_;
+        }
+        if (beside.valid())
+            beside.wait();
         disk.stampTakenAt = clockNow();
         disk.stamp = ProjectFileRecord::stampOf(projectFilePath_);
         const auto content = readProjectFile(projectFilePath_);
@@ -2777,6 +2878,8 @@ void Workspace::takeDisk(DiskProject disk)
     fileStampTakenAt_ = disk.stampTakenAt;
     setFileSha256(disk.fileSha256);
     folderStamps_.reset(); // the folder was read or unpacked anew
+    placedStamps_.reset();
+    folderBehind_->store(false);
     fileMembers_.reset();
     releaseBeside(std::move(scan_));
     scanHeld_ = false;

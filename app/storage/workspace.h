@@ -24,6 +24,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <atomic>
 #include <cstdint>
 #include <expected>
 #include <functional>
@@ -700,6 +701,7 @@ private:
     // Writes the stamps beside the window, after the write before it; with a marker, the
     // marker first.
     void writeStampsBeside(FolderStamps stamps);
+    using PlacedStamps = QHash<QByteArray, std::optional<ProjectFileRecord::Stamp>>;
     struct WriteBeside
     {
         std::optional<WorkingCopyMarker> marker;
@@ -711,11 +713,29 @@ private:
         std::optional<PreparedSaveRecord> saveRecord;
         // Files written without waiting for the disk, synced before the rest.
         QStringList syncFirst;
+        // Files of the working folder brought in step with a version taken in (relative
+        // paths; nothing: the file goes), after the marker is removed.
+        std::vector<std::pair<QString, std::optional<QByteArray>>> intoFolder;
+        // The stamps those files were left with, noted there, and taken into the stamps
+        // written after them.
+        std::shared_ptr<PlacedStamps> placed;
     };
     void writeBeside(WriteBeside write);
     // The save record written beside the window last, which whatever writes, removes or
     // reads the pending file on this thread waits for.
     std::shared_future<void> saveRecordBeside_;
+    // Set beside the window when the working folder could not be brought in step with a
+    // version taken in: nothing packs it or vouches for it until it is read anew.
+    // The stamps of files written into the working folder beside the window since the
+    // in-memory stamps were last brought up to date; read only once those writes are done.
+    std::shared_ptr<PlacedStamps> placedStamps_;
+    static void takePlaced(FolderStamps& stamps, const PlacedStamps& placed);
+    std::shared_ptr<std::atomic<bool>> folderBehind_ = std::make_shared<std::atomic<bool>>(false);
+    std::optional<QString> folderBehindError() const;
+    QString folderBehindMessage() const;
+    // The last of the writes beside the window, for a thread other than the window's
+    // (under markerBeside_).
+    std::shared_future<void> besideTail_;
     void settleSaveRecordBeside();
     // Whatever writes or clears the working folder's marker on this thread waits for the
     // writes beside first, so that none of them lands after it.

@@ -1810,10 +1810,11 @@ TEST_F(WorkspaceTest, AChangeTakenInFromAScanSettlesTheFileIdentityOnceHashed)
         }
         workspace->settleFileSha256();
         EXPECT_FALSE(workspace->fileSha256Coming().valid());
-        // The marker is written beside the caller.
+        // The marker is written beside the caller, after the folder is brought in step.
         std::optional<WorkingCopyMarker> marker;
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-        while (!(marker = readWorkingCopyMarker(workspace->folderPath()))
+        while ((!(marker = readWorkingCopyMarker(workspace->folderPath()))
+                || marker->bundleSha256 != theirs)
                && std::chrono::steady_clock::now() < deadline)
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         ASSERT_TRUE(marker.has_value());
@@ -1864,7 +1865,8 @@ TEST_F(WorkspaceTest, AChangeTakenInBeforeTheLastOnesHashCameWaitsForNeither)
     workspace->setBeforeHash({});
     std::optional<WorkingCopyMarker> marker;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (!(marker = readWorkingCopyMarker(workspace->folderPath()))
+    while ((!(marker = readWorkingCopyMarker(workspace->folderPath()))
+            || marker->bundleSha256 != last)
            && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     ASSERT_TRUE(marker.has_value());

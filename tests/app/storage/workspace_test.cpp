@@ -1746,6 +1746,18 @@ TEST_F(WorkspaceTest, TheChecksOfAProjectFileUseTheScanReadBesideTheWindow)
 // A change taken in from a scan read beside the window does not wait for the file's hash:
 // once it is known and settled, the working folder names the version taken in; a save in
 // between waits for it, and packs over the version taken in.
+// The working folder's marker once it names the version, as written beside the caller (the
+// last one read when it has not after five seconds).
+std::optional<WorkingCopyMarker> markerOnceItNames(const QString& folder, const QString& sha256)
+{
+    std::optional<WorkingCopyMarker> marker;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while ((!(marker = readWorkingCopyMarker(folder)) || marker->bundleSha256 != sha256)
+           && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    return marker;
+}
+
 TEST_F(WorkspaceTest, AChangeTakenInFromAScanSettlesTheFileIdentityOnceHashed)
 {
     const QString source = dir_.filePath(u"sources/hashed"_s);
@@ -1811,12 +1823,7 @@ TEST_F(WorkspaceTest, AChangeTakenInFromAScanSettlesTheFileIdentityOnceHashed)
         workspace->settleFileSha256();
         EXPECT_FALSE(workspace->fileSha256Coming().valid());
         // The marker is written beside the caller, after the folder is brought in step.
-        std::optional<WorkingCopyMarker> marker;
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-        while ((!(marker = readWorkingCopyMarker(workspace->folderPath()))
-                || marker->bundleSha256 != theirs)
-               && std::chrono::steady_clock::now() < deadline)
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        const auto marker = markerOnceItNames(workspace->folderPath(), theirs);
         ASSERT_TRUE(marker.has_value());
         EXPECT_EQ(marker->bundleSha256, theirs);
         EXPECT_FALSE(workspace->projectFileChanged());
@@ -1863,12 +1870,7 @@ TEST_F(WorkspaceTest, AChangeTakenInBeforeTheLastOnesHashCameWaitsForNeither)
     EXPECT_EQ(workspace->fileSha256Coming().get(), last);
     workspace->settleFileSha256();
     workspace->setBeforeHash({});
-    std::optional<WorkingCopyMarker> marker;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while ((!(marker = readWorkingCopyMarker(workspace->folderPath()))
-            || marker->bundleSha256 != last)
-           && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    const auto marker = markerOnceItNames(workspace->folderPath(), last);
     ASSERT_TRUE(marker.has_value());
     EXPECT_EQ(marker->bundleSha256, last);
     EXPECT_EQ(titles(*workspace->project()),

@@ -683,7 +683,8 @@ Workspace::Adoption Workspace::adoptChangedFiles(QStringList changed,
                 const std::lock_guard lock(markerBeside_);
                 ++markersCleared_;
             }
-            // Their stamps are not known until they are written: the next pack reads them.
+            // Their stamps are known once they are written: noted there, and taken into the
+            // stamps written after them and into the next pack's.
             if (stamps)
                 for (const auto& [relative, bytes] : update.intoFolder)
                     stamps->files.remove(QFile::encodeName(relative));

@@ -412,9 +412,12 @@ std::vector<int> threadNiceValues()
 TEST_F(McpIndexesTest, TheTextsAreReadForTheIndexBelowTheCallsPriority)
 {
 #if defined(Q_OS_LINUX)
-    const auto lowered = [] {
+    // Lowered below the process's own, whatever the process was started with (a build run
+    // under nice, say).
+    const int own = getpriority(PRIO_PROCESS, pid_t(gettid()));
+    const auto lowered = [own] {
         const std::vector<int> values = threadNiceValues();
-        return std::count_if(values.begin(), values.end(), [](int nice) { return nice > 0; });
+        return std::count_if(values.begin(), values.end(), [own](int nice) { return nice > own; });
     };
     ASSERT_EQ(lowered(), 0);
     {
@@ -424,7 +427,7 @@ TEST_F(McpIndexesTest, TheTextsAreReadForTheIndexBelowTheCallsPriority)
         for (int wait = 0; wait < 5000 && lowered() == 0; ++wait)
             QThread::msleep(1);
         EXPECT_GE(lowered(), 1);
-        EXPECT_EQ(getpriority(PRIO_PROCESS, pid_t(gettid())), 0);
+        EXPECT_EQ(getpriority(PRIO_PROCESS, pid_t(gettid())), own);
     }
     ASSERT_NE(McpIndexes::find<McpTextIndex>(*harness.workspace->project()), nullptr);
     EXPECT_TRUE(harness.call("get_entity", {{"name", "Aldric"}})

@@ -168,18 +168,10 @@ std::optional<ParsedMerge> mergeParsed(const QString& relative, const core::Cont
     return result;
 }
 
-// Not synced here: the disk may be busy with another program's pack of hundreds of
-// megabytes, and the window waits for nothing of it. The files written are synced beside the
-// window before any marker that vouches for them.
-bool writeInto(const QDir& folder, const QString& relative, const QByteArray& bytes,
-               QStringList& written)
+bool writeInto(const QDir& folder, const QString& relative, const QByteArray& bytes)
 {
     const QString path = folder.filePath(relative);
-    if (!QDir().mkpath(QFileInfo(path).absolutePath())
-        || !writeFileAtomicallyUnsynced(path, bytes))
-        return false;
-    written.append(path);
-    return true;
+    return QDir().mkpath(QFileInfo(path).absolutePath()) && writeFileAtomically(path, bytes);
 }
 
 bool removeFrom(const QDir& folder, const QString& relative)
@@ -195,8 +187,7 @@ bool removeFrom(const QDir& folder, const QString& relative)
 template <typename MemberData, typename ClearMarker>
 bool updateWorkingFolder(const QDir& folder, const QHash<QString, QString>& storedNames,
                          std::vector<Incoming>& incoming, const QStringList& otherFiles,
-                         const MemberData& memberData, const ClearMarker& clearMarker,
-                         QStringList& written)
+                         const MemberData& memberData, const ClearMarker& clearMarker)
 {
     std::vector<std::pair<QString, std::optional<QByteArray>>> others;
     for (const QString& relative : otherFiles) {
@@ -217,12 +208,12 @@ bool updateWorkingFolder(const QDir& folder, const QHash<QString, QString>& stor
                 return false;
             continue;
         }
-        if (!writeInto(folder, in.relative, in.bytes, written))
+        if (!writeInto(folder, in.relative, in.bytes))
             return false;
         in.stamp = ProjectFileRecord::stampOf(folder.filePath(in.relative));
     }
     for (const auto& [relative, bytes] : others)
-        if (bytes ? !writeInto(folder, relative, *bytes, written) : !removeFrom(folder, relative))
+        if (bytes ? !writeInto(folder, relative, *bytes) : !removeFrom(folder, relative))
             return false;
     return true;
 }
@@ -695,17 +686,8 @@ Workspace::Adoption Workspace::adoptChangedFiles(QStringList changed,
             writeBeside(std::move(update));
         } else {
             waitForWritesBeside();
-            QStringList toSync;
-            const bool updated = updateWorkingFolder(
-                folder, archive->storedNames, incoming, copied, memberData,
-                [this] { return clearMarker(true); }, toSync);
-            // Before any marker written beside the window after it, and before the next pack.
-            if (!toSync.isEmpty()) {
-                WriteBeside sync;
-                sync.syncFirst = std::move(toSync);
-                writeBeside(std::move(sync));
-            }
-            if (!updated)
+            if (!updateWorkingFolder(folder, archive->storedNames, incoming, copied, memberData,
+                                     [this] { return clearMarker(true); }))
                 return needsReload();
             if (settings)
                 settings->stamp =

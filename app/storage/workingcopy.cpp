@@ -18,17 +18,11 @@
 #include <QJsonValue>
 #include <QLockFile>
 #include <QSaveFile>
-#include <QTemporaryFile>
 
 #include <algorithm>
-#include <cerrno>
-#include <cstdio>
 #include <future>
 #include <memory>
 #include <mutex>
-
-#include <fcntl.h>
-#include <unistd.h>
 
 namespace ks::app {
 
@@ -427,40 +421,6 @@ bool writeFileAtomically(const QString& path, const QByteArray& bytes)
         return false;
     }
     return file.commit();
-}
-
-bool writeFileAtomicallyUnsynced(const QString& path, const QByteArray& bytes)
-{
-    QTemporaryFile file(path + u".XXXXXX"_s);
-    file.setAutoRemove(true);
-    if (!file.open() || file.write(bytes) != bytes.size() || !file.flush())
-        return false;
-    // As QSaveFile leaves them: those of the file replaced, else readable by all.
-    const QFileInfo replaced(path);
-    file.setPermissions(replaced.exists() ? replaced.permissions()
-                                          : QFileDevice::ReadOwner | QFileDevice::WriteOwner
-                                                | QFileDevice::ReadGroup | QFileDevice::ReadOther);
-    const QByteArray from = QFile::encodeName(file.fileName());
-    if (::rename(from.constData(), QFile::encodeName(path).constData()) != 0)
-        return false;
-    file.setAutoRemove(false);
-    return true;
-}
-
-bool syncFiles(const QStringList& paths)
-{
-    bool synced = true;
-    for (const QString& path : paths) {
-        const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
-        // One removed since needs no flush.
-        if (fd < 0) {
-            synced = synced && errno == ENOENT;
-            continue;
-        }
-        synced = ::fdatasync(fd) == 0 && synced;
-        ::close(fd);
-    }
-    return synced;
 }
 
 std::expected<OpenedWorkingCopy, QString>

@@ -151,11 +151,6 @@ bool writeWorkingFolderStamps(const QString& workingFolder, const FolderStamps& 
 
 // Writes the bytes through QSaveFile; on any failure the previous file stays untouched.
 bool writeFileAtomically(const QString& path, const QByteArray& bytes);
-// The same without waiting for the disk (a temporary of the name QSaveFile gives, renamed over
-// the file): whoever writes a record that vouches for the file syncs it first (syncFiles).
-bool writeFileAtomicallyUnsynced(const QString& path, const QByteArray& bytes);
-// Flushes each file's data to the disk; false when one of them could not be.
-bool syncFiles(const QStringList& paths);
 
 // Prepares the working folder of the project file (see WorkingCopyOutcome) and returns it,
 // or a message. A stale folder is archived into backupsFolder, named after the file and the

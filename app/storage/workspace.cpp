@@ -565,15 +565,6 @@ void Workspace::writeBeside(WriteBeside write)
                                         removeWorkingCopyMarker(folder);
                                     }
                                     write.intoFolder.clear();
-                                    // Files the disk could not keep: no marker vouches for
-                                    // the folder, which the next opening compares with the
-                                    // file instead.
-                                    if (!write.syncFirst.isEmpty()
-                                        && !syncFiles(write.syncFirst)) {
-                                        const std::lock_guard lock(markerBeside_);
-                                        ++markersCleared_;
-                                        removeWorkingCopyMarker(folder);
-                                    }
                                     // As a save on the window's thread ignores it: the save
                                     // goes on, and its pack writes the record again.
                                     if (write.saveRecord)

@@ -711,8 +711,6 @@ private:
         std::shared_future<QString> identity;
         // The record of a save, written before the rest.
         std::optional<PreparedSaveRecord> saveRecord;
-        // Files written without waiting for the disk, synced before the rest.
-        QStringList syncFirst;
         // Files of the working folder brought in step with a version taken in (relative
         // paths; nothing: the file goes), after the marker is removed.
         std::vector<std::pair<QString, std::optional<QByteArray>>> intoFolder;

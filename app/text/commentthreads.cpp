@@ -5,6 +5,7 @@
 #include "core/project.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <map>
 #include <set>
 
@@ -26,21 +27,77 @@ bool createdBefore(const core::Comment* a, const core::Comment* b)
     return a->id() < b->id();
 }
 
-// The comment that starts the thread of this one, following parent links within the
-// comments of one target.
-core::ContentId rootOf(const core::Comment* comment,
-                       const std::map<core::ContentId, const core::Comment*>& byId)
+// The root of each comment (in the order given), following parent links within the
+// comments of one target. A walk that comes back to a comment it passed (the links form a
+// loop) ends at the smallest id it visited. Every comment is walked over once: the roots
+// found are kept and a later walk stops where it meets one, so a chain of replies of any
+// length costs its length, not its square.
+std::vector<core::ContentId> rootsOf(const CommentList& comments)
 {
-    std::set<core::ContentId> visited{comment->id()};
-    const core::Comment* current = comment;
-    for (;;) {
-        const auto parent = byId.find(current->parentId());
-        if (current->parentId().isNull() || parent == byId.end())
-            return current->id();
-        if (!visited.insert(parent->first).second)
-            return *visited.begin();
-        current = parent->second;
+    std::map<core::ContentId, std::size_t> indexOf;
+    for (std::size_t i = 0; i < comments.size(); ++i)
+        indexOf.emplace(comments[i]->id(), i);
+
+    enum class State : std::uint8_t { Unknown, OnPath, Known };
+    std::vector<State> state(comments.size(), State::Unknown);
+    std::vector<core::ContentId> roots(comments.size());
+    // Whether the walk from the comment ends in a loop rather than at a comment without a
+    // parent: then each comment before the loop adds its own id to those the walk visits.
+    std::vector<bool> endsInLoop(comments.size(), false);
+    std::vector<std::size_t> path;
+    for (std::size_t start = 0; start < comments.size(); ++start) {
+        if (state[start] == State::Known)
+            continue;
+        path.clear();
+        std::size_t current = start;
+        core::ContentId root;
+        bool loop = false;
+        for (;;) {
+            if (state[current] == State::Known) {
+                root = roots[current];
+                loop = endsInLoop[current];
+                break;
+            }
+            if (state[current] == State::OnPath) {
+                // The comments from here to the end of the path form the loop: each reaches
+                // all of them, and no comment before it.
+                const auto first = std::ranges::find(path, current);
+                core::ContentId smallest = comments[current]->id();
+                for (auto it = first; it != path.end(); ++it)
+                    smallest = std::min(smallest, comments[*it]->id());
+                for (auto it = first; it != path.end(); ++it) {
+                    roots[*it] = smallest;
+                    endsInLoop[*it] = true;
+                    state[*it] = State::Known;
+                }
+                path.erase(first, path.end());
+                root = smallest;
+                loop = true;
+                break;
+            }
+            state[current] = State::OnPath;
+            path.push_back(current);
+            const core::ContentId parentId = comments[current]->parentId();
+            const auto parent = parentId.isNull() ? indexOf.end() : indexOf.find(parentId);
+            if (parent == indexOf.end()) {
+                root = comments[current]->id();
+                roots[current] = root;
+                state[current] = State::Known;
+                path.pop_back();
+                break;
+            }
+            current = parent->second;
+        }
+        // Back along the path, nearest to the end first.
+        for (auto it = path.rbegin(); it != path.rend(); ++it) {
+            if (loop)
+                root = std::min(root, comments[*it]->id());
+            roots[*it] = root;
+            endsInLoop[*it] = loop;
+            state[*it] = State::Known;
+        }
     }
+    return roots;
 }
 
 } // namespace
@@ -92,14 +149,7 @@ std::vector<CommentThread> commentThreadsFor(const CommentList& comments,
             onTarget.push_back(comment);
     std::ranges::stable_sort(onTarget, createdBefore);
 
-    std::map<core::ContentId, const core::Comment*> byId;
-    for (const core::Comment* comment : onTarget)
-        byId.emplace(comment->id(), comment);
-
-    std::vector<core::ContentId> roots;
-    roots.reserve(onTarget.size());
-    for (const core::Comment* comment : onTarget)
-        roots.push_back(rootOf(comment, byId));
+    const std::vector<core::ContentId> roots = rootsOf(onTarget);
 
     std::vector<CommentThread> threads;
     std::map<core::ContentId, std::size_t> threadOf;

@@ -77,6 +77,10 @@ TEST(CommentThreadsTest, ArrangesCommentsIntoThreads)
         {"a reply into a loop joins the loop's thread", {{7, 8, 0}, {8, 7, 1}, {9, 8, 2}},
          {{7, 8, 9}}},
         {"a comment that replies to itself is a root", {{3, 3, 0}, {4, 3, 1}}, {{3, 4}}},
+        {"a reply into a loop with an id below the loop's is a root",
+         {{7, 8, 0}, {8, 7, 1}, {2, 7, 2}}, {{7, 8}, {2}}},
+        {"a chain into a loop: each comment's walk takes its own id and those after it",
+         {{7, 8, 0}, {8, 7, 1}, {9, 8, 2}, {3, 9, 3}, {12, 3, 4}}, {{7, 8, 9}, {3, 12}}},
         {"comments on other objects are left out", {{1, 0, 0, other}}, {}},
         {"no comments", {}, {}},
     };
@@ -85,6 +89,34 @@ TEST(CommentThreadsTest, ArrangesCommentsIntoThreads)
         core::Project project;
         addNotes(project, c.notes);
         EXPECT_EQ(describe(commentThreadsFor(projectComments(project), nid(doc))), c.expected);
+    }
+}
+
+TEST(CommentThreadsTest, LongReplyChainsFormOneThread)
+{
+    // Each comment answers the one before; walking every comment's chain up to its root
+    // anew took time with the square of the length (minutes at this size).
+    constexpr int length = 30'000;
+    struct Case
+    {
+        const char* name;
+        int firstParent; // the parent of the first comment: none, or the last one (a ring)
+    };
+    for (const Case& c : {Case{"a chain from one root", 0}, Case{"a ring", 1}}) {
+        SCOPED_TRACE(c.name);
+        std::vector<Note> notes;
+        // Ids count down as comments are made, so that creation order is not id order:
+        // the first comment made is number `length`, the last number 1.
+        for (int i = 1; i <= length; ++i)
+            notes.push_back({length + 1 - i, i == 1 ? c.firstParent : length + 2 - i, i});
+        core::Project project;
+        addNotes(project, notes);
+        const auto threads = commentThreadsFor(projectComments(project), nid(doc));
+        ASSERT_EQ(threads.size(), 1u);
+        // The root is the chain's first comment, or in a ring the smallest id.
+        EXPECT_EQ(numberOf(threads[0].root), c.firstParent ? 1 : length);
+        ASSERT_EQ(threads[0].replies.size(), std::size_t(length - 1));
+        EXPECT_EQ(numberOf(threads[0].replies.back()), c.firstParent ? 2 : 1);
     }
 }
 

@@ -50,17 +50,50 @@ bool forEachMatch(const QString& text, const QRegularExpression& pattern, Visit&
     return it.isValid() || lastWasEmptyAtEnd;
 }
 
-TextMatch textMatchAt(const QString& text, qsizetype start, qsizetype length)
+// The room one character takes in storedTextSize; a surrogate half counts half of the
+// four bytes of its pair.
+int storedCharSize(char16_t c)
 {
-    qsizetype lineStart = start;
-    while (lineStart > 0 && text.at(lineStart - 1) != u'\n')
-        --lineStart;
-    // From the match's start, not its end: a match over a line feed keeps its first line.
-    qsizetype lineEnd = start;
-    while (lineEnd < text.size() && text.at(lineEnd) != u'\n')
-        ++lineEnd;
-    return {static_cast<int>(start), static_cast<int>(length),
-            text.mid(lineStart, lineEnd - lineStart), static_cast<int>(start - lineStart)};
+    if (c == u'"' || c == u'\\' || c == u'\b' || c == u'\f' || c == u'\n' || c == u'\r'
+        || c == u'\t')
+        return 2;
+    if (c < 0x20)
+        return 6; // a backslash, 'u' and four hexadecimal digits
+    if (c < 0x80)
+        return 1;
+    if (c < 0x800)
+        return 2;
+    if (QChar::isSurrogate(c))
+        return 2;
+    return 3;
+}
+
+// The stored size of one match's replacement, without building it.
+qint64 expandedSize(const QString& replacement, const QRegularExpressionMatch& match)
+{
+    qint64 size = 0;
+    for (qsizetype i = 0; i < replacement.size(); ++i) {
+        const QChar c = replacement.at(i);
+        if (c == u'\\' && i + 1 < replacement.size()) {
+            const QChar next = replacement.at(i + 1);
+            if (next >= u'1' && next <= u'9') {
+                size += storedTextSize(match.capturedView(next.unicode() - u'0'));
+                ++i;
+                continue;
+            }
+        }
+        size += storedCharSize(c.unicode());
+    }
+    return size;
+}
+
+bool hasCaptureReference(const QString& replacement)
+{
+    for (qsizetype i = 0; i + 1 < replacement.size(); ++i)
+        if (replacement.at(i) == u'\\' && replacement.at(i + 1) >= u'1'
+            && replacement.at(i + 1) <= u'9')
+            return true;
+    return false;
 }
 
 using Sibling = core::OutlineEntry;
@@ -94,9 +127,31 @@ std::vector<TextMatch> findMatches(const QString& text, const QRegularExpression
     std::vector<TextMatch> matches;
     if (!isSearchable(pattern))
         return matches;
+    // Matches come in text order: the line of each is found from where the last one was,
+    // and matches on one line share one copy of it. Walking back from every match to its
+    // line's start, and copying the line for each, took time and memory with the square of
+    // a long line.
+    qsizetype scanned = 0;
+    qsizetype lineStart = 0;
+    qsizetype lineEnd = -1; // of the line held in `line`; -1 before the first
+    QString line;
     const bool finished = forEachMatch(text, pattern, [&](const QRegularExpressionMatch& match) {
-        if (match.capturedLength() > 0)
-            matches.push_back(textMatchAt(text, match.capturedStart(), match.capturedLength()));
+        if (match.capturedLength() <= 0)
+            return;
+        const qsizetype start = match.capturedStart();
+        for (; scanned < start; ++scanned)
+            if (text.at(scanned) == u'\n')
+                lineStart = scanned + 1;
+        if (lineEnd < lineStart) {
+            // From the match's start, not its end: a match over a line feed keeps its first
+            // line.
+            lineEnd = start;
+            while (lineEnd < text.size() && text.at(lineEnd) != u'\n')
+                ++lineEnd;
+            line = text.mid(lineStart, lineEnd - lineStart);
+        }
+        matches.push_back({static_cast<int>(start), static_cast<int>(match.capturedLength()),
+                           line, static_cast<int>(start - lineStart)});
     });
     if (complete)
         *complete = finished;
@@ -122,11 +177,58 @@ QString expandReplacement(const QString& replacement, const QRegularExpressionMa
     return result;
 }
 
+qint64 storedTextSize(QStringView text)
+{
+    qint64 size = 0;
+    for (const QChar c : text)
+        size += storedCharSize(c.unicode());
+    return size;
+}
+
+std::optional<qint64> replacedTextSize(const QString& text, const QRegularExpression& pattern,
+                                       const QString& replacement, int* count)
+{
+    if (count)
+        *count = 0;
+    if (!isSearchable(pattern))
+        return storedTextSize(text);
+    const bool references = hasCaptureReference(replacement);
+    const qint64 fixed = references ? 0 : storedTextSize(replacement);
+    qint64 size = 0;
+    qsizetype last = 0;
+    const bool finished = forEachMatch(text, pattern, [&](const QRegularExpressionMatch& match) {
+        if (match.capturedEnd() <= match.capturedStart())
+            return;
+        size += storedTextSize(QStringView(text).mid(last, match.capturedStart() - last));
+        size += references ? expandedSize(replacement, match) : fixed;
+        last = match.capturedEnd();
+        if (count)
+            ++*count;
+    });
+    if (!finished)
+        return std::nullopt;
+    return size + storedTextSize(QStringView(text).mid(last));
+}
+
 ReplaceResult replaceAllMatches(const QString& text, const QRegularExpression& pattern,
-                                const QString& replacement)
+                                const QString& replacement, qint64 maxSize)
 {
     if (!isSearchable(pattern))
         return {text, 0};
+    if (maxSize >= 0) {
+        // Measured before anything is built, so that a refused text costs no memory.
+        int matches = 0;
+        const std::optional<qint64> size = replacedTextSize(text, pattern, replacement, &matches);
+        if (!size)
+            return {text, 0, false};
+        // A text left as it is was stored before; only a change can be too large.
+        if (matches > 0 && *size > maxSize) {
+            ReplaceResult refused{text, 0};
+            refused.tooLarge = true;
+            refused.size = *size;
+            return refused;
+        }
+    }
     QString result;
     qsizetype last = 0;
     int count = 0;

@@ -10,6 +10,7 @@
 #include <QRegularExpressionMatch>
 #include <QString>
 
+#include <optional>
 #include <vector>
 
 namespace ks::core {
@@ -49,7 +50,16 @@ struct ReplaceResult
     // depth limit): the text is then returned unchanged with count 0 rather than replaced
     // only up to where the engine stopped.
     bool complete = true;
+    // True when the new text would take more room than the caller's limit: nothing was
+    // built, and the text is returned unchanged with count 0. `size` is then the room it
+    // would take (see storedTextSize).
+    bool tooLarge = false;
+    qint64 size = 0;
 };
+
+// The bytes the text takes as a string in a JSON file: its UTF-8 form with the quotes,
+// backslashes and control characters escaped. No file that stores the text can be smaller.
+qint64 storedTextSize(QStringView text);
 
 // Never sets options beyond case-insensitivity: no multi-line mode, a dot stops at a line
 // feed, and word characters are ASCII only. The caller checks isValid(); only regex mode can
@@ -70,9 +80,18 @@ std::vector<TextMatch> findMatches(const QString& text, const QRegularExpression
 // character, "$1" and a lone backslash included, is copied.
 QString expandReplacement(const QString& replacement, const QRegularExpressionMatch& match);
 
-// Replaces every non-empty match; the inserted text is never searched again.
+// What storedTextSize of replaceAllMatches' text would be, counted without building it;
+// nothing when the expression engine gave up before the end of the text. count, when given,
+// is set to the number of replacements.
+std::optional<qint64> replacedTextSize(const QString& text, const QRegularExpression& pattern,
+                                       const QString& replacement, int* count = nullptr);
+
+// Replaces every non-empty match; the inserted text is never searched again. With a
+// maxSize of 0 or more, the size the new text would take (storedTextSize) is counted first,
+// and a changed text larger than that is never built (tooLarge): a few short matches with a
+// long replacement can ask for more memory than there is.
 ReplaceResult replaceAllMatches(const QString& text, const QRegularExpression& pattern,
-                                const QString& replacement);
+                                const QString& replacement, qint64 maxSize = -1);
 
 // The documents of a scope, each before its children and siblings in outline order: the
 // parent and its subtree, or with a null parent every top-level document's tree. Empty when

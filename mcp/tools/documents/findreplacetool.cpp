@@ -1,5 +1,7 @@
 #include "mcp/tools/documents/findreplacetool.h"
 
+#include "app/storage/filerecord.h"
+#include "app/storage/projectfolder.h"
 #include "app/storage/workspace.h"
 #include "app/timeline/htmltext.h"
 #include "core/document.h"
@@ -158,7 +160,14 @@ McpReplacePlan planReplacements(core::Project& project, const McpFindRequest& re
             plan.richTextMatches += count;
             continue;
         }
-        ReplaceResult result = replaceAllMatches(body, request.pattern, replacement);
+        ReplaceResult result = replaceAllMatches(body, request.pattern, replacement,
+                                                 ProjectFileRecord::maxReadSize());
+        if (result.tooLarge) {
+            plan.tooLargeDocuments.append(QStringLiteral("%1 (at least %2)")
+                                              .arg(quotedTitle(*document),
+                                                   fileSizeText(result.size)));
+            continue;
+        }
         if (!result.complete) {
             plan.unfinishedDocuments.append(quotedTitle(*document));
             continue;
@@ -210,6 +219,16 @@ McpToolResult findReplace(Workspace& workspace, McpChangeLog& log, const QJsonOb
     const McpReplacePlan plan = planReplacements(project, request, scope.scope, replacement);
     if (!plan.unfinishedDocuments.isEmpty())
         return {false, unfinishedSearchMessage(request.find, plan.unfinishedDocuments, true)};
+    if (!plan.tooLargeDocuments.isEmpty()) {
+        return {false,
+                QStringLiteral("Replacing '%1' would make the body of %2 document(s) larger than "
+                               "the %3 a project file may be, so the project could not store "
+                               "it: %4. Nothing was changed. Use a shorter replacement or "
+                               "replace in fewer places.")
+                    .arg(request.find, QString::number(plan.tooLargeDocuments.size()),
+                         fileSizeText(ProjectFileRecord::maxReadSize()),
+                         plan.tooLargeDocuments.join(QStringLiteral(", ")))};
+    }
     if (!plan.changes.empty()) {
         return runMutation(workspace, log, QStringLiteral("MCP: find_replace"), [&] {
             for (const McpBodyChange& change : plan.changes) {

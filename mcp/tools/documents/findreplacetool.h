@@ -56,6 +56,9 @@ struct McpReplacePlan
     // Quoted titles of the documents where the expression engine gave up before the end of
     // the text; a plan with any is not carried out.
     QStringList unfinishedDocuments;
+    // "'Title' (at least 1.0 GB)" for each document whose new body no project file could
+    // hold; a plan with any is not carried out, and those bodies were never built.
+    QStringList tooLargeDocuments;
 };
 
 McpFindRequest findRequestFromArguments(const QJsonObject& arguments);

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QStringList>
@@ -185,6 +187,92 @@ TEST(FindReplaceTest, EngineGivingUpIsReportedNotTakenForNoMatch)
 
     const QString tame = QStringLiteral("ab aab");
     EXPECT_EQ(replaceAllMatches(tame, pattern, "X").text, "X X");
+}
+
+// storedTextSize must never count less than a JSON file holds for the text, or a body
+// could be built that no file can store.
+TEST(FindReplaceTest, StoredTextSizeIsTheSizeOfTheTextInAJsonFile)
+{
+    const std::vector<std::pair<const char*, QString>> cases = {
+        {"ASCII", QStringLiteral("plain words")},
+        {"quotes and backslashes", QStringLiteral("say \"no\" \\ then")},
+        {"line feeds and tabs", QStringLiteral("one\ntwo\tthree\r")},
+        {"other control characters", QString(QChar(1)) + QChar(0x1f) + QChar(0x7f)},
+        {"two- and three-byte characters", QStringLiteral("caf\u00e9 \u20ac \u4e2d")},
+        {"a character outside the basic plane", QStringLiteral("\U0001F600 ok")},
+    };
+    for (const auto& [name, text] : cases) {
+        SCOPED_TRACE(name);
+        const QByteArray json = QJsonDocument(QJsonArray{text}).toJson(QJsonDocument::Compact);
+        EXPECT_EQ(storedTextSize(text), json.size() - 4) << json.toStdString(); // ["..."]
+    }
+}
+
+// A replacement that multiplies the text (100,000 letters, each replaced by 10,000) asked
+// for gigabytes and ended the program; with a limit the size is counted first and nothing
+// is built beyond it.
+TEST(FindReplaceTest, ReplacingRefusesATextLargerThanTheLimitBeforeBuildingIt)
+{
+    struct Case
+    {
+        const char* name;
+        QString text;
+        FindOptions options;
+        QString replacement;
+        qint64 limit;
+        bool tooLarge;
+        qint64 size; // when too large
+    };
+    const qint64 fileLimit = 256 * 1024 * 1024;
+    const std::vector<Case> cases = {
+        {"each letter becomes ten thousand", QString(100'000, u'a'), literal("a"),
+         QString(10'000, u'Z'), fileLimit, true, 1'000'000'000},
+        {"exactly the limit is kept", QStringLiteral("ab ab"), literal("b"),
+         QStringLiteral("xyz"), 9, false, 0},
+        {"one byte over", QStringLiteral("ab ab"), literal("b"), QStringLiteral("xyz"), 8,
+         true, 9},
+        {"captures count with their text", QStringLiteral("a1 a2"), regex("a(\\d)"),
+         QStringLiteral("\\1\\1\\1"), 6, true, 7},
+        {"escaped characters count as stored", QStringLiteral("a a"), literal("a"),
+         QStringLiteral("\"\u20ac"), 9, true, 11},
+        {"no limit", QString(10, u'a'), literal("a"), QString(100, u'Z'), -1, false, 0},
+        {"a text over the limit that nothing changes is not refused", QString(50, u'a'),
+         literal("b"), QStringLiteral("x"), 10, false, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ReplaceResult result =
+            replaceAllMatches(c.text, buildFindRegex(c.options), c.replacement, c.limit);
+        EXPECT_EQ(result.tooLarge, c.tooLarge);
+        EXPECT_TRUE(result.complete);
+        if (c.tooLarge) {
+            EXPECT_EQ(result.size, c.size);
+            EXPECT_EQ(result.count, 0);
+            EXPECT_EQ(result.text, c.text);
+        } else if (result.count > 0) {
+            EXPECT_LE(storedTextSize(result.text), c.limit < 0 ? result.text.size() : c.limit);
+        } else {
+            EXPECT_EQ(result.text, c.text);
+        }
+    }
+}
+
+// Every match on one long line carries that line: found afresh for each match, by walking
+// back to the line's start and copying it, that took time and memory with the square of
+// the line's length (terabytes here).
+TEST(FindReplaceTest, ManyMatchesOnALongLineShareTheLine)
+{
+    constexpr int letters = 200'000;
+    const QString text = QStringLiteral("title\n") + QString(letters, u'a') + u'\n' + u'a';
+    const std::vector<TextMatch> matches = findMatches(text, buildFindRegex(literal("a")));
+    ASSERT_EQ(matches.size(), std::size_t(letters + 1));
+    EXPECT_EQ(matches[letters - 1].start, 6 + letters - 1);
+    EXPECT_EQ(matches[letters - 1].column, letters - 1);
+    EXPECT_EQ(matches[letters - 1].line.size(), letters);
+    EXPECT_EQ(matches[0].line.constData(), matches[letters - 1].line.constData())
+        << "the matches of one line share one copy of it";
+    EXPECT_EQ(matches[letters].line, "a");
+    EXPECT_EQ(matches[letters].column, 0);
 }
 
 // The offsets must be the engine's own: compare with the command-line tool of the same

@@ -153,5 +153,15 @@ assert.ok(changes.startsWith(
 assert.ok(changes.endsWith("Undid the last change.\nActive draft of 'Chapter 1': Draft 1\n" +
   'Alternate drafts (1):\n- Alt (3 words)'), changes);
 
+// A replacement that would multiply a body past what a project file may hold is refused
+// before the body is built (it took gigabytes and ended the server), naming the document;
+// the body on disk stays as it was.
+await ok('create_document', { title: 'Many', body: 'a'.repeat(100000) });
+const refusal = await refused('find_replace', { find: 'a', replace: 'Z'.repeat(10000) });
+assert.ok(refusal.startsWith("Replacing 'a' would make the body of 1 document(s) larger " +
+  "than the 256 MB a project file may be"), refusal);
+assert.ok(refusal.includes("'Many' (at least 954 MB)"), refusal);
+assert.equal(onDisk('Many').body, 'a'.repeat(100000));
+
 await client.close();
 console.log('mcp document session: passed');

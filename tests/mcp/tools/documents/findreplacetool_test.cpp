@@ -1,5 +1,8 @@
 #include "mcp/tools/documents/findreplacetool.h"
 
+#include "app/storage/filerecord.h"
+#include "app/storage/projectfolder.h"
+
 #include "mcp/tools/core/coretools.h"
 #include "mcp/toolharness.h"
 
@@ -216,6 +219,31 @@ TEST_F(McpFindReplaceTest, ReplaceAcrossDocumentsIsOneUndoStep)
                   body(number));
     }
     EXPECT_EQ(harness.call("undo_last").text, "Nothing to undo.");
+}
+
+// A short match replaced by a long text multiplies a body: built first, it took gigabytes
+// and ended the server. A body no project file could hold is refused before it is built,
+// naming the document, and nothing changes.
+TEST_F(McpFindReplaceTest, ABodyTooLargeToStoreIsRefusedBeforeItIsBuilt)
+{
+    const ProjectFileRecord::ScopedReadLimit limit(1000);
+    const auto contentsBefore = harness.fileContents();
+    // Five matches of 300 characters each in Harbour Scene; three in Part One.
+    const test::McpCallResult result = harness.call(
+        "find_replace", {{"find", "harbour"}, {"replace", QString(300, u'Z')}});
+    EXPECT_FALSE(result.ok);
+    EXPECT_EQ(result.text,
+              QStringLiteral("Replacing 'harbour' would make the body of 1 document(s) larger "
+                             "than the %1 a project file may be, so the project could not "
+                             "store it: 'Harbour Scene' (at least %2). Nothing was changed. Use "
+                             "a shorter replacement or replace in fewer places.")
+                  .arg(fileSizeText(1000), fileSizeText(5 * 300 + 4)));
+    EXPECT_EQ(body(2), "harbour harbour harbour harbour harbour");
+    EXPECT_EQ(body(1), "The harbour was quiet.\nHarbour lights, harbour bells.")
+        << "no document changes when one cannot be stored";
+    EXPECT_EQ(harness.workspace->undoStack().count(), 0);
+    EXPECT_TRUE(harness.log.entries.isEmpty());
+    EXPECT_EQ(harness.fileContents(), contentsBefore);
 }
 
 TEST_F(McpFindReplaceTest, ReplacementTextAndScope)

@@ -164,6 +164,26 @@ QString jsonValueText(const QJsonValue& value)
     return QString::fromUtf8(array.constData() + 1, array.size() - 2);
 }
 
+// Why a known method cannot read the request's params: they must be structured (an object or
+// an array), and a tool call names its tool in an object. Nothing for an unknown method,
+// which is answered as such.
+std::optional<QString> paramsProblem(const McpRequest& request)
+{
+    if (request.unusableParams.isEmpty())
+        return std::nullopt;
+    const QString& method = request.method;
+    if (method == QLatin1String("tools/call"))
+        return QStringLiteral("Invalid params: tools/call takes \"params\" as an object naming "
+                              "the tool, {\"name\": …, \"arguments\": {…}}; this request sent %1.")
+            .arg(request.unusableParams);
+    const bool known = method == QLatin1String("initialize") || method == QLatin1String("ping")
+                       || method == QLatin1String("tools/list");
+    if (!known || request.paramsIsArray)
+        return std::nullopt;
+    return QStringLiteral("Invalid params: \"params\" must be an object; this request sent %1.")
+        .arg(request.unusableParams);
+}
+
 QString resultLine(const QString& idJson, const QString& resultJson)
 {
     return u"{\"id\":"_s + idJson + u",\"jsonrpc\":\"2.0\",\"result\":"_s + resultJson
@@ -212,7 +232,21 @@ McpRequest parseMcpRequest(const QString& line)
     request.ok = true;
     request.errorCode = 0;
     request.method = method.toString();
-    request.params = message.value(QLatin1String("params")).toObject();
+    const QJsonValue params = message.value(QLatin1String("params"));
+    request.params = params.toObject();
+    if (!params.isObject() && !params.isNull() && !params.isUndefined()) {
+        // Named by its type and a short view of it: the reply never echoes a long text whole.
+        constexpr qsizetype shown = 60;
+        QString text = params.isArray() ? QStringLiteral("[…]") : jsonValueText(params);
+        if (text.size() > shown)
+            text = text.left(shown) + QStringLiteral("…");
+        const char* type = params.isDouble()   ? "the number"
+                           : params.isString() ? "the text"
+                           : params.isBool()   ? "the boolean"
+                                               : "an array";
+        request.unusableParams = QStringLiteral("%1 %2").arg(QLatin1String(type), text);
+        request.paramsIsArray = params.isArray();
+    }
     return request;
 }
 
@@ -273,6 +307,8 @@ std::optional<QString> McpServer::handleLine(const QString& line)
         return jsonRpcError(u"null"_s, request.errorCode, request.error);
     if (request.isNotification)
         return std::nullopt;
+    if (const auto problem = paramsProblem(request))
+        return jsonRpcError(request.idJson, invalidParamsCode, *problem);
     if (request.method == QLatin1String("initialize")) {
         initialized_ = true;
         return jsonRpcResult(request.idJson, initializeResult(request.params));

@@ -42,6 +42,11 @@ struct McpRequest
     QString idJson = QStringLiteral("null");
     QString method;
     QJsonObject params;
+    // The `params` member as sent when it is present and no object (a number, a text, an
+    // array), named for a message ("the number 42"); empty when it is an object, null or
+    // absent.
+    QString unusableParams;
+    bool paramsIsArray = false;
 };
 
 McpRequest parseMcpRequest(const QString& line);

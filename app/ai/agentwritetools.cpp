@@ -458,27 +458,46 @@ WriteToolResult createTimelineEvent(core::Project& project, core::UndoStack& und
     auto event =
         std::make_unique<core::TimelineEvent>(core::ContentId::generate(), timelineId, title);
     event->setStartMinute(*start);
+    // Whatever is left out of the event is named with its reason, so that the model is never
+    // told the event was stored whole when part of it was dropped.
+    QStringList skipped;
     if (const QString until = trimmedScalar(arguments, u"until"_s); !until.isEmpty()) {
         const std::optional<std::int64_t> end = parseMinute(project, until);
-        if (end && *end > *start)
+        if (!end)
+            skipped.append(u"the end date '%1' (not a date of the project calendar)"_s.arg(until));
+        else if (*end <= *start)
+            skipped.append(u"the end date '%1' (not after the start)"_s.arg(until));
+        else
             event->setDurationMinutes(*end - *start);
     }
     if (const QString description = trimmedString(arguments, u"description"_s);
         !description.isEmpty())
         event->setDescription(description);
     std::vector<core::ContentId> participants;
-    for (const QJsonValue& element : arguments.value(u"participants"_s).toArray()) {
+    const QJsonValue given = arguments.value(u"participants"_s);
+    if (!given.isUndefined() && !given.isNull() && !given.isArray())
+        skipped.append(u"the participants (not a list of entity names)"_s);
+    for (const QJsonValue& element : given.toArray()) {
         const QString name = jsonScalarText(element).trimmed();
         QString ignored;
         if (name.isEmpty())
             continue;
-        if (const core::Entity* entity = findEntityForWrite(project, name, ignored))
-            participants.push_back(entity->id());
+        const core::Entity* entity = findEntityForWrite(project, name, ignored);
+        if (!entity) {
+            const bool excluded = ignored != u"No entity named '%1' exists."_s.arg(name);
+            skipped.append(excluded ? u"the participant '%1' (excluded from AI)"_s.arg(name)
+                                    : u"the participant '%1' (no entity of that name)"_s.arg(name));
+            continue;
+        }
+        participants.push_back(entity->id());
     }
     if (!participants.empty())
         event->setParticipants(std::move(participants));
     undoStack.push(std::make_unique<core::AddObjectCommand>(&project, std::move(event)));
-    return done(u"Created the event '%1' at %2."_s.arg(title, when));
+    QString reply = u"Created the event '%1' at %2."_s.arg(title, when);
+    if (!skipped.isEmpty())
+        reply += u" Not stored: %1."_s.arg(skipped.join(u"; "_s));
+    return done(reply);
 }
 
 WriteToolResult createSpreadsheet(core::Project& project, core::UndoStack& undoStack,

@@ -330,11 +330,15 @@ TEST(AgentWriteToolsTest, TimelineEventsAndSpreadsheets)
          uR"({"title":"Battle","when":"someday"})"_s, false,
          u"The date 'someday' was not understood; use the project calendar (e.g. "
          "\"25 Harvestmoon 1250\" or \"1250\")."_s},
-        {"no timeline yet: one is made; number date; early until ignored",
+        {"no timeline yet: one is made; number date; an early until and names that find no "
+         "entity are named as not stored",
          u"create_timeline_event"_s,
          uR"({"title":"Battle","when":1250,"until":"1249","description":" Bloody ",)"
          uR"("participants":["the fox","Secret Heir","Nobody","Mara Vell",""]})"_s,
-         true, u"Created the event 'Battle' at 1250."_s,
+         true,
+         u"Created the event 'Battle' at 1250. Not stored: the end date '1249' (not after the "
+         "start); the participant 'Secret Heir' (excluded from AI); the participant 'Nobody' "
+         "(no entity of that name)."_s,
          [](World& w) {
              const auto timelines = w.all<core::Timeline>();
              ASSERT_EQ(timelines.size(), 1u);
@@ -348,6 +352,18 @@ TEST(AgentWriteToolsTest, TimelineEventsAndSpreadsheets)
              EXPECT_EQ(event.description(), u"Bloody"_s);
              EXPECT_EQ(event.participants(), (std::vector<core::ContentId>{nid(11), nid(11)}))
                  << "excluded and unknown names skipped, duplicates kept";
+         }},
+        {"an unreadable until and participants not in a list are named as not stored",
+         u"create_timeline_event"_s,
+         uR"({"title":"Flood","when":"1250","until":"someday","participants":"Mara Vell"})"_s,
+         true,
+         u"Created the event 'Flood' at 1250. Not stored: the end date 'someday' (not a date "
+         "of the project calendar); the participants (not a list of entity names)."_s,
+         [](World& w) {
+             const auto events = w.all<core::TimelineEvent>();
+             ASSERT_EQ(events.size(), 1u);
+             EXPECT_EQ(events[0]->durationMinutes(), 0);
+             EXPECT_TRUE(events[0]->participants().empty());
          }},
         {"until sets the duration", u"create_timeline_event"_s,
          uR"({"title":"Siege","when":"1 Harvestmoon 1250","until":"3 Harvestmoon 1250"})"_s,

@@ -315,10 +315,9 @@ private:
     std::chrono::milliseconds lastPack_{0};
 };
 
-void reportPack(Workspace& workspace, const Workspace::MergedSave& saved)
+void reportPack(Workspace& workspace, McpChangeLog& log, const Workspace::MergedSave& saved)
 {
-    if (!saved.adoptedObjects.empty())
-        McpIndexes::objectsChangedBeside(workspace, saved.adoptedObjects);
+    takenInBeside(workspace, log, saved.adoptedObjects, saved.adoptedSettings);
     if (!saved.saved)
         writeError(QStringLiteral("kestrine-mcp: could not pack the project file yet: ")
                    + saved.error + QLatin1Char('\n'));
@@ -329,9 +328,9 @@ void reportPack(Workspace& workspace, const Workspace::MergedSave& saved)
 // Packs the edits answered but not yet in the project file, on this thread, after the pack
 // under way; a failure is reported on standard error, and the edits stay pending (on disk
 // too), to be packed at the next chance.
-void packPendingEdits(Workspace& workspace)
+void packPendingEdits(Workspace& workspace, McpChangeLog& log)
 {
-    reportPack(workspace, workspace.packPendingEdits());
+    reportPack(workspace, log, workspace.packPendingEdits());
 }
 
 // For tests: a pack waits while the file that KESTRINE_MCP_HOLD_PACK names exists (a minute
@@ -442,7 +441,7 @@ int runServer(int argc, char** argv)
 #endif
         const auto packWhenDue = [&] {
             if (workspace->packFinished()) {
-                reportPack(*workspace, workspace->finishPack());
+                reportPack(*workspace, log, workspace->finishPack());
                 schedule.finished();
                 if (workspace->hasUnpackedEdits())
                     schedule.edited(); // what came meanwhile goes with the next pack
@@ -452,7 +451,7 @@ int runServer(int argc, char** argv)
             schedule.started();
             if (!workspace->startPack(hold)) {
                 // Another program packed meanwhile: merged with, here and now.
-                packPendingEdits(*workspace);
+                packPendingEdits(*workspace, log);
                 schedule.finished();
                 if (workspace->hasUnpackedEdits())
                     schedule.edited(); // tried again after the next pause
@@ -484,7 +483,7 @@ int runServer(int argc, char** argv)
         // way is waited for, and what came after it packed. A signal that comes meanwhile
         // changes nothing: the server is ending already.
         if (workspace->isPacking() || workspace->hasUnpackedEdits())
-            packPendingEdits(*workspace);
+            packPendingEdits(*workspace, log);
 #if defined(Q_OS_UNIX)
         endingSignal = ending.received();
 #endif

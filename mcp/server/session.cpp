@@ -21,6 +21,23 @@ QString unadoptedChangeRefusal(const McpChangeLog& log)
         .arg(log.unadoptedChangeError);
 }
 
+QString changedMeanwhileRefusal(const QString& headings)
+{
+    return QStringLiteral("The change was not saved: another program changed the same part of "
+                          "the project on disk meanwhile (%1). The change was dropped and the "
+                          "project now holds what is on disk; read it again and make the change "
+                          "anew.")
+        .arg(headings);
+}
+
+void takenInBeside(const Workspace& workspace, McpChangeLog& log,
+                   const std::vector<core::ContentId>& objects, bool settings)
+{
+    if (!objects.empty())
+        McpIndexes::objectsChangedBeside(workspace, objects);
+    log.lists.changedBeside(objects, settings);
+}
+
 namespace {
 
 QString conflictHeadings(const std::vector<MergeConflict>& conflicts)
@@ -43,14 +60,14 @@ void reportUnadopted(McpChangeLog& log, const QString& error)
 // Gives up what the open project has not saved for what is on disk: only the files either
 // side changed are read where that can be done, rather than the whole project, which at a
 // hundred thousand objects takes minutes on a busy machine.
-std::optional<QString> takeDiskOverUnsaved(Workspace& workspace)
+std::optional<QString> takeDiskOverUnsaved(Workspace& workspace, McpChangeLog& log)
 {
     const Workspace::Adoption adoption = workspace.dropUnsavedForDisk();
     switch (adoption.outcome) {
     case Workspace::AdoptOutcome::Current:
         return std::nullopt;
     case Workspace::AdoptOutcome::Adopted:
-        McpIndexes::objectsChangedBeside(workspace, adoption.objects);
+        takenInBeside(workspace, log, adoption.objects, adoption.settings);
         return std::nullopt;
     case Workspace::AdoptOutcome::Refused:
         return adoption.error;
@@ -88,8 +105,7 @@ McpToolResult saveCall(Workspace& workspace, McpChangeLog& log, const McpToolRes
         save.conflicts = pending.conflicts;
         save.error = pending.error;
     }
-    if (!save.adoptedObjects.empty())
-        McpIndexes::objectsChangedBeside(workspace, save.adoptedObjects);
+    takenInBeside(workspace, log, save.adoptedObjects, save.adoptedSettings);
     if (save.saved) {
         if (!save.merged) {
             log.entries.append(result.text);
@@ -106,13 +122,11 @@ McpToolResult saveCall(Workspace& workspace, McpChangeLog& log, const McpToolRes
     if (!save.conflicts.empty()) {
         // Should the disk not be taken in either, editing waits until it can be: what the
         // project then holds is neither the change nor the disk.
-        if (const auto error = takeDiskOverUnsaved(workspace))
+        if (const auto error = takeDiskOverUnsaved(workspace, log))
             reportUnadopted(log, *error);
-        return {false, QStringLiteral("%1 But the change was not saved: another program changed "
-                                      "the same part of the project on disk meanwhile (%2). The "
-                                      "change was dropped and the project now holds what is on "
-                                      "disk; read it again and make the change anew.")
-                           .arg(result.text, conflictHeadings(save.conflicts))};
+        return {false, QStringLiteral("%1 Dropped: %2")
+                           .arg(changedMeanwhileRefusal(conflictHeadings(save.conflicts)),
+                                result.text)};
     }
     if (!workspace.lastSaveMetOutsideChange()) {
         if (!save.merged)
@@ -124,13 +138,13 @@ McpToolResult saveCall(Workspace& workspace, McpChangeLog& log, const McpToolRes
                                       "stays in the open project, but saving failed: %2")
                            .arg(result.text, save.error)};
     }
-    if (const auto error = takeDiskOverUnsaved(workspace))
+    if (const auto error = takeDiskOverUnsaved(workspace, log))
         reportUnadopted(log, *error);
-    return {false, QStringLiteral("%1 But the change was not saved: the project kept changing "
-                                  "on disk and could not be merged with (%2). The change was "
-                                  "dropped and the project now holds what is on disk; make the "
-                                  "change anew.")
-                       .arg(result.text, save.error)};
+    return {false, QStringLiteral("The change was not saved: the project kept changing on disk "
+                                  "and could not be merged with (%1). The change was dropped and "
+                                  "the project now holds what is on disk; make the change anew. "
+                                  "Dropped: %2")
+                       .arg(save.error, result.text)};
 }
 
 } // namespace
@@ -150,8 +164,7 @@ McpToolResult runMutation(Workspace& workspace, McpChangeLog& log, const QString
     const bool packNow = workspace.isPackingDeferred() && workspace.fileOpenElsewhere();
     if (packNow && (workspace.isPacking() || workspace.hasUnpackedEdits())) {
         const Workspace::MergedSave packed = workspace.packPendingEdits();
-        if (!packed.adoptedObjects.empty())
-            McpIndexes::objectsChangedBeside(workspace, packed.adoptedObjects);
+        takenInBeside(workspace, log, packed.adoptedObjects, packed.adoptedSettings);
     }
 
     core::UndoStack& stack = workspace.undoStack();
@@ -163,9 +176,12 @@ McpToolResult runMutation(Workspace& workspace, McpChangeLog& log, const QString
     if (!result.ok) {
         if (stack.count() > before)
             stack.undo();
+        log.lists.settle(false);
         return result;
     }
-    return saveCall(workspace, log, result, packNow);
+    const McpToolResult saved = saveCall(workspace, log, result, packNow);
+    log.lists.settle(saved.ok);
+    return saved;
 }
 
 namespace {
@@ -199,7 +215,7 @@ std::function<void(const QString&)> mcpExternalChangeHook(Workspace& workspace,
             log.unadoptedChangeError.clear();
             return;
         case Workspace::AdoptOutcome::Adopted:
-            McpIndexes::objectsChangedBeside(workspace, adoption.objects);
+            takenInBeside(workspace, log, adoption.objects, adoption.settings);
             log.unadoptedChangeError.clear();
             return;
         case Workspace::AdoptOutcome::Refused:
@@ -209,7 +225,7 @@ std::function<void(const QString&)> mcpExternalChangeHook(Workspace& workspace,
                 reportUnadopted(log, adoption.error);
                 return;
             }
-            if (const auto error = takeDiskOverUnsaved(workspace)) {
+            if (const auto error = takeDiskOverUnsaved(workspace, log)) {
                 reportUnadopted(log, *error);
                 return;
             }

@@ -3,12 +3,14 @@
 // every tool first adopts changes made on disk, and every editing call is one undo step
 // saved at once.
 
+#include "mcp/server/listreads.h"
 #include "mcp/server/server.h"
 
 #include <QString>
 #include <QStringList>
 
 #include <functional>
+#include <vector>
 
 namespace ks::app {
 
@@ -23,6 +25,9 @@ struct McpChangeLog
     // open project is current. While it is set, editing calls are refused: saving the stale
     // project would write over the newer files.
     QString unadoptedChangeError;
+    // The lists this session read and wrote, so that a call replacing a whole list keeps
+    // what another program changed in it since.
+    McpListReads lists;
 };
 
 // The work of one editing call: pushes its commands and returns its result; it neither
@@ -37,6 +42,16 @@ McpToolResult runMutation(Workspace& workspace, McpChangeLog& log, const QString
 // The message an editing call gets while a change on disk could not be adopted; empty when
 // editing may go on.
 QString unadoptedChangeRefusal(const McpChangeLog& log);
+
+// The reply to a change dropped because another program changed the same part of the project
+// meanwhile (the headings name it, "Chapter One — body"). The refusal comes first: an agent
+// that reads the first words must not take the call for done.
+QString changedMeanwhileRefusal(const QString& headings);
+
+// Brings the indexes and the session's lists up to date with what was taken in from another
+// program: the objects, and whether the project's settings were among them.
+void takenInBeside(const Workspace& workspace, McpChangeLog& log,
+                   const std::vector<core::ContentId>& objects, bool settings);
 
 // Hands the pages that loading a project or building an index freed back to the system: the
 // server lives long and should hold what the project needs, not what reading it needed.

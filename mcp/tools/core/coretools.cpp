@@ -33,10 +33,23 @@ McpToolResult undoLastTool(Workspace& workspace, McpChangeLog& log)
     if (!stack.canUndo())
         return {false, QStringLiteral("Nothing to undo.")};
     stack.undo();
-    if (const auto error = workspace.save())
+    // The lists are no longer what this session wrote of them.
+    log.lists.forgetAll();
+    const auto failed = [](const QString& error) -> McpToolResult {
         return {false,
                 QStringLiteral("The change was undone in the open project, but saving failed: %1")
-                    .arg(*error)};
+                    .arg(error)};
+    };
+    if (const auto error = workspace.save())
+        return failed(*error);
+    // Another program with the same project file open sees the undo only once it is packed
+    // into the file, as an edit is packed before its answer (runMutation).
+    if (workspace.isPackingDeferred() && workspace.fileOpenElsewhere()) {
+        const Workspace::MergedSave packed = workspace.packPendingEdits();
+        takenInBeside(workspace, log, packed.adoptedObjects, packed.adoptedSettings);
+        if (!packed.saved)
+            return failed(packed.error);
+    }
     const QString text = QStringLiteral("Undid the last change.");
     log.entries.append(text);
     return {true, text};
@@ -52,7 +65,7 @@ QString desktopBackupsFolder(const QString& baseName)
         .filePath(QStringLiteral("backups/") + baseName);
 }
 
-McpToolResult backupProjectTool(Workspace& workspace)
+McpToolResult backupProjectTool(Workspace& workspace, McpChangeLog* log)
 {
     if (!workspace.hasSaveLocation())
         return {false, QStringLiteral("The project has no folder yet, so it cannot be backed up.")};
@@ -60,7 +73,9 @@ McpToolResult backupProjectTool(Workspace& workspace)
     // into both first, so that the backup has them.
     if (workspace.hasUnpackedEdits()) {
         const Workspace::MergedSave saved = workspace.packPendingEdits();
-        if (!saved.adoptedObjects.empty())
+        if (log)
+            takenInBeside(workspace, *log, saved.adoptedObjects, saved.adoptedSettings);
+        else if (!saved.adoptedObjects.empty())
             McpIndexes::objectsChangedBeside(workspace, saved.adoptedObjects);
         if (!saved.saved)
             return {false, QStringLiteral("Could not create a backup of the project: %1")
@@ -87,12 +102,11 @@ void registerMcpCoreTools(McpServer& server, Workspace& workspace, McpChangeLog&
                         "saves after its change; use this after undo_last or to be certain "
                         "before handing back to the user."),
          mcpEmptyObjectSchema()},
-        [&workspace](const QJsonObject&) -> McpToolResult {
+        [&workspace, &log](const QJsonObject&) -> McpToolResult {
             // Into the project file itself, edits waiting to be packed included.
             if (workspace.hasProjectFile()) {
                 const Workspace::MergedSave saved = workspace.packPendingEdits();
-                if (!saved.adoptedObjects.empty())
-                    McpIndexes::objectsChangedBeside(workspace, saved.adoptedObjects);
+                takenInBeside(workspace, log, saved.adoptedObjects, saved.adoptedSettings);
                 if (!saved.saved)
                     return {false, saved.error};
                 return {true, QStringLiteral("Project saved.")};
@@ -125,7 +139,7 @@ void registerMcpCoreTools(McpServer& server, Workspace& workspace, McpChangeLog&
                         "the 15 most recent. A safety snapshot to take before a risky batch of "
                         "edits."),
          mcpEmptyObjectSchema()},
-        [&workspace](const QJsonObject&) { return backupProjectTool(workspace); });
+        [&workspace, &log](const QJsonObject&) { return backupProjectTool(workspace, &log); });
 }
 
 } // namespace ks::app

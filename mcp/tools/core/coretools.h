@@ -16,6 +16,7 @@ McpToolResult undoLastTool(Workspace& workspace, McpChangeLog& log);
 // beside the server's own data folder under the same organization, so that the writer finds
 // the agent's backups where Kestrine keeps its own and restores them from there.
 QString desktopBackupsFolder(const QString& baseName);
-McpToolResult backupProjectTool(Workspace& workspace);
+// What it packs first takes in another program's changes: the session's log hears of them.
+McpToolResult backupProjectTool(Workspace& workspace, McpChangeLog* log = nullptr);
 
 } // namespace ks::app

@@ -3,6 +3,7 @@
 #include "app/storage/workspace.h"
 #include "core/calendar.h"
 #include "core/project.h"
+#include "mcp/server/session.h"
 #include "mcp/tools/data/datalookup.h"
 
 #include <QJsonArray>
@@ -11,6 +12,7 @@
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace ks::app::datatools {
@@ -68,11 +70,39 @@ bool parseWeekdays(const QJsonArray& array, std::vector<QString>& weekdays, QStr
     return true;
 }
 
+// The calendar's lists as the session's lists keep them, as lists of the project (a null
+// owner): months told apart by their names.
+const McpListKey monthsKey{{}, QStringLiteral("months")};
+const McpListKey weekdaysKey{{}, QStringLiteral("weekdays")};
+
+QJsonArray monthsJson(const std::vector<core::CalendarMonth>& months)
+{
+    QJsonArray json;
+    for (const core::CalendarMonth& month : months)
+        json.append(QJsonObject{{QStringLiteral("id"), month.name},
+                                {QStringLiteral("name"), month.name},
+                                {QStringLiteral("days"), month.days}});
+    return json;
+}
+
+std::vector<core::CalendarMonth> monthsFromJson(const QJsonArray& json)
+{
+    std::vector<core::CalendarMonth> months;
+    for (const QJsonValue element : json) {
+        const QJsonObject month = element.toObject();
+        months.push_back({month.value(QLatin1String("name")).toString(),
+                          month.value(QLatin1String("days")).toInt()});
+    }
+    return months;
+}
+
 } // namespace
 
-McpToolResult getCalendarTool(Workspace& workspace)
+McpToolResult getCalendarTool(Workspace& workspace, McpListReads& lists)
 {
     const core::Calendar& calendar = workspace.project()->calendar();
+    lists.read(monthsKey, monthsJson(calendar.months()));
+    lists.read(weekdaysKey, mcpTextList(calendar.weekdays()));
     QStringList lines{QStringLiteral("Months (%1 days per year):").arg(calendar.daysPerYear())};
     int position = 0;
     for (const core::CalendarMonth& month : calendar.months())
@@ -89,24 +119,45 @@ McpToolResult getCalendarTool(Workspace& workspace)
     return {true, lines.join(QLatin1Char('\n'))};
 }
 
-McpToolResult updateCalendarTool(Workspace& workspace, const QJsonObject& arguments)
+McpToolResult updateCalendarTool(Workspace& workspace, const QJsonObject& arguments,
+                                 McpListReads& lists)
 {
     core::Project& project = *workspace.project();
     core::Calendar calendar = project.calendar();
     QStringList parts;
     QString error;
+    // The lists sent are the agent's as it read them: what another program changed in them
+    // since stays.
+    QString note;
+    const auto merge = [&](const McpListKey& key, const QJsonArray& current,
+                           const QJsonArray& given) -> std::optional<QJsonArray> {
+        const McpListMerge merged = lists.merge(workspace, key, current, given, current);
+        if (merged.overlaps) {
+            error = changedMeanwhileRefusal(QStringLiteral("Calendar — %1").arg(key.list));
+            return std::nullopt;
+        }
+        note += mcpListMergeNote(merged, key.list);
+        return merged.elements;
+    };
     if (arguments.contains(QLatin1String("months"))) {
         std::vector<core::CalendarMonth> months;
         if (!parseMonths(arguments.value(QLatin1String("months")).toArray(), months, error))
             return {false, error};
-        calendar.setMonths(std::move(months));
+        const auto merged = merge(monthsKey, monthsJson(calendar.months()), monthsJson(months));
+        if (!merged)
+            return {false, error};
+        calendar.setMonths(monthsFromJson(*merged));
         parts.append(QStringLiteral("months"));
     }
     if (arguments.contains(QLatin1String("weekdays"))) {
         std::vector<QString> weekdays;
         if (!parseWeekdays(arguments.value(QLatin1String("weekdays")).toArray(), weekdays, error))
             return {false, error};
-        calendar.setWeekdays(std::move(weekdays));
+        const auto merged =
+            merge(weekdaysKey, mcpTextList(calendar.weekdays()), mcpTextList(weekdays));
+        if (!merged)
+            return {false, error};
+        calendar.setWeekdays(mcpTexts(*merged));
         parts.append(QStringLiteral("weekdays"));
     }
     if (arguments.contains(QLatin1String("era_name"))) {
@@ -120,12 +171,13 @@ McpToolResult updateCalendarTool(Workspace& workspace, const QJsonObject& argume
         return {false, QStringLiteral("Provide at least one of \"months\", \"weekdays\", or "
                                       "\"era_name\".")};
     if (calendar == project.calendar())
-        return {true, QStringLiteral("The calendar already matches; nothing changed.")};
+        return {true, QStringLiteral("The calendar already matches; nothing changed.") + note};
     workspace.undoStack().push(
         std::make_unique<core::SetCalendarCommand>(&project, std::move(calendar)));
     return {true, QStringLiteral("Updated the calendar (%1). Stored instants are unchanged and "
                                  "now read in the new calendar.")
-                      .arg(parts.join(QStringLiteral(", ")))};
+                      .arg(parts.join(QStringLiteral(", ")))
+                      + note};
 }
 
 } // namespace ks::app::datatools

@@ -4,6 +4,7 @@
 // calendar re-reads every stored date and moves none. The editing body pushes one command
 // with the whole calendar; the caller runs it as one undo step.
 
+#include "mcp/server/listreads.h"
 #include "mcp/server/server.h"
 
 #include <QJsonObject>
@@ -14,8 +15,11 @@ class Workspace;
 
 namespace datatools {
 
-McpToolResult getCalendarTool(Workspace& workspace);
-McpToolResult updateCalendarTool(Workspace& workspace, const QJsonObject& arguments);
+// The months and weekdays shown count as read; months or weekdays sent are merged with what
+// another program changed in them since (listreads.h).
+McpToolResult getCalendarTool(Workspace& workspace, McpListReads& lists);
+McpToolResult updateCalendarTool(Workspace& workspace, const QJsonObject& arguments,
+                                 McpListReads& lists);
 
 } // namespace datatools
 } // namespace ks::app

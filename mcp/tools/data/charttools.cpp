@@ -4,6 +4,7 @@
 #include "core/chart.h"
 #include "core/objectcommands.h"
 #include "core/project.h"
+#include "mcp/server/session.h"
 #include "mcp/tools/data/datalookup.h"
 
 #include <QJsonArray>
@@ -21,6 +22,50 @@ namespace ks::app::datatools {
 namespace {
 
 const QString chartWord = QStringLiteral("chart");
+const QString categoriesList = QStringLiteral("categories");
+const QString seriesList = QStringLiteral("series");
+
+// A chart's series as the session's lists keep them: each told apart by its name.
+QJsonArray seriesJson(const std::vector<core::ChartSeries>& series)
+{
+    QJsonArray json;
+    for (const core::ChartSeries& one : series) {
+        QJsonArray values;
+        for (const double value : one.values)
+            values.append(value);
+        json.append(QJsonObject{{QStringLiteral("id"), one.name},
+                                {QStringLiteral("name"), one.name},
+                                {QStringLiteral("values"), values}});
+    }
+    return json;
+}
+
+std::vector<core::ChartSeries> seriesFromJson(const QJsonArray& json)
+{
+    std::vector<core::ChartSeries> series;
+    for (const QJsonValue element : json) {
+        const QJsonObject object = element.toObject();
+        core::ChartSeries one;
+        one.name = object.value(QLatin1String("name")).toString();
+        for (const QJsonValue value : object.value(QLatin1String("values")).toArray())
+            one.values.push_back(value.toDouble());
+        series.push_back(std::move(one));
+    }
+    return series;
+}
+
+void noteChartLists(McpListReads& lists, const core::Chart& chart, bool written)
+{
+    const McpListKey categories{chart.id(), categoriesList};
+    const McpListKey series{chart.id(), seriesList};
+    if (written) {
+        lists.wrote(categories, mcpTextList(chart.categories()));
+        lists.wrote(series, seriesJson(chart.series()));
+    } else {
+        lists.read(categories, mcpTextList(chart.categories()));
+        lists.read(series, seriesJson(chart.series()));
+    }
+}
 
 QString unknownKind()
 {
@@ -132,7 +177,8 @@ bool axisTitleArguments(const QJsonObject& arguments, QString& valueAxis, QStrin
 
 } // namespace
 
-McpToolResult getChartTool(Workspace& workspace, const QJsonObject& arguments)
+McpToolResult getChartTool(Workspace& workspace, const QJsonObject& arguments,
+                           McpListReads& lists)
 {
     const QString title = textArgument(arguments, QLatin1String("chart"));
     if (title.isEmpty())
@@ -142,10 +188,12 @@ McpToolResult getChartTool(Workspace& workspace, const QJsonObject& arguments)
         resolveUniqueByTitle<core::Chart>(workspace, chartWord, title, false, error);
     if (!chart)
         return {false, error};
+    noteChartLists(lists, *chart, false);
     return {true, chartText(*chart)};
 }
 
-McpToolResult createChartTool(Workspace& workspace, const QJsonObject& arguments)
+McpToolResult createChartTool(Workspace& workspace, const QJsonObject& arguments,
+                              McpListReads& lists)
 {
     const QString title = textArgument(arguments, QLatin1String("title"));
     if (title.isEmpty())
@@ -172,6 +220,7 @@ McpToolResult createChartTool(Workspace& workspace, const QJsonObject& arguments
     chart->setSeries(std::move(*series));
     chart->setValueAxisTitle(valueAxis);
     chart->setCategoryAxisTitle(categoryAxis);
+    noteChartLists(lists, *chart, true);
     const QString text = QStringLiteral("Created the %1 chart '%2' (%3 series over %4 categories).")
                              .arg(core::chartKindToString(*kind), title,
                                   QString::number(chart->series().size()),
@@ -182,7 +231,8 @@ McpToolResult createChartTool(Workspace& workspace, const QJsonObject& arguments
     return {true, text};
 }
 
-McpToolResult updateChartTool(Workspace& workspace, const QJsonObject& arguments)
+McpToolResult updateChartTool(Workspace& workspace, const QJsonObject& arguments,
+                              McpListReads& lists)
 {
     const QString title = textArgument(arguments, QLatin1String("chart"));
     if (title.isEmpty())
@@ -200,15 +250,38 @@ McpToolResult updateChartTool(Workspace& workspace, const QJsonObject& arguments
     const auto has = [&arguments](const char* key) {
         return arguments.contains(QLatin1String(key));
     };
-    auto categories = has("categories")
-                          ? parseChartCategories(arguments.value(QLatin1String("categories")))
-                          : chart->categories();
+    // The lists sent are the agent's as it read them: what another program changed in them
+    // since stays.
+    QString note;
+    const auto merge = [&](const QString& list, const QJsonArray& current,
+                           const QJsonArray& given) -> std::optional<QJsonArray> {
+        const McpListMerge merged =
+            lists.merge(workspace, {chart->id(), list}, current, given, current);
+        if (merged.overlaps) {
+            error = changedMeanwhileRefusal(QStringLiteral("%1 — %2").arg(chart->title(), list));
+            return std::nullopt;
+        }
+        note += mcpListMergeNote(merged, list);
+        return merged.elements;
+    };
+    std::vector<QString> categories = chart->categories();
+    if (has("categories")) {
+        const auto merged =
+            merge(categoriesList, mcpTextList(categories),
+                  mcpTextList(parseChartCategories(arguments.value(QLatin1String("categories")))));
+        if (!merged)
+            return {false, error};
+        categories = mcpTexts(*merged);
+    }
     std::vector<core::ChartSeries> series = chart->series();
     if (has("series")) {
         auto given = parseChartSeries(arguments.value(QLatin1String("series")), error);
         if (!given)
             return {false, error};
-        series = std::move(*given);
+        const auto merged = merge(seriesList, seriesJson(series), seriesJson(*given));
+        if (!merged)
+            return {false, error};
+        series = seriesFromJson(*merged);
     }
     QString valueAxis = chart->valueAxisTitle();
     QString categoryAxis = chart->categoryAxisTitle();
@@ -217,7 +290,7 @@ McpToolResult updateChartTool(Workspace& workspace, const QJsonObject& arguments
     workspace.undoStack().push(std::make_unique<core::SetChartCommand>(
         chart, finalTitle, *kind, std::move(categories), std::move(series), std::move(valueAxis),
         std::move(categoryAxis)));
-    return {true, QStringLiteral("Updated the chart '%1'.").arg(finalTitle)};
+    return {true, QStringLiteral("Updated the chart '%1'.").arg(finalTitle) + note};
 }
 
 } // namespace ks::app::datatools

@@ -13,6 +13,7 @@
 #include "mcp/server/program.h"
 #include "mcp/server/schema.h"
 #include "mcp/server/server.h"
+#include "mcp/server/session.h"
 #include "mcp/tools/data/spreadsheettools.h"
 #include "mcp/tools/data/timelinetools.h"
 
@@ -64,10 +65,20 @@ QString label(const char* undoLabel)
     return QString::fromUtf8(undoLabel);
 }
 
+// A body that keeps the session's lists (listreads.h).
+ArgumentsBody withLists(McpListReads& lists,
+                        McpToolResult (*body)(Workspace&, const QJsonObject&, McpListReads&))
+{
+    return [&lists, body](Workspace& workspace, const QJsonObject& arguments) {
+        return body(workspace, arguments, lists);
+    };
+}
+
 } // namespace
 
 void registerTimelineTools(McpServer& server, Workspace& workspace, McpChangeLog& log)
 {
+    log.lists.follow(workspace);
     addReadingTool(
         server, workspace,
         tool("get_timeline",
@@ -75,7 +86,7 @@ void registerTimelineTools(McpServer& server, Workspace& workspace, McpChangeLog
                             "project calendar, participants and location by name, plus the named "
                             "eras. Pass \"timeline\" to read one timeline; omit it for all."),
              {{"timeline", text("A timeline's title (omit for all timelines).")}}),
-        getTimelineTool);
+        withLists(log.lists, getTimelineTool));
     addEditingTool(
         server, workspace, log,
         tool("create_timeline_event",
@@ -92,7 +103,7 @@ void registerTimelineTools(McpServer& server, Workspace& workspace, McpChangeLog
               {"location", text("The entity where it happens.")},
               {"timeline", text("The timeline to place the event on.")}},
              {QStringLiteral("title"), QStringLiteral("when")}),
-        label("MCP: create timeline event"), createTimelineEventTool);
+        label("MCP: create timeline event"), withLists(log.lists, createTimelineEventTool));
     addEditingTool(
         server, workspace, log,
         tool("update_timeline_event",
@@ -108,7 +119,7 @@ void registerTimelineTools(McpServer& server, Workspace& workspace, McpChangeLog
               {"participants", strings("The full replacement participant list.")},
               {"location", text("A new location entity; empty clears it.")}},
              {QStringLiteral("event")}),
-        label("MCP: update timeline event"), updateTimelineEventTool);
+        label("MCP: update timeline event"), withLists(log.lists, updateTimelineEventTool));
     addEditingTool(
         server, workspace, log,
         tool("manage_eras",
@@ -164,13 +175,14 @@ void registerTimelineTools(McpServer& server, Workspace& workspace, McpChangeLog
 
 void registerCalendarTools(McpServer& server, Workspace& workspace, McpChangeLog& log)
 {
+    log.lists.follow(workspace);
     addListingTool(
         server, workspace,
         tool("get_calendar",
              QStringLiteral("Reads the project's calendar: its months (with lengths), weekday "
                             "names, and era label -- the reckoning every timeline date is written "
                             "in.")),
-        getCalendarTool);
+        [&lists = log.lists](Workspace& workspace) { return getCalendarTool(workspace, lists); });
     addEditingTool(
         server, workspace, log,
         tool("update_calendar",
@@ -181,11 +193,12 @@ void registerCalendarTools(McpServer& server, Workspace& workspace, McpChangeLog
                objects("The full replacement month list: objects with \"name\" and \"days\".")},
               {"weekdays", strings("The full replacement weekday cycle.")},
               {"era_name", text("The era label appended to years (e.g. \"Third Age\").")}}),
-        label("MCP: update calendar"), updateCalendarTool);
+        label("MCP: update calendar"), withLists(log.lists, updateCalendarTool));
 }
 
 void registerSpreadsheetTools(McpServer& server, Workspace& workspace, McpChangeLog& log)
 {
+    log.lists.follow(workspace);
     addReadingTool(
         server, workspace,
         tool("get_spreadsheet",
@@ -229,7 +242,7 @@ void registerSpreadsheetTools(McpServer& server, Workspace& workspace, McpChange
              QStringLiteral("Reads a chart's data: its kind (bar/line/area/pie), category labels, "
                             "each named data series' values, and axis titles."),
              {{"chart", text("The chart's title.")}}, {QStringLiteral("chart")}),
-        getChartTool);
+        withLists(log.lists, getChartTool));
     addEditingTool(
         server, workspace, log,
         tool("create_chart",
@@ -244,7 +257,7 @@ void registerSpreadsheetTools(McpServer& server, Workspace& workspace, McpChange
               {"value_axis_title", text("Optional y-axis title (ignored by a pie).")},
               {"category_axis_title", text("Optional x-axis title (ignored by a pie).")}},
              {QStringLiteral("title")}),
-        label("MCP: create chart"), createChartTool);
+        label("MCP: create chart"), withLists(log.lists, createChartTool));
     addEditingTool(
         server, workspace, log,
         tool("update_chart",
@@ -260,7 +273,7 @@ void registerSpreadsheetTools(McpServer& server, Workspace& workspace, McpChange
               {"value_axis_title", text("Replacement y-axis title.")},
               {"category_axis_title", text("Replacement x-axis title.")}},
              {QStringLiteral("chart")}),
-        label("MCP: update chart"), updateChartTool);
+        label("MCP: update chart"), withLists(log.lists, updateChartTool));
 }
 
 void registerMapMediaTools(McpServer& server, Workspace& workspace, McpChangeLog& log)

@@ -8,6 +8,7 @@
 #include "core/timeline.h"
 #include "core/timelineevent.h"
 #include "mcp/tools/data/datalookup.h"
+#include "mcp/server/session.h"
 #include "mcp/server/worldlookup.h"
 
 #include <QJsonArray>
@@ -15,6 +16,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <tuple>
 #include <vector>
 
 namespace ks::app::datatools {
@@ -27,6 +29,16 @@ using core::TimelineEvent;
 QString formatMinute(const core::Project& project, std::int64_t minute)
 {
     return project.calendar().formatMinute(minute);
+}
+
+const QString participantsList = QStringLiteral("participants");
+
+QJsonArray participantIds(const std::vector<ContentId>& ids)
+{
+    QJsonArray json;
+    for (const ContentId& id : ids)
+        json.append(id.toString());
+    return json;
 }
 
 QString participantNames(Workspace& workspace, const std::vector<ContentId>& ids)
@@ -61,7 +73,8 @@ QString eventLine(Workspace& workspace, const TimelineEvent& event)
     return line;
 }
 
-QString timelineSection(Workspace& workspace, const core::Timeline& timeline)
+QString timelineSection(Workspace& workspace, const core::Timeline& timeline,
+                        McpListReads& lists)
 {
     core::Project& project = *workspace.project();
     std::vector<const TimelineEvent*> events;
@@ -77,17 +90,48 @@ QString timelineSection(Workspace& workspace, const core::Timeline& timeline)
     QStringList lines{QStringLiteral("## %1").arg(timeline.title())};
     if (events.empty())
         lines.append(QStringLiteral("No events on this timeline yet."));
-    for (const TimelineEvent* event : events)
+    for (const TimelineEvent* event : events) {
         lines.append(eventLine(workspace, *event));
+        lists.read({event->id(), participantsList}, participantIds(event->participants()));
+    }
     return lines.join(QLatin1Char('\n'));
 }
 
-// Appends the entities the array names, in order; blank names are skipped. On failure the
-// error is written and the ids appended so far are the caller's to discard.
-bool resolveParticipants(Workspace& workspace, const QJsonArray& names,
-                         std::vector<ContentId>& ids, QString& error)
+// Appends the entities the argument names, in order; blank names are skipped. On failure the
+// error is written and the ids appended so far are the caller's to discard. An unknown name
+// fails. What is no name at all (a list given as one text, an element that is an object) is
+// never dropped without a word: it fails too, or, given `notStored`, is named there and left
+// out.
+bool resolveParticipants(Workspace& workspace, const QJsonValue& names,
+                         std::vector<ContentId>& ids, QString& error,
+                         QStringList* notStored = nullptr)
 {
-    for (const QJsonValue element : names) {
+    if (names.isUndefined() || names.isNull())
+        return true;
+    if (!names.isArray()) {
+        const QString problem =
+            QStringLiteral("\"participants\" must be an array of entity names, not %1")
+                .arg(jsonValueText(names));
+        if (notStored) {
+            notStored->append(problem);
+            return true;
+        }
+        error = problem + u'.';
+        return false;
+    }
+    for (const QJsonValue element : names.toArray()) {
+        if (!element.isString() && !element.isDouble()) {
+            const QString problem =
+                QStringLiteral("the participant %1, which is no entity name")
+                    .arg(jsonValueText(element));
+            if (notStored) {
+                notStored->append(problem);
+                continue;
+            }
+            error = QStringLiteral("Every participant must be an entity name; %1 is not one.")
+                        .arg(jsonValueText(element));
+            return false;
+        }
         const QString name = scalarText(element).trimmed();
         if (name.isEmpty())
             continue;
@@ -198,6 +242,7 @@ McpToolResult applyEventDates(const core::Project& project, const QJsonObject& a
 }
 
 McpToolResult applyEventEdits(Workspace& workspace, const QJsonObject& arguments,
+                              const TimelineEvent& event, McpListReads& lists,
                               core::TimelineEventData& data, QStringList& changes)
 {
     if (arguments.contains(QLatin1String("new_title"))) {
@@ -219,13 +264,27 @@ McpToolResult applyEventEdits(Workspace& workspace, const QJsonObject& arguments
         data.description = *description;
         changes.append(QStringLiteral("description"));
     }
+    QString note;
     if (arguments.contains(QLatin1String("participants"))) {
         std::vector<ContentId> ids;
         QString error;
-        const QJsonArray names = arguments.value(QLatin1String("participants")).toArray();
-        if (!resolveParticipants(workspace, names, ids, error))
+        if (!resolveParticipants(workspace, arguments.value(QLatin1String("participants")), ids,
+                                 error))
             return {false, error};
-        data.participants = std::move(ids);
+        // The list sent is the agent's as it read it: a participant another program added
+        // since stays.
+        const QJsonArray current = participantIds(data.participants);
+        const McpListMerge merged = lists.merge(workspace, {event.id(), participantsList},
+                                                current, participantIds(ids), current);
+        if (merged.overlaps)
+            return {false, changedMeanwhileRefusal(
+                               QStringLiteral("%1 — participants").arg(event.title()))};
+        data.participants.clear();
+        for (const QJsonValue id : merged.elements)
+            data.participants.push_back(ContentId::fromString(id.toString()));
+        note = mcpListMergeNote(merged, participantsList, [&workspace](const QJsonValue& id) {
+            return referencedEntityName(workspace, ContentId::fromString(id.toString()));
+        });
         changes.append(QStringLiteral("participants"));
     }
     if (arguments.contains(QLatin1String("location"))) {
@@ -244,7 +303,7 @@ McpToolResult applyEventEdits(Workspace& workspace, const QJsonObject& arguments
         }
         changes.append(QStringLiteral("location"));
     }
-    return {true, {}};
+    return {true, note};
 }
 
 } // namespace
@@ -261,7 +320,8 @@ QString erasSection(const core::Project& project)
     return lines.join(QLatin1Char('\n'));
 }
 
-McpToolResult getTimelineTool(Workspace& workspace, const QJsonObject& arguments)
+McpToolResult getTimelineTool(Workspace& workspace, const QJsonObject& arguments,
+                              McpListReads& lists)
 {
     core::Project& project = *workspace.project();
     const QString name = textArgument(arguments, QLatin1String("timeline"));
@@ -290,13 +350,14 @@ McpToolResult getTimelineTool(Workspace& workspace, const QJsonObject& arguments
 
     QStringList blocks;
     for (const core::Timeline* timeline : timelines)
-        blocks.append(timelineSection(workspace, *timeline));
+        blocks.append(timelineSection(workspace, *timeline, lists));
     if (const QString eras = erasSection(project); !eras.isEmpty())
         blocks.append(eras);
     return {true, blocks.join(QStringLiteral("\n\n"))};
 }
 
-McpToolResult createTimelineEventTool(Workspace& workspace, const QJsonObject& arguments)
+McpToolResult createTimelineEventTool(Workspace& workspace, const QJsonObject& arguments,
+                                      McpListReads& lists)
 {
     core::Project& project = *workspace.project();
     const QString title = textArgument(arguments, QLatin1String("title"));
@@ -320,9 +381,24 @@ McpToolResult createTimelineEventTool(Workspace& workspace, const QJsonObject& a
 
     std::vector<ContentId> participants;
     QString error;
-    if (!resolveParticipants(workspace, arguments.value(QLatin1String("participants")).toArray(),
-                             participants, error))
+    // What is stored of the call is named: the agent is never told the event was created
+    // whole when part of what it sent was left out.
+    QStringList notStored;
+    if (!resolveParticipants(workspace, arguments.value(QLatin1String("participants")),
+                             participants, error, &notStored))
         return {false, error};
+    // A value of a type the argument cannot hold reads as empty: the reply says so.
+    for (const auto& [key, what, scalar] :
+         {std::tuple{"until", "date", true}, std::tuple{"description", "text", false},
+          std::tuple{"location", "entity name", false}}) {
+        const QJsonValue value = arguments.value(QLatin1String(key));
+        const bool fits = value.isUndefined() || value.isNull() || value.isString()
+                          || (scalar && value.isDouble());
+        if (!fits)
+            notStored.append(QStringLiteral("\"%1\" (%2 is no %3)")
+                                 .arg(QLatin1String(key), jsonValueText(value),
+                                      QLatin1String(what)));
+    }
 
     ContentId locationId;
     if (const QString location = textArgument(arguments, QLatin1String("location"));
@@ -340,6 +416,7 @@ McpToolResult createTimelineEventTool(Workspace& workspace, const QJsonObject& a
         return {false, error};
 
     auto event = std::make_unique<TimelineEvent>(ContentId::generate(), timelineId, title);
+    lists.wrote({event->id(), participantsList}, participantIds(participants));
     event->setStartMinute(*start);
     if (end)
         event->setDurationMinutes(core::saturatingSub(*end, *start));
@@ -364,10 +441,13 @@ McpToolResult createTimelineEventTool(Workspace& workspace, const QJsonObject& a
         reply += QStringLiteral(" No timeline was named '%1', so a new timeline '%1' was created "
                                 "for it.")
                      .arg(createdTimeline);
+    if (!notStored.isEmpty())
+        reply += QStringLiteral(" Not stored: %1.").arg(notStored.join(QStringLiteral("; ")));
     return {true, reply};
 }
 
-McpToolResult updateTimelineEventTool(Workspace& workspace, const QJsonObject& arguments)
+McpToolResult updateTimelineEventTool(Workspace& workspace, const QJsonObject& arguments,
+                                      McpListReads& lists)
 {
     const QString title = textArgument(arguments, QLatin1String("event"));
     if (title.isEmpty())
@@ -380,7 +460,8 @@ McpToolResult updateTimelineEventTool(Workspace& workspace, const QJsonObject& a
 
     core::TimelineEventData data = core::timelineEventData(*event);
     QStringList changes;
-    if (McpToolResult edits = applyEventEdits(workspace, arguments, data, changes); !edits.ok)
+    const McpToolResult edits = applyEventEdits(workspace, arguments, *event, lists, data, changes);
+    if (!edits.ok)
         return edits;
     if (changes.isEmpty())
         return {false, QStringLiteral("Provide at least one of \"new_title\", \"when\", \"until\", "
@@ -388,7 +469,8 @@ McpToolResult updateTimelineEventTool(Workspace& workspace, const QJsonObject& a
     workspace.undoStack().push(
         std::make_unique<core::SetTimelineEventCommand>(event, std::move(data)));
     return {true, QStringLiteral("Updated the event '%1' (%2).")
-                      .arg(title, changes.join(QStringLiteral(", ")))};
+                      .arg(title, changes.join(QStringLiteral(", ")))
+                      + edits.text};
 }
 
 } // namespace ks::app::datatools

@@ -4,6 +4,7 @@
 // and written in the project's own calendar. Every editing body pushes commands only; the
 // caller runs it as one undo step.
 
+#include "mcp/server/listreads.h"
 #include "mcp/server/server.h"
 
 #include <QJsonObject>
@@ -19,9 +20,14 @@ class Workspace;
 
 namespace datatools {
 
-McpToolResult getTimelineTool(Workspace& workspace, const QJsonObject& arguments);
-McpToolResult createTimelineEventTool(Workspace& workspace, const QJsonObject& arguments);
-McpToolResult updateTimelineEventTool(Workspace& workspace, const QJsonObject& arguments);
+// The participants each event shows count as read; a participant list sent is merged with
+// what another program changed in it since (listreads.h).
+McpToolResult getTimelineTool(Workspace& workspace, const QJsonObject& arguments,
+                              McpListReads& lists);
+McpToolResult createTimelineEventTool(Workspace& workspace, const QJsonObject& arguments,
+                                      McpListReads& lists);
+McpToolResult updateTimelineEventTool(Workspace& workspace, const QJsonObject& arguments,
+                                      McpListReads& lists);
 
 // "## Eras" and one line per era in stored order; empty when the project has none.
 QString erasSection(const core::Project& project);

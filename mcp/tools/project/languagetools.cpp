@@ -4,12 +4,15 @@
 #include "app/world/conlangtranslation.h"
 #include "core/objectcommands.h"
 #include "core/undostack.h"
+#include "mcp/server/session.h"
 #include "mcp/tools/project/projectsupport.h"
 #include "mcp/tools/project/projecttools.h"
 
 #include <QJsonArray>
 
+#include <algorithm>
 #include <memory>
+#include <span>
 
 namespace ks::app::projecttools {
 
@@ -19,6 +22,33 @@ constexpr int sampleSize = 10;
 constexpr int grammarNotesCut = 400;
 
 const QString languageWord = QStringLiteral("language");
+const QString lexiconList = QStringLiteral("lexicon");
+
+// Lexicon entries as the session's lists keep them: each told apart by its word.
+QJsonArray lexiconJson(std::span<const core::LexiconEntry> entries)
+{
+    QJsonArray json;
+    for (const core::LexiconEntry& entry : entries)
+        json.append(QJsonObject{{QStringLiteral("id"), entry.word},
+                                {QStringLiteral("word"), entry.word},
+                                {QStringLiteral("gloss"), entry.gloss},
+                                {QStringLiteral("part_of_speech"), entry.partOfSpeech},
+                                {QStringLiteral("notes"), entry.notes}});
+    return json;
+}
+
+std::vector<core::LexiconEntry> lexiconFromJson(const QJsonArray& json)
+{
+    std::vector<core::LexiconEntry> entries;
+    for (const QJsonValue element : json) {
+        const QJsonObject entry = element.toObject();
+        entries.push_back({entry.value(QLatin1String("word")).toString(),
+                           entry.value(QLatin1String("gloss")).toString(),
+                           entry.value(QLatin1String("part_of_speech")).toString(),
+                           entry.value(QLatin1String("notes")).toString()});
+    }
+    return entries;
+}
 
 // Overwrites the members whose keys the arguments contain, then checks the syllable bounds
 // whether or not they were given.
@@ -104,7 +134,8 @@ QString languageDetail(const core::Language& language)
     return joinLines(lines);
 }
 
-McpToolResult getLanguageTool(const core::Project& project, const QJsonObject& args)
+McpToolResult getLanguageTool(const core::Project& project, const QJsonObject& args,
+                              McpListReads& lists)
 {
     const QString name = trimmedText(args, QLatin1String("name"));
     if (!name.isEmpty()) {
@@ -113,6 +144,11 @@ McpToolResult getLanguageTool(const core::Project& project, const QJsonObject& a
             findNamedObject<core::Language>(project, name, languageWord, false, error);
         if (!language)
             return {false, error};
+        // The agent saw the sample only: the words beyond it count as unseen.
+        const std::vector<core::LexiconEntry>& lexicon = language->lexicon();
+        lists.read({language->id(), lexiconList},
+                   lexiconJson(std::span(lexicon).first(
+                       std::min(lexicon.size(), std::size_t(sampleSize)))));
         return {true, languageDetail(*language)};
     }
     QStringList lines;
@@ -130,7 +166,7 @@ McpToolResult getLanguageTool(const core::Project& project, const QJsonObject& a
 }
 
 McpToolResult createLanguageTool(core::Project& project, core::UndoStack& stack,
-                                 const QJsonObject& args)
+                                 const QJsonObject& args, McpListReads& lists)
 {
     const QString name = trimmedText(args, QLatin1String("name"));
     if (name.isEmpty())
@@ -155,6 +191,7 @@ McpToolResult createLanguageTool(core::Project& project, core::UndoStack& stack,
 
     const auto words = definition.lexicon.size();
     auto language = std::make_unique<core::Language>(core::ContentId::generate(), name);
+    lists.wrote({language->id(), lexiconList}, lexiconJson(definition.lexicon));
     language->setDefinition(std::move(definition));
     stack.push(std::make_unique<core::AddObjectCommand>(&project, std::move(language)));
     return {true, QStringLiteral("Created the language '%1' (%2 word(s)).")
@@ -162,7 +199,7 @@ McpToolResult createLanguageTool(core::Project& project, core::UndoStack& stack,
 }
 
 McpToolResult addLexiconWordsTool(core::Project& project, core::UndoStack& stack,
-                                  const QJsonObject& args)
+                                  const QJsonObject& args, McpListReads& lists)
 {
     const QString name = trimmedText(args, QLatin1String("language"));
     if (name.isEmpty())
@@ -181,6 +218,7 @@ McpToolResult addLexiconWordsTool(core::Project& project, core::UndoStack& stack
     core::LanguageDefinition definition = language->definition();
     int added = 0;
     int present = 0;
+    QJsonArray addedJson;
     for (core::LexiconEntry& entry : entries) {
         const bool known = std::ranges::any_of(definition.lexicon, [&](const auto& existing) {
             return nameKey(existing.word) == nameKey(entry.word);
@@ -189,8 +227,17 @@ McpToolResult addLexiconWordsTool(core::Project& project, core::UndoStack& stack
             ++present;
             continue;
         }
+        addedJson.append(lexiconJson(std::span(&entry, 1)).first());
         definition.lexicon.push_back(std::move(entry));
         ++added;
+    }
+    // The words this session added are words it knows, should it send the lexicon later.
+    const McpListKey key{language->id(), lexiconList};
+    if (const QJsonArray* known = lists.seen(key)) {
+        QJsonArray now = *known;
+        for (const QJsonValue entry : std::as_const(addedJson))
+            now.append(entry);
+        lists.wrote(key, now);
     }
     if (added == 0)
         return {true, QStringLiteral("Every given word is already in the lexicon of '%1'; "
@@ -206,7 +253,8 @@ McpToolResult addLexiconWordsTool(core::Project& project, core::UndoStack& stack
 }
 
 McpToolResult updateLanguageTool(core::Project& project, core::UndoStack& stack,
-                                 const QJsonObject& args)
+                                 const QJsonObject& args, const Workspace& workspace,
+                                 McpListReads& lists)
 {
     const QString name = trimmedText(args, QLatin1String("language"));
     if (name.isEmpty())
@@ -229,15 +277,25 @@ McpToolResult updateLanguageTool(core::Project& project, core::UndoStack& stack,
     }
     if (!readLanguageFields(args, definition, error))
         return {false, error};
+    QString note;
     if (args.contains(QLatin1String("lexicon"))) {
         std::vector<core::LexiconEntry> lexicon;
         if (!readLexiconEntries(args.value(QLatin1String("lexicon")).toArray(), lexicon, error))
             return {false, error};
-        definition.lexicon = std::move(lexicon);
+        // The lexicon sent is the agent's as it read it: the words another program added or
+        // changed since stay.
+        const QJsonArray current = lexiconJson(definition.lexicon);
+        const McpListMerge merged = lists.merge(workspace, {language->id(), lexiconList},
+                                                current, lexiconJson(lexicon), current);
+        if (merged.overlaps)
+            return {false, changedMeanwhileRefusal(
+                               QStringLiteral("%1 — lexicon").arg(language->name()))};
+        definition.lexicon = lexiconFromJson(merged.elements);
+        note = mcpListMergeNote(merged, QStringLiteral("lexicon words"));
     }
     const QString finalName = definition.name;
     stack.push(std::make_unique<core::SetLanguageCommand>(language, std::move(definition)));
-    return {true, QStringLiteral("Updated the language '%1'.").arg(finalName)};
+    return {true, QStringLiteral("Updated the language '%1'.").arg(finalName) + note};
 }
 
 McpToolResult translateTool(const core::Project& project, const QJsonObject& args)
@@ -317,6 +375,8 @@ namespace ks::app {
 void registerLanguageTools(McpServer& server, Workspace& workspace, McpChangeLog& log)
 {
     using namespace projecttools;
+    log.lists.follow(workspace);
+    McpListReads& lists = log.lists;
     addReadingTool(
         server, workspace,
         toolDef("get_language",
@@ -326,7 +386,9 @@ void registerLanguageTools(McpServer& server, Workspace& workspace, McpChangeLog
                 toolSchema({{QStringLiteral("name"),
                              stringProperty(QStringLiteral(
                                  "The language to detail (omit to list all)."))}})),
-        getLanguageTool);
+        [&lists](const core::Project& project, const QJsonObject& args) {
+            return getLanguageTool(project, args, lists);
+        });
 
     addEditingTool(
         server, workspace, log,
@@ -341,7 +403,10 @@ void registerLanguageTools(McpServer& server, Workspace& workspace, McpChangeLog
                              arrayProperty(QStringLiteral("The entries to add."),
                                            lexiconEntrySchema())}},
                            {QStringLiteral("language"), QStringLiteral("words")})),
-        QStringLiteral("MCP: add lexicon words"), addLexiconWordsTool);
+        QStringLiteral("MCP: add lexicon words"),
+        [&lists](core::Project& project, core::UndoStack& stack, const QJsonObject& args) {
+            return addLexiconWordsTool(project, stack, args, lists);
+        });
 
     addEditingTool(
         server, workspace, log,
@@ -360,7 +425,10 @@ void registerLanguageTools(McpServer& server, Workspace& workspace, McpChangeLog
                                                    "Optional starter dictionary entries."),
                                                lexiconEntrySchema())}}),
                            {QStringLiteral("name")})),
-        QStringLiteral("MCP: create language"), createLanguageTool);
+        QStringLiteral("MCP: create language"),
+        [&lists](core::Project& project, core::UndoStack& stack, const QJsonObject& args) {
+            return createLanguageTool(project, stack, args, lists);
+        });
 
     addEditingTool(
         server, workspace, log,
@@ -380,7 +448,11 @@ void registerLanguageTools(McpServer& server, Workspace& workspace, McpChangeLog
                                                               "(each entry needs word+gloss)."),
                                                lexiconEntrySchema())}}),
                            {QStringLiteral("language")})),
-        QStringLiteral("MCP: update language"), updateLanguageTool);
+        QStringLiteral("MCP: update language"),
+        [&workspace, &lists](core::Project& project, core::UndoStack& stack,
+                             const QJsonObject& args) {
+            return updateLanguageTool(project, stack, args, workspace, lists);
+        });
 
     addReadingTool(
         server, workspace,

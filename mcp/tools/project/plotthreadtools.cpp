@@ -6,6 +6,7 @@
 #include "core/documentcommands.h"
 #include "core/planning.h"
 #include "core/undostack.h"
+#include "mcp/server/session.h"
 #include "mcp/tools/project/projectsupport.h"
 #include "mcp/tools/project/projecttools.h"
 
@@ -187,7 +188,8 @@ McpToolResult updatePlotThreadTool(core::Project& project, core::UndoStack& stac
 }
 
 McpToolResult setDocumentThreadsTool(core::Project& project, core::UndoStack& stack,
-                                     const QJsonObject& args)
+                                     const QJsonObject& args, const Workspace& workspace,
+                                     McpListReads& lists)
 {
     const QString title = trimmedText(args, QLatin1String("document"));
     if (title.isEmpty())
@@ -216,13 +218,34 @@ McpToolResult setDocumentThreadsTool(core::Project& project, core::UndoStack& st
         ids.push_back(thread.id);
         names.append(thread.name);
     }
+    // The list sent is the agent's as it last set it: a thread another program tagged the
+    // scene with since stays. No tool shows a scene's threads, so what the session never set
+    // it knows from this reply alone, which names every thread the scene keeps.
+    const QJsonArray current = mcpTextList(document->plotThreadIds());
+    const McpListMerge merged =
+        lists.merge(workspace, {document->id(), QStringLiteral("threads")}, current,
+                    mcpTextList(ids), current, false);
+    if (merged.overlaps)
+        return {false, changedMeanwhileRefusal(
+                           QStringLiteral("%1 — plot threads").arg(document->title()))};
+    const auto threadName = [&threads](const QJsonValue& id) {
+        const auto found = std::ranges::find(threads, id.toString(), &core::PlotThread::id);
+        return found == threads.end() ? id.toString() : found->name;
+    };
+    ids = mcpTexts(merged.elements);
+    names.clear();
+    for (const QJsonValue id : merged.elements)
+        names.append(threadName(id));
     stack.push(std::make_unique<core::SetDocumentPlotThreadsCommand>(document, ids));
+    const QString note = mcpListMergeNote(merged, QStringLiteral("plot threads"), threadName);
     if (ids.empty())
         return {true,
-                QStringLiteral("Cleared the plot-thread tags on '%1'.").arg(document->title())};
+                QStringLiteral("Cleared the plot-thread tags on '%1'.").arg(document->title())
+                    + note};
     return {true, QStringLiteral("Tagged '%1' with %2 plot thread(s): %3.")
                       .arg(document->title(), QString::number(ids.size()),
-                           names.join(QStringLiteral(", ")))};
+                           names.join(QStringLiteral(", ")))
+                      + note};
 }
 
 McpToolResult deletePlotThreadTool(core::Project& project, core::UndoStack& stack,
@@ -263,6 +286,7 @@ McpToolResult deletePlotThreadTool(core::Project& project, core::UndoStack& stac
 
 void registerPlotThreadTools(McpServer& server, Workspace& workspace, McpChangeLog& log)
 {
+    log.lists.follow(workspace);
     const QJsonObject colorProperty =
         stringProperty(QStringLiteral("A CSS hex swatch like \"#c0392b\"."));
     const QJsonObject characterProperty =
@@ -326,7 +350,11 @@ void registerPlotThreadTools(McpServer& server, Workspace& workspace, McpChangeL
                                  QStringLiteral("The plot-thread names to tag it with."),
                                  stringProperty(QStringLiteral("A plot thread's name.")))}},
                            {QStringLiteral("document"), QStringLiteral("threads")})),
-        QStringLiteral("MCP: set document threads"), setDocumentThreadsTool);
+        QStringLiteral("MCP: set document threads"),
+        [&workspace, &lists = log.lists](core::Project& project, core::UndoStack& stack,
+                                         const QJsonObject& args) {
+            return setDocumentThreadsTool(project, stack, args, workspace, lists);
+        });
 
     addEditingTool(
         server, workspace, log,

@@ -4,6 +4,7 @@
 #include "app/text/replyjson.h"
 #include "core/objectcommands.h"
 #include "core/undostack.h"
+#include "mcp/server/session.h"
 #include "mcp/tools/project/projectsupport.h"
 #include "mcp/tools/project/projecttools.h"
 
@@ -20,6 +21,29 @@ namespace ks::app::projecttools {
 namespace {
 
 const QString tableWord = QStringLiteral("random table");
+const QString entriesList = QStringLiteral("entries");
+
+// An entry as the session's lists keep it: told apart by its text.
+QJsonArray entriesJson(const std::vector<core::RandomTableEntry>& entries)
+{
+    QJsonArray json;
+    for (const core::RandomTableEntry& entry : entries)
+        json.append(QJsonObject{{QStringLiteral("id"), entry.text},
+                                {QStringLiteral("text"), entry.text},
+                                {QStringLiteral("weight"), entry.weight}});
+    return json;
+}
+
+std::vector<core::RandomTableEntry> entriesFromJson(const QJsonArray& json)
+{
+    std::vector<core::RandomTableEntry> entries;
+    for (const QJsonValue element : json) {
+        const QJsonObject entry = element.toObject();
+        entries.push_back({entry.value(QLatin1String("weight")).toInt(1),
+                           entry.value(QLatin1String("text")).toString()});
+    }
+    return entries;
+}
 
 QString randomTableText(const core::RandomTable& table)
 {
@@ -71,7 +95,8 @@ readRandomTableEntries(const QJsonValue& entries)
     return result;
 }
 
-McpToolResult getRandomTableTool(const core::Project& project, const QJsonObject& args)
+McpToolResult getRandomTableTool(const core::Project& project, const QJsonObject& args,
+                                 McpListReads& lists)
 {
     const QString title = trimmedText(args, QLatin1String("table"));
     if (title.isEmpty())
@@ -81,11 +106,12 @@ McpToolResult getRandomTableTool(const core::Project& project, const QJsonObject
         findNamedObject<core::RandomTable>(project, title, tableWord, false, error);
     if (!table)
         return {false, error};
+    lists.read({table->id(), entriesList}, entriesJson(table->entries()));
     return {true, randomTableText(*table)};
 }
 
 McpToolResult createRandomTableTool(core::Project& project, core::UndoStack& stack,
-                                    const QJsonObject& args)
+                                    const QJsonObject& args, McpListReads& lists)
 {
     const QString title = trimmedText(args, QLatin1String("title"));
     if (title.isEmpty())
@@ -98,6 +124,7 @@ McpToolResult createRandomTableTool(core::Project& project, core::UndoStack& sta
         return {false, entries.error()};
     auto table = std::make_unique<core::RandomTable>(core::ContentId::generate(), title);
     table->setEntries(std::move(*entries));
+    lists.wrote({table->id(), entriesList}, entriesJson(table->entries()));
     const auto count = table->entries().size();
     stack.push(std::make_unique<core::AddObjectCommand>(&project, std::move(table)));
     return {true, QStringLiteral("Created the random table '%1' (%2 entries).")
@@ -105,7 +132,8 @@ McpToolResult createRandomTableTool(core::Project& project, core::UndoStack& sta
 }
 
 McpToolResult updateRandomTableTool(core::Project& project, core::UndoStack& stack,
-                                    const QJsonObject& args)
+                                    const QJsonObject& args, const Workspace& workspace,
+                                    McpListReads& lists)
 {
     const QString title = trimmedText(args, QLatin1String("table"));
     if (title.isEmpty())
@@ -118,14 +146,24 @@ McpToolResult updateRandomTableTool(core::Project& project, core::UndoStack& sta
     const QString given = trimmedText(args, QLatin1String("new_title"));
     const QString newTitle = given.isEmpty() ? table->title() : given;
     std::vector<core::RandomTableEntry> entries = table->entries();
+    QString note;
     if (args.contains(QLatin1String("entries"))) {
         auto given = readRandomTableEntries(args.value(QLatin1String("entries")));
         if (!given)
             return {false, given.error()};
-        entries = std::move(*given);
+        // The entries sent are the agent's list as it read it: what another program added or
+        // changed since stays.
+        const QJsonArray current = entriesJson(table->entries());
+        const McpListMerge merged = lists.merge(workspace, {table->id(), entriesList}, current,
+                                                entriesJson(*given), current);
+        if (merged.overlaps)
+            return {false, changedMeanwhileRefusal(
+                               QStringLiteral("%1 — entries").arg(table->title()))};
+        entries = entriesFromJson(merged.elements);
+        note = mcpListMergeNote(merged, QStringLiteral("entries"));
     }
     stack.push(std::make_unique<core::SetRandomTableCommand>(table, newTitle, std::move(entries)));
-    return {true, QStringLiteral("Updated the random table '%1'.").arg(newTitle)};
+    return {true, QStringLiteral("Updated the random table '%1'.").arg(newTitle) + note};
 }
 
 QJsonObject entriesProperty(const QString& description)
@@ -142,6 +180,8 @@ QJsonObject entriesProperty(const QString& description)
 
 void registerRandomTableTools(McpServer& server, Workspace& workspace, McpChangeLog& log)
 {
+    log.lists.follow(workspace);
+    McpListReads& lists = log.lists;
     addReadingTool(
         server, workspace,
         toolDef("get_random_table",
@@ -150,7 +190,9 @@ void registerRandomTableTools(McpServer& server, Workspace& workspace, McpChange
                 toolSchema({{QStringLiteral("table"),
                              stringProperty(QStringLiteral("The random table's title."))}},
                            {QStringLiteral("table")})),
-        getRandomTableTool);
+        [&lists](const core::Project& project, const QJsonObject& args) {
+            return getRandomTableTool(project, args, lists);
+        });
 
     addEditingTool(
         server, workspace, log,
@@ -164,7 +206,10 @@ void registerRandomTableTools(McpServer& server, Workspace& workspace, McpChange
                             {QStringLiteral("entries"),
                              entriesProperty(QStringLiteral("The weighted outcomes."))}},
                            {QStringLiteral("title")})),
-        QStringLiteral("MCP: create random table"), createRandomTableTool);
+        QStringLiteral("MCP: create random table"),
+        [&lists](core::Project& project, core::UndoStack& stack, const QJsonObject& args) {
+            return createRandomTableTool(project, stack, args, lists);
+        });
 
     addEditingTool(
         server, workspace, log,
@@ -179,7 +224,11 @@ void registerRandomTableTools(McpServer& server, Workspace& workspace, McpChange
                             {QStringLiteral("entries"),
                              entriesProperty(QStringLiteral("Replacement weighted outcomes."))}},
                            {QStringLiteral("table")})),
-        QStringLiteral("MCP: update random table"), updateRandomTableTool);
+        QStringLiteral("MCP: update random table"),
+        [&workspace, &lists](core::Project& project, core::UndoStack& stack,
+                             const QJsonObject& args) {
+            return updateRandomTableTool(project, stack, args, workspace, lists);
+        });
 }
 
 } // namespace ks::app::projecttools

@@ -5,18 +5,65 @@
 #include "app/world/statblocktemplates.h"
 #include "core/objectcommands.h"
 #include "core/undostack.h"
+#include "mcp/server/session.h"
 #include "mcp/tools/project/projectsupport.h"
 #include "mcp/tools/project/projecttools.h"
 
 #include <QJsonArray>
 
 #include <memory>
+#include <tuple>
+#include <utility>
 
 namespace ks::app::projecttools {
 
 namespace {
 
 const QString statBlockWord = QStringLiteral("stat block");
+
+// A block's two lists as the session's lists keep them: each pair told apart by its first
+// part (a stat by its label, an action by its name).
+struct PairList
+{
+    const char* list; // also the argument's name
+    const char* first;
+    const char* second;
+};
+constexpr PairList statList{"stats", "label", "value"};
+constexpr PairList actionList{"actions", "name", "text"};
+
+QJsonArray pairsJson(const PairList& kind, const core::StatBlock::Pairs& pairs)
+{
+    QJsonArray json;
+    for (const auto& [first, second] : pairs)
+        json.append(QJsonObject{{QStringLiteral("id"), first},
+                                {QLatin1String(kind.first), first},
+                                {QLatin1String(kind.second), second}});
+    return json;
+}
+
+core::StatBlock::Pairs pairsFromJson(const PairList& kind, const QJsonArray& json)
+{
+    core::StatBlock::Pairs pairs;
+    for (const QJsonValue element : json) {
+        const QJsonObject pair = element.toObject();
+        pairs.emplace_back(pair.value(QLatin1String(kind.first)).toString(),
+                           pair.value(QLatin1String(kind.second)).toString());
+    }
+    return pairs;
+}
+
+void readBlockLists(McpListReads& lists, const core::StatBlock& block, bool written)
+{
+    for (const auto& [kind, pairs] :
+         {std::pair{statList, &block.stats()}, std::pair{actionList, &block.actions()}}) {
+        const McpListKey key{block.id(), QLatin1String(kind.list)};
+        if (written)
+            lists.wrote(key, pairsJson(kind, *pairs));
+        else
+            lists.read(key, pairsJson(kind, *pairs));
+    }
+}
 
 QString statBlockTemplateIds()
 {
@@ -76,7 +123,8 @@ QString statBlockText(const core::StatBlock& block)
     return joinLines(lines);
 }
 
-McpToolResult getStatBlockTool(const core::Project& project, const QJsonObject& args)
+McpToolResult getStatBlockTool(const core::Project& project, const QJsonObject& args,
+                               McpListReads& lists)
 {
     const QString title = trimmedText(args, QLatin1String("title"));
     if (!title.isEmpty()) {
@@ -85,6 +133,7 @@ McpToolResult getStatBlockTool(const core::Project& project, const QJsonObject& 
             findNamedObject<core::StatBlock>(project, title, statBlockWord, false, error);
         if (!block)
             return {false, error};
+        readBlockLists(lists, *block, false);
         return {true, statBlockText(*block)};
     }
     QStringList lines;
@@ -103,7 +152,7 @@ McpToolResult getStatBlockTool(const core::Project& project, const QJsonObject& 
 }
 
 McpToolResult createStatblockTool(core::Project& project, core::UndoStack& stack,
-                                  const QJsonObject& args)
+                                  const QJsonObject& args, McpListReads& lists)
 {
     const QString title = trimmedText(args, QLatin1String("title"));
     if (title.isEmpty())
@@ -138,6 +187,7 @@ McpToolResult createStatblockTool(core::Project& project, core::UndoStack& stack
     if (const QString system = trimmedText(args, QLatin1String("system")); !system.isEmpty())
         block->setSystem(system);
     block->setNotes(trimmedText(args, QLatin1String("notes")));
+    readBlockLists(lists, *block, true);
     const QString system = block->system();
     stack.push(std::make_unique<core::AddObjectCommand>(&project, std::move(block)));
     return {true, QStringLiteral("Created the stat block '%1'%2.")
@@ -146,7 +196,8 @@ McpToolResult createStatblockTool(core::Project& project, core::UndoStack& stack
 }
 
 McpToolResult updateStatBlockTool(core::Project& project, core::UndoStack& stack,
-                                  const QJsonObject& args)
+                                  const QJsonObject& args, const Workspace& workspace,
+                                  McpListReads& lists)
 {
     const QString title = trimmedText(args, QLatin1String("title"));
     if (title.isEmpty())
@@ -170,10 +221,26 @@ McpToolResult updateStatBlockTool(core::Project& project, core::UndoStack& stack
     core::StatBlock::Pairs actions;
     if (!readStatBlockLists(args, stats, actions, error))
         return {false, error};
-    if (!args.contains(QLatin1String("stats")))
-        stats = block->stats();
-    if (!args.contains(QLatin1String("actions")))
-        actions = block->actions();
+    // A list sent is the agent's list as it read it: what another program added or changed
+    // in it since stays.
+    QString note;
+    for (const auto& [kind, sent, now] : {std::tuple{statList, &stats, &block->stats()},
+                                          std::tuple{actionList, &actions, &block->actions()}}) {
+        if (!args.contains(QLatin1String(kind.list))) {
+            *sent = *now;
+            continue;
+        }
+        const QJsonArray current = pairsJson(kind, *now);
+        const McpListMerge merged =
+            lists.merge(workspace, {block->id(), QLatin1String(kind.list)}, current,
+                        pairsJson(kind, *sent), current);
+        if (merged.overlaps)
+            return {false, changedMeanwhileRefusal(
+                               QStringLiteral("%1 — %2").arg(block->title(),
+                                                             QLatin1String(kind.list)))};
+        *sent = pairsFromJson(kind, merged.elements);
+        note += mcpListMergeNote(merged, QLatin1String(kind.list));
+    }
     const QString system = args.contains(QLatin1String("system"))
                                ? trimmedText(args, QLatin1String("system"))
                                : block->system();
@@ -183,7 +250,7 @@ McpToolResult updateStatBlockTool(core::Project& project, core::UndoStack& stack
     stack.push(std::make_unique<core::SetStatBlockCommand>(block, newTitle, system,
                                                            std::move(stats),
                                                            std::move(actions), notes));
-    return {true, QStringLiteral("Updated the stat block '%1'.").arg(newTitle)};
+    return {true, QStringLiteral("Updated the stat block '%1'.").arg(newTitle) + note};
 }
 
 // The stat and action arrays of create_statblock and update_statblock.
@@ -217,6 +284,8 @@ QJsonObject withStatLists(QJsonObject properties, const QString& statsDescriptio
 
 void registerStatBlockTools(McpServer& server, Workspace& workspace, McpChangeLog& log)
 {
+    log.lists.follow(workspace);
+    McpListReads& lists = log.lists;
     addReadingTool(
         server, workspace,
         toolDef("get_statblock",
@@ -225,7 +294,9 @@ void registerStatBlockTools(McpServer& server, Workspace& workspace, McpChangeLo
                 toolSchema({{QStringLiteral("title"),
                              stringProperty(QStringLiteral(
                                  "The block to detail (omit to list all)."))}})),
-        getStatBlockTool);
+        [&lists](const core::Project& project, const QJsonObject& args) {
+            return getStatBlockTool(project, args, lists);
+        });
 
     addEditingTool(
         server, workspace, log,
@@ -243,7 +314,10 @@ void registerStatBlockTools(McpServer& server, Workspace& workspace, McpChangeLo
                                          QStringLiteral("Labelled statistics."),
                                          QStringLiteral("Named actions / attacks / traits.")),
                            {QStringLiteral("title")})),
-        QStringLiteral("MCP: create stat block"), createStatblockTool);
+        QStringLiteral("MCP: create stat block"),
+        [&lists](core::Project& project, core::UndoStack& stack, const QJsonObject& args) {
+            return createStatblockTool(project, stack, args, lists);
+        });
 
     addEditingTool(
         server, workspace, log,
@@ -262,7 +336,11 @@ void registerStatBlockTools(McpServer& server, Workspace& workspace, McpChangeLo
                                          QStringLiteral(
                                              "Replaces the named actions / attacks / traits.")),
                            {QStringLiteral("title")})),
-        QStringLiteral("MCP: update stat block"), updateStatBlockTool);
+        QStringLiteral("MCP: update stat block"),
+        [&workspace, &lists](core::Project& project, core::UndoStack& stack,
+                             const QJsonObject& args) {
+            return updateStatBlockTool(project, stack, args, workspace, lists);
+        });
 }
 
 } // namespace ks::app::projecttools

@@ -11,6 +11,7 @@
 #include "core/objectcommands.h"
 #include "core/project.h"
 #include "core/undostack.h"
+#include "mcp/server/session.h"
 #include "mcp/server/worldlookup.h"
 
 #include <QJsonArray>
@@ -329,7 +330,87 @@ McpToolResult applyEntityUpdate(core::Project& project, core::UndoStack& stack,
             QStringLiteral("Updated '%1': %2.").arg(oldName, parts.join(QStringLiteral(", ")))};
 }
 
+QJsonArray timedValuesJson(const std::vector<core::TimedValue>& values)
+{
+    QJsonArray json;
+    for (const core::TimedValue& value : values) {
+        const QString when = QString::number(value.instant);
+        json.append(QJsonObject{{QStringLiteral("id"), value.fieldKey + u'@' + when},
+                                {QStringLiteral("field"), value.fieldKey},
+                                {QStringLiteral("when"), when},
+                                {QStringLiteral("value"), value.value}});
+    }
+    return json;
+}
+
+std::vector<core::TimedValue> timedValuesFromJson(const QJsonArray& json)
+{
+    std::vector<core::TimedValue> values;
+    for (const QJsonValue element : json) {
+        const QJsonObject value = element.toObject();
+        values.push_back({value.value(QLatin1String("field")).toString(),
+                          value.value(QLatin1String("when")).toString().toLongLong(),
+                          value.value(QLatin1String("value")).toString()});
+    }
+    return values;
+}
+
+// Merges the aliases, tags and timed values the update sends with what another program
+// changed in them since the session read them; false, with the refusal, when the changes
+// overlap. The note tells what of the others' changes was kept.
+bool mergeEntityLists(const Workspace& workspace, McpListReads& lists,
+                      const core::Entity& entity, EntityUpdate& update, QString& note,
+                      QString& error)
+{
+    const core::Calendar& calendar = workspace.project()->calendar();
+    const auto timedName = [&calendar](const QJsonValue& element) {
+        const QJsonObject value = element.toObject();
+        return QStringLiteral("%1 from %2")
+            .arg(value.value(QLatin1String("field")).toString(),
+                 calendar.formatMinute(value.value(QLatin1String("when")).toString().toLongLong()));
+    };
+    const auto merge = [&](const QString& list, const QJsonArray& given,
+                           const McpElementName& name) -> std::optional<QJsonArray> {
+        const QJsonArray current = entityListJson(list, entity);
+        const McpListMerge merged =
+            lists.merge(workspace, {entity.id(), list}, current, given, current);
+        if (merged.overlaps) {
+            error = changedMeanwhileRefusal(QStringLiteral("%1 — %2").arg(entity.name(), list));
+            return std::nullopt;
+        }
+        note += mcpListMergeNote(merged, list, name);
+        return merged.elements;
+    };
+    for (auto [list, set] : {std::pair{QStringLiteral("aliases"), &update.aliases},
+                             std::pair{QStringLiteral("tags"), &update.tags}}) {
+        if (!*set)
+            continue;
+        const auto merged = merge(list, mcpTextList(**set), mcpElementText);
+        if (!merged)
+            return false;
+        const std::vector<QString> texts = mcpTexts(*merged);
+        *set = std::set<QString>(texts.begin(), texts.end());
+    }
+    if (update.timedValues) {
+        const auto merged =
+            merge(QStringLiteral("timed_values"), timedValuesJson(*update.timedValues), timedName);
+        if (!merged)
+            return false;
+        update.timedValues = timedValuesFromJson(*merged);
+    }
+    return true;
+}
+
 } // namespace
+
+QJsonArray entityListJson(const QString& list, const core::Entity& entity)
+{
+    if (list == QLatin1String("aliases"))
+        return mcpTextList(entity.aliases());
+    if (list == QLatin1String("tags"))
+        return mcpTextList(entity.tags());
+    return timedValuesJson(entity.timedValues());
+}
 
 McpToolResult createEntityTool(Workspace& workspace, const QJsonObject& arguments)
 {
@@ -385,7 +466,8 @@ McpToolResult createEntityTool(Workspace& workspace, const QJsonObject& argument
     return {true, reply};
 }
 
-McpToolResult updateEntityTool(Workspace& workspace, const QJsonObject& arguments)
+McpToolResult updateEntityTool(Workspace& workspace, const QJsonObject& arguments,
+                               McpListReads& lists)
 {
     const QString name = stringArgument(arguments, QStringLiteral("entity"));
     const QString id = stringArgument(arguments, QStringLiteral("id"));
@@ -405,7 +487,15 @@ McpToolResult updateEntityTool(Workspace& workspace, const QJsonObject& argument
         return {false, QStringLiteral("update_entity received nothing to change; pass \"fields\", "
                                       "\"aliases\", \"born\", \"died\", \"tags\", or "
                                       "\"references\".")};
-    return applyEntityUpdate(*workspace.project(), workspace.undoStack(), entity, update);
+    // The lists sent are the agent's as it read them: what another program changed in them
+    // since stays.
+    QString note;
+    if (!mergeEntityLists(workspace, lists, entity, update, note, error))
+        return {false, error};
+    McpToolResult result =
+        applyEntityUpdate(*workspace.project(), workspace.undoStack(), entity, update);
+    result.text += note;
+    return result;
 }
 
 McpToolResult deleteObjectTool(Workspace& workspace, const QJsonObject& arguments)

@@ -6,6 +6,7 @@
 #include "core/planning.h"
 #include "core/project.h"
 #include "core/undostack.h"
+#include "mcp/server/session.h"
 #include "mcp/server/worldlookup.h"
 
 #include <QStringList>
@@ -16,7 +17,8 @@
 
 namespace ks::app {
 
-McpToolResult setVisibilityTool(Workspace& workspace, const QJsonObject& arguments)
+McpToolResult setVisibilityTool(Workspace& workspace, const QJsonObject& arguments,
+                                McpListReads& lists)
 {
     const QString name = stringArgument(arguments, QStringLiteral("name"));
     const QString id = stringArgument(arguments, QStringLiteral("id"));
@@ -33,7 +35,17 @@ McpToolResult setVisibilityTool(Workspace& workspace, const QJsonObject& argumen
     if (!sourced.library.isEmpty())
         return {false, libraryRefusal(title, sourced.library)};
 
-    const std::set<QString> audiences = stringSetArgument(arguments, QStringLiteral("audiences"));
+    // The set sent is the agent's as it last set it: an audience another program added since
+    // stays. No tool shows an object's audiences, so one that the session never set is
+    // known only from this reply, which names the set stored.
+    const QJsonArray current = mcpTextList(sourced.object->visibleTo());
+    const McpListMerge merged = lists.merge(
+        workspace, {sourced.object->id(), QStringLiteral("audiences")}, current,
+        mcpTextList(stringSetArgument(arguments, QStringLiteral("audiences"))), current, false);
+    if (merged.overlaps)
+        return {false, changedMeanwhileRefusal(QStringLiteral("%1 — audiences").arg(title))};
+    const std::vector<QString> mergedAudiences = mcpTexts(merged.elements);
+    const std::set<QString> audiences(mergedAudiences.begin(), mergedAudiences.end());
     core::Project& project = *workspace.project();
     core::UndoStack& stack = workspace.undoStack();
     std::vector<QString> registry = project.audiences();
@@ -55,7 +67,7 @@ McpToolResult setVisibilityTool(Workspace& workspace, const QJsonObject& argumen
     if (!added.isEmpty())
         text += QStringLiteral(" New audience(s) registered: %1.")
                     .arg(added.join(QStringLiteral(", ")));
-    return {true, text};
+    return {true, text + mcpListMergeNote(merged, QStringLiteral("audiences"))};
 }
 
 McpToolResult setAiExclusionTool(Workspace& workspace, const QJsonObject& arguments)

@@ -8,6 +8,8 @@
 #include "mcp/server/indexes.h"
 #include "mcp/server/textindex.h"
 #include "mcp/server/worldlookup.h"
+#include "mcp/tools/world/worldentities.h"
+#include "mcp/tools/world/worldschema.h"
 
 #include <QHash>
 #include <QSet>
@@ -194,7 +196,8 @@ QString fieldSchemaLine(const core::Category& category, const core::FieldDefinit
 
 } // namespace
 
-McpToolResult getEntityTool(Workspace& workspace, const QJsonObject& arguments)
+McpToolResult getEntityTool(Workspace& workspace, const QJsonObject& arguments,
+                            McpListReads& lists)
 {
     const QString name = stringArgument(arguments, QStringLiteral("name"));
     const QString id = stringArgument(arguments, QStringLiteral("id"));
@@ -212,6 +215,9 @@ McpToolResult getEntityTool(Workspace& workspace, const QJsonObject& arguments)
     appendEntityFields(workspace, sourced, entity, lines);
     appendStateOverTime(open, sourced, entity, lines);
     appendMentions(workspace, entity, lines);
+    for (const QString& list :
+         {QStringLiteral("aliases"), QStringLiteral("tags"), QStringLiteral("timed_values")})
+        lists.read({entity.id(), list}, entityListJson(list, entity));
     return {true, lines.join(QLatin1Char('\n'))};
 }
 
@@ -256,7 +262,8 @@ McpToolResult listCategoryTool(Workspace& workspace, const QJsonObject& argument
     return {true, lines.join(QLatin1Char('\n'))};
 }
 
-McpToolResult getCategoryTool(Workspace& workspace, const QJsonObject& arguments)
+McpToolResult getCategoryTool(Workspace& workspace, const QJsonObject& arguments,
+                              McpListReads& lists)
 {
     const QString name = stringArgument(arguments, QStringLiteral("category"));
     if (name.isEmpty())
@@ -281,8 +288,12 @@ McpToolResult getCategoryTool(Workspace& workspace, const QJsonObject& arguments
                      .arg(QString::number(entitiesFiledIn(project, category->id()).size())));
     const auto fields = taxonomy.effectiveFields(category->id());
     lines.append(QStringLiteral("- Fields (%1):").arg(QString::number(fields.size())));
-    for (const core::FieldDefinition& field : fields)
+    for (const core::FieldDefinition& field : fields) {
         lines.append(fieldSchemaLine(*category, field));
+        if (field.type() == core::FieldType::Choice && category->field(field.key()))
+            lists.read({category->id(), fieldOptionsList(field.key())},
+                       mcpTextList(field.options()));
+    }
     return {true, lines.join(QLatin1Char('\n'))};
 }
 

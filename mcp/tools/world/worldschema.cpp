@@ -6,6 +6,7 @@
 #include "core/entity.h"
 #include "core/project.h"
 #include "core/undostack.h"
+#include "mcp/server/session.h"
 #include "mcp/server/worldlookup.h"
 
 #include <QJsonArray>
@@ -131,7 +132,13 @@ McpToolResult updateCategoryTool(Workspace& workspace, const QJsonObject& argume
                       .arg(name, parts.join(QStringLiteral(", ")))};
 }
 
-McpToolResult addFieldTool(Workspace& workspace, const QJsonObject& arguments)
+QString fieldOptionsList(const QString& fieldKey)
+{
+    return QStringLiteral("options of ") + fieldKey;
+}
+
+McpToolResult addFieldTool(Workspace& workspace, const QJsonObject& arguments,
+                           McpListReads& lists)
 {
     const QString categoryName = stringArgument(arguments, QStringLiteral("category"));
     const QString label = stringArgument(arguments, QStringLiteral("label"));
@@ -163,7 +170,26 @@ McpToolResult addFieldTool(Workspace& workspace, const QJsonObject& arguments)
         return {false, QStringLiteral("A choice field needs a non-empty \"options\" array.")};
 
     const QString key = label.toLower();
-    const bool existed = category->field(key) != nullptr;
+    const core::FieldDefinition* existing = category->field(key);
+    const bool existed = existing != nullptr;
+    QString note;
+    const McpListKey optionsKey{category->id(), fieldOptionsList(key)};
+    if (type == core::FieldType::Choice && existing
+        && existing->type() == core::FieldType::Choice) {
+        // The options sent are the agent's as it read them: what another program changed in
+        // them since stays.
+        const QJsonArray current = mcpTextList(existing->options());
+        const McpListMerge merged =
+            lists.merge(workspace, optionsKey, current, mcpTextList(options), current);
+        if (merged.overlaps)
+            return {false, changedMeanwhileRefusal(
+                               QStringLiteral("%1 — %2 options").arg(category->name(), label))};
+        const std::vector<QString> texts = mcpTexts(merged.elements);
+        options = QStringList(texts.begin(), texts.end());
+        note = mcpListMergeNote(merged, QStringLiteral("options"));
+    } else if (type == core::FieldType::Choice) {
+        lists.wrote(optionsKey, mcpTextList(options));
+    }
     core::FieldDefinition field(key, label, type);
     field.setRequired(arguments.value(QStringLiteral("required")).toBool(false));
     if (type == core::FieldType::Choice)
@@ -173,7 +199,8 @@ McpToolResult addFieldTool(Workspace& workspace, const QJsonObject& arguments)
         std::make_unique<core::AddFieldCommand>(&taxonomy, category->id(), std::move(field)));
     return {true, QStringLiteral("%1 the %2 field '%3' on category '%4'.")
                       .arg(existed ? QStringLiteral("Updated") : QStringLiteral("Added"),
-                           core::fieldTypeToString(type), label, categoryName)};
+                           core::fieldTypeToString(type), label, categoryName)
+                      + note};
 }
 
 McpToolResult removeFieldTool(Workspace& workspace, const QJsonObject& arguments)

@@ -46,8 +46,15 @@ PropertySpec typed(const char* name, const char* type, const char* description)
     return {QLatin1String(name), QLatin1String(type), QString::fromUtf8(description)};
 }
 
-std::vector<WorldTool> worldTools()
+std::vector<WorldTool> worldTools(McpListReads& lists)
 {
+    // The tools that read or replace a whole list keep the session's lists (listreads.h).
+    const auto withLists = [&lists](McpToolResult (*body)(Workspace&, const QJsonObject&,
+                                                          McpListReads&)) -> WorldToolBody {
+        return [&lists, body](Workspace& workspace, const QJsonObject& arguments) {
+            return body(workspace, arguments, lists);
+        };
+    };
     return {
         {QStringLiteral("get_project_overview"),
          QStringLiteral("The project at a glance: object counts per content type, the category "
@@ -74,7 +81,7 @@ std::vector<WorldTool> worldTools()
           text("id", "The entity's id, when the name is ambiguous.")},
          {QStringLiteral("name")},
          {},
-         getEntityTool},
+         withLists(getEntityTool)},
         {QStringLiteral("list_category"),
          QStringLiteral("Lists the entities of a named codex category with one-line summaries."),
          {text("category", "The category's name.")},
@@ -89,7 +96,7 @@ std::vector<WorldTool> worldTools()
          {text("category", "The category's name.")},
          {QStringLiteral("category")},
          {},
-         getCategoryTool},
+         withLists(getCategoryTool)},
         {QStringLiteral("create_category"),
          QStringLiteral("Creates a codex category (with a standard Summary field). Pass "
                         "\"parent\" to nest it under another category (the parent is created "
@@ -127,7 +134,7 @@ std::vector<WorldTool> worldTools()
           text("description", "Optional help text for the field.")},
          {QStringLiteral("category"), QStringLiteral("label")},
          QStringLiteral("MCP: add field"),
-         addFieldTool},
+         withLists(addFieldTool)},
         {QStringLiteral("remove_field"),
          QStringLiteral("Removes a field from a codex category's own schema. Existing entity "
                         "values under the field are kept (so the removal is reversible). An "
@@ -180,7 +187,7 @@ std::vector<WorldTool> worldTools()
                 "the project calendar; [] clears it.")},
          {QStringLiteral("entity")},
          QStringLiteral("MCP: update entity"),
-         updateEntityTool},
+         withLists(updateEntityTool)},
         {QStringLiteral("delete_object"),
          QStringLiteral("Deletes any titled object (entity, document, map, spreadsheet, timeline "
                         "event, ...) by name and states what type it deleted. One undo step."),
@@ -225,7 +232,7 @@ std::vector<WorldTool> worldTools()
                 "The audiences that may see the object; empty means everyone.")},
          {QStringLiteral("name"), QStringLiteral("audiences")},
          QStringLiteral("MCP: set visibility"),
-         setVisibilityTool},
+         withLists(setVisibilityTool)},
         {QStringLiteral("set_ai_exclusion"),
          QStringLiteral("Toggles whether an object is excluded from AI features (per-object "
                         "privacy). When excluded, its content is withheld from the agent's world "
@@ -282,7 +289,8 @@ std::vector<WorldTool> worldTools()
 
 void registerMcpWorldTools(McpServer& server, Workspace& workspace, McpChangeLog& log)
 {
-    for (WorldTool& tool : worldTools()) {
+    log.lists.follow(workspace);
+    for (WorldTool& tool : worldTools(log.lists)) {
         McpToolDef definition{tool.name, tool.description,
                               objectSchema(tool.properties, tool.required)};
         if (tool.undoLabel.isEmpty()) {

@@ -209,6 +209,10 @@ TEST_F(McpSessionTest, ASaveThatMeetsAnOutsideChangeIsMergedOrTrulyReported)
                 << result.text.toStdString();
         } else {
             EXPECT_TRUE(result.text.contains("was not saved")) << result.text.toStdString();
+            // The refusal leads: an agent reading the first words never takes it for done.
+            EXPECT_TRUE(result.text.startsWith("The change was not saved: another program "
+                                               "changed the same part of the project"))
+                << result.text.toStdString();
             EXPECT_TRUE(result.text.contains("Chapter One — title") || result.text.contains("Mine — title"))
                 << result.text.toStdString();
             EXPECT_FALSE(result.text.contains("can be undone")) << result.text.toStdString();

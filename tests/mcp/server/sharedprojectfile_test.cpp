@@ -554,6 +554,33 @@ TEST(McpSharedProjectFileTest, TwoServersAddingInTurnToTheSameObjectsListsLoseNo
     EXPECT_EQ(missingFrom(file, answered), QStringList());
 }
 
+// An undo is packed into the file before it is answered, as an edit is, while another program
+// has the file open: the other's next call, made at once, no longer sees what was undone.
+TEST(McpSharedProjectFileTest, AnUndoIsInTheFileWhenItIsAnswered)
+{
+    test::TempDir dir;
+    const QString file = makeProjectFile(dir);
+    test::McpServerProcess north(binary, dir.path(), file);
+    test::McpServerProcess south(binary, dir.path(), file);
+    ASSERT_TRUE(north.started() && south.started());
+    bool failed = true;
+    // The other has the file open before the edit is made.
+    ASSERT_TRUE(south.callTool(u"list_tasks"_s, {}, &failed).contains(u"Seed task"_s));
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        const QString title = u"Undone task %1"_s.arg(round);
+        north.callTool(u"create_task"_s, {{u"title"_s, title}}, &failed);
+        ASSERT_FALSE(failed);
+        EXPECT_TRUE(south.callTool(u"list_tasks"_s, {}, &failed).contains(title));
+        EXPECT_EQ(north.callTool(u"undo_last"_s, {}, &failed), u"Undid the last change."_s);
+        ASSERT_FALSE(failed);
+        const QString listed = south.callTool(u"list_tasks"_s, {}, &failed);
+        EXPECT_FALSE(listed.contains(title)) << listed.toStdString();
+        EXPECT_TRUE(listed.contains(u"Seed task"_s)) << listed.toStdString();
+        EXPECT_FALSE(contentOf(file).titles.contains(title));
+    }
+}
+
 // Runs a server of another user: its own data folder, so its own working copies.
 class OtherUsersData
 {

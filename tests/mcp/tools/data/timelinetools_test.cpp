@@ -157,7 +157,8 @@ TEST_F(McpTimelineToolsTest, CreatesEventsAndRefusesBadInputWithoutChangingAnyth
             {"timeline excluded from AI", "create_timeline_event",
              {{"title", "X"}, {"when", "1250"}, {"timeline", "secret"}}, false,
              "'secret' is excluded from AI and cannot be changed."},
-            {"participants as a string are ignored; a new timeline name creates it",
+            {"participants as a string are not stored, and the reply says so; a new timeline "
+             "name creates it",
              "create_timeline_event",
              {{"title", "Voyage"},
               {"when", "1251"},
@@ -165,7 +166,19 @@ TEST_F(McpTimelineToolsTest, CreatesEventsAndRefusesBadInputWithoutChangingAnyth
               {"timeline", " Travels "}},
              true,
              "Created the event 'Voyage' at 1 January, Year 1251 CE. No timeline was named "
-             "'Travels', so a new timeline 'Travels' was created for it."},
+             "'Travels', so a new timeline 'Travels' was created for it. Not stored: "
+             "\"participants\" must be an array of entity names, not \"Anna\"."},
+            {"values that are no names, dates or texts are named as not stored",
+             "create_timeline_event",
+             {{"title", "Parley"},
+              {"when", "1251"},
+              {"until", QJsonObject{{"year", 1252}}},
+              {"description", 7},
+              {"participants", QJsonArray{"Anna", QJsonObject{{"name", "Keep"}}}}},
+             true,
+             "Created the event 'Parley' at 1 January, Year 1251 CE. Not stored: the participant "
+             "{\"name\":\"Keep\"}, which is no entity name; \"until\" ({\"year\":1252} is no "
+             "date); \"description\" (7 is no text)."},
         });
 
     const core::TimelineEvent* coronation = eventTitled("Coronation");
@@ -185,6 +198,10 @@ TEST_F(McpTimelineToolsTest, CreatesEventsAndRefusesBadInputWithoutChangingAnyth
     ASSERT_NE(travels, nullptr);
     EXPECT_EQ(eventTitled("Voyage")->timelineId(), travels->id());
     EXPECT_TRUE(eventTitled("Voyage")->participants().empty());
+    ASSERT_NE(eventTitled("Parley"), nullptr);
+    EXPECT_EQ(eventTitled("Parley")->participants(), std::vector{mcpId(1)});
+    EXPECT_EQ(eventTitled("Parley")->durationMinutes(), 0);
+    EXPECT_TRUE(eventTitled("Parley")->description().isEmpty());
     EXPECT_EQ(eventTitled("X"), nullptr);
 
     // Saved at once: a fresh load sees the new event.
@@ -275,6 +292,13 @@ TEST_F(McpTimelineToolsTest, UpdatesEventsSparselyAndKeepsTheFieldsItDoesNotEdit
             {"unknown participant", "update_timeline_event",
              {{"event", "Battle"}, {"participants", QJsonArray{"Nobody"}}}, false,
              "No entity named 'Nobody' exists."},
+            // Read as an empty list, these cleared the participants under a success reply.
+            {"participants as a string", "update_timeline_event",
+             {{"event", "Battle"}, {"participants", "Anna"}}, false,
+             "\"participants\" must be an array of entity names, not \"Anna\"."},
+            {"a participant that is no name", "update_timeline_event",
+             {{"event", "Battle"}, {"participants", QJsonArray{QJsonArray{"Anna"}}}}, false,
+             "Every participant must be an entity name; [\"Anna\"] is not one."},
             {"start moves, duration stays", "update_timeline_event",
              {{"event", "battle"}, {"when", "10 March 1250"}}, true,
              "Updated the event 'battle' (date)."},

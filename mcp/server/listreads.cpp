@@ -123,7 +123,10 @@ McpListMerge McpListReads::merge(const Workspace& workspace, const McpListKey& k
             }
         }
     }
-    pending_.emplace_back(key, result.elements);
+    // What the session knows of the list now is what it sent: the others' changes that the
+    // merge kept were only named in the reply, and an agent that sends its own list again
+    // must not delete them.
+    pending_.emplace_back(key, given);
     return result;
 }
 

@@ -73,8 +73,9 @@ public:
     // read and nobody changed since the server opened the project. A list that another
     // program changed before the session ever read it has no base: when a tool can read it
     // (`readable`), the call is refused as overlapping, to be made again after a read; else
-    // all of it counts as unseen and stays. The merged list counts as written once the call
-    // is saved (settle).
+    // all of it counts as unseen and stays. Once the call is saved (settle), the list sent
+    // counts as what the session knows; a tool whose reply shows the stored list whole
+    // tells so with wrote().
     McpListMerge merge(const Workspace& workspace, const McpListKey& key,
                        const QJsonArray& current, const QJsonArray& given,
                        const QJsonArray& shownNow, bool readable = true);

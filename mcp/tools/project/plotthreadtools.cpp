@@ -232,6 +232,8 @@ McpToolResult setDocumentThreadsTool(core::Project& project, core::UndoStack& st
         const auto found = std::ranges::find(threads, id.toString(), &core::PlotThread::id);
         return found == threads.end() ? id.toString() : found->name;
     };
+    // The reply names every thread kept: the session knows them all.
+    lists.wrote({document->id(), QStringLiteral("threads")}, merged.elements);
     ids = mcpTexts(merged.elements);
     names.clear();
     for (const QJsonValue id : merged.elements)

@@ -44,6 +44,8 @@ McpToolResult setVisibilityTool(Workspace& workspace, const QJsonObject& argumen
         mcpTextList(stringSetArgument(arguments, QStringLiteral("audiences"))), current, false);
     if (merged.overlaps)
         return {false, changedMeanwhileRefusal(QStringLiteral("%1 — audiences").arg(title))};
+    // The reply names the set stored: the session knows it whole.
+    lists.wrote({sourced.object->id(), QStringLiteral("audiences")}, merged.elements);
     const std::vector<QString> mergedAudiences = mcpTexts(merged.elements);
     const std::set<QString> audiences(mergedAudiences.begin(), mergedAudiences.end());
     core::Project& project = *workspace.project();

@@ -96,6 +96,9 @@ struct Row
     // another changed); else it is merged, its reply naming what B added.
     bool aRefused;
     QString bAdded;
+    // A replaces the list once more from what it sent, without reading: what B added, which
+    // A's last reply only named, stays all the same (no tool named: nothing more).
+    Call aAgain;
     // Read by a third server once both have ended: every text must be there, none of the
     // absent ones. No tool reads some lists: then (no tool named) A's reply, which names the
     // list stored, is checked instead.
@@ -133,22 +136,26 @@ const std::vector<Row> rows = {
      {"update_random_table", {{"table", "Loot"}, {"entries", QJsonArray{"Copper", "Silver", "Gold"}}}},
      {"update_random_table", {{"table", "Loot"}, {"entries", QJsonArray{"Copper", "Silver", "Ruby"}}}},
      false, "Gold",
+     {"update_random_table",
+      {{"table", "Loot"}, {"entries", QJsonArray{"Copper", "Silver", "Ruby", "Pearl"}}}},
      {"get_random_table", {{"table", "Loot"}}},
-     {"Copper", "Silver", "Gold", "Ruby"}},
+     {"Copper", "Silver", "Gold", "Ruby", "Pearl"}},
     {"entity tags through update_entity",
      {"get_entity", {{"name", "Mara"}}},
      Call{"get_entity", {{"name", "Mara"}}},
      {"update_entity", {{"entity", "Mara"}, {"tags", QJsonArray{"brave", "tall"}}}},
      {"update_entity", {{"entity", "Mara"}, {"tags", QJsonArray{"brave", "sly"}}}},
      false, "tall",
+     {"update_entity", {{"entity", "Mara"}, {"tags", QJsonArray{"brave", "sly", "bold"}}}},
      {"get_entity", {{"name", "Mara"}}},
-     {"Tags: brave, sly, tall"}},
+     {"Tags: bold, brave, sly, tall"}},
     {"entity aliases",
      {"get_entity", {{"name", "Mara"}}},
      Call{"get_entity", {{"name", "Mara"}}},
      {"update_entity", {{"entity", "Mara"}, {"aliases", QJsonArray{"the fox", "Red"}}}},
      {"update_entity", {{"entity", "Mara"}, {"aliases", QJsonArray{"the fox", "Vixen"}}}},
      false, "Red",
+     {},
      {"get_entity", {{"name", "Mara"}}},
      {"Aliases: Red, Vixen, the fox"}},
     {"entity state over time",
@@ -159,6 +166,7 @@ const std::vector<Row> rows = {
      {"update_entity",
       {{"entity", "Mara"}, {"timed_values", QJsonArray{timed("1250", "calm"), timed("1255", "glad")}}}},
      false, "mood from",
+     {},
      {"get_entity", {{"name", "Mara"}}},
      {"\"calm\"", "\"grim\"", "\"glad\""}},
     {"stat block stats",
@@ -173,6 +181,7 @@ const std::vector<Row> rows = {
        {"stats", QJsonArray{pair("label", "AC", "value", "15"), pair("label", "HP", "value", "7"),
                             pair("label", "STR", "value", "8")}}}},
      false, "Speed",
+     {},
      {"get_statblock", {{"title", "Goblin"}}},
      {"- AC: 15", "- HP: 7", "- Speed: 30", "- STR: 8"}},
     {"language lexicon",
@@ -187,6 +196,7 @@ const std::vector<Row> rows = {
        {"lexicon", QJsonArray{pair("word", "mel", "gloss", "love"),
                               pair("word", "lin", "gloss", "song")}}}},
      false, "aur",
+     {},
      {"get_language", {{"name", "Elvish"}}},
      {"mel = love", "aur = gold", "lin = song"}},
     {"calendar months",
@@ -195,6 +205,7 @@ const std::vector<Row> rows = {
      {"update_calendar", {{"months", months({{"Spring", 30}, {"Autumn", 30}, {"Thaw", 20}})}}},
      {"update_calendar", {{"months", months({{"Spring", 30}, {"Autumn", 30}, {"Frost", 10}})}}},
      false, "Thaw",
+     {},
      {"get_calendar", {}},
      {"Spring -- 30 days", "Autumn -- 30 days", "Thaw -- 20 days", "Frost -- 10 days"}},
     {"chart series",
@@ -203,6 +214,7 @@ const std::vector<Row> rows = {
      {"update_chart", {{"chart", "Sales"}, {"series", series({"North", "South"})}}},
      {"update_chart", {{"chart", "Sales"}, {"series", series({"North", "East"})}}},
      false, "South",
+     {},
      {"get_chart", {{"chart", "Sales"}}},
      {"- North: 1, 2", "- South: 2, 3", "- East: 2, 3"}},
     {"an object's audiences, which only the reply to setting them shows",
@@ -212,6 +224,7 @@ const std::vector<Row> rows = {
      {"set_visibility", {{"name", "Chapter"}, {"audiences", QJsonArray{"players", "editors"}}}},
      false, "gm",
      {},
+     {},
      {"'Chapter' is now visible only to: editors, gm, players."}},
     {"a scene's plot threads, which only the reply to setting them shows",
      {"set_document_threads", {{"document", "Chapter"}, {"threads", QJsonArray{"Main"}}}},
@@ -219,6 +232,7 @@ const std::vector<Row> rows = {
      {"set_document_threads", {{"document", "Chapter"}, {"threads", QJsonArray{"Main", "Romance"}}}},
      {"set_document_threads", {{"document", "Chapter"}, {"threads", QJsonArray{"Main", "Mystery"}}}},
      false, "Romance",
+     {},
      {"list_plot_threads", {}},
      {"**Main** -- 1 tagged scene(s)", "**Romance** -- 1 tagged scene(s)",
       "**Mystery** -- 1 tagged scene(s)"}},
@@ -228,6 +242,7 @@ const std::vector<Row> rows = {
      {"update_timeline_event", {{"event", "Battle"}, {"participants", QJsonArray{"Mara", "Anna"}}}},
      {"update_timeline_event", {{"event", "Battle"}, {"participants", QJsonArray{"Mara", "Bran"}}}},
      false, "Anna",
+     {},
      {"get_timeline", {}},
      {"**Battle** (with Mara", "Bran", "Anna"}},
     {"a choice field's options",
@@ -240,6 +255,7 @@ const std::vector<Row> rows = {
       {{"category", "People"}, {"label", "Temper"}, {"type", "choice"},
        {"options", QJsonArray{"mild", "hot", "wry"}}}},
      false, "cold",
+     {},
      {"get_category", {{"category", "People"}}},
      {"options: mild, hot, ", "wry", "cold"}},
     {"both change the same entry: refused, the other's change kept",
@@ -248,6 +264,7 @@ const std::vector<Row> rows = {
      {"update_random_table", {{"table", "Gems"}, {"entries", QJsonArray{entry("Opal", 3)}}}},
      {"update_random_table", {{"table", "Gems"}, {"entries", QJsonArray{entry("Opal", 5)}}}},
      true, {},
+     {},
      {"get_random_table", {{"table", "Gems"}}},
      {"## Gems  (d3)"}},
     {"a list another changed before this session read it: refused until read",
@@ -256,6 +273,7 @@ const std::vector<Row> rows = {
      {"update_random_table", {{"table", "Coins"}, {"entries", QJsonArray{"Penny", "Mark"}}}},
      {"update_random_table", {{"table", "Coins"}, {"entries", QJsonArray{"Penny", "Crown"}}}},
      true, {},
+     {},
      {"get_random_table", {{"table", "Coins"}}},
      {"Penny", "Mark"},
      {"Crown"}},
@@ -322,6 +340,10 @@ TEST_P(ListReplacementTest, AnElementAnotherAgentAddedSinceTheReadIsKeptOrTheCal
                 EXPECT_FALSE(failed) << reply.toStdString();
                 EXPECT_TRUE(reply.contains(row.bAdded)) << "the reply names what was kept: "
                                                         << reply.toStdString();
+            }
+            if (!row.aAgain.tool.isEmpty()) {
+                reply = call(a, row.aAgain, failed);
+                EXPECT_FALSE(failed) << reply.toStdString();
             }
             if (row.check.tool.isEmpty())
                 for (const QString& expected : row.present)

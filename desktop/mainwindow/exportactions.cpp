@@ -13,6 +13,7 @@
 #include "app/formats/healthreport.h"
 #include "app/formats/htmltomarkdown.h"
 #include "app/formats/manuscriptimages.h"
+#include "app/formats/picturesbeside.h"
 #include "app/formats/rtfwriter.h"
 #include "app/formats/screenplayhtml.h"
 #include "app/formats/screenplaypdf.h"
@@ -89,59 +90,6 @@ bool endsWithAny(const QString& path, std::initializer_list<const char16_t*> suf
 QByteArray printA4Pdf(QTextDocument& document, const QString& title)
 {
     return app::a4Pdf(title, [&document](QPdfWriter& writer) { document.print(&writer); });
-}
-
-// Where a picture of a text export goes beside it: the relative path its text refers to it by,
-// or nothing for a reference that would lead out of the export's folder.
-QString pictureBeside(const QDir& folder, const app::ManuscriptImage& image)
-{
-    const QString target =
-        QDir::cleanPath(folder.absoluteFilePath(app::markdownImageFile(image.path)));
-    return target.startsWith(QDir::cleanPath(folder.absolutePath()) + u'/') ? target : QString();
-}
-
-bool holdsBytes(const QString& path, const QByteArray& data)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) && file.size() == data.size() && file.readAll() == data;
-}
-
-// The files beside a text export that writing its pictures would replace with other content.
-QStringList filesPicturesWouldReplace(const QString& exportPath,
-                                      const std::vector<app::ManuscriptImage>& images)
-{
-    const QDir folder = QFileInfo(exportPath).absoluteDir();
-    QStringList replaced;
-    for (const app::ManuscriptImage& image : images) {
-        const QString target = pictureBeside(folder, image);
-        if (!target.isEmpty() && QFileInfo::exists(target) && !holdsBytes(target, image.data)
-            && !replaced.contains(target))
-            replaced << target;
-    }
-    return replaced;
-}
-
-// The pictures of a text export written beside it, at the relative paths its text refers to
-// them by; the number that could not be written. A picture already in place (an export into
-// the project folder itself) is left as it is.
-int writePicturesBeside(const QString& exportPath, const std::vector<app::ManuscriptImage>& images)
-{
-    const QDir folder = QFileInfo(exportPath).absoluteDir();
-    int failed = 0;
-    for (const app::ManuscriptImage& image : images) {
-        // The references are relative paths inside the project; none may write elsewhere.
-        const QString target = pictureBeside(folder, image);
-        if (target.isEmpty()) {
-            ++failed;
-            continue;
-        }
-        if (holdsBytes(target, image.data))
-            continue;
-        if (!QDir().mkpath(QFileInfo(target).absolutePath())
-            || !saveAtomically(target, image.data, false))
-            ++failed;
-    }
-    return failed;
 }
 
 // The Markdown as the rich-text document's reader needs it: that reader leaves out a picture
@@ -266,7 +214,8 @@ void ImportExportController::exportManuscript()
         return;
     // The file dialog asked about the export's own file; a picture's file beside it with other
     // content (a photo of the writer's, an older export's picture) is asked about here.
-    if (const QStringList replaced = filesPicturesWouldReplace(path, images);
+    if (const QStringList replaced =
+            app::filesPicturesWouldReplace(workspace().folderPath(), path, images);
         !replaced.isEmpty()
         && !prompts().askDefaultNo(
             tr("Export Manuscript"),
@@ -287,7 +236,9 @@ void ImportExportController::exportManuscript()
         prompts().warning(tr("Export Manuscript"), tr("Could not write the selected file."));
         return;
     }
-    if (const int failed = writePicturesBeside(path, images); failed > 0) {
+    if (const int failed =
+            int(app::writePicturesBeside(workspace().folderPath(), path, images).size());
+        failed > 0) {
         prompts().warning(tr("Export Manuscript"),
                           tr("The manuscript was exported, but %n of its pictures could not be "
                              "written beside it.", nullptr, failed));

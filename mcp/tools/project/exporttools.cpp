@@ -13,6 +13,7 @@
 #include "app/formats/htmltomarkdown.h"
 #include "app/formats/importfolder.h"
 #include "app/formats/manuscriptimages.h"
+#include "app/formats/picturesbeside.h"
 #include "app/formats/rtfwriter.h"
 #include "app/formats/sitefolder.h"
 #include "app/formats/websitebuilder.h"
@@ -153,6 +154,33 @@ bool writeOutput(const Workspace& workspace, const QString& given, const QByteAr
     return writeExportFile(path, bytes, error);
 }
 
+// Why the pictures of a text export cannot go beside it: a place the agent may not write
+// to (the project's own data), or files there that hold something else, which the export
+// would replace. Nothing when they can.
+std::optional<QString> picturesBesideProblem(const Workspace& workspace, const QString& output,
+                                             const std::vector<ManuscriptImage>& images)
+{
+    const auto resolved = projectPath(workspace, output, PathUse::WriteFile);
+    if (!resolved)
+        return resolved.error();
+    for (const ManuscriptImage& image : images) {
+        const QString target = pictureBesideExport(*resolved, image);
+        if (target.isEmpty())
+            continue; // reported as not written
+        if (const auto allowed = projectPath(workspace, target, PathUse::WriteFile); !allowed)
+            return QStringLiteral("The manuscript's picture '%1' would be written to a place "
+                                  "this server may not write to: %2 Nothing was exported.")
+                .arg(image.path, allowed.error());
+    }
+    const QStringList replaced = filesPicturesWouldReplace(workspace.folderPath(), *resolved, images);
+    if (replaced.isEmpty())
+        return std::nullopt;
+    return QStringLiteral("The manuscript's pictures would replace %1 file(s) beside it that hold "
+                          "something else: %2. Nothing was exported; choose another output "
+                          "path, or move those files.")
+        .arg(QString::number(replaced.size()), replaced.join(QStringLiteral(", ")));
+}
+
 McpToolResult exportManuscriptTool(Workspace& workspace, const QJsonObject& args)
 {
     const QString formatName = wordText(args, QLatin1String("format"));
@@ -179,13 +207,36 @@ McpToolResult exportManuscriptTool(Workspace& workspace, const QJsonObject& args
     QString title = trimmedText(args, QLatin1String("title"));
     if (title.isEmpty())
         title = projectName(workspace);
+    // A text export refers to its pictures by relative paths: they go beside it, as the
+    // window's export writes them, so that the file shows them wherever it is read.
+    const bool picturesBeside =
+        *format == ManuscriptFormat::Markdown || *format == ManuscriptFormat::Html;
+    const std::vector<ManuscriptImage> images =
+        picturesBeside ? readManuscriptImages(workspace.folderPath(), sections)
+                       : std::vector<ManuscriptImage>();
+    if (!images.empty()) {
+        if (const auto problem = picturesBesideProblem(workspace, output, images))
+            return {false, *problem};
+    }
     QString path;
     QString error;
     if (!writeOutput(workspace, output,
                      renderManuscript(workspace, sections, *format, title, args), path, error))
         return {false, error};
-    return {true, QStringLiteral("Exported the manuscript (%1 section(s)) to %2.")
-                      .arg(QString::number(sections.size()), path)};
+    QString text = QStringLiteral("Exported the manuscript (%1 section(s)) to %2.")
+                       .arg(QString::number(sections.size()), path);
+    if (!images.empty()) {
+        const QStringList failed = writePicturesBeside(workspace.folderPath(), path, images);
+        if (!failed.isEmpty())
+            return {false, QStringLiteral("The manuscript was exported (%1 section(s)) to %2, but "
+                                          "%3 of its %4 picture(s) could not be written beside "
+                                          "it: %5.")
+                               .arg(QString::number(sections.size()), path,
+                                    QString::number(failed.size()),
+                                    QString::number(images.size()),
+                                    failed.join(QStringLiteral(", ")))};
+    }
+    return {true, text};
 }
 
 McpToolResult exportScreenplayTool(Workspace& workspace, const QJsonObject& args)

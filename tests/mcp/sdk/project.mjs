@@ -172,6 +172,23 @@ assert.match(book, /It began at the harbour\.\n\nThe gulls circled \*slowly\*\.\
 assert.ok(book.includes('![](assets/harbour.png)'), book);
 assert.ok(book.includes('Mara'), book);
 assert.ok(!book.includes('<'), book);
+// The picture the text refers to lies beside it, at that path, as the window's export puts it.
+const harbour = readFileSync(join(project, 'assets/harbour.png'));
+assert.deepEqual(readFileSync(join(project, 'exports/assets/harbour.png')), harbour);
+assert.equal(await ok('export_manuscript', { format: 'html', output_path: 'web/book.html' }),
+  `Exported the manuscript (2 section(s)) to ${project}/web/book.html.`);
+assert.ok(readFileSync(join(project, 'web/book.html'), 'utf8').includes('src="assets/harbour.png"'));
+assert.deepEqual(readFileSync(join(project, 'web/assets/harbour.png')), harbour);
+// Another file in the picture's place is never written over: nothing is exported.
+mkdirSync(join(project, 'other/assets'), { recursive: true });
+writeFileSync(join(project, 'other/assets/harbour.png'), 'a photo of the writer\'s own');
+assert.equal(await refused('export_manuscript', { format: 'md', output_path: 'other/book.md' }),
+  "The manuscript's pictures would replace 1 file(s) beside it that hold something else: " +
+  `${project}/other/assets/harbour.png. Nothing was exported; choose another output path, or ` +
+  'move those files.');
+assert.ok(!existsSync(join(project, 'other/book.md')));
+assert.equal(readFileSync(join(project, 'other/assets/harbour.png'), 'utf8'),
+  "a photo of the writer's own");
 // A Word file is a ZIP archive whose document part holds the text, not Markdown bytes; the
 // standard manuscript format is RTF with the title page from the arguments.
 await ok('export_manuscript', { format: 'docx', output_path: 'exports/book.docx' });

@@ -39,10 +39,15 @@ QString durationText(int ms)
     return u"%1 %2%3"_s.arg(count).arg(unit, count == 1 ? QString() : u"s"_s);
 }
 
+// What the network side may read ahead of the reader: without a bound it reads on as fast as
+// the peer sends, and an endless reply was held by the gigabyte before the limit was seen.
+constexpr qint64 readAheadBytes = 256 * 1024;
+
 AiHttpReply finish(QNetworkReply* reply, const AiHttpLimits& limits)
 {
     // The manager owns the reply, but taking it here releases it as soon as it is read.
     std::unique_ptr<QNetworkReply> owned(reply);
+    reply->setReadBufferSize(readAheadBytes);
     AiHttpReply result;
     QString stopped;
     const auto stop = [&](const QString& why) {

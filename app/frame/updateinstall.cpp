@@ -64,6 +64,18 @@ QString durationText(int ms)
     return ms < 2000 ? tr("1 second") : tr("%1 seconds").arg(ms / 1000);
 }
 
+// What the network side may read ahead of the reader: without a bound it reads on as fast as
+// the server sends, and an endless manifest was held by the gigabyte before its limit was seen.
+constexpr qint64 readAheadBytes = 256 * 1024;
+
+// The body, read as it comes so that no more than the limit is ever held; a child of the
+// reply, found by its name, until it is taken with takeBody.
+struct BodyHolder : QObject
+{
+    QByteArray body;
+};
+const QString bodyHolderName = u"ksBody"_s;
+
 QNetworkReply* boundedGet(QNetworkAccessManager& network, const QString& url,
                           DownloadBounds bounds)
 {
@@ -78,6 +90,7 @@ QNetworkReply* boundedGet(QNetworkAccessManager& network, const QString& url,
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
                          QNetworkRequest::SameOriginRedirectPolicy);
     QNetworkReply* reply = network.get(request);
+    reply->setReadBufferSize(readAheadBytes);
     const auto stop = [reply](const QString& reason) {
         if (!reply->property(stopReasonProperty).isValid())
             reply->setProperty(stopReasonProperty, reason);
@@ -92,11 +105,25 @@ QNetworkReply* boundedGet(QNetworkAccessManager& network, const QString& url,
                          if (length.isValid() && length.toLongLong() > bounds.maxBytes)
                              stop(tooLarge);
                      });
-    QObject::connect(reply, &QNetworkReply::downloadProgress, reply,
-                     [stop, tooLarge, bounds](qint64 received, qint64) {
-                         if (received > bounds.maxBytes)
-                             stop(tooLarge);
-                     });
+    auto* holder = new BodyHolder;
+    holder->setObjectName(bodyHolderName);
+    holder->setParent(reply);
+    const auto take = [reply, stop, tooLarge, bounds, holder] {
+        if (reply->property(stopReasonProperty).isValid())
+            return;
+        if (holder->body.size() + reply->bytesAvailable() > bounds.maxBytes) {
+            holder->body.clear();
+            stop(tooLarge);
+            return;
+        }
+        holder->body += reply->readAll();
+    };
+    QObject::connect(reply, &QNetworkReply::readyRead, reply, take);
+    // Before the handlers of the caller, which are connected later: what came with the end.
+    QObject::connect(reply, &QNetworkReply::finished, reply, [reply, take] {
+        if (reply->isOpen() && reply->bytesAvailable() > 0)
+            take();
+    });
     auto* total = new QTimer(reply);
     total->setSingleShot(true);
     QObject::connect(total, &QTimer::timeout, reply, [stop, bounds] {
@@ -105,6 +132,14 @@ QNetworkReply* boundedGet(QNetworkAccessManager& network, const QString& url,
     });
     total->start(bounds.totalTimeoutMs);
     return reply;
+}
+
+// The whole body of a finished download.
+QByteArray takeBody(QNetworkReply* reply)
+{
+    auto* holder = static_cast<BodyHolder*>(
+        reply->findChild<QObject*>(bodyHolderName, Qt::FindDirectChildrenOnly));
+    return holder ? std::exchange(holder->body, {}) : QByteArray();
 }
 
 // Why the download was cut off; empty when it was not.
@@ -200,7 +235,7 @@ QNetworkReply* requestUpdateManifest(QNetworkAccessManager& network, const Updat
                              result.status = UpdateCheckStatus::NetworkError;
                              result.errorText = failureText(reply);
                          } else {
-                             result = evaluateUpdateManifest(reply->readAll(), runningVersion,
+                             result = evaluateUpdateManifest(takeBody(reply), runningVersion,
                                                              server);
                          }
                          done(result);
@@ -259,7 +294,7 @@ QNetworkReply* downloadInstaller(QNetworkAccessManager& network, const UpdateInf
                          } else if (reply->error() != QNetworkReply::NoError) {
                              done({InstallerStatus::Failed, failureText(reply), {}});
                          } else {
-                             done(saveVerifiedInstaller(reply->readAll(), update, folder));
+                             done(saveVerifiedInstaller(takeBody(reply), update, folder));
                          }
                      });
     return reply;

@@ -2,11 +2,13 @@
 
 #include "app/ai/aihttp.h"
 #include "fakeaiserver.h"
+#include "support/floodpeer.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QThread>
+#include <QTimer>
 #include <QUrl>
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -180,6 +182,54 @@ TEST_F(HttpAiProviderTest, SilentServiceIsAbortedAfterTheTransferTimeout)
     EXPECT_TRUE(reply.errorText.contains(u"cancel"_s, Qt::CaseInsensitive)
                 || reply.errorText.contains(u"timed out"_s, Qt::CaseInsensitive))
         << reply.errorText.toStdString();
+}
+
+// What the client holds of a hostile reply stays a small multiple of its limit. The network
+// side used to read on as fast as the peer sent while the reader caught up, and an endless
+// reply was refused as larger than 16 MB only after 0.5 to 1 GB had come in. Measured is the
+// most memory the process held meanwhile (where that cannot be read, the bytes the client
+// took from the peer, all it can have held besides some buffering in the system). The reading
+// thread is kept busy for a while first, as a loaded machine keeps it, so that whatever the
+// network side reads ahead of it shows.
+TEST(AiHttpBounds, WhatIsHeldOfAHostileReplyStaysNearTheLimit)
+{
+    const qint64 limit = AiHttpLimits{}.maxReplyBytes;
+    const qint64 bound = 4 * limit + 16 * 1024 * 1024;
+    const QString tooLarge = u"The service's reply is larger than 16 MB, so it was not read."_s;
+    struct Case
+    {
+        const char* name;
+        test::FloodPeer::Mode mode;
+        int totalTimeoutMs;
+        QString error;
+    };
+    const std::vector<Case> cases = {
+        {"endless, as fast as it is read", test::FloodPeer::Mode::Endless, 60000, tooLarge},
+        {"a length announced beyond the limit", test::FloodPeer::Mode::Announced, 60000,
+         tooLarge},
+        {"a trickle that is never idle", test::FloodPeer::Mode::Trickle, 1000,
+         u"The service did not finish its reply within 1 second, so it was stopped."_s},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::FloodPeer peer(c.mode);
+        ASSERT_TRUE(peer.isListening());
+        AiHttpLimits limits;
+        limits.totalTimeoutMs = c.totalTimeoutMs;
+        QTimer::singleShot(0, [] { QThread::msleep(1500); });
+        const test::PeakMemory memory;
+        const AiHttpReply reply =
+            postAiJson(peer.url(u"/v1/chat/completions"_s), {}, "{}", 60000, limits);
+        const std::optional<qint64> held = memory.growth();
+        EXPECT_TRUE(reply.transportError);
+        EXPECT_EQ(reply.errorText, c.error);
+        EXPECT_TRUE(reply.body.isEmpty());
+        // The peer counts what was sent, which the client may also have read and dropped.
+        if (held)
+            EXPECT_LE(*held, bound) << "the most memory the client held beyond its start";
+        else
+            EXPECT_LE(peer.bytesSent(), bound) << "bytes taken from the peer";
+    }
 }
 
 // A service that sends too much, or never stops sending, is cut off as surely as one that

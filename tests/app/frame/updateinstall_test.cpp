@@ -1,6 +1,7 @@
 #include "app/frame/updateinstall.h"
 
 #include "eventwait.h"
+#include "support/floodpeer.h"
 #include "support/memorysettings.h"
 #include "support/tempproject.h"
 #include "updatepeer.h"
@@ -14,6 +15,8 @@
 #include <QNetworkAccessManager>
 #include <QNetworkProxy>
 #include <QNetworkReply>
+#include <QTimer>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -172,6 +175,51 @@ TEST_F(UpdateFlowTest, CheckReportsNewerSameUnreadableAndUnreachable)
         }
     }
     EXPECT_EQ(peer.requestedPaths().size(), cases.size());
+}
+
+// What the client holds of a hostile manifest stays a small multiple of its limit of 1 MB:
+// the network side used to read on as fast as the server sent, and an endless manifest was
+// refused as more than 1 MB only after 2.7 GB had come in. Measured is the most memory the
+// process held meanwhile (where that cannot be read, the bytes the client took from the peer,
+// all it can have held besides some buffering in the system). The window's thread is kept
+// busy for a while first, as a loaded machine keeps it, so that whatever the network side
+// reads ahead of it shows.
+TEST_F(UpdateFlowTest, WhatIsHeldOfAHostileManifestStaysNearTheLimit)
+{
+    const qint64 limit = 1024 * 1024;
+    const qint64 bound = 4 * limit + 16 * 1024 * 1024;
+    const QString tooLarge = u"The update server sent more than 1 MB; the download was stopped."_s;
+    struct Case
+    {
+        const char* name;
+        test::FloodPeer::Mode mode;
+        QString error;
+    };
+    const std::vector<Case> cases = {
+        {"endless, as fast as it is read", test::FloodPeer::Mode::Endless, tooLarge},
+        {"a length announced beyond the limit", test::FloodPeer::Mode::Announced, tooLarge},
+        {"a trickle that is never idle", test::FloodPeer::Mode::Trickle,
+         u"The update server did not finish within 1 second; the download was stopped."_s},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::FloodPeer flood(c.mode);
+        ASSERT_TRUE(flood.isListening());
+        // Only the whole download's time is lowered, for the trickle to meet it at once.
+        const ScopedUpdateDownloadLimits limits(limit, 1500);
+        server = {u"http"_s, u"127.0.0.1"_s, flood.port()};
+        QTimer::singleShot(0, [] { QThread::msleep(1500); });
+        const test::PeakMemory memory;
+        const UpdateCheckResult checked = check();
+        const std::optional<qint64> held = memory.growth();
+        EXPECT_EQ(checked.status, UpdateCheckStatus::NetworkError);
+        EXPECT_EQ(checked.errorText, c.error);
+        // The peer counts what was sent, which the client may also have read and dropped.
+        if (held)
+            EXPECT_LE(*held, bound) << "the most memory the client held beyond its start";
+        else
+            EXPECT_LE(flood.bytesSent(), bound) << "bytes taken from the peer";
+    }
 }
 
 // A server that keeps sending a byte now and then is never idle, so only the limit on the

@@ -10,6 +10,7 @@
 #include <QObject>
 #include <QStringList>
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
@@ -84,13 +85,16 @@ int innermostLine(const QStringList& trace)
 class Watchdog
 {
 public:
-    Watchdog(QJSEngine& engine, int timeoutMs)
-        : thread_([this, &engine, timeoutMs] {
+    // fired is set when the watchdog stopped the script; read it once the watchdog is gone.
+    Watchdog(QJSEngine& engine, int timeoutMs, std::atomic<bool>& fired)
+        : thread_([this, &engine, timeoutMs, &fired] {
               std::unique_lock lock(mutex_);
               const bool done = finishedSignal_.wait_for(
                   lock, std::chrono::milliseconds(timeoutMs), [this] { return finished_; });
-              if (!done)
+              if (!done) {
+                  fired = true;
                   engine.setInterrupted(true);
+              }
           })
     {
     }
@@ -145,8 +149,9 @@ ScriptResult ScriptRunner::run(const QString& script)
     // it fills for an uncaught throw alone, tells them apart.
     QJSValue returned;
     QStringList thrownAt;
+    std::atomic<bool> stopped = false;
     if (timeoutMs_ > 0) {
-        Watchdog watchdog(*engine_, timeoutMs_);
+        Watchdog watchdog(*engine_, timeoutMs_, stopped);
         returned = engine_->evaluate(script, QString(), 1, &thrownAt);
     } else {
         returned = engine_->evaluate(script, QString(), 1, &thrownAt);
@@ -157,7 +162,15 @@ ScriptResult ScriptRunner::run(const QString& script)
     while (result.output.endsWith(QLatin1Char('\n')))
         result.output.chop(1);
 
-    if (returned.isError()) {
+    // A script that ended by itself just as the limit came is not taken for a stopped one.
+    if (stopped && returned.isError()) {
+        // The engine reports the stop as an error of its own ("Error: Interrupted", line 0),
+        // which says nothing of why.
+        result.ok = false;
+        result.timedOut = true;
+        result.error = QStringLiteral("The script was stopped: it ran longer than %1 seconds.")
+                           .arg(timeoutMs_ / 1000);
+    } else if (returned.isError()) {
         result.ok = false;
         result.error = QStringLiteral("%1: %2 (line %3)")
                            .arg(returned.property(QStringLiteral("name")).toString(),

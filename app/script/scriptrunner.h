@@ -23,10 +23,13 @@ struct ScriptResult
     // The returned value as text; empty for undefined and after a failure.
     QString value;
     // "name: message (line N)" on failure, "Uncaught exception: value (line N)" for a thrown
-    // value that is no Error; empty otherwise.
+    // value that is no Error, "The script was stopped: it ran longer than N seconds." when
+    // the watchdog stopped it; empty otherwise.
     QString error;
     // What the script wrote through the console in this run, without trailing line feeds.
     QString output;
+    // The watchdog stopped the script at its time limit; error then says so.
+    bool timedOut = false;
 };
 
 struct ScriptMacro

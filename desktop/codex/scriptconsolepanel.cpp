@@ -155,6 +155,10 @@ void ScriptConsolePanel::run()
         output_->appendPlainText(result.output);
     if (result.ok)
         output_->appendPlainText(result.value.isEmpty() ? tr("(ok)") : result.value);
+    else if (result.timedOut)
+        output_->appendPlainText(
+            tr("Stopped: the script ran longer than its limit of %1 seconds.")
+                .arg(runner_->timeoutMs() / 1000));
     else
         output_->appendPlainText(tr("Error: %1").arg(result.error));
     Q_EMIT worldMutated();

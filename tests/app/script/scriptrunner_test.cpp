@@ -146,7 +146,9 @@ TEST(ScriptRunner, WatchdogStopsARunawayScriptAndTheRunnerStaysUsable)
     const ScriptResult stuck =
         runner.run(QStringLiteral("console.log('spinning'); for (;;) {}"));
     EXPECT_FALSE(stuck.ok);
-    EXPECT_FALSE(stuck.error.isEmpty());
+    EXPECT_TRUE(stuck.timedOut);
+    // The engine's own words for the stop ("Error: Interrupted", line 0) say nothing of why.
+    EXPECT_EQ(stuck.error, QStringLiteral("The script was stopped: it ran longer than 5 seconds."));
     EXPECT_EQ(stuck.output, QStringLiteral("spinning"));
 
     const ScriptResult next = runner.run(QStringLiteral("1 + 1"));

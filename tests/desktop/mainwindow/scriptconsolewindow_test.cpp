@@ -55,6 +55,10 @@ TEST_F(ScriptConsoleWindowTest, AThrownValueIsAFailureShowingTheValue)
         {"an object", u"throw {code: 7}"_s,
          {u"Error: Uncaught exception: {\"code\":7} (line 1)"_s}},
         {"an Error", u"throw new RangeError('far')"_s, {u"Error: RangeError: far (line 1)"_s}},
+        // The engine's own words for the watchdog's stop were "Error: Error: Interrupted
+        // (line 0)".
+        {"a script that runs past its time limit", u"console.log('spinning'); for (;;) {}"_s,
+         {u"spinning"_s, u"Stopped: the script ran longer than its limit of 5 seconds."_s}},
         {"a value, after", u"world.entityIds().length > 0"_s, {u"true"_s}},
     };
     for (const Case& c : cases) {

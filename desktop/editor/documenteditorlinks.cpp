@@ -23,6 +23,7 @@
 #include <QPalette>
 #include <QTextBlock>
 #include <QTextCursor>
+#include <QTextDocument>
 #include <QTextFragment>
 #include <QTextImageFormat>
 #include <QToolTip>
@@ -146,7 +147,11 @@ void DocumentEditor::mouseMoveEvent(QMouseEvent* event)
                                        workspace_->folderPath()),
                            viewport());
     } else if (isOutsideAddress(target)) {
-        QToolTip::showText(global, tr("%1\nCtrl+click to open").arg(target), viewport());
+        // The address is the document's, not the program's: shown as written, never read as
+        // markup that would draw something else in its place.
+        QToolTip::showText(global,
+                           Qt::convertFromPlainText(tr("%1\nCtrl+click to open").arg(target)),
+                           viewport());
     } else {
         QToolTip::hideText();
     }

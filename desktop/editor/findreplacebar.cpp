@@ -1,5 +1,7 @@
 #include "desktop/editor/findreplacebar.h"
 
+#include "app/storage/filerecord.h"
+#include "app/storage/projectfolder.h"
 #include "app/text/findreplace.h"
 
 #include <QCheckBox>
@@ -224,6 +226,21 @@ void FindReplaceBar::replaceAll()
         return;
     }
     QTextDocument* document = editor_->document();
+    // Counted before anything is replaced: a short match replaced by a long text can make
+    // a document that no project file holds, and memory runs out long before.
+    int matches = 0;
+    const std::optional<qint64> size = app::replacedTextSize(
+        document->toPlainText(),
+        app::buildFindRegex({find_->text(), matchCase_->isChecked(),
+                             wholeWord_->isChecked() && !regex, regex}),
+        replace_->text(), &matches);
+    if (size && matches > 0 && *size > app::ProjectFileRecord::maxReadSize()) {
+        status_->setText(tr("Nothing was replaced: the text would take at least %1, more than "
+                            "the %2 a project file may be")
+                             .arg(app::fileSizeText(*size),
+                                  app::fileSizeText(app::ProjectFileRecord::maxReadSize())));
+        return;
+    }
     const int limit = document->characterCount() + 1;
     QTextCursor edit(document);
     edit.beginEditBlock();

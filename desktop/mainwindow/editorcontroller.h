@@ -21,6 +21,7 @@
 #include <QPointer>
 #include <QRegularExpression>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <memory>
@@ -88,6 +89,8 @@ public:
     void runProjectFind();
     void runProjectReplace();
     void openFindMatch(const core::ContentId& documentId, int occurrence);
+    // The status of a search the expression engine gave up on in these documents.
+    QString incompleteSearchText(const QStringList& documents) const;
     // The documents of the dialog's scope, in outline order.
     std::vector<core::ContentId> documentsInFindScope() const;
     // Null until first shown.

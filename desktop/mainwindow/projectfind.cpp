@@ -4,6 +4,8 @@
 
 #include "desktop/mainwindow/editorcontroller.h"
 
+#include "app/storage/filerecord.h"
+#include "app/storage/projectfolder.h"
 #include "app/storage/workspace.h"
 #include "app/text/inerttextdocument.h"
 #include "core/command.h"
@@ -124,21 +126,38 @@ void EditorController::runProjectFind()
         return;
     }
     std::vector<ProjectFindReplaceDialog::DocumentResult> results;
+    QStringList unfinished;
     int total = 0;
     for (const core::ContentId& id : documentsInFindScope()) {
         const auto* document = project().findAs<core::Document>(id);
         if (!document)
             continue;
+        bool complete = true;
         std::vector<app::TextMatch> matches =
-            app::findMatches(searchedText(document->body()), expression);
+            app::findMatches(searchedText(document->body()), expression, &complete);
+        const QString title = document->title().isEmpty() ? tr("(untitled)") : document->title();
+        if (!complete)
+            unfinished.append(title);
         if (matches.empty())
             continue;
         total += int(matches.size());
-        results.push_back({id, document->title().isEmpty() ? tr("(untitled)") : document->title(),
-                           std::move(matches)});
+        results.push_back({id, title, std::move(matches)});
+    }
+    // A pattern the engine gave up on must not pass for one that matched nothing.
+    if (!unfinished.isEmpty()) {
+        findDialog_->setResults(results, incompleteSearchText(unfinished));
+        return;
     }
     findDialog_->setResults(results, total > 0 ? tr("%n match(es) found.", nullptr, total)
                                                : tr("No matches."));
+}
+
+QString EditorController::incompleteSearchText(const QStringList& documents) const
+{
+    return tr("The search is incomplete: the pattern needs too many steps to be searched "
+              "through %1, so matches there may be missing. Simplify the pattern, for example "
+              "by avoiding nested repetition such as (a+)+.")
+        .arg(documents.join(QStringLiteral(", ")));
 }
 
 void EditorController::runProjectReplace()
@@ -161,18 +180,41 @@ void EditorController::runProjectReplace()
     auto composite = std::make_unique<core::CompositeCommand>(tr("Replace in Project"));
     int occurrences = 0;
     int documents = 0;
+    QStringList unfinished;
+    QStringList tooLarge;
     for (const core::ContentId& id : documentsInFindScope()) {
         auto* document = project().findAs<core::Document>(id);
         if (!document)
             continue;
         const QString body = document->body();
         app::ReplaceResult result = replaceInDocumentText(body, expression, replacement);
+        const QString title = document->title().isEmpty() ? tr("(untitled)") : document->title();
+        if (!result.complete)
+            unfinished.append(title);
+        if (result.tooLarge)
+            tooLarge.append(tr("%1 (at least %2)").arg(title, app::fileSizeText(result.size)));
+        if (!unfinished.isEmpty() || !tooLarge.isEmpty())
+            continue;
         if (result.count <= 0 || result.text == body)
             continue;
         composite->add(
             std::make_unique<core::SetDocumentBodyCommand>(document, std::move(result.text)));
         occurrences += result.count;
         ++documents;
+    }
+    // Either leaves the project as it was: half a replacement would pass for a whole one.
+    if (!tooLarge.isEmpty()) {
+        findDialog_->setStatus(
+            tr("Nothing was replaced: the new text would be larger than the %1 a project file "
+               "may be, so it could not be saved: %2. Use a shorter replacement or replace in "
+               "fewer places.")
+                .arg(app::fileSizeText(app::ProjectFileRecord::maxReadSize()),
+                     tooLarge.join(QStringLiteral(", "))));
+        return;
+    }
+    if (!unfinished.isEmpty()) {
+        findDialog_->setStatus(tr("Nothing was replaced. %1").arg(incompleteSearchText(unfinished)));
+        return;
     }
     if (composite->isEmpty()) {
         findDialog_->setStatus(tr("No matches."));
@@ -201,8 +243,9 @@ app::ReplaceResult EditorController::replaceInDocumentText(const QString& body,
                                                         const QRegularExpression& expression,
                                                         const QString& replacement)
 {
+    const qint64 largest = app::ProjectFileRecord::maxReadSize();
     if (!Qt::mightBeRichText(body))
-        return app::replaceAllMatches(body, expression, replacement);
+        return app::replaceAllMatches(body, expression, replacement, largest);
 
     // Applied to one match's text alone, the expression must take all of it once: left
     // loose, a pattern that also matches the empty text would add the replacement twice.
@@ -210,6 +253,19 @@ app::ReplaceResult EditorController::replaceInDocumentText(const QString& body,
                                    expression.patternOptions());
     app::InertTextDocument scratch;
     scratch.setHtml(body);
+    // The text alone, counted before anything is built: its markup only adds to what the
+    // new body takes.
+    int matches = 0;
+    const std::optional<qint64> size =
+        app::replacedTextSize(scratch.toPlainText(), expression, replacement, &matches);
+    if (!size)
+        return {body, 0, false};
+    if (matches > 0 && *size > largest) {
+        app::ReplaceResult refused{body, 0};
+        refused.tooLarge = true;
+        refused.size = *size;
+        return refused;
+    }
     const QString before = scratch.toHtml();
     // Ends a search whose matches would never run out.
     const int limit = scratch.characterCount() + 1;

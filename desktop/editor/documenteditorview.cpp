@@ -180,6 +180,8 @@ void DocumentEditor::paintEvent(QPaintEvent* event)
         painter.end();
     }
     QTextEdit::paintEvent(event);
+    QPainter marks(viewport());
+    drawProofreadingMarks(marks, *this, event->rect());
 }
 
 void DocumentEditor::resizeEvent(QResizeEvent* event)

@@ -4,8 +4,19 @@
 #include "app/text/spellchecker.h"
 #include "app/text/styleignorelist.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QColor>
+#include <QPainter>
+#include <QPen>
+#include <QPolygon>
+#include <QScrollBar>
+#include <QTextBlock>
 #include <QTextCharFormat>
+#include <QTextDocument>
+#include <QTextEdit>
+#include <QTextLayout>
+
+#include <algorithm>
 
 namespace ks::desktop {
 
@@ -75,10 +86,13 @@ void ProofreadingHighlighter::setPageColor(const QColor& page)
 
 void ProofreadingHighlighter::highlightBlock(const QString& text)
 {
+    // The underlines themselves are drawn by drawProofreadingMarks, thicker; the text's own
+    // underline is left clear.
     if (spellCheckEnabled_ && spellChecker_ != nullptr) {
         QTextCharFormat misspelt;
         misspelt.setUnderlineStyle(QTextCharFormat::SpellCheckUnderline);
-        misspelt.setUnderlineColor(misspeltWordColor(page_));
+        misspelt.setUnderlineColor(Qt::transparent);
+        misspelt.setProperty(markColorProperty, misspeltWordColor(page_));
         auto matches = ks::app::spellingWordPattern().globalMatch(text);
         while (matches.hasNext()) {
             const auto match = matches.next();
@@ -91,9 +105,91 @@ void ProofreadingHighlighter::highlightBlock(const QString& text)
             continue;
         QTextCharFormat mark;
         mark.setUnderlineStyle(QTextCharFormat::WaveUnderline);
-        mark.setUnderlineColor(styleCategoryColor(issue.category, page_));
+        mark.setUnderlineColor(Qt::transparent);
+        mark.setProperty(markColorProperty, styleCategoryColor(issue.category, page_));
         setFormat(int(issue.start), int(issue.length), mark);
     }
+}
+
+void drawProofreadingMarks(QPainter& painter, const QTextEdit& editor, const QRect& exposed)
+{
+    const QTextDocument* doc = editor.document();
+    QAbstractTextDocumentLayout* layout = doc->documentLayout();
+    const QPointF offset(-editor.horizontalScrollBar()->value(),
+                         -editor.verticalScrollBar()->value());
+    const QTextBlock first = editor.cursorForPosition(exposed.topLeft()).block();
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    for (QTextBlock block = first; block.isValid(); block = block.next()) {
+        const QRectF box = layout->blockBoundingRect(block).translated(offset);
+        if (box.top() > exposed.bottom())
+            break;
+        const QTextLayout* text = block.layout();
+        if (!block.isVisible() || box.bottom() < exposed.top() || text == nullptr)
+            continue;
+        // The lines in view, found by halving: a long paragraph has lines by the thousand.
+        const int lines = text->lineCount();
+        const auto firstBelow = [&](qreal y) {
+            int low = 0;
+            int high = lines;
+            while (low < high) {
+                const int middle = (low + high) / 2;
+                const QTextLine line = text->lineAt(middle);
+                if (box.top() + line.y() + line.height() < y)
+                    low = middle + 1;
+                else
+                    high = middle;
+            }
+            return low;
+        };
+        const int firstLine = firstBelow(exposed.top());
+        int lastLine = firstLine;
+        while (lastLine + 1 < lines
+               && box.top() + text->lineAt(lastLine + 1).y() <= exposed.bottom())
+            ++lastLine;
+        if (firstLine >= lines)
+            continue;
+        const int shownFrom = text->lineAt(firstLine).textStart();
+        const QTextLine last = text->lineAt(lastLine);
+        const int shownTo = last.textStart() + last.textLength();
+        for (const QTextLayout::FormatRange& range : text->formats()) {
+            if (range.start >= shownTo || range.start + range.length <= shownFrom)
+                continue;
+            const QVariant colour =
+                range.format.property(ProofreadingHighlighter::markColorProperty);
+            if (!colour.isValid())
+                continue;
+            QPen pen(colour.value<QColor>());
+            pen.setCapStyle(Qt::FlatCap);
+            pen.setJoinStyle(Qt::MiterJoin);
+            for (int index = firstLine; index <= lastLine; ++index) {
+                const QTextLine line = text->lineAt(index);
+                const int from = std::max(range.start, line.textStart());
+                const int to = std::min(range.start + range.length,
+                                        line.textStart() + line.textLength());
+                if (from >= to)
+                    continue;
+                const int x1 = int(box.left() + line.cursorToX(from));
+                const int x2 = int(box.left() + line.cursorToX(to));
+                // Below the baseline, in the room the descenders leave, never thinner than
+                // two pixels.
+                const int thickness = std::max(2, int(line.height() / 12));
+                const int amplitude = thickness;
+                const int y = int(box.top() + line.y() + line.ascent()
+                                  + std::max<qreal>(1, line.descent() / 2 - amplitude / 2.0));
+                QPolygon wave;
+                for (int x = std::min(x1, x2), i = 0; x <= std::max(x1, x2);
+                     x += 2 * amplitude, ++i)
+                    wave << QPoint(x, y + (i % 2 ? amplitude : 0));
+                if (wave.size() == 1)
+                    wave << QPoint(std::max(x1, x2), y);
+                pen.setWidth(thickness);
+                painter.setPen(pen);
+                painter.drawPolyline(wave);
+            }
+        }
+    }
+    painter.restore();
 }
 
 } // namespace ks::desktop

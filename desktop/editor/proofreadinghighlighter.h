@@ -4,8 +4,12 @@
 
 #include <QColor>
 #include <QSyntaxHighlighter>
+#include <QTextFormat>
 
+class QPainter;
+class QRect;
 class QTextDocument;
+class QTextEdit;
 
 namespace ks::app {
 class SpellChecker;
@@ -17,9 +21,17 @@ namespace ks::desktop {
 // Spelling marks (red spell-check underline) come first and style marks (wave underline, a
 // colour per category) after them, so a style mark wins where both cover a character. The
 // spell checker and the ignore list belong to the caller and must outlive the highlighter.
+//
+// The marks' underlines are drawn by drawProofreadingMarks, thicker than the text's own
+// underlines, so that they stand out from the page as drawn and not only by their colour:
+// the underline style stays in the format, with a clear colour, and the mark's colour is
+// kept under markColorProperty.
 class ProofreadingHighlighter : public QSyntaxHighlighter
 {
 public:
+    // Where in the character format the colour of a mark is kept.
+    static constexpr int markColorProperty = QTextFormat::UserProperty + 0x200;
+
     ProofreadingHighlighter(QTextDocument* document, const ks::app::SpellChecker* spellChecker);
     ~ProofreadingHighlighter() override;
 
@@ -51,5 +63,10 @@ private:
 QColor styleCategoryColor(ks::app::StyleCategory category, const QColor& page = Qt::white);
 // The underline colour of a misspelt word on a page of the colour.
 QColor misspeltWordColor(const QColor& page = Qt::white);
+
+// Draws the underlines of the marks in the part of the editor's view that is being painted,
+// over what the editor drew: a wave two pixels thick (more for a large font), in the mark's
+// colour without blending, so that its pixels keep the colour's contrast to the page.
+void drawProofreadingMarks(QPainter& painter, const QTextEdit& editor, const QRect& exposed);
 
 } // namespace ks::desktop

@@ -63,14 +63,15 @@ protected:
         FAIL() << "no theme " << name.toStdString();
     }
 
-    // The underline colours the highlighter gave the paragraph, by the text they mark.
+    // The colours the highlighter gave the marks of the paragraph, by the text they mark.
     std::map<QString, QColor> marks(const QTextBlock& block) const
     {
         std::map<QString, QColor> found;
         for (const QTextLayout::FormatRange& range : block.layout()->formats()) {
             if (range.format.underlineStyle() == QTextCharFormat::NoUnderline)
                 continue;
-            found[block.text().mid(range.start, range.length)] = range.format.underlineColor();
+            found[block.text().mid(range.start, range.length)] =
+                range.format.colorProperty(desktop::ProofreadingHighlighter::markColorProperty);
         }
         return found;
     }
@@ -145,6 +146,62 @@ TEST_F(ThemeContrastTest, MarksAndLinksCanBeSeenInEveryTheme)
             for (int x = 0; x < picture.width(); ++x)
                 rim = std::max(rim, contrast(picture.pixelColor(x, y), window));
         EXPECT_GE(rim, markSeen);
+    }
+    chooseTheme(u"Light"_s);
+}
+
+// The marks as drawn, measured on the editor's pixels: under each marked word (words
+// without descenders, so that only the mark is drawn below the line), nearly every column
+// holds a pixel that stands at 3:1 or more against the page. The text's own thin wavy
+// underline was blended into the page by its anti-aliasing and came to 1.7:1 on High Contrast
+// and on Dark, whatever its colour.
+TEST_F(ThemeContrastTest, MarksAsDrawnStandOutFromThePageInEveryTheme)
+{
+    openDocument(u"Chapter One"_s);
+    click(&editor());
+    QTextCursor end(editor().document());
+    end.movePosition(QTextCursor::End);
+    editor().setTextCursor(end);
+    pressEnter();
+    const QString paragraph = u"It was decided in order to move, zxvbnm."_s;
+    type(paragraph);
+    settle(400);
+    const QTextBlock block = editor().document()->lastBlock();
+    ASSERT_EQ(block.text(), paragraph);
+    const std::vector<QString> words = {u"was decided"_s, u"in order to"_s, u"zxvbnm"_s};
+    for (const app::Theme& theme : app::builtInThemes()) {
+        SCOPED_TRACE(theme.name.toStdString());
+        chooseTheme(theme.name);
+        ASSERT_FALSE(HasFatalFailure());
+        const QColor page = editor().palette().color(QPalette::Base);
+        const QImage shown = editor().viewport()->grab().toImage();
+        ASSERT_GE(marks(block).size(), words.size());
+        for (const QString& word : words) {
+            SCOPED_TRACE(word.toStdString());
+            const int start = block.position() + int(paragraph.indexOf(word));
+            QTextCursor at(editor().document());
+            at.setPosition(start);
+            const QRect first = editor().cursorRect(at);
+            at.setPosition(start + int(word.size()));
+            const QRect last = editor().cursorRect(at);
+            ASSERT_EQ(first.top(), last.top()) << "the word is on one line";
+            const QTextLine line = block.layout()->lineForTextPosition(start - block.position());
+            const int baseline = first.top() + int(line.ascent());
+            int columns = 0;
+            int seen = 0;
+            for (int x = first.left() + 2; x < last.left() - 2; ++x) {
+                ++columns;
+                double best = 1.0;
+                for (int y = baseline + 1; y <= std::min(first.bottom() + 3, shown.height() - 1);
+                     ++y)
+                    best = std::max(best, contrast(shown.pixelColor(x, y), page));
+                if (best >= markSeen)
+                    ++seen;
+            }
+            ASSERT_GT(columns, 10);
+            EXPECT_GE(double(seen) / columns, 0.9)
+                << seen << " of " << columns << " columns show the mark at 3:1";
+        }
     }
     chooseTheme(u"Light"_s);
 }

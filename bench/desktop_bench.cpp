@@ -14,6 +14,10 @@
 //   stored document as a save does, which the panels that count stored texts follow; and
 //   the keys of a paragraph, words and spaces, as the writer types them, once as fast as
 //   they come and once at a writer's pace with all the window does for each key later;
+// - one paragraph of 1 and 10 MiB: its opening, a letter typed at its start (with the longest
+//   the window went without its event loop), and the time until its far end is marked;
+// - Spreadsheet ▸ Data ▸ Import CSV… of a file of 22 MB (3 million cells): the longest the
+//   window went without its event loop until the sheet is shown;
 // - the statistics panel brought to the front for the first time after the project opened:
 //   the main thread's time until it shows, and until its figures, counted on a worker thread
 //   for a large project, are in it;
@@ -77,6 +81,7 @@
 #include "desktop/mainwindow/externalchangescontroller.h"
 #include "desktop/mainwindow/lifecyclecontroller.h"
 #include "desktop/mainwindow/mainwindow.h"
+#include "desktop/sheets/spreadsheetpanel.h"
 #include "desktop/mainwindow/mainwindowprompts.h"
 #include "desktop/mainwindow/panels.h"
 #include "desktop/boards/kanbanboard.h"
@@ -108,6 +113,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QMenu>
 #include <QListWidget>
 #include <QHostAddress>
 #include <QSaveFile>
@@ -121,7 +128,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
+#include <QTextCharFormat>
+#include <QTextCursor>
 #include <QTextDocument>
+#include <QTextLayout>
 #include <QThreadPool>
 #include <QTimer>
 #include <QToolButton>
@@ -1206,6 +1216,166 @@ void longLineShown(benchmark::State& state)
     for (auto _ : state) {
         window->openObject(ks::core::ContentId::fromString(id));
         settle(*window);
+    }
+    window.reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// One paragraph of prose of the given number of MiB (sentences with a misspelt word at the
+// far end), opened in the window: the opening until the window has settled and painted, as
+// the counter open_ms; then one letter typed at its start per iteration, each until the
+// window has settled and painted (the row's time), with the longest it went without its
+// event loop meanwhile as longest_ms. The marks of the rest of the paragraph are found in
+// slices while the window is idle; marks_ms is how long until the far end was marked.
+void longParagraphKeystroke(benchmark::State& state)
+{
+    application();
+    QTemporaryDir folder;
+    const QString id = u"00000000-0000-4000-8000-000000000001"_s;
+    const QString sentence = u"The keeper walked up to the lamp and counted the gulls. "_s;
+    const QString body =
+        sentence.repeated(int(state.range(0) * 1024 * 1024 / sentence.size())) + u"zxvbnm."_s;
+    QJsonObject object{{u"id"_s, id},
+                       {u"type"_s, u"document"_s},
+                       {u"kind"_s, u"prose"_s},
+                       {u"title"_s, u"Long paragraph"_s},
+                       {u"body"_s, body},
+                       {u"parentId"_s, QString()},
+                       {u"sortIndex"_s, 0}};
+    QDir(folder.path()).mkpath(u"objects"_s);
+    QFile project(QDir(folder.path()).filePath(u"project.json"_s));
+    QFile file(QDir(folder.path()).filePath(u"objects/"_s + id + u".json"_s));
+    if (!project.open(QIODevice::WriteOnly) || project.write("{}") != 2
+        || !file.open(QIODevice::WriteOnly)) {
+        state.SkipWithError("could not write the project");
+        return;
+    }
+    project.close();
+    file.write(QJsonDocument(object).toJson());
+    file.close();
+    auto window = makeWindow();
+    if (!window->openProjectFromPath(folder.path())) {
+        state.SkipWithError("the window did not open the project");
+        return;
+    }
+    settle(*window);
+    QElapsedTimer clock;
+    clock.start();
+    window->openObject(ks::core::ContentId::fromString(id));
+    settle(*window);
+    state.counters["open_ms"] = double(clock.elapsed());
+    clock.restart();
+    ks::desktop::DocumentEditor* editor = window->panels().editor;
+    QApplication::setActiveWindow(window.get());
+    editor->setFocus();
+    editor->moveCursor(QTextCursor::Start);
+    const auto farEndMarked = [&] {
+        const QTextBlock block = editor->document()->firstBlock();
+        const int far = block.length() - 4;
+        for (const QTextLayout::FormatRange& range : block.layout()->formats()) {
+            if (range.start <= far && far < range.start + range.length
+                && range.format.underlineStyle() == QTextCharFormat::SpellCheckUnderline)
+                return true;
+        }
+        return false;
+    };
+    double longest = 0;
+    double marks = -1;
+    const QStringView letters = u"abcdefghij";
+    qsizetype next = 0;
+    for (auto _ : state) {
+        LongestStretch stretch;
+        QTest::keyClick(editor, char(letters[next].unicode()));
+        next = (next + 1) % letters.size();
+        settle(*window);
+        longest = std::max(longest, stretch.milliseconds());
+        if (marks < 0 && farEndMarked())
+            marks = double(clock.elapsed());
+    }
+    while (marks < 0 && clock.elapsed() < 300'000) {
+        QTest::qWait(20);
+        if (farEndMarked())
+            marks = double(clock.elapsed());
+    }
+    state.counters["longest_ms"] = longest;
+    state.counters["marks_ms"] = marks;
+    window.reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// Spreadsheet ▸ Data ▸ Import CSV… of a file of 22 MB (300,000 rows of 10 cells, 3 million
+// cells) into a window with a small project: the longest the window went without getting back
+// to its event loop from the choice until the sheet is shown and the window has settled (the
+// row's time), with the clock until then as total_ms.
+void csvImportStall(benchmark::State& state)
+{
+    application();
+    QTemporaryDir folder;
+    {
+        QFile project(QDir(folder.path()).filePath(u"project.json"_s));
+        if (!project.open(QIODevice::WriteOnly) || project.write("{}") != 2) {
+            state.SkipWithError("could not write the project");
+            return;
+        }
+    }
+    const QString csv = QDir(folder.path()).filePath(u"people.csv"_s);
+    {
+        QFile file(csv);
+        if (!file.open(QIODevice::WriteOnly)) {
+            state.SkipWithError("could not write the file");
+            return;
+        }
+        QByteArray row;
+        for (int line = 0; line < 300'000; ++line) {
+            row.clear();
+            for (int column = 0; column < 10; ++column)
+                row += (column ? "," : "") + QByteArray("cell ") + QByteArray::number(line)
+                       + '.' + QByteArray::number(column) + " text";
+            file.write(row + '\n');
+        }
+    }
+    auto window = makeWindow();
+    if (!window->openProjectFromPath(folder.path())) {
+        state.SkipWithError("the window did not open the project");
+        return;
+    }
+    settle(*window);
+    ks::desktop::SpreadsheetPanel* sheets = window->panels().spreadsheet;
+    ks::desktop::SpreadsheetPanel::Prompts prompts;
+    prompts.openFile = [&](const QString&, const QString&) { return csv; };
+    prompts.warn = [](const QString&, const QString&) {};
+    prompts.inform = [](const QString&, const QString&) {};
+    sheets->setPrompts(prompts);
+    QMenu* data = nullptr;
+    for (QPushButton* button : sheets->findChildren<QPushButton*>()) {
+        if (button->toolTip() == ks::desktop::SpreadsheetPanel::tr("Import or export CSV / TSV files"))
+            data = button->menu();
+    }
+    if (!data) {
+        state.SkipWithError("no Data menu");
+        return;
+    }
+    for (auto _ : state) {
+        Q_EMIT data->aboutToShow();
+        QAction* import = nullptr;
+        for (QAction* action : data->actions()) {
+            if (action->text() == ks::desktop::SpreadsheetPanel::tr("Import CSV…"))
+                import = action;
+        }
+        if (!import) {
+            state.SkipWithError("no Import CSV… entry");
+            return;
+        }
+        const ks::core::ContentId before = sheets->currentSpreadsheetId();
+        QElapsedTimer clock;
+        clock.start();
+        LongestStretch stretch;
+        import->trigger();
+        while (sheets->currentSpreadsheetId() == before && clock.elapsed() < 120'000)
+            QTest::qWait(5);
+        settle(*window);
+        state.SetIterationTime(stretch.milliseconds() / 1000.0);
+        state.counters["total_ms"] = double(clock.elapsed());
     }
     window.reset();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -2562,6 +2732,9 @@ void singleFileSaveAfterAnOutsidePack(benchmark::State& state)
 
 BENCHMARK(longLineShown)->Args({100, 1})->Args({500, 1})->Args({500, 0})
     ->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(longParagraphKeystroke)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond)
+    ->Iterations(20);
+BENCHMARK(csvImportStall)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 BENCHMARK(workspaceOpen)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)
     ->Iterations(1);
 BENCHMARK(desktopOpen)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)

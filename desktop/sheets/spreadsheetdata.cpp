@@ -19,6 +19,7 @@
 #include <QMenu>
 #include <QSaveFile>
 #include <QTableView>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
 #include <set>
@@ -207,34 +208,69 @@ void SpreadsheetPanel::importDelimited(QChar separator)
         prompts_.openFile(tr("Import Data"), tr("Data files (*.csv *.tsv *.txt);;All files (*)"));
     if (path.isEmpty() || !workspace_)
         return;
-    // Read as bytes: text mode drops every carriage return, which ends a record in a file
-    // with old Mac line endings and belongs to the cell when it stands inside quotes.
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        prompts_.warn(tr("Import Data"), tr("Could not read the file."));
-        return;
-    }
-    core::SpreadsheetGrid grid =
-        app::parseDelimitedText(file.readAll(), separator);
-    // A sheet beyond the limits would lose its far cells at the next opening, and one whose
-    // file would be too large would keep the project from opening at all: neither is made.
     const QString name = QFileInfo(path).fileName();
-    if (const auto problem = app::spreadsheetSizeProblem(
-            grid.rowCount, grid.columnCount,
-            tr("the file holds %1 rows and %2 columns."))) {
-        prompts_.warn(tr("Import Data"), tr("%1 was not imported. %2").arg(name, *problem));
+    if (importWatcher_->isRunning()) {
+        prompts_.inform(tr("Import Data"),
+                        tr("%1 was not imported: %2 is still being imported. Import it again "
+                           "once that is done.")
+                            .arg(name, importName_));
         return;
     }
-    auto sheet = std::make_unique<core::Spreadsheet>(core::ContentId::generate(),
-                                                     QFileInfo(path).completeBaseName());
-    sheet->setColumnCount(std::max<std::uint32_t>(26, grid.columnCount));
-    sheet->setRowCount(std::max<std::uint32_t>(100, grid.rowCount));
-    sheet->setCells(std::move(grid.cells));
-    if (const auto problem = app::spreadsheetFileProblem(*sheet)) {
-        prompts_.warn(tr("Import Data"), tr("%1 was not imported. %2").arg(name, *problem));
+    // The texts are made here: the worker only fills them in.
+    const QString title = QFileInfo(path).completeBaseName();
+    const QString unreadable = tr("Could not read the file.");
+    const QString needs = tr("the file holds %1 rows and %2 columns.");
+    const QString notImported = tr("%1 was not imported. %2");
+    importName_ = name;
+    importSession_ = session_;
+    Q_EMIT statusMessage(tr("Importing %1…").arg(name));
+    importWatcher_->setFuture(QtConcurrent::run([=]() -> std::shared_ptr<ImportedSheet> {
+        auto imported = std::make_shared<ImportedSheet>();
+        // Read as bytes: text mode drops every carriage return, which ends a record in a
+        // file with old Mac line endings and belongs to the cell when it stands inside
+        // quotes.
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly)) {
+            imported->problem = unreadable;
+            return imported;
+        }
+        core::SpreadsheetGrid grid = app::parseDelimitedText(file.readAll(), separator);
+        // A sheet beyond the limits would lose its far cells at the next opening, and one
+        // whose file would be too large would keep the project from opening at all: neither
+        // is made.
+        if (const auto problem =
+                app::spreadsheetSizeProblem(grid.rowCount, grid.columnCount, needs)) {
+            imported->problem = notImported.arg(name, *problem);
+            return imported;
+        }
+        auto sheet = std::make_unique<core::Spreadsheet>(core::ContentId::generate(), title);
+        sheet->setColumnCount(std::max<std::uint32_t>(26, grid.columnCount));
+        sheet->setRowCount(std::max<std::uint32_t>(100, grid.rowCount));
+        sheet->setCells(std::move(grid.cells));
+        if (const auto problem = app::spreadsheetFileProblem(*sheet)) {
+            imported->problem = notImported.arg(name, *problem);
+            return imported;
+        }
+        imported->sheet = std::move(sheet);
+        return imported;
+    }));
+}
+
+void SpreadsheetPanel::takeImport()
+{
+    const std::shared_ptr<ImportedSheet> imported = importWatcher_->result();
+    if (!workspace_ || importSession_ != session_) {
+        Q_EMIT statusMessage(
+            tr("%1 was not imported: another project was opened meanwhile.").arg(importName_));
         return;
     }
-    addSheet(std::move(sheet));
+    if (!imported || !imported->sheet) {
+        prompts_.warn(tr("Import Data"), imported ? imported->problem : QString());
+        Q_EMIT statusMessage(QString());
+        return;
+    }
+    addSheet(std::move(imported->sheet));
+    Q_EMIT statusMessage(tr("Imported %1.").arg(importName_));
 }
 
 void SpreadsheetPanel::exportDelimited(QChar separator)

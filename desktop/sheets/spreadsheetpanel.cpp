@@ -94,6 +94,8 @@ SpreadsheetPanel::SpreadsheetPanel(QWidget* parent) : QWidget(parent)
 {
     prompts_ = defaultPrompts(this);
     model_ = new app::SpreadsheetModel(this);
+    importWatcher_ = new QFutureWatcher<std::shared_ptr<ImportedSheet>>(this);
+    connect(importWatcher_, &QFutureWatcherBase::finished, this, [this] { takeImport(); });
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     buildSheetRow(layout);
@@ -233,6 +235,7 @@ core::Spreadsheet* SpreadsheetPanel::currentSpreadsheet() const
 void SpreadsheetPanel::setSession(app::Workspace* workspace)
 {
     workspace_ = workspace;
+    ++session_;
     currentId_ = {};
     reloadSheetList();
     showCurrentSpreadsheet();

@@ -9,6 +9,7 @@
 #include "core/spreadsheet.h"
 
 #include <QColor>
+#include <QFutureWatcher>
 #include <QString>
 #include <QStringList>
 #include <QWidget>
@@ -209,6 +210,14 @@ private:
     void fillCodexMenu(QMenu* menu);
     core::ContentId pickCategory(const QString& title, const QString& label);
     void addSheet(std::unique_ptr<core::Spreadsheet> sheet);
+    // A CSV or TSV file read, parsed and checked on a worker (a file of tens of megabytes
+    // takes seconds); the sheet is added once it is in, to the project it was asked for.
+    struct ImportedSheet
+    {
+        std::unique_ptr<core::Spreadsheet> sheet;
+        QString problem; // why it was not made; empty when it was
+    };
+    void takeImport();
 
     app::Workspace* workspace_ = nullptr;
     app::SpreadsheetModel* model_ = nullptr;
@@ -234,6 +243,11 @@ private:
     bool applyingSizes_ = false;
     core::ContentId currentId_;
     Prompts prompts_;
+    QFutureWatcher<std::shared_ptr<ImportedSheet>>* importWatcher_ = nullptr;
+    QString importName_;
+    // Bumped by every new session: an import asked for in another one is not added.
+    int session_ = 0;
+    int importSession_ = 0;
 };
 
 } // namespace ks::desktop

@@ -212,8 +212,11 @@ TEST_F(PanelDocksTest, ImportedDelimitedTextKeepsItsCarriageReturns)
             return folder().filePath(name + u".txt"_s);
         };
         sheets->setPrompts(prompts);
+        const core::ContentId before = sheets->currentSpreadsheetId();
         chooseInNextMenu(c.menuEntry);
         click(childWithToolTip<QPushButton>(sheets, SpreadsheetPanel::tr("Import or export CSV / TSV files")));
+        // The file is read beside the window; the sheet comes once it is in.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return sheets->currentSpreadsheetId() != before; }));
         const auto* sheet = project().findAs<core::Spreadsheet>(sheets->currentSpreadsheetId());
         ASSERT_NE(sheet, nullptr);
         EXPECT_EQ(sheet->title(), name);
@@ -271,12 +274,50 @@ TEST_F(PanelDocksTest, ImportRefusesWhatASheetCouldNotKeep)
         chooseInNextMenu(SpreadsheetPanel::tr("Import CSV…"));
         click(childWithToolTip<QPushButton>(
             sheets, SpreadsheetPanel::tr("Import or export CSV / TSV files")));
+        // The file is read beside the window; the warning comes once it is read.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !warnings.isEmpty(); }, 30000));
         ASSERT_EQ(warnings.size(), 1);
         EXPECT_TRUE(warnings.front().startsWith(u"Import Data: "_s + c.warning))
             << warnings.front().toStdString();
         EXPECT_EQ(project().objects().size(), objects);
         EXPECT_EQ(window().workspace().undoStack().count(), steps);
     }
+}
+
+// A large file is read, parsed and checked beside the window: the window says it is being
+// imported, stays free meanwhile, and the sheet then holds every cell of the file. (How long
+// the window waits at most is measured by the desktop benchmark.)
+TEST_F(PanelDocksTest, ImportRunsBesideTheWindowAndKeepsEveryCell)
+{
+    SpreadsheetPanel* sheets = panels().spreadsheet;
+    raiseDock(u"Spreadsheet"_s);
+    QByteArray bytes;
+    constexpr int rows = 20'000;
+    for (int row = 0; row < rows; ++row)
+        bytes += "name " + QByteArray::number(row) + ",town " + QByteArray::number(row % 97)
+                 + ",\"a, b\"\n";
+    ASSERT_TRUE(folder().write(u"people.csv"_s, bytes));
+    SpreadsheetPanel::Prompts prompts;
+    prompts.openFile = [&](const QString&, const QString&) {
+        return folder().filePath(u"people.csv"_s);
+    };
+    sheets->setPrompts(prompts);
+    QSignalSpy status(sheets, &SpreadsheetPanel::statusMessage);
+    const core::ContentId before = sheets->currentSpreadsheetId();
+    chooseInNextMenu(SpreadsheetPanel::tr("Import CSV…"));
+    click(childWithToolTip<QPushButton>(
+        sheets, SpreadsheetPanel::tr("Import or export CSV / TSV files")));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return sheets->currentSpreadsheetId() != before; }, 30000));
+    ASSERT_GE(status.size(), 2);
+    EXPECT_EQ(status.front().front().toString(), u"Importing people.csv…"_s);
+    EXPECT_EQ(status.back().front().toString(), u"Imported people.csv."_s);
+    const auto* sheet = project().findAs<core::Spreadsheet>(sheets->currentSpreadsheetId());
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_EQ(sheet->title(), u"people"_s);
+    ASSERT_EQ(sheet->cells().size(), std::size_t(3 * rows));
+    EXPECT_EQ(sheet->cells().back(),
+              (core::SpreadsheetCell{rows - 1, 2, u"a, b"_s}));
+    EXPECT_EQ(sheet->cells()[3 * 1234 + 1], (core::SpreadsheetCell{1234, 1, u"town 70"_s}));
 }
 
 // The comparison shows what the writer reads: a paragraph added in the editor is one line

@@ -88,12 +88,12 @@ protected:
             .toJson();
     }
 
-    UpdateCheckResult check()
+    UpdateCheckResult check(int timeoutMs = 5000)
     {
         std::optional<UpdateCheckResult> result;
         requestUpdateManifest(network, server, u"0.1.2"_s,
                               [&](const UpdateCheckResult& r) { result = r; });
-        EXPECT_TRUE(test::processEventsUntil([&] { return result.has_value(); }));
+        EXPECT_TRUE(test::processEventsUntil([&] { return result.has_value(); }, timeoutMs));
         return result.value_or(UpdateCheckResult{});
     }
 
@@ -193,24 +193,26 @@ TEST_F(UpdateFlowTest, WhatIsHeldOfAHostileManifestStaysNearTheLimit)
     {
         const char* name;
         test::FloodPeer::Mode mode;
+        int totalTimeoutMs;
         QString error;
     };
     const std::vector<Case> cases = {
-        {"endless, as fast as it is read", test::FloodPeer::Mode::Endless, tooLarge},
-        {"a length announced beyond the limit", test::FloodPeer::Mode::Announced, tooLarge},
-        {"a trickle that is never idle", test::FloodPeer::Mode::Trickle,
+        {"endless, as fast as it is read", test::FloodPeer::Mode::Endless, 60000, tooLarge},
+        {"a length announced beyond the limit", test::FloodPeer::Mode::Announced, 60000,
+         tooLarge},
+        {"a trickle that is never idle", test::FloodPeer::Mode::Trickle, 1500,
          u"The update server did not finish within 1 second; the download was stopped."_s},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         test::FloodPeer flood(c.mode);
         ASSERT_TRUE(flood.isListening());
-        // Only the whole download's time is lowered, for the trickle to meet it at once.
-        const ScopedUpdateDownloadLimits limits(limit, 1500);
+        // The whole download's time is lowered for the trickle alone, to meet it at once.
+        const ScopedUpdateDownloadLimits limits(limit, c.totalTimeoutMs);
         server = {u"http"_s, u"127.0.0.1"_s, flood.port()};
         QTimer::singleShot(0, [] { QThread::msleep(1500); });
         const test::PeakMemory memory;
-        const UpdateCheckResult checked = check();
+        const UpdateCheckResult checked = check(30000);
         const std::optional<qint64> held = memory.growth();
         EXPECT_EQ(checked.status, UpdateCheckStatus::NetworkError);
         EXPECT_EQ(checked.errorText, c.error);

@@ -144,11 +144,10 @@ McpToolResult getLanguageTool(const core::Project& project, const QJsonObject& a
             findNamedObject<core::Language>(project, name, languageWord, false, error);
         if (!language)
             return {false, error};
-        // The agent saw the sample only: the words beyond it count as unseen.
-        const std::vector<core::LexiconEntry>& lexicon = language->lexicon();
-        lists.read({language->id(), lexiconList},
-                   lexiconJson(std::span(lexicon).first(
-                       std::min(lexicon.size(), std::size_t(sampleSize)))));
+        // The read shows the lexicon's size and a sample of it, and update_language replaces
+        // the whole dictionary: the lexicon as it is now is what a replacement starts from,
+        // and only what another program changes after this read is kept over it.
+        lists.read({language->id(), lexiconList}, lexiconJson(language->lexicon()));
         return {true, languageDetail(*language)};
     }
     QStringList lines;

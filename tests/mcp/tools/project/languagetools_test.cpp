@@ -246,6 +246,26 @@ TEST(McpLanguageTools, UpdateLanguageRenamesAndReplaces)
     }
 }
 
+// A lexicon longer than the sample get_language shows, read and then replaced by one session
+// alone: the replacement is the whole dictionary, and the reply says nothing of other programs.
+TEST(McpLanguageTools, ALexiconReadThenReplacedIsReplacedWhole)
+{
+    std::vector<core::LexiconEntry> lexicon;
+    for (int n = 0; n < 25; ++n)
+        lexicon.push_back({QStringLiteral("word%1").arg(n), QStringLiteral("gloss %1").arg(n), {}, {}});
+    ProjectSeed seed;
+    addLanguage(seed, 1, "Long", std::move(lexicon));
+    ProjectToolsHarness harness;
+    harness.open(std::move(seed));
+    ASSERT_TRUE(harness.call("get_language", {{"name", "Long"}}).ok);
+    test::expectCall(harness.call("update_language",
+                                  {{"language", "Long"},
+                                   {"lexicon", QJsonArray{entry("word3", "gloss 3")}}}),
+                     true, "Updated the language 'Long'.");
+    EXPECT_EQ(harness.object<core::Language>(1)->lexicon(),
+              (std::vector<core::LexiconEntry>{{"word3", "gloss 3", {}, {}}}));
+}
+
 TEST(McpLanguageTools, TranslateThroughTheLexicon)
 {
     ProjectSeed seed;

@@ -9,6 +9,8 @@
 #include "support/tempproject.h"
 
 #include <QClipboard>
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QItemSelectionModel>
@@ -61,6 +63,23 @@ protected:
     }
 
     void show() { panel.setSession(&workspace); }
+
+    // The file is read on a worker: wait until the panel has added the sheet or said why not.
+    void importAndWait(QChar separator)
+    {
+        bool imported = false;
+        const qsizetype said = messages.size();
+        const auto connection =
+            QObject::connect(&panel, &SpreadsheetPanel::statusMessage, [&](const QString& text) {
+                imported = imported || text.startsWith(u"Imported ");
+            });
+        panel.importDelimited(separator);
+        QElapsedTimer waited;
+        waited.start();
+        while (!imported && messages.size() == said && waited.elapsed() < 60'000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QObject::disconnect(connection);
+    }
 
     void select(int top, int left, int bottom, int right,
                 QItemSelectionModel::SelectionFlags flags = QItemSelectionModel::ClearAndSelect)
@@ -221,7 +240,7 @@ TEST_F(SpreadsheetGridTest, ImportAndExportDelimitedText)
     ASSERT_TRUE(dir.write("notes.backup.csv", "name,\"a, b\"\nx,y\n"));
     show();
     fileAnswer = dir.filePath("notes.backup.csv");
-    panel.importDelimited(u',');
+    importAndWait(u',');
     const core::Spreadsheet* imported = panel.currentSpreadsheet();
     ASSERT_NE(imported, nullptr);
     EXPECT_NE(imported, sheet);
@@ -231,7 +250,7 @@ TEST_F(SpreadsheetGridTest, ImportAndExportDelimitedText)
     EXPECT_EQ(imported->columnCount(), 26u);
 
     fileAnswer = dir.filePath("missing.csv");
-    panel.importDelimited(u',');
+    importAndWait(u',');
     EXPECT_EQ(messages.last(), QStringLiteral("Import Data: Could not read the file."));
 
     panel.selectSpreadsheet(idFrom(1));

@@ -657,9 +657,13 @@ bool LifecycleController::finishReading(OpeningWatcher* watcher)
     }
     // Once the writer is back where they were (or the open project kept, and its failure
     // told): what they chose meanwhile is done over that, and what they typed goes on from
-    // there.
+    // there. A reading started from inside this one holds the window still, its views among
+    // them: the keys typed so far wait for it with those typed meanwhile, in order. Let go of
+    // now, they would go to whatever widget the held window left the keyboard with (the
+    // status bar's audience filter), and so would every key typed until that reading is in.
     context().session->noteOpeningSettled();
-    heldKeys_->release();
+    if (!context().session->isOpening())
+        heldKeys_->release();
     // Reading a large project made and dropped several times what it now holds; the pages go
     // back to the system on a worker, so that the window waits for none of it.
     if (adopted)

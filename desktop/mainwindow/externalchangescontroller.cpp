@@ -1202,22 +1202,38 @@ bool ExternalChangesController::applyToDisk(const MergePlan& plan, const MergeSt
     const auto fileStamp = projectFile.isEmpty()
                                ? std::nullopt
                                : app::ProjectFileRecord::stampOf(projectFile);
-    const auto files = plan(workspace().reconcileWithDisk());
+    auto files = plan(workspace().reconcileWithDisk());
+    // The files the merge replaces, as they were before the disk was read for the plan that
+    // is applied: one changed again before it is written stops the merge instead of being
+    // written over. Stamped after that reading, a file another program wrote in between (an
+    // agent appends every few moments) would pass for the one the plan read, and the plan
+    // would write over what it added. So the files a plan names are stamped, and the plan is
+    // made again from the disk as it is since, until it names no file stamped after it read.
+    QHash<QString, std::optional<app::ProjectFileRecord::Stamp>> stamps;
+    if (projectFile.isEmpty()) {
+        const QDir root(folder);
+        for (int round = 0; files && round < mergeAttempts; ++round) {
+            bool stampedNow = false;
+            const auto stamp = [&](const QString& path) {
+                if (stamps.contains(path))
+                    return;
+                stamps.insert(path, app::ProjectFileRecord::stampOf(root.filePath(path)));
+                stampedNow = true;
+            };
+            for (auto it = files->writes.cbegin(); it != files->writes.cend(); ++it)
+                stamp(it.key());
+            for (const QString& path : files->deletions)
+                stamp(path);
+            if (!stampedNow)
+                break;
+            files = plan(workspace().reconcileWithDisk());
+        }
+    }
     if (!files) {
         if (files.error().askAgain)
             return files.error().askAgain();
         warnNotMerged(files.error().reason, madeBefore.backedUp);
         return false;
-    }
-    // The files the merge replaces, as they are now: one changed again before it is written
-    // stops the merge instead of being written over.
-    QHash<QString, std::optional<app::ProjectFileRecord::Stamp>> stamps;
-    if (projectFile.isEmpty()) {
-        const QDir root(folder);
-        for (auto it = files->writes.cbegin(); it != files->writes.cend(); ++it)
-            stamps.insert(it.key(), app::ProjectFileRecord::stampOf(root.filePath(it.key())));
-        for (const QString& path : files->deletions)
-            stamps.insert(path, app::ProjectFileRecord::stampOf(root.filePath(path)));
     }
     const QString changedAgain = tr("the project changed on disk again while merging");
     const QString fileChangedAgain = tr("the project file changed again while merging");

@@ -17,6 +17,7 @@
 #include <QTextBrowser>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <optional>
 
 using namespace Qt::StringLiterals;
@@ -389,86 +390,164 @@ ExternalChangesDialog::Answers ExternalChangesDialog::answers() const
 void ExternalChangesDialog::giveAnswers(const Answers& earlier)
 {
     std::vector<bool> used(earlier.size(), false);
-    for (const ConflictRow& row : rows_) {
-        for (std::size_t k = 0; k < earlier.size(); ++k) {
-            if (used[k] || earlier[k].path != entries_[row.entry].path
-                || earlier[k].conflict != row.description)
+    std::vector<bool> answered(rows_.size(), false);
+    const auto give = [&](std::size_t row, std::size_t k) {
+        used[k] = true;
+        answered[row] = true;
+        const int index = earlier[k].choice == ConflictChoice::Theirs ? keepTheirs
+                          : earlier[k].choice == ConflictChoice::Both  ? keepBoth
+                                                                       : keepMine;
+        if (index < rows_[row].choice->count())
+            rows_[row].choice->setCurrentIndex(index);
+    };
+    // The conflicts shown as they were first; then those that changed since, by their place:
+    // the same field of the same file, in the same order.
+    for (const bool samePlaceOnly : {false, true}) {
+        for (std::size_t row = 0; row < rows_.size(); ++row) {
+            if (answered[row])
                 continue;
-            used[k] = true;
-            const int index = earlier[k].choice == ConflictChoice::Theirs ? keepTheirs
-                              : earlier[k].choice == ConflictChoice::Both  ? keepBoth
-                                                                           : keepMine;
-            if (index < row.choice->count())
-                row.choice->setCurrentIndex(index);
-            break;
+            const ks::app::MergeConflict& shown = rows_[row].description;
+            for (std::size_t k = 0; k < earlier.size(); ++k) {
+                const ks::app::MergeConflict& before = earlier[k].conflict;
+                const bool matches =
+                    samePlaceOnly ? before.kind == shown.kind && before.field == shown.field
+                                        && before.fieldLabel == shown.fieldLabel
+                                  : before == shown;
+                if (used[k] || earlier[k].path != entries_[rows_[row].entry].path || !matches)
+                    continue;
+                give(row, k);
+                break;
+            }
         }
     }
 }
 
+namespace {
+
+// One conflicting file as the answers settle it: its text (nothing when the file goes), the
+// versions added to it, and whether it drops a value of either side that only a backup keeps.
+struct SettledFile
+{
+    std::optional<QString> text;
+    std::vector<ExternalChangesDialog::KeptVersion> versions;
+    bool dropsMine = false;
+    bool dropsOnDisk = false;
+};
+
+// Nothing when a conflict of the file was not answered. Each answer settles one conflict: two
+// alike in one file take two answers; those this file takes are marked in `used`.
+std::optional<SettledFile> settleFile(const ks::app::ReconcileEntry& entry,
+                                      const ExternalChangesDialog::Answers& answers,
+                                      std::vector<bool>& used, const QDateTime& at)
+{
+    std::vector<bool> taken = used;
+    const std::vector<ks::app::MergeConflict> conflicts = conflictsShown(entry);
+    std::vector<ConflictChoice> choices;
+    bool bodyOfMineDropped = false;
+    bool bodyOnDiskDropped = false;
+    SettledFile settled;
+    const bool document = isDocumentFile(entry);
+    for (const ks::app::MergeConflict& conflict : conflicts) {
+        std::optional<ConflictChoice> answered;
+        for (std::size_t k = 0; k < answers.size() && !answered; ++k) {
+            if (taken[k] || answers[k].path != entry.path || answers[k].conflict != conflict)
+                continue;
+            taken[k] = true;
+            answered = answers[k].choice;
+        }
+        if (!answered)
+            return std::nullopt;
+        ConflictChoice choice = *answered;
+        if (choice == ConflictChoice::Both && !conflict.canKeepBoth)
+            choice = ConflictChoice::Mine;
+        choices.push_back(choice);
+        if (choice == ConflictChoice::Both)
+            continue;
+        // Nothing is dropped from a side that deleted the file.
+        const bool mineGoes = choice == ConflictChoice::Theirs && !entry.localText.isEmpty();
+        const bool theirsGo = choice == ConflictChoice::Mine && !entry.remoteText.isEmpty();
+        const bool body = document && conflict.field == u"body"_s;
+        (body ? bodyOfMineDropped : settled.dropsMine) |= mineGoes;
+        (body ? bodyOnDiskDropped : settled.dropsOnDisk) |= theirsGo;
+    }
+    used = std::move(taken);
+    settled.text = ks::app::resolveConflicts(entry, choices);
+    if (settled.text) {
+        const QString title =
+            jsonObject(*settled.text).value_or(QJsonObject()).value(u"title"_s).toString();
+        if (bodyOnDiskDropped) {
+            const QString label = setAsideVersionLabel(true, at);
+            settled.text = withVersion(*settled.text, label, bodyOf(entry.remoteText), at);
+            settled.versions.push_back({title, label});
+        }
+        if (bodyOfMineDropped) {
+            const QString label = setAsideVersionLabel(false, at);
+            settled.text = withVersion(*settled.text, label, bodyOf(entry.localText), at);
+            settled.versions.push_back({title, label});
+        }
+    } else {
+        // The document went with its file: the backups hold it.
+        settled.dropsMine |= bodyOfMineDropped;
+        settled.dropsOnDisk |= bodyOnDiskDropped;
+    }
+    return settled;
+}
+
+// A file whose conflicts changed after the writer answered them, settled as they answered the
+// file they were shown: when this side of it is still as shown and the disk's text only moved
+// on beside what the answers settled (an agent appending after the disputed paragraphs, or
+// writing elsewhere in the file), the file as the answers settled it is merged with what
+// changed on disk since. Nothing when that overlaps what the answers settled.
+std::optional<SettledFile> settleContinued(const ks::app::ReconcileEntry& entry,
+                                           const ExternalChangesDialog::Answers& answers,
+                                           const QDateTime& at,
+                                           const std::vector<ks::app::ReconcileEntry>& shown)
+{
+    const auto was = std::ranges::find_if(shown, [&entry](const ks::app::ReconcileEntry& each) {
+        return each.path == entry.path && ks::app::isReconcileConflict(each);
+    });
+    if (was == shown.end() || was->localText != entry.localText
+        || was->baseText != entry.baseText || was->remoteText.isEmpty()
+        || entry.remoteText.isEmpty())
+        return std::nullopt;
+    std::vector<bool> used(answers.size(), false);
+    std::optional<SettledFile> settled = settleFile(*was, answers, used, at);
+    if (!settled || !settled->text)
+        return std::nullopt;
+    const ks::app::FileMerge merged =
+        ks::app::mergeFileTexts(entry.path, was->remoteText, *settled->text, entry.remoteText);
+    if (!merged.conflicts.empty() || !ks::app::mergedTextIsValid(entry.path, merged.text))
+        return std::nullopt;
+    settled->text = merged.text;
+    return settled;
+}
+
+} // namespace
+
 std::optional<ExternalChangesDialog::Resolution>
 ExternalChangesDialog::resolve(const std::vector<ks::app::ReconcileEntry>& entries,
-                               const Answers& answers, const QDateTime& at)
+                               const Answers& answers, const QDateTime& at,
+                               const std::vector<ks::app::ReconcileEntry>& shown)
 {
     Resolution resolution;
     resolution.writes = ks::app::reconcileChangeSet(entries).writes;
-    // Each answer settles one conflict: two alike in one file take two answers.
     std::vector<bool> used(answers.size(), false);
     for (const ks::app::ReconcileEntry& entry : entries) {
         if (!ks::app::isReconcileConflict(entry))
             continue;
-        const std::vector<ks::app::MergeConflict> conflicts = conflictsShown(entry);
-        std::vector<ConflictChoice> choices;
-        bool bodyOfMineDropped = false;
-        bool bodyOnDiskDropped = false;
-        bool dropsMine = false;
-        bool dropsTheirs = false;
-        const bool document = isDocumentFile(entry);
-        for (const ks::app::MergeConflict& conflict : conflicts) {
-            std::optional<ConflictChoice> answered;
-            for (std::size_t k = 0; k < answers.size() && !answered; ++k) {
-                if (used[k] || answers[k].path != entry.path || answers[k].conflict != conflict)
-                    continue;
-                used[k] = true;
-                answered = answers[k].choice;
-            }
-            if (!answered)
-                return std::nullopt;
-            ConflictChoice choice = *answered;
-            if (choice == ConflictChoice::Both && !conflict.canKeepBoth)
-                choice = ConflictChoice::Mine;
-            choices.push_back(choice);
-            if (choice == ConflictChoice::Both)
-                continue;
-            // Nothing is dropped from a side that deleted the file.
-            const bool mineGoes = choice == ConflictChoice::Theirs && !entry.localText.isEmpty();
-            const bool theirsGo = choice == ConflictChoice::Mine && !entry.remoteText.isEmpty();
-            const bool body = document && conflict.field == u"body"_s;
-            (body ? bodyOfMineDropped : dropsMine) |= mineGoes;
-            (body ? bodyOnDiskDropped : dropsTheirs) |= theirsGo;
-        }
-        std::optional<QString> text = ks::app::resolveConflicts(entry, choices);
-        if (text) {
-            const QString title =
-                jsonObject(*text).value_or(QJsonObject()).value(u"title"_s).toString();
-            if (bodyOnDiskDropped) {
-                const QString label = setAsideVersionLabel(true, at);
-                text = withVersion(*text, label, bodyOf(entry.remoteText), at);
-                resolution.versions.push_back({title, label});
-            }
-            if (bodyOfMineDropped) {
-                const QString label = setAsideVersionLabel(false, at);
-                text = withVersion(*text, label, bodyOf(entry.localText), at);
-                resolution.versions.push_back({title, label});
-            }
-            resolution.writes.insert(entry.path, *text);
-        } else {
-            // The document went with its file: the backups hold it.
-            dropsMine |= bodyOfMineDropped;
-            dropsTheirs |= bodyOnDiskDropped;
+        std::optional<SettledFile> settled = settleFile(entry, answers, used, at);
+        if (!settled)
+            settled = settleContinued(entry, answers, at, shown);
+        if (!settled)
+            return std::nullopt;
+        if (settled->text)
+            resolution.writes.insert(entry.path, *settled->text);
+        else
             resolution.deletions.append(entry.path);
-        }
-        resolution.dropsMine |= dropsMine;
-        resolution.dropsOnDisk |= dropsTheirs;
+        resolution.versions.insert(resolution.versions.end(), settled->versions.begin(),
+                                   settled->versions.end());
+        resolution.dropsMine |= settled->dropsMine;
+        resolution.dropsOnDisk |= settled->dropsOnDisk;
     }
     return resolution;
 }

@@ -68,10 +68,15 @@ public:
     };
 
     // The resolution of a reconcile with the writer's answers, dated `at`: every change that
-    // does not overlap merged, each conflict settled as answered. Nothing when a conflict
-    // there was not answered: it is new, and the writer has to see it first.
+    // does not overlap merged, each conflict settled as answered. A file whose conflicts have
+    // changed since the answers were given for the reconcile `shown` is still settled when
+    // only the disk moved on, and not where the answers settled it (an agent continuing the
+    // chapter after the disputed paragraphs): what the writer chose for that file is merged
+    // with what changed on disk since. Nothing when a conflict there was not answered and
+    // cannot be settled so: it is new, and the writer has to see it first.
     static std::optional<Resolution> resolve(const std::vector<ks::app::ReconcileEntry>& entries,
-                                             const Answers& answers, const QDateTime& at);
+                                             const Answers& answers, const QDateTime& at,
+                                             const std::vector<ks::app::ReconcileEntry>& shown = {});
 
     // `at` dates the versions made of the texts that are not kept.
     ExternalChangesDialog(const std::vector<ks::app::ReconcileEntry>& entries,
@@ -81,8 +86,9 @@ public:
 
     // The choices made, one per row.
     Answers answers() const;
-    // Chooses again what was chosen before for the conflicts that are shown again; the others
-    // keep "Mine".
+    // Chooses again what was chosen before for the conflicts that are shown again, and for
+    // a conflict that changed since it was answered (the other program wrote there again),
+    // what was chosen for the same place of the same file; the others keep "Mine".
     void giveAnswers(const Answers& earlier);
     const QDateTime& versionTime() const { return at_; }
 

@@ -1032,10 +1032,11 @@ bool ExternalChangesController::resolveExternalConflicts(
     const QDateTime at = dialog.versionTime();
     // Another program may have written meanwhile (an agent saves every few moments): what
     // it wrote is merged in like any other outside change, and the choices are applied to
-    // the same conflicts found again. Only a change that overlaps something shown, or a new
+    // the same conflicts found again, or to what the writer settled where the other program
+    // only went on beside it. Only a change that overlaps what the answers settled, or a new
     // overlap, is put to the writer again, with the answers given so far.
     const std::vector<app::ReconcileEntry> now = workspace().reconcileWithDisk();
-    if (!now.empty() && !ExternalChangesDialog::resolve(now, answers, at))
+    if (!now.empty() && !ExternalChangesDialog::resolve(now, answers, at, entries))
         return resolveExternalConflicts(now, answers);
 
     const bool dropsDisk = dialog.dropsOtherValuesOnDisk();
@@ -1058,7 +1059,7 @@ bool ExternalChangesController::resolveExternalConflicts(
                             .arg(QDir::toNativeSeparators(outcome.diskBackup));
         return status;
     };
-    const MergePlan plan = [this, answers, at, settled](
+    const MergePlan plan = [this, answers, at, settled, shown = entries](
                                const std::vector<app::ReconcileEntry>& current)
         -> std::expected<MergedFiles, PlanRefusal> {
         // Nothing to compare means the disk cannot be read now: applying nothing would read
@@ -1070,7 +1071,7 @@ bool ExternalChangesController::resolveExternalConflicts(
         if (!automatic.allValid)
             return std::unexpected(
                 PlanRefusal{tr("a file merged with what changed on disk would not be valid"), {}});
-        auto resolution = ExternalChangesDialog::resolve(current, answers, at);
+        auto resolution = ExternalChangesDialog::resolve(current, answers, at, shown);
         if (!resolution)
             return std::unexpected(PlanRefusal{{}, [this, answers] {
                 return resolveExternalConflicts(workspace().reconcileWithDisk(), answers);
@@ -1315,6 +1316,10 @@ bool ExternalChangesController::applyToDisk(const MergePlan& plan, const MergeSt
         return std::nullopt;
     };
     reading.failed = [this, plan, status, statusTimeout, ask, outcome](const QString& error) {
+        // The writer may be typing on, their keys held while the merge was read: a review
+        // asked again or a box that comes up from here leaves the keys typed before the
+        // writer could see it, or in the same run of typing, to the text.
+        const KeysBeforeDialog typing(window());
         // Unless merged anew, the edits stay open here unsaved, and a save of them that
         // wrote its record gives it up.
         auto unfinished = qScopeGuard([this] {

@@ -370,12 +370,18 @@ struct KeysBeforeDialog::Watch : KeyRoute
 
     Verdict route(Events::WindowSystemEvent* event) override;
     bool typedEarly(const Events::KeyEvent& key);
+    bool goesOnTyping(const Events::KeyEvent& key, bool stamped) const;
+    void noteKept(const Events::KeyEvent& key);
 
     QPointer<QWidget> from;
     HeldKeys* held;
     std::vector<Shown> shown;
     // The keys whose press was kept, so that their release is too.
     std::vector<int> pressed;
+    // When the last key kept was typed, on the keys' clock where it is known, and when it
+    // came: the next one typed in the same run of typing is the writer's text too.
+    std::optional<quint32> lastKeptAt;
+    QElapsedTimer lastKeptCame;
 };
 
 bool KeysBeforeDialog::Watch::typedEarly(const Events::KeyEvent& key)
@@ -393,8 +399,32 @@ bool KeysBeforeDialog::Watch::typedEarly(const Events::KeyEvent& key)
         // A modal window the window system gave the keyboard to before it was on the screen.
         return window->modality() != Qt::NonModal && !window->isExposed();
     if (found->seenFrom)
-        return qint32(quint32(key.timestamp) - *found->seenFrom) < 0;
-    return found->exposed.elapsed() < graceMs;
+        return qint32(quint32(key.timestamp) - *found->seenFrom) < 0 || goesOnTyping(key, true);
+    return found->exposed.elapsed() < graceMs || goesOnTyping(key, false);
+}
+
+bool KeysBeforeDialog::Watch::goesOnTyping(const Events::KeyEvent& key, bool stamped) const
+{
+    // A writer who types on without a pause has not taken the dialog in: they stop once they
+    // see it, for longer than between two keys of a word. Until then their keys are the text's,
+    // however long the run, so that a dialog that comes up while they type takes none of them.
+    if (key.keyType != QEvent::KeyPress)
+        return false;
+    if (stamped)
+        return lastKeptAt && qint32(quint32(key.timestamp) - *lastKeptAt) < graceMs;
+    return lastKeptCame.isValid() && lastKeptCame.elapsed() < graceMs;
+}
+
+void KeysBeforeDialog::Watch::noteKept(const Events::KeyEvent& key)
+{
+    if (key.keyType != QEvent::KeyPress)
+        return;
+    // The latest of them: keys typed later may have been stamped earlier (held apart, or
+    // queued while the window thread was busy).
+    const auto at = quint32(key.timestamp);
+    if (!lastKeptAt || qint32(at - *lastKeptAt) > 0)
+        lastKeptAt = at;
+    lastKeptCame.start();
 }
 
 KeyRoute::Verdict KeysBeforeDialog::Watch::route(Events::WindowSystemEvent* event)
@@ -429,6 +459,7 @@ KeyRoute::Verdict KeysBeforeDialog::Watch::route(Events::WindowSystemEvent* even
         } else {
             return Verdict::Untouched;
         }
+        noteKept(*key);
         held->keep(QKeyEvent(key->keyType, key->key, key->modifiers, key->nativeScanCode,
                              key->nativeVirtualKey, key->nativeModifiers, key->unicode,
                              key->repeat, key->repeatCount));

@@ -81,7 +81,8 @@ private:
 
 // The keys typed before a dialog the window brings up by itself was on the screen (the review
 // of a save that met another program's change, a warning of that save), or in the moment
-// after it appeared in which the writer cannot yet have taken it in: they were meant for the
+// after it appeared in which the writer cannot yet have taken it in, or after that in the same
+// run of typing, without a pause (a writer typing on has not seen it): they were meant for the
 // text, and typed into the dialog they would be lost and could choose for the writer (a space
 // or Enter presses its default button, Escape cancels it). While this lives they are kept and,
 // once it ends, typed in order into the widget that had the keyboard when it began; an Escape

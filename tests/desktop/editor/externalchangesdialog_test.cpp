@@ -250,5 +250,97 @@ TEST(ExternalChangesDialog, TheSummaryNamesWhatElseComesFromDisk)
     }
 }
 
+// The writer answered the review; before the answers are applied, the other side writes again.
+// Where it only went on beside what the answers settled (appended after the paragraphs shown,
+// or changed another paragraph), the answers settle the new reconcile too: the file as the
+// writer settled it, with what the other side added since. Where it changed what the answers
+// settled, or the writer's side is no longer what they answered for, nothing is settled: the
+// writer is asked again, the earlier answer chosen for the same place.
+TEST(ExternalChangesDialog, AnswersSettleWhatTheOtherSideOnlyWroteOnBeside)
+{
+    const QString path = u"objects/7c2b1e80-0000-4000-8000-000000000001.json"_s;
+    const QString base = chapterFile(u"One.\n\nTwo."_s, u"Draft"_s);
+    const QString mine = chapterFile(u"One.\n\nTwo.\n\nMine here."_s, u"Draft"_s);
+    const QString theirs = chapterFile(u"One.\n\nTwo.\n\nAgent 1.\n\nAgent 2."_s, u"Draft"_s);
+    const auto conflict = [&](const QString& local, const QString& remote) {
+        return app::ReconcileEntry(path, app::ReconcileStatus::Conflict, local, {}, local, remote,
+                                   base, app::mergeFileTexts(path, base, local, remote).conflicts);
+    };
+    const app::ReconcileEntry shown = conflict(mine, theirs);
+    const QDateTime at(QDate(2026, 12, 15), QTime(14, 2));
+    using app::ConflictChoice;
+
+    struct Case
+    {
+        const char* name;
+        QString mineNow;
+        QString theirsNow;
+        ConflictChoice choice;
+        bool settled;
+        QStringList bodyHas;
+        QStringList bodyLacks;
+    };
+    const QString beside =
+        chapterFile(u"One.\n\nTwo.\n\nAgent 1.\n\nAgent 2.\n\nAgent 3."_s, u"Draft"_s);
+    const QString inside =
+        chapterFile(u"One.\n\nTwo.\n\nAgent 1.\n\nAgent 2, rewritten."_s, u"Draft"_s);
+    const QString elsewhere =
+        chapterFile(u"One, revised.\n\nTwo.\n\nAgent 1.\n\nAgent 2."_s, u"Draft"_s);
+    const QString mineOn = chapterFile(u"One.\n\nTwo.\n\nMine here, and on."_s, u"Draft"_s);
+    const std::vector<Case> cases{
+        {"appended beside, mine kept", mine, beside, ConflictChoice::Mine, true,
+         {u"Mine here."_s, u"Agent 3."_s}, {u"Agent 1."_s}},
+        {"appended beside, theirs kept", mine, beside, ConflictChoice::Theirs, true,
+         {u"Agent 1."_s, u"Agent 3."_s}, {u"Mine here."_s}},
+        {"appended beside, both kept", mine, beside, ConflictChoice::Both, true,
+         {u"Mine here."_s, u"Agent 1."_s, u"Agent 2."_s, u"Agent 3."_s}, {}},
+        {"rewrote what mine replaced", mine, inside, ConflictChoice::Mine, false, {}, {}},
+        {"rewrote what theirs kept", mine, inside, ConflictChoice::Theirs, true,
+         {u"Agent 2, rewritten."_s}, {u"Mine here."_s}},
+        {"rewrote what both kept", mine, inside, ConflictChoice::Both, true,
+         {u"Mine here."_s, u"Agent 2, rewritten."_s}, {}},
+        {"elsewhere, mine kept", mine, elsewhere, ConflictChoice::Mine, true,
+         {u"One, revised."_s, u"Mine here."_s}, {u"Agent 1."_s}},
+        {"the writer's side changed too", mineOn, beside, ConflictChoice::Both, false, {}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        desktop::ExternalChangesDialog dialog({shown}, nullptr, at);
+        ASSERT_EQ(dialog.conflictTable()->rowCount(), 1);
+        dialog.choiceBox(0)->setCurrentIndex(int(c.choice));
+        const desktop::ExternalChangesDialog::Answers answers = dialog.answers();
+        const app::ReconcileEntry now = conflict(c.mineNow, c.theirsNow);
+
+        // Without what the answers were given for, only the conflicts shown are settled.
+        EXPECT_EQ(desktop::ExternalChangesDialog::resolve({now}, answers, at).has_value(),
+                  now.conflicts == shown.conflicts);
+        const auto resolution = desktop::ExternalChangesDialog::resolve({now}, answers, at, {shown});
+        ASSERT_EQ(resolution.has_value(), c.settled);
+        if (!resolution) {
+            // Asked again with the answer given.
+            desktop::ExternalChangesDialog again({now}, nullptr, at);
+            again.giveAnswers(answers);
+            ASSERT_EQ(again.conflictTable()->rowCount(), 1);
+            EXPECT_EQ(again.choiceBox(0)->currentIndex(), int(c.choice));
+            continue;
+        }
+        const QJsonObject written =
+            QJsonDocument::fromJson(resolution->writes.value(path).toUtf8()).object();
+        const QString body = written.value("body").toString();
+        for (const QString& words : c.bodyHas)
+            EXPECT_TRUE(body.contains(words)) << words.toStdString() << " in " << body.toStdString();
+        for (const QString& words : c.bodyLacks)
+            EXPECT_FALSE(body.contains(words))
+                << words.toStdString() << " in " << body.toStdString();
+        // The side not kept is a version, as when nothing came after the answers.
+        const QJsonArray versions = written.value("versions").toArray();
+        EXPECT_EQ(versions.size(), c.choice == ConflictChoice::Both ? 0 : 1);
+        EXPECT_EQ(resolution->versions.size(), std::size_t(versions.size()));
+        if (c.choice == ConflictChoice::Mine && !versions.isEmpty()) {
+            EXPECT_TRUE(versions[0].toObject().value("body").toString().contains(u"Agent 1."_s));
+        }
+    }
+}
+
 } // namespace
 } // namespace ks::test

@@ -32,6 +32,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QKeyEvent>
@@ -41,6 +42,8 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QStatusBar>
+#include <QTableWidget>
+#include <QTextBrowser>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
@@ -49,10 +52,12 @@
 #include <QThreadPool>
 #include <QTreeWidget>
 #include <QWindow>
+#include <qpa/qwindowsysteminterface_p.h>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <ostream>
 #include <string>
 
@@ -529,6 +534,9 @@ TEST_F(KeysAcrossOutsideChanges, TheCursorStaysBesideTheSameWords)
                           {"a space typed last, a line added at the end", true, u" ", true}};
     openAsFolder();
     ASSERT_FALSE(HasFatalFailure());
+    // The merge the review applies waits to be written until the agent appended again.
+    std::unique_ptr<ks::test::BusyPool> merging;
+    bool holdTheMerge = false;
     int round = 0;
     for (const Case& each : cases) {
         SCOPED_TRACE(each.name);
@@ -608,6 +616,9 @@ TEST_F(KeysAcrossOutsideChanges, AHalfTypedParagraphGoesOnAfterAnAgentContinuedT
         bool takenInFirst; // the window takes the change in before the writer's Ctrl+S
         bool newParagraph; // the writer begins a paragraph of their own at the end
         bool halfAfterSave; // the half is typed right after a Ctrl+S, while its merge runs
+        // The agent's next paragraph lands while the merge waits to be written and read back,
+        // so that the merge is planned again with it.
+        bool appendWhileMerged = false;
     };
     const Case cases[] = {
         {"found at the save", false, false, true, false},
@@ -619,9 +630,16 @@ TEST_F(KeysAcrossOutsideChanges, AHalfTypedParagraphGoesOnAfterAnAgentContinuedT
         {"typed while the merge runs", false, false, true, true},
         {"Markdown, typed while the merge runs", true, false, true, true},
         {"Markdown, typed on in the last paragraph while the merge runs", true, false, false,
-         true}};
+         true},
+        {"typed while the merge runs, the agent appending meanwhile", false, false, true, true,
+         true},
+        {"Markdown, typed while the merge runs, the agent appending meanwhile", true, false, true,
+         true, true}};
     openAsFolder();
     ASSERT_FALSE(HasFatalFailure());
+    // The merge the review applies waits to be written until the agent appended again.
+    std::unique_ptr<ks::test::BusyPool> merging;
+    bool holdTheMerge = false;
     int round = 0;
     for (const Case& each : cases) {
         SCOPED_TRACE(each.name);
@@ -663,7 +681,8 @@ TEST_F(KeysAcrossOutsideChanges, AHalfTypedParagraphGoesOnAfterAnAgentContinuedT
             ASSERT_TRUE(settleOpening());
         }
         // Both wrote at the chapter's end: the writer keeps both, their own words first.
-        answerDialog([](QDialog& dialog) {
+        holdTheMerge = each.appendWhileMerged;
+        answerDialog([&merging, &holdTheMerge](QDialog& dialog) {
             auto* resolve = qobject_cast<ks::desktop::ExternalChangesDialog*>(&dialog);
             EXPECT_NE(resolve, nullptr);
             QComboBox* box = resolve ? resolve->choiceBox(0) : nullptr;
@@ -673,6 +692,8 @@ TEST_F(KeysAcrossOutsideChanges, AHalfTypedParagraphGoesOnAfterAnAgentContinuedT
             QTest::keyClick(box, Qt::Key_Down);
             QTest::keyClick(box, Qt::Key_Down);
             EXPECT_EQ(box->currentText(), u"Both, mine first"_s);
+            if (holdTheMerge)
+                merging = std::make_unique<ks::test::BusyPool>(ks::desktop::projectWorkers());
             return int(QDialog::Accepted);
         });
         keyboard(Qt::Key_S, Qt::ControlModifier);
@@ -684,6 +705,7 @@ TEST_F(KeysAcrossOutsideChanges, AHalfTypedParagraphGoesOnAfterAnAgentContinuedT
                 projectPath());
             ASSERT_TRUE(reply.contains("Appended")) << reply.toStdString();
         }
+        merging.reset();
         ASSERT_TRUE(settleOpening());
         ASSERT_TRUE(editor().toPlainText().contains(u"Agent paragraph 3 of round %1."_s.arg(round)))
             << "the agent's paragraphs were not taken in";
@@ -693,6 +715,11 @@ TEST_F(KeysAcrossOutsideChanges, AHalfTypedParagraphGoesOnAfterAnAgentContinuedT
             << editor().toPlainText().toStdString();
         EXPECT_EQ(paragraphWith(u"Agent paragraph 3 of round %1."_s.arg(round)),
                   u"Agent paragraph 3 of round %1."_s.arg(round));
+        if (each.appendWhileMerged) {
+            EXPECT_EQ(paragraphWith(u"Agent paragraph 4 of round %1."_s.arg(round)),
+                      u"Agent paragraph 4 of round %1."_s.arg(round))
+                << editor().toPlainText().toStdString();
+        }
         keyboard(Qt::Key_S, Qt::ControlModifier);
         ASSERT_TRUE(settleOpening());
         EXPECT_FALSE(window().workspace().isModified());
@@ -1036,3 +1063,405 @@ INSTANTIATE_TEST_SUITE_P(AppliedOrCancelled, KeysBeforeTheReview, testing::Value
                          [](const testing::TestParamInfo<bool>& info) {
                              return info.param ? "Applied" : "Cancelled";
                          });
+
+// The writer ends a chapter, presses Ctrl+S and types on without a pause while the review
+// comes up and stays up: a writer who types on has not taken it in, however long after it
+// appeared the keys come. Every key of that run of typing goes into the chapter once the review
+// is answered; the keys the writer presses after a pause answer it.
+TEST_F(KeysAcrossOutsideChanges, KeysTypedOnWithoutAPauseAreTheChaptersWhileTheReviewIsUp)
+{
+    openAsFolder();
+    ASSERT_FALSE(HasFatalFailure());
+    openDocument(u"Chapter One"_s);
+    ASSERT_FALSE(HasFatalFailure());
+    click(&editor());
+    keyboard(Qt::Key_End, Qt::ControlModifier);
+    keyboard(Qt::Key_Return);
+    keyboard(u"Writer ends here"_s);
+    const QByteArray reply =
+        callServer(u"append_to_document"_s,
+                   {{u"title"_s, u"Chapter One"_s}, {u"text"_s, u"Agent paragraph."_s}},
+                   projectPath());
+    ASSERT_TRUE(reply.contains("Appended")) << reply.toStdString();
+
+    // When the writer pressed Ctrl+S, on the window system's clock.
+    const auto keyClockNow = [] {
+        return ulong(QWindowSystemInterfacePrivate::eventTime.elapsed());
+    };
+    ulong savedAt = 0;
+    QString typedOn;
+    QString choiceLeft;
+    bool heldOpen = false;
+    runNextDialogModally([&](QDialog& dialog) {
+        auto* review = qobject_cast<ks::desktop::ExternalChangesDialog*>(&dialog);
+        QComboBox* box = review ? review->choiceBox(0) : nullptr;
+        if (box == nullptr) {
+            ADD_FAILURE() << "not the review: " << dialog.metaObject()->className();
+            dialog.reject();
+            return;
+        }
+        const QString choice = box->currentText();
+        // Well past the moment the writer could have seen it: the keys of the run typed since
+        // the save, each a little after the one before, up to a second from now.
+        settle(ks::desktop::KeysBeforeDialog::graceMs + 100);
+        const ulong until = keyClockNow() + 1000;
+        const ulong step = 120;
+        const QString words = u" and on"_s;
+        for (ulong at = savedAt + step; at <= until || typedOn.endsWith(u' '); at += step) {
+            const QString key = words.mid(typedOn.size() % words.size(), 1);
+            typedOn += key;
+            queueKeys(dialog.windowHandle(), key, at);
+        }
+        settle();
+        heldOpen = dialog.isVisible() && box->currentText() == choice;
+        // A pause, and the writer answers it: both kept, their own words first.
+        box->setFocus();
+        const ulong answeredAt = savedAt + step * ulong(typedOn.size()) + 1500;
+        queueKey(dialog.windowHandle(), Qt::Key_Down, Qt::NoModifier, answeredAt);
+        queueKey(dialog.windowHandle(), Qt::Key_Down, Qt::NoModifier, answeredAt + 200);
+        queueKey(dialog.windowHandle(), Qt::Key_Return, Qt::NoModifier, answeredAt + 400);
+        settle();
+        choiceLeft = box->currentText();
+    });
+    savedAt = keyClockNow();
+    queueKey(window().windowHandle(), Qt::Key_S, Qt::ControlModifier, savedAt);
+    settle();
+    ASSERT_TRUE(settleOpening());
+
+    EXPECT_TRUE(heldOpen) << "a key typed on answered the review";
+    EXPECT_EQ(choiceLeft, u"Both, mine first"_s);
+    EXPECT_EQ(focusWidget(), &editor());
+    EXPECT_EQ(paragraphWith(u"Writer ends here"_s), u"Writer ends here"_s + typedOn)
+        << editor().toPlainText().right(300).toStdString();
+    EXPECT_TRUE(editor().toPlainText().contains(u"Agent paragraph."_s))
+        << editor().toPlainText().right(300).toStdString();
+    keyboard(Qt::Key_S, Qt::ControlModifier);
+    ASSERT_TRUE(settleOpening());
+    EXPECT_TRUE(bodyOnDisk(u"Chapter One"_s).contains(u"Writer ends here"_s + typedOn))
+        << bodyOnDisk(u"Chapter One"_s).toStdString();
+    EXPECT_TRUE(messages().isEmpty()) << messages().join(u'\n').toStdString();
+}
+
+// ---- The review asked again while the agent writes -----------------------------------------
+
+namespace {
+
+// Where the agent writes once more after the writer answered the review, or while they look
+// at it.
+enum class AgentWrites {
+    Beside,    // appends a paragraph after those the review showed, continuing the chapter
+    Inside,    // rewrites a paragraph of its own that the review showed
+    Elsewhere, // rewrites the chapter's first paragraph, far from where both wrote
+};
+
+enum class AgentWritesWhen {
+    WhileReviewed, // while the review is open, before the writer applies it
+    WhileMerged,   // after Apply, while the resolution is written and read back
+};
+
+struct ReaskRow
+{
+    std::string name;
+    AgentWrites where;
+    ks::app::ConflictChoice answer;
+    AgentWritesWhen when;
+    bool markdown = true;     // the agent wrote the chapter in Markdown; else the window's own
+    bool projectFile = false; // the project is a .kestrine; else a folder
+};
+
+void PrintTo(const ReaskRow& row, std::ostream* out)
+{
+    *out << row.name;
+}
+
+class ReviewAskedAgain : public KeysAcrossOutsideChanges,
+                         public testing::WithParamInterface<ReaskRow>
+{
+protected:
+    // The agent rewrites a sentence of the chapter as the disk holds it, the rest as it is.
+    void agentRewrites(const QString& title, const QString& from, const QString& to)
+    {
+        if (GetParam().markdown) {
+            const auto object = outside().readObject(objectFile(title));
+            ASSERT_TRUE(object.has_value());
+            QString body = object->value(u"body"_s).toString();
+            ASSERT_TRUE(body.contains(from)) << body.toStdString();
+            body.replace(from, to);
+            const QByteArray reply = callServer(u"update_document"_s,
+                                                {{u"title"_s, title}, {u"body"_s, body}},
+                                                projectPath());
+            ASSERT_TRUE(reply.contains("body replaced")) << reply.toStdString();
+            return;
+        }
+        // The window's rich text, rewritten by another program where it stands.
+        ASSERT_TRUE(outside().change(objectFile(title), [&](QJsonObject object) {
+            QString body = object.value(u"body"_s).toString();
+            EXPECT_TRUE(body.contains(from)) << body.toStdString();
+            body.replace(from, to);
+            object.insert(u"body"_s, body);
+            return object;
+        }));
+    }
+
+    void agentAppends(const QString& title, const QString& paragraph)
+    {
+        const QByteArray reply = callServer(u"append_to_document"_s,
+                                            {{u"title"_s, title}, {u"text"_s, paragraph}},
+                                            projectPath());
+        ASSERT_TRUE(reply.contains("Appended")) << reply.toStdString();
+    }
+
+    // The writer's keys as the window system stamps them now.
+    static ulong keyClockNow()
+    {
+        return ulong(QWindowSystemInterfacePrivate::eventTime.elapsed());
+    }
+};
+
+// The writer begins a paragraph at the end of a chapter while an agent appends two of its own
+// there; Ctrl+S brings up the review, the writer answers it, presses Apply and types on at
+// once. The agent writes once more, while the review is open or while the resolution is
+// written and read back. What only continues the chapter beside what the review showed, or
+// changes it elsewhere, is merged with the writer's answer; only a change that overlaps what
+// the answer settled asks again, once, with that answer chosen. No key typed after Apply, nor
+// while the review comes up again, is lost or answers it: they follow the writer's words in
+// order, and the next Ctrl+S saves them.
+TEST_P(ReviewAskedAgain, OnlyForANewOverlapWithTheAnswerKept)
+{
+    const ReaskRow& row = GetParam();
+    if (!row.projectFile)
+        openAsFolder();
+    ASSERT_FALSE(HasFatalFailure());
+    const QString title = u"Chapter One"_s;
+    const QString first = u"The first paragraph of the chapter."_s;
+    if (row.markdown) {
+        const QByteArray reply = callServer(
+            u"update_document"_s,
+            {{u"title"_s, title},
+             {u"body"_s, first + u"\n\nThe second paragraph of the chapter."_s}},
+            projectPath());
+        ASSERT_TRUE(reply.contains("body replaced")) << reply.toStdString();
+        window().externalChanges().checkExternalChanges();
+        ASSERT_TRUE(settleOpening());
+    }
+    openDocument(title);
+    ASSERT_FALSE(HasFatalFailure());
+    click(&editor());
+    if (!row.markdown) {
+        // The chapter as the window stores it, in rich text: the writer opens it with a
+        // paragraph and saves.
+        keyboard(Qt::Key_Home, Qt::ControlModifier);
+        keyboard(first);
+        keyboard(Qt::Key_Return);
+        keyboard(Qt::Key_S, Qt::ControlModifier);
+        ASSERT_TRUE(settleOpening());
+        ASSERT_FALSE(window().workspace().isModified());
+        const auto stored = outside().readObject(objectFile(title));
+        ASSERT_TRUE(stored && stored->value(u"body"_s).toString().contains(u"<body"_s));
+    }
+    ASSERT_TRUE(editor().toPlainText().contains(first)) << editor().toPlainText().toStdString();
+    keyboard(Qt::Key_End, Qt::ControlModifier);
+    keyboard(Qt::Key_Return);
+    const QString writers = u"Writer begins here."_s;
+    keyboard(writers);
+    ASSERT_TRUE(window().workspace().isModified());
+    for (const QString& paragraph : {u"Agent paragraph 1."_s, u"Agent paragraph 2."_s}) {
+        agentAppends(title, paragraph);
+        ASSERT_FALSE(HasFatalFailure());
+    }
+
+    const QString again = row.where == AgentWrites::Beside      ? u"Agent paragraph 3."_s
+                          : row.where == AgentWrites::Inside    ? u"Agent paragraph 2, rewritten."_s
+                                                                : u"The first paragraph, revised."_s;
+    const auto agentWritesAgain = [&] {
+        switch (row.where) {
+        case AgentWrites::Beside:
+            agentAppends(title, again);
+            break;
+        case AgentWrites::Inside:
+            agentRewrites(title, u"Agent paragraph 2."_s, again);
+            break;
+        case AgentWrites::Elsewhere:
+            agentRewrites(title, first, again);
+            break;
+        }
+    };
+    const int index = row.answer == ks::app::ConflictChoice::Theirs ? 1
+                      : row.answer == ks::app::ConflictChoice::Both ? 2
+                                                                    : 0;
+    const QString answer = index == 1   ? u"On disk"_s
+                           : index == 2 ? u"Both, mine first"_s
+                                        : u"Mine"_s;
+    // Only the disputed text the writer did not keep, changed again, is a new overlap.
+    const bool asksAgain =
+        row.where == AgentWrites::Inside && row.answer == ks::app::ConflictChoice::Mine;
+    const QString afterApply = u" and on"_s;
+    const QString whileAsked = u" still typing"_s;
+    ulong appliedAt = 0;
+    int reviews = 0;
+    QString askedAgainWith;
+    std::unique_ptr<ks::test::BusyPool> merging;
+    bool applied = false;
+    // The review asked again, run as the window runs it: modal, the writer typing on.
+    const auto reviewAgain = [&](QDialog& dialog) {
+        ++reviews;
+        auto* review = qobject_cast<ks::desktop::ExternalChangesDialog*>(&dialog);
+        QComboBox* box = review ? review->choiceBox(0) : nullptr;
+        EXPECT_NE(box, nullptr);
+        if (box == nullptr) {
+            dialog.reject();
+            return;
+        }
+        askedAgainWith = box->currentText();
+        EXPECT_TRUE(review->diffPane()->toPlainText().contains(again))
+            << review->diffPane()->toPlainText().toStdString();
+        // The writer, typing on, had not seen it come up: the keys are the chapter's, not
+        // the review's, however long they type on without a pause.
+        for (qsizetype i = 0; i < whileAsked.size(); ++i)
+            queueKeys(dialog.windowHandle(), whileAsked.mid(i, 1),
+                      appliedAt + 100 + ulong(i) * 120);
+        settle();
+        EXPECT_EQ(box->currentText(), askedAgainWith) << "a key typed on answered it";
+        EXPECT_TRUE(dialog.isVisible()) << "a key typed on closed it";
+        dialog.accept();
+    };
+    runNextDialogModally([&](QDialog& dialog) {
+        ++reviews;
+        auto* review = qobject_cast<ks::desktop::ExternalChangesDialog*>(&dialog);
+        QComboBox* box = review ? review->choiceBox(0) : nullptr;
+        EXPECT_NE(box, nullptr);
+        if (box == nullptr || box->count() < 3) {
+            dialog.reject();
+            return;
+        }
+        EXPECT_EQ(review->conflictTable()->rowCount(), 1);
+        for (int step = 0; step < index; ++step)
+            QTest::keyClick(box, Qt::Key_Down);
+        EXPECT_EQ(box->currentText(), answer);
+        if (row.when == AgentWritesWhen::WhileReviewed)
+            agentWritesAgain();
+        else
+            // The resolution waits to be written until the agent wrote again.
+            merging = std::make_unique<ks::test::BusyPool>(ks::desktop::projectWorkers());
+        if (asksAgain)
+            runNextDialogModally(reviewAgain);
+        // Apply, and the writer types on at once.
+        appliedAt = keyClockNow();
+        queueKeys(window().windowHandle(), afterApply, appliedAt);
+        applied = true;
+        dialog.accept();
+    });
+    keyboard(Qt::Key_S, Qt::ControlModifier);
+    // A project file is read beside the window first: the review comes once it is.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return applied; }, 30000)) << "no review";
+    if (row.when == AgentWritesWhen::WhileMerged) {
+        ASSERT_NE(merging, nullptr);
+        agentWritesAgain();
+        merging.reset();
+    }
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(settleOpening());
+    settle();
+
+    EXPECT_TRUE(messages().isEmpty()) << messages().join(u'\n').toStdString();
+    EXPECT_EQ(unexpectedCount(), 0);
+    EXPECT_EQ(reviews, asksAgain ? 2 : 1);
+    if (asksAgain) {
+        EXPECT_EQ(askedAgainWith, answer);
+    }
+    // The keyboard is the chapter's once the window is active again (the window manager gives
+    // it back when the review closes).
+    EXPECT_EQ(window().focusWidget(), &editor());
+    const bool keepsMine = row.answer != ks::app::ConflictChoice::Theirs;
+    const bool keepsTheirs = row.answer != ks::app::ConflictChoice::Mine;
+    const QString typed = (keepsMine ? writers : QString()) + afterApply
+                          + (asksAgain ? whileAsked : QString());
+    const QString shown = editor().toPlainText();
+    EXPECT_TRUE(shown.contains(typed)) << shown.toStdString();
+    EXPECT_EQ(shown.contains(u"Agent paragraph 1."_s), keepsTheirs) << shown.toStdString();
+    EXPECT_EQ(shown.contains(again), keepsTheirs || row.where != AgentWrites::Inside)
+        << shown.toStdString();
+    EXPECT_FALSE(shown.contains(u"Agent paragraph 2."_s) && row.where == AgentWrites::Inside)
+        << shown.toStdString();
+
+    // What is not kept is a version of the chapter.
+    const auto object = outside().readObject(objectFile(title));
+    ASSERT_TRUE(object.has_value());
+    const QJsonArray versions = object->value(u"versions"_s).toArray();
+    if (row.answer != ks::app::ConflictChoice::Both) {
+        ASSERT_FALSE(versions.isEmpty());
+        const QString setAside = ks::test::storedBodyText(
+            versions.last().toObject().value(u"body"_s).toString(), false);
+        EXPECT_TRUE(setAside.contains(keepsMine ? u"Agent paragraph 1."_s : writers))
+            << setAside.toStdString();
+    }
+
+    pressKey(Qt::Key_S, Qt::ControlModifier);
+    ASSERT_TRUE(settleOpening());
+    EXPECT_FALSE(window().workspace().isModified())
+        << window().statusBar()->currentMessage().toStdString();
+    const QString onDisk = bodyOnDisk(title);
+    EXPECT_TRUE(onDisk.contains(typed)) << onDisk.toStdString();
+    EXPECT_EQ(onDisk.contains(again), keepsTheirs || row.where != AgentWrites::Inside)
+        << onDisk.toStdString();
+    EXPECT_TRUE(messages().isEmpty()) << messages().join(u'\n').toStdString();
+}
+
+using ks::app::ConflictChoice;
+constexpr auto whileReviewed = AgentWritesWhen::WhileReviewed;
+constexpr auto whileMerged = AgentWritesWhen::WhileMerged;
+
+INSTANTIATE_TEST_SUITE_P(
+    InsideBesideElsewhere, ReviewAskedAgain,
+    testing::Values(
+        ReaskRow{"BesideMineWhileReviewed", AgentWrites::Beside, ConflictChoice::Mine,
+                 whileReviewed},
+        ReaskRow{"BesideOnDiskWhileReviewed", AgentWrites::Beside, ConflictChoice::Theirs,
+                 whileReviewed},
+        ReaskRow{"BesideBothWhileReviewed", AgentWrites::Beside, ConflictChoice::Both,
+                 whileReviewed},
+        ReaskRow{"BesideMineWhileMerged", AgentWrites::Beside, ConflictChoice::Mine, whileMerged},
+        ReaskRow{"BesideOnDiskWhileMerged", AgentWrites::Beside, ConflictChoice::Theirs,
+                 whileMerged},
+        ReaskRow{"BesideBothWhileMerged", AgentWrites::Beside, ConflictChoice::Both, whileMerged},
+        ReaskRow{"InsideMineWhileReviewed", AgentWrites::Inside, ConflictChoice::Mine,
+                 whileReviewed},
+        ReaskRow{"InsideOnDiskWhileReviewed", AgentWrites::Inside, ConflictChoice::Theirs,
+                 whileReviewed},
+        ReaskRow{"InsideBothWhileReviewed", AgentWrites::Inside, ConflictChoice::Both,
+                 whileReviewed},
+        ReaskRow{"InsideMineWhileMerged", AgentWrites::Inside, ConflictChoice::Mine, whileMerged},
+        ReaskRow{"InsideOnDiskWhileMerged", AgentWrites::Inside, ConflictChoice::Theirs,
+                 whileMerged},
+        ReaskRow{"InsideBothWhileMerged", AgentWrites::Inside, ConflictChoice::Both, whileMerged},
+        ReaskRow{"ElsewhereMineWhileReviewed", AgentWrites::Elsewhere, ConflictChoice::Mine,
+                 whileReviewed},
+        ReaskRow{"ElsewhereOnDiskWhileReviewed", AgentWrites::Elsewhere, ConflictChoice::Theirs,
+                 whileReviewed},
+        ReaskRow{"ElsewhereBothWhileReviewed", AgentWrites::Elsewhere, ConflictChoice::Both,
+                 whileReviewed},
+        ReaskRow{"ElsewhereMineWhileMerged", AgentWrites::Elsewhere, ConflictChoice::Mine,
+                 whileMerged},
+        ReaskRow{"ElsewhereOnDiskWhileMerged", AgentWrites::Elsewhere, ConflictChoice::Theirs,
+                 whileMerged},
+        ReaskRow{"ElsewhereBothWhileMerged", AgentWrites::Elsewhere, ConflictChoice::Both,
+                 whileMerged},
+        // The window's own rich text, another program writing in it.
+        ReaskRow{"RichBesideMineWhileMerged", AgentWrites::Beside, ConflictChoice::Mine,
+                 whileMerged, false},
+        ReaskRow{"RichBesideBothWhileMerged", AgentWrites::Beside, ConflictChoice::Both,
+                 whileMerged, false},
+        ReaskRow{"RichInsideMineWhileMerged", AgentWrites::Inside, ConflictChoice::Mine,
+                 whileMerged, false},
+        ReaskRow{"RichElsewhereOnDiskWhileMerged", AgentWrites::Elsewhere,
+                 ConflictChoice::Theirs, whileMerged, false},
+        // A project file, packed as the agent writes.
+        ReaskRow{"FileBesideBothWhileMerged", AgentWrites::Beside, ConflictChoice::Both,
+                 whileMerged, true, true},
+        ReaskRow{"FileInsideMineWhileMerged", AgentWrites::Inside, ConflictChoice::Mine,
+                 whileMerged, true, true},
+        ReaskRow{"FileBesideOnDiskWhileReviewed", AgentWrites::Beside, ConflictChoice::Theirs,
+                 whileReviewed, true, true}),
+    [](const testing::TestParamInfo<ReaskRow>& info) { return info.param.name; });
+
+} // namespace

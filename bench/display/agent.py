@@ -2,7 +2,8 @@
 """An agent writing to a project over kestrine-mcp's standard streams, as a coding client would.
 
 Starts `kestrine-mcp PROJECT`, says initialize, notifications/initialized and tools/list, then
-every --every seconds for --duration seconds calls append_to_document on --chapter with a
+every --every seconds (or, with --every-max, a pause drawn between the two each time) for
+--duration seconds calls append_to_document on --chapter with a
 numbered paragraph ("Agent paragraph N <run tag>."); with --entity it also edits a field of that
 entity, with --new-documents it also creates a document now and then. Every call is logged
 ("<send time> <tool> <ms> ok|error <text>"), and the appends the server acknowledged are written
@@ -15,6 +16,7 @@ one a line to --acked, for a check of the files on disk afterwards.
 import argparse
 import json
 import os
+import random
 import select
 import signal
 import subprocess
@@ -102,6 +104,8 @@ def main():
     parser.add_argument("--project", required=True, help="project folder or .kestrine file")
     parser.add_argument("--chapter", required=True, help="title of the document to append to")
     parser.add_argument("--every", type=float, default=0.5, help="seconds between calls")
+    parser.add_argument("--every-max", type=float,
+                        help="with it, each pause is drawn anew between --every and this")
     parser.add_argument("--duration", type=float, default=60, help="seconds to write for")
     parser.add_argument("--entity", help="also set a field of this entity now and then")
     parser.add_argument("--field", default="home", help="the entity field to set")
@@ -173,7 +177,8 @@ def main():
                     failures += 1
                 elif tool == "append_to_document":
                     acked.append(arguments["text"])
-            next_call += args.every
+            next_call += (random.uniform(args.every, args.every_max) if args.every_max
+                          else args.every)
             pause = next_call - time.monotonic()
             if pause > 0:
                 time.sleep(pause)

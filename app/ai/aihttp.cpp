@@ -126,6 +126,11 @@ QNetworkRequest makeRequest(const QString& url, int timeoutMs)
 {
     QNetworkRequest request(QUrl(url, QUrl::TolerantMode));
     request.setTransferTimeout(timeoutMs);
+    // A compressed reply would be unpacked by the network side, as fast as it comes and
+    // beyond any read-ahead: a few kilobytes of an endless compressed stream grew to gigabytes
+    // before the reader saw a byte. Asked for as it is, a compressed reply sent anyway comes
+    // as its own bytes, counted against the limit like any other.
+    request.setRawHeader("Accept-Encoding", "identity");
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
                          QNetworkRequest::SameOriginRedirectPolicy);
     return request;

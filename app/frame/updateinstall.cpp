@@ -89,6 +89,9 @@ QNetworkReply* boundedGet(QNetworkAccessManager& network, const QString& url,
     // another server would pass that trust to whoever the server was made to point at.
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
                          QNetworkRequest::SameOriginRedirectPolicy);
+    // Not compressed: the network side would unpack an endless compressed answer beyond any
+    // read-ahead, faster than the bound below could see it.
+    request.setRawHeader("Accept-Encoding", "identity");
     QNetworkReply* reply = network.get(request);
     reply->setReadBufferSize(readAheadBytes);
     const auto stop = [reply](const QString& reason) {

@@ -9,7 +9,8 @@
 // test how much the client can have held before it hung up. It stops by itself at a cap of
 // bytes or of time, and when it is destroyed.
 //
-// Header only: the test programs that use it link Qt Network through the client under test.
+// Header only: the test programs that use it link Qt Network through the client under test,
+// and zlib.
 
 #include <QByteArray>
 #include <QDeadlineTimer>
@@ -22,6 +23,8 @@
 #include <QTcpSocket>
 #include <QThread>
 #include <QTimer>
+
+#include <zlib.h>
 
 #include <atomic>
 #include <future>
@@ -76,6 +79,9 @@ public:
         Endless,   // no length, sent as fast as the client reads, until it hangs up
         Announced, // a Content-Length of 10 GB, then the same
         Trickle,   // a few bytes every 20 ms, no length
+        // Blanks compressed ("Content-Encoding: gzip", whatever the client asked for), no
+        // length, as fast as the client reads, up to the cap; then the connection is closed.
+        Compressed,
     };
 
     explicit FloodPeer(Mode mode, qint64 capBytes = 512LL * 1024 * 1024, int capMs = 60000)
@@ -116,7 +122,8 @@ private:
         QTcpServer server;
         server.listen(QHostAddress::LocalHost, 0);
         listening.set_value(server.isListening() ? server.serverPort() : 0);
-        const QByteArray chunk(1024 * 1024, ' ');
+        const QByteArray chunk =
+            mode == Mode::Compressed ? compressedBlanks() : QByteArray(1024 * 1024, ' ');
         const QByteArray drop(16, ' ');
         QEventLoop loop;
         QDeadlineTimer deadline(capMs);
@@ -125,10 +132,15 @@ private:
         const auto pump = [&](QTcpSocket* socket) {
             // Kept a little ahead of the system, so the peer sends as fast as it is read.
             while (socket->state() == QAbstractSocket::ConnectedState
-                   && socket->bytesToWrite() < 8 * 1024 * 1024 && written < capBytes) {
-                socket->write(chunk);
+                   && socket->bytesToWrite() < 8 * 1024 * 1024 && written < capBytes
+                   && !chunk.isEmpty()) {
+                // The stream starts with the gzip header, which the first block carries.
+                socket->write(written == 0 || mode != Mode::Compressed ? chunk
+                                                                        : chunk.mid(gzipHeader));
                 written += chunk.size();
             }
+            if (mode == Mode::Compressed && written >= capBytes)
+                socket->disconnectFromHost();
         };
         QObject::connect(&server, &QTcpServer::newConnection, &server, [&] {
             QPointer<QTcpSocket> socket = server.nextPendingConnection();
@@ -149,6 +161,8 @@ private:
                 QByteArray head = "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\n";
                 head += mode == Mode::Announced ? "Content-Length: 10000000000\r\n"
                                                 : "Connection: close\r\n";
+                if (mode == Mode::Compressed)
+                    head += "Content-Encoding: gzip\r\n";
                 socket->write(head + "\r\n");
                 if (mode == Mode::Trickle) {
                     auto* timer = new QTimer(socket);
@@ -170,6 +184,37 @@ private:
         watch.start(20);
         loop.exec();
         // The sockets are the server's children and go with it.
+    }
+
+    static constexpr qsizetype gzipHeader = 10;
+
+    // The gzip header, then blocks of 64 KB of blanks each, every block flushed whole so
+    // that the blocks after the first can be sent again and again: a stream that never ends.
+    static QByteArray compressedBlanks()
+    {
+        z_stream stream{};
+        if (deflateInit2(&stream, 9, Z_DEFLATED, 15 + 16, 9, Z_DEFAULT_STRATEGY) != Z_OK)
+            return {};
+        QByteArray blanks(64 * 1024, ' ');
+        QByteArray out(64 * 1024, 0);
+        const auto block = [&] {
+            stream.next_in = reinterpret_cast<Bytef*>(blanks.data());
+            stream.avail_in = uInt(blanks.size());
+            stream.next_out = reinterpret_cast<Bytef*>(out.data());
+            stream.avail_out = uInt(out.size());
+            deflate(&stream, Z_FULL_FLUSH);
+            return out.left(out.size() - stream.avail_out);
+        };
+        QByteArray first = block();
+        const QByteArray again = block();
+        deflateEnd(&stream);
+        // Every block after the first is the same: the first is the header and one of them.
+        if (!first.endsWith(again) || first.size() - again.size() != gzipHeader)
+            return {};
+        QByteArray blocks = first.left(gzipHeader);
+        while (blocks.size() < 16 * 1024)
+            blocks += again;
+        return blocks;
     }
 
     std::unique_ptr<QThread> thread_;

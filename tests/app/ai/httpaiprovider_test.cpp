@@ -190,7 +190,10 @@ TEST_F(HttpAiProviderTest, SilentServiceIsAbortedAfterTheTransferTimeout)
 // most memory the process held meanwhile (where that cannot be read, the bytes the client
 // took from the peer, all it can have held besides some buffering in the system). The reading
 // thread is kept busy for a while first, as a loaded machine keeps it, so that whatever the
-// network side reads ahead of it shows.
+// network side reads ahead of it shows. A compressed reply was taken in by the network side
+// beyond any read-ahead, and an endless one was refused as larger than 16 MB only once half a
+// gigabyte was held: the reply is asked for uncompressed, and one compressed anyway comes as
+// the bytes sent, counted like any other.
 TEST(AiHttpBounds, WhatIsHeldOfAHostileReplyStaysNearTheLimit)
 {
     const qint64 limit = AiHttpLimits{}.maxReplyBytes;
@@ -202,6 +205,8 @@ TEST(AiHttpBounds, WhatIsHeldOfAHostileReplyStaysNearTheLimit)
         test::FloodPeer::Mode mode;
         int totalTimeoutMs;
         QString error;
+        // The most the peer sends; the reply kept (the bytes as sent) when it is not refused.
+        qint64 capBytes = 512LL * 1024 * 1024;
     };
     const std::vector<Case> cases = {
         {"endless, as fast as it is read", test::FloodPeer::Mode::Endless, 60000, tooLarge},
@@ -209,10 +214,13 @@ TEST(AiHttpBounds, WhatIsHeldOfAHostileReplyStaysNearTheLimit)
          tooLarge},
         {"a trickle that is never idle", test::FloodPeer::Mode::Trickle, 1000,
          u"The service did not finish its reply within 1 second, so it was stopped."_s},
+        {"compressed, endless", test::FloodPeer::Mode::Compressed, 60000, tooLarge},
+        {"a megabyte compressed, kept as sent", test::FloodPeer::Mode::Compressed, 60000, {},
+         1024 * 1024},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        test::FloodPeer peer(c.mode);
+        test::FloodPeer peer(c.mode, c.capBytes);
         ASSERT_TRUE(peer.isListening());
         AiHttpLimits limits;
         limits.totalTimeoutMs = c.totalTimeoutMs;
@@ -221,9 +229,12 @@ TEST(AiHttpBounds, WhatIsHeldOfAHostileReplyStaysNearTheLimit)
         const AiHttpReply reply =
             postAiJson(peer.url(u"/v1/chat/completions"_s), {}, "{}", 60000, limits);
         const std::optional<qint64> held = memory.growth();
-        EXPECT_TRUE(reply.transportError);
+        EXPECT_EQ(reply.transportError, !c.error.isEmpty());
         EXPECT_EQ(reply.errorText, c.error);
-        EXPECT_TRUE(reply.body.isEmpty());
+        if (c.error.isEmpty())
+            EXPECT_LE(reply.body.size(), c.capBytes + 64 * 1024);
+        else
+            EXPECT_TRUE(reply.body.isEmpty());
         // The peer counts what was sent, which the client may also have read and dropped.
         if (held)
             EXPECT_LE(*held, bound) << "the most memory the client held beyond its start";

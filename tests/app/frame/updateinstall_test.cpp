@@ -195,6 +195,8 @@ TEST_F(UpdateFlowTest, WhatIsHeldOfAHostileManifestStaysNearTheLimit)
         test::FloodPeer::Mode mode;
         int totalTimeoutMs;
         QString error;
+        UpdateCheckStatus status = UpdateCheckStatus::NetworkError;
+        qint64 capBytes = 512LL * 1024 * 1024;
     };
     const std::vector<Case> cases = {
         {"endless, as fast as it is read", test::FloodPeer::Mode::Endless, 60000, tooLarge},
@@ -202,10 +204,16 @@ TEST_F(UpdateFlowTest, WhatIsHeldOfAHostileManifestStaysNearTheLimit)
          tooLarge},
         {"a trickle that is never idle", test::FloodPeer::Mode::Trickle, 1500,
          u"The update server did not finish within 1 second; the download was stopped."_s},
+        // Asked for uncompressed, a compressed answer comes as the bytes sent: counted like
+        // any other, and no manifest. Taken in by the network side, an endless one was held
+        // by the half gigabyte.
+        {"compressed, endless", test::FloodPeer::Mode::Compressed, 60000, tooLarge},
+        {"half a megabyte compressed, kept as sent", test::FloodPeer::Mode::Compressed, 60000,
+         {}, UpdateCheckStatus::Unreadable, 512 * 1024},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        test::FloodPeer flood(c.mode);
+        test::FloodPeer flood(c.mode, c.capBytes);
         ASSERT_TRUE(flood.isListening());
         // The whole download's time is lowered for the trickle alone, to meet it at once.
         const ScopedUpdateDownloadLimits limits(limit, c.totalTimeoutMs);
@@ -214,7 +222,7 @@ TEST_F(UpdateFlowTest, WhatIsHeldOfAHostileManifestStaysNearTheLimit)
         const test::PeakMemory memory;
         const UpdateCheckResult checked = check(30000);
         const std::optional<qint64> held = memory.growth();
-        EXPECT_EQ(checked.status, UpdateCheckStatus::NetworkError);
+        EXPECT_EQ(checked.status, c.status);
         EXPECT_EQ(checked.errorText, c.error);
         // The peer counts what was sent, which the client may also have read and dropped.
         if (held)

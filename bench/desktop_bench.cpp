@@ -72,6 +72,8 @@
 #include "core/media.h"
 #include "core/objectcommands.h"
 #include "core/project.h"
+#include "core/spreadsheet.h"
+#include "core/spreadsheetcommands.h"
 #include "core/task.h"
 #include "core/timeline.h"
 #include "core/timelineevent.h"
@@ -1303,46 +1305,36 @@ void longParagraphKeystroke(benchmark::State& state)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
-// Spreadsheet ▸ Data ▸ Import CSV… of a file of 22 MB (300,000 rows of 10 cells, 3 million
-// cells) into a window with a small project: the longest the window went without getting back
-// to its event loop from the choice until the sheet is shown and the window has settled (the
-// row's time), with the clock until then as total_ms.
-void csvImportStall(benchmark::State& state)
+// A CSV file of 22 MB: 300,000 rows of 10 cells, 3 million cells. False when it could not
+// be written.
+bool writeLargeCsv(const QString& path)
 {
-    application();
-    QTemporaryDir folder;
-    {
-        QFile project(QDir(folder.path()).filePath(u"project.json"_s));
-        if (!project.open(QIODevice::WriteOnly) || project.write("{}") != 2) {
-            state.SkipWithError("could not write the project");
-            return;
-        }
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    QByteArray row;
+    for (int line = 0; line < 300'000; ++line) {
+        row.clear();
+        for (int column = 0; column < 10; ++column)
+            row += (column ? "," : "") + QByteArray("cell ") + QByteArray::number(line) + '.'
+                   + QByteArray::number(column) + " text";
+        if (file.write(row + '\n') != row.size() + 1)
+            return false;
     }
-    const QString csv = QDir(folder.path()).filePath(u"people.csv"_s);
-    {
-        QFile file(csv);
-        if (!file.open(QIODevice::WriteOnly)) {
-            state.SkipWithError("could not write the file");
-            return;
-        }
-        QByteArray row;
-        for (int line = 0; line < 300'000; ++line) {
-            row.clear();
-            for (int column = 0; column < 10; ++column)
-                row += (column ? "," : "") + QByteArray("cell ") + QByteArray::number(line)
-                       + '.' + QByteArray::number(column) + " text";
-            file.write(row + '\n');
-        }
-    }
-    auto window = makeWindow();
-    if (!window->openProjectFromPath(folder.path())) {
-        state.SkipWithError("the window did not open the project");
-        return;
-    }
-    settle(*window);
-    ks::desktop::SpreadsheetPanel* sheets = window->panels().spreadsheet;
+    return true;
+}
+
+// Spreadsheet ▸ Data ▸ Import CSV… of the file into the window's open project, as the writer
+// chooses it, and the event loop run until the sheet is shown: the longest the window went
+// without getting back to its event loop meanwhile and the clock until then, in `longestMs`
+// and `totalMs`. False (the row skipped) when there was nothing to import with or the sheet
+// did not come.
+bool importCsv(benchmark::State& state, ks::desktop::MainWindow& window, const QString& csv,
+               double& longestMs, double& totalMs)
+{
+    ks::desktop::SpreadsheetPanel* sheets = window.panels().spreadsheet;
     ks::desktop::SpreadsheetPanel::Prompts prompts;
-    prompts.openFile = [&](const QString&, const QString&) { return csv; };
+    prompts.openFile = [csv](const QString&, const QString&) { return csv; };
     prompts.warn = [](const QString&, const QString&) {};
     prompts.inform = [](const QString&, const QString&) {};
     sheets->setPrompts(prompts);
@@ -1353,29 +1345,76 @@ void csvImportStall(benchmark::State& state)
     }
     if (!data) {
         state.SkipWithError("no Data menu");
+        return false;
+    }
+    Q_EMIT data->aboutToShow();
+    QAction* import = nullptr;
+    for (QAction* action : data->actions()) {
+        if (action->text() == ks::desktop::SpreadsheetPanel::tr("Import CSV…"))
+            import = action;
+    }
+    if (!import) {
+        state.SkipWithError("no Import CSV… entry");
+        return false;
+    }
+    const ks::core::ContentId before = sheets->currentSpreadsheetId();
+    QElapsedTimer clock;
+    clock.start();
+    LongestStretch stretch;
+    import->trigger();
+    while (sheets->currentSpreadsheetId() == before && clock.elapsed() < 120'000)
+        QTest::qWait(5);
+    settle(window);
+    longestMs = stretch.milliseconds();
+    totalMs = double(clock.elapsed());
+    if (sheets->currentSpreadsheetId() == before) {
+        state.SkipWithError("the sheet was not imported");
+        return false;
+    }
+    return true;
+}
+
+// A project folder holding only project.json; empty (the row skipped) when it could not be
+// written.
+QString emptyProjectOrSkip(benchmark::State& state, const QTemporaryDir& scratch)
+{
+    const QString folder = QDir::cleanPath(scratch.filePath(u"Project"_s));
+    QFile project(QDir(folder).filePath(u"project.json"_s));
+    if (!QDir().mkpath(folder) || !project.open(QIODevice::WriteOnly) || project.write("{}") != 2) {
+        state.SkipWithError("could not write the project");
+        return {};
+    }
+    return folder;
+}
+
+// Spreadsheet ▸ Data ▸ Import CSV… of a file of 22 MB (300,000 rows of 10 cells, 3 million
+// cells) into a window with a small project: the longest the window went without getting back
+// to its event loop from the choice until the sheet is shown and the window has settled (the
+// row's time), with the clock until then as total_ms.
+void csvImportStall(benchmark::State& state)
+{
+    application();
+    QTemporaryDir scratch;
+    const QString folder = emptyProjectOrSkip(state, scratch);
+    if (folder.isEmpty())
+        return;
+    const QString csv = scratch.filePath(u"people.csv"_s);
+    if (!writeLargeCsv(csv)) {
+        state.SkipWithError("could not write the file");
         return;
     }
+    auto window = makeWindow();
+    if (!window->openProjectFromPath(folder)) {
+        state.SkipWithError("the window did not open the project");
+        return;
+    }
+    settle(*window);
     for (auto _ : state) {
-        Q_EMIT data->aboutToShow();
-        QAction* import = nullptr;
-        for (QAction* action : data->actions()) {
-            if (action->text() == ks::desktop::SpreadsheetPanel::tr("Import CSV…"))
-                import = action;
-        }
-        if (!import) {
-            state.SkipWithError("no Import CSV… entry");
+        double longest = 0, total = 0;
+        if (!importCsv(state, *window, csv, longest, total))
             return;
-        }
-        const ks::core::ContentId before = sheets->currentSpreadsheetId();
-        QElapsedTimer clock;
-        clock.start();
-        LongestStretch stretch;
-        import->trigger();
-        while (sheets->currentSpreadsheetId() == before && clock.elapsed() < 120'000)
-            QTest::qWait(5);
-        settle(*window);
-        state.SetIterationTime(stretch.milliseconds() / 1000.0);
-        state.counters["total_ms"] = double(clock.elapsed());
+        state.SetIterationTime(longest / 1000.0);
+        state.counters["total_ms"] = total;
     }
     window.reset();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -2443,6 +2482,97 @@ std::unique_ptr<ks::desktop::MainWindow> windowOnProjectFileOrSkip(benchmark::St
     return window;
 }
 
+// Ctrl+S of a project holding the sheet of a 22 MB CSV file (3 million cells) just imported
+// with Spreadsheet ▸ Data ▸ Import CSV…, the project a folder (0) or a project file (1): the
+// row's time is the longest the window went without getting back to its event loop from the
+// action until the save is over; counters: complete_ms, the clock until then, and sheet_mb,
+// the size of the sheet's file written. Then one cell of the sheet is changed and the
+// project saved again: edit_ms, the longest stretch of the change; again_ms and
+// again_complete_ms, those of the second save.
+void largeSheetSave(benchmark::State& state)
+{
+    application();
+    QTemporaryDir scratch;
+    const QString folder = emptyProjectOrSkip(state, scratch);
+    if (folder.isEmpty())
+        return;
+    const QString csv = scratch.filePath(u"people.csv"_s);
+    if (!writeLargeCsv(csv)) {
+        state.SkipWithError("could not write the file");
+        return;
+    }
+    std::unique_ptr<ks::desktop::MainWindow> window;
+    if (state.range(0) == 1) {
+        const QString file = QDir::cleanPath(scratch.filePath(u"Sheets.kestrine"_s));
+        if (!ks::app::writeProjectFile(folder, file)) {
+            state.SkipWithError("could not pack the project file");
+            return;
+        }
+        window = windowOnProjectFileOrSkip(state, file);
+        if (!window)
+            return;
+    } else {
+        window = makeWindow();
+        if (!window->openProjectFromPath(folder)) {
+            state.SkipWithError("the window did not open the project");
+            return;
+        }
+    }
+    settle(*window);
+    ks::desktop::MainWindow& shown = *window;
+    // Ctrl+S until the save is over: the longest stretch and the clock; nothing when it was
+    // not saved.
+    const auto save = [&]() -> std::optional<std::pair<double, double>> {
+        QElapsedTimer clock;
+        clock.start();
+        LongestStretch stretch;
+        shown.action(u"file.save"_s)->trigger();
+        const bool saved = runUntil([&] {
+            return !shown.lifecycle().isSaving() && !shown.workspace().isModified();
+        });
+        if (!saved)
+            return std::nullopt;
+        return std::pair(stretch.milliseconds(), double(clock.elapsed()));
+    };
+    for (auto _ : state) {
+        double importLongest = 0, importTotal = 0;
+        if (!importCsv(state, shown, csv, importLongest, importTotal))
+            return;
+        const auto first = save();
+        if (!first) {
+            state.SkipWithError("the project was not saved");
+            return;
+        }
+        state.SetIterationTime(first->first / 1000.0);
+        state.counters["complete_ms"] = first->second;
+        const ks::core::ContentId id = shown.panels().spreadsheet->currentSpreadsheetId();
+        state.counters["sheet_mb"] =
+            double(QFileInfo(QDir(shown.workspace().folderPath())
+                                 .filePath(ks::app::objectFileRelativePath(id)))
+                       .size())
+            / 1e6;
+        auto* sheet =
+            static_cast<ks::core::Spreadsheet*>(shown.workspace().project()->find(id));
+        {
+            LongestStretch stretch;
+            shown.workspace().undoStack().push(
+                std::make_unique<ks::core::SetSpreadsheetCellCommand>(sheet, 0, 0,
+                                                                      u"changed"_s));
+            settle(shown);
+            state.counters["edit_ms"] = stretch.milliseconds();
+        }
+        const auto again = save();
+        if (!again) {
+            state.SkipWithError("the project was not saved again");
+            return;
+        }
+        state.counters["again_ms"] = again->first;
+        state.counters["again_complete_ms"] = again->second;
+    }
+    window.reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
 // Ctrl+S on the generated project opened as a project file, after one letter typed at the end
 // of a scene: the row's time is the longest the window went without getting back to its event
 // loop, from the key until the file is complete; counters: complete_ms, the clock until then;
@@ -2735,6 +2865,8 @@ BENCHMARK(longLineShown)->Args({100, 1})->Args({500, 1})->Args({500, 0})
 BENCHMARK(longParagraphKeystroke)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond)
     ->Iterations(20);
 BENCHMARK(csvImportStall)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+BENCHMARK(largeSheetSave)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseManualTime()
+    ->Iterations(1);
 BENCHMARK(workspaceOpen)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)
     ->Iterations(1);
 BENCHMARK(desktopOpen)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)

@@ -9,6 +9,30 @@
 
 namespace ks::desktop {
 
+namespace {
+
+// A key that only shapes what the next key types: Shift or Caps Lock for a capital, a dead
+// key or Compose for an accent. It is part of the typing, not a move away from it.
+bool shapesNextKey(int key)
+{
+    switch (key) {
+    case Qt::Key_Shift:
+    case Qt::Key_Control:
+    case Qt::Key_Meta:
+    case Qt::Key_Alt:
+    case Qt::Key_AltGr:
+    case Qt::Key_CapsLock:
+    case Qt::Key_NumLock:
+    case Qt::Key_Mode_switch:
+    case Qt::Key_Multi_key:
+        return true;
+    default:
+        return key >= Qt::Key_Dead_Grave && key <= Qt::Key_Dead_Longsolidusoverlay;
+    }
+}
+
+} // namespace
+
 TypedDateEdit::TypedDateEdit(QWidget* parent) : QDateEdit(parent)
 {
     // The parts a date passes through while it is typed are no dates of the writer's, even
@@ -45,10 +69,11 @@ void TypedDateEdit::keyPressEvent(QKeyEvent* event)
     QLineEdit* line = lineEdit();
     if (!plainKey || text.size() != 1 || !text.at(0).isPrint() || !line || sectionCount() == 0) {
         // A key that moves or steps ends a date typed whole; a deleted character leaves it, and
-        // Return or Tab, which end the typing, keep it for the reading.
+        // Return or Tab, which end the typing, keep it for the reading, as Shift or Caps Lock
+        // before a capital does.
         if (event->key() == Qt::Key_Backspace && !typedWhole_.isEmpty())
             typedWhole_.chop(1);
-        else if (event->key() != Qt::Key_Return && event->key() != Qt::Key_Enter
+        else if (!shapesNextKey(event->key()) && event->key() != Qt::Key_Return && event->key() != Qt::Key_Enter
                  && event->key() != Qt::Key_Tab && event->key() != Qt::Key_Backtab)
             typedWhole_.clear();
         QDateEdit::keyPressEvent(event);

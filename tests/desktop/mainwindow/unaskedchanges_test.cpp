@@ -46,6 +46,7 @@
 #include <QTextEdit>
 #include <QToolButton>
 #include <QTreeView>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -482,6 +483,71 @@ TEST_F(UnaskedChanges, ATypedDeadlineLandsAsTypedAndAPassedOneSaysSo)
                 settle(20);
             EXPECT_EQ(status(), row.shown);
         }
+    }
+}
+
+// As a keyboard types into the window: a capital comes with a press of Shift (or with Caps
+// Lock on, whose press reaches the window too), and Shift with Caps Lock on types a small
+// letter.
+void typeAsKeyboard(QWindow* window, const QString& text, bool capsLock)
+{
+    if (capsLock)
+        QTest::keyClick(window, Qt::Key_CapsLock);
+    for (const QChar typed : text) {
+        const char key = typed.toLatin1();
+        const bool shift = typed.isLetter() && (typed.isUpper() != capsLock);
+        QTest::keyClick(window, key, shift ? Qt::ShiftModifier : Qt::NoModifier);
+    }
+    if (capsLock)
+        QTest::keyClick(window, Qt::Key_CapsLock);
+    QApplication::processEvents();
+}
+
+TEST_F(UnaskedChanges, ADeadlineTypedWithShiftOrCapsLockLandsAsTyped)
+{
+    ks::core::WritingGoal goal;
+    goal.setManuscriptWordTarget(900000);
+    const QDate april(QDate::currentDate().year() + 1, 4, 16);
+    goal.setDeadline(april);
+    stack().push(std::make_unique<ks::core::SetWritingGoalCommand>(&project(), goal));
+    raiseDock(u"Goals"_s);
+    QDateEdit* deadline = docked<QDateEdit>(u"Goals"_s);
+    ASSERT_NE(deadline, nullptr);
+    ASSERT_TRUE(deadline->isEnabled());
+
+    const QDate december(april.year() + 1, 12, 31);
+    const QString month = QLocale().toString(december, u"MMM"_s);
+    const QString day = QString::number(december.day());
+    const QString year = QString::number(december.year());
+    const struct
+    {
+        const char* name;
+        QString typed;
+        bool capsLock;
+    } rows[] = {
+        {"small letters, no Shift", u"%1 %2 %3"_s.arg(day, month.toLower(), year), false},
+        {"Shift for the capital", u"%1 %2 %3"_s.arg(day, month, year), false},
+        {"Shift for every letter", u"%1 %2 %3"_s.arg(day, month.toUpper(), year), false},
+        {"Caps Lock on", u"%1 %2 %3"_s.arg(day, month.toUpper(), year), true},
+        {"Caps Lock on and Shift for the capital", u"%1 %2 %3"_s.arg(day, month, year), true},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        // Back to April, so that a 31 read before the month is typed becomes the 30th.
+        goal.setDeadline(april);
+        stack().push(std::make_unique<ks::core::SetWritingGoalCommand>(&project(), goal));
+        settle();
+        ASSERT_EQ(deadline->date(), april);
+        const int steps = stack().count();
+        click(deadline->findChild<QLineEdit*>());
+        pressKey(Qt::Key_A, Qt::ControlModifier);
+        typeAsKeyboard(window().windowHandle(), row.typed, row.capsLock);
+        pressTab();
+        settle();
+        EXPECT_EQ(project().writingGoal().deadline().toString(Qt::ISODate),
+                  december.toString(Qt::ISODate));
+        EXPECT_EQ(deadline->date().toString(Qt::ISODate), december.toString(Qt::ISODate));
+        EXPECT_EQ(stack().count(), steps + 1) << "one step for one typed date";
     }
 }
 

@@ -11,6 +11,7 @@
 
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QKeySequenceEdit>
 #include <QLabel>
 #include <QPointer>
@@ -19,6 +20,8 @@
 #include <QTableWidget>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+
+#include <utility>
 
 namespace ks::desktop {
 
@@ -56,6 +59,67 @@ void showKeysQuietly(QKeySequenceEdit* edit, const QKeySequence& keys)
     const QSignalBlocker blocker(edit);
     edit->setKeySequence(keys);
 }
+
+// A key editor in which Return, Enter, Escape or Tab pressed alone ends the editing instead
+// of becoming the shortcut: the writer presses them to say "done", and a command bound to a
+// bare Return would take every Return typed anywhere in the window. The combination typed
+// before them stays; Tab then moves on, as it does everywhere else.
+class ShortcutEdit : public QKeySequenceEdit
+{
+public:
+    explicit ShortcutEdit(const QKeySequence& keys) : QKeySequenceEdit(keys)
+    {
+        connect(this, &QKeySequenceEdit::editingFinished, this, [this] { typing_ = false; });
+    }
+
+protected:
+    bool event(QEvent* event) override
+    {
+        if (event->type() != QEvent::KeyPress)
+            return QKeySequenceEdit::event(event);
+        const auto* key = static_cast<const QKeyEvent*>(event);
+        if (!endsEditing(*key)) {
+            if (!std::exchange(typing_, true))
+                before_ = keySequence();
+            return QKeySequenceEdit::event(event);
+        }
+        // The editor empties itself at the first key, a lone Shift or Control included: with
+        // nothing but those typed, the shortcut stays what it was.
+        const QKeySequence typed = keySequence();
+        if (typing_)
+            setKeySequence(typed.isEmpty() ? before_ : typed); // also ends the editor's wait
+        if (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) {
+            // Leaving the editor ends the editing and reports it.
+            focusNextPrevChild(key->key() == Qt::Key_Tab);
+        } else if (std::exchange(typing_, false) && !typed.isEmpty()) {
+            Q_EMIT editingFinished();
+        }
+        return true;
+    }
+
+private:
+    static bool endsEditing(const QKeyEvent& key)
+    {
+        Qt::KeyboardModifiers allowed = Qt::KeypadModifier;
+        switch (key.key()) {
+        case Qt::Key_Backtab:
+            allowed |= Qt::ShiftModifier;
+            [[fallthrough]];
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+        case Qt::Key_Escape:
+        case Qt::Key_Tab:
+            return !(key.modifiers() & ~allowed);
+        default:
+            return false;
+        }
+    }
+
+    // Whether keys went into the editor since its editing last ended, and what it showed
+    // before the first of them.
+    bool typing_ = false;
+    QKeySequence before_;
+};
 
 } // namespace
 
@@ -105,7 +169,7 @@ void SettingsDialog::fillKeyTable()
         const ShortcutEntry& entry = entries[size_t(row)];
         keyTable_->setItem(row, 0, new QTableWidgetItem(entry.label));
 
-        auto* edit = new QKeySequenceEdit(entry.currentKeys);
+        auto* edit = new ShortcutEdit(entry.currentKeys);
         auto* reset = new QPushButton(tr("Reset"));
         // Return is no way to reset a row (see the constructor).
         reset->setAutoDefault(false);

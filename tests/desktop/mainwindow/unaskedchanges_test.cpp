@@ -38,7 +38,9 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QPointer>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -375,6 +377,82 @@ TEST_F(UnaskedChanges, ReturnNeverRestoresEveryShortcutAndRestoringAsksFirst)
     EXPECT_EQ(messages().filter(u"Restore All Defaults"_s).size(), 1)
         << messages().join(u'\n').toStdString();
     EXPECT_EQ(settings().value(quickOpenKey).value_or(QString()), u"Ctrl+Alt+K"_s);
+}
+
+TEST_F(UnaskedChanges, ReturnEnterEscapeOrTabEndAShortcutAndNeverBecomeOne)
+{
+    const QString todaysNoteKey = u"shortcuts/note.todaysNote"_s;
+    const auto bindTodaysNote = [&](QDialog& dialog) {
+        auto* tabs = dialog.findChild<QTabWidget*>();
+        ASSERT_NE(tabs, nullptr);
+        for (int i = 0; i < tabs->count(); ++i)
+            if (tabs->tabText(i) == ks::desktop::SettingsDialog::tr("Keyboard"))
+                QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, {},
+                                  tabs->tabBar()->tabRect(i).center());
+        settle();
+        QTableWidget* table = nullptr;
+        for (QTableWidget* candidate : dialog.findChildren<QTableWidget*>())
+            if (candidate->isVisible())
+                table = candidate;
+        ASSERT_NE(table, nullptr);
+        int row = -1;
+        for (int at = 0; at < table->rowCount(); ++at)
+            if (table->item(at, 0)->text() == u"Today's Note"_s)
+                row = at;
+        ASSERT_GE(row, 0);
+        table->scrollToItem(table->item(row, 0));
+        const QPointer<QKeySequenceEdit> edit =
+            qobject_cast<QKeySequenceEdit*>(table->cellWidget(row, 1));
+        ASSERT_NE(edit, nullptr);
+        QWindow* keyboard = dialog.windowHandle();
+
+        const struct
+        {
+            const char* name;
+            Qt::Key key;
+            Qt::KeyboardModifiers modifiers;
+            // Pressed once the editor ended the editing by itself, a moment after the
+            // combination; else right after the combination.
+            bool afterTheEditorsOwnEnd;
+        } rows[] = {
+            {"Return right after the combination", Qt::Key_Return, {}, false},
+            {"Return a moment later", Qt::Key_Return, {}, true},
+            {"Enter of the keypad right after", Qt::Key_Enter, Qt::KeypadModifier, false},
+            {"Enter of the keypad a moment later", Qt::Key_Enter, Qt::KeypadModifier, true},
+            {"Escape right after", Qt::Key_Escape, {}, false},
+            {"Escape a moment later", Qt::Key_Escape, {}, true},
+            {"Tab right after", Qt::Key_Tab, {}, false},
+            {"Tab a moment later", Qt::Key_Tab, {}, true},
+        };
+        char letter = 'A';
+        for (const auto& step : rows) {
+            SCOPED_TRACE(step.name);
+            ASSERT_TRUE(edit);
+            const QString combination = u"Ctrl+Alt+%1"_s.arg(QChar::fromLatin1(++letter));
+            QTest::mouseClick(edit, Qt::LeftButton);
+            ASSERT_TRUE(edit->hasFocus());
+            QSignalSpy ended(edit, &QKeySequenceEdit::editingFinished);
+            QTest::keyClick(keyboard, letter, Qt::ControlModifier | Qt::AltModifier);
+            if (step.afterTheEditorsOwnEnd) {
+                ASSERT_TRUE(ended.wait(10000));
+                ASSERT_EQ(settings().value(todaysNoteKey).value_or(QString()), combination);
+            }
+            QTest::keyClick(keyboard, step.key, step.modifiers);
+            settle();
+            EXPECT_EQ(settings().value(todaysNoteKey).value_or(QString()), combination);
+            EXPECT_EQ(edit->keySequence().toString(QKeySequence::PortableText), combination);
+            EXPECT_TRUE(dialog.isVisible());
+            if (step.key == Qt::Key_Tab)
+                EXPECT_FALSE(edit->hasFocus()) << "Tab moves on";
+        }
+    };
+    runNextDialogModally([&](QDialog& dialog) {
+        bindTodaysNote(dialog);
+        clickButton(dialog, QDialogButtonBox::Close);
+    });
+    trigger(u"edit.preferences"_s);
+    EXPECT_TRUE(messages().isEmpty()) << messages().join(u'\n').toStdString();
+    EXPECT_EQ(settings().value(todaysNoteKey).value_or(QString()), u"Ctrl+Alt+I"_s);
 }
 
 // ---- One-line fields ------------------------------------------------------------------------

@@ -17,10 +17,13 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QCompleter>
+#include <QFont>
 #include <QFutureWatcher>
+#include <QRegularExpression>
 #include <QScrollBar>
 #include <QStringListModel>
 #include <QTextBlock>
+#include <QTextCharFormat>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextDocumentFragment>
@@ -336,13 +339,17 @@ void DocumentEditor::showDocument(const ks::core::ContentId& id)
     chooseWrapFor(shown->body());
     shownAsScreenplay_ = shown->kind() == ks::core::DocumentKind::Screenplay;
     if (shownAsScreenplay_) {
+        // Plain text takes the format the cursor had in the text shown before (a bold or
+        // sized word the writer stood in): a screenplay has its own font and nothing else.
+        setTextCursor(QTextCursor(document()));
+        setCurrentCharFormat(QTextCharFormat());
         setPlainText(shown->body());
     } else {
         const QString& body = shown->body();
         if (!body.isEmpty() && !Qt::mightBeRichText(body))
             setMarkdown(body);
         else
-            setHtml(body);
+            setHtml(withoutShownFontSize(body));
         convertMarkersToObjects(*document());
         refreshFootnoteNumbers();
     }
@@ -371,15 +378,24 @@ QString DocumentEditor::storedBody() const
     if (storedBodyCache_ && storedBodyCache_->font == document()->defaultFont()
         && storedBodyCache_->page == document()->rootFrame()->frameFormat())
         return storedBodyCache_->body;
+    // The zoom enlarges the view, never the text: zoomed, the text is written out in the
+    // font it has unzoomed. Written in the zoomed one, the zoomed size would be stored as the
+    // text's own, and text the writer sized alike would lose its size.
+    const ks::core::Document* shown = currentDocument();
+    const std::optional<QFont> unzoomed =
+        shown && zoomOffset_ != 0 ? std::optional(documentFont(*shown, 0)) : std::nullopt;
     // The editor's own text written out as it stands: a copy (which costs more than the
     // writing out itself in a long chapter) is made only when objects in the text must
-    // become their markers first.
-    if (std::optional<QString> body = htmlWithoutPage(*document())) {
+    // become their markers first, or while the view is zoomed.
+    if (std::optional<QString> body =
+            unzoomed ? std::nullopt : htmlWithoutPage(*document())) {
         storedBodyCache_ = StoredBodyCache{std::move(*body), document()->defaultFont(),
                                            document()->rootFrame()->frameFormat()};
         return storedBodyCache_->body;
     }
     std::unique_ptr<QTextDocument> copy(document()->clone());
+    if (unzoomed)
+        copy->setDefaultFont(*unzoomed);
     // The margins of the root frame are the editor's page layout, not the writer's text:
     // stored, they would wrap the whole body in a table that every other reader sees. The
     // frame goes back to what a fresh document has, keeping only a page colour.
@@ -597,6 +613,12 @@ void DocumentEditor::setEditorFont(const QString& family, int pointSize)
 
 void DocumentEditor::applyDocumentFont(const ks::core::Document& shown)
 {
+    const QFont font = documentFont(shown, zoomOffset_);
+    withoutMarkingModified([this, &font] { document()->setDefaultFont(font); });
+}
+
+QFont DocumentEditor::documentFont(const ks::core::Document& shown, int zoom) const
+{
     QFont font;
     if (shown.kind() == ks::core::DocumentKind::Screenplay) {
         font.setFamily(QStringLiteral("Courier New"));
@@ -608,16 +630,33 @@ void DocumentEditor::applyDocumentFont(const ks::core::Document& shown)
         if (fontPointSize_ >= 1)
             font.setPointSize(fontPointSize_);
     }
-    if (zoomOffset_ != 0) {
+    if (zoom != 0) {
         int size = font.pointSize();
         if (size < 1)
             size = this->font().pointSize();
         if (size < 1)
             size = 12;
-        size += zoomOffset_;
+        size += zoom;
         font.setPointSize(size < 5 ? 4 : size);
     }
-    withoutMarkingModified([this, &font] { document()->setDefaultFont(font); });
+    return font;
+}
+
+QString DocumentEditor::withoutShownFontSize(const QString& html)
+{
+    // Read as the text's own size, it would pin every paragraph to it: neither the zoom nor
+    // the editor's font would reach the text again.
+    const qsizetype body = html.indexOf(u"<body", 0, Qt::CaseInsensitive);
+    const qsizetype end = body < 0 ? -1 : html.indexOf(u'>', body);
+    if (end < 0)
+        return html;
+    static const QRegularExpression size(QStringLiteral("font-size\\s*:[^;\"'>]*;?"),
+                                         QRegularExpression::CaseInsensitiveOption);
+    QString tag = html.sliced(body, end - body);
+    if (!tag.contains(size))
+        return html;
+    tag.remove(size);
+    return html.first(body) + tag + html.sliced(end);
 }
 
 void DocumentEditor::refreshFootnoteNumbers()

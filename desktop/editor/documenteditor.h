@@ -279,6 +279,12 @@ private:
     void refreshAfterEdits();
     void markModifiedAfterTyping();
     void followCursor();
+    // The font the editor shows the document in: the editor's font (or a screenplay's) made
+    // larger or smaller by the zoom.
+    QFont documentFont(const ks::core::Document& shown, int zoom) const;
+    // A stored HTML text as the editor reads it: the size its body was written in is the
+    // size the text was shown at then (the editor's font and zoom), not the writer's.
+    static QString withoutShownFontSize(const QString& html);
     // Turns the embed and footnote markers of a text just read into the editor's objects.
     static void convertMarkersToObjects(QTextDocument& target);
     static void convertEmbedMarkers(QTextDocument& target);

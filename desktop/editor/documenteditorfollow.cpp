@@ -493,7 +493,7 @@ bool DocumentEditor::followStoredTextInPlace(const QString& body)
             if (now->markdown)
                 fresh->setMarkdown(part);
             else
-                fresh->setHtml(part);
+                fresh->setHtml(withoutShownFontSize(part));
             convertMarkersToObjects(*fresh);
             const Stretch inPart{stretch.shownBegin, stretch.shownEnd, stretch.freshBegin - from,
                                  stretch.freshEnd - from};
@@ -508,7 +508,7 @@ bool DocumentEditor::followStoredTextInPlace(const QString& body)
         if (!Qt::mightBeRichText(body))
             fresh->setMarkdown(body);
         else
-            fresh->setHtml(body);
+            fresh->setHtml(withoutShownFontSize(body));
         convertMarkersToObjects(*fresh);
         const Stretch whole{0, document()->blockCount(), 0, fresh->blockCount()};
         // A whole read is compared paragraph by paragraph below; only the page is checked here.

@@ -3,8 +3,6 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileDialog>
-#include <QFileInfo>
-#include <QImageWriter>
 #include <QMessageBox>
 #include <QPixmap>
 #include <QWidget>
@@ -41,14 +39,6 @@ void saveWidgetImage(QWidget* widget, const QString& suggestedName,
 bool saveWidgetImageTo(QWidget* widget, const QString& path)
 {
     return widget->grab(widget->rect()).save(path);
-}
-
-QString withImageSuffix(const QString& path)
-{
-    const QByteArray suffix = QFileInfo(path).suffix().toLower().toUtf8();
-    if (!suffix.isEmpty() && QImageWriter::supportedImageFormats().contains(suffix))
-        return path;
-    return path.endsWith(u'.') ? path + QStringLiteral("png") : path + QStringLiteral(".png");
 }
 
 } // namespace ks::desktop

@@ -1,6 +1,8 @@
 #pragma once
 // "Save as Image…" of the analysis panels: a grab of the whole widget saved as a picture.
 
+#include "desktop/frame/imagesuffix.h"
+
 #include <QString>
 
 #include <functional>
@@ -29,9 +31,5 @@ void saveWidgetImage(QWidget* widget, const QString& suggestedName,
 
 // The saving half, for a path already chosen: the format follows the file's suffix.
 bool saveWidgetImageTo(QWidget* widget, const QString& path);
-
-// The path with ".png" added when its suffix names no picture format that can be written (a
-// name typed without one, as the file dialog hands it back, would otherwise write nothing).
-QString withImageSuffix(const QString& path);
 
 } // namespace ks::desktop

@@ -1,11 +1,13 @@
 #include "desktop/boards/relationshipgraphpanel.h"
 
 #include "app/storage/workspace.h"
+#include "desktop/frame/imagesuffix.h"
 #include "desktop/frame/modalprompts.h"
 
 #include <QAction>
 #include <QBrush>
 #include <QContextMenuEvent>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFontMetricsF>
@@ -17,6 +19,7 @@
 #include <QImage>
 #include <QLineF>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPainter>
 #include <QPen>
 #include <QSaveFile>
@@ -107,6 +110,12 @@ RelationshipGraphHooks RelationshipGraphHooks::interactive()
     hooks.runMenu = execMenuAt;
     hooks.saveFile = [](QWidget* parent, const QString& caption, const QString& filter) {
         return QFileDialog::getSaveFileName(parent, caption, QString(), filter);
+    };
+    hooks.warn = [](QWidget* parent, const QString& title, const QString& text) {
+        QMessageBox::warning(parent, title, text);
+    };
+    hooks.inform = [](QWidget* parent, const QString& title, const QString& text) {
+        QMessageBox::information(parent, title, text);
     };
     return hooks;
 }
@@ -332,22 +341,47 @@ void RelationshipGraphPanel::saveImage()
 {
     if (nodeItems_.empty())
         return;
-    const QString path = hooks_.saveFile(this, tr("Save Graph Image"), tr("PNG Image (*.png)"));
-    if (path.isEmpty())
+    const QString title = tr("Save Graph Image");
+    const QString chosen = hooks_.saveFile(this, title, tr("PNG Image (*.png)"));
+    if (chosen.isEmpty())
         return;
+    // A name whose suffix is no picture format ("kingdom.v2") would write nothing.
+    const QString path = withImageSuffix(chosen);
     const QRectF source = scene_->itemsBoundingRect().adjusted(-20, -20, 20, 20);
-    QImage image(source.size().toSize(), QImage::Format_ARGB32);
+    const double width = std::max(source.width(), 1.0);
+    const double height = std::max(source.height(), 1.0);
+    const double scale = std::min({1.0, largestGraphImageSide / width,
+                                   largestGraphImageSide / height,
+                                   std::sqrt(double(largestGraphImagePixels) / (width * height))});
+    const QSize size(std::max(int(width * scale), 1), std::max(int(height * scale), 1));
+    const auto failed = [&] {
+        if (hooks_.warn)
+            hooks_.warn(this, title,
+                        tr("Could not write the image to %1.").arg(QDir::toNativeSeparators(path)));
+    };
+    QImage image(size, QImage::Format_ARGB32);
+    if (image.isNull()) {
+        failed();
+        return;
+    }
     image.fill(palette().color(QPalette::Base));
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing, true);
     scene_->render(&painter, QRectF(image.rect()), source, Qt::KeepAspectRatio);
     painter.end();
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
+    const QByteArray format = QFileInfo(path).suffix().toLower().toLatin1();
+    if (!file.open(QIODevice::WriteOnly) || !image.save(&file, format.constData())
+        || !file.commit()) {
+        failed();
         return;
-    const QByteArray suffix = QFileInfo(path).suffix().toLatin1();
-    if (image.save(&file, suffix.isEmpty() ? "PNG" : suffix.constData()))
-        file.commit();
+    }
+    if (scale < 1.0 && hooks_.inform)
+        hooks_.inform(this, title,
+                      tr("The graph is too large for a picture at full size; it was saved "
+                         "smaller, at %1 × %2 pixels.")
+                          .arg(size.width())
+                          .arg(size.height()));
 }
 
 } // namespace ks::desktop

@@ -29,6 +29,12 @@ class Workspace;
 
 namespace ks::desktop {
 
+// The largest picture "Save Image…" makes: the whole picture is held in memory before it is
+// written, and the graph of a thousand entities laid out on its circle would ask for
+// gigabytes. A larger graph is drawn smaller, to fit.
+inline constexpr int largestGraphImageSide = 8192;
+inline constexpr qint64 largestGraphImagePixels = qint64(32) * 1024 * 1024;
+
 // Nodes evenly on a circle around the origin, the first at the right, then clockwise on
 // screen; the radius grows with the number of nodes.
 std::map<core::ContentId, QPointF> circleLayout(const std::vector<app::RelationshipNode>& nodes);
@@ -40,6 +46,10 @@ struct RelationshipGraphHooks
     // A file name to save to; empty when cancelled.
     std::function<QString(QWidget* parent, const QString& caption, const QString& filter)>
         saveFile;
+    // Tells the writer that the picture was not written.
+    std::function<void(QWidget* parent, const QString& title, const QString& text)> warn;
+    // Tells the writer something about the picture written (that it was made smaller).
+    std::function<void(QWidget* parent, const QString& title, const QString& text)> inform;
 
     static RelationshipGraphHooks interactive();
 };

@@ -137,13 +137,14 @@ QDockWidget* DockManager::createDock(const QString& objectName, const QString& t
             [dock, inSight] { *inSight = !dock->visibleRegion().isEmpty(); });
     // The panel chosen also takes the keyboard, as a dialog chosen does: a writer without a
     // mouse reaches it from the menu or its shortcut. Nothing else moves the keyboard there.
-    connect(toggle, &QAction::triggered, dock, [dock, inSight](bool shown) {
+    connect(toggle, &QAction::triggered, dock, [this, dock, inSight](bool shown) {
         if (!shown && *inSight)
             return;
         dock->show();
         dock->raise();
         if (dock->isFloating())
             dock->activateWindow();
+        Q_EMIT dockChosen(dock);
         if (QWidget* entry = keyboardEntry(dock))
             entry->setFocus(Qt::ShortcutFocusReason);
     });

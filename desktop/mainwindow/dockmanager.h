@@ -71,6 +71,10 @@ Q_SIGNALS:
     // After the list of perspective names changed (loaded, added or removed); the receiver
     // rebuilds what lists them.
     void perspectiveListChanged();
+    // The writer chose the dock from the Windows menu: it is in sight and about to take the
+    // keyboard. What it shows must be current by then (a receiver brings it up to date),
+    // or the keyboard lands in fields that are filled again under it.
+    void dockChosen(QDockWidget* dock);
 
 private:
     QMainWindow* window_;

@@ -31,10 +31,12 @@
 
 #include <QAction>
 #include <QDate>
+#include <QEvent>
 #include <QItemSelectionModel>
 #include <QKeySequence>
 #include <QMenu>
 #include <QShortcut>
+#include <QSignalBlocker>
 #include <QToolBar>
 #include <QTreeView>
 
@@ -201,6 +203,24 @@ void DocumentsController::buildTrees()
             });
     connect(outline, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& at) { showDocumentTreeMenu(panels().outlineView, at); });
+    documents->installEventFilter(this);
+    outline->installEventFilter(this);
+}
+
+bool DocumentsController::eventFilter(QObject* watched, QEvent* event)
+{
+    // A tree given the keyboard without a current row (the outline the first time, either
+    // tree after its row went) makes its first row current, which shows that document: the
+    // writer chose the tree, not the document. It starts at the row of the one shown instead.
+    auto* tree = event->type() == QEvent::FocusIn ? qobject_cast<QTreeView*>(watched) : nullptr;
+    if (tree && tree->selectionModel() && !tree->currentIndex().isValid()) {
+        const QModelIndex shown = panels().documentModel->indexForId(selection().document);
+        if (shown.isValid()) {
+            const QSignalBlocker quiet(tree->selectionModel());
+            tree->selectionModel()->setCurrentIndex(shown, QItemSelectionModel::NoUpdate);
+        }
+    }
+    return WindowController::eventFilter(watched, event);
 }
 
 void DocumentsController::buildToolBar()

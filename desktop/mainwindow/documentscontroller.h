@@ -71,6 +71,9 @@ public:
     // panels; a null id empties them.
     void showDocument(const core::ContentId& id);
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     static QStringList kindLabels();
     core::Document* currentDocumentObject() const;

@@ -149,6 +149,7 @@ MainWindow::MainWindow(std::unique_ptr<app::Settings> settings, QWidget* parent)
     buildDocks();
     for (QDockWidget* dock : dockManager_->dockWidgetsMap())
         staleViews_->watchDock(dock);
+    connect(dockManager_, &DockManager::dockChosen, staleViews_, &StaleViews::catchUpNow);
     layout_ = std::make_unique<LayoutController>(context_);
 
     // Every controller has filed its actions: the menus that list them can be built.

@@ -130,6 +130,12 @@ void StaleViews::bindNextSoon()
     }
 }
 
+void StaleViews::catchUpNow()
+{
+    // The turn queued meanwhile then finds nothing left to do.
+    catchUp();
+}
+
 void StaleViews::catchUp()
 {
     catchUpQueued_ = false;

@@ -39,6 +39,9 @@ public:
     // project then does not read the whole project once more for each of them in one stretch.
     void bindSoon(QWidget* view, std::function<void()> run);
     bool isWaiting(const QWidget* view) const;
+    // The views that wait and can now be seen catch up at once, rather than in the turn after
+    // their dock came into view: before the writer's keys reach one of them.
+    void catchUpNow();
 
     // Whether the writer sees the view once its window shows: neither it nor a parent is
     // hidden, and no dock around it has its tab behind another's (such a dock is moved out

@@ -138,8 +138,12 @@ void DocumentInspector::setCurrentDocument(const ks::core::ContentId& id)
     showCurrent(false);
 }
 
-void DocumentInspector::setWordCount(int words)
+void DocumentInspector::setWordCount(int words, const ks::core::ContentId& document)
 {
+    editorWords_ = words;
+    editorDocument_ = document;
+    if (document != currentId_)
+        return;
     wordCount_ = words;
     updateWordProgress();
 }
@@ -268,7 +272,9 @@ void DocumentInspector::showCurrent(bool reloadChoices)
         target_->setValue(document->wordCountTarget());
         synopsis_->setPlainText(document->synopsis());
         // A committed body is a whole HTML document; its markup is not the writer's words.
-        wordCount_ = ks::core::countWords(ks::app::htmlToPlainText(document->body()));
+        wordCount_ = document->id() == editorDocument_
+                         ? editorWords_
+                         : ks::core::countWords(ks::app::htmlToPlainText(document->body()));
     } else {
         title_->clear();
         kind_->clear();

@@ -40,8 +40,11 @@ public:
     void setSession(ks::app::Workspace* workspace);
     // Commits the synopsis of the document shown so far, then shows this one.
     void setCurrentDocument(const ks::core::ContentId& id);
-    // The editor's live word count; updates only the words label and progress bar.
-    void setWordCount(int words);
+    // The words the editor holds for the document it shows, as its text changes; updates only
+    // the words label and progress bar. While that document is the one shown here, this is
+    // the count shown, whatever refreshes the panel: the stored text lags the typing until
+    // the editor commits it, and the status bar shows this count too.
+    void setWordCount(int words, const ks::core::ContentId& document);
     void refresh();
     void reload() { refresh(); }
     // Takes note of what an edit changed, as soon as it is made: the points of view offered
@@ -100,6 +103,9 @@ private:
     // What changed since the tally was brought up to date.
     ks::core::ChangeSet unfollowed_;
     int wordCount_ = 0;
+    // The editor's count and the document it counted.
+    int editorWords_ = 0;
+    ks::core::ContentId editorDocument_;
     QLabel* title_ = nullptr;
     QLabel* kind_ = nullptr;
     QComboBox* status_ = nullptr;

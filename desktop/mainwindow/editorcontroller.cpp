@@ -226,7 +226,7 @@ void EditorController::onTextChanged()
 {
     // The editor holds the text being typed; the model catches up only on commit.
     const int words = core::countWords(panels().editor->toPlainText());
-    panels().documentInspector->setWordCount(words);
+    panels().documentInspector->setWordCount(words, panels().editor->currentId());
     panels().wordCount->showText(tr("%1 words").arg(words));
     updateScreenplayPanel();
     panels().sprint->setWordCount(words, selection().document);

@@ -84,7 +84,7 @@ TEST_F(DocumentInspectorTest, WordProgressFollowsTheTarget)
 {
     inspector.setCurrentDocument(first);
     inspector.show();
-    inspector.setWordCount(800);
+    inspector.setWordCount(800, first);
     EXPECT_EQ(inspector.wordsLabel()->text(), QStringLiteral("800 words"));
     EXPECT_FALSE(inspector.progressBar()->isVisible());
     inspector.targetBox()->setValue(500);

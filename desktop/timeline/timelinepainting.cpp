@@ -116,6 +116,8 @@ void TimelinePanel::paintContents(QPainter& painter)
     }
     paintMarkers(painter);
     painter.restore();
+    // Outside the events area, in the gutter.
+    paintOffscreenCounts(painter, layout);
 
     if (!exporting_ && hasData_ && viewSettings().showDensityStrip)
         paintDensityStrip(painter);

@@ -40,7 +40,6 @@ void TimelinePanel::paintEvents(QPainter& painter, const Layout& layout)
     const QFontMetrics metrics(painter.font());
     paintBoxPass(painter, layout, colorBy, metrics, false);
     paintBoxPass(painter, layout, colorBy, metrics, true);
-    paintOffscreenCounts(painter, layout);
 }
 
 void TimelinePanel::paintStems(QPainter& painter, const Layout& layout, int colorBy)
@@ -301,7 +300,29 @@ TimelinePanel::hiddenEventsChips(const Layout& layout, const QFontMetrics& metri
     std::vector<HiddenEventsChip> chips;
     if (hidden.empty())
         return chips;
+    // The chips stand in the gutter beside the events area, where the lanes' titles are:
+    // there they hide no event (inside the area, in a dock of the window's first layout, a
+    // chip lay over the label of the first event shown). They keep clear of the titles.
     const int chipHeight = metrics.height() + 4;
+    const int gutterRight = area.left() - 4;
+    const int widest = gutterRight - 4;
+    std::vector<QRect> titles;
+    for (const LaneBand& band : layout.bands) {
+        const int baseline = band.rect.center().y() + metrics.ascent() / 2;
+        titles.emplace_back(4, baseline - metrics.ascent() - 1, widest, metrics.height() + 2);
+    }
+    const auto clearOfTitles = [&](QRect chip, bool upward) {
+        for (bool moved = true; moved;) {
+            moved = false;
+            for (const QRect& title : titles) {
+                if (!chip.intersects(title))
+                    continue;
+                chip.moveTop(upward ? title.top() - 3 - chip.height() : title.bottom() + 3);
+                moved = true;
+            }
+        }
+        return chip;
+    };
     int topY = area.top() + 4;
     int bottomY = area.bottom() - 4 - chipHeight;
     for (std::size_t i = 0; i < layout.bands.size(); ++i) {
@@ -315,12 +336,14 @@ TimelinePanel::hiddenEventsChips(const Layout& layout, const QFontMetrics& metri
         chip.text = QStringLiteral("%1 %2").arg(
             chip.below ? QStringLiteral("\u25BC") : QStringLiteral("\u25B2"),
             tr("%1 more").arg(events.size()));
-        chip.rect = QRect(102, chip.below ? bottomY : topY,
-                          metrics.horizontalAdvance(chip.text) + 12, chipHeight);
+        const int width = std::min(metrics.horizontalAdvance(chip.text) + 12, widest);
+        chip.rect = clearOfTitles(
+            QRect(gutterRight - width, chip.below ? bottomY : topY, width, chipHeight),
+            chip.below);
         if (chip.below)
-            bottomY -= chipHeight + 4;
+            bottomY = chip.rect.top() - 4 - chipHeight;
         else
-            topY += chipHeight + 4;
+            topY = chip.rect.bottom() + 5;
         for (const auto& event : events)
             chip.events.push_back(event.second);
         chips.push_back(std::move(chip));
@@ -363,7 +386,8 @@ void TimelinePanel::paintOffscreenCounts(QPainter& painter, const Layout& layout
         painter.setBrush(palette().color(QPalette::Base));
         painter.drawRoundedRect(chip.rect, 3, 3);
         painter.setPen(palette().color(QPalette::WindowText));
-        painter.drawText(chip.rect, Qt::AlignCenter, chip.text);
+        painter.drawText(chip.rect, Qt::AlignCenter,
+                         metrics.elidedText(chip.text, Qt::ElideRight, chip.rect.width() - 4));
     }
 }
 

@@ -365,7 +365,10 @@ private:
     std::vector<HiddenEventsChip> hiddenEventsChips(const Layout& layout,
                                                     const QFontMetrics& metrics) const;
     QString hiddenEventsText(const HiddenEventsChip& chip) const;
-    void offerHiddenEvents(const HiddenEventsChip& chip, QPoint globalPos);
+    // The chip's events in a menu that drops from the chip, as from a button: opened where the
+    // pointer stood, the menu lay over the chip and the writer's next click on it chose an
+    // entry instead.
+    void offerHiddenEvents(const HiddenEventsChip& chip);
     void paintDragTip(QPainter& painter);
     // Painting: events.
     void paintEvents(QPainter& painter, const Layout& layout);

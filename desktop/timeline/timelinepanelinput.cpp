@@ -343,7 +343,7 @@ void TimelinePanel::mouseReleaseEvent(QMouseEvent* event)
         chipPressPending_ = false;
         for (const HiddenEventsChip& chip : hiddenEventsChips()) {
             if (chip.rect.contains(event->position().toPoint())) {
-                offerHiddenEvents(chip, event->globalPosition().toPoint());
+                offerHiddenEvents(chip);
                 break;
             }
         }
@@ -552,6 +552,17 @@ void TimelinePanel::mouseDoubleClickEvent(QMouseEvent* event)
     const QPoint point = event->position().toPoint();
     const int x = point.x();
     const int y = point.y();
+    // A quick second click on a chip is one more click on it, not a double click on what
+    // lies under it (which would open that event, or make a new one).
+    if (event->button() == Qt::LeftButton) {
+        for (const HiddenEventsChip& chip : hiddenEventsChips()) {
+            if (chip.rect.contains(point)) {
+                chipPressPending_ = true;
+                event->accept();
+                return;
+            }
+        }
+    }
     const int right = gutterWidth + timeAreaWidth();
     const bool inTimeArea = x >= gutterWidth && x <= right;
 
@@ -630,7 +641,7 @@ QString TimelinePanel::hiddenEventsText(const HiddenEventsChip& chip) const
     return lines.join(u'\n');
 }
 
-void TimelinePanel::offerHiddenEvents(const HiddenEventsChip& chip, QPoint globalPos)
+void TimelinePanel::offerHiddenEvents(const HiddenEventsChip& chip)
 {
     QMenu menu(this);
     for (const core::ContentId& id : chip.events) {
@@ -646,7 +657,10 @@ void TimelinePanel::offerHiddenEvents(const HiddenEventsChip& chip, QPoint globa
         // A lifespan bar is no event to open.
         action->setEnabled(accessibleItemIndex(id) >= 0);
     }
-    const QAction* chosen = menu.exec(globalPos);
+    // Below a chip at the top of the events area, above one at its bottom.
+    const QPoint at = chip.below ? chip.rect.topLeft() - QPoint(0, menu.sizeHint().height() + 1)
+                                 : chip.rect.bottomLeft() + QPoint(0, 1);
+    const QAction* chosen = menu.exec(mapToGlobal(at));
     if (!chosen)
         return;
     const core::ContentId id = core::ContentId::fromString(chosen->data().toString());

@@ -1,11 +1,13 @@
 // The Timeline dock of the real window, as a writer meets it at the window's own size: the
-// chips standing for events there is no room for, Fit, the colour legend, the markers' names
+// chips standing for events there is no room for (hiding none that is shown, opening their
+// menu at every click), Fit, the colour legend, the markers' names
 // and the axis's date labels in a narrow dock, and + Event after + Timeline.
 
 #include "windowscenario.h"
 
 #include "app/storage/workspace.h"
 #include "core/calendar.h"
+#include "core/objectsof.h"
 #include "core/objectcommands.h"
 #include "core/project.h"
 #include "core/timeline.h"
@@ -23,9 +25,14 @@
 #include <QDialog>
 #include <QFontMetrics>
 #include <QHelpEvent>
+#include <QMenu>
+#include <QTest>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QToolTip>
+#include <QWindow>
+#include <qpa/qwindowsysteminterface.h>
 
 #include <gtest/gtest.h>
 
@@ -165,6 +172,68 @@ TEST_F(TimelineWindowTest, TheChipOfHiddenEventsNamesThemAndOpensOne)
     click(&panel(), chip.rect.center());
     settle();
     EXPECT_EQ(opened, panel().findEventBox(chosen)->title);
+    EXPECT_TRUE(messages().isEmpty()) << messages().join(u'\n').toStdString();
+}
+
+TEST_F(TimelineWindowTest, TheChipHidesNoEventShownAndEveryClickOpensItsMenu)
+{
+    // The sample's chronology in the Timeline tab as the window first lays it out.
+    raiseDock(u"Timeline"_s);
+    panel().fitAll();
+    settle();
+    const std::vector<TimelinePanel::HiddenEventsChip> chips = panel().hiddenEventsChips();
+    ASSERT_FALSE(chips.empty()) << "the dock has room for every row";
+    for (const TimelinePanel::HiddenEventsChip& chip : chips)
+        for (const QRect& box : shownBoxes())
+            EXPECT_FALSE(chip.rect.intersects(box))
+                << chip.text.toStdString() << " hides a box at " << box.x() << ", " << box.y();
+
+    // Each menu the chip opens is looked at and closed with Escape, as the writer does.
+    const TimelinePanel::HiddenEventsChip& chip = chips.front();
+    const QRect chipOnScreen(panel().mapToGlobal(chip.rect.topLeft()), chip.rect.size());
+    int menus = 0;
+    QTimer closer;
+    closer.setInterval(10);
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu)
+            return;
+        ++menus;
+        EXPECT_FALSE(menu->geometry().intersects(chipOnScreen)) << "the menu lies over the chip";
+        EXPECT_EQ(menu->actions().size(), qsizetype(chip.events.size()));
+        QTest::keyClick(menu, Qt::Key_Escape);
+    });
+    closer.start();
+    const qsizetype events = ks::core::objectsOf<ks::core::TimelineEvent>(project()).size();
+    QWindow* window = this->window().windowHandle();
+    const QPoint at = panel().mapTo(&this->window(), chip.rect.center());
+    const QPoint global = window->mapToGlobal(at);
+    ulong time = 1000000;
+    const auto press = [&](QEvent::Type type, Qt::MouseButtons buttons, ulong after) {
+        time += after;
+        QWindowSystemInterface::handleMouseEvent(window, time, at, global, buttons,
+                                                 Qt::LeftButton, type);
+        QApplication::processEvents();
+    };
+    const struct
+    {
+        const char* name;
+        ulong pause; // before the click, after the one before
+        int menusAfter;
+    } clicks[] = {
+        {"a click", 2000, 1},
+        {"another click, a moment later", 2000, 2},
+        {"a quick one after it, as a double click", 100, 3},
+    };
+    for (const auto& click : clicks) {
+        SCOPED_TRACE(click.name);
+        press(QEvent::MouseButtonPress, Qt::LeftButton, click.pause);
+        press(QEvent::MouseButtonRelease, Qt::NoButton, 60);
+        settle();
+        EXPECT_EQ(menus, click.menusAfter);
+    }
+    closer.stop();
+    EXPECT_EQ(ks::core::objectsOf<ks::core::TimelineEvent>(project()).size(), events);
     EXPECT_TRUE(messages().isEmpty()) << messages().join(u'\n').toStdString();
 }
 

@@ -1224,8 +1224,8 @@ void longLineShown(benchmark::State& state)
 }
 
 // One paragraph of prose of the given number of MiB (sentences with a misspelt word at the
-// far end), opened in the window: the opening until the window has settled and painted, as
-// the counter open_ms; then one letter typed at its start per iteration, each until the
+// far end), opened in the window: the opening until the window shows the paragraph's start,
+// painted, as shown_ms, and until the window has settled and painted as open_ms; then one letter typed at its start per iteration, each until the
 // window has settled and painted (the row's time), with the longest it went without its
 // event loop meanwhile as longest_ms. The marks of the rest of the paragraph are found in
 // slices while the window is idle; marks_ms is how long until the far end was marked.
@@ -1264,6 +1264,8 @@ void longParagraphKeystroke(benchmark::State& state)
     QElapsedTimer clock;
     clock.start();
     window->openObject(ks::core::ContentId::fromString(id));
+    benchmark::DoNotOptimize(window->grab());
+    state.counters["shown_ms"] = double(clock.elapsed());
     settle(*window);
     state.counters["open_ms"] = double(clock.elapsed());
     clock.restart();
@@ -1272,7 +1274,8 @@ void longParagraphKeystroke(benchmark::State& state)
     editor->setFocus();
     editor->moveCursor(QTextCursor::Start);
     const auto farEndMarked = [&] {
-        const QTextBlock block = editor->document()->firstBlock();
+        // The paragraph's far end, in the last piece when the editor shows it in pieces.
+        const QTextBlock block = editor->document()->lastBlock();
         const int far = block.length() - 4;
         for (const QTextLayout::FormatRange& range : block.layout()->formats()) {
             if (range.start <= far && far < range.start + range.length

@@ -13,6 +13,7 @@
 #include "desktop/editor/embedtextobject.h"
 #include "desktop/editor/footnotereftextobject.h"
 #include "desktop/editor/inlineobjectformat.h"
+#include "desktop/editor/paragraphpieces.h"
 #include "desktop/editor/proofreadinghighlighter.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -249,6 +250,8 @@ DocumentEditor::DocumentEditor(QWidget* parent) : QTextEdit(parent)
     connect(document(), &QTextDocument::contentsChange, this, [this](int position, int, int added) {
         noteShownTextChanged(position, added);
         followLongInsert(position, added);
+        notePiecesTouched(position, added);
+        forgetWordCounts(position, added);
     });
     connect(document(), &QTextDocument::contentsChanged, this,
             [this] { storedBodyCache_.reset(); });
@@ -338,27 +341,37 @@ void DocumentEditor::showDocument(const ks::core::ContentId& id)
                                             : QUrl::fromLocalFile(folder + QLatin1Char('/')));
     chooseWrapFor(shown->body());
     shownAsScreenplay_ = shown->kind() == ks::core::DocumentKind::Screenplay;
-    if (shownAsScreenplay_) {
-        // Plain text takes the format the cursor had in the text shown before (a bold or
-        // sized word the writer stood in): a screenplay has its own font and nothing else.
+    // Read with the layout held back: it would lay out every paragraph as it comes in, a
+    // long one whole, and again as the markers become objects and long paragraphs pieces.
+    // It lays out what is in view once the text is in, the rest a step at a time.
+    const bool markLater = shown->body().size() > kMarkAtOnceUpTo;
+    {
+        const LayoutHeldBack heldBack(*this, shown->body().size() > kLongParagraph, markLater);
+        if (shownAsScreenplay_) {
+            // Plain text takes the format the cursor had in the text shown before (a bold or
+            // sized word the writer stood in): a screenplay has its own font and nothing else.
+            setTextCursor(QTextCursor(document()));
+            setCurrentCharFormat(QTextCharFormat());
+            setPlainText(shown->body());
+        } else {
+            const QString& body = shown->body();
+            if (!body.isEmpty() && !Qt::mightBeRichText(body))
+                setMarkdown(body);
+            else
+                setHtml(withoutShownFontSize(body));
+            convertMarkersToObjects(*document());
+            cutLongParagraphsRead();
+        }
+        chooseWrapForShownText();
+        applyPageLayout();
+        // QTextEdit carries the character format of the previous text over to its cursor in
+        // the new one: the size box would show it and the first words typed would take it. A
+        // fresh cursor takes its format from the text it stands in.
         setTextCursor(QTextCursor(document()));
-        setCurrentCharFormat(QTextCharFormat());
-        setPlainText(shown->body());
-    } else {
-        const QString& body = shown->body();
-        if (!body.isEmpty() && !Qt::mightBeRichText(body))
-            setMarkdown(body);
-        else
-            setHtml(withoutShownFontSize(body));
-        convertMarkersToObjects(*document());
-        refreshFootnoteNumbers();
     }
-    chooseWrapForShownText();
-    applyPageLayout();
-    // QTextEdit carries the character format of the previous text over to its cursor in the
-    // new one: the size box would show it and the first words typed would take it. A fresh
-    // cursor takes its format from the text it stands in.
-    setTextCursor(QTextCursor(document()));
+    if (!shownAsScreenplay_)
+        refreshFootnoteNumbers();
+    noteParagraphsMarked(markLater);
     document()->clearUndoRedoStacks();
     document()->setModified(false);
     syncedBody_ = shown->body();
@@ -386,9 +399,11 @@ QString DocumentEditor::storedBody() const
         shown && zoomOffset_ != 0 ? std::optional(documentFont(*shown, 0)) : std::nullopt;
     // The editor's own text written out as it stands: a copy (which costs more than the
     // writing out itself in a long chapter) is made only when objects in the text must
-    // become their markers first, or while the view is zoomed.
+    // become their markers first, or while the view is zoomed, or when a long paragraph is
+    // shown in pieces.
+    const bool pieces = holdsPieces(*document());
     if (std::optional<QString> body =
-            unzoomed ? std::nullopt : htmlWithoutPage(*document())) {
+            unzoomed || pieces ? std::nullopt : htmlWithoutPage(*document())) {
         storedBodyCache_ = StoredBodyCache{std::move(*body), document()->defaultFont(),
                                            document()->rootFrame()->frameFormat()};
         return storedBodyCache_->body;
@@ -396,6 +411,11 @@ QString DocumentEditor::storedBody() const
     std::unique_ptr<QTextDocument> copy(document()->clone());
     if (unzoomed)
         copy->setDefaultFont(*unzoomed);
+    // The copy is only written out: never laid out, not even by mistake.
+    copy->setPageSize(QSizeF(0, 0));
+    // A long paragraph shown in pieces is one paragraph in the text.
+    if (pieces)
+        joinPieces(*copy);
     // The margins of the root frame are the editor's page layout, not the writer's text:
     // stored, they would wrap the whole body in a table that every other reader sees. The
     // frame goes back to what a fresh document has, keeping only a page colour.
@@ -716,9 +736,9 @@ void DocumentEditor::selectMatch(const QRegularExpression& expression, int n)
 {
     if (!expression.isValid() || expression.pattern().isEmpty() || n < 0)
         return;
-    QTextCursor match = document()->find(expression, 0);
+    QTextCursor match = findInParagraphs(*document(), expression, QTextCursor(document()));
     for (int i = 0; i < n && !match.isNull(); ++i)
-        match = document()->find(expression, match);
+        match = findInParagraphs(*document(), expression, match);
     if (match.isNull())
         return;
     setTextCursor(match);
@@ -742,6 +762,14 @@ QString DocumentEditor::markedText(const QTextCursor& selection) const
             if (!marker.isEmpty()) {
                 marked += marker;
                 continue;
+            }
+        }
+        if (c == QChar::ParagraphSeparator) {
+            // A break between the pieces of a long paragraph is what it stands for.
+            switch (continuationOf(document()->findBlock(start + int(i) + 1))) {
+            case Continuation::Space: marked += u' '; continue;
+            case Continuation::Join: continue;
+            case Continuation::None: break;
             }
         }
         marked += c == QChar::ParagraphSeparator || c == QChar::LineSeparator ? QChar(u'\n') : c;

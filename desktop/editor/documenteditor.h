@@ -10,6 +10,7 @@
 #include <QFuture>
 #include <QHash>
 #include <QRegularExpression>
+#include <QSizeF>
 #include <QString>
 #include <QStringList>
 #include <QTextCursor>
@@ -30,6 +31,7 @@ class QFutureWatcher;
 class QMenu;
 class QMimeData;
 class QStringListModel;
+class QTextBlock;
 class QTextDocument;
 class QTimer;
 
@@ -126,6 +128,15 @@ public:
     void markMisspellingsAfterNames();
     void selectRange(int position, int length);
     void selectMatch(const QRegularExpression& expression, int n);
+
+    // The cursor's selection widened to whole paragraphs where it begins or ends in a piece of
+    // a long paragraph shown in pieces (so that a paragraph's format changes in all of them);
+    // the cursor itself otherwise.
+    QTextCursor wholeParagraphs(const QTextCursor& cursor) const;
+    // The words of the text as written out (a long paragraph shown in pieces counts as one),
+    // as countWords counts them in the plain text. Each paragraph is counted again only after
+    // it changed, so that a key typed into a long text costs no count of all of it.
+    int wordCount() const;
 
     // Inline objects.
     // The selection's text as the document stores it: footnote references and embeds as
@@ -245,8 +256,59 @@ protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
     bool canInsertFromMimeData(const QMimeData* source) const override;
     void insertFromMimeData(const QMimeData* source) override;
+    QMimeData* createMimeDataFromSelection() const override;
 
 private:
+    // A body longer than this may hold a paragraph too long to be shown whole (see
+    // paragraphpieces.h): it is read with the layout held back. Longer than kMarkAtOnceUpTo, its
+    // spelling and style are marked after it shows, what is in view first.
+    static constexpr qsizetype kMarkAtOnceUpTo = 64 * 1024;
+    // While alive: a text goes into the editor's document without being laid out or
+    // highlighted as it comes in (one edit, with the page size held at nothing, which the
+    // layout does nothing for); at the end the layout starts again from what is in view.
+    class LayoutHeldBack
+    {
+    public:
+        LayoutHeldBack(DocumentEditor& editor, bool holdBack, bool markLater);
+        ~LayoutHeldBack();
+        LayoutHeldBack(const LayoutHeldBack&) = delete;
+        LayoutHeldBack& operator=(const LayoutHeldBack&) = delete;
+
+    private:
+        DocumentEditor& editor_;
+        bool holdBack_;
+        bool markLater_;
+        QSizeF page_;
+        QTextCursor batch_;
+    };
+    // Cuts the long paragraphs of the text just read into pieces.
+    void cutLongParagraphsRead();
+    // After a text was read: marks what is in view now and the rest a slice at a time when
+    // `later`, else notes every paragraph as marked (the highlighter marked them as they came).
+    void noteParagraphsMarked(bool later);
+    void markUnmarkedParagraphs();
+    bool isParagraphMarked(const QTextBlock& block) const;
+    // After an edit: a piece left empty goes back into its neighbour, a paragraph or piece
+    // grown too long is cut (both as part of the edit, so that undo takes them back with it).
+    void notePiecesTouched(int position, int added);
+    void tidyPieces();
+    // Backspace and Delete across a break that stands for nothing delete the character beyond
+    // it, as in the paragraph it continues. Whether the key was taken.
+    bool deleteAcrossJoin(QKeyEvent* event);
+    // Left and Right over such a break step over the character beyond it too.
+    bool moveAcrossJoin(QKeyEvent* event);
+    QTimer* marking_ = nullptr;
+    // While paragraphs wait to be marked: those before this are marked, and those after it
+    // that hold one of markedAhead_ (they came into view first).
+    QTextCursor markedUpTo_;
+    std::vector<QTextCursor> markedAhead_;
+    QTimer* tidying_ = nullptr;
+    // Drops the word counts kept with the paragraphs an edit touched.
+    void forgetWordCounts(int position, int added);
+    bool inTidy_ = false;
+    int touchedFrom_ = -1;
+    int touchedTo_ = -1;
+
     // Lines break between words, unless a paragraph holds a run too long to look for its
     // end on every line: then anywhere. Guessed from the stored text before it is shown (so
     // that the first layout is already a cheap one), decided on the shown paragraphs after,

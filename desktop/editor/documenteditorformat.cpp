@@ -62,9 +62,8 @@ constexpr int kQuoteMargin = 32;
 // Runs change on the block format of the paragraph at the cursor and sets the result on
 // every paragraph of the selection, as one step of the editor's history.
 template <typename Change>
-void changeBlockFormat(QTextEdit* editor, Change change)
+void changeBlockFormat(QTextCursor cursor, Change change)
 {
-    QTextCursor cursor = editor->textCursor();
     QTextBlockFormat format = cursor.blockFormat();
     change(format);
     cursor.beginEditBlock();
@@ -94,7 +93,7 @@ void DocumentEditor::applyParagraphStyle(int index)
     block.setAlignment(style.alignment);
     block.setLeftMargin(style.sideMargin);
     block.setRightMargin(style.sideMargin);
-    cursor.mergeBlockFormat(block);
+    wholeParagraphs(cursor).mergeBlockFormat(block);
     QTextCharFormat character;
     character.setProperty(QTextFormat::FontSizeAdjustment, style.sizeAdjustment);
     character.setFontWeight(style.weight);
@@ -105,7 +104,7 @@ void DocumentEditor::applyParagraphStyle(int index)
         QTextCursor paragraph = cursor;
         paragraph.movePosition(QTextCursor::StartOfBlock);
         paragraph.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
-        paragraph.mergeCharFormat(character);
+        wholeParagraphs(paragraph).mergeCharFormat(character);
         mergeCurrentCharFormat(character);
     }
     cursor.endEditBlock();
@@ -113,19 +112,28 @@ void DocumentEditor::applyParagraphStyle(int index)
 
 void DocumentEditor::setParagraphAlignment(Qt::Alignment alignment)
 {
+    const QTextCursor cursor = textCursor();
+    const QTextCursor whole = wholeParagraphs(cursor);
+    if (whole == cursor) {
+        setAlignment(alignment);
+        return;
+    }
+    // The pieces of a long paragraph all take it; the writer's selection stays.
+    setTextCursor(whole);
     setAlignment(alignment);
+    setTextCursor(cursor);
 }
 
 void DocumentEditor::changeIndent(int delta)
 {
-    changeBlockFormat(this, [delta](QTextBlockFormat& format) {
+    changeBlockFormat(wholeParagraphs(textCursor()), [delta](QTextBlockFormat& format) {
         format.setIndent(std::max(0, format.indent() + delta));
     });
 }
 
 void DocumentEditor::setParagraphSideMargins()
 {
-    changeBlockFormat(this, [](QTextBlockFormat& format) {
+    changeBlockFormat(wholeParagraphs(textCursor()), [](QTextBlockFormat& format) {
         const qreal margin = format.leftMargin() > 0 ? 0 : kQuoteMargin;
         format.setLeftMargin(margin);
         format.setRightMargin(margin);
@@ -134,19 +142,19 @@ void DocumentEditor::setParagraphSideMargins()
 
 void DocumentEditor::setLineSpacing(int percent)
 {
-    changeBlockFormat(this, [percent](QTextBlockFormat& format) {
+    changeBlockFormat(wholeParagraphs(textCursor()), [percent](QTextBlockFormat& format) {
         format.setLineHeight(std::max(1, percent), QTextBlockFormat::ProportionalHeight);
     });
 }
 
 void DocumentEditor::insertBulletList()
 {
-    textCursor().createList(QTextListFormat::ListDisc);
+    wholeParagraphs(textCursor()).createList(QTextListFormat::ListDisc);
 }
 
 void DocumentEditor::insertNumberedList()
 {
-    textCursor().createList(QTextListFormat::ListDecimal);
+    wholeParagraphs(textCursor()).createList(QTextListFormat::ListDecimal);
 }
 
 void DocumentEditor::insertTable(int rows, int columns)

@@ -345,6 +345,7 @@ void DocumentEditor::insertFromMimeData(const QMimeData* source)
         }
     }
     QTextEdit::insertFromMimeData(source);
+    tidyPieces();
 }
 
 QString DocumentEditor::droppedItemText(const QByteArray& data)

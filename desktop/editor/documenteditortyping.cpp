@@ -379,6 +379,8 @@ void DocumentEditor::autoCorrectAfterTyping(const QString& typed)
 
 void DocumentEditor::keyPressEvent(QKeyEvent* event)
 {
+    if (deleteAcrossJoin(event) || moveAcrossJoin(event))
+        return;
     const int key = event->key();
     const bool newParagraph = key == Qt::Key_Return || key == Qt::Key_Enter;
     if (completer_->popup()->isVisible() && newParagraph && typedWordIsTheCompletion()) {
@@ -409,6 +411,7 @@ void DocumentEditor::keyPressEvent(QKeyEvent* event)
         QTextEdit::keyPressEvent(event);
         autoCorrectAfterTyping(event->text());
     }
+    tidyPieces();
     offerCompletionsAtCursor();
 }
 

@@ -3,6 +3,7 @@
 #include "app/storage/filerecord.h"
 #include "app/storage/projectfolder.h"
 #include "app/text/findreplace.h"
+#include "desktop/editor/paragraphpieces.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -126,11 +127,39 @@ QTextDocument::FindFlags FindReplaceBar::flags(bool backward) const
     return result;
 }
 
+namespace {
+
+// The selection's text as the paragraph holds it (a long paragraph shown in pieces included),
+// with the paragraph's text and where the selection starts in it.
+struct SelectionInParagraph
+{
+    ParagraphText paragraph;
+    qsizetype offset = 0;
+    QString selected;
+};
+
+SelectionInParagraph selectionInParagraph(const QTextCursor& cursor)
+{
+    SelectionInParagraph in;
+    in.paragraph = paragraphText(cursor.document()->findBlock(cursor.selectionStart()));
+    in.offset = in.paragraph.indexOf(cursor.selectionStart());
+    const QTextBlock last = paragraphEnd(cursor.document()->findBlock(cursor.selectionStart()));
+    // A selection beyond the paragraph is read as the editor shows it.
+    if (cursor.selectionEnd() > last.position() + last.length() - 1)
+        in.selected = cursor.selectedText();
+    else
+        in.selected =
+            in.paragraph.text.mid(in.offset, in.paragraph.indexOf(cursor.selectionEnd()) - in.offset);
+    return in;
+}
+
+} // namespace
+
 QTextCursor FindReplaceBar::search(const QTextCursor& from, bool backward) const
 {
     if (regex_->isChecked())
-        return editor_->document()->find(expression(), from, flags(backward));
-    return editor_->document()->find(find_->text(), from, flags(backward));
+        return findInParagraphs(*editor_->document(), expression(), from, flags(backward));
+    return findInParagraphs(*editor_->document(), find_->text(), from, flags(backward));
 }
 
 bool FindReplaceBar::step(bool backward)
@@ -175,20 +204,20 @@ bool FindReplaceBar::findPrevious()
 QString FindReplaceBar::regexReplacement(const QTextCursor& found,
                                          const QRegularExpression& pattern) const
 {
-    const QTextBlock block = editor_->document()->findBlock(found.selectionStart());
-    const int offset = found.selectionStart() - block.position();
-    const QRegularExpressionMatch match = pattern.match(block.text(), offset);
-    const int length = found.selectionEnd() - found.selectionStart();
-    if (match.hasMatch() && match.capturedStart() == offset && match.capturedLength() == length)
+    const SelectionInParagraph in = selectionInParagraph(found);
+    const QRegularExpressionMatch match = pattern.match(in.paragraph.text, in.offset);
+    if (match.hasMatch() && match.capturedStart() == in.offset
+        && match.capturedLength() == in.selected.size())
         return ks::app::expandReplacement(replace_->text(), match);
-    return found.selectedText().replace(pattern, replace_->text());
+    return QString(in.selected).replace(pattern, replace_->text());
 }
 
 void FindReplaceBar::replaceCurrent()
 {
     QTextCursor cursor = editor_->textCursor();
     if (cursor.hasSelection()) {
-        const QString selected = cursor.selectedText();
+        const SelectionInParagraph in = selectionInParagraph(cursor);
+        const QString& selected = in.selected;
         if (!regex_->isChecked()) {
             const Qt::CaseSensitivity sensitivity =
                 matchCase_->isChecked() ? Qt::CaseSensitive : Qt::CaseInsensitive;
@@ -197,11 +226,9 @@ void FindReplaceBar::replaceCurrent()
         } else {
             const QRegularExpression pattern = expression();
             if (pattern.isValid() && !find_->text().isEmpty()) {
-                const QTextBlock block = editor_->document()->findBlock(cursor.selectionStart());
-                const int offset = cursor.selectionStart() - block.position();
-                const auto inBlock = pattern.match(block.text(), offset);
+                const auto inBlock = pattern.match(in.paragraph.text, in.offset);
                 const auto alone = pattern.match(selected);
-                if (inBlock.hasMatch() && inBlock.capturedStart() == offset
+                if (inBlock.hasMatch() && inBlock.capturedStart() == in.offset
                     && inBlock.capturedLength() == selected.size()) {
                     cursor.insertText(ks::app::expandReplacement(replace_->text(), inBlock));
                 } else if (alone.hasMatch() && alone.capturedStart() == 0
@@ -230,7 +257,7 @@ void FindReplaceBar::replaceAll()
     // a document that no project file holds, and memory runs out long before.
     int matches = 0;
     const std::optional<qint64> size = app::replacedTextSize(
-        document->toPlainText(),
+        plainTextOfParagraphs(*document),
         app::buildFindRegex({find_->text(), matchCase_->isChecked(),
                              wholeWord_->isChecked() && !regex, regex}),
         replace_->text(), &matches);

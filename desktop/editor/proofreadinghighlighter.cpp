@@ -86,6 +86,8 @@ void ProofreadingHighlighter::setPageColor(const QColor& page)
 
 void ProofreadingHighlighter::highlightBlock(const QString& text)
 {
+    if (deferred_)
+        return;
     // The underlines themselves are drawn by drawProofreadingMarks, thicker; the text's own
     // underline is left clear.
     if (spellCheckEnabled_ && spellChecker_ != nullptr) {

@@ -46,6 +46,10 @@ public:
     // The colour of the page the marks are drawn on; a change re-highlights the document with
     // marks that can be seen on it.
     void setPageColor(const QColor& page);
+    // While set, paragraphs the text document asks to have highlighted are left without marks
+    // (a long text coming in is marked afterwards, what is in view first); the caller marks
+    // them later (rehighlightBlock, which goes on to no other paragraph: none has a state).
+    void setDeferred(bool deferred) { deferred_ = deferred; }
 
 protected:
     void highlightBlock(const QString& text) override;
@@ -54,6 +58,7 @@ private:
     const ks::app::SpellChecker* spellChecker_;
     const ks::app::StyleIgnoreList* ignoreList_ = nullptr;
     bool spellCheckEnabled_ = true;
+    bool deferred_ = false;
     QColor page_ = Qt::white;
     ks::app::StyleRuleList rules_;
 };

@@ -225,7 +225,7 @@ void EditorController::applyEditorSettings()
 void EditorController::onTextChanged()
 {
     // The editor holds the text being typed; the model catches up only on commit.
-    const int words = core::countWords(panels().editor->toPlainText());
+    const int words = panels().editor->wordCount();
     panels().documentInspector->setWordCount(words, panels().editor->currentId());
     panels().wordCount->showText(tr("%1 words").arg(words));
     updateScreenplayPanel();
@@ -266,7 +266,7 @@ void EditorController::refreshCountingPanels()
 void EditorController::resetWritingBaseline()
 {
     baselineDocument_ = panels().editor->currentId();
-    baselineWords_ = core::countWords(panels().editor->toPlainText());
+    baselineWords_ = panels().editor->wordCount();
 }
 
 void EditorController::recordWritingProgress(int words)
@@ -334,7 +334,7 @@ void EditorController::updateReadActions()
 void EditorController::updateWordCount()
 {
     panels().wordCount->showText(
-        tr("%1 words").arg(core::countWords(panels().editor->toPlainText())));
+        tr("%1 words").arg(panels().editor->wordCount()));
 }
 
 void EditorController::updateScreenplayPanel()

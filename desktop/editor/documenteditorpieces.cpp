@@ -190,13 +190,15 @@ void DocumentEditor::tidyPieces()
     QTextCursor edit(document());
     // Part of the edit that made it, where the history allows.
     edit.joinPreviousEditBlock();
-    if (mendEmptyPieces(edit, first, end)) {
-        const QTextBlock mended = paragraphEnd(document()->findBlock(
+    const auto endNow = [&] {
+        return paragraphEnd(document()->findBlock(
             std::clamp(endPosition, firstPosition, document()->characterCount() - 1)));
-        cutLongParagraphs(edit, document()->findBlock(firstPosition), mended);
-    } else {
+    };
+    if (mendEmptyPieces(edit, first, end))
+        cutLongParagraphs(edit, document()->findBlock(firstPosition), endNow());
+    else
         cutLongParagraphs(edit, first, end);
-    }
+    spacePieces(edit, paragraphStart(document()->findBlock(firstPosition)), endNow());
     edit.endEditBlock();
     inTidy_ = wasInTidy;
 }
@@ -235,22 +237,25 @@ int DocumentEditor::wordCount() const
     int words = 0;
     bool previousEndsInWord = false;
     for (QTextBlock block = document()->begin(); block.isValid(); block = block.next()) {
-        auto* counted = static_cast<const CountedWords*>(block.userData());
-        if (counted == nullptr) {
+        const auto* kept = dynamic_cast<const CountedWords*>(block.userData());
+        CountedWords counted;
+        if (kept != nullptr) {
+            counted = *kept;
+        } else {
             const QString text = block.text();
-            auto* fresh = new CountedWords;
-            fresh->words = ks::core::countWords(text);
-            fresh->startsInWord = !text.isEmpty() && !text.front().isSpace();
-            fresh->endsInWord = !text.isEmpty() && !text.back().isSpace();
-            QTextBlock(block).setUserData(fresh);
-            counted = fresh;
+            counted.words = ks::core::countWords(text);
+            counted.startsInWord = !text.isEmpty() && !text.front().isSpace();
+            counted.endsInWord = !text.isEmpty() && !text.back().isSpace();
+            // Kept where the paragraph holds nothing else of the kind.
+            if (block.userData() == nullptr)
+                QTextBlock(block).setUserData(new CountedWords(counted));
         }
-        words += counted->words;
+        words += counted.words;
         // A break that stands for nothing inside a word leaves it one word.
-        if (previousEndsInWord && counted->startsInWord
+        if (previousEndsInWord && counted.startsInWord
             && continuationOf(block) == Continuation::Join)
             --words;
-        previousEndsInWord = counted->endsInWord;
+        previousEndsInWord = counted.endsInWord;
     }
     return words;
 }
@@ -260,7 +265,8 @@ void DocumentEditor::forgetWordCounts(int position, int added)
     const QTextBlock last = document()->findBlock(position + added);
     for (QTextBlock block = document()->findBlock(position); block.isValid();
          block = block.next()) {
-        block.setUserData(nullptr);
+        if (dynamic_cast<const CountedWords*>(block.userData()) != nullptr)
+            block.setUserData(nullptr);
         if (block == last)
             break;
     }

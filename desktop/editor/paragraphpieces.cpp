@@ -42,6 +42,33 @@ void joinToPrevious(QTextCursor& edit, const QTextBlock& piece, Continuation kin
     edit.removeSelectedText();
 }
 
+// A block format's value of the property as kept for the paragraph: below zero for none.
+qreal keptValue(const QTextBlockFormat& format, int property)
+{
+    return format.hasProperty(property) ? format.doubleProperty(property) : -1;
+}
+
+// The paragraph's own spacing kept in the format, once.
+void keepParagraphSpacing(QTextBlockFormat& format)
+{
+    if (format.hasProperty(kParagraphTopMarginProperty))
+        return;
+    format.setProperty(kParagraphTopMarginProperty, keptValue(format, QTextFormat::BlockTopMargin));
+    format.setProperty(kParagraphBottomMarginProperty,
+                       keptValue(format, QTextFormat::BlockBottomMargin));
+    format.setProperty(kParagraphTextIndentProperty, keptValue(format, QTextFormat::TextIndent));
+}
+
+// Sets the property to the kept value, or clears it where the paragraph had none.
+void giveBack(QTextBlockFormat& format, int property, int kept)
+{
+    const qreal value = format.doubleProperty(kept);
+    if (value < 0)
+        format.clearProperty(property);
+    else
+        format.setProperty(property, value);
+}
+
 bool endsASentence(QStringView text, qsizetype space, qsizetype start)
 {
     static constexpr QStringView closing = u"\"')]\u00bb\u201d\u2019";
@@ -66,6 +93,13 @@ qsizetype joinCutBetween(QStringView text, qsizetype from, qsizetype to)
             return from + at;
     }
     return to;
+}
+
+// How many of the cuts take the place of a space (the rest add a break to the text).
+qsizetype cutsReplacingSpaces(const std::vector<PieceCut>& cuts)
+{
+    return std::ranges::count_if(cuts,
+                                 [](const PieceCut& cut) { return cut.kind == Continuation::Space; });
 }
 
 } // namespace
@@ -105,7 +139,8 @@ QTextBlock paragraphEnd(QTextBlock block)
 bool holdsPieces(const QTextDocument& document)
 {
     for (QTextBlock block = document.begin(); block.isValid(); block = block.next())
-        if (continuationOf(block) != Continuation::None)
+        if (continuationOf(block) != Continuation::None
+            || block.blockFormat().hasProperty(kParagraphTopMarginProperty))
             return true;
     return false;
 }
@@ -168,7 +203,8 @@ bool cutLongParagraphs(QTextCursor& edit, const QTextBlock& first, const QTextBl
             continue;
         const QString text = block.text();
         const std::vector<PieceCut> cuts = pieceCuts(text, longest);
-        const QTextBlockFormat format = block.blockFormat();
+        QTextBlockFormat format = block.blockFormat();
+        keepParagraphSpacing(format);
         const int base = block.position();
         for (auto c = cuts.rbegin(); c != cuts.rend(); ++c) {
             const int at = base + int(c->at);
@@ -188,8 +224,40 @@ bool cutLongParagraphs(QTextCursor& edit, const QTextBlock& first, const QTextBl
             edit.insertBlock(format, breakFormat);
             cut = true;
         }
+        if (!cuts.empty()) {
+            const QTextBlock last = edit.document()->findBlock(
+                int(base + text.size() + qsizetype(cuts.size()) - cutsReplacingSpaces(cuts)));
+            spacePieces(edit, edit.document()->findBlock(base), last);
+        }
     }
     return cut;
+}
+
+void spacePieces(QTextCursor& edit, const QTextBlock& first, const QTextBlock& last)
+{
+    for (QTextBlock block = first; block.isValid(); block = block.next()) {
+        const QTextBlockFormat format = block.blockFormat();
+        if (format.hasProperty(kParagraphTopMarginProperty)) {
+            QTextBlockFormat spaced = format;
+            if (continuationOf(block) != Continuation::None) {
+                spaced.setTopMargin(0);
+                spaced.setTextIndent(0);
+            } else {
+                giveBack(spaced, QTextFormat::BlockTopMargin, kParagraphTopMarginProperty);
+                giveBack(spaced, QTextFormat::TextIndent, kParagraphTextIndentProperty);
+            }
+            if (continuationOf(block.next()) != Continuation::None)
+                spaced.setBottomMargin(0);
+            else
+                giveBack(spaced, QTextFormat::BlockBottomMargin, kParagraphBottomMarginProperty);
+            if (spaced != format) {
+                edit.setPosition(block.position());
+                edit.setBlockFormat(spaced);
+            }
+        }
+        if (block == last)
+            break;
+    }
 }
 
 bool mendEmptyPieces(QTextCursor& edit, const QTextBlock& first, const QTextBlock& last)
@@ -222,6 +290,20 @@ void joinPieces(QTextDocument& document)
         if (kind != Continuation::None)
             joinToPrevious(edit, block, kind);
         block = previous;
+    }
+    // Each paragraph with its own spacing again, and nothing kept for pieces.
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        QTextBlockFormat format = block.blockFormat();
+        if (!format.hasProperty(kParagraphTopMarginProperty))
+            continue;
+        giveBack(format, QTextFormat::BlockTopMargin, kParagraphTopMarginProperty);
+        giveBack(format, QTextFormat::BlockBottomMargin, kParagraphBottomMarginProperty);
+        giveBack(format, QTextFormat::TextIndent, kParagraphTextIndentProperty);
+        format.clearProperty(kParagraphTopMarginProperty);
+        format.clearProperty(kParagraphBottomMarginProperty);
+        format.clearProperty(kParagraphTextIndentProperty);
+        edit.setPosition(block.position());
+        edit.setBlockFormat(format);
     }
     edit.endEditBlock();
 }

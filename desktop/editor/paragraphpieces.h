@@ -30,6 +30,13 @@ enum class Continuation
 };
 
 inline constexpr int kContinuationProperty = QTextFormat::UserProperty + 0x300;
+// The pieces of a paragraph show as one: no space above a piece that continues one, nor first
+// line indent, and no space below one that is continued. The paragraph's own space above and
+// below and its indent are kept in every piece's block format under these (a value below zero
+// where the paragraph had none), and given back when the pieces are joined.
+inline constexpr int kParagraphTopMarginProperty = QTextFormat::UserProperty + 0x301;
+inline constexpr int kParagraphBottomMarginProperty = QTextFormat::UserProperty + 0x302;
+inline constexpr int kParagraphTextIndentProperty = QTextFormat::UserProperty + 0x303;
 
 // Paragraphs longer than this (in characters) are shown in pieces; a piece that grows beyond
 // kLongestPiece is cut again. Pieces are about kPieceLength long, cut where a sentence ends
@@ -42,6 +49,8 @@ Continuation continuationOf(const QTextBlock& block);
 // The first and the last piece of the paragraph the block shows part of.
 QTextBlock paragraphStart(QTextBlock block);
 QTextBlock paragraphEnd(QTextBlock block);
+// Whether any paragraph is shown in pieces, or was (its block format keeps the paragraph's
+// own spacing): its text must be joined to be written out.
 bool holdsPieces(const QTextDocument& document);
 
 // Where a text is cut into pieces: each cut's position in the text and what the break stands
@@ -65,8 +74,11 @@ bool cutLongParagraphs(QTextCursor& edit, const QTextBlock& first, const QTextBl
 // again, and the writer sees it where it is. The same cursor contract. Whether anything
 // changed.
 bool mendEmptyPieces(QTextCursor& edit, const QTextBlock& first, const QTextBlock& last);
-// Makes every paragraph one block again (for a copy that is written out or put on the
-// clipboard).
+// Gives the pieces from `first` to `last` (both included) the spacing that shows them as one
+// paragraph, after an edit or a change of their block format. The same cursor contract.
+void spacePieces(QTextCursor& edit, const QTextBlock& first, const QTextBlock& last);
+// Makes every paragraph one block again, with its own spacing (for a copy that is written out
+// or put on the clipboard).
 void joinPieces(QTextDocument& document);
 // The document's plain text (as QTextDocument::toPlainText gives it) with the pieces of a
 // paragraph joined as they stand for; the plain text itself when there are none.

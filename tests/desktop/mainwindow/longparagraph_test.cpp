@@ -20,6 +20,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTextBlock>
+#include <QTextBlockFormat>
 #include <QTextCharFormat>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -217,6 +218,21 @@ TEST_F(LongParagraph, TypedKeysAreStoredExactlyInEveryKindOfBody)
         ASSERT_NE(stored, nullptr);
         expectSameText(shownText(stored->body(), screenplay), expected, "saved");
         expectModelMatchesDisk(u"saved"_s);
+        if (!screenplay) {
+            // The long paragraph keeps its own spacing above and below and its indent.
+            QTextDocument before;
+            QTextDocument after;
+            if (Qt::mightBeRichText(c.body))
+                before.setHtml(c.body);
+            else
+                before.setMarkdown(c.body);
+            after.setHtml(stored->body());
+            const QTextBlockFormat was = before.firstBlock().blockFormat();
+            const QTextBlockFormat is = after.firstBlock().blockFormat();
+            EXPECT_EQ(is.topMargin(), was.topMargin());
+            EXPECT_EQ(is.bottomMargin(), was.bottomMargin());
+            EXPECT_EQ(is.textIndent(), was.textIndent());
+        }
         if (c.body.contains(u"<b>"_s)) {
             QTextDocument read;
             read.setHtml(stored->body());

@@ -225,6 +225,9 @@ bool cutLongParagraphs(QTextCursor& edit, const QTextBlock& first, const QTextBl
             cut = true;
         }
         if (!cuts.empty()) {
+            // The first piece keeps the paragraph's spacing too.
+            edit.setPosition(base);
+            edit.setBlockFormat(format);
             const QTextBlock last = edit.document()->findBlock(
                 int(base + text.size() + qsizetype(cuts.size()) - cutsReplacingSpaces(cuts)));
             spacePieces(edit, edit.document()->findBlock(base), last);

@@ -2237,6 +2237,10 @@ Workspace::SettledPack Workspace::settlePack()
         folderPath_ = pack->move->folder;
         projectFilePath_ = pack->move->file;
         folderLock_ = std::move(pack->move->lock);
+        // One of the file's openers from now on, as an opening of it is: a server that has
+        // the file open then packs each edit before answering it, instead of keeping edits
+        // this window would not see until much later.
+        joinOpeners();
         // The record of the folder left behind holds an entry per file: tens of thousands,
         // freed beside the window.
         releaseOnWorker(std::exchange(record_, std::move(*outcome.record)));

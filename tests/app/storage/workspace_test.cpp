@@ -1,6 +1,7 @@
 #include "app/storage/workspace.h"
 
 #include "app/storage/categoryfile.h"
+#include "app/storage/fileopeners.h"
 #include "app/storage/filerecord.h"
 #include "app/storage/objectfiles.h"
 #include "app/storage/pendingedits.h"
@@ -626,6 +627,44 @@ TEST_P(WorkspaceKindTest, SaveAsBesideTheWriterMovesTheProjectOnceTheFileIsWhole
     EXPECT_TRUE(workspace->isModified());
     ASSERT_EQ(workspace->save(), std::nullopt);
     EXPECT_EQ(titlesOnDisk(file)[1], u"kept"_s);
+}
+
+// A window that made the project file by Save As has it open as much as one that opened it: an
+// agent's server on the file finds it among the file's openers, and so packs each edit before
+// answering it instead of keeping its edits where the window does not see them; the window's
+// own unpacked edits go beside the file, among the openers, too.
+TEST_P(WorkspaceKindTest, AProjectFileMadeBySaveAsHasTheWindowAmongItsOpeners)
+{
+    for (const bool beside : {true, false}) {
+        SCOPED_TRACE(beside ? "saved as beside the window" : "saved as on the caller's thread");
+        const QString source = writeProject(GetParam());
+        auto window = open(source);
+        rename(*window, 1, beside ? u"beside"_s : u"here"_s);
+        const QString file = dir_.filePath(beside ? u"out/Beside.kestrine"_s : u"out/Here.kestrine"_s);
+        if (beside) {
+            ASSERT_TRUE(window->startSaveAsWithLayout(file, layout_));
+            ASSERT_EQ(finishedPack(*window), std::nullopt);
+        } else {
+            ASSERT_EQ(window->saveAsWithLayout(file, layout_), std::nullopt);
+        }
+        ASSERT_EQ(window->projectFilePath(), file);
+        EXPECT_TRUE(window->pendingEditsStem().startsWith(projectFileOpenersFolder(file)))
+            << window->pendingEditsStem().toStdString();
+
+        auto agent = Workspace::openWithLayout(
+            file, {dir_.filePath(u"agent-copies"_s), dir_.filePath(u"agent-backups"_s), u"a"_s});
+        ASSERT_TRUE(agent.has_value()) << agent.error().toStdString();
+        EXPECT_TRUE((*agent)->fileOpenElsewhere()) << "the window that saved the file has it open";
+        EXPECT_TRUE(window->fileOpenElsewhere()) << "and sees the agent's opening";
+        agent->reset();
+        EXPECT_FALSE(window->fileOpenElsewhere());
+        window.reset();
+        auto later = Workspace::openWithLayout(
+            file, {dir_.filePath(u"agent-copies"_s), dir_.filePath(u"agent-backups"_s), u"b"_s});
+        ASSERT_TRUE(later.has_value());
+        EXPECT_FALSE((*later)->fileOpenElsewhere()) << "the window closed";
+        EXPECT_EQ(titles(*(*later)->project())[1], beside ? u"beside"_s : u"here"_s);
+    }
 }
 
 TEST_P(WorkspaceKindTest, ReloadDiscardsEditsAndHistory)

@@ -10,7 +10,9 @@
 //   edited object's file taken from the open project), against archiving the folder as it is;
 // - the external-change check when nothing changed (what the MCP server runs before every
 //   tool call), against a plain readdir and stat walk of the folder;
-// - the window's check taking in one object file another program rewrote.
+// - the window's check taking in one object file another program rewrote;
+// - a server's edits answered before packing them, taken into a file another program packed
+//   with a change to the same text.
 
 #include "app/storage/backups.h"
 #include "app/storage/foldersnapshot.h"
@@ -503,6 +505,75 @@ void noChangeCheckOfAProjectFile(benchmark::State& state)
         benchmark::DoNotOptimize(workspace->hasExternalChange());
 }
 
+// ---- Answered edits meeting another program's pack ----
+
+// A server that answered edits before packing them (pending edits) packs them after another
+// program (the writer's window) packed the same file with a change to the same text: the two
+// cannot simply be merged, so the pending edits are taken into the file as it is now, keeping
+// both texts. What that costs should follow what changed (the one chapter), not the project:
+// `read_anew` counts the rounds in which the project was read anew whole.
+void pendingEditsMeetingAnotherPack(benchmark::State& state)
+{
+    const BenchProjectFile& project = BenchProjectFile::of(state);
+    if (project.file.isEmpty())
+        return;
+    QTemporaryDir scratch;
+    const QDir root(scratch.path());
+    const QString file = root.filePath(u"Novel.kestrine"_s);
+    if (!QFile::copy(project.file, file)) {
+        state.SkipWithError("could not copy the project file");
+        return;
+    }
+    auto agent = openOrSkip(state, file,
+                            {root.filePath(u"agent"_s), root.filePath(u"ab"_s), u"a"_s});
+    auto writer = agent ? openOrSkip(state, file,
+                                     {root.filePath(u"writer"_s), root.filePath(u"wb"_s), u"w"_s})
+                        : nullptr;
+    if (!writer)
+        return;
+    agent->setPackingDeferred(true);
+    const ks::core::ContentId chapter = firstDocument(*agent)->id();
+    const auto append = [chapter](ks::app::Workspace& workspace, const QString& line) {
+        auto* document = workspace.project()->findAs<ks::core::Document>(chapter);
+        workspace.undoStack().push(std::make_unique<ks::core::SetDocumentBodyCommand>(
+            document, document->body() + u"\n\n"_s + line));
+    };
+    int round = 0;
+    int readAnew = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        ++round;
+        // Both continue the chapter from the same version: the agent answered, the writer
+        // saved.
+        append(*agent, u"The agent's line %1."_s.arg(round));
+        const auto pending = agent->save();
+        const auto saved = writer->saveMergingWithDisk();
+        append(*writer, u"The writer's line %1."_s.arg(round));
+        const auto writerSaved = writer->saveMergingWithDisk();
+        if (pending || !saved.saved || !writerSaved.saved) {
+            state.SkipWithError("could not set the round up");
+            break;
+        }
+        const std::uint64_t generation = agent->projectGeneration();
+        state.ResumeTiming();
+        const auto packed = agent->packPendingEdits();
+        state.PauseTiming();
+        if (!packed.saved) {
+            state.SkipWithError(packed.error.toStdString().c_str());
+            break;
+        }
+        const QString body = agent->project()->findAs<ks::core::Document>(chapter)->body();
+        if (!body.contains(u"The agent's line %1."_s.arg(round))
+            || !body.contains(u"The writer's line %1."_s.arg(round))) {
+            state.SkipWithError("an edit was lost");
+            break;
+        }
+        readAnew += agent->projectGeneration() != generation ? 1 : 0;
+        state.ResumeTiming();
+    }
+    state.counters["read_anew"] = readAnew;
+}
+
 void sizes(benchmark::internal::Benchmark* bench)
 {
     bench->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
@@ -532,5 +603,7 @@ BENCHMARK_CAPTURE(outsideChangeTakenIn, beside_an_unsaved_edit, true)
     ->Arg(100000)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(noChangeCheckOfAProjectFile)->Arg(10000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(pendingEditsMeetingAnotherPack)->Arg(10000)->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(pendingEditsMeetingAnotherPack)->Arg(100000)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -1555,6 +1555,45 @@ QString Workspace::outsideChangeMessage(const QStringList& changed, bool partial
                what, native(projectPath()));
 }
 
+void Workspace::notePacked(const QString& fileSha, FolderStamps placed,
+                           const std::vector<WrittenMember>& members)
+{
+    setFileSha256(fileSha);
+    adoptedFileBase_.reset();
+    recordFileStamp();
+    // Another program may have replaced the file right after it was written: the stamp just
+    // taken would then be of its file, and its change would go unseen. While the file still
+    // has the stamp it was put in place with, it is the file written.
+    if (hasProjectFile() && !fileSha.isEmpty()) {
+        fileMembers_.reset();
+        if (fileStamp_ && placed.bundleStamp && *fileStamp_ == *placed.bundleStamp
+            && placed.bundleSha256 == fileSha && !members.empty()) {
+            fileMembers_ = BundleMemberSums::of(members);
+        } else {
+            const MappedFile file(projectFilePath_, kMaxProjectFileSize);
+            if (!file.isOk() || sha256Hex(file.bytes()) != fileSha) {
+                fileStamp_.reset();
+                // The members written are still what the working folder holds: another
+                // program's pack right after this one is taken in member by member.
+                if (placed.bundleSha256 == fileSha && !members.empty())
+                    fileMembers_ = BundleMemberSums::of(members);
+            } else {
+                recordFileMembers(file.bytes());
+            }
+        }
+    }
+    // The stamps of the folder as packed, kept for the next pack and written beside the
+    // caller's way: they are only a shortcut for the next opening.
+    if (hasProjectFile() && !fileSha.isEmpty() && placed.bundleSha256 == fileSha) {
+        folderStamps_ = std::move(placed);
+        placedStamps_.reset();
+        writeStampsBeside(*folderStamps_);
+    } else {
+        folderStamps_.reset();
+        placedStamps_.reset();
+    }
+}
+
 std::optional<QString> Workspace::saveTo(const QString& givenFolder,
                                          const QString& givenProjectFile)
 {
@@ -1700,40 +1739,7 @@ std::optional<QString> Workspace::saveTo(const QString& givenFolder,
     const bool moved = !inPlace;
     folderPath_ = folder;
     projectFilePath_ = projectFile;
-    setFileSha256(fileSha);
-    adoptedFileBase_.reset();
-    recordFileStamp();
-    // Another program may have replaced the file right after it was written: the stamp just
-    // taken would then be of its file, and its change would go unseen. While the file still
-    // has the stamp it was put in place with, it is the file written.
-    if (hasProjectFile() && !fileSha.isEmpty()) {
-        fileMembers_.reset();
-        if (fileStamp_ && placed.bundleStamp && *fileStamp_ == *placed.bundleStamp
-            && placed.bundleSha256 == fileSha && !members.empty()) {
-            fileMembers_ = BundleMemberSums::of(members);
-        } else {
-            const MappedFile file(projectFilePath_, kMaxProjectFileSize);
-            if (!file.isOk() || sha256Hex(file.bytes()) != fileSha) {
-                fileStamp_.reset();
-                // The members written are still what the working folder holds: another
-                // program's pack right after this one is taken in member by member.
-                if (placed.bundleSha256 == fileSha && !members.empty())
-                    fileMembers_ = BundleMemberSums::of(members);
-            } else {
-                recordFileMembers(file.bytes());
-            }
-        }
-    }
-    // The stamps of the folder as packed, kept for the next pack and written beside the
-    // caller's way: they are only a shortcut for the next opening.
-    if (hasProjectFile() && !fileSha.isEmpty() && placed.bundleSha256 == fileSha) {
-        folderStamps_ = std::move(placed);
-        placedStamps_.reset();
-        writeStampsBeside(*folderStamps_);
-    } else {
-        folderStamps_.reset();
-        placedStamps_.reset();
-    }
+    notePacked(fileSha, std::move(placed), members);
     if (moved) {
         // The save under way of the file left behind is given up for this one.
         dropSaveRecord();
@@ -1881,6 +1887,26 @@ std::optional<QString> Workspace::reload()
 
 // ---- Edits saved before the project file is packed ----
 
+std::optional<QString> Workspace::takeInPendingEditsOverDisk(std::vector<core::ContentId>* adopted)
+{
+    if (pack_)
+        settlePack();
+    // The unsaved edits are given up, and the record of their save with them; the pending
+    // edits hold what was answered.
+    dropSaveRecord();
+    QStringList own;
+    for (const core::ContentId& id : undoStack_.changes().objects())
+        own.append(objectFileRelativePath(id));
+    if (undoStack_.changes().settings())
+        own.append(u"project.json"_s);
+    if (auto error = followProjectFile(&own, adopted))
+        return error;
+    // With them, whatever an opening that has ended since left unpacked, whoever's.
+    QStringList roots = everyProgramsWorkingCopiesRoots();
+    roots.prepend(QFileInfo(folderPath_).absolutePath());
+    return takeInPendingEdits(roots, false, adopted);
+}
+
 Workspace::MergedSave Workspace::packPendingEdits()
 {
     if (!pack_)
@@ -1908,15 +1934,19 @@ Workspace::MergedSave Workspace::packPendingEditsNow()
     if (result.saved || !pendingEditsWritten_
         || (result.conflicts.empty() && !lastSaveMetOutsideChange_))
         return result;
-    // The pending edits were acknowledged: rather than drop them, the project is read as the
-    // disk holds it and they are merged into it, keeping both sides where they overlap.
-    if (auto error = reload()) {
+    // The pending edits were acknowledged: rather than drop them, the open project gives up
+    // what it has not packed for what the disk holds, and they are merged into it, keeping
+    // both sides where they overlap. Only the files that changed on either side are read and
+    // written, not the whole project: at a hundred thousand objects, reading it anew took
+    // minutes, once for every time another program packed meanwhile.
+    const std::uint64_t generation = generation_;
+    if (auto error = takeInPendingEditsOverDisk(&result.adoptedObjects)) {
         result.error = *error;
         return result;
     }
     result.saved = true;
     result.merged = true;
-    result.replaced = true;
+    result.replaced = generation != generation_;
     result.conflicts.clear();
     result.error.clear();
     return result;
@@ -2613,8 +2643,56 @@ std::optional<QByteArray> aroundOverlaps(const PendingEdit& edit,
 
 } // namespace
 
+void Workspace::noteTakenIn(const Adoption& adoption, std::vector<core::ContentId>* adopted)
+{
+    if (adoption.outcome != AdoptOutcome::Adopted)
+        return;
+    if (adopted)
+        adopted->insert(adopted->end(), adoption.objects.begin(), adoption.objects.end());
+    else
+        ++generation_; // nobody to tell which objects: as if read anew
+}
+
+std::optional<QString> Workspace::followProjectFile(const QStringList* own,
+                                                    std::vector<core::ContentId>* adopted)
+{
+    if (pack_)
+        settlePack();
+    // What cannot be told apart file by file (the codex tree, every object at once) or may
+    // belong to a mounted library is given up by reading the file anew, as before.
+    const core::ChangeSet& changes = undoStack_.changes();
+    const bool fileByFile =
+        !undoStack_.isInMacro()
+        && (!own || !(changes.everything() || changes.categories() || !libraries_.isEmpty()));
+    if (fileByFile) {
+        const Adoption adoption = adoptProjectFileChanges(own);
+        if (adoption.outcome == AdoptOutcome::Adopted
+            || adoption.outcome == AdoptOutcome::Current) {
+            if (own) {
+                record_.releaseBases();
+                undoStack_.clearChanges();
+                undoStack_.setClean();
+                undoStack_.noteOutsideChange();
+            }
+            // The members were written into the working folder beside; whatever reads the
+            // folder next finds them there.
+            waitForWritesBeside();
+            if (!folderBehind_->load()) {
+                noteTakenIn(adoption, adopted);
+                return std::nullopt;
+            }
+        }
+    }
+    auto disk = readDisk();
+    if (!disk)
+        return disk.error();
+    takeDisk(std::move(*disk));
+    return std::nullopt;
+}
+
 std::optional<QString> Workspace::takeInPendingEdits(const QStringList& otherRoots,
-                                                     bool holdOverlaps)
+                                                     bool holdOverlaps,
+                                                     std::vector<core::ContentId>* adopted)
 {
     // A save under way in another workspace of this process (the window's, while a merge's
     // worker opens the file) is not cut short: its record stays that save's.
@@ -2705,9 +2783,13 @@ std::optional<QString> Workspace::takeInPendingEdits(const QStringList& otherRoo
             native(folderPath_));
     constexpr int attempts = 8;
     for (int attempt = 0; attempt < attempts; ++attempt) {
-        // The working folder holds the file as just read; the edits go on top of it.
+        // The working folder holds the file as just read (what was being written into it
+        // beside the window landed first); the edits go on top of it. What each file held
+        // before is kept, to put the folder back should another program pack meanwhile.
+        waitForWritesBeside();
         bool changed = false;
         holding.clear();
+        std::vector<std::pair<QString, std::optional<QByteArray>>> before;
         for (const auto& [pending, hold] : sets) {
             for (const PendingEdit& edit : pending->edits) {
                 const QString path = folder.filePath(edit.path);
@@ -2724,6 +2806,9 @@ std::optional<QString> Workspace::takeInPendingEdits(const QStringList& otherRoo
                 if (!changed && !clearMarker())
                     return writeFailed;
                 changed = true;
+                if (std::none_of(before.begin(), before.end(),
+                                 [&edit](const auto& kept) { return kept.first == edit.path; }))
+                    before.emplace_back(edit.path, now);
                 const bool written = settled ? QDir().mkpath(QFileInfo(path).absolutePath())
                                                    && writeFileAtomically(path, *settled)
                                              : QFile::remove(path);
@@ -2739,29 +2824,69 @@ std::optional<QString> Workspace::takeInPendingEdits(const QStringList& otherRoo
         }
         bool changedOutside = false;
         std::expected<QString, QString> packed;
+        FolderStamps placed;
+        std::vector<WrittenMember> members;
         if (beforePack_)
             beforePack_();
         {
             const ProjectFileWriteLock writing(projectFilePath_);
-            packed = saveProjectFileWithHash(folderPath_, projectFilePath_, fileSha256(),
-                                             &changedOutside);
+            // The files the edits did not touch kept their stamps: copied from the file's
+            // members rather than read, as a save's pack copies them.
+            const FolderStamps* stampsBefore =
+                folderStamps_ && folderStamps_->bundleSha256 == fileSha256() ? &*folderStamps_
+                                                                             : nullptr;
+            packed = saveProjectFileWithHash(
+                folderPath_, projectFilePath_, fileSha256(), &changedOutside,
+                fileStampSettled() ? fileStamp_ : std::nullopt,
+                {stampsBefore, &members, nullptr, &placed, false, true});
         }
         if (!packed && !changedOutside)
             return packed.error();
         // Packed: the edits are in the file and the pending files can go. Else another
         // program packed meanwhile, and its file is where the edits go instead. Either way
-        // the open project becomes the file as it is now.
-        if (packed)
+        // the open project becomes the file as it is now, at the cost of the files that
+        // changed rather than by reading and unpacking the whole file anew.
+        if (packed) {
             if (auto error = forgetAll())
                 return error;
-        auto disk = readDisk();
-        if (!disk)
-            return disk.error();
-        takeDisk(std::move(*disk));
-        if (packed) {
+            QStringList paths;
+            for (const auto& [relative, bytes] : before)
+                paths.append(relative);
+            // The open project takes what the edits made of their files, as the working
+            // folder holds them now: the version just packed.
+            const Adoption adoption = adoptChangedFiles(paths, nullptr, true);
+            if (adoption.outcome == AdoptOutcome::Adopted
+                || adoption.outcome == AdoptOutcome::Current) {
+                notePacked(*packed, std::move(placed), members);
+                noteTakenIn(adoption, adopted);
+                noteOverlaps();
+                return std::nullopt;
+            }
+            auto disk = readDisk();
+            if (!disk)
+                return disk.error();
+            takeDisk(std::move(*disk));
             noteOverlaps();
             return std::nullopt;
         }
+        // The folder goes back to the version in step, which the other program's is then
+        // compared with member by member.
+        bool putBack = true;
+        for (const auto& [relative, bytes] : before) {
+            const QString path = folder.filePath(relative);
+            putBack = putBack
+                      && (bytes ? writeFileAtomically(path, *bytes)
+                                : !QFileInfo::exists(path) || QFile::remove(path));
+        }
+        if (!putBack) {
+            auto disk = readDisk();
+            if (!disk)
+                return disk.error();
+            takeDisk(std::move(*disk));
+            continue;
+        }
+        if (auto error = followProjectFile(nullptr, adopted))
+            return error;
     }
     // The open project is the file as it is now, without this opening's own edits: a pack of
     // it must not count them as packed.

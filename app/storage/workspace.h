@@ -554,8 +554,31 @@ private:
     // programs that ended left in other working folders of the file under them.
     // With `holdOverlaps`, this folder's own edits that overlap what changed in the file
     // since are held apart instead (cutShortOverlaps).
+    // Whatever another program packed meanwhile is taken in member by member, as are the
+    // files the edits wrote once packed: the objects taken in so are added to `adopted`
+    // (without it, the project counts as read anew: projectGeneration).
     std::optional<QString> takeInPendingEdits(const QStringList& otherRoots = {},
-                                              bool holdOverlaps = false);
+                                              bool holdOverlaps = false,
+                                              std::vector<core::ContentId>* adopted = nullptr);
+    // For a program that answered edits before packing them and cannot pack them now (they
+    // overlap what another program packed, or the file keeps changing): the open project
+    // gives up what it has not packed for the file as it is now, and the pending edits are
+    // taken into that, as at an opening; only the files that changed on either side are read
+    // and written where that can be done.
+    std::optional<QString> takeInPendingEditsOverDisk(std::vector<core::ContentId>* adopted);
+    // Brings the open project and the working folder to the project file as it is now: member
+    // by member where the members that changed since the version in step can be told, else by
+    // reading the file anew whole. With `own`, the open project's unsaved changes (in those
+    // files) are given up for what the file holds. The objects taken in member by member are
+    // added to `adopted` (see noteTakenIn).
+    std::optional<QString> followProjectFile(const QStringList* own,
+                                             std::vector<core::ContentId>* adopted);
+    void noteTakenIn(const Adoption& adoption, std::vector<core::ContentId>* adopted);
+    // After a pack of the working folder into the project file in place (fileSha: the
+    // version written): the file's identity, stamp and members, and the folder's stamps as
+    // packed, for the next pack.
+    void notePacked(const QString& fileSha, FolderStamps placed,
+                    const std::vector<WrittenMember>& members);
     void forgetPendingEdits();
     // Takes this opening's place among the openers of its project file, where the edits it
     // answers before packing them then go; without a project file, or where that place cannot

@@ -836,6 +836,118 @@ TEST(PendingEditsTest, PackingKeepsAnsweredEditsEvenWhereTheyOverlap)
     EXPECT_FALSE(agent->hasExternalChange());
 }
 
+// Edits answered but not packed that meet another program's change they cannot simply be
+// merged with (the same text changed on both sides, or a file packed again and again under
+// each try) are taken into the file as it is now at the cost of the files that changed:
+// the working folder is not unpacked anew nor the project read anew, and every edit of both
+// sides is kept.
+TEST(PendingEditsTest, AnsweredEditsMeetingAnotherPackAreTakenInWithoutReadingTheFileAnew)
+{
+    struct Case
+    {
+        const char* name;
+        bool overlapping;   // the other program changed the same synopsis
+        int packsBeforeOwn; // the other program packs again right before that many own packs
+    };
+    const Case cases[] = {
+        {"the same text changed on both sides", true, 0},
+        {"the same text, and the file packed again under the first tries", true, 3},
+        {"the file packed again under every try of the save", false, 11},
+    };
+    for (const Case& each : cases) {
+        SCOPED_TRACE(each.name);
+        test::TempDir dir;
+        auto project = std::make_unique<core::Project>();
+        for (int n : {1, 2, 3}) {
+            auto document = std::make_unique<core::Document>(
+                idNumber(n), core::DocumentKind::Prose, u"Doc %1"_s.arg(n));
+            document->setSynopsis(u"Base."_s);
+            project->addObject(std::move(document));
+        }
+        const QString file = dir.filePath(u"Book.kestrine"_s);
+        const WorkingCopyLayout layout{dir.filePath(u"copies"_s), dir.filePath(u"b"_s), u"s"_s};
+        {
+            Workspace seed(std::move(project));
+            ASSERT_EQ(seed.saveAsWithLayout(file, layout), std::nullopt);
+        }
+        auto agent = std::move(*Workspace::openWithLayout(file, layout));
+        auto other = std::move(*Workspace::openWithLayout(
+            file, {dir.filePath(u"other"_s), dir.filePath(u"ob"_s), u"o"_s}));
+        agent->setPackingDeferred(true);
+        agent->undoStack().push(std::make_unique<core::SetDocumentSynopsisCommand>(
+            agent->project()->findAs<core::Document>(idNumber(1)), u"The agent's."_s));
+        ASSERT_EQ(agent->save(), std::nullopt);
+        agent->undoStack().push(std::make_unique<core::AddObjectCommand>(
+            agent->project(), std::make_unique<core::Document>(
+                                  idNumber(4), core::DocumentKind::Prose, u"Doc 4, the agent's"_s)));
+        ASSERT_EQ(agent->save(), std::nullopt);
+        other->undoStack().push(std::make_unique<core::SetDocumentSynopsisCommand>(
+            other->project()->findAs<core::Document>(idNumber(each.overlapping ? 1 : 2)),
+            u"The writer's."_s));
+        ASSERT_EQ(other->save(), std::nullopt);
+
+        // A file neither side touched: unpacked anew, it would be another file.
+        const QString untouched =
+            QDir(agent->folderPath()).filePath(u"objects/"_s + idNumber(3).toString() + u".json"_s);
+        const auto untouchedBefore = ProjectFileRecord::stampOf(untouched);
+        ASSERT_TRUE(untouchedBefore.has_value());
+        const core::ContentObject* untouchedObject = agent->project()->find(idNumber(3));
+        const std::uint64_t generation = agent->projectGeneration();
+
+        int racing = each.packsBeforeOwn;
+        int versions = 0;
+        agent->setBeforePack([&] {
+            if (racing == 0)
+                return;
+            --racing;
+            other->undoStack().push(std::make_unique<core::SetDocumentTitleCommand>(
+                other->project()->findAs<core::Document>(idNumber(2)),
+                u"Doc 2, version %1"_s.arg(++versions)));
+            ASSERT_EQ(other->save(), std::nullopt);
+        });
+        const Workspace::MergedSave packed = agent->packPendingEdits();
+        agent->setBeforePack({});
+        ASSERT_TRUE(packed.saved) << packed.error.toStdString();
+        EXPECT_FALSE(agent->hasUnpackedEdits());
+        EXPECT_FALSE(QFileInfo::exists(pendingEditsPath(agent->pendingEditsStem())));
+        EXPECT_EQ(agent->projectGeneration(), generation) << "the project was read anew";
+        EXPECT_EQ(agent->project()->find(idNumber(3)), untouchedObject);
+        EXPECT_EQ(ProjectFileRecord::stampOf(untouched), untouchedBefore)
+            << "the working folder was unpacked anew";
+        EXPECT_FALSE(agent->hasExternalChange());
+        EXPECT_FALSE(agent->isModified());
+
+        // Both sides, in the open project and in the file.
+        const auto synopsisOf = [](const Workspace& workspace, int n) {
+            return workspace.project()->findAs<core::Document>(idNumber(n))->synopsis();
+        };
+        auto fresh = Workspace::openWithLayout(
+            file, {dir.filePath(u"fresh"_s), dir.filePath(u"fb"_s), u"f"_s});
+        ASSERT_TRUE(fresh.has_value()) << fresh.error().toStdString();
+        for (const Workspace* workspace : {agent.get(), fresh->get()}) {
+            EXPECT_TRUE(synopsisOf(*workspace, 1).contains(u"The agent's."_s))
+                << synopsisOf(*workspace, 1).toStdString();
+            EXPECT_TRUE(synopsisOf(*workspace, each.overlapping ? 1 : 2).contains(u"The writer's."_s));
+            ASSERT_NE(workspace->project()->findAs<core::Document>(idNumber(4)), nullptr);
+            EXPECT_EQ(workspace->project()->findAs<core::Document>(idNumber(2))->title(),
+                      versions == 0 ? u"Doc 2"_s : u"Doc 2, version %1"_s.arg(versions));
+        }
+
+        // The next answered edit goes on from there, and its pack copies what did not change.
+        agent->undoStack().push(std::make_unique<core::SetDocumentTitleCommand>(
+            agent->project()->findAs<core::Document>(idNumber(3)), u"Doc 3, later"_s));
+        ASSERT_EQ(agent->save(), std::nullopt);
+        ASSERT_TRUE(agent->packPendingEdits().saved);
+        EXPECT_EQ(agent->projectGeneration(), generation);
+        auto last = Workspace::openWithLayout(
+            file, {dir.filePath(u"last"_s), dir.filePath(u"lb"_s), u"l"_s});
+        ASSERT_TRUE(last.has_value());
+        EXPECT_EQ((*last)->project()->findAs<core::Document>(idNumber(3))->title(),
+                  u"Doc 3, later"_s);
+        EXPECT_TRUE(synopsisOf(**last, 1).contains(u"The agent's."_s));
+    }
+}
+
 // Another program packs the file again and again while the edits answered but not yet packed
 // are being taken in, until the workspace gives up for now: they still reach the file with
 // its next pack, instead of that pack (of a project read anew without them) counting them as

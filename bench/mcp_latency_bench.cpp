@@ -500,6 +500,53 @@ void mcpEditAProjectFileOpenElsewhere(benchmark::State& state)
     });
 }
 
+// Two agents on one project file, each through a server of its own, appending to chapters of
+// their own every half second at the same time: each server finds the other's edits packed
+// into the file before its next call and packs its own before answering, so that the other
+// sees it. p50_ms, p99_ms and max_ms are the calls of both; `refused` counts the calls that
+// did not go through.
+void mcpTwoAgentsEditAProjectFile(benchmark::State& state)
+{
+    ServerSession first(int(state.range(0)), u"Bench.kestrine"_s);
+    if (!first.ok()) {
+        state.SkipWithError("the server did not start");
+        return;
+    }
+    ServerSession second(first.bench(), first.projectFile());
+    if (!second.ok()) {
+        state.SkipWithError("the second server did not start");
+        return;
+    }
+    const int calls = int(state.range(1));
+    std::vector<double> millis[2];
+    int refused[2] = {0, 0};
+    const auto agent = [&](int which, ServerSession& server) {
+        auto next = std::chrono::steady_clock::now();
+        for (int call = 1; call <= calls; ++call) {
+            const auto start = std::chrono::steady_clock::now();
+            const QByteArray reply = server.callTool(
+                call, u"append_to_document"_s,
+                {{u"title"_s, u"Scene %1"_s.arg(which + 1)},
+                 {u"text"_s, u"Agent %1, line %2."_s.arg(which).arg(call)}});
+            const auto stop = std::chrono::steady_clock::now();
+            millis[which].push_back(std::chrono::duration<double, std::milli>(stop - start).count());
+            if (!reply.contains("\"result\"") || reply.contains("\"isError\":true"))
+                ++refused[which];
+            next += std::chrono::milliseconds(500);
+            std::this_thread::sleep_until(std::max(next, std::chrono::steady_clock::now()));
+        }
+    };
+    for (auto _ : state) {
+        std::thread other(agent, 1, std::ref(second));
+        agent(0, first);
+        other.join();
+    }
+    std::vector<double> both = millis[0];
+    both.insert(both.end(), millis[1].begin(), millis[1].end());
+    report(state, both, first);
+    state.counters["refused"] = refused[0] + refused[1];
+}
+
 // A busy agent: an append every 100 ms, as long as it takes the server to pack a project
 // file a few times over, on a project file and on a folder. p50_ms, p99_ms and max_ms are the
 // calls; no call may wait for a pack of the whole file.
@@ -803,6 +850,9 @@ KS_SERVER_ROWS(mcpGetManuscriptTree, 60, 15);
 KS_SERVER_ROWS(mcpGetManuscriptTreeAfterAnEdit, 40, 15);
 KS_SERVER_ROWS(mcpEditAProjectFile, 10, 5);
 KS_SERVER_ROWS(mcpEditAProjectFileOpenElsewhere, 20, 10);
+// One round of as many calls by each agent as the second argument says.
+BENCHMARK(mcpTwoAgentsEditAProjectFile)->Args({10000, 60})->Args({100000, 60})->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(mcpBusyAgentEditsAProjectFile)->Arg(10000)->Iterations(150)->Unit(benchmark::kMillisecond);
 BENCHMARK(mcpBusyAgentEditsAProjectFile)->Arg(100000)->Iterations(400)->Unit(benchmark::kMillisecond);
 BENCHMARK(mcpBusyAgentEditsAFolder)->Arg(10000)->Iterations(150)->Unit(benchmark::kMillisecond);

@@ -8,6 +8,7 @@
 #include "app/storage/zipreader.h"
 
 #include <QByteArray>
+#include <QCoreApplication>
 #include <QDataStream>
 #include <QDir>
 #include <QFile>
@@ -277,24 +278,77 @@ std::expected<ClaimedWorkingFolder, QString> claimWorkingFolder(const QString& w
         u"Too many programs have this project file open at once: %1"_s.arg(native(projectFilePath)));
 }
 
-ProjectFileWriteLock::ProjectFileWriteLock(const QString& projectFilePath,
-                                           std::chrono::milliseconds wait)
+namespace {
+
+// The write locks this thread holds, by lock file, and how deep: a save that holds the lock
+// across its tries holds it for every write inside them too. A child process forked by this
+// thread inherits the table but not the locks: the process that took each one is kept.
+struct HeldWriteLock
+{
+    qint64 process = 0;
+    int depth = 0;
+};
+thread_local QHash<QString, HeldWriteLock> writeLocksHeldHere;
+
+} // namespace
+
+QString projectFileWriteLockPath(const QString& projectFilePath)
 {
     // Beside no one's data: the temporary folder is where every program of the user's looks.
     const QString key = sha256Hex(workingFolderKey(projectFilePath).toUtf8()).left(24);
-    lock_ = std::make_unique<QLockFile>(
-        QDir(QDir::tempPath()).filePath(u"kestrine-write-"_s + key + u".lock"_s));
-    // A write takes seconds at most; a lock older than this belongs to a program that hangs.
-    lock_->setStaleLockTime(std::chrono::minutes(5));
-    if (!tryLockTakingOver(*lock_, wait))
-        lock_.reset();
+    return QDir(QDir::tempPath()).filePath(u"kestrine-write-"_s + key + u".lock"_s);
 }
 
-ProjectFileWriteLock::~ProjectFileWriteLock() = default;
+ProjectFileWriteLock::ProjectFileWriteLock(const QString& projectFilePath,
+                                           std::chrono::milliseconds wait)
+{
+    path_ = projectFileWriteLockPath(projectFilePath);
+    const qint64 process = QCoreApplication::applicationPid();
+    if (const auto held = writeLocksHeldHere.find(path_); held != writeLocksHeldHere.end()) {
+        if (held->process == process) {
+            ++held->depth;
+            nested_ = true;
+            return;
+        }
+        writeLocksHeldHere.erase(held);
+    }
+    using Clock = std::chrono::steady_clock;
+    const auto deadline = Clock::now() + wait;
+    const auto left = [deadline] {
+        return std::max(std::chrono::milliseconds(0),
+                        std::chrono::duration_cast<std::chrono::milliseconds>(deadline
+                                                                              - Clock::now()));
+    };
+    // Programs that pack call after call (agents' servers, each answering only once its edit
+    // is in the file) take the lock again a moment after they let it go: left to whoever
+    // looks first, one of them could wait behind the others for many turns. The one waiting
+    // holds the place in line, which a program wanting the lock back must take first: turns
+    // go round.
+    QLockFile inLine(path_ + u".next"_s);
+    inLine.setStaleLockTime(std::chrono::minutes(5));
+    const bool first = tryLockTakingOver(inLine, left());
+    lock_ = std::make_unique<QLockFile>(path_);
+    // A write takes seconds at most; a lock older than this belongs to a program that hangs.
+    lock_->setStaleLockTime(std::chrono::minutes(5));
+    if (!tryLockTakingOver(*lock_, first ? left() : std::chrono::milliseconds(0))) {
+        lock_.reset();
+        return;
+    }
+    writeLocksHeldHere.insert(path_, {process, 1});
+}
+
+ProjectFileWriteLock::~ProjectFileWriteLock()
+{
+    if (!nested_ && !lock_)
+        return;
+    const auto held = writeLocksHeldHere.find(path_);
+    if (held != writeLocksHeldHere.end() && --held->depth == 0)
+        writeLocksHeldHere.erase(held);
+}
 
 bool ProjectFileWriteLock::isLocked() const
 {
-    return lock_ != nullptr;
+    return nested_ || lock_ != nullptr;
 }
 
 QString workingCopyMarkerPath(const QString& workingFolder)

@@ -101,11 +101,17 @@ QString workingFolderLockPath(const QString& workingFolder);
 std::expected<ClaimedWorkingFolder, QString> claimWorkingFolder(const QString& workingCopiesRoot,
                                                                 const QString& projectFilePath);
 
+// The lock file of ProjectFileWriteLock; the one waiting for its turn holds the same path
+// followed by ".next".
+QString projectFileWriteLockPath(const QString& projectFilePath);
+
 // Held while a program reads what the project file holds and replaces it, so that two programs
 // saving one file at once take turns instead of each finding the other's write under way.
 // Shared by every program of the user's that writes the file, whatever its working-copies
 // root. Waiting gives up after the time given: the write that follows still checks the file,
-// so a lock that cannot be had only costs a retry.
+// so a lock that cannot be had only costs a retry. Those waiting get it in turn, before a
+// program that lets it go and wants it back at once. A thread that holds it already (a save
+// holding it across its tries) holds it again at once.
 class ProjectFileWriteLock
 {
 public:
@@ -117,7 +123,9 @@ public:
     bool isLocked() const;
 
 private:
+    QString path_;
     std::unique_ptr<QLockFile> lock_;
+    bool nested_ = false;
 };
 
 // A readable folder name: letters, digits, spaces, "-" and "_" kept, anything else "_",

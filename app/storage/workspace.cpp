@@ -1819,6 +1819,17 @@ std::optional<QString> Workspace::saveAsWithLayout(const QString& projectFilePat
 Workspace::MergedSave Workspace::saveMergingWithDisk(int attempts)
 {
     MergedSave result;
+    // A save that packs the project file holds the turn to write it across its tries: having
+    // waited for another program's pack, it takes that change in and packs, instead of letting
+    // go of its turn meanwhile and finding the file changed again each time it comes back
+    // (two agents' servers packing call after call kept each other waiting for tens of
+    // seconds so).
+    std::optional<ProjectFileWriteLock> turn;
+    if (hasProjectFile() && (!packingDeferred_ || undoStack_.changes().everything())) {
+        if (pack_)
+            settlePack();
+        turn.emplace(projectFilePath_);
+    }
     std::optional<QString> error = save();
     for (int attempt = 0; error && lastSaveMetOutsideChange_ && attempt < attempts; ++attempt) {
         // First file by file: only what the other program changed is read and merged, at the

@@ -12,15 +12,20 @@
 #include <QFileInfo>
 #include <QLockFile>
 #include <QRegularExpression>
+#include <QStringList>
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <functional>
+#include <mutex>
+#include <optional>
 #include <thread>
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace ks::app {
 namespace {
@@ -686,6 +691,60 @@ TEST(ClaimWorkingFolderTest, ALockLeftUnwrittenByAKilledProgramIsTakenOver)
     EXPECT_EQ(claimed->folder, first);
     ASSERT_TRUE(claimed->lock);
     EXPECT_TRUE(claimed->lock->isLocked());
+}
+
+// Two agents' servers pack call after call, each taking the write lock again a moment after
+// letting it go: the one waiting gets it first, else it could wait behind the other for many
+// turns. A save that holds the lock across its tries takes it again at once for each write
+// inside them; no other thread or process does, nor a child forked while it is held.
+TEST(ProjectFileWriteLockTest, TurnsGoRoundAndAHolderTakesItAgainAtOnce)
+{
+    test::TempDir dir;
+    const QString file = dir.filePath(u"Book.kestrine"_s);
+    const auto elsewhere = [&file] {
+        bool locked = true;
+        std::thread([&] { locked = ProjectFileWriteLock(file, std::chrono::milliseconds(0)).isLocked(); })
+            .join();
+        return locked;
+    };
+    std::optional<ProjectFileWriteLock> mine(std::in_place, file);
+    ASSERT_TRUE(mine->isLocked());
+    {
+        const ProjectFileWriteLock again(file, std::chrono::milliseconds(0));
+        EXPECT_TRUE(again.isLocked()) << "the holder waits for itself";
+        EXPECT_FALSE(elsewhere()) << "another thread takes it while it is held twice";
+    }
+    EXPECT_FALSE(elsewhere()) << "letting go of the inner hold let go of the lock";
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0)
+        _exit(ProjectFileWriteLock(file, std::chrono::milliseconds(0)).isLocked() ? 1 : 0);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+        << "a child forked while it was held took it as its own";
+
+    // Another thread waits for its turn; the holder lets go and wants it back at once.
+    std::mutex order;
+    QStringList turns;
+    std::thread waiting([&] {
+        const ProjectFileWriteLock theirs(file);
+        const std::lock_guard guard(order);
+        turns.append(theirs.isLocked() ? u"waiting"_s : u"waiting gave up"_s);
+    });
+    const QString inLine = projectFileWriteLockPath(file) + u".next"_s;
+    for (int waited = 0; !QFileInfo::exists(inLine) && waited < 60000; waited += 5)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ASSERT_TRUE(QFileInfo::exists(inLine)) << "the other thread never got in line";
+    mine.reset();
+    {
+        const ProjectFileWriteLock back(file);
+        const std::lock_guard guard(order);
+        turns.append(back.isLocked() ? u"back"_s : u"back gave up"_s);
+    }
+    waiting.join();
+    EXPECT_EQ(turns, (QStringList{u"waiting"_s, u"back"_s}));
+    EXPECT_TRUE(elsewhere()) << "the lock was left held";
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "core/spreadsheet.h"
 
+#include <atomic>
 #include <cstddef>
 
 namespace ks::core {
@@ -62,11 +63,70 @@ SpreadsheetSizeMap withoutEmptySizes(SpreadsheetSizeMap sizes)
     return sizes;
 }
 
+template <typename Entry>
+std::vector<Entry>& ownEntries(std::shared_ptr<std::vector<Entry>>& entries)
+{
+    // A copy may be reading them on another thread: they are copied rather than changed.
+    // Alone, the fence orders the change after whatever the last copy read before it let go.
+    if (entries.use_count() != 1)
+        entries = std::make_shared<std::vector<Entry>>(*entries);
+    else
+        std::atomic_thread_fence(std::memory_order_acquire);
+    return *entries;
+}
+
 } // namespace
 
 Spreadsheet::Spreadsheet(ContentId id, QString title)
     : ContentObject(id, staticKind), title_(std::move(title))
 {
+}
+
+std::unique_ptr<Spreadsheet> Spreadsheet::sharedCopy() const
+{
+    auto copy = std::make_unique<Spreadsheet>(id(), title_);
+    copy->setVisibleTo(visibleTo());
+    copy->setTags(tags());
+    copy->setAiExcluded(aiExcluded());
+    copy->rowCount_ = rowCount_;
+    copy->columnCount_ = columnCount_;
+    copy->cells_ = cells_;
+    copy->formats_ = formats_;
+    copy->columnWidths_ = columnWidths_;
+    copy->rowHeights_ = rowHeights_;
+    copy->linkedCategoryId_ = linkedCategoryId_;
+    copy->indexed_ = false;
+    return copy;
+}
+
+bool Spreadsheet::holdsSameAs(const Spreadsheet& copy) const
+{
+    // Entries are changed only where no copy shares them: the same entries are unchanged.
+    return id() == copy.id() && cells_ == copy.cells_ && formats_ == copy.formats_
+           && title_ == copy.title_ && rowCount_ == copy.rowCount_
+           && columnCount_ == copy.columnCount_ && columnWidths_ == copy.columnWidths_
+           && rowHeights_ == copy.rowHeights_ && linkedCategoryId_ == copy.linkedCategoryId_
+           && visibleTo() == copy.visibleTo() && tags() == copy.tags()
+           && aiExcluded() == copy.aiExcluded();
+}
+
+std::vector<SpreadsheetCell>& Spreadsheet::own(Shared<SpreadsheetCell>& entries)
+{
+    return ownEntries(entries);
+}
+
+std::vector<CellFormatEntry>& Spreadsheet::own(Shared<CellFormatEntry>& entries)
+{
+    return ownEntries(entries);
+}
+
+void Spreadsheet::indexIfNeeded() const
+{
+    if (indexed_)
+        return;
+    rebuildIndex(*cells_, cellIndex_);
+    rebuildIndex(*formats_, formatIndex_);
+    indexed_ = true;
 }
 
 QString Spreadsheet::cellText(int row, int column) const
@@ -77,59 +137,67 @@ QString Spreadsheet::cellText(int row, int column) const
 
 const SpreadsheetCell* Spreadsheet::findCell(int row, int column) const
 {
-    return findEntry(cells_, cellIndex_, row, column);
+    indexIfNeeded();
+    return findEntry(*cells_, cellIndex_, row, column);
 }
 
 void Spreadsheet::setCellText(int row, int column, QString text)
 {
+    indexIfNeeded();
     const auto found = cellIndex_.find(positionKey(row, column));
     if (text.isEmpty()) {
         if (found != cellIndex_.end())
-            eraseEntry(cells_, cellIndex_, found->second);
+            eraseEntry(own(cells_), cellIndex_, found->second);
         return;
     }
     if (found != cellIndex_.end()) {
-        cells_[found->second].text = std::move(text);
+        own(cells_)[found->second].text = std::move(text);
         return;
     }
-    cellIndex_.emplace(positionKey(row, column), cells_.size());
-    cells_.push_back({row, column, std::move(text)});
+    std::vector<SpreadsheetCell>& cells = own(cells_);
+    cellIndex_.emplace(positionKey(row, column), cells.size());
+    cells.push_back({row, column, std::move(text)});
 }
 
 CellFormat Spreadsheet::cellFormat(int row, int column) const
 {
-    const CellFormatEntry* entry = findEntry(formats_, formatIndex_, row, column);
+    indexIfNeeded();
+    const CellFormatEntry* entry = findEntry(*formats_, formatIndex_, row, column);
     return entry ? entry->format : CellFormat();
 }
 
 void Spreadsheet::setCellFormat(int row, int column, CellFormat format)
 {
+    indexIfNeeded();
     const auto found = formatIndex_.find(positionKey(row, column));
     if (format.isDefault()) {
         if (found != formatIndex_.end())
-            eraseEntry(formats_, formatIndex_, found->second);
+            eraseEntry(own(formats_), formatIndex_, found->second);
         return;
     }
     if (found != formatIndex_.end()) {
-        formats_[found->second].format = std::move(format);
+        own(formats_)[found->second].format = std::move(format);
         return;
     }
-    formatIndex_.emplace(positionKey(row, column), formats_.size());
-    formats_.push_back({row, column, std::move(format)});
+    std::vector<CellFormatEntry>& formats = own(formats_);
+    formatIndex_.emplace(positionKey(row, column), formats.size());
+    formats.push_back({row, column, std::move(format)});
 }
 
 void Spreadsheet::setCells(std::vector<SpreadsheetCell> cells)
 {
     std::erase_if(cells, [](const SpreadsheetCell& cell) { return cell.text.isEmpty(); });
-    cells_ = std::move(cells);
-    rebuildIndex(cells_, cellIndex_);
+    cells_ = std::make_shared<std::vector<SpreadsheetCell>>(std::move(cells));
+    indexIfNeeded();
+    rebuildIndex(*cells_, cellIndex_);
 }
 
 void Spreadsheet::setCellFormats(std::vector<CellFormatEntry> formats)
 {
     std::erase_if(formats, [](const CellFormatEntry& entry) { return entry.format.isDefault(); });
-    formats_ = std::move(formats);
-    rebuildIndex(formats_, formatIndex_);
+    formats_ = std::make_shared<std::vector<CellFormatEntry>>(std::move(formats));
+    indexIfNeeded();
+    rebuildIndex(*formats_, formatIndex_);
 }
 
 void Spreadsheet::setColumnWidths(SpreadsheetSizeMap widths)

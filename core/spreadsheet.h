@@ -13,6 +13,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <unordered_map>
 #include <vector>
 
@@ -66,12 +67,23 @@ struct SpreadsheetGrid
 // to the counts: a cell may lie beyond rowCount x columnCount. Through the single-cell
 // setters a position has at most one entry; the bulk setters store what they are given, and
 // lookups then see the first entry of a position.
+//
+// The cells and formats are shared with the sheet's copies (sharedCopy) until either side
+// changes them, so that a copy of a sheet of millions of cells is taken at the cost of its
+// small fields and can be read on another thread (its file made, say) while the sheet goes on
+// being edited on its own.
 class Spreadsheet : public ContentObject
 {
 public:
     static constexpr ObjectKind staticKind = ObjectKind::Spreadsheet;
 
     Spreadsheet(ContentId id, QString title);
+
+    // The same sheet, id and common fields included, as a new object that shares the cells
+    // and formats. Its lookups index them at the first.
+    std::unique_ptr<Spreadsheet> sharedCopy() const;
+    // Whether the copy still holds what this sheet holds: neither changed anything since.
+    bool holdsSameAs(const Spreadsheet& copy) const;
 
     const QString& title() const { return title_; }
     void setTitle(QString title) { title_ = std::move(title); }
@@ -93,8 +105,8 @@ public:
     // As setCellText, with a default format in place of the empty text.
     void setCellFormat(int row, int column, CellFormat format);
 
-    const std::vector<SpreadsheetCell>& cells() const { return cells_; }
-    const std::vector<CellFormatEntry>& formats() const { return formats_; }
+    const std::vector<SpreadsheetCell>& cells() const { return *cells_; }
+    const std::vector<CellFormatEntry>& formats() const { return *formats_; }
     // Replace everything, keeping the given order and skipping empty texts and default
     // formats. Two entries for one position are both kept.
     void setCells(std::vector<SpreadsheetCell> cells);
@@ -119,16 +131,25 @@ public:
     }
 
 private:
+    template <typename Entry>
+    using Shared = std::shared_ptr<std::vector<Entry>>;
+    // The entries to change, no longer shared with any copy.
+    static std::vector<SpreadsheetCell>& own(Shared<SpreadsheetCell>& entries);
+    static std::vector<CellFormatEntry>& own(Shared<CellFormatEntry>& entries);
+    // A copy indexes its entries at its first lookup.
+    void indexIfNeeded() const;
+
     QString title_;
     std::uint32_t rowCount_ = 100;
     std::uint32_t columnCount_ = 26;
-    std::vector<SpreadsheetCell> cells_;
-    std::vector<CellFormatEntry> formats_;
+    Shared<SpreadsheetCell> cells_ = std::make_shared<std::vector<SpreadsheetCell>>();
+    Shared<CellFormatEntry> formats_ = std::make_shared<std::vector<CellFormatEntry>>();
     SpreadsheetSizeMap columnWidths_;
     SpreadsheetSizeMap rowHeights_;
     QUuid linkedCategoryId_;
-    PositionIndex cellIndex_;
-    PositionIndex formatIndex_;
+    mutable PositionIndex cellIndex_;
+    mutable PositionIndex formatIndex_;
+    mutable bool indexed_ = true;
 };
 
 } // namespace ks::core

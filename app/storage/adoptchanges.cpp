@@ -703,6 +703,8 @@ Workspace::Adoption Workspace::adoptChangedFiles(QStringList changed,
         adopted.touchSettings();
     result.droppedSteps = undoStack_.dropStepsTouching(adopted);
     noteTakenInWhileSavingElsewhere(adopted);
+    // A file made beside of what an object held before the change would write over it.
+    filesBeside_.clear();
     bool differsFromDisk = false;
     for (Incoming& in : incoming) {
         result.objects.push_back(in.id);

@@ -17,6 +17,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <mutex>
 #include <string_view>
 #include <thread>
 #include <utility>
@@ -544,8 +545,76 @@ bool ProjectFileRecord::contains(const QString& relativePath) const
     return entries_.contains(QFile::encodeName(relativePath));
 }
 
+// The digests made ahead that are still wanted, found by the bytes' own data: while the
+// entry holds them, that data is neither freed nor changed in place (a write to it copies it
+// first), so bytes with that data and size are those very bytes. Only large bytes are looked
+// up: small ones are hashed sooner than the list is searched.
+class ProjectFileRecord::KnownDigest
+{
+public:
+    KnownDigest(QByteArray bytes, Digest digest);
+    ~KnownDigest();
+    KnownDigest(const KnownDigest&) = delete;
+    KnownDigest& operator=(const KnownDigest&) = delete;
+
+    static std::optional<Digest> find(const QByteArray& bytes);
+    static constexpr qsizetype lookedUpFrom = 1024 * 1024;
+
+private:
+    static std::mutex& mutex();
+    static std::vector<const KnownDigest*>& known();
+
+    QByteArray bytes_;
+    Digest digest_;
+};
+
+ProjectFileRecord::KnownDigest::KnownDigest(QByteArray bytes, Digest digest)
+    : bytes_(std::move(bytes)), digest_(digest)
+{
+    const std::lock_guard lock(mutex());
+    known().push_back(this);
+}
+
+ProjectFileRecord::KnownDigest::~KnownDigest()
+{
+    const std::lock_guard lock(mutex());
+    std::erase(known(), this);
+}
+
+std::optional<ProjectFileRecord::Digest>
+ProjectFileRecord::KnownDigest::find(const QByteArray& bytes)
+{
+    if (bytes.size() < lookedUpFrom)
+        return std::nullopt;
+    const std::lock_guard lock(mutex());
+    for (const KnownDigest* entry : known())
+        if (entry->bytes_.constData() == bytes.constData() && entry->bytes_.size() == bytes.size())
+            return entry->digest_;
+    return std::nullopt;
+}
+
+std::mutex& ProjectFileRecord::KnownDigest::mutex()
+{
+    static std::mutex guard;
+    return guard;
+}
+
+std::vector<const ProjectFileRecord::KnownDigest*>& ProjectFileRecord::KnownDigest::known()
+{
+    static std::vector<const KnownDigest*> entries;
+    return entries;
+}
+
+std::shared_ptr<const ProjectFileRecord::KnownDigest>
+ProjectFileRecord::knowDigestOf(const QByteArray& bytes)
+{
+    return std::make_shared<const KnownDigest>(bytes, digestOf(bytes));
+}
+
 ProjectFileRecord::Digest ProjectFileRecord::digestOf(const QByteArray& bytes)
 {
+    if (const std::optional<Digest> known = KnownDigest::find(bytes))
+        return *known;
     const auto [firstSeed, secondSeed] = digestSeeds();
     Digest digest;
     digest.rawSize = bytes.size();

@@ -25,6 +25,7 @@
 #include <QStringList>
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -154,6 +155,13 @@ public:
     // window taking in another program's change, say) would copy every entry first.
     class Frozen;
     Frozen frozen() const;
+
+    // The digest of the bytes, made ahead on the thread that made them (a sheet's file of a
+    // hundred megabytes takes a tenth of a second to hash): while it lives, every record that
+    // compares or records those very bytes (the same data, not an equal copy) takes it rather
+    // than hashing them again.
+    class KnownDigest;
+    static std::shared_ptr<const KnownDigest> knowDigestOf(const QByteArray& bytes);
 
     // Reads every tracked text file below the folder that is not recorded yet (notes beside
     // the project data, say).

@@ -1669,9 +1669,13 @@ std::optional<QString> Workspace::saveTo(const QString& givenFolder,
     // by a reload.
     std::optional<BundleMemberSums> membersInStep = std::exchange(fileMembers_, std::nullopt);
     SaveConflict conflict;
-    if (auto error = saveProjectChanges(*project_, folder, record,
-                                        inPlace ? undoStack_.changes() : everything,
-                                        &conflict)) {
+    // Whatever becomes of the save, what was made beside for it goes with it.
+    const auto madeUsed = qScopeGuard([this] { filesBeside_.clear(); });
+    if (auto error = saveProjectChanges(
+            *project_, folder, record, inPlace ? undoStack_.changes() : everything, &conflict,
+            SaveParts::All, [this](const core::ContentObject& object) {
+                return fileForSave(object);
+            })) {
         if (conflict.path.isEmpty())
             return error;
         lastSaveMetOutsideChange_ = true;
@@ -1758,15 +1762,69 @@ std::optional<QString> Workspace::saveTo(const QString& givenFolder,
     record_.releaseBases();
     const core::ChangeSet edits = undoStack_.changes();
     undoStack_.clearChanges();
+    // Before anything below can fail: a sheet changed while its file was made beside stays
+    // among the changes, or the next save would not write it.
+    keepChangedSinceMade();
 
     if (auto error = libraries_.saveWritable(edits))
         return error; // not clean: the library edits are still unsaved
     undoStack_.setClean();
+    // The clean state is where the stack stands now, edits made meanwhile included: those
+    // kept among the changes above are unsaved still.
+    if (!undoStack_.changes().objects().empty())
+        undoStack_.markNeverClean();
     // Merged with the file just packed, as at an opening; should the file keep changing
     // again, they stay pending for the next save.
     if (inPlace && pendingEditsOutsideProject_)
         takeInPendingEdits();
     return std::nullopt;
+}
+
+bool Workspace::startMakingFilesBeside()
+{
+    if (undoStack_.isInMacro())
+        return false;
+    const core::ChangeSet& changes = undoStack_.changes();
+    // The files are not written into the folder ahead of the save: a file appearing there
+    // while the project is modified sets off the look for other programs' changes, which
+    // writes out every changed object on this thread to compare it (seconds for a large
+    // sheet). The save writes them, made.
+    const QString stageInto;
+    if (!changes.everything())
+        return filesBeside_.start(*project_, changes.objects(), stageInto);
+    std::set<core::ContentId> every;
+    for (const auto& [id, object] : project_->objects())
+        if (ObjectFilesBeside::takesLong(*object))
+            every.insert(id);
+    return filesBeside_.start(*project_, every, stageInto);
+}
+
+bool Workspace::filesBesideMade() const
+{
+    return filesBeside_.isDone();
+}
+
+void Workspace::finishMakingFilesBeside()
+{
+    filesBeside_.takeMade();
+}
+
+ObjectFileForSave Workspace::fileForSave(const core::ContentObject& object) const
+{
+    if (auto made = filesBeside_.fileOf(object))
+        return {std::move(made->bytes), std::move(made->staged)};
+    return {objectFileBytes(object), {}};
+}
+
+void Workspace::keepChangedSinceMade()
+{
+    for (const auto& [id, bytes] : filesBeside_.changedSinceMade(*project_)) {
+        // The file holds what the object held when its copy was taken (the pack's record
+        // says it will): that is the base of what changed since.
+        record_.keepBase(objectFileRelativePath(id), bytes);
+        undoStack_.changes().touchObject(id);
+        undoStack_.markNeverClean();
+    }
 }
 
 std::optional<QString> Workspace::save()
@@ -1996,7 +2054,9 @@ bool Workspace::startPack(std::function<void()> beforeWrite,
     // Only what changed is serialised here, and compared with the record; the files are
     // checked and written on the pack's thread, against the part of the record they need.
     const core::ChangeSet& changes = undoStack_.changes();
-    auto planned = planProjectChanges(*project_, folderPath_, record_, changes);
+    auto planned = planProjectChanges(
+        *project_, folderPath_, record_, changes, SaveParts::All,
+        [this](const core::ContentObject& object) { return fileForSave(object); });
     if (!planned || planned->fresh)
         return false; // the save on this thread says what went wrong
     const QStringList touched = planned->touchedPaths();
@@ -2025,6 +2085,8 @@ bool Workspace::startPack(std::function<void()> beforeWrite,
     pack->membersBefore = std::exchange(fileMembers_, std::nullopt);
     // From here on, what the calls change is what the next pack takes.
     undoStack_.clearChanges();
+    keepChangedSinceMade();
+    filesBeside_.clear();
     auto plan = std::make_shared<const PlannedProjectChanges>(std::move(*planned));
     const QString folder = folderPath_;
     const QString file = projectFilePath_;
@@ -2518,7 +2580,13 @@ std::optional<Workspace::PreparedSaveRecord> Workspace::prepareSaveRecord()
         && saveRecordBase_ == fileSha256() && edits == pendingLog_)
         return std::nullopt;
     PreparedSaveRecord prepared{std::move(edits), {}, fileIdentity()};
-    if (known)
+    // A record of large files (a sheet's of a hundred megabytes, twice) is made where it is
+    // written rather than here: copying and summing it would keep this thread.
+    constexpr qsizetype madeHereUpTo = 4 * 1024 * 1024;
+    qsizetype size = 0;
+    for (const PendingEdit& edit : prepared.edits)
+        size += (edit.base ? edit.base->size() : 0) + (edit.mine ? edit.mine->size() : 0);
+    if (known && size <= madeHereUpTo)
         prepared.bytes = pendingEditsFileBytes({fileSha256(), prepared.edits, 0});
     return prepared;
 }
@@ -2569,7 +2637,7 @@ Workspace::dataEditsSince(const QHash<QString, std::optional<QByteArray>>& lates
     for (const core::ContentId& id : changes.objects()) {
         const core::ContentObject* object = project_->find(id);
         add(objectFileRelativePath(id),
-            object ? std::optional(objectFileBytes(*object)) : std::nullopt);
+            object ? std::optional(fileForSave(*object).bytes) : std::nullopt);
     }
     if (changes.categories()) {
         const core::Taxonomy& taxonomy = project_->taxonomy();
@@ -3004,6 +3072,7 @@ void Workspace::takeDisk(DiskProject disk)
     project_ = std::move(disk.project);
     passedOver_ = std::move(disk.passedOver);
     ++generation_;
+    filesBeside_.clear();
     reloadLibraries();
     fileStamp_ = disk.stamp;
     fileStampTakenAt_ = disk.stampTakenAt;

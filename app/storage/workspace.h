@@ -8,6 +8,7 @@
 #include "app/storage/foldersnapshot.h"
 #include "app/storage/folderwatch.h"
 #include "app/storage/mountedlibraries.h"
+#include "app/storage/objectfilesbeside.h"
 #include "app/storage/pendingedits.h"
 #include "app/storage/projectfilescan.h"
 #include "app/storage/projectfolder.h"
@@ -199,6 +200,19 @@ public:
     // Whether the last save stopped because another program had changed the project on disk
     // (its message names what changed, by title); mergeWithDisk can then bring both together.
     bool lastSaveMetOutsideChange() const { return lastSaveMetOutsideChange_; }
+
+    // For a save that must not keep this thread (the window's): the files of the changed
+    // objects that take seconds to make (a sheet of millions of cells) are made first on a
+    // worker, from copies taken now at the cost of their small fields (ObjectFilesBeside),
+    // and the save that follows takes them as made. An object changed after its copy was
+    // taken is saved as it was then and stays changed, for the next save; a change taken in
+    // from another program, or the project read anew, lets go of what was made. True when
+    // such a making was started or is still under way; false when there is nothing to make.
+    bool startMakingFilesBeside();
+    // Whether no making is under way any more, so that a save does not wait for one.
+    bool filesBesideMade() const;
+    // Waits for the making under way.
+    void finishMakingFilesBeside();
 
     // Saves; when the save meets a project that another program changed on disk meanwhile
     // (a project file another process packed since, say), takes that change in and saves
@@ -614,6 +628,12 @@ private:
     // Whether a save in place writes a record of its edits first (not a program that packs
     // later, nor a save that rewrites everything).
     bool recordsSaves() const;
+    // An object's file as the save writes it: as made beside, else made now.
+    ObjectFileForSave fileForSave(const core::ContentObject& object) const;
+    // After a save took the files made beside and cleared the changes: the objects changed
+    // since their copies were taken stay changed, against the files now holding what they
+    // held then.
+    void keepChangedSinceMade();
     // Packs now, on this thread (packPendingEdits without a pack under way).
     MergedSave packPendingEditsNow();
     // Waits for the pack under way and takes in what it did; after a failed pack the open
@@ -766,6 +786,9 @@ private:
     bool clearMarker(bool keepStamps = false);
     std::mutex markerBeside_;
     std::uint64_t markersCleared_ = 0; // under markerBeside_
+    // The files made beside for the next save; taking in what was made changes nothing the
+    // project holds.
+    mutable ObjectFilesBeside filesBeside_;
     // The pack under way on its own thread; last, so that it is waited for first.
     struct PackInFlight;
     std::unique_ptr<PackInFlight> pack_;

@@ -256,7 +256,7 @@ void LifecycleController::mergeAfterReadingAhead()
 bool LifecycleController::isSaving() const
 {
     return workspace().isPacking() || readingAhead_ || queuedSave_.has_value()
-           || saveAfterBackup_.has_value()
+           || saveAfterBackup_.has_value() || saveAfterMaking_.has_value()
            || saveAsAfterBackup_.has_value() || services().readingToSave();
 }
 
@@ -278,6 +278,26 @@ void LifecycleController::saveWhereItLives(SaveRoad road, bool wait)
             queuedSave_ = road;
         if (wait)
             finishSaving();
+        return;
+    }
+    // A sheet of millions of cells takes seconds to write out: its file is made on a worker
+    // first, from a copy of the sheet, while the window answers, and the save follows once
+    // it is made. What the writer changes in the sheet meanwhile stays unsaved, for the next
+    // save.
+    if (!wait && open.startMakingFilesBeside()) {
+        if (!saveAfterMaking_ || road == SaveRoad::Writer)
+            saveAfterMaking_ = road;
+        if (!makingWatch_) {
+            makingWatch_ = new QTimer(this);
+            makingWatch_->setInterval(20);
+            connect(makingWatch_, &QTimer::timeout, this, [this] {
+                if (workspace().filesBesideMade())
+                    saveAfterMakingFiles();
+            });
+        }
+        makingWatch_->start();
+        progressMessage_ = tr("Saving “%1”…").arg(QFileInfo(open.projectPath()).fileName());
+        showStatus(progressMessage_, 0);
         return;
     }
     // The backup of the project just opened reads the folder the save writes into (and the
@@ -423,8 +443,36 @@ void LifecycleController::takeFinishedSave(bool followUp)
         saveWhereItLives(*queued, false);
 }
 
+void LifecycleController::saveAfterMakingFiles()
+{
+    if (makingWatch_)
+        makingWatch_->stop();
+    if (!saveAfterMaking_)
+        return;
+    const SaveRoad road = *std::exchange(saveAfterMaking_, std::nullopt);
+    // What was typed while the files were made goes with the save, as with any save: an
+    // editor left holding it would take it for saved.
+    panels().commitOpenEditors();
+    // From here on, a kill loses nothing of what the writer asked to save, as when the save
+    // is asked for while the opening's backup reads the folder.
+    if (road == SaveRoad::Writer && backupReadsUnderWay())
+        workspace().recordSave();
+    if (road == SaveRoad::Writer || workspace().isModified())
+        saveWhereItLives(road, false);
+    // A folder's save is made by now; when it failed, the note that it waits goes.
+    if (!isSaving()) {
+        if (statusMessage() == progressMessage_)
+            showStatus(QString(), 0);
+        progressMessage_.clear();
+    }
+}
+
 void LifecycleController::finishSaving()
 {
+    while (saveAfterMaking_) {
+        workspace().finishMakingFilesBeside();
+        saveAfterMakingFiles();
+    }
     if (readingAhead_)
         mergeAfterReadingAhead();
     if (saveAfterBackup_ || saveAsAfterBackup_) {
@@ -443,6 +491,9 @@ void LifecycleController::finishSavingBeforeReplacing()
     while (workspace().isPacking())
         takeFinishedSave(false);
     queuedSave_.reset();
+    saveAfterMaking_.reset();
+    if (makingWatch_)
+        makingWatch_->stop();
     saveAfterBackup_.reset();
     saveAsAfterBackup_.reset();
 }
@@ -887,7 +938,9 @@ void LifecycleController::saveCurrentProject(bool wait)
     // Before anything that may keep the window: from here on, a kill loses nothing of what
     // the writer asked to save (while a pack runs, its own record stands for it). Without
     // such a wait the save writes it first, beside the window for a project file.
-    if (backupReadsUnderWay())
+    // A file that takes long to make is made beside the window first: the record of the save
+    // is written once it is.
+    if (backupReadsUnderWay() && (wait || !workspace().startMakingFilesBeside()))
         workspace().recordSave();
     saveWhereItLives(SaveRoad::Writer, wait);
 }

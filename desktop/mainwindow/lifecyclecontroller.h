@@ -272,6 +272,12 @@ private:
     SaveRoad savingRoad_ = SaveRoad::Writer;
     std::optional<SaveRoad> queuedSave_;
     QTimer* saveWatch_ = nullptr;
+    // The save asked for while the files that take long to make (a sheet of millions of
+    // cells) are made beside the window, made once they are (the writer's counts over the
+    // autosave's).
+    std::optional<SaveRoad> saveAfterMaking_;
+    QTimer* makingWatch_ = nullptr;
+    void saveAfterMakingFiles();
     // The long files a writer's merge takes in, being read beside the window: the merge
     // follows once they are, with whatever the writer typed meanwhile.
     QPointer<QFutureWatcher<void>> readingAhead_;

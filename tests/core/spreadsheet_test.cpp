@@ -8,7 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
 #include <tuple>
+#include <vector>
 
 namespace ks::core {
 namespace {
@@ -108,6 +111,58 @@ TEST(SpreadsheetTest, BulkSettersDropEmptiesAndKeepDuplicates)
     EXPECT_EQ(sheet.columnWidths(), (SpreadsheetSizeMap{{4, 80}}));
     sheet.setRowHeights({{0, 1}, {1, 0}});
     EXPECT_EQ(sheet.rowHeights(), (SpreadsheetSizeMap{{0, 1}}));
+}
+
+// A copy shares the sheet's cells and formats until either changes them, so that it can be
+// written out on another thread while the sheet is edited on: every edit of the sheet leaves
+// the copy as it was, and the copy, indexed anew, finds its own cells.
+TEST(SpreadsheetTest, ASharedCopyKeepsWhatTheSheetHeldWhenItWasTaken)
+{
+    struct Row
+    {
+        const char* name;
+        std::function<void(Spreadsheet&)> edit;
+    };
+    const std::vector<Row> rows = {
+        {"a cell's text", [](Spreadsheet& s) { s.setCellText(0, 0, QStringLiteral("new")); }},
+        {"a cell added", [](Spreadsheet& s) { s.setCellText(9, 9, QStringLiteral("added")); }},
+        {"a cell erased", [](Spreadsheet& s) { s.setCellText(1, 2, QString()); }},
+        {"a format set", [](Spreadsheet& s) { s.setCellFormat(0, 0, boldFormat()); }},
+        {"a format erased", [](Spreadsheet& s) { s.setCellFormat(1, 1, CellFormat()); }},
+        {"every cell", [](Spreadsheet& s) { s.setCells({{3, 3, QStringLiteral("only")}}); }},
+        {"every format", [](Spreadsheet& s) { s.setCellFormats({}); }},
+        {"the title", [](Spreadsheet& s) { s.setTitle(QStringLiteral("Renamed")); }},
+        {"the row count", [](Spreadsheet& s) { s.setRowCount(7); }},
+        {"a column width", [](Spreadsheet& s) { s.setColumnWidths({{1, 90}}); }},
+        {"the tags", [](Spreadsheet& s) { s.setTags({QStringLiteral("kept")}); }},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        Spreadsheet sheet(numberedId(1), QStringLiteral("Ledger"));
+        sheet.setCellText(0, 0, QStringLiteral("old"));
+        sheet.setCellText(1, 2, QStringLiteral("gone"));
+        sheet.setCellFormat(1, 1, boldFormat());
+        const auto before = snapshot(sheet);
+        const std::unique_ptr<Spreadsheet> copy = sheet.sharedCopy();
+        EXPECT_EQ(snapshot(*copy), before);
+        EXPECT_EQ(copy->id(), sheet.id());
+        EXPECT_TRUE(sheet.holdsSameAs(*copy));
+
+        row.edit(sheet);
+        EXPECT_FALSE(sheet.holdsSameAs(*copy));
+        EXPECT_EQ(snapshot(*copy), before);
+        EXPECT_EQ(copy->cellText(0, 0), QStringLiteral("old"));
+        EXPECT_EQ(copy->cellText(1, 2), QStringLiteral("gone"));
+        EXPECT_EQ(copy->cellFormat(1, 1), boldFormat());
+        EXPECT_TRUE(copy->tags().empty());
+    }
+    // Edits of the copy leave the sheet alone as well.
+    Spreadsheet sheet(numberedId(1), QStringLiteral("Ledger"));
+    sheet.setCellText(0, 0, QStringLiteral("old"));
+    const std::unique_ptr<Spreadsheet> copy = sheet.sharedCopy();
+    copy->setCellText(0, 0, QStringLiteral("copy's"));
+    EXPECT_EQ(sheet.cellText(0, 0), QStringLiteral("old"));
+    EXPECT_EQ(copy->cellText(0, 0), QStringLiteral("copy's"));
 }
 
 TEST(SpreadsheetTest, FormatNameTables)

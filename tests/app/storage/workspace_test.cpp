@@ -15,6 +15,8 @@
 #include "core/planning.h"
 #include "core/project.h"
 #include "core/spreadsheet.h"
+#include "core/spreadsheetcommands.h"
+#include "core/undostack.h"
 #include "core/taxonomy.h"
 #include "support/tempproject.h"
 
@@ -921,6 +923,151 @@ TEST_F(WorkspaceTest, TheNoticesOfOpeningNameWhatALibraryPassedOver)
 #endif
 }
 
+// A sheet of many cells is written out on a worker, from a copy taken as the save is asked
+// for (the window saves so, and answers meanwhile): the save writes the sheet as it was then,
+// in a folder and in a project file alike, whatever is changed in it while it is written out;
+// those changes stay unsaved for the next save, which writes them. Nothing else is left
+// beside the object files.
+TEST_P(WorkspaceKindTest, ASheetWrittenOutBesideIsSavedAsItWasWhenTheSaveWasAskedFor)
+{
+    struct Row
+    {
+        const char* name;
+        // A change made while the sheet is written out; none for the first row.
+        std::function<void(core::UndoStack&, core::Spreadsheet&)> meanwhile;
+    };
+    const std::vector<Row> rows = {
+        {"nothing changed meanwhile", {}},
+        {"a cell's text",
+         [](core::UndoStack& undo, core::Spreadsheet& sheet) {
+             undo.push(std::make_unique<core::SetSpreadsheetCellCommand>(&sheet, 0, 0,
+                                                                         u"meanwhile"_s));
+         }},
+        {"a cell erased",
+         [](core::UndoStack& undo, core::Spreadsheet& sheet) {
+             undo.push(std::make_unique<core::SetSpreadsheetCellCommand>(&sheet, 5, 1, QString()));
+         }},
+        {"a cell's format",
+         [](core::UndoStack& undo, core::Spreadsheet& sheet) {
+             core::CellFormat bold;
+             bold.bold = true;
+             undo.push(std::make_unique<core::SetCellFormatsCommand>(
+                 &sheet, std::vector<core::CellFormatEntry>{{2, 2, bold}}, u"Bold"_s));
+         }},
+        {"the title",
+         [](core::UndoStack& undo, core::Spreadsheet& sheet) {
+             undo.push(std::make_unique<core::SetSpreadsheetTitleCommand>(&sheet, u"Renamed"_s));
+         }},
+        {"the whole grid",
+         [](core::UndoStack& undo, core::Spreadsheet& sheet) {
+             undo.push(std::make_unique<core::SetSpreadsheetGridCommand>(
+                 &sheet, 3, 3, std::vector<core::SpreadsheetCell>{{1, 1, u"alone"_s}},
+                 std::vector<core::CellFormatEntry>{}));
+         }},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        auto project = projectWith({{1, u"one"_s}});
+        auto big = std::make_unique<core::Spreadsheet>(idNumber(3), u"Ledger"_s);
+        std::vector<core::SpreadsheetCell> cells;
+        for (int r = 0; r < 250; ++r)
+            for (int c = 0; c < 100; ++c)
+                cells.push_back({r, c, u"cell %1.%2"_s.arg(r).arg(c)});
+        big->setCells(std::move(cells));
+        project->addObject(std::move(big));
+        const QString name = u"Sheet %1"_s.arg(&row - rows.data());
+        const QString path = GetParam() == Kind::Folder
+                                 ? writeFolderProject(name, *project)
+                                 : writeFileProject(name + u".kestrine"_s, *project);
+        auto workspace = open(path);
+        auto* sheet = workspace->project()->findAs<core::Spreadsheet>(idNumber(3));
+        ASSERT_NE(sheet, nullptr);
+        workspace->undoStack().push(
+            std::make_unique<core::SetSpreadsheetCellCommand>(sheet, 0, 0, u"at the save"_s));
+        rename(*workspace, 1, u"saved"_s);
+        const QByteArray asked = objectFileBytes(*sheet);
+
+        ASSERT_TRUE(workspace->startMakingFilesBeside());
+        if (row.meanwhile)
+            row.meanwhile(workspace->undoStack(), *sheet);
+        workspace->finishMakingFilesBeside();
+        EXPECT_TRUE(workspace->filesBesideMade());
+        if (GetParam() == Kind::Folder) {
+            ASSERT_EQ(workspace->save(), std::nullopt);
+        } else {
+            ASSERT_TRUE(workspace->startPack());
+            ASSERT_EQ(finishedPack(*workspace), std::nullopt);
+        }
+        // The sheet as a fresh opening of the project finds it.
+        const auto sheetOnDisk = [&] {
+            auto opened = Workspace::openWithLayout(
+                path, {dir_.filePath(u"inspection"_s), dir_.filePath(u"inspection-backups"_s),
+                       u"x"_s});
+            EXPECT_TRUE(opened.has_value());
+            const core::ContentObject* found =
+                opened ? (*opened)->project()->find(idNumber(3)) : nullptr;
+            return found ? objectFileBytes(*found) : QByteArray();
+        };
+        EXPECT_TRUE(sheetOnDisk() == asked);
+        EXPECT_EQ(titlesOnDisk(path)[1], u"saved"_s);
+        EXPECT_EQ(workspace->isModified(), bool(row.meanwhile));
+        const QStringList beside =
+            QDir(QDir(workspace->folderPath()).filePath(u"objects"_s))
+                .entryList(QDir::Files | QDir::Hidden | QDir::System);
+        EXPECT_EQ(beside, (QStringList{idNumber(1).toString() + u".json"_s,
+                                       idNumber(3).toString() + u".json"_s}));
+
+        // The next save writes what was changed meanwhile.
+        ASSERT_EQ(workspace->save(), std::nullopt);
+        EXPECT_FALSE(workspace->isModified());
+        EXPECT_TRUE(sheetOnDisk() == objectFileBytes(*sheet));
+        EXPECT_EQ(sheetOnDisk() == asked, !row.meanwhile);
+    }
+}
+
+// Another program's change of the sheet's file while it is written out beside is met as any
+// other: the save says so and writes nothing over it, the project stays modified, and the
+// file written beside goes.
+TEST_F(WorkspaceTest, ASheetWrittenOutBesideNeverOverwritesAChangeMadeOnDisk)
+{
+    auto project = projectWith({{1, u"one"_s}});
+    auto big = std::make_unique<core::Spreadsheet>(idNumber(3), u"Ledger"_s);
+    std::vector<core::SpreadsheetCell> cells;
+    for (int r = 0; r < 250; ++r)
+        for (int c = 0; c < 100; ++c)
+            cells.push_back({r, c, u"cell %1.%2"_s.arg(r).arg(c)});
+    big->setCells(std::move(cells));
+    project->addObject(std::move(big));
+    const QString path = writeFolderProject(u"Novel"_s, *project);
+    auto workspace = open(path);
+    auto* sheet = workspace->project()->findAs<core::Spreadsheet>(idNumber(3));
+    ASSERT_NE(sheet, nullptr);
+    workspace->undoStack().push(
+        std::make_unique<core::SetSpreadsheetCellCommand>(sheet, 0, 0, u"mine"_s));
+    ASSERT_TRUE(workspace->startMakingFilesBeside());
+    const QString file = QDir(path).filePath(objectFileName(3));
+    core::Spreadsheet theirs(idNumber(3), u"Theirs"_s);
+    theirs.setCellText(0, 0, u"theirs"_s);
+    writeAsAnotherProgram(file, objectFileBytes(theirs));
+    workspace->finishMakingFilesBeside();
+
+    const auto refused = workspace->save();
+    ASSERT_TRUE(refused.has_value());
+    EXPECT_TRUE(refused->startsWith(u"The project was changed on disk by another program"_s))
+        << refused->toStdString();
+    EXPECT_EQ(readBytes(file), objectFileBytes(theirs));
+    EXPECT_TRUE(workspace->isModified());
+    // The file written beside is let go of on a worker.
+    const QStringList files{idNumber(1).toString() + u".json"_s,
+                            idNumber(3).toString() + u".json"_s};
+    const QDir objects(QDir(path).filePath(u"objects"_s));
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (objects.entryList(QDir::Files | QDir::Hidden | QDir::System) != files
+           && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_EQ(objects.entryList(QDir::Files | QDir::Hidden | QDir::System), files);
+}
+
 INSTANTIATE_TEST_SUITE_P(BothKinds, WorkspaceKindTest, testing::Values(Kind::Folder, Kind::File),
                          [](const testing::TestParamInfo<Kind>& info) {
                              return info.param == Kind::Folder ? "Folder" : "File";
@@ -1178,6 +1325,47 @@ TEST_F(WorkspaceTest, AFailingWritableLibraryLeavesTheProjectModified)
         ASSERT_TRUE(again.has_value());
         EXPECT_TRUE(again->startsWith(u"Refusing to write outside the project folder: "_s));
     }
+}
+
+// A sheet changed while its file was written out beside stays among the changes even when
+// the save fails after writing the project (a library it cannot write), so that the next
+// save writes it.
+TEST_F(WorkspaceTest, ASheetChangedWhileWrittenOutStaysUnsavedWhenALibraryFails)
+{
+    ASSERT_TRUE(dir_.write(u"Library/project.json"_s, "{}\n"));
+    ASSERT_TRUE(QDir().mkpath(dir_.filePath(u"Elsewhere"_s)));
+    ASSERT_TRUE(dir_.write(u"Elsewhere/"_s + idNumber(7).toString() + u".json"_s,
+                           u"{\"id\": \"%1\", \"type\": \"document\", \"title\": \"lib\"}"_s
+                               .arg(idNumber(7).toString())
+                               .toUtf8()));
+    ASSERT_TRUE(QFile::link(dir_.filePath(u"Elsewhere"_s), dir_.filePath(u"Library/objects"_s)));
+    auto project = projectWith({{1, u"one"_s}});
+    project->setLibraryMounts({{u"../Library"_s, u"Lib"_s, true}});
+    auto big = std::make_unique<core::Spreadsheet>(idNumber(3), u"Ledger"_s);
+    std::vector<core::SpreadsheetCell> cells;
+    for (int r = 0; r < 250; ++r)
+        for (int c = 0; c < 100; ++c)
+            cells.push_back({r, c, u"cell %1.%2"_s.arg(r).arg(c)});
+    big->setCells(std::move(cells));
+    project->addObject(std::move(big));
+    const QString folder = writeFolderProject(u"Novel"_s, *project);
+
+    auto workspace = open(folder);
+    auto* sheet = workspace->project()->findAs<core::Spreadsheet>(idNumber(3));
+    ASSERT_NE(sheet, nullptr);
+    auto* inLibrary = workspace->libraries().findObject(*workspace->project(), idNumber(7));
+    ASSERT_NE(inLibrary, nullptr);
+    workspace->undoStack().push(std::make_unique<core::SetDocumentTitleCommand>(
+        static_cast<core::Document*>(inLibrary), u"edited"_s));
+    workspace->undoStack().push(
+        std::make_unique<core::SetSpreadsheetCellCommand>(sheet, 0, 0, u"at the save"_s));
+    ASSERT_TRUE(workspace->startMakingFilesBeside());
+    workspace->undoStack().push(
+        std::make_unique<core::SetSpreadsheetCellCommand>(sheet, 0, 0, u"meanwhile"_s));
+    workspace->finishMakingFilesBeside();
+    ASSERT_TRUE(workspace->save().has_value());
+    EXPECT_TRUE(workspace->isModified());
+    EXPECT_TRUE(workspace->undoStack().changes().objects().contains(idNumber(3)));
 }
 
 } // namespace

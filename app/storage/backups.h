@@ -12,11 +12,32 @@
 
 namespace ks::app {
 
+// A file of the project folder that a backup leaves out although it is there: reading it
+// would read outside the project, or never end, or fill the memory.
+struct BackupPassedOver
+{
+    enum class Reason {
+        LinkOutside, // a link (to a file or a folder) that leads out of the project folder
+        NotRegular,  // a pipe, a socket or a device
+    };
+    QString path; // relative to the project folder, "/" separators
+    Reason reason = Reason::NotRegular;
+
+    friend bool operator==(const BackupPassedOver&, const BackupPassedOver&) = default;
+};
+
 struct BackupResult
 {
     QString path;    // the archive written; empty when no backup was made
     int pruned = 0;  // older backups deleted afterwards
+    // What the archive leaves out, in path order, so that whoever asked can be told.
+    std::vector<BackupPassedOver> passedOver;
 };
+
+// "notes/key.txt (a link that leads out of the project folder), …": the first few files
+// passed over with their reasons, then how many more there are. For the server's words;
+// the window words its own.
+QString passedOverInBackupText(const std::vector<BackupPassedOver>& passedOver);
 
 // The stamp that names a backup made at the given local time: "yyyyMMdd-HHmmsszzz", which
 // sorts in time order.
@@ -42,8 +63,12 @@ BackupResult createBackup(const QString& projectFolder, const QString& backupsFo
 
 // The files below the folder as archive members sorted by path (UTF-16, case-sensitive):
 // hidden files, anything with a part of the path starting with ".", files that cannot be
-// read and anything inside excludedFolder (when not empty) are left out.
-std::vector<ZipEntry> collectBackupFiles(const QString& folder, const QString& excludedFolder);
+// read and anything inside excludedFolder (when not empty) are left out. Only regular files
+// inside the folder are read: a link is followed only to a file inside it, and a link out of
+// it, a pipe, a socket or a device is left out and added to passedOver (when given), in path
+// order.
+std::vector<ZipEntry> collectBackupFiles(const QString& folder, const QString& excludedFolder,
+                                         std::vector<BackupPassedOver>* passedOver = nullptr);
 
 // Deletes the oldest backups of the base name until keep remain, and returns how many were
 // deleted. Only names of the exact form "<baseName>-yyyyMMdd-HHmmsszzz.ksbackup" count, so

@@ -25,6 +25,7 @@
 #include <QFileInfo>
 #include <QFutureWatcher>
 #include <QStandardPaths>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <QThreadPool>
 #include <QTimer>
@@ -75,15 +76,37 @@ QString LifecycleController::backupProject(bool quiet)
     }
     // A merge writes into the folder as soon as this backup is made.
     waitForBackupReads();
-    const QString path = backupTask()();
-    if (path.isEmpty()) {
+    const app::BackupResult backup = backupResultTaskWith({})();
+    if (backup.path.isEmpty()) {
         if (!quiet)
             prompts().warning(tr("Back Up Project"),
                               tr("Could not create a backup of the project."));
         return {};
     }
-    showStatus(tr("Backed up project to %1").arg(QDir::toNativeSeparators(path)));
-    return path;
+    showStatus(backedUpText(backup));
+    return backup.path;
+}
+
+QString LifecycleController::backedUpText(const app::BackupResult& backup)
+{
+    const QString path = QDir::toNativeSeparators(backup.path);
+    if (backup.passedOver.empty())
+        return tr("Backed up project to %1").arg(path);
+    // A file left out is named, so that whoever restores the backup knows what it lacks.
+    constexpr std::size_t named = 5;
+    QStringList files;
+    for (std::size_t i = 0; i < backup.passedOver.size() && i < named; ++i) {
+        const app::BackupPassedOver& file = backup.passedOver[i];
+        files.append(
+            tr("%1 (%2)").arg(
+                QDir::toNativeSeparators(file.path),
+                file.reason == app::BackupPassedOver::Reason::LinkOutside
+                    ? tr("a link that leads out of the project folder")
+                    : tr("not a regular file but a pipe, a socket or a device")));
+    }
+    if (backup.passedOver.size() > named)
+        files.append(tr("%n more", nullptr, int(backup.passedOver.size() - named)));
+    return tr("Backed up project to %1, leaving out %2").arg(path, files.join(u", "_s));
 }
 
 BackupTask LifecycleController::backupTask()
@@ -93,9 +116,16 @@ BackupTask LifecycleController::backupTask()
 
 BackupTask LifecycleController::backupTaskWith(const QMap<QString, QString>& texts)
 {
+    std::function<app::BackupResult()> task = backupResultTaskWith(texts);
+    return [task = std::move(task)] { return task().path; };
+}
+
+std::function<app::BackupResult()>
+LifecycleController::backupResultTaskWith(const QMap<QString, QString>& texts)
+{
     const QString folder = workspace().folderPath();
     if (folder.isEmpty())
-        return [] { return QString(); };
+        return [] { return app::BackupResult(); };
     const QString baseName = backupBaseName();
     const QString backups = backupsFolder(baseName);
     const QString stamp = app::backupStamp(QDateTime::currentDateTime());
@@ -122,8 +152,7 @@ BackupTask LifecycleController::backupTaskWith(const QMap<QString, QString>& tex
             return entries;
         };
     return [folder, backups, baseName, stamp, projectData] {
-        return app::createBackup(folder, backups, baseName, stamp, keptBackups, {}, projectData)
-            .path;
+        return app::createBackup(folder, backups, baseName, stamp, keptBackups, {}, projectData);
     };
 }
 
@@ -177,8 +206,7 @@ void LifecycleController::backupOpenedProject()
             // A quiet backup: what the window says meanwhile (a save, what the opening could
             // not take in) is not taken away.
             if (!result.path.isEmpty() && statusMessage().isEmpty())
-                showStatus(
-                    tr("Backed up project to %1").arg(QDir::toNativeSeparators(result.path)));
+                showStatus(backedUpText(result));
         });
         const QFuture<app::BackupResult> backup =
             QtConcurrent::run(openedBackupWorker(), [this, folder, backups, baseName, stamp,

@@ -6,6 +6,7 @@
 //   lifecyclecontroller.cpp  open, save, close, recent projects, title, autosave
 //   backups.cpp              backups, content packs and mounted libraries
 
+#include "app/storage/backups.h"
 #include "app/storage/workspace.h"
 #include "desktop/mainwindow/projectsession.h"
 #include "desktop/mainwindow/windowcontroller.h"
@@ -142,6 +143,10 @@ public:
     // The same, with the project data files named holding the texts given instead (a side
     // of a merge that is not kept).
     BackupTask backupTaskWith(const QMap<QString, QString>& texts);
+    // The same task, giving what the backup left out with the archive's path.
+    std::function<app::BackupResult()> backupResultTaskWith(const QMap<QString, QString>& texts);
+    // "Backed up project to %1", naming the files the backup left out.
+    static QString backedUpText(const app::BackupResult& backup);
     // A quiet backup of the project as it is on disk when the task is run, another program's
     // changes included, before a merge writes over them.
     BackupTask diskBackupTask();

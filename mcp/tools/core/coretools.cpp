@@ -91,6 +91,11 @@ McpToolResult backupProjectTool(Workspace& workspace, McpChangeLog* log)
     QString text = QStringLiteral("Backed up the project to %1.").arg(backup.path);
     if (backup.pruned > 0)
         text += QStringLiteral(" Pruned %1 older backup(s).").arg(backup.pruned);
+    if (!backup.passedOver.empty())
+        text += QStringLiteral(" Left out %1 file(s) that are no regular files inside the "
+                               "project: %2.")
+                    .arg(backup.passedOver.size())
+                    .arg(passedOverInBackupText(backup.passedOver));
     return {true, text};
 }
 

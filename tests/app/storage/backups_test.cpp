@@ -26,6 +26,8 @@
 #include <map>
 #include <set>
 
+#include <sys/stat.h>
+
 namespace ks::app {
 namespace {
 
@@ -307,6 +309,93 @@ TEST(BackupTest, MakesNoBackupWhenThereIsNothingToWrite)
         EXPECT_FALSE(QFileInfo::exists(
             QDir(dir.filePath(c.backupsFolder)).filePath("p-" + stampNumber(1) + ".ksbackup")));
     }
+}
+
+// A backup reads regular files inside the project only: a link out of it would copy another
+// file of the user's into the archive, a link to a device would fill the memory and a pipe
+// would hold the backup for good. What it leaves out is named.
+TEST(BackupTest, LeavesOutAndNamesWhatIsNoRegularFileInsideTheProject)
+{
+    using Reason = BackupPassedOver::Reason;
+    struct HostileCase
+    {
+        const char* name;
+        // Makes the entry at the path inside the project; outside is a folder beside it
+        // that holds secret.txt and a folder sub/ with its own secret.
+        std::function<bool(const QString& path, const QString& outside)> make;
+        const char* path;
+        std::vector<BackupPassedOver> passedOver;
+        QStringList members; // besides project.json, notes/real.md and notes/sub/inner.md
+    };
+    const auto link = [](const char* target) {
+        return [target](const QString& path, const QString& outside) {
+            const QString to = QString::fromLatin1(target);
+            return QFile::link(to.startsWith(u'/') ? to : QDir(outside).filePath(to), path);
+        };
+    };
+    const auto linkInside = [](const char* target) {
+        return [target](const QString& path, const QString&) {
+            return QFile::link(QFileInfo(path).dir().filePath(QString::fromLatin1(target)), path);
+        };
+    };
+    const std::vector<HostileCase> cases = {
+        {"link to a file outside", link("secret.txt"), "notes/key.txt",
+         {{"notes/key.txt", Reason::LinkOutside}}, {}},
+        {"link to a device", link("/dev/zero"), "objects/zero.json",
+         {{"objects/zero.json", Reason::LinkOutside}}, {}},
+        {"pipe", [](const QString& path, const QString&) {
+             return ::mkfifo(QFile::encodeName(path).constData(), 0600) == 0;
+         }, "notes/pipe.md", {{"notes/pipe.md", Reason::NotRegular}}, {}},
+        {"link to a folder outside", link("sub"), "notes/elsewhere",
+         {{"notes/elsewhere", Reason::LinkOutside}}, {}},
+        {"link to a file inside", linkInside("real.md"), "notes/alias.md", {},
+         {"notes/alias.md"}},
+        {"link to a folder inside", linkInside("sub"), "notes/again", {}, {}},
+        {"link that leads nowhere", link("missing.txt"), "notes/gone.md", {}, {}},
+    };
+    for (const HostileCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        ks::test::TempDir dir;
+        ASSERT_TRUE(dir.write("outside/secret.txt", "SECRET-OUTSIDE"));
+        ASSERT_TRUE(dir.write("outside/sub/secret.txt", "SECRET-OUTSIDE-FOLDER"));
+        ASSERT_TRUE(dir.write("project/project.json", "{}"));
+        ASSERT_TRUE(dir.write("project/notes/real.md", "real"));
+        ASSERT_TRUE(dir.write("project/notes/sub/inner.md", "inner"));
+        ASSERT_TRUE(QDir().mkpath(dir.filePath("project/objects")));
+        ASSERT_TRUE(c.make(dir.filePath(u"project/"_s + QLatin1String(c.path)),
+                           dir.filePath("outside")));
+
+        const BackupResult result = createBackup(dir.filePath("project"),
+                                                 dir.filePath("backups"), "p", stampNumber(1), 15);
+        ASSERT_FALSE(result.path.isEmpty());
+        EXPECT_EQ(result.passedOver, c.passedOver);
+        QFile file(result.path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QByteArray archive = file.readAll();
+        EXPECT_FALSE(archive.contains("SECRET-OUTSIDE"));
+        QStringList expected = QStringList{"notes/real.md", "notes/sub/inner.md", "project.json"}
+                               + c.members;
+        expected.sort();
+        const ZipReader reader(archive);
+        EXPECT_EQ(reader.names(), expected);
+        if (c.members.contains("notes/alias.md")) {
+            EXPECT_EQ(reader.fileData("notes/alias.md"), QByteArray("real"));
+        }
+    }
+}
+
+TEST(BackupTest, NamesWhatItLeftOutForTheServer)
+{
+    using Reason = BackupPassedOver::Reason;
+    std::vector<BackupPassedOver> passedOver{{"notes/key.txt", Reason::LinkOutside},
+                                             {"notes/pipe", Reason::NotRegular}};
+    EXPECT_EQ(passedOverInBackupText(passedOver),
+              QDir::toNativeSeparators("notes/key.txt") + " (a link that leads out of the "
+              "project folder), " + QDir::toNativeSeparators("notes/pipe")
+                  + " (not a regular file but a pipe, a socket or a device)");
+    for (int i = 0; i < 12; ++i)
+        passedOver.push_back({u"p%1"_s.arg(i), Reason::NotRegular});
+    EXPECT_TRUE(passedOverInBackupText(passedOver).endsWith(", and 4 more"));
 }
 
 TEST(BackupTest, BackupsInsideTheProjectAreNotArchivedAgain)

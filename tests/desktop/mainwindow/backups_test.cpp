@@ -26,6 +26,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QStandardPaths>
+#include <QStatusBar>
 #include <QTest>
 #include <QTextCursor>
 #include <QStringList>
@@ -36,6 +37,8 @@
 #include <thread>
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 using namespace Qt::StringLiterals;
 
@@ -150,6 +153,36 @@ protected:
     std::unique_ptr<MainWindow> window_;
     ContentId firstScene_;
 };
+
+// The backup made when a project opens reads only regular files inside it: a link to a file
+// outside and a pipe are left out (the pipe would hold the backup for good) and named in the
+// status bar, and nothing of the outside file reaches the archive.
+TEST_F(BackupsTest, TheOpeningsBackupNamesWhatItLeftOut)
+{
+    const QString folder = makeProject(u"Leaky"_s, 2);
+    ASSERT_TRUE(dir_.write(u"outside/key.txt"_s, "SECRET-OUTSIDE"));
+    ASSERT_TRUE(QDir().mkpath(folder + u"/notes"_s));
+    ASSERT_TRUE(QFile::link(dir_.filePath(u"outside/key.txt"_s), folder + u"/notes/key.txt"_s));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(folder + u"/notes/pipe.md"_s).constData(), 0600), 0);
+
+    ASSERT_TRUE(window_->openProjectFromPath(folder));
+    settle();
+    window_->lifecycle().waitForBackups();
+    settle();
+    const QString status = window_->statusBar()->currentMessage();
+    EXPECT_TRUE(status.startsWith(u"Backed up project to "_s)) << status.toStdString();
+    EXPECT_TRUE(status.endsWith(
+        u", leaving out "_s + QDir::toNativeSeparators(u"notes/key.txt"_s)
+        + u" (a link that leads out of the project folder), "_s
+        + QDir::toNativeSeparators(u"notes/pipe.md"_s)
+        + u" (not a regular file but a pipe, a socket or a device)"_s))
+        << status.toStdString();
+    const auto files = backedUpFiles(u"Leaky"_s);
+    EXPECT_FALSE(files.contains(u"notes/key.txt"_s));
+    EXPECT_FALSE(files.contains(u"notes/pipe.md"_s));
+    for (const auto& [name, data] : files)
+        EXPECT_FALSE(data.contains("SECRET-OUTSIDE")) << name.toStdString();
+}
 
 TEST_F(BackupsTest, ASaveWhileTheOpeningsBackupIsPendingLeavesTheBackupAsOpened)
 {

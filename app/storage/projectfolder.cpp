@@ -65,12 +65,38 @@ QString escapedFileName(const QByteArray& name)
     return text;
 }
 
+#ifdef Q_OS_WIN
+constexpr Qt::CaseSensitivity pathCase = Qt::CaseInsensitive;
+#else
+constexpr Qt::CaseSensitivity pathCase = Qt::CaseSensitive;
+#endif
+
+// Strictly below the base: a data folder that resolves to the project folder itself would
+// make its stale-file sweep delete project.json.
+bool liesBelow(const QString& canonicalBase, const QString& canonicalPath)
+{
+    if (canonicalBase.isEmpty() || canonicalPath.isEmpty())
+        return false;
+    const QString prefix = canonicalBase.endsWith(u'/') ? canonicalBase : canonicalBase + u'/';
+    return canonicalPath.size() > prefix.size() && canonicalPath.startsWith(prefix, pathCase);
+}
+
+// Whether a link in a data folder leads to a file outside the project folder that holds the
+// data folder: such a file is no part of the project, whatever it holds, and reading it
+// would show another file of the disk as the project's own.
+bool linkLeadsOutOfProject(const QString& dataFolder, const QString& name)
+{
+    const QString project = QFileInfo(QDir::cleanPath(dataFolder + u"/.."_s)).canonicalFilePath();
+    return !liesBelow(project, QFileInfo(QDir(dataFolder).filePath(name)).canonicalFilePath());
+}
+
 // The names of the ".json" files in a folder, in name order, as QDir lists them with that
 // name filter and QDir::Files: hidden entries left out, the suffix in any letter case, a link
 // counted when it leads to a regular file. A pipe, a socket or a device in a file's place (or
 // a link to one) is passed over too, since reading it would never end or would fill the
-// memory; its name goes to `notRegular`, so the writer can be told. The listing's entry types
-// spare a stat for every plain file, and no QFileInfo is built per file.
+// memory, and so is a link that leads out of the project when `notRegular` is asked for (a
+// load's listing); its name goes to `notRegular`, so the writer can be told. The listing's
+// entry types spare a stat for every plain file, and no QFileInfo is built per file.
 //
 // A name that is not valid in the file system's encoding (UTF-8) cannot be named again once
 // decoded: it is left out, and the first such name is given in `unnamable`.
@@ -112,6 +138,11 @@ QStringList jsonFilesIn(const QString& folder, bool* readable = nullptr,
                     || S_ISDIR(status.st_mode))
                     continue;
                 regular = S_ISREG(status.st_mode);
+                // Listed for a load, a link out of the project is passed over; the sweep of a
+                // save still removes a stale one, as a link.
+                if (regular && entry->d_type == DT_LNK && notRegular
+                    && linkLeadsOutOfProject(folder, name))
+                    regular = false;
             }
             if (!regular) {
                 if (notRegular)
@@ -412,22 +443,6 @@ private:
     const WrittenFolder* written_;
     QHash<QString, std::size_t> index_;
 };
-
-#ifdef Q_OS_WIN
-constexpr Qt::CaseSensitivity pathCase = Qt::CaseInsensitive;
-#else
-constexpr Qt::CaseSensitivity pathCase = Qt::CaseSensitive;
-#endif
-
-// Strictly below the base: a data folder that resolves to the project folder itself would
-// make its stale-file sweep delete project.json.
-bool liesBelow(const QString& canonicalBase, const QString& canonicalPath)
-{
-    if (canonicalBase.isEmpty() || canonicalPath.isEmpty())
-        return false;
-    const QString prefix = canonicalBase.endsWith(u'/') ? canonicalBase : canonicalBase + u'/';
-    return canonicalPath.size() > prefix.size() && canonicalPath.startsWith(prefix, pathCase);
-}
 
 QString outsideMessage(const QString& path)
 {
@@ -1225,6 +1240,11 @@ PassedOverFile passedOverFile(const QString& path)
 {
     PassedOverFile file;
     const QFileInfo info(path);
+    if (info.isSymLink() && info.isFile()
+        && linkLeadsOutOfProject(info.path(), info.fileName())) {
+        file.linkOutside = true;
+        return file;
+    }
     if (!info.isFile() || info.size() <= ProjectFileRecord::maxReadSize())
         return file;
     file.tooLarge = true;
@@ -1238,6 +1258,8 @@ PassedOverFile passedOverFile(const QString& path)
 
 QString passedOverReasonText(const PassedOverFile& file)
 {
+    if (file.linkOutside)
+        return u": it is a link that leads out of the project folder, so it is not read."_s;
     if (!file.tooLarge)
         return u": it is not a regular file but a pipe, a socket or a device."_s;
     const QString limit = fileSizeText(ProjectFileRecord::maxReadSize());

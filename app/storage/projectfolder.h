@@ -86,7 +86,8 @@ struct WrittenFolder
 // its object's or category's id (the next full save renames it). With `written`, the folder's
 // files are taken from it rather than read, and the result is the one reading the folder
 // would give. A pipe, a socket or a device (or a link to one) named like an object or a
-// category file is passed over, never read: its path goes to `passedOver`; so does an object
+// category file is passed over, never read: its path goes to `passedOver`; so does a link to a
+// file outside the project folder (what it holds is no part of the project), and an object
 // file larger than a project file may be (ProjectFileRecord::maxReadSize), which would
 // otherwise keep the whole project from opening. A file passed over stays on disk as it is:
 // no save deletes or replaces it. project.json must be a regular file of a sane size, as
@@ -97,10 +98,13 @@ loadProject(const QString& folder, ProjectFileRecord* record = nullptr,
             QStringList* passedOver = nullptr);
 
 // Why the loader passed over a file of `passedOver`, as the file stands now, for telling the
-// writer: a file too large to read, with its size and, when its end tells, the kind and title
-// of the object it holds; otherwise no regular file.
+// writer: a link that leads out of the project folder; a file too large to read, with its
+// size and, when its end tells, the kind and title of the object it holds; otherwise no
+// regular file.
 struct PassedOverFile
 {
+    // A link to a file outside the project folder: nothing of it is read.
+    bool linkOutside = false;
     bool tooLarge = false;
     qint64 size = 0;
     QString kind;  // "spreadsheet", say; empty when unknown
@@ -110,7 +114,8 @@ PassedOverFile passedOverFile(const QString& path);
 // A size as the messages give it: "307 MB", "48 KB", "900 bytes".
 QString fileSizeText(qint64 bytes);
 // In plain English, after "Passed over <path>": ": it is not a regular file but a pipe, a
-// socket or a device." or " (the spreadsheet “Big”): at 307 MB it is larger than the 256 MB
+// socket or a device.", ": it is a link that leads out of the project folder, so it is not
+// read." or " (the spreadsheet “Big”): at 307 MB it is larger than the 256 MB
 // a project file may be, so it is not opened; it stays on disk as it is."
 QString passedOverReasonText(const PassedOverFile& file);
 

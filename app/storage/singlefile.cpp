@@ -810,6 +810,25 @@ QMap<QString, QString> bundleSnapshot(const QByteArray& bytes, bool text, Value 
     return snapshot;
 }
 
+// A member's name as a message quotes it: control characters (a NUL among them) escaped, and
+// a long name cut short with its length, so that no message carries a name of 65,000
+// characters.
+QString shownMemberName(const QString& name)
+{
+    constexpr qsizetype shown = 80;
+    QString text;
+    for (const QChar c : QStringView(name).first(std::min(name.size(), shown))) {
+        if (c.unicode() < 0x20 || c.unicode() == 0x7F)
+            text += QStringLiteral("\\x")
+                    + QString::number(c.unicode(), 16).toUpper().rightJustified(2, u'0');
+        else
+            text += c;
+    }
+    if (name.size() > shown)
+        text += QStringLiteral("\u2026 (%1 characters)").arg(name.size());
+    return text;
+}
+
 } // namespace
 
 bool isProjectFile(const QString& path)
@@ -1001,6 +1020,34 @@ std::expected<void, QString> writeProjectFileOver(const QString& folder,
     return std::unexpected(packFailure.value_or(writeFailure));
 }
 
+QString memberPathForMessage(const QString& folder, const QString& memberPath)
+{
+    // What makes the name one no file system takes, when that is what failed: a part longer
+    // than a file name may be, or a path longer than a path may be.
+    constexpr qsizetype mostPartBytes = 255;
+    constexpr qsizetype mostPathBytes = 4095;
+    const QString path = QDir(folder).filePath(memberPath);
+    const QByteArray encoded = QFile::encodeName(memberPath);
+    QString reason;
+    for (qsizetype start = 0; start <= encoded.size() && reason.isEmpty();) {
+        qsizetype end = encoded.indexOf('/', start);
+        if (end < 0)
+            end = encoded.size();
+        if (end - start > mostPartBytes)
+            reason = QStringLiteral(" (its name is too long: a part of it takes %1 bytes, where a "
+                                    "file or folder name may take at most %2)")
+                         .arg(end - start)
+                         .arg(mostPartBytes);
+        start = end + 1;
+    }
+    if (reason.isEmpty() && QFile::encodeName(path).size() > mostPathBytes)
+        reason = QStringLiteral(" (its path is too long: %1 bytes, where a path may take at most "
+                                "%2)")
+                     .arg(QFile::encodeName(path).size())
+                     .arg(mostPathBytes);
+    return native(QDir(folder).filePath(shownMemberName(memberPath))) + reason;
+}
+
 std::expected<void, QString> extractProjectFile(const QString& filePath,
                                                 const QString& targetFolder)
 {
@@ -1080,7 +1127,8 @@ std::expected<UnpackedMembers, QString> unpackProjectFile(const ZipReader& reade
         if (!madeFolders.contains(parent)) {
             if (!QDir().mkpath(parent))
                 return std::unexpected(QStringLiteral("Could not create the folder for: %1")
-                                           .arg(native(destination)));
+                                           .arg(memberPathForMessage(targetFolder,
+                                                                     member.path)));
             madeFolders.insert(parent);
         }
     }
@@ -1101,9 +1149,9 @@ std::expected<UnpackedMembers, QString> unpackProjectFile(const ZipReader& reade
     if (failed) {
         if (unreadable[std::size_t(*failed)])
             return std::unexpected(invalidFileMessage(filePath));
-        return std::unexpected(QStringLiteral("Could not write a project file: %1")
-                                   .arg(native(target.filePath(
-                                       (*members)[std::size_t(*failed)].path))));
+        return std::unexpected(
+            QStringLiteral("Could not write a project file: %1")
+                .arg(memberPathForMessage(targetFolder, (*members)[std::size_t(*failed)].path)));
     }
     return UnpackedMembers{std::move(*members), std::move(stamps)};
 }
@@ -1234,7 +1282,14 @@ std::expected<std::vector<BundleMember>, QString> bundleMemberPaths(const ZipRea
                 QStringLiteral("its member \"%1\" has a name that is no plain relative path "
                                "(it is absolute, names a drive, or has an empty, \".\" or "
                                "\"..\" part)")
-                    .arg(name));
+                    .arg(shownMemberName(name)));
+        // A file name ends at a NUL: unpacked, the member would be written under another
+        // name than its own.
+        if (name.contains(QChar(0)))
+            return std::unexpected(
+                QStringLiteral("its member \"%1\" has a name that holds a NUL character, which "
+                               "no file name may hold")
+                    .arg(shownMemberName(name)));
         if (hasDotPart(*cleaned))
             continue;
         const auto entry = reader.entry(name);
@@ -1243,13 +1298,14 @@ std::expected<std::vector<BundleMember>, QString> bundleMemberPaths(const ZipRea
             return std::unexpected(
                 QStringLiteral("its member \"%1\" is a symbolic link, which a project file "
                                "never holds")
-                    .arg(name));
+                    .arg(shownMemberName(name)));
         // Two members for one file would make the result depend on which one wins.
         const qsizetype before = paths.size();
         paths.insert(*cleaned);
         if (paths.size() == before)
             return std::unexpected(
-                QStringLiteral("it holds two members for \"%1\"").arg(*cleaned));
+                QStringLiteral("it holds two members for \"%1\"")
+                    .arg(shownMemberName(*cleaned)));
         // Recorded sizes are 64-bit: the sum stops at the largest value rather than wrap.
         const std::uint64_t size = entry->uncompressedSize;
         total = size > std::numeric_limits<std::uint64_t>::max() - total
@@ -1277,7 +1333,8 @@ std::expected<std::vector<BundleMember>, QString> bundleMemberPaths(const ZipRea
                 return std::unexpected(
                     QStringLiteral("its member \"%1\" is a file where the member \"%2\" needs "
                                    "a folder")
-                        .arg(member.path.left(slash), member.path));
+                        .arg(shownMemberName(member.path.left(slash)),
+                             shownMemberName(member.path)));
         }
     }
     return members;

@@ -209,6 +209,11 @@ std::optional<QString> cleanBundleMemberName(const QString& name);
 // (ZipReader::totalSizeProblem).
 std::expected<std::vector<BundleMember>, QString> bundleMemberPaths(const ZipReader& reader);
 
+// The path a member unpacks to, as a message about it names it: the member's name cut short
+// when long, followed by why when the name is one no file system takes (a part of it, or the
+// whole path, too long).
+QString memberPathForMessage(const QString& folder, const QString& memberPath);
+
 // Each member of a project file as its central directory records it (its CRC-32 and size),
 // by path: enough to tell which members another version of the file changed, added or
 // removed without reading or unpacking any member's data. Paths are kept as seeded 64-bit

@@ -385,7 +385,7 @@ std::expected<ProjectFileRecord, QString> fillWorkingFolder(const SaveAsSnapshot
         if (!madeFolders.contains(parent)) {
             if (!QDir().mkpath(parent))
                 return u"Could not create the folder for: %1"_s.arg(
-                    native(to.filePath(relative)));
+                    memberPathForMessage(to.path(), relative));
             madeFolders.insert(parent);
         }
         return std::nullopt;
@@ -396,7 +396,8 @@ std::expected<ProjectFileRecord, QString> fillWorkingFolder(const SaveAsSnapshot
             return error;
         const auto stamp = writeUnclaimedFile(to.filePath(relative), bytes);
         if (!stamp)
-            return u"Could not write a project file: %1"_s.arg(native(to.filePath(relative)));
+            return u"Could not write a project file: %1"_s.arg(
+                memberPathForMessage(to.path(), relative));
         record.remember(relative, bytes, stamp);
         return std::nullopt;
     };

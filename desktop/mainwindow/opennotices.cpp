@@ -69,6 +69,16 @@ QStringList OpenNotices::noticesOf(const app::Workspace& workspace,
         for (const QString& path : paths) {
             const app::PassedOverFile file = app::passedOverFile(path);
             const QString native = QDir::toNativeSeparators(path);
+            if (file.linkOutside) {
+                notices.append(
+                    !library ? tr("Passed over %1: it is a link that leads out of the project "
+                                  "folder, so it is not read.")
+                                   .arg(native)
+                             : tr("Passed over %1 in the library “%2”: it is a link that leads "
+                                  "out of the library's folder, so it is not read.")
+                                   .arg(native, *library));
+                continue;
+            }
             if (!file.tooLarge) {
                 notices.append(
                     !library ? tr("Passed over %1: it is not a regular file but a pipe, a socket "

@@ -376,15 +376,16 @@ TEST(ProjectFolderTest, FileNamesAreNotIdsAndStaleFilesGo)
     EXPECT_EQ(dir.read(u"assets/a.png"_s), "png");
 }
 
-// Only files, and links that lead to one, are object files: a folder, a dangling link or a
-// named pipe (whose reading would never end) with the suffix is passed over.
+// Only files, and links that lead to one inside the project, are object files: a folder, a
+// dangling link or a named pipe (whose reading would never end) with the suffix is passed
+// over.
 TEST(ProjectFolderTest, OnlyFilesAndLinksToFilesAreRead)
 {
     test::TempDir dir;
     test::TempDir outside;
     ASSERT_TRUE(dir.write(u"objects/a.json"_s, objectFile(idA, u"entity"_s)));
-    ASSERT_TRUE(outside.write(u"b.json"_s, objectFile(idB, u"source"_s)));
-    ASSERT_TRUE(QFile::link(outside.filePath(u"b.json"_s), dir.filePath(u"objects/b.json"_s)));
+    ASSERT_TRUE(dir.write(u"store/b.json"_s, objectFile(idB, u"source"_s)));
+    ASSERT_TRUE(QFile::link(dir.filePath(u"store/b.json"_s), dir.filePath(u"objects/b.json"_s)));
     ASSERT_TRUE(QFile::link(outside.filePath(u"gone.json"_s), dir.filePath(u"objects/c.json"_s)));
     ASSERT_TRUE(QDir().mkpath(dir.filePath(u"objects/folder.json"_s)));
 #if defined(Q_OS_UNIX)
@@ -393,6 +394,69 @@ TEST(ProjectFolderTest, OnlyFilesAndLinksToFilesAreRead)
     auto project = load(dir.path());
     EXPECT_EQ(project->ids(), (std::vector{core::ContentId::fromString(idA),
                                            core::ContentId::fromString(idB)}));
+}
+
+// An object or a category file that is a link to a file outside the project folder is no
+// part of the project, whatever it holds: it is passed over and named, as a pipe is, and
+// nothing of it reaches the project. A link to a file inside the project is read.
+TEST(ProjectFolderTest, ALinkToAFileOutsideTheProjectIsPassedOverAndNamed)
+{
+    struct Case
+    {
+        const char* name;
+        QString link;   // relative to the project folder
+        QString target; // relative to the project folder; "../" leads out of it
+        bool read;
+    };
+    const QString categoryFile =
+        u"{\"id\": \"%1\", \"name\": \"Outside\", \"parentId\": \"\", \"fields\": []}"_s.arg(idB);
+    const std::vector<Case> cases{
+        {"object file linked outside", u"objects/b.json"_s, u"../outside/b.json"_s, false},
+        {"category file linked outside", u"taxonomy/b.json"_s, u"../outside/c.json"_s, false},
+        {"object file linked outside through a linked folder", u"objects/b.json"_s,
+         u"../outside/away/b.json"_s, false},
+        {"object file linked inside", u"objects/b.json"_s, u"project/store/b.json"_s, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::TempDir root;
+        const QString project = root.filePath(u"project"_s);
+        ASSERT_TRUE(root.write(u"project/objects/a.json"_s, objectFile(idA, u"entity"_s)));
+        ASSERT_TRUE(QDir().mkpath(root.filePath(u"project/taxonomy"_s)));
+        ASSERT_TRUE(root.write(u"outside/b.json"_s, objectFile(idB, u"document"_s)));
+        ASSERT_TRUE(root.write(u"outside/c.json"_s, categoryFile.toUtf8()));
+        ASSERT_TRUE(root.write(u"project/store/b.json"_s, objectFile(idB, u"document"_s)));
+        ASSERT_TRUE(QFile::link(root.filePath(u"outside"_s), root.filePath(u"project/away"_s)));
+        const QString target = c.target.startsWith(u"../"_s)
+                                   ? QDir::cleanPath(project + u"/"_s + c.target)
+                                   : root.filePath(c.target);
+        // Through the folder inside that links out, when the case names it.
+        const QString via = c.target.contains(u"/away/"_s)
+                                ? project + u"/away/b.json"_s
+                                : target;
+        ASSERT_TRUE(QFile::link(via, QDir(project).filePath(c.link)));
+
+        QStringList passed;
+        auto loaded = loadProject(project, nullptr, nullptr, nullptr, &passed);
+        ASSERT_TRUE(loaded.has_value()) << loaded.error().toStdString();
+        const QString linkPath = QDir(project).filePath(c.link);
+        if (c.read) {
+            EXPECT_TRUE(passed.isEmpty());
+            EXPECT_NE((*loaded)->find(core::ContentId::fromString(idB)), nullptr);
+            continue;
+        }
+        EXPECT_EQ(passed, QStringList{linkPath});
+        EXPECT_EQ((*loaded)->ids(), std::vector{core::ContentId::fromString(idA)});
+        EXPECT_EQ((*loaded)->taxonomy().find(core::ContentId::fromString(idB)), nullptr);
+        const PassedOverFile file = passedOverFile(linkPath);
+        EXPECT_TRUE(file.linkOutside);
+        EXPECT_EQ(passedOverReasonText(file),
+                  u": it is a link that leads out of the project folder, so it is not read."_s);
+        // A save writes nothing through the link.
+        ASSERT_EQ(saveProject(**loaded, project), std::nullopt);
+        EXPECT_EQ(root.read(u"outside/b.json"_s), objectFile(idB, u"document"_s));
+        EXPECT_EQ(root.read(u"outside/c.json"_s), categoryFile.toUtf8());
+    }
 }
 
 // A pipe or a device where the loader must read (project.json), or a file of gigabytes

@@ -380,6 +380,55 @@ QByteArray deflatedBomb(int count)
     return rawZip(members);
 }
 
+// A member whose name no file system takes stops the unpacking with a message that says so
+// and quotes the name cut short: a name of 65,000 characters once made a message of 65 KB
+// that never said what was wrong.
+TEST(SingleFile, AMemberNameTooLongForAFileIsToldCutShort)
+{
+    struct Row
+    {
+        const char* label;
+        QByteArray name;
+        QString shown;  // after the target folder
+        QString reason;
+    };
+    const QByteArray longName = "assets/" + QByteArray(65000, 'n') + ".png";
+    const QByteArray deepName = QByteArray("assets/") + (QByteArray(200, 'd') + "/").repeated(24)
+                                + "x.png";
+    const Row rows[] = {
+        {"one part of 65,000 characters", longName,
+         "assets/" + QString(73, u'n') + QStringLiteral("\u2026 (65011 characters)"),
+         " (its name is too long: a part of it takes 65004 bytes, where a file or folder name "
+         "may take at most 255)"},
+        {"a path longer than a path may be", deepName,
+         "assets/" + QString(73, u'd')
+             + QStringLiteral("\u2026 (%1 characters)").arg(deepName.size()),
+         " (its path is too long: %1 bytes, where a path may take at most 4095)"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.label);
+        ks::test::TempDir dir;
+        RawMember member = storedMember("x", "x");
+        member.name = row.name;
+        ASSERT_TRUE(dir.write("long.kestrine", rawZip({storedMember("project.json", "{}"),
+                                                       member})));
+        const QString target = dir.filePath("target/out");
+        const auto result = ks::app::extractProjectFile(dir.filePath("long.kestrine"), target);
+        ASSERT_FALSE(result.has_value());
+        const QString path = native(QDir(target).filePath(row.shown));
+        QString reason = row.reason;
+        if (reason.contains("%1"))
+            reason = reason.arg(
+                QFile::encodeName(QDir(target).filePath(QString::fromLatin1(row.name))).size());
+        // The folders of a path too long cannot be made; a name too long cannot be written.
+        const QString what = row.reason.contains("path is too long")
+                                 ? "Could not create the folder for: "
+                                 : "Could not write a project file: ";
+        EXPECT_EQ(result.error(), what + path + reason);
+        EXPECT_LT(result.error().size(), 600);
+    }
+}
+
 // Hostile or damaged archives are refused as a whole, with one message that names the member
 // and says what is wrong with it, and nothing is written anywhere: not the target folder, not
 // beside it. Only what is no usable archive at all is "not valid".
@@ -405,6 +454,8 @@ TEST(SingleFile, RefusesHostileArchivesWithoutWritingAnything)
                            "absolute, names a drive, or has an empty, \".\" or \"..\" part)";
     const QString damaged = "its member \"objects/a.json\" is damaged: its data does not match "
                             "the size or checksum recorded for it";
+    RawMember withNul = storedMember("objects/a.json", "{}");
+    withNul.name = QByteArray("objects/a\0b.json", 16);
     RawMember link = storedMember("objects/b.json", "/home/someone/secret.json");
     link.versionMadeBy = (3 << 8) | 20;
     link.externalAttributes = 0120777u << 16;
@@ -437,6 +488,9 @@ TEST(SingleFile, RefusesHostileArchivesWithoutWritingAnything)
          "its member \"objects\" is a file where the member \"objects/a.json\" needs a folder"},
         {"a symbolic link", with({link}),
          "its member \"objects/b.json\" is a symbolic link, which a project file never holds"},
+        {"a name that holds a NUL character", with({withNul}),
+         "its member \"objects/a\\x00b.json\" has a name that holds a NUL character, which no "
+         "file name may hold"},
         {"truncated central directory",
          rawZip({project, storedMember("objects/a.json", "1")}, ks::test::declaringCount(3)), {}},
         {"wrong central signature", changed([](RawMember& m) { m.centralSignature = 0x02014B51; }),

@@ -4,6 +4,7 @@
 #include "app/storage/objectfiles.h"
 #include "app/storage/spreadsheetfile.h"
 #include "app/storage/threewaymerge.h"
+#include "app/text/footnotes.h"
 #include "app/timeline/htmltext.h"
 
 #include <QJsonArray>
@@ -15,6 +16,7 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <atomic>
 #include <climits>
 #include <initializer_list>
 #include <map>
@@ -25,6 +27,10 @@ namespace ks::app {
 namespace {
 
 using namespace Qt::StringLiterals;
+
+// Whether this program told someone the ids of the notes it added (see
+// setOwnFootnoteIdsTold).
+std::atomic<bool> ownFootnoteIdsTold = false;
 
 const QString mineMarker = u"[mine]"_s;
 const QString theirsMarker = u"[theirs]"_s;
@@ -276,9 +282,26 @@ public:
     {
         QString list; // the list's key path
         QString from;
-        QString to;
+        // The conflict whose choice kept both; none when nothing was asked.
+        std::optional<std::size_t> conflict;
     };
     const std::vector<RenamedId>& renamedIds() const { return renamedIds_; }
+
+    // An id for an element that no element of the list has: a trailing number counted on
+    // ("fn1" becomes "fn2", "fn3", ...), else "-2", "-3", ... appended.
+    static QString freeId(const QString& id, QSet<QString>& used)
+    {
+        static const QRegularExpression numbered(u"^(.*?)(\\d+)$"_s);
+        const QRegularExpressionMatch match = numbered.match(id);
+        const QString stem = match.hasMatch() ? match.captured(1) : id + u'-';
+        qint64 number = match.hasMatch() ? match.captured(2).toLongLong() : 1;
+        QString candidate;
+        do
+            candidate = stem + QString::number(++number);
+        while (used.contains(candidate));
+        used.insert(candidate);
+        return candidate;
+    }
 
     // Line by line (a rich text block by block); the conflicting runs are settled by choice.
     QString mergeText(const QString& base, const QString& local, const QString& remote,
@@ -572,8 +595,17 @@ private:
                                         == ConflictChoice::Theirs;
                     merged.append(theirs ? r : l);
                 } else if (!inBase) {
-                    switch (recordListOverlap(item, label, QString(), visibleElement(l),
-                                              visibleElement(r), true)) {
+                    // A footnote each side added under one id is two notes: nobody was told
+                    // the open program's id, unless it says otherwise, so both stay unasked.
+                    const bool twoNotes =
+                        field == u"footnotes"_s && !ownFootnoteIdsTold.load();
+                    const std::optional<std::size_t> asked =
+                        twoNotes ? std::nullopt : std::optional(conflicts_.size());
+                    const ConflictChoice choice =
+                        twoNotes ? ConflictChoice::Both
+                                 : recordListOverlap(item, label, QString(), visibleElement(l),
+                                                     visibleElement(r), true);
+                    switch (choice) {
                     case ConflictChoice::Mine:
                         merged.append(l);
                         break;
@@ -584,7 +616,7 @@ private:
                         QJsonObject renamed = l.toObject();
                         const QString id = freeId(key.mid(3), usedIds);
                         renamed.insert(u"id"_s, id);
-                        renamedIds_.push_back({field, key.mid(3), id});
+                        renamedIds_.push_back({field, key.mid(3), asked});
                         merged.append(renamed);
                         merged.append(r);
                         break;
@@ -618,22 +650,6 @@ private:
         return merged;
     }
 
-    // An id for an element that no element of the list has: a trailing number counted on
-    // ("fn1" becomes "fn2", "fn3", ...), else "-2", "-3", ... appended.
-    static QString freeId(const QString& id, QSet<QString>& used)
-    {
-        static const QRegularExpression numbered(u"^(.*?)(\\d+)$"_s);
-        const QRegularExpressionMatch match = numbered.match(id);
-        const QString stem = match.hasMatch() ? match.captured(1) : id + u'-';
-        qint64 number = match.hasMatch() ? match.captured(2).toLongLong() : 1;
-        QString candidate;
-        do
-            candidate = stem + QString::number(++number);
-        while (used.contains(candidate));
-        used.insert(candidate);
-        return candidate;
-    }
-
     // A marker line of its own. In Markdown a line next to another joins its paragraph, so a
     // plain-text marker stands between blank lines.
     static void markLine(std::vector<QString>& out, const QString& text, bool rich)
@@ -665,24 +681,49 @@ private:
     std::vector<RenamedId> renamedIds_;
 };
 
-// A document's body refers to its footnotes as "[^id]": a note of the open program's that took
-// another id takes its references along, where the other side's body does not refer to that id
-// itself (then which reference is whose cannot be told).
-void followRenamedNotes(QJsonObject& merged, const QJsonObject& remote,
-                        const std::vector<Merger::RenamedId>& renamed)
+// The ids of a document's notes, and those its body refers to: none of them is free for a
+// note that must take another id, lest a reference meant for one note find another.
+void collectNoteIds(const QJsonObject& document, QSet<QString>& ids)
 {
-    QString body = merged.value(u"body"_s).toString();
-    const QString theirs = remote.value(u"body"_s).toString();
-    bool changed = false;
-    for (const Merger::RenamedId& note : renamed) {
-        const QString from = u"[^"_s + note.from + u']';
-        if (note.list != u"footnotes"_s || theirs.contains(from) || !body.contains(from))
+    for (const QJsonValue note : document.value(u"footnotes"_s).toArray())
+        ids.insert(note.toObject().value(u"id"_s).toString());
+    const QString body = document.value(u"body"_s).toString();
+    for (auto match = footnoteReferencePattern().globalMatch(body); match.hasNext();)
+        ids.insert(match.next().captured(1));
+}
+
+// The open program's side with its notes that kept both sides under another id renumbered,
+// together with its own references to them: merged again from there, every reference of each
+// side's text points at that side's note, wherever the texts put them.
+QJsonObject withNotesRenumbered(const QJsonObject& base, QJsonObject local,
+                                const QJsonObject& remote,
+                                const std::vector<Merger::RenamedId>& renamed)
+{
+    QSet<QString> used;
+    collectNoteIds(base, used);
+    collectNoteIds(local, used);
+    collectNoteIds(remote, used);
+    QHash<QString, QString> to;
+    for (const Merger::RenamedId& note : renamed)
+        if (note.list == u"footnotes"_s && !to.contains(note.from))
+            to.insert(note.from, Merger::freeId(note.from, used));
+    QJsonArray notes = local.value(u"footnotes"_s).toArray();
+    for (qsizetype i = 0; i < notes.size(); ++i) {
+        QJsonObject note = notes.at(i).toObject();
+        const QString id = note.value(u"id"_s).toString();
+        if (!to.contains(id))
             continue;
-        body.replace(from, u"[^"_s + note.to + u']');
-        changed = true;
+        note.insert(u"id"_s, to.value(id));
+        notes.replace(i, note);
     }
-    if (changed)
-        merged.insert(u"body"_s, body);
+    local.insert(u"footnotes"_s, notes);
+    if (local.value(u"body"_s).isString()) {
+        QString body = local.value(u"body"_s).toString();
+        for (auto it = to.cbegin(); it != to.cend(); ++it)
+            body.replace(u"[^"_s + it.key() + u']', u"[^"_s + it.value() + u']');
+        local.insert(u"body"_s, body);
+    }
+    return local;
 }
 
 // Kind and title of an object file, from whichever side still has them.
@@ -750,6 +791,11 @@ void addUpWritingLogs(const QJsonObject& base, QJsonObject& local, QJsonObject& 
 }
 
 } // namespace
+
+void setOwnFootnoteIdsTold(bool told)
+{
+    ownFootnoteIdsTold.store(told);
+}
 
 QString MergeConflict::heading() const
 {
@@ -852,9 +898,10 @@ public:
                                         const QJsonObject& local, const QJsonObject& remote)
     {
         const std::lock_guard lock(mutex_);
+        const bool told = ownFootnoteIdsTold.load();
         for (const Merge& merge : merges_)
             if (merge.path == path && merge.local == local && merge.remote == remote
-                && merge.base == base)
+                && merge.base == base && merge.told == told)
                 return merge.result;
         return std::nullopt;
     }
@@ -864,7 +911,7 @@ public:
         const std::lock_guard lock(mutex_);
         if (merges_.size() == kept)
             merges_.erase(merges_.begin());
-        merges_.push_back(Merge{path, base, local, remote, result});
+        merges_.push_back(Merge{path, base, local, remote, ownFootnoteIdsTold.load(), result});
     }
 
 private:
@@ -873,6 +920,7 @@ private:
     {
         QString path;
         QJsonObject base, local, remote;
+        bool told = false; // merged as a program that told its notes' ids
         ObjectFileMerge result;
     };
     std::mutex mutex_;
@@ -917,11 +965,28 @@ ObjectFileMerge mergeObjectsOnce(const QString& path, QJsonObject base, QJsonObj
         addUpWritingLogs(base, local, remote);
     const QString category = local.value(u"categoryId"_s).toString();
     const auto found = labels.constFind(category);
-    Merger merger(choices, describeFile(path, local, remote, base),
-                  found == labels.cend() ? nullptr : &*found);
+    const QHash<QString, QString>* fieldLabels = found == labels.cend() ? nullptr : &*found;
+    const MergeConflict described = describeFile(path, local, remote, base);
+    Merger merger(choices, described, fieldLabels);
     ObjectFileMerge merge;
     merge.merged = merger.mergeObject(base, local, remote, QString(), false);
-    followRenamedNotes(merge.merged, remote, merger.renamedIds());
+    const std::vector<Merger::RenamedId>& renamed = merger.renamedIds();
+    if (std::ranges::any_of(renamed, [](const Merger::RenamedId& note) {
+            return note.list == u"footnotes"_s;
+        })) {
+        // The open program's notes that another note's id met take ids of their own first,
+        // and their references in its text with them; merged again, the two notes no longer
+        // meet, and the choices of the other conflicts settle them as they did.
+        std::vector<ConflictChoice> others;
+        for (std::size_t i = 0; i < choices.size(); ++i)
+            if (std::ranges::none_of(renamed, [i](const Merger::RenamedId& note) {
+                    return note.list == u"footnotes"_s && note.conflict == i;
+                }))
+                others.push_back(choices[i]);
+        const QJsonObject renumbered = withNotesRenumbered(base, local, remote, renamed);
+        Merger again(others, described, fieldLabels);
+        merge.merged = again.mergeObject(base, renumbered, remote, QString(), false);
+    }
     if (sheet)
         merge.merged = spreadsheetJsonAsStored(merge.merged);
     merge.conflicts = merger.takeConflicts();

@@ -95,6 +95,15 @@ ObjectFileMerge mergeFileObjects(const QString& path, QJsonObject base, QJsonObj
                                  const std::vector<ConflictChoice>& choices = {},
                                  const CodexFieldLabels& labels = {});
 
+// A footnote that each side added to a document under one id is two notes, and both are kept
+// without a question: the open program's note takes the next id that no note of either side
+// has and its text does not refer to, and its references in its own text go with it. That is
+// right for a program that told nobody the ids of its notes (the desktop program). One that
+// did (the server answers an agent with the id it gave, and the agent's next call refers to
+// it) says so once, as it starts: for it such a clash is a conflict, and a choice of Both
+// settles it the same way.
+void setOwnFootnoteIdsTold(bool told);
+
 // The conflict of a file that one side deleted while the other changed it; deletedLocally
 // tells which. Settled Mine or Theirs: the text of that side, nothing for the deleting side.
 MergeConflict deletionConflict(const QString& path, const QString& base, const QString& kept,

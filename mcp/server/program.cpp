@@ -1,5 +1,6 @@
 #include "mcp/server/program.h"
 
+#include "app/storage/objectmerge.h"
 #include "app/storage/projectfolder.h"
 #include "app/storage/singlefile.h"
 #include "core/contentobject.h"
@@ -397,6 +398,10 @@ int runServer(int argc, char** argv)
         writeError(QString::fromUtf8(usageText));
         return 2;
     }
+    // Every note an agent adds is answered with its id, which its next calls refer to: a note
+    // another program added under the same id meanwhile meets the call's as a conflict, and
+    // the call is refused and made anew, rather than the agent's note taking another id.
+    setOwnFootnoteIdsTold(true);
     const QString path = arguments.at(1);
     auto opened = openProject(path);
     if (!opened) {

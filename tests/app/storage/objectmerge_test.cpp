@@ -459,9 +459,8 @@ std::vector<ListCase> listCases()
          {footnote("fn1", "One, mine."), footnote("fn2", "Two, theirs.")}, {}},
         {"one id given to a new footnote on each side", "footnotes", {footnote("fn1", "One.")},
          {footnote("fn1", "One."), footnote("fn2", "Mine.")},
-         {footnote("fn1", "One."), footnote("fn2", "Theirs.")}, 1,
-         {footnote("fn1", "One."), footnote("fn3", "Mine."), footnote("fn2", "Theirs.")},
-         {footnote("fn1", "One."), footnote("fn2", "Mine.")}},
+         {footnote("fn1", "One."), footnote("fn2", "Theirs.")}, 0,
+         {footnote("fn1", "One."), footnote("fn3", "Mine."), footnote("fn2", "Theirs.")}, {}},
         {"a footnote changed on one side and removed on the other", "footnotes",
          {footnote("fn1", "One."), footnote("fn2", "Two.")},
          {footnote("fn1", "One."), footnote("fn2", "Two, mine.")}, {footnote("fn1", "One.")}, 1,
@@ -539,10 +538,24 @@ INSTANTIATE_TEST_SUITE_P(Cases, ObjectMergeListTest, ::testing::ValuesIn(listCas
                              return name;
                          });
 
-// Both sides numbered a new footnote alike: keeping both gives the open program's note the next
-// number, and its reference in the body follows it, unless the other side's body refers to that
-// number too (then whose reference is whose cannot be told, and the body stays as merged).
-TEST(ObjectMergeConflictTest, ANoteRenumberedToKeepBothTakesItsReferenceAlong)
+// Both sides numbered a new footnote alike. Both notes stay: the open program's takes the next
+// id that no note has and no text refers to, and its own references go with it, while the
+// other side's references keep pointing at the other side's note, wherever the merged text
+// puts them. Nothing is asked, unless the program told its notes' ids to someone: then the
+// clash is a conflict, which keeping both settles the same way.
+struct RenumberCase
+{
+    const char* name;
+    bool idsTold;
+    const char* mineBody;
+    QJsonArray mineNotes;
+    const char* theirsBody;
+    QJsonArray theirsNotes;
+    QJsonArray notes; // merged
+    const char* body; // merged
+};
+
+TEST(ObjectMergeConflictTest, NotesNumberedAlikeOnBothSidesAreBothKeptEachWithItsReferences)
 {
     const QString path = u"objects/7c2b1e80-0000-4000-8000-000000000001.json"_s;
     const auto chapter = [](const char* body, const QJsonArray& notes) {
@@ -550,25 +563,48 @@ TEST(ObjectMergeConflictTest, ANoteRenumberedToKeepBothTakesItsReferenceAlong)
         object.insert("footnotes", notes);
         return QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Indented));
     };
-    for (const bool theirsRefers : {false, true}) {
-        SCOPED_TRACE(theirsRefers ? "their body refers to the number too" : "only mine refers");
+    const QJsonArray mineOne{footnote("fn1", "Mine.")};
+    const QJsonArray theirsOne{footnote("fn1", "Theirs.")};
+    const RenumberCase cases[] = {
+        {"only mine refers", false, "It began.[^fn1]", mineOne, "It began.", theirsOne,
+         {footnote("fn2", "Mine."), footnote("fn1", "Theirs.")}, "It began.[^fn2]"},
+        {"both refer, in different paragraphs", false, "It began.[^fn1]", mineOne,
+         "It began.\n\nAs noted.[^fn1]", theirsOne,
+         {footnote("fn2", "Mine."), footnote("fn1", "Theirs.")},
+         "It began.[^fn2]\n\nAs noted.[^fn1]"},
+        {"their text already refers to the next id", false, "It began.[^fn1]", mineOne,
+         "It began.\n\nAs noted.[^fn1] And again.[^fn2]", theirsOne,
+         {footnote("fn3", "Mine."), footnote("fn1", "Theirs.")},
+         "It began.[^fn3]\n\nAs noted.[^fn1] And again.[^fn2]"},
+        {"several on each side", false, "It began.[^fn1] Then.[^fn2]",
+         {footnote("fn1", "Mine."), footnote("fn2", "Mine too.")},
+         "It began.\n\nAs noted.[^fn1][^fn2]",
+         {footnote("fn1", "Theirs one."), footnote("fn2", "Theirs two.")},
+         {footnote("fn3", "Mine."), footnote("fn4", "Mine too."), footnote("fn1", "Theirs one."),
+          footnote("fn2", "Theirs two.")},
+         "It began.[^fn3] Then.[^fn4]\n\nAs noted.[^fn1][^fn2]"},
+        {"ids told, kept both by choice", true, "It began.[^fn1]", mineOne,
+         "It began.\n\nAs noted.[^fn1]", theirsOne,
+         {footnote("fn2", "Mine."), footnote("fn1", "Theirs.")},
+         "It began.[^fn2]\n\nAs noted.[^fn1]"},
+    };
+    for (const RenumberCase& c : cases) {
+        SCOPED_TRACE(c.name);
         const QString base = chapter("It began.", {});
-        const QString mine = chapter("It began.[^fn1]", {footnote("fn1", "Mine.")});
-        const QString theirs =
-            chapter(theirsRefers ? "It began.\n\nAs noted.[^fn1]" : "It began.",
-                    {footnote("fn1", "Theirs.")});
-        const FileMerge merge =
-            mergeFileTexts(path, base, mine, theirs, {ConflictChoice::Both});
-        ASSERT_EQ(merge.conflicts.size(), 1u);
+        const QString mine = chapter(c.mineBody, c.mineNotes);
+        const QString theirs = chapter(c.theirsBody, c.theirsNotes);
+        setOwnFootnoteIdsTold(c.idsTold);
+        const FileMerge asked = mergeFileTexts(path, base, mine, theirs);
+        const FileMerge merge = mergeFileTexts(
+            path, base, mine, theirs,
+            std::vector<ConflictChoice>(asked.conflicts.size(), ConflictChoice::Both));
+        setOwnFootnoteIdsTold(false);
+        EXPECT_EQ(asked.conflicts.size(), c.idsTold ? 1u : 0u);
+        if (!c.idsTold)
+            EXPECT_EQ(asked.text, merge.text);
         const QJsonObject merged = parsed(merge.text);
-        EXPECT_EQ(merged.value("footnotes").toArray(),
-                  (QJsonArray{footnote("fn2", "Mine."), footnote("fn1", "Theirs.")}));
-        const QString body = merged.value("body").toString();
-        if (theirsRefers) {
-            EXPECT_FALSE(body.contains(u"[^fn2]"_s)) << body.toStdString();
-        } else {
-            EXPECT_EQ(body, u"It began.[^fn2]"_s);
-        }
+        EXPECT_EQ(merged.value("footnotes").toArray(), c.notes);
+        EXPECT_EQ(merged.value("body").toString(), QString::fromUtf8(c.body));
     }
 }
 

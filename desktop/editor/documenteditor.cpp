@@ -235,7 +235,7 @@ DocumentEditor::DocumentEditor(QWidget* parent) : QTextEdit(parent)
     loadUserDictionary();
 
     setEnabled(false);
-    setPlaceholderText(tr("Select or create a document to start writing."));
+    setPlaceholderText(defaultPlaceholder());
     setMouseTracking(true);
 
     settleTimer_->setSingleShot(true);
@@ -303,6 +303,11 @@ bool DocumentEditor::isProjectProse() const
     return shown != nullptr && shown->kind() != ks::core::DocumentKind::Screenplay;
 }
 
+QString DocumentEditor::defaultPlaceholder()
+{
+    return tr("Select or create a document to start writing.");
+}
+
 const ks::core::Document* DocumentEditor::findShowable(const ks::core::ContentId& id) const
 {
     if (workspace_ == nullptr || workspace_->project() == nullptr || id.isNull())
@@ -317,6 +322,10 @@ const ks::core::Document* DocumentEditor::findShowable(const ks::core::ContentId
 void DocumentEditor::showDocument(const ks::core::ContentId& id)
 {
     writeBack();
+    if (!letGo_.isNull()) {
+        letGo_ = ks::core::ContentId();
+        setPlaceholderText(defaultPlaceholder());
+    }
     loading_ = true;
     parsedText_.reset();
     const bool wasReading = std::exchange(readingStoredText_, true);
@@ -325,6 +334,7 @@ void DocumentEditor::showDocument(const ks::core::ContentId& id)
 
     const ks::core::Document* shown = findShowable(id);
     if (shown == nullptr) {
+        shownTitle_.clear();
         clear();
         setEnabled(false);
         readingStoredText_ = wasReading;
@@ -333,6 +343,7 @@ void DocumentEditor::showDocument(const ks::core::ContentId& id)
         return;
     }
 
+    shownTitle_ = shown->title();
     setEnabled(true);
     setReadOnly(!workspace_->project()->contains(id));
     applyDocumentFont(*shown);
@@ -496,9 +507,26 @@ void DocumentEditor::followStoredText()
         // whatever comes next, a pop-up of its own among them.
         if (hasFocus())
             clearFocus();
+        const ks::core::ContentId gone = currentId_;
+        const QString title = shownTitle_;
         showDocument(ks::core::ContentId());
+        // Said where the writer types, and kept in mind: the step that took it away may be
+        // taken back, and then the document is shown again as the writer left it.
+        letGo_ = gone;
+        const QString said = tr("“%1” is no longer in the project, so it is closed here. "
+                                "Should Undo or Redo bring it back, it opens again.")
+                                 .arg(title);
+        setPlaceholderText(said);
+        Q_EMIT documentLeft(said);
         return;
     }
+    if (currentId_.isNull()) {
+        // A copy: showing it forgets the one let go of.
+        if (const ks::core::ContentId back = letGo_; !back.isNull() && findShowable(back))
+            showDocument(back);
+        return;
+    }
+    shownTitle_ = findShowable(currentId_)->title();
     if (showsStoredText())
         return;
     if (followStoredTextInPlace(currentDocument()->body()))

@@ -96,7 +96,8 @@ public:
     // Reads the shown document again when anything other than the editor's own commits
     // changed its stored text (undo, redo, replace, a variant switch, a restore, a merge,
     // an assistant's edit), keeping the cursor where it was as far as the text reaches; lets
-    // it go when it is gone (another program deleted it, an undo took back its creation).
+    // it go when it is gone (another program deleted it, an undo took back its creation),
+    // saying so, and shows it again should it come back before another document is shown.
     // Where only some paragraphs differ from what a full read would show, only those are
     // replaced: the rest of the text, its layout, the cursor, the selection and the scroll
     // stay as they are.
@@ -243,6 +244,8 @@ Q_SIGNALS:
     void footnoteActivated(const QString& id);
     // Showing finished, also when nothing could be shown (then with the requested id).
     void documentShown(ks::core::ContentId id);
+    // The shown document left the project and the editor closed it; the message says so.
+    void documentLeft(const QString& message);
 
 protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
@@ -401,10 +404,17 @@ private:
     bool isProjectScreenplay() const;
     QString footnoteIdAt(const QPoint& viewportPosition) const;
     QColor paletteColor(int role) const;
+    static QString defaultPlaceholder();
     std::optional<ImageSizeChoice> askImageSize(int initialWidth);
 
     ks::app::Workspace* workspace_ = nullptr;
     ks::core::ContentId currentId_;
+    // The shown document's title, as it was when it was last found in the project.
+    QString shownTitle_;
+    // The document the editor let go of because it left the project (an undo or a redo took
+    // it back, another program deleted it), until another one is shown: should it come back,
+    // it is shown again.
+    ks::core::ContentId letGo_;
     // The shown document's stored text when the editor last read or wrote it.
     QString syncedBody_;
     // The stored text last written out of the editor, and what it was written with besides the

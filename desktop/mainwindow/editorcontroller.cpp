@@ -86,6 +86,8 @@ EditorController::EditorController(WindowContext& windowContext, QString speechE
         resetWritingBaseline();
         refreshCountingPanels();
     });
+    connect(editor, &DocumentEditor::documentLeft, this,
+            [this](const QString& message) { showStatus(message); });
     // The editor's text reaches the stored document when another document is shown and
     // before a save: then the panels that count the stored texts count again.
     connect(windowContext.session, &ProjectSession::projectSaved, this,
@@ -128,6 +130,11 @@ void EditorController::createEditActions()
         context().actions->action(u"edit.redo"_s),
         [this](bool undo) { return undo ? undoStack().canUndo() : undoStack().canRedo(); },
         [this](bool undo) {
+            // The editor's typing is in its document before the step: a step that takes the
+            // document away (the content pack that brought it, say) keeps the words with it,
+            // and the step back brings them back.
+            if (panels().editor->document()->isModified())
+                panels().editor->commitToDocument();
             undo ? undoStack().undo() : undoStack().redo();
             // Every view shows the step taken back, the one being typed in included.
             context().session->flushEdits(true);

@@ -139,6 +139,7 @@ void FootnotesPanel::refresh()
     // moment without a selection disables the note text and takes the keyboard from it.
     QString remembered = selectedNoteId();
     const bool typing = !remembered.isEmpty() && text_->hasFocus();
+    remembered = followRenumbered(remembered);
     // A refresh while the document was not shown (the project read again) emptied the list:
     // the note chosen in it before is chosen again.
     if (remembered.isEmpty() && currentId_ == lastNoteDocument_)
@@ -154,9 +155,32 @@ void FootnotesPanel::refresh()
     showSelectedNote();
 }
 
+QString FootnotesPanel::followRenumbered(const QString& id) const
+{
+    const ks::core::Document* document = currentDocument();
+    if (document == nullptr || id.isEmpty() || listedDocument_ != currentId_)
+        return id;
+    const auto& notes = document->footnotes();
+    const auto same =
+        std::find_if(notes.begin(), notes.end(), [&](const auto& n) { return n.id == id; });
+    if (same != notes.end() && same->text == chosenText_)
+        return id;
+    QString moved;
+    for (const ks::core::Footnote& note : notes) {
+        if (listedIds_.contains(note.id) || note.text != chosenText_)
+            continue;
+        if (!moved.isEmpty())
+            return id; // which of them cannot be told
+        moved = note.id;
+    }
+    return moved.isEmpty() ? id : moved;
+}
+
 void FootnotesPanel::fillList(const QString& remembered)
 {
     list_->clear();
+    listedIds_.clear();
+    listedDocument_ = currentId_;
     const ks::core::Document* document = currentDocument();
     const bool available =
         document != nullptr && document->kind() != ks::core::DocumentKind::Screenplay;
@@ -169,8 +193,10 @@ void FootnotesPanel::fillList(const QString& remembered)
     }
     header_->setText(tr("Footnotes — %1").arg(document->title()));
     QHash<QString, ks::core::Footnote> notes;
-    for (const ks::core::Footnote& note : document->footnotes())
+    for (const ks::core::Footnote& note : document->footnotes()) {
         notes.insert(note.id, note);
+        listedIds_.insert(note.id);
+    }
 
     auto addRow = [this](const QString& text, bool endnote, const QString& id) {
         auto* item = new QListWidgetItem(endnote ? text + tr(" [endnote]") : text, list_);
@@ -219,6 +245,7 @@ void FootnotesPanel::showSelectedNote()
     // The same text again (the note just committed) keeps the cursor where the writer is.
     if (const QString shown = note != nullptr ? note->text : QString(); text_->toPlainText() != shown)
         text_->setPlainText(shown);
+    chosenText_ = text_->toPlainText();
     endnote_->setChecked(note != nullptr && note->endnote);
     updating_ = wasUpdating;
 }
@@ -242,6 +269,7 @@ void FootnotesPanel::commitNoteEdits()
     }
     if (notes == document->footnotes())
         return;
+    chosenText_ = text_->toPlainText();
     workspace_->undoStack().push(
         std::make_unique<ks::core::SetDocumentFootnotesCommand>(document, std::move(notes)));
     refresh();

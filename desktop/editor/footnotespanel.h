@@ -3,6 +3,8 @@
 #include "core/id.h"
 #include "desktop/editor/panelprompts.h"
 
+#include <QSet>
+#include <QString>
 #include <QWidget>
 
 class QCheckBox;
@@ -71,6 +73,10 @@ private:
     QString selectedNoteId() const;
     // The rows of the current document, the remembered note selected again (else the first).
     void fillList(const QString& remembered);
+    // The id under which the chosen note is now found: merged with another program's notes,
+    // a note of the writer's that another note's id met takes a new id, the old one going to
+    // the other note. The note is found again by its text among the notes new to the list.
+    QString followRenumbered(const QString& id) const;
 
     ks::app::Workspace* workspace_ = nullptr;
     DocumentEditor* editor_ = nullptr;
@@ -79,6 +85,11 @@ private:
     // The note last chosen, and in which document.
     QString lastNote_;
     ks::core::ContentId lastNoteDocument_;
+    // The chosen note's text as the panel last showed or wrote it, and the ids of the notes
+    // the list was last filled with, of which document.
+    QString chosenText_;
+    QSet<QString> listedIds_;
+    ks::core::ContentId listedDocument_;
     QLabel* header_ = nullptr;
     QPushButton* add_ = nullptr;
     QListWidget* list_ = nullptr;

@@ -37,10 +37,11 @@ struct BothHandsRow
 {
     const char* name;
     bool folder;
-    // In order: W the writer writes a line and puts a note at its end; A the agent adds a note
-    // and then a line that refers to it; T the writer types a few words elsewhere (the window
-    // then holds unsaved edits, so the agent's change waits to be merged rather than read in);
-    // S the writer saves.
+    // In order: W the writer writes a line and puts a note at its end, or n the same with the
+    // note's last words left to b, which writes them and goes back to the text; A the agent
+    // adds a note and then a line that refers to it; T the writer types a few words elsewhere
+    // (the window then holds unsaved edits, so the agent's change waits to be merged rather
+    // than read in); S the writer saves, where the keyboard is.
     const char* steps;
 };
 
@@ -85,8 +86,7 @@ TEST_P(FootnotesFromBothHands, EveryNoteIsKeptAndReferencedWithoutAQuestion)
         ASSERT_TRUE(server.started());
         for (const char step : std::string(row.steps)) {
             SCOPED_TRACE(std::string("step ") + step);
-            switch (step) {
-            case 'W': {
+            const auto writeNote = [&] {
                 // Words no entity's name begins with: no completion pops up to take the keys.
                 const QString line = u"Penned line %1."_s.arg(++writer);
                 clickAtEndOfParagraph(writerAt);
@@ -101,15 +101,33 @@ TEST_P(FootnotesFromBothHands, EveryNoteIsKeptAndReferencedWithoutAQuestion)
                         return focus && window().panels().footnotes->isAncestorOf(focus);
                     },
                     10000));
-                const QString text = u"Writer note %1"_s.arg(writer);
-                type(text);
-                // Back to the text, where the writer goes on.
-                clickAtEndOfParagraph(line);
-                ASSERT_FALSE(HasFatalFailure());
+                type(u"Writer note %1"_s.arg(writer));
                 writerAt = line;
-                notes.push_back({line, text});
+                notes.push_back({line, u"Writer note %1, written on"_s.arg(writer)});
+            };
+            const auto backToTheText = [&] {
+                // The note's last words, where the keyboard still is; then back to the text,
+                // where the writer goes on.
+                ASSERT_TRUE(window().panels().footnotes->isAncestorOf(
+                    QApplication::focusWidget()));
+                type(u", written on"_s);
+                clickAtEndOfParagraph(writerAt);
+            };
+            switch (step) {
+            case 'W':
+                writeNote();
+                ASSERT_FALSE(HasFatalFailure());
+                backToTheText();
+                ASSERT_FALSE(HasFatalFailure());
                 break;
-            }
+            case 'n':
+                writeNote();
+                ASSERT_FALSE(HasFatalFailure());
+                break;
+            case 'b':
+                backToTheText();
+                ASSERT_FALSE(HasFatalFailure());
+                break;
             case 'A': {
                 const QString text = u"Agent note %1"_s.arg(++agent);
                 bool failed = true;
@@ -187,7 +205,9 @@ INSTANTIATE_TEST_SUITE_P(
                     BothHandsRow{"SeveralOfEachFolder", true, "WAWAAWW"},
                     BothHandsRow{"SeveralOfEachFile", false, "WAWAAWW"},
                     BothHandsRow{"SavingBetweenFolder", true, "WASAWSWA"},
-                    BothHandsRow{"SavingBetweenFile", false, "WASAWSWA"}),
+                    BothHandsRow{"SavingBetweenFile", false, "WASAWSWA"},
+                    BothHandsRow{"SavingInTheNoteFolder", true, "TnASb"},
+                    BothHandsRow{"SavingInTheNoteFile", false, "TnASb"}),
     [](const testing::TestParamInfo<BothHandsRow>& info) { return std::string(info.param.name); });
 
 } // namespace

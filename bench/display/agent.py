@@ -5,9 +5,12 @@ Starts `kestrine-mcp PROJECT`, says initialize, notifications/initialized and to
 every --every seconds (or, with --every-max, a pause drawn between the two each time) for
 --duration seconds calls append_to_document on --chapter with a
 numbered paragraph ("Agent paragraph N <run tag>."); with --entity it also edits a field of that
-entity, with --new-documents it also creates a document now and then. Every call is logged
-("<send time> <tool> <ms> ok|error <text>"), and the appends the server acknowledged are written
-one a line to --acked, for a check of the files on disk afterwards.
+entity, with --new-documents it also creates a document now and then. With --footnotes each step
+instead adds a note with add_footnote (the server numbers it) and then appends a line that refers
+to it ("Agent line N <tag>.[^id]"). Every call is logged ("<send time> <tool> <ms> ok|error
+<text>"), and what the server acknowledged is written one a line to --acked, for a check of the
+files on disk afterwards: the appends, or for notes "<line>\t<note text>" (the line empty when
+the call that was to add it failed).
 
     agent.py --server BUILD/kestrine-mcp --project PATH --chapter "Scene 1" \\
              --every 0.5 --duration 60 --log agent.log --acked acked.txt
@@ -17,6 +20,7 @@ import argparse
 import json
 import os
 import random
+import re
 import select
 import signal
 import subprocess
@@ -111,6 +115,8 @@ def main():
     parser.add_argument("--field", default="home", help="the entity field to set")
     parser.add_argument("--new-documents", action="store_true",
                         help="also create a document now and then")
+    parser.add_argument("--footnotes", action="store_true",
+                        help="add a note and a line referring to it at each step")
     parser.add_argument("--timeout", type=float, default=300,
                         help="seconds a call may take before the agent gives up and stops")
     parser.add_argument("--tag", default=str(os.getpid()), help="marks this run's paragraphs")
@@ -133,6 +139,8 @@ def main():
         log.write(f"# handshake {1000 * (time.monotonic() - started):.1f} ms, "
                   f"{len(tools)} tools\n")
         wanted = {"append_to_document"}
+        if args.footnotes:
+            wanted.add("add_footnote")
         if args.entity:
             wanted.add("update_entity")
         if args.new_documents:
@@ -148,9 +156,13 @@ def main():
         next_call = time.monotonic()
         while time.monotonic() < end and not stopping:
             step += 1
-            calls = [("append_to_document",
-                      {"title": args.chapter,
-                       "text": f"Agent paragraph {step} {args.tag}."})]
+            if args.footnotes:
+                calls = [("add_footnote", {"title": args.chapter,
+                                           "text": f"Agent note {step} {args.tag}"})]
+            else:
+                calls = [("append_to_document",
+                          {"title": args.chapter,
+                           "text": f"Agent paragraph {step} {args.tag}."})]
             if args.entity and step % 3 == 0:
                 calls.append(("update_entity", {"entity": args.entity, "fields":
                                                 {args.field: f"Agent value {step} {args.tag}"}}))
@@ -158,11 +170,14 @@ def main():
                 calls.append(("create_document",
                               {"title": f"Agent document {step} {args.tag}",
                                "body": f"Agent document body {step} {args.tag}."}))
-            for tool, arguments in calls:
+            while calls:
+                tool, arguments = calls.pop(0)
                 sent = time.time()
                 began = time.monotonic()
                 try:
-                    ok, text = server.call(tool, arguments, args.timeout)
+                    sent_arguments = {key: value for key, value in arguments.items()
+                                      if key not in ("line", "note")}
+                    ok, text = server.call(tool, sent_arguments, args.timeout)
                 except (TimeoutError, EOFError, BrokenPipeError) as error:
                     ok, text = False, f"{type(error).__name__}: {error}"
                     stopping.append(True)
@@ -175,6 +190,19 @@ def main():
                 log.write(f"{sent:.3f} {tool} {ms:.1f} {'ok' if ok else 'error'} {short}\n")
                 if not ok:
                     failures += 1
+                    if "note" in arguments:
+                        # The note was acknowledged, the line that was to refer to it not.
+                        acked.append(f"\t{arguments['note']}")
+                elif tool == "add_footnote":
+                    # The server names the id it gave: the line that follows refers to it.
+                    found = re.search(r"\[\^([^\]]+)\]", text)
+                    if found:
+                        line = f"Agent line {step} {args.tag}."
+                        calls.insert(0, ("append_to_document", {
+                            "title": args.chapter, "text": f"{line}[^{found.group(1)}]",
+                            "line": line, "note": arguments["text"]}))
+                elif tool == "append_to_document" and "note" in arguments:
+                    acked.append(f"{arguments['line']}\t{arguments['note']}")
                 elif tool == "append_to_document":
                     acked.append(arguments["text"])
             next_call += (random.uniform(args.every, args.every_max) if args.every_max

@@ -5,10 +5,17 @@ archive it is) and checks that lines written into it arrived, in order.
     ondisk.py PROJECT --document TITLE --expect FILE [--expect FILE ...]
 Each FILE holds lines that must all be found in the document's body, each after the one before
 (lines of different files may interleave). Prints what is missing or out of order; exits 1 then.
+
+    ondisk.py PROJECT --document TITLE --notes FILE [--notes FILE ...]
+Each FILE holds "<line>\t<note text>" lines: the document must have exactly one note of that
+text, and its text (as the editor shows it) the line followed by that note's reference "[^id]";
+an empty line asks for the note alone.
 """
 
 import argparse
+import html
 import json
+import re
 import sys
 import zipfile
 from pathlib import Path
@@ -50,12 +57,38 @@ def check_in_order(body, lines):
     return missing, out_of_order
 
 
+def visible_text(body):
+    """The body's text without its HTML tags and Markdown escapes, near enough to what the
+    editor shows for a line and the reference after it to be found."""
+    if "<" in body and ">" in body:
+        body = re.sub(r"<[^>]*>", "", body)
+        body = html.unescape(body)
+    return re.sub(r"\\([\\`*_{}\[\]()#+\-.!^])", r"\1", body)
+
+
+def check_notes(document, records):
+    """Returns the problems: notes missing or doubled, lines missing or referring elsewhere."""
+    ids = {}
+    for note in document.get("footnotes", []):
+        ids.setdefault(note.get("text", ""), []).append(note.get("id", ""))
+    text = visible_text(document.get("body", ""))
+    problems = []
+    for line, note in records:
+        found = ids.get(note, [])
+        if len(found) != 1:
+            problems.append(f"{len(found)} notes '{note}'")
+        elif line and f"{line}[^{found[0]}]" not in text:
+            problems.append(f"'{line}' is not followed by [^{found[0]}] ('{note}')")
+    return problems
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__,
                                      formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("project")
     parser.add_argument("--document", required=True)
     parser.add_argument("--expect", action="append", default=[])
+    parser.add_argument("--notes", action="append", default=[])
     args = parser.parse_args()
 
     documents = documents_titled(read_objects(args.project), args.document)
@@ -74,6 +107,17 @@ def main():
         for line in out_of_order:
             print(f"  out of order: {line}")
         failed = failed or bool(missing or out_of_order)
+    for name in args.notes:
+        records = [tuple(line.rstrip("\n").split("\t", 1)) for line in
+                   open(name, encoding="utf-8") if "\t" in line]
+        problems = check_notes(documents[0], records)
+        referenced = sum(1 for line, _ in records if line)
+        print(f"ondisk: {name}: {len(records)} notes ({referenced} with a line), "
+              f"{len(problems)} problems; the document has "
+              f"{len(documents[0].get('footnotes', []))} notes")
+        for problem in problems:
+            print(f"  {problem}")
+        failed = failed or bool(problems)
     return 1 if failed else 0
 
 

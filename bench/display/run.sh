@@ -20,12 +20,21 @@
 #   OPEN_WAIT     seconds to wait for the window, and for Save As          [300]
 #   ENTITY        an entity whose "home" field the agent also sets        [unset]
 #   SAVE_AS       a .kestrine path: File > Save As there first, then run in it   [unset]
+#   WRITER        "sentences": typed at the end of the chapter, Ctrl+S after each;
+#                 "footnotes": for DURATION seconds, now and then a line at the top of
+#                 the chapter with a note put after it by Insert > Footnote (its text
+#                 typed in the Footnotes panel, every other one saved half-way), then
+#                 Ctrl+S; the agent adds a note and a line referring to it at each call,
+#                 and the check is every note of both present and referred to by its
+#                 line                                                       [sentences]
+#   DURATION      seconds the writer and the agent go on with footnotes             [180]
+#   WRITER_EVERY  seconds between the writer's notes                                 [8]
 set -uo pipefail
 
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 repo="$(cd "$here/../.." && pwd)"
 if (($# < 2)); then
-    sed -n '2,20p' "${BASH_SOURCE[0]}" | sed 's/^# \{0,1\}//'
+    sed -n '2,/^set /{/^set /!p}' "${BASH_SOURCE[0]}" | sed 's/^# \{0,1\}//'
     exit 2
 fi
 number="${1#:}"
@@ -41,6 +50,11 @@ sentences="${SENTENCES:-6}"
 every="${AGENT_EVERY:-0.5}"
 settle="${SETTLE:-10}"
 openWait="${OPEN_WAIT:-300}"
+writer="${WRITER:-sentences}"
+duration="${DURATION:-180}"
+writerEvery="${WRITER_EVERY:-8}"
+[[ "$writer" == sentences || "$writer" == footnotes ]] \
+    || { echo "run.sh: WRITER is sentences or footnotes" >&2; exit 2; }
 
 for program in "$kestrine" "$server" "$pingwatch"; do
     [[ -x "$program" ]] || { echo "run.sh: not found: $program" >&2; exit 2; }
@@ -156,9 +170,14 @@ import -window root "$out/chapter.png" 2>/dev/null
 
 tag="$(tr -dc 'a-z' < /dev/urandom | head -c 6)"
 agentSeconds=$((sentences * 8 + 10))
+agentWork=(--new-documents)
+if [[ "$writer" == footnotes ]]; then
+    agentSeconds="$duration"
+    agentWork=(--footnotes)
+fi
 mark "agent started"
 python3 "$here/agent.py" --server "$server" --project "$project" --chapter "$agentChapter" \
-    --every "$every" --duration "$agentSeconds" --tag "$tag" --new-documents \
+    --every "$every" --duration "$agentSeconds" --tag "$tag" "${agentWork[@]}" \
     ${ENTITY:+--entity "$ENTITY"} \
     --log "$out/agent.log" --acked "$out/acked.txt" --server-log "$out/server.log" &
 agent=$!
@@ -166,17 +185,64 @@ pids=("$agent" "${pids[@]}")
 sleep 3
 
 : > "$out/typed.txt"
-for i in $(seq "$sentences"); do
-    sentence="Writer sentence $i $tag was typed here."
-    xdotool key Return
-    xdotool type --delay 40 "$sentence"
-    echo "$sentence" >> "$out/typed.txt"
-    mark "typed $i"
+if [[ "$writer" == sentences ]]; then
+    for i in $(seq "$sentences"); do
+        sentence="Writer sentence $i $tag was typed here."
+        xdotool key Return
+        xdotool type --delay 40 "$sentence"
+        echo "$sentence" >> "$out/typed.txt"
+        mark "typed $i"
+        sleep 1
+        xdotool key ctrl+s
+        mark "ctrl+s $i"
+        sleep 4
+    done
+else
+    # The Format tool bar's overflow (») holds Insert, whose Footnote entry puts a note at the
+    # cursor and hands the keyboard to the note's text in the Footnotes panel. Where these
+    # stand in a 1280 x 800 window, the Inspector dock closed so that the Footnotes panel
+    # shows beside the editor.
+    overflow=(930 114); insert=(975 409); footnote=(1156 497); editorBlank=(620 470)
+    xdotool mousemove 1258 88 click 1
     sleep 1
-    xdotool key ctrl+s
-    mark "ctrl+s $i"
-    sleep 4
-done
+    : > "$out/typed-notes.txt"
+    i=0
+    end=$((SECONDS + duration))
+    while ((SECONDS < end)); do
+        i=$((i + 1))
+        line="Penned line $i $tag."
+        note="Writer note $i $tag"
+        # A paragraph of its own at the top of the chapter, far from the agent's lines.
+        xdotool mousemove "${editorBlank[@]}" click 1
+        sleep 0.3
+        xdotool key ctrl+Home Return Up
+        xdotool type --delay 40 "$line"
+        xdotool mousemove "${overflow[@]}" click 1
+        sleep 0.6
+        xdotool mousemove "${insert[@]}"
+        sleep 0.6
+        xdotool mousemove "${footnote[0]}" "${insert[1]}"
+        sleep 0.2
+        xdotool mousemove "${footnote[@]}" click 1
+        sleep 0.6
+        xdotool type --delay 40 "$note"
+        if ((i % 2 == 0)); then
+            # Every other note is saved while the writer is still in it, and finished after.
+            xdotool key ctrl+s
+            mark "ctrl+s in note $i"
+            sleep 1.5
+            xdotool type --delay 40 ", written on"
+            note="$note, written on"
+        fi
+        printf '%s\t%s\n' "$line" "$note" >> "$out/typed-notes.txt"
+        mark "note $i"
+        xdotool mousemove "${editorBlank[@]}" click 1
+        sleep 0.5
+        xdotool key ctrl+s
+        mark "ctrl+s $i"
+        sleep "$writerEvery"
+    done
+fi
 
 wait "$agent"
 agentCode=$?
@@ -218,7 +284,11 @@ echo "desktop program: exit $appCode; agent: exit $agentCode"
 tail -1 "$out/agent.log"
 echo "windows shown at the end:"
 sed 's/^/  /' "$out/visible-windows.txt"
-if [[ "$agentChapter" == "$chapter" ]]; then
+if [[ "$writer" == footnotes ]]; then
+    python3 "$here/ondisk.py" "$project" --document "$chapter" \
+        --notes "$out/typed-notes.txt" --notes "$out/acked.txt"
+    checked=$?
+elif [[ "$agentChapter" == "$chapter" ]]; then
     python3 "$here/ondisk.py" "$project" --document "$chapter" \
         --expect "$out/typed.txt" --expect "$out/acked.txt"
     checked=$?

@@ -2,11 +2,15 @@
 // reads it after every refresh, and the manuscript compile. Measured on the generated
 // project of 1,000 and 10,000 objects, once with every document at the top level and once
 // nested: 50 chapters holding the other documents as scenes. And what the document tree
-// costs per edit of one document once it was read, up to 100,000 objects.
+// costs per edit of one document once it was read, up to 100,000 objects. And the codex tree
+// of one chain of nested categories up to 100,000 long, beside the walk it once made.
 
 #include "app/formats/compile.h"
+#include "app/world/codextreemodel.h"
 #include "app/world/documenttreemodel.h"
 #include "bench/benchproject.h"
+#include "core/taxonomy.h"
+#include "core/categoryoutline.h"
 
 #include <QModelIndex>
 
@@ -93,8 +97,68 @@ void compileManuscript(benchmark::State& state)
         benchmark::DoNotOptimize(ks::app::collectManuscriptSections(project, {}));
 }
 
+// One chain of categories, each below the one before, as a damaged or generated project can
+// hold: the codex tree reads it in one pass over the taxonomy.
+const ks::core::Project& categoryChain(int length)
+{
+    static std::map<int, std::unique_ptr<ks::core::Project>> projects;
+    auto& slot = projects[length];
+    if (!slot) {
+        slot = std::make_unique<ks::core::Project>();
+        ks::core::ContentId above;
+        for (int level = 0; level < length; ++level) {
+            ks::core::Category category(ks::core::ContentId::generate(),
+                                        QStringLiteral("Level %1").arg(level));
+            category.setParentId(above);
+            above = category.id();
+            slot->taxonomy().addCategory(std::move(category));
+        }
+    }
+    return *slot;
+}
+
+void codexTreeOfACategoryChain(benchmark::State& state)
+{
+    const auto& project = categoryChain(int(state.range(0)));
+    ks::app::CodexTreeModel model;
+    for (auto _ : state) {
+        model.setProject(&project);
+        benchmark::DoNotOptimize(model.rowCount());
+    }
+}
+
+// The same walk as the codex tree read it before, asking the taxonomy for each category's
+// children: every call scans every category, so the walk grows with the square of the chain.
+void categoryWalkByChildrenCalls(benchmark::State& state)
+{
+    const auto& taxonomy = categoryChain(int(state.range(0))).taxonomy();
+    for (auto _ : state) {
+        std::vector<const ks::core::Category*> stack = taxonomy.roots();
+        int walked = 0;
+        while (!stack.empty()) {
+            const ks::core::Category* category = stack.back();
+            stack.pop_back();
+            ++walked;
+            for (const ks::core::Category* child : taxonomy.children(category->id()))
+                stack.push_back(child);
+        }
+        benchmark::DoNotOptimize(walked);
+    }
+}
+
 } // namespace
 
+BENCHMARK(codexTreeOfACategoryChain)
+    ->ArgNames({"categories"})
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(categoryWalkByChildrenCalls)
+    ->ArgNames({"categories"})
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(documentTree)
     ->ArgNames({"objects", "nested"})
     ->ArgsProduct({{1000, 10000}, {0, 1}})

@@ -1,7 +1,10 @@
 #include "app/ai/worldsnapshot.h"
 
+#include "core/categoryoutline.h"
 #include "core/entity.h"
 #include "core/project.h"
+
+#include <unordered_set>
 
 namespace ks::app {
 
@@ -23,14 +26,20 @@ WorldSnapshot buildWorldSnapshot(const core::Project& project)
         snapshot.entities.push_back(std::move(copy));
     }
 
-    // Walking down from the roots never enters a parent cycle of a damaged file: no member
-    // of a cycle is a root's descendant.
-    std::vector<const core::Category*> stack = taxonomy.roots();
+    // Down from the roots, then from one category of each parent cycle of a damaged file,
+    // each category once, with every list of children read in one pass.
+    const core::CategoryOutline outline(taxonomy);
+    std::vector<const core::Category*> stack = outline.children(core::ContentId());
+    for (const core::ContentId& head : core::unplacedCategories(taxonomy).loopHeads)
+        stack.insert(stack.begin(), taxonomy.find(head));
+    std::unordered_set<core::ContentId> listed;
     while (!stack.empty()) {
         const core::Category* category = stack.back();
         stack.pop_back();
+        if (!listed.insert(category->id()).second)
+            continue;
         snapshot.categories.append(category->name());
-        for (const core::Category* child : taxonomy.children(category->id()))
+        for (const core::Category* child : outline.children(category->id()))
             stack.push_back(child);
     }
     return snapshot;

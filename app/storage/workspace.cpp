@@ -13,9 +13,12 @@
 #include "app/storage/singlefile.h"
 #include "app/storage/staletemporaries.h"
 #include "app/storage/zipreader.h"
+#include "core/categoryoutline.h"
 #include "core/document.h"
 #include "core/documentoutline.h"
 #include "core/project.h"
+#include "core/taxonomy.h"
+#include "core/treedepth.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -832,6 +835,44 @@ QStringList Workspace::openNotices(bool withAiExcludedTitles) const
         notices.append(u"The library \u201C%1\u201D was not loaded: %2"_s.arg(skipped.name,
                                                                           skipped.problem));
     unplacedNotices(*project_, nullptr);
+    // What the trees cannot show as it is stored.
+    const auto quoted = [](const std::vector<core::ContentId>& ids, std::size_t count,
+                           const auto& name) {
+        constexpr std::size_t named = 10;
+        QStringList names;
+        for (std::size_t i = 0; i < ids.size() && i < named; ++i)
+            names.append(u"\u201C"_s + name(ids[i]) + u"\u201D"_s);
+        if (count > std::size_t(names.size()))
+            names.append(u"%1 more"_s.arg(count - std::size_t(names.size())));
+        return names.join(u", "_s);
+    };
+    const auto documentTitle = [this](const core::ContentId& id) {
+        const auto* document = project_->findAs<core::Document>(id);
+        return document ? document->title() : QString();
+    };
+    const auto categoryName = [this](const core::ContentId& id) {
+        const core::Category* category = project_->taxonomy().find(id);
+        return category ? category->name() : QString();
+    };
+    if (const core::TooDeepRows deep = core::documentsTooDeep(*project_); !deep.isEmpty())
+        notices.append(u"%1 document(s) lie deeper than the manuscript tree goes (more than %2 "
+                       u"levels): %3 and those below."_s
+                           .arg(deep.count)
+                           .arg(core::kDeepestTreeLevel)
+                           .arg(quoted(deep.tops, deep.tops.size(), documentTitle)));
+    const core::UnplacedCategories loops = core::unplacedCategories(project_->taxonomy());
+    if (!loops.inLoops.empty())
+        notices.append(u"%1 category(ies) have parent links that loop back to them, so they "
+                       u"are shown at the top level of the codex: %2."_s
+                           .arg(loops.inLoops.size())
+                           .arg(quoted(loops.inLoops, loops.inLoops.size(), categoryName)));
+    if (const core::TooDeepRows deep = core::categoriesTooDeep(project_->taxonomy());
+        !deep.isEmpty())
+        notices.append(u"%1 category(ies) lie deeper than the codex tree goes (more than %2 "
+                       u"levels): %3 and those below."_s
+                           .arg(deep.count)
+                           .arg(core::kDeepestTreeLevel)
+                           .arg(quoted(deep.tops, deep.tops.size(), categoryName)));
     // A library's own files are told as the project's are, naming the library.
     for (const MountedLibrary& library : libraries_.libraries()) {
         passedOverNotices(library.passedOver, &library.name);

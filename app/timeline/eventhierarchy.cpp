@@ -81,24 +81,56 @@ std::vector<EventHierarchyRow> eventHierarchyRows(const std::vector<EventNode>& 
 {
     const EventChildren links = buildEventChildren(nodes);
     std::vector<EventHierarchyRow> rows;
-    // The climb of node i marks the positions it met with i + 1, so no set is rebuilt per node.
-    std::vector<std::size_t> climbMark(nodes.size(), 0);
-    for (std::size_t i = 0; i < nodes.size(); ++i) {
-        const std::size_t mark = i + 1;
-        climbMark[i] = mark;
-        int depth = 0;
-        bool hidden = false;
-        int p = links.parent[i];
-        while (p >= 0) {
-            const auto position = static_cast<std::size_t>(p);
-            if (climbMark[position] == mark)
-                break;
-            climbMark[position] = mark;
-            ++depth;
-            if (nodes[position].collapsed)
-                hidden = true;
-            p = links.parent[position];
+    // Each node's depth (the distinct ancestors its climb meets) and whether a collapsed one
+    // is among them, settled once: each node's from its parent's, so that a chain tens of
+    // thousands long is not climbed again for every node of it.
+    const std::size_t count = nodes.size();
+    std::vector<int> depthOf(count, -1);
+    std::vector<char> hiddenOf(count, 0);
+    std::vector<std::size_t> onClimb(count, 0); // position in the current climb, plus one
+    std::vector<std::size_t> climb;
+    for (std::size_t start = 0; start < count; ++start) {
+        if (depthOf[start] >= 0)
+            continue;
+        climb.clear();
+        int p = static_cast<int>(start);
+        while (p >= 0 && depthOf[std::size_t(p)] < 0 && onClimb[std::size_t(p)] == 0) {
+            climb.push_back(std::size_t(p));
+            onClimb[std::size_t(p)] = climb.size();
+            p = links.parent[std::size_t(p)];
         }
+        std::size_t settledFrom = climb.size();
+        if (p >= 0 && onClimb[std::size_t(p)] != 0) {
+            // A loop of parent links: each of its nodes climbs through all the others.
+            const std::size_t first = onClimb[std::size_t(p)] - 1;
+            const int length = int(climb.size() - first);
+            int collapsedInLoop = 0;
+            for (std::size_t at = first; at < climb.size(); ++at)
+                collapsedInLoop += nodes[climb[at]].collapsed ? 1 : 0;
+            for (std::size_t at = first; at < climb.size(); ++at) {
+                depthOf[climb[at]] = length - 1;
+                hiddenOf[climb[at]] = collapsedInLoop - (nodes[climb[at]].collapsed ? 1 : 0) > 0;
+            }
+            settledFrom = first;
+        }
+        for (std::size_t at = settledFrom; at-- > 0;) {
+            const std::size_t position = climb[at];
+            const int parent = links.parent[position];
+            if (parent < 0) {
+                depthOf[position] = 0;
+                hiddenOf[position] = 0;
+            } else {
+                depthOf[position] = depthOf[std::size_t(parent)] + 1;
+                hiddenOf[position] =
+                    hiddenOf[std::size_t(parent)] || nodes[std::size_t(parent)].collapsed;
+            }
+        }
+        for (const std::size_t position : climb)
+            onClimb[position] = 0;
+    }
+    for (std::size_t i = 0; i < count; ++i) {
+        const int depth = depthOf[i];
+        const bool hidden = hiddenOf[i] != 0;
         if (hidden)
             continue;
 

@@ -1,9 +1,11 @@
 #include "app/world/codextreemodel.h"
 
+#include "core/categoryoutline.h"
 #include "core/entity.h"
 #include "core/objectsof.h"
 #include "core/project.h"
 #include "core/taxonomy.h"
+#include "core/treedepth.h"
 
 #include <algorithm>
 #include <deque>
@@ -154,26 +156,46 @@ bool CodexTreeModel::takeOverRows()
 void CodexTreeModel::buildCategories(const core::Project& project, Tree& tree)
 {
     const core::Taxonomy& taxonomy = project.taxonomy();
-    // Breadth first from the roots. A category whose parent is missing is never reached,
-    // and neither is a cycle of parent links, so the walk always ends.
-    std::deque<std::pair<core::ContentId, Node*>> queue;
-    for (const core::Category* category : taxonomy.roots())
-        queue.emplace_back(category->id(), tree.root.get());
-    while (!queue.empty()) {
-        const auto [id, parentNode] = queue.front();
-        queue.pop_front();
-        auto node = std::make_unique<Node>();
-        node->kind = categoryKind;
-        node->categoryId = id;
-        if (const core::Category* category = taxonomy.find(id))
+    // Every list of children read in one pass: asking the taxonomy for each category's
+    // would scan all of them for each.
+    const core::CategoryOutline outline(taxonomy);
+    // Breadth first from the roots, then from one category of each loop of parent links
+    // (files of other programs can hold them): the loop's categories are shown from there,
+    // at the top level, rather than nowhere. A category whose parent is missing is never
+    // reached, nor is one deeper than a tree view can lay out (it is named instead); a
+    // category is shown once, so the walk always ends.
+    struct Pending
+    {
+        const core::Category* category;
+        Node* parent;
+        int level;
+    };
+    std::deque<Pending> queue;
+    for (const core::Category* category : outline.children(core::ContentId()))
+        queue.push_back({category, tree.root.get(), 1});
+    const auto walk = [&] {
+        while (!queue.empty()) {
+            const auto [category, parentNode, level] = queue.front();
+            queue.pop_front();
+            if (level > core::kDeepestTreeLevel || tree.categoryNodes.contains(category->id()))
+                continue;
+            auto node = std::make_unique<Node>();
+            node->kind = categoryKind;
+            node->categoryId = category->id();
             node->text = category->name();
-        node->parent = parentNode;
-        Node* added = parentNode->children.emplace_back(std::move(node)).get();
-        parentNode->categoryRows = parentNode->children.size();
-        tree.categoryNodes.try_emplace(id, added);
-        for (const core::Category* child : taxonomy.children(id))
-            queue.emplace_back(child->id(), added);
-    }
+            node->parent = parentNode;
+            Node* added = parentNode->children.emplace_back(std::move(node)).get();
+            parentNode->categoryRows = parentNode->children.size();
+            tree.categoryNodes.emplace(category->id(), added);
+            for (const core::Category* child : outline.children(category->id()))
+                queue.push_back({child, added, level + 1});
+        }
+    };
+    walk();
+    for (const core::ContentId& head : core::unplacedCategories(taxonomy).loopHeads)
+        if (const core::Category* category = taxonomy.find(head))
+            queue.push_back({category, tree.root.get(), 1});
+    walk();
 }
 
 CodexTreeModel::Node* CodexTreeModel::shownParent(const Tree& tree,

@@ -4,6 +4,7 @@
 #include "core/document.h"
 #include "core/documentoutline.h"
 #include "core/project.h"
+#include "core/treedepth.h"
 
 #include <QMimeData>
 #include <QUuid>
@@ -421,11 +422,29 @@ DocumentTreeModel::childrenNow(const core::ContentId& parentId) const
     return found;
 }
 
+bool DocumentTreeModel::atDeepestLevel(const core::ContentId& id) const
+{
+    // Counted up through the rows: a row is placed only below one placed before it, so the
+    // walk ends at the top level.
+    int level = 0;
+    for (core::ContentId at = id; !at.isNull() && level < core::kDeepestTreeLevel; ++level) {
+        const auto found = nodes_.find(at);
+        if (found == nodes_.end())
+            return false;
+        at = found->second->parentId;
+    }
+    return level >= core::kDeepestTreeLevel;
+}
+
 const DocumentTreeModel::Rows&
 DocumentTreeModel::visibleChildren(const core::ContentId& parentId) const
 {
     static const Rows none;
     if (!project_)
+        return none;
+    // A view lays out a level inside its call for the level above: past this depth the rows
+    // are named instead of shown.
+    if (!parentId.isNull() && atDeepestLevel(parentId))
         return none;
     if (const auto found = rows_.find(parentId); found != rows_.end())
         return found->second;
@@ -481,7 +500,8 @@ QModelIndex DocumentTreeModel::indexForId(const core::ContentId& id) const
             return {};
         for (core::ContentId up = document->parentId(); !up.isNull();) {
             const auto* above = project_->findAs<core::Document>(up);
-            if (!above || !seen.insert(up).second)
+            if (!above || !seen.insert(up).second
+                || line.size() >= std::size_t(core::kDeepestTreeLevel))
                 return {};
             line.push_back(up);
             up = above->parentId();
@@ -567,6 +587,8 @@ bool DocumentTreeModel::hasChildren(const QModelIndex& parent) const
     if (parent.column() != 0)
         return false;
     const core::ContentId& id = nodeOf(parent)->id;
+    if (atDeepestLevel(id))
+        return false;
     if (const auto found = rows_.find(id); found != rows_.end())
         return !found->second.empty();
     // Only an outline read since the last removal holds no document that is gone.

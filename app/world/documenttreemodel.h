@@ -79,7 +79,8 @@ public:
     // The document of a valid index; the null id otherwise.
     core::ContentId documentIdAt(const QModelIndex& index) const;
     // The column-0 index showing the document; invalid when the tree does not show it
-    // (absent, hidden from the audience, or below a hidden or missing parent).
+    // (absent, hidden from the audience, below a hidden or missing parent, or deeper than
+    // kDeepestTreeLevel).
     QModelIndex indexForId(const core::ContentId& id) const;
 
     QModelIndex index(int row, int column, const QModelIndex& parent = {}) const override;
@@ -124,6 +125,9 @@ private:
     // The rows under the parent id (null: top level) that the tree shows, in outline order.
     // Read on first use after a reset.
     const Rows& visibleChildren(const core::ContentId& parentId) const;
+    // Whether the row of the id stands at the deepest level the tree shows (kDeepestTreeLevel):
+    // the rows below it are not shown.
+    bool atDeepestLevel(const core::ContentId& id) const;
     // The documents under the parent id as the project now holds them, in outline order.
     std::vector<const core::Document*> childrenNow(const core::ContentId& parentId) const;
     // Drops the tree read so far; called inside every reset.

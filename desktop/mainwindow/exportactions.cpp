@@ -25,6 +25,7 @@
 #include "app/text/markdownhtml.h"
 #include "app/text/websitemap.h"
 #include "core/document.h"
+#include "core/documentoutline.h"
 #include "core/map.h"
 #include "core/project.h"
 #include "desktop/editor/documenteditor.h"
@@ -163,6 +164,32 @@ app::ManuscriptCompileOptions ImportExportController::manuscriptOptions(
     return options;
 }
 
+QString ImportExportController::leftOutOfManuscript(const QString& audience) const
+{
+    const core::Project& project = this->project();
+    const core::UnplacedDocuments unplaced = core::unplacedDocuments(project);
+    const auto titles = [&](const std::vector<core::ContentId>& ids) {
+        QStringList quoted;
+        for (const core::ContentId& id : ids)
+            if (const auto* document = project.findAs<core::Document>(id);
+                document && (audience.isEmpty() || document->isVisibleTo(audience)))
+                quoted.append(tr("“%1”").arg(document->title()));
+        return quoted;
+    };
+    QString text;
+    if (const QStringList looped = titles(unplaced.inLoops); !looped.isEmpty())
+        text += u' '
+                + tr("Left out %n document(s) whose parent links loop back to them: %1.",
+                     nullptr, int(looped.size()))
+                      .arg(looped.join(u", "_s));
+    if (const QStringList orphans = titles(unplaced.belowMissingParents); !orphans.isEmpty())
+        text += u' '
+                + tr("Left out %n document(s) whose parent does not exist: %1.", nullptr,
+                     int(orphans.size()))
+                      .arg(orphans.join(u", "_s));
+    return text;
+}
+
 void ImportExportController::exportManuscript()
 {
     panels().commitOpenEditors();
@@ -204,7 +231,9 @@ void ImportExportController::exportManuscript()
     const std::vector<app::ManuscriptImage> images =
         app::readManuscriptImages(workspace().folderPath(), sections);
     if (format == ExportManuscriptDialog::Pdf) {
-        exportManuscriptPdf(text, images);
+        exportManuscriptPdf(text, images, dialog.content() != ExportManuscriptDialog::WorldBible
+                                              ? leftOutOfManuscript(dialog.audience())
+                                              : QString());
         return;
     }
     const bool html = format == ExportManuscriptDialog::Html;
@@ -244,11 +273,15 @@ void ImportExportController::exportManuscript()
                              "written beside it.", nullptr, failed));
         return;
     }
-    showStatus(tr("Exported manuscript to %1").arg(path));
+    showStatus(tr("Exported manuscript to %1").arg(path)
+               + (dialog.content() != ExportManuscriptDialog::WorldBible
+                      ? leftOutOfManuscript(dialog.audience())
+                      : QString()));
 }
 
 void ImportExportController::exportManuscriptPdf(const QString& markdown,
-                                                 const std::vector<app::ManuscriptImage>& images)
+                                                 const std::vector<app::ManuscriptImage>& images,
+                                                 const QString& leftOut)
 {
     const QString path =
         prompts().saveFile(tr("Export Manuscript"), {}, tr("PDF document (*.pdf)"));
@@ -263,7 +296,7 @@ void ImportExportController::exportManuscriptPdf(const QString& markdown,
         prompts().warning(tr("Export Manuscript"), tr("Could not write the selected file."));
         return;
     }
-    showStatus(tr("Exported manuscript to %1").arg(path));
+    showStatus(tr("Exported manuscript to %1").arg(path) + leftOut);
 }
 
 void ImportExportController::exportManuscriptDocument(const ExportManuscriptDialog& dialog)
@@ -301,7 +334,8 @@ void ImportExportController::exportManuscriptDocument(const ExportManuscriptDial
         prompts().warning(tr("Export Manuscript"), tr("Could not write the selected file."));
         return;
     }
-    showStatus(tr("Exported manuscript to %1").arg(path));
+    showStatus(tr("Exported manuscript to %1").arg(path)
+               + leftOutOfManuscript(dialog.audience()));
 }
 
 void ImportExportController::exportScreenplay()
@@ -424,9 +458,10 @@ void ImportExportController::exportWebsite()
         app::copySitePictures(workspace().folderPath(), output, app::collectHtmlImageSources(pages))
             .copied;
     showStatus(tr("Exported website (%1 pages, %2 images) to %3")
-                   .arg(written)
-                   .arg(copied)
-                   .arg(output),
+                       .arg(written)
+                       .arg(copied)
+                       .arg(output)
+                   + leftOutOfManuscript(audience),
                statusTimeoutMs);
 }
 

@@ -45,7 +45,8 @@ public:
     // The compiled Markdown as a PDF page flow.
     // The pictures go into the PDF itself.
     void exportManuscriptPdf(const QString& markdown,
-                             const std::vector<app::ManuscriptImage>& images);
+                             const std::vector<app::ManuscriptImage>& images,
+                             const QString& leftOut = {});
     // Word, EPUB and the standard manuscript, from the sections the dialog asks for.
     void exportManuscriptDocument(const ExportManuscriptDialog& dialog);
     void exportHealthReport();
@@ -56,6 +57,10 @@ public:
 
 private:
     app::ManuscriptCompileOptions manuscriptOptions(const ExportManuscriptDialog& dialog) const;
+    // After "Exported manuscript to …": the documents an export of the whole manuscript left
+    // out since no walk from the top meets them (their parent links loop, or their parent is
+    // missing), named; empty when there are none the audience sees.
+    QString leftOutOfManuscript(const QString& audience) const;
 
     // Adds the imported documents as one undo step and opens the first; the number of
     // documents after the first, or -1 when there were none.

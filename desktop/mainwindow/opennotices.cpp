@@ -3,9 +3,12 @@
 #include "app/storage/mountedlibraries.h"
 #include "app/storage/projectfolder.h"
 #include "app/storage/workspace.h"
+#include "core/categoryoutline.h"
 #include "core/document.h"
 #include "core/documentoutline.h"
 #include "core/project.h"
+#include "core/taxonomy.h"
+#include "core/treedepth.h"
 #include "desktop/frame/modalprompts.h"
 
 #include <QDir>
@@ -59,6 +62,55 @@ QStringList OpenNotices::update(const app::Workspace& workspace,
     button_->setToolTip(plainToolTip(notices_.join(u'\n')));
     button_->show();
     return added;
+}
+
+namespace {
+
+// The first few names quoted, then how many more there are.
+template <typename Name>
+QString quotedNames(const std::vector<core::ContentId>& ids, std::size_t count, Name name)
+{
+    constexpr std::size_t named = 10;
+    QStringList quoted;
+    for (std::size_t i = 0; i < ids.size() && i < named; ++i)
+        quoted.append(OpenNotices::tr("“%1”").arg(name(ids[i])));
+    if (count > std::size_t(quoted.size()))
+        quoted.append(OpenNotices::tr("%n more", nullptr, int(count - quoted.size())));
+    return quoted.join(u", "_s);
+}
+
+} // namespace
+
+void OpenNotices::shapeNotices(const core::Project& project, QStringList& notices)
+{
+    const auto documentTitle = [&project](const core::ContentId& id) {
+        const auto* document = project.findAs<core::Document>(id);
+        return document ? document->title() : QString();
+    };
+    const auto categoryName = [&project](const core::ContentId& id) {
+        const core::Category* category = project.taxonomy().find(id);
+        return category ? category->name() : QString();
+    };
+    if (const core::TooDeepRows deep = core::documentsTooDeep(project); !deep.isEmpty())
+        notices.append(tr("%n document(s) lie deeper than the manuscript tree shows (more than "
+                          "%1 levels), so they are not in it: %2 and those below.",
+                          nullptr, int(deep.count))
+                           .arg(core::kDeepestTreeLevel)
+                           .arg(quotedNames(deep.tops, deep.tops.size(), documentTitle)));
+    const core::UnplacedCategories unplaced = core::unplacedCategories(project.taxonomy());
+    if (!unplaced.inLoops.empty())
+        notices.append(tr("%n category(ies) have parent links that loop back to them, so the "
+                          "codex shows them at its top level: %1.",
+                          nullptr, int(unplaced.inLoops.size()))
+                           .arg(quotedNames(unplaced.inLoops, unplaced.inLoops.size(),
+                                            categoryName)));
+    if (const core::TooDeepRows deep = core::categoriesTooDeep(project.taxonomy());
+        !deep.isEmpty())
+        notices.append(tr("%n category(ies) lie deeper than the codex tree shows (more than %1 "
+                          "levels), so they are not in it: %2 and those below.",
+                          nullptr, int(deep.count))
+                           .arg(core::kDeepestTreeLevel)
+                           .arg(quotedNames(deep.tops, deep.tops.size(), categoryName)));
 }
 
 QStringList OpenNotices::noticesOf(const app::Workspace& workspace,
@@ -150,6 +202,7 @@ QStringList OpenNotices::noticesOf(const app::Workspace& workspace,
             tr("The library “%1” was not loaded: %2.").arg(skipped.name, skipped.problem));
     unplacedNotices(*workspace.project(),
                     unplaced ? *unplaced : core::unplacedDocuments(*workspace.project()), nullptr);
+    shapeNotices(*workspace.project(), notices);
     // A library's own files are told as the project's are, naming the library.
     for (const app::MountedLibrary& library : workspace.libraries().libraries()) {
         passedOverNotices(library.passedOver, &library.name);

@@ -50,6 +50,10 @@ Q_SIGNALS:
     void showRequested();
 
 private:
+    // What the trees cannot show as it is stored: documents and categories deeper than they
+    // go, and categories whose parent links loop (shown at the codex's top level instead).
+    static void shapeNotices(const core::Project& project, QStringList& notices);
+
     QPointer<QToolButton> button_;
     QStringList notices_;
 };

@@ -1,6 +1,7 @@
 #include "mcp/tools/documents/createdocument.h"
 
 #include "core/document.h"
+#include "core/treedepth.h"
 #include "core/objectcommands.h"
 #include "core/project.h"
 #include "core/undostack.h"
@@ -49,6 +50,12 @@ McpToolResult createDocument(core::Project& project, core::UndoStack& undoStack,
             project, parentTitle, parentIdText, QStringLiteral("parent \"parent\""));
         if (!parent.document)
             return {false, parent.error};
+        // The manuscript tree shows no deeper level, so no document is made there.
+        if (core::documentLevel(project, parent.document->id()) >= core::kDeepestTreeLevel)
+            return {false, QStringLiteral("Cannot create '%1' under '%2': documents nest at "
+                                          "most %3 levels deep, and '%2' lies that deep already.")
+                               .arg(title, parent.document->title())
+                               .arg(core::kDeepestTreeLevel)};
         parentId = parent.document->id();
     }
 

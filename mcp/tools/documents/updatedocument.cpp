@@ -1,6 +1,7 @@
 #include "mcp/tools/documents/updatedocument.h"
 
 #include "core/documentcommands.h"
+#include "core/treedepth.h"
 #include "core/project.h"
 #include "core/undostack.h"
 #include "mcp/tools/documents/documentbody.h"
@@ -90,6 +91,17 @@ void parentFromArguments(core::Project& project, const core::Document& document,
         plan.error = QStringLiteral("'%1' cannot be moved under '%2' -- that would place the "
                                     "document inside its own subtree.")
                          .arg(document.title(), parent.document->title());
+        return;
+    }
+    // The manuscript tree shows no deeper level: the document and those below it must fit.
+    if (core::documentLevel(project, parent.document->id())
+            + core::documentSubtreeLevels(project, document.id())
+        > core::kDeepestTreeLevel) {
+        plan.error = QStringLiteral("'%1' cannot be moved under '%2': documents nest at most %3 "
+                                    "levels deep, and there '%1' (with the documents below it) "
+                                    "would go deeper.")
+                         .arg(document.title(), parent.document->title())
+                         .arg(core::kDeepestTreeLevel);
         return;
     }
     plan.newParentId = parent.document->id();

@@ -20,6 +20,9 @@
 #include "app/storage/workspace.h"
 #include "app/text/embedexport.h"
 #include "app/text/markdownhtml.h"
+#include "core/document.h"
+#include "core/documentoutline.h"
+#include "core/project.h"
 #include "mcp/server/projectpaths.h"
 #include "mcp/tools/project/projectsupport.h"
 #include "mcp/tools/project/projecttools.h"
@@ -30,6 +33,7 @@
 #include <QStringList>
 
 #include <optional>
+#include <utility>
 
 namespace ks::app::projecttools {
 
@@ -78,6 +82,49 @@ QString excludedEntitiesNote(int count)
 {
     return count > 0 ? QStringLiteral(" %1 entity(ies) excluded from AI were omitted.").arg(count)
                      : QString();
+}
+
+// The documents an export of the whole manuscript leaves out since no walk from the top meets
+// them (their parent links loop, or their parent is missing), named: an export that lacks
+// them never reads as the whole manuscript. Titles of documents excluded from AI are counted,
+// not named.
+QString leftOutDocumentsNote(const core::Project& project, const ManuscriptCompileOptions& options)
+{
+    if (!options.rootId.isNull())
+        return {};
+    const core::UnplacedDocuments unplaced = core::unplacedDocuments(project);
+    // The documents of the list the audience sees: how many, and their titles.
+    const auto named = [&](const std::vector<core::ContentId>& ids) {
+        QStringList titles;
+        int count = 0;
+        int excluded = 0;
+        for (const core::ContentId& id : ids) {
+            const auto* document = project.findAs<core::Document>(id);
+            if (!document
+                || (!options.audience.isEmpty() && !document->isVisibleTo(options.audience)))
+                continue;
+            ++count;
+            if (document->aiExcluded())
+                ++excluded;
+            else
+                titles.append(QLatin1Char('\'') + document->title() + QLatin1Char('\''));
+        }
+        if (excluded > 0)
+            titles.append(QStringLiteral("%1 excluded from AI").arg(excluded));
+        return std::pair{count, titles.join(QStringLiteral(", "))};
+    };
+    QString note;
+    if (const auto [count, titles] = named(unplaced.inLoops); count > 0)
+        note += QStringLiteral(" Left out %1 document(s) whose parent links loop back to them: "
+                               "%2.")
+                    .arg(count)
+                    .arg(titles);
+    if (const auto [count, titles] = named(unplaced.belowMissingParents); count > 0)
+        note += QStringLiteral(" Left out %1 document(s) below a parent that does not exist: "
+                               "%2.")
+                    .arg(count)
+                    .arg(titles);
+    return note;
 }
 
 // The text without the embed markers of objects excluded from AI: expanded, they would
@@ -224,7 +271,8 @@ McpToolResult exportManuscriptTool(Workspace& workspace, const QJsonObject& args
                      renderManuscript(workspace, sections, *format, title, args), path, error))
         return {false, error};
     QString text = QStringLiteral("Exported the manuscript (%1 section(s)) to %2.")
-                       .arg(QString::number(sections.size()), path);
+                       .arg(QString::number(sections.size()), path)
+                   + leftOutDocumentsNote(project, options);
     if (!images.empty()) {
         const QStringList failed = writePicturesBeside(workspace.folderPath(), path, images);
         if (!failed.isEmpty())
@@ -377,7 +425,7 @@ McpToolResult exportWebsiteTool(Workspace& workspace, const QJsonObject& args)
     if (!uncopied.isEmpty())
         text += QStringLiteral(" %1 image(s) were not copied: %2.")
                     .arg(QString::number(uncopied.size()), uncopied.join(QStringLiteral(", ")));
-    return {true, text + excludedEntitiesNote(excluded)};
+    return {true, text + leftOutDocumentsNote(project, options) + excludedEntitiesNote(excluded)};
 }
 
 } // namespace

@@ -6,10 +6,12 @@
 #include "app/storage/workspace.h"
 #include "app/text/utf8phrasesearch.h"
 #include "core/chunkedwork.h"
+#include "core/categoryoutline.h"
 #include "core/document.h"
 #include "core/entity.h"
 #include "core/objectruns.h"
 #include "core/project.h"
+#include "core/taxonomy.h"
 #include "mcp/server/indexes.h"
 #include "mcp/server/textindex.h"
 #include "mcp/server/worldlookup.h"
@@ -20,6 +22,7 @@
 
 #include <algorithm>
 #include <map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -36,6 +39,8 @@ constexpr qsizetype summaryLimit = 80;
 QString passedOverWords(const QString& path)
 {
     const PassedOverFile file = passedOverFile(path);
+    if (file.linkOutside)
+        return QStringLiteral("a link that leads out of the project folder; not read");
     if (!file.tooLarge)
         return QStringLiteral("not a regular file but a pipe, a socket or a device");
     QString words = QStringLiteral("%1, larger than the %2 a project file may be; not opened")
@@ -67,21 +72,21 @@ void appendContentsSection(const core::Project& project, const QStringList& pass
                          .arg(QDir::toNativeSeparators(path), passedOverWords(path)));
 }
 
-void appendCategoryLines(const core::Taxonomy& taxonomy,
+void appendCategoryLines(const core::CategoryOutline& outline,
                          const QHash<core::ContentId, int>& counts, const core::Category& root,
-                         int depth, QStringList& lines)
+                         int depth, QStringList& lines, std::unordered_set<core::ContentId>& listed)
 {
     std::vector<std::pair<const core::Category*, int>> stack{{&root, depth}};
     while (!stack.empty()) {
         const auto [category, level] = stack.back();
         stack.pop_back();
-        // Also ends a parent cycle stored in damaged files.
-        if (level > deepestListedLevel)
+        // A category is listed once, which also ends a parent cycle stored in damaged files.
+        if (level > deepestListedLevel || !listed.insert(category->id()).second)
             continue;
         lines.append(QStringLiteral("%1- %2 (%3)")
                          .arg(QString(level * 2, QLatin1Char(' ')), category->name(),
                               QString::number(counts.value(category->id(), 0))));
-        const auto children = taxonomy.children(category->id());
+        const auto& children = outline.children(category->id());
         for (auto child = children.rbegin(); child != children.rend(); ++child)
             stack.emplace_back(*child, level + 1);
     }
@@ -94,13 +99,28 @@ void appendCategorySection(const core::Project& project, QStringList& lines)
         if (object->kind() == core::ObjectKind::Entity && !object->aiExcluded())
             ++counts[static_cast<const core::Entity&>(*object).categoryId()];
     lines.append(QStringLiteral("## Categories"));
-    const auto roots = project.taxonomy().roots();
-    if (roots.empty()) {
+    const core::Taxonomy& taxonomy = project.taxonomy();
+    // Read once: asking the taxonomy for each category's children scans all of them.
+    const core::CategoryOutline outline(taxonomy);
+    const auto& roots = outline.children(core::ContentId());
+    const core::UnplacedCategories unplaced = core::unplacedCategories(taxonomy);
+    if (roots.empty() && unplaced.loopHeads.empty()) {
         lines.append(QStringLiteral("No categories yet."));
         return;
     }
+    std::unordered_set<core::ContentId> listed;
     for (const core::Category* root : roots)
-        appendCategoryLines(project.taxonomy(), counts, *root, 0, lines);
+        appendCategoryLines(outline, counts, *root, 0, lines, listed);
+    // Files of other programs can hold categories whose parent links loop: they are listed
+    // from one category of each loop, and said to loop, rather than left out.
+    if (!unplaced.loopHeads.empty()) {
+        lines.append(QStringLiteral("%1 category(ies) have parent links that loop back to "
+                                    "them; listed from one of each loop:")
+                         .arg(unplaced.inLoops.size()));
+        for (const core::ContentId& head : unplaced.loopHeads)
+            if (const core::Category* category = taxonomy.find(head))
+                appendCategoryLines(outline, counts, *category, 0, lines, listed);
+    }
 }
 
 void appendCalendarSection(const core::Project& project, QStringList& lines)

@@ -5,6 +5,8 @@
 #include "core/codexcommands.h"
 #include "core/entity.h"
 #include "core/project.h"
+#include "core/taxonomy.h"
+#include "core/treedepth.h"
 #include "core/undostack.h"
 #include "mcp/server/session.h"
 #include "mcp/server/worldlookup.h"
@@ -15,6 +17,15 @@
 namespace ks::app {
 
 namespace {
+
+// Why a category cannot go below the parent: the codex tree would not show it.
+QString tooDeepCategory(const QString& name, const QString& parent)
+{
+    return QStringLiteral("Can't put '%1' under '%2': categories nest at most %3 levels deep, "
+                          "and there '%1' (with the categories below it) would go deeper.")
+        .arg(name, parent)
+        .arg(core::kDeepestTreeLevel);
+}
 
 McpToolResult noCategory(const QString& name)
 {
@@ -81,6 +92,10 @@ McpToolResult createCategoryTool(Workspace& workspace, const QJsonObject& argume
     if (const core::Category* existing = taxonomy.find(findCategoryByName(taxonomy, name)))
         return {true, QStringLiteral("Category '%1' already exists.").arg(existing->name())};
     const QString parent = stringArgument(arguments, QStringLiteral("parent"));
+    if (const core::ContentId existing = findCategoryByName(taxonomy, parent);
+        !parent.isEmpty() && !existing.isNull()
+        && core::categoryLevel(taxonomy, existing) >= core::kDeepestTreeLevel)
+        return {false, tooDeepCategory(name, parent)};
     core::ContentId parentId;
     if (!parent.isEmpty())
         parentId = resolveCategory(project, workspace.undoStack(), parent, {});
@@ -121,6 +136,10 @@ McpToolResult updateCategoryTool(Workspace& workspace, const QJsonObject& argume
             return {false, QStringLiteral("Can't move '%1' under '%2': that would nest a category "
                                           "inside one of its own subcategories.")
                                .arg(name, parent)};
+        if (!parentId.isNull()
+            && core::categoryLevel(taxonomy, parentId) + core::categorySubtreeLevels(taxonomy, id)
+                   > core::kDeepestTreeLevel)
+            return {false, tooDeepCategory(name, parent)};
         stack.push(std::make_unique<core::ReparentCategoryCommand>(&taxonomy, id, parentId));
         parts.append(parent.isEmpty() ? QStringLiteral("made a top-level category")
                                       : QStringLiteral("moved under '%1'").arg(parent));

@@ -66,6 +66,35 @@ TEST(EventHierarchyRowsTest, DepthVisibilityAndSubtreeSpans)
     }
 }
 
+// A chain of events thirty thousand deep, listed from its deepest event up (so that no event's
+// parent is read before it), with a loop of three below a tail and one collapsed event in the
+// chain: each event's depth counts its ancestors, and everything below the collapsed one is
+// folded away. A climb per event up the whole chain took seconds at this length.
+TEST(EventHierarchyRowsTest, ADeepChainAndALoopAreEachReadOnce)
+{
+    constexpr int length = 30000;
+    constexpr int collapsedAt = 20000; // its depth: 19,999
+    std::vector<EventNode> nodes;
+    for (int level = length; level >= 1; --level)
+        nodes.push_back(node(1000 + level, level == 1 ? 0 : 999 + level, level, level,
+                             level == collapsedAt));
+    // 5 -> 6 -> 7 -> 5 loop, with 8 and 9 hanging below 7.
+    nodes.push_back(node(5, 7, 0, 1));
+    nodes.push_back(node(6, 5, 0, 1));
+    nodes.push_back(node(7, 6, 0, 1));
+    nodes.push_back(node(8, 7, 0, 1));
+    nodes.push_back(node(9, 8, 0, 1));
+    const std::vector<EventHierarchyRow> rows = eventHierarchyRows(nodes);
+    ASSERT_EQ(rows.size(), std::size_t(collapsedAt + 5));
+    EXPECT_EQ(rows.front(), (EventHierarchyRow{tid(1000 + collapsedAt), collapsedAt - 1, true,
+                                               true, collapsedAt, length}));
+    EXPECT_EQ(rows[std::size_t(collapsedAt) - 1].id, tid(1001));
+    EXPECT_EQ(rows[std::size_t(collapsedAt) - 1].depth, 0);
+    const std::vector<int> loopDepths{2, 2, 2, 3, 4};
+    for (std::size_t at = 0; at < loopDepths.size(); ++at)
+        EXPECT_EQ(rows[std::size_t(collapsedAt) + at].depth, loopDepths[at]) << at;
+}
+
 TEST(EventDescendantsTest, EveryNestedEventButNeverTheRoot)
 {
     using Ids = std::set<core::ContentId>;

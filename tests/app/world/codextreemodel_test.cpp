@@ -4,6 +4,7 @@
 #include "core/entity.h"
 #include "core/project.h"
 #include "core/taxonomy.h"
+#include "core/treedepth.h"
 
 #include <QAbstractItemModelTester>
 #include <QPersistentModelIndex>
@@ -106,6 +107,53 @@ TEST_F(CodexTreeModelTest, CategoriesThenEntitiesFilteredByAudience)
         model.setAudience(c.audience);
         EXPECT_EQ(dump(), c.tree) << c.name;
     }
+}
+
+// Categories whose parent links loop (files of other programs can hold them) are shown at
+// the top level after the roots, from one category of each loop, with their entities; the
+// categories below a missing parent stay out as before.
+TEST_F(CodexTreeModelTest, CategoriesInALoopAreShownAtTheTopLevel)
+{
+    category(31, "Self", numberedId(31));
+    category(33, "Ping", numberedId(32));
+    category(32, "Pong", numberedId(33));
+    category(34, "Below the loop", numberedId(33));
+    entity(40, "Looped", numberedId(32));
+    model.refresh();
+    EXPECT_EQ(dump(), (QStringList{"People@0", "Heroes@1", "Secret@2", "Villains@1", "Beta@1",
+                                   "Zeta@1", "alpha@1", "Places@0", "Self@0", "Pong@0",
+                                   "Ping@1", "Below the loop@2", "Looped@1", "Nobody@0",
+                                   "Ghost@0", "Stray@0"}));
+    EXPECT_TRUE(model.indexForCategoryId(numberedId(34)).isValid());
+    EXPECT_TRUE(model.indexForId(numberedId(40)).isValid());
+}
+
+// A chain of categories deeper than a tree view can lay out is shown to the deepest level
+// and no further; the entity of a category past it stands at the top level.
+TEST_F(CodexTreeModelTest, ADeepChainIsShownToTheDeepestLevel)
+{
+    const int chain = 30000;
+    for (int level = 1; level <= chain; ++level)
+        category(100000 + level, "Level", level == 1 ? ContentId() : numberedId(99999 + level));
+    entity(41, "Deep down", numberedId(100000 + chain));
+    model.refresh();
+    QModelIndex at = model.indexForCategoryId(numberedId(100001));
+    ASSERT_TRUE(at.isValid());
+    int levels = 1;
+    for (;;) {
+        const QModelIndex below = model.index(0, 0, at);
+        if (!below.isValid() || model.categoryIdAt(below).isNull())
+            break;
+        at = below;
+        ++levels;
+    }
+    EXPECT_EQ(levels, core::kDeepestTreeLevel);
+    EXPECT_EQ(model.rowCount(at), 0);
+    EXPECT_FALSE(model.indexForCategoryId(numberedId(100000 + core::kDeepestTreeLevel + 1))
+                     .isValid());
+    const QModelIndex deepDown = model.indexForId(numberedId(41));
+    ASSERT_TRUE(deepDown.isValid());
+    EXPECT_FALSE(deepDown.parent().isValid());
 }
 
 // A tree read elsewhere (where the project was read) is taken only for the project and the

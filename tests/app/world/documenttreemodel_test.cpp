@@ -5,6 +5,7 @@
 #include "core/documentcommands.h"
 #include "core/documentoutline.h"
 #include "core/project.h"
+#include "core/treedepth.h"
 #include "core/undostack.h"
 
 #include <QAbstractItemModelTester>
@@ -110,6 +111,46 @@ protected:
                                     QAbstractItemModelTester::FailureReportingMode::Fatal};
     std::vector<Move> moves;
 };
+
+// A chain of documents deeper than a tree view can lay out (a view lays out each level
+// inside its call for the level above) is shown to the deepest level and no further, also
+// after an edit moves a document there; what lies deeper is found and named.
+TEST_F(DocumentTreeModelTest, ADeepChainIsShownToTheDeepestLevel)
+{
+    const int chain = 30000;
+    for (int level = 1; level <= chain; ++level)
+        add(100000 + level, "Level", level == 1 ? ContentId() : numberedId(99999 + level), 0);
+    model.refresh();
+    const auto levelsShown = [this] {
+        QModelIndex at = model.indexForId(numberedId(100001));
+        int levels = at.isValid() ? 1 : 0;
+        while (model.hasChildren(at) && model.rowCount(at) > 0) {
+            at = model.index(0, 0, at);
+            ++levels;
+        }
+        return levels;
+    };
+    EXPECT_EQ(levelsShown(), core::kDeepestTreeLevel);
+    EXPECT_TRUE(model.indexForId(numberedId(100000 + core::kDeepestTreeLevel)).isValid());
+    EXPECT_FALSE(model.indexForId(numberedId(100000 + core::kDeepestTreeLevel + 1)).isValid());
+    EXPECT_FALSE(model.indexForId(numberedId(100000 + chain)).isValid());
+    const core::TooDeepRows deep = core::documentsTooDeep(project);
+    EXPECT_EQ(deep.count, std::size_t(chain - core::kDeepestTreeLevel));
+    EXPECT_EQ(deep.tops, std::vector{numberedId(100000 + core::kDeepestTreeLevel + 1)});
+    EXPECT_EQ(core::documentLevel(project, numberedId(100000 + core::kDeepestTreeLevel)),
+              core::kDeepestTreeLevel);
+    EXPECT_EQ(core::documentSubtreeLevels(project, numberedId(100001)), chain);
+
+    // Part One, with its chapters, moved below the deepest row shown: told of as an edit, it
+    // leaves the tree rather than hang below it.
+    ASSERT_TRUE(model.indexForId(numberedId(3)).isValid());
+    project.findAs<Document>(numberedId(1))
+        ->setParentId(numberedId(100000 + core::kDeepestTreeLevel));
+    model.refresh({numberedId(1)});
+    EXPECT_FALSE(model.indexForId(numberedId(1)).isValid());
+    EXPECT_FALSE(model.indexForId(numberedId(3)).isValid());
+    EXPECT_EQ(levelsShown(), core::kDeepestTreeLevel);
+}
 
 TEST_F(DocumentTreeModelTest, ShowsTheOutlineFilteredByAudience)
 {

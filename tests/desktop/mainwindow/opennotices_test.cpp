@@ -11,6 +11,7 @@
 #include "core/document.h"
 #include "core/planning.h"
 #include "core/project.h"
+#include "core/taxonomy.h"
 #include "desktop/frame/librariesdialog.h"
 #include "desktop/mainwindow/lifecyclecontroller.h"
 #include "support/outsiderace.h"
@@ -24,6 +25,7 @@
 #include <QStatusBar>
 #include <QTest>
 #include <QToolButton>
+#include <QTreeView>
 
 #include <gtest/gtest.h>
 
@@ -155,6 +157,56 @@ TEST_F(OpenNoticesTest, OpeningSaysWhatItPassedOverWithoutTakingTheKeyboard)
     ASSERT_TRUE(settleOpening());
     EXPECT_TRUE(noticeButton()->isHidden());
     EXPECT_FALSE(statusText().contains(u"Passed over"_s)) << statusText().toStdString();
+}
+
+// An object file linked to a document outside the project is passed over, never read, and
+// named; categories whose parent links loop are shown at the top of the codex and named,
+// where they were hidden without a word.
+TEST_F(OpenNoticesTest, LinksOutAndCategoryLoopsAreToldAndTheCategoriesShown)
+{
+    ks::app::Workspace workspace;
+    ks::core::Project& project = *workspace.project();
+    project.addObject(std::make_unique<ks::core::Document>(
+        ks::core::ContentId::generate(), ks::core::DocumentKind::Prose, u"Chapter"_s));
+    ks::core::Category ping(ks::core::ContentId::generate(), u"Ping"_s);
+    ks::core::Category pong(ks::core::ContentId::generate(), u"Pong"_s);
+    ping.setParentId(pong.id());
+    pong.setParentId(ping.id());
+    project.taxonomy().addCategory(ping);
+    project.taxonomy().addCategory(pong);
+    const QString path = QFileInfo(folder().filePath(u"Looped"_s)).absoluteFilePath();
+    ASSERT_EQ(workspace.saveAsFolder(path), std::nullopt);
+    // A document of another project, linked into this one.
+    ks::app::Workspace other;
+    other.project()->addObject(std::make_unique<ks::core::Document>(
+        ks::core::ContentId::generate(), ks::core::DocumentKind::Prose, u"Not Mine"_s));
+    const QString elsewhere = QFileInfo(folder().filePath(u"Elsewhere"_s)).absoluteFilePath();
+    ASSERT_EQ(other.saveAsFolder(elsewhere), std::nullopt);
+    const QString outsideFile =
+        QDir(elsewhere + u"/objects"_s).entryInfoList({u"*.json"_s}).first().absoluteFilePath();
+    const QString link = path + u"/objects/"_s + QFileInfo(outsideFile).fileName();
+    ASSERT_TRUE(QFile::link(outsideFile, link));
+
+    answerPath(path);
+    pressKey(Qt::Key_O, Qt::ControlModifier);
+    ASSERT_TRUE(settleOpening());
+    ASSERT_EQ(window().workspace().folderPath(), path);
+    EXPECT_EQ(documentTitled(u"Not Mine"_s), nullptr);
+    const QStringList listed = noticeButton()->toolTip().split(u'\n');
+    const QString first = ping.id() < pong.id() ? u"“Ping”, “Pong”"_s : u"“Pong”, “Ping”"_s;
+    EXPECT_EQ(listed,
+              (QStringList{u"Passed over %1: it is a link that leads out of the project folder, "
+                           u"so it is not read."_s.arg(QDir::toNativeSeparators(link)),
+                           u"2 category(ies) have parent links that loop back to them, so the "
+                           u"codex shows them at its top level: %1."_s.arg(first)}));
+    // The codex shows both, one below the other, at its top level.
+    auto* codex = docked<QTreeView>(u"Codex"_s);
+    ASSERT_NE(codex, nullptr);
+    const QModelIndex top = codex->model()->index(0, 0);
+    ASSERT_TRUE(top.isValid());
+    EXPECT_EQ(top.data().toString(), ping.id() < pong.id() ? u"Ping"_s : u"Pong"_s);
+    EXPECT_EQ(codex->model()->index(0, 0, top).data().toString(),
+              ping.id() < pong.id() ? u"Pong"_s : u"Ping"_s);
 }
 
 // An object file too large to read (a sheet of millions of cells written before sheets were

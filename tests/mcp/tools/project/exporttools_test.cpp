@@ -220,6 +220,34 @@ TEST(McpExportTools, EachFormatHasItsSignatureAndTheChaptersText)
     }
 }
 
+// Documents that no walk from the top meets (their parent links loop, or their parent is
+// missing) are not in an export of the whole manuscript: the reply names them, for the
+// manuscript and the website alike, so that the file never reads as the whole manuscript.
+TEST(McpExportTools, ExportsNameTheDocumentsOutsideTheManuscriptTree)
+{
+    ProjectSeed seed;
+    seed.add<core::Document>(1, core::DocumentKind::Prose, "Chapter One").setBody("Rain.");
+    auto& hen = seed.add<core::Document>(2, core::DocumentKind::Prose, "Hen");
+    auto& egg = seed.add<core::Document>(3, core::DocumentKind::Prose, "Egg");
+    hen.setParentId(test::mcpId(3));
+    egg.setParentId(test::mcpId(2));
+    seed.add<core::Document>(4, core::DocumentKind::Prose, "Orphan")
+        .setParentId(test::mcpId(99));
+    ProjectToolsHarness harness;
+    harness.open(std::move(seed));
+    const QString leftOut = " Left out 2 document(s) whose parent links loop back to them: "
+                            "'Hen', 'Egg'. Left out 1 document(s) below a parent that does not "
+                            "exist: 'Orphan'.";
+    test::expectCall(harness.call("export_manuscript",
+                                  {{"format", "md"}, {"output_path", "out/book.md"}}),
+                     true,
+                     "Exported the manuscript (1 section(s)) to "
+                         + QDir(harness.dir.path()).filePath("out/book.md") + "." + leftOut);
+    const auto site = harness.call("export_website", {{"output_dir", "site"}});
+    EXPECT_TRUE(site.ok) << site.text.toStdString();
+    EXPECT_TRUE(site.text.contains(leftOut)) << site.text.toStdString();
+}
+
 TEST(McpExportTools, EmptyProjectExportsOnlyAsRtf)
 {
     ProjectToolsHarness harness;

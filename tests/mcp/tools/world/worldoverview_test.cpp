@@ -85,6 +85,27 @@ TEST(McpWorldOverview, ListsTheCategoryTreeThirtyThreeLevelsDeep)
     EXPECT_EQ(lines.at(first + 33), "## Calendar");
 }
 
+// Categories whose parent links loop (files of other programs can hold them) are said to
+// loop and listed from one category of each loop, each once, instead of "No categories yet."
+TEST(McpWorldOverview, ListsCategoriesWhoseParentLinksLoop)
+{
+    test::WorldBuilder world;
+    world.category(10, "Ping", 11);
+    world.category(11, "Pong", 10);
+    world.category(12, "Self", 12);
+    world.entity(1, "Anna", 11);
+    const QString overview = overviewOf(world.take());
+    const qsizetype categories = overview.indexOf("## Categories\n");
+    const qsizetype calendar = overview.indexOf("## Calendar\n");
+    EXPECT_EQ(overview.mid(categories, calendar - categories),
+              "## Categories\n"
+              "3 category(ies) have parent links that loop back to them; listed from one of "
+              "each loop:\n"
+              "- Ping (0)\n"
+              "  - Pong (1)\n"
+              "- Self (0)\n");
+}
+
 class McpWorldSearchTest : public testing::Test
 {
 protected:

@@ -1,3 +1,4 @@
+#include "core/treedepth.h"
 #include "mcp/server/worldlookup.h"
 #include "mcp/tools/world/worldfixture.h"
 
@@ -118,6 +119,40 @@ TEST_F(McpWorldSchemaTest, UpdateCategory)
     EXPECT_EQ(category("People"), nullptr);
     EXPECT_TRUE(category("Sites")->parentId().isNull());
     EXPECT_NE(category("World"), nullptr);
+}
+
+// No category goes deeper than the codex tree goes: a window could not show it, and a chain
+// tens of thousands deep would once overflow the window's stack.
+TEST(McpWorldSchema, CategoriesAreNeverNestedDeeperThanTheTreeGoes)
+{
+    const int deepest = core::kDeepestTreeLevel;
+    test::WorldBuilder world;
+    for (int level = 1; level <= deepest; ++level)
+        world.category(1000 + level, QStringLiteral("Level %1").arg(level),
+                       level == 1 ? 0 : 999 + level);
+    world.category(10, "Branch");
+    world.category(11, "Twig", 10);
+    test::McpToolHarness harness;
+    harness.open(world.take(), test::registerWorldAndCore);
+    const QString deepestName = QStringLiteral("Level %1").arg(deepest);
+    const QString above = QStringLiteral("Level %1").arg(deepest - 1);
+    const QString refusal = "Can't put '%1' under '%2': categories nest at most %3 levels deep, "
+                            "and there '%1' (with the categories below it) would go deeper.";
+    test::expectCalls(harness, {
+        {"created below the deepest", "create_category",
+         {{"name", "Too deep"}, {"parent", deepestName}}, false,
+         refusal.arg("Too deep", deepestName).arg(deepest)},
+        {"a category with one below it moved to the deepest level", "update_category",
+         {{"category", "Branch"}, {"parent", above}}, false,
+         refusal.arg("Branch", above).arg(deepest)},
+        {"a category alone moved to the deepest level", "update_category",
+         {{"category", "Twig"}, {"parent", above}}, true,
+         "Updated category 'Twig': moved under '" + above + "'."},
+        {"created one above the deepest", "create_category",
+         {{"name", "Just fits"}, {"parent", above}}, true,
+         "Created category 'Just fits' under '" + above + "'."},
+    });
+    EXPECT_TRUE(core::categoriesTooDeep(harness.workspace->project()->taxonomy()).isEmpty());
 }
 
 TEST_F(McpWorldSchemaTest, DeleteCategoryPromotesItsContents)

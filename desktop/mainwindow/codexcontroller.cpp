@@ -21,6 +21,7 @@
 #include "core/planning.h"
 #include "core/project.h"
 #include "core/taxonomy.h"
+#include "core/treedepth.h"
 #include "core/undostack.h"
 #include "desktop/codex/codexinspector.h"
 #include "desktop/codex/plotthreadspanel.h"
@@ -443,9 +444,25 @@ void CodexController::newSubcategory()
 {
     if (selection().category.isNull())
         return;
+    // The codex tree shows no deeper level.
+    if (core::categoryLevel(project().taxonomy(), selection().category)
+        >= core::kDeepestTreeLevel) {
+        const core::Category* parent = project().taxonomy().find(selection().category);
+        prompts().information(tr("New Subcategory"),
+                              tr("“%1” lies %2 levels deep, as deep as the codex goes: no "
+                                 "category can be made below it.")
+                                  .arg(parent ? parent->name() : QString())
+                                  .arg(core::kDeepestTreeLevel));
+        return;
+    }
     const auto name =
         nonEmpty(prompts().askText(tr("New Subcategory"), tr("Subcategory name:"), {}));
     if (!name)
+        return;
+    // The project may have changed while the writer named it.
+    if (!project().taxonomy().find(selection().category)
+        || core::categoryLevel(project().taxonomy(), selection().category)
+               >= core::kDeepestTreeLevel)
         return;
     core::Category category(core::ContentId::generate(), *name);
     category.setParentId(selection().category);

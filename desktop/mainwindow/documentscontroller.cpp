@@ -14,6 +14,7 @@
 #include "core/documentoutline.h"
 #include "core/objectcommands.h"
 #include "core/project.h"
+#include "core/treedepth.h"
 #include "core/undostack.h"
 #include "desktop/boards/corkboardpanel.h"
 #include "desktop/codex/plotthreadspanel.h"
@@ -338,6 +339,8 @@ core::Document* DocumentsController::committedCurrentDocument()
 core::ContentId DocumentsController::createDocument(const core::ContentId& parentId,
                                            core::DocumentKind kind, const QString& title)
 {
+    if (!roomBelow(parentId, tr("New Document")))
+        return {};
     auto document = std::make_unique<core::Document>(core::ContentId::generate(), kind, title);
     document->setParentId(parentId);
     // Last among its siblings.
@@ -349,12 +352,28 @@ core::ContentId DocumentsController::createDocument(const core::ContentId& paren
     return id;
 }
 
+bool DocumentsController::roomBelow(const core::ContentId& parentId, const QString& title)
+{
+    if (parentId.isNull()
+        || core::documentLevel(project(), parentId) < core::kDeepestTreeLevel)
+        return true;
+    const auto* parent = project().findAs<core::Document>(parentId);
+    prompts().information(title, tr("“%1” lies %2 levels deep, as deep as the manuscript tree "
+                                    "goes: no document can be made below it.")
+                                     .arg(parent ? parent->title() : QString())
+                                     .arg(core::kDeepestTreeLevel));
+    return false;
+}
+
 void DocumentsController::newDocument()
 {
     // The new document goes under the one shown when the writer asked for it.
     const core::ContentId parent = selection().document;
     const core::Document* shownParent = currentDocumentObject();
     const bool underParent = shownParent != nullptr;
+    // Told before the questions, which would come to nothing.
+    if (underParent && !roomBelow(parent, tr("New Document")))
+        return;
     const QString parentTitle = underParent ? shownParent->title() : QString();
     const auto title = prompts().askText(tr("New Document"), tr("Document title:"), {});
     if (!title || title->isEmpty())
@@ -374,13 +393,17 @@ void DocumentsController::newNote()
     const core::ContentId parent = selection().document;
     const core::Document* shownParent = currentDocumentObject();
     const bool underParent = shownParent != nullptr;
+    if (underParent && !roomBelow(parent, tr("New Note")))
+        return;
     const QString parentTitle = underParent ? shownParent->title() : QString();
     const auto title = prompts().askText(tr("New Note"), tr("Note title:"), {});
     if (!title || title->isEmpty())
         return;
     if (underParent && !findAfterQuestion<core::Document>(parent, parentTitle))
         return;
-    services().openObject(createDocument(parent, core::DocumentKind::Note, *title));
+    if (const core::ContentId note = createDocument(parent, core::DocumentKind::Note, *title);
+        !note.isNull())
+        services().openObject(note);
 }
 
 void DocumentsController::openTodaysNote()

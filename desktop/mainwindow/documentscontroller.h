@@ -37,9 +37,13 @@ public:
     // The Documents dock's content (tool bar over the tree).
     QWidget* container() const { return container_; }
 
-    // A new document last among the parent's children, as one undo step.
+    // A new document last among the parent's children, as one undo step; the null id, after
+    // telling the writer, when the parent lies as deep as the manuscript tree goes.
     core::ContentId createDocument(const core::ContentId& parentId, core::DocumentKind kind,
                                    const QString& title);
+    // Whether a new document fits below the parent (null: the top level) within the deepest
+    // level the manuscript tree shows; when not, the writer is told why under the title given.
+    bool roomBelow(const core::ContentId& parentId, const QString& title);
     void newDocument();
     void newNote();
     void openTodaysNote();

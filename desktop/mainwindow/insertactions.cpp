@@ -174,6 +174,9 @@ void EditorController::insertGmCallout()
         return;
     const core::ContentId note =
         services().createDocument(selection().document, core::DocumentKind::Note, calloutTitle);
+    // None is made below a document as deep as the manuscript tree goes.
+    if (note.isNull())
+        return;
     if (auto* object = project().find(note))
         undoStack().push(std::make_unique<core::SetObjectVisibilityCommand>(
             object, std::set<QString>{*audience}));

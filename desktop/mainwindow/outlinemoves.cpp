@@ -9,7 +9,9 @@
 #include "core/documentcommands.h"
 #include "core/documentoutline.h"
 #include "core/project.h"
+#include "core/treedepth.h"
 #include "core/undostack.h"
+#include "desktop/mainwindow/mainwindowprompts.h"
 #include "desktop/mainwindow/panels.h"
 
 #include <QTreeView>
@@ -45,6 +47,21 @@ void DocumentsController::moveSelectedDocument(const core::ContentId& parentId, 
 {
     if (selection().document.isNull())
         return;
+    // The manuscript tree shows no deeper level: the document and those below it must fit.
+    if (!parentId.isNull()
+        && core::documentLevel(project(), parentId)
+                   + core::documentSubtreeLevels(project(), selection().document)
+               > core::kDeepestTreeLevel) {
+        const auto* moved = project().findAs<core::Document>(selection().document);
+        const auto* parent = project().findAs<core::Document>(parentId);
+        prompts().information(
+            tr("Move Document"),
+            tr("“%1” cannot go below “%2”: documents nest at most %3 levels deep, and there it "
+               "would go deeper with the documents below it.")
+                .arg(moved ? moved->title() : QString(), parent ? parent->title() : QString())
+                .arg(core::kDeepestTreeLevel));
+        return;
+    }
     undoStack().push(std::make_unique<core::MoveDocumentCommand>(
         &project(), selection().document, parentId, index));
     panels().documentModel->refresh();

@@ -106,7 +106,8 @@ QString screenplayElementHtml(const ScreenplayElement& element, int& sceneCounte
 }
 
 QString pagesHtml(const std::vector<ScreenplayPage>& pages, const ScreenplayPageHeader& header,
-                  bool paged, std::optional<double> textWidth)
+                  bool paged, std::optional<double> textWidth,
+                  const QString& fontFamily = QStringLiteral("'Courier New',monospace"))
 {
     QString output;
     int sceneCounter = 0;
@@ -135,8 +136,8 @@ QString pagesHtml(const std::vector<ScreenplayPage>& pages, const ScreenplayPage
         output += QStringLiteral("<div style=\"") + pageBreak + background
             + QStringLiteral("padding:0.2em 0.5em;\">") + content + QStringLiteral("</div>");
     }
-    return QStringLiteral("<div style=\"font-family:'Courier New',monospace;\">") + output
-        + QStringLiteral("</div>");
+    return QStringLiteral("<div style=\"font-family:") + fontFamily + QStringLiteral(";\">")
+        + output + QStringLiteral("</div>");
 }
 
 } // namespace
@@ -161,9 +162,16 @@ QString screenplayPagesHtml(const std::vector<ScreenplayPage>& pages,
 }
 
 QString screenplayPrintHtml(const std::vector<ScreenplayPage>& pages,
-                            const ScreenplayPageHeader& header, double textWidth)
+                            const ScreenplayPageHeader& header, double textWidth,
+                            const QString& family)
 {
-    return pagesHtml(pages, header, true, textWidth);
+    // Quoted as a name; a quote or an angle bracket in it could end the attribute.
+    QString name = family;
+    name.remove(QRegularExpression(QStringLiteral("['\"<>;&\\\\]")));
+    // The page colour is the printer's to lay under the whole page: given to the text, the
+    // engine paints it line by line, each line over the foot of the one before.
+    return pagesHtml(pages, ScreenplayPageHeader{header.label, QString()}, true, textWidth,
+                     u'\'' + name + u'\'');
 }
 
 QString revisionPageColor(const QString& value)

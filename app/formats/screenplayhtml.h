@@ -35,9 +35,12 @@ QString screenplayPagesHtml(const std::vector<ScreenplayPage>& pages,
 // The same fragment for a printed export, paged, with the indents that the styles give as
 // percentages of the line made lengths in pixels at the text width given (in the pixels of
 // the device the rich-text engine lays the pages out for): that engine ignores percentages,
-// which would leave cues and dialogue at the action's margin.
+// which would leave cues and dialogue at the action's margin. All of it is set in the one
+// font family named. The header's page colour is left out: the printer puts it under the
+// whole page.
 QString screenplayPrintHtml(const std::vector<ScreenplayPage>& pages,
-                            const ScreenplayPageHeader& header, double textWidth);
+                            const ScreenplayPageHeader& header, double textWidth,
+                            const QString& family);
 
 // The page colour of a revision as typed on the title page: a colour name found anywhere in
 // the value ("blue", "pink", ...), or a revision number from 2 up cycling through the

@@ -1,6 +1,7 @@
 // The printed screenplay read back by an outside reader (pdftotext -bbox): where each kind of
 // element stands on the page, how long its lines are, one printed page per laid-out page, and
-// one page number on each, in its header line.
+// one page number on each, in its header line. Each holds in every fixed-pitch face a machine
+// may print in: the one it chooses, and each of the common faces it may have.
 
 #include "app/formats/screenplaypdf.h"
 
@@ -11,8 +12,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QFontDatabase>
 #include <QRegularExpression>
 
+#include <iostream>
 #include <optional>
 #include <vector>
 
@@ -26,8 +29,42 @@ using test::el;
 constexpr double left = 72.0;
 constexpr double width = 595.28 - 2 * 72.0;
 
+// The faces to print in: the machine's own choice (empty), and the fixed-pitch faces of the
+// font packages a Debian machine commonly has (fonts-dejavu-core, fonts-noto-mono,
+// fonts-liberation, fonts-urw-base35). Noto Sans Mono has no italic, so its parentheticals
+// are slanted by the engine; DejaVu Sans Mono is a little wider than ten to the inch at 12
+// points.
+struct Face
+{
+    const char* name;
+    QString family;
+};
+
+const std::vector<Face>& faces()
+{
+    static const std::vector<Face> all = {
+        {"the machine's own choice", QString()},
+        {"DejaVu Sans Mono", QStringLiteral("DejaVu Sans Mono")},
+        {"Noto Mono", QStringLiteral("Noto Mono")},
+        {"Noto Sans Mono", QStringLiteral("Noto Sans Mono")},
+        {"Liberation Mono", QStringLiteral("Liberation Mono")},
+        {"Nimbus Mono PS", QStringLiteral("Nimbus Mono PS")},
+    };
+    return all;
+}
+
+// Whether the machine has the face; a face it lacks cannot be printed in and is passed over.
+bool installed(const Face& face)
+{
+    if (face.family.isEmpty() || QFontDatabase::hasFamily(face.family))
+        return true;
+    std::cout << "[   SKIP   ] " << face.name << " is not installed here\n";
+    return false;
+}
+
 std::optional<std::vector<test::PdfPage>> printed(const std::vector<ScreenplayElement>& elements,
                                                   const ScreenplayPageHeader& header,
+                                                  const QString& family,
                                                   std::size_t* laidOut = nullptr)
 {
     const std::vector<ScreenplayPage> pages = paginateScreenplay(elements, 55, {});
@@ -35,7 +72,7 @@ std::optional<std::vector<test::PdfPage>> printed(const std::vector<ScreenplayEl
         *laidOut = pages.size();
     test::TempDir dir;
     if (!dir.write(QStringLiteral("script.pdf"),
-                   screenplayPdf(pages, header, QStringLiteral("Harbour Lights"))))
+                   screenplayPdf(pages, header, QStringLiteral("Harbour Lights"), family)))
         return std::nullopt;
     return test::pdfPages(dir.filePath(QStringLiteral("script.pdf")));
 }
@@ -49,7 +86,7 @@ const test::PdfLine* lineStarting(const test::PdfPage& page, const QString& firs
     return nullptr;
 }
 
-TEST(ScreenplayPdf, ElementsStandAtTheirIndentsAndWrapAtTheirWidths)
+void expectElementsAtTheirIndentsAndWidths(const QString& family)
 {
     const QString action = QStringLiteral(
         "Mara walks along the harbour wall, counting the boats that never came back from the "
@@ -63,7 +100,7 @@ TEST(ScreenplayPdf, ElementsStandAtTheirIndentsAndWrapAtTheirWidths)
                                 el(Type::Parenthetical, QStringLiteral("(quietly, not looking up)")),
                                 el(Type::Dialogue, speech),
                                 el(Type::Transition, QStringLiteral("CUT TO:"))},
-                               {QStringLiteral("Rev. Blue"), QStringLiteral("#dbe7f3")});
+                               {QStringLiteral("Rev. Blue"), QStringLiteral("#dbe7f3")}, family);
     ASSERT_TRUE(pages.has_value());
     ASSERT_EQ(pages->size(), 1u);
     const test::PdfPage& page = pages->front();
@@ -139,6 +176,42 @@ TEST(ScreenplayPdf, ElementsStandAtTheirIndentsAndWrapAtTheirWidths)
             << "a page number of its own at " << line.top << ": " << line.text().toStdString();
 }
 
+TEST(ScreenplayPdf, ElementsStandAtTheirIndentsAndWrapAtTheirWidths)
+{
+    for (const Face& face : faces()) {
+        SCOPED_TRACE(face.name);
+        if (installed(face))
+            expectElementsAtTheirIndentsAndWidths(face.family);
+    }
+}
+
+// The widest characters and the slanted ones end a full line of each width without wrapping
+// it: the line holds as many characters as the layout counts for it.
+TEST(ScreenplayPdf, AFullLineOfEachWidthPrintsOnOneLine)
+{
+    const std::vector<ScreenplayElement> elements = {
+        el(Type::Action, QString(59, u'W') + u'f'),
+        el(Type::Character, QString(35, u'M')),
+        el(Type::Parenthetical, u'(' + QString(23, u'W') + u')'),
+        el(Type::Dialogue, QString(34, u'W') + u'j'),
+        el(Type::Parenthetical, u'(' + QString(23, u'm') + u'f'),
+    };
+    for (const Face& face : faces()) {
+        SCOPED_TRACE(face.name);
+        if (!installed(face))
+            continue;
+        const auto pages = printed(elements, {}, face.family);
+        ASSERT_TRUE(pages.has_value());
+        ASSERT_EQ(pages->size(), 1u);
+        std::vector<QString> texts;
+        for (const test::PdfLine& line : pages->front().lines)
+            texts.push_back(line.text());
+        ASSERT_EQ(texts.size(), elements.size() + 1) << "the header and one line each";
+        for (std::size_t i = 0; i < elements.size(); ++i)
+            EXPECT_EQ(texts[i + 1], elements[i].text);
+    }
+}
+
 // Full pages of the layout, 55 lines each, print one page each, every page numbered once in
 // its header, and each page starts and ends with what the layout put there.
 TEST(ScreenplayPdf, EveryLaidOutPageIsOnePrintedPage)
@@ -158,24 +231,30 @@ TEST(ScreenplayPdf, EveryLaidOutPageIsOnePrintedPage)
         el(Type::Action, QStringLiteral("After the break.")),
     };
     const std::vector<ScreenplayPage> laid = paginateScreenplay(elements, 55, {});
-    std::size_t count = 0;
-    const auto pages = printed(elements, {}, &count);
-    ASSERT_TRUE(pages.has_value());
-    ASSERT_EQ(count, 4u);
-    ASSERT_EQ(pages->size(), count) << "a laid-out page ran over onto another printed page";
-    for (std::size_t p = 0; p < count; ++p) {
-        SCOPED_TRACE(p + 1);
-        const test::PdfPage& page = (*pages)[p];
-        ASSERT_GE(page.lines.size(), 2u);
-        EXPECT_EQ(page.lines.front().text(), QString::number(p + 1) + u'.');
-        EXPECT_EQ(page.lines[1].text(), laid[p].elements.front().text.split(u'\n').front());
-        EXPECT_EQ(page.lines.back().text(), laid[p].elements.back().text.split(u'\n').back());
-        int numbers = 0;
-        for (const test::PdfLine& line : page.lines)
-            numbers += QRegularExpression(QStringLiteral("^\\d+\\.?$")).match(line.text()).hasMatch();
-        EXPECT_EQ(numbers, 1);
+    for (const Face& face : faces()) {
+        SCOPED_TRACE(face.name);
+        if (!installed(face))
+            continue;
+        std::size_t count = 0;
+        const auto pages = printed(elements, {}, face.family, &count);
+        ASSERT_TRUE(pages.has_value());
+        ASSERT_EQ(count, 4u);
+        ASSERT_EQ(pages->size(), count) << "a laid-out page ran over onto another printed page";
+        for (std::size_t p = 0; p < count; ++p) {
+            SCOPED_TRACE(p + 1);
+            const test::PdfPage& page = (*pages)[p];
+            ASSERT_GE(page.lines.size(), 2u);
+            EXPECT_EQ(page.lines.front().text(), QString::number(p + 1) + u'.');
+            EXPECT_EQ(page.lines[1].text(), laid[p].elements.front().text.split(u'\n').front());
+            EXPECT_EQ(page.lines.back().text(), laid[p].elements.back().text.split(u'\n').back());
+            int numbers = 0;
+            for (const test::PdfLine& line : page.lines)
+                numbers +=
+                    QRegularExpression(QStringLiteral("^\\d+\\.?$")).match(line.text()).hasMatch();
+            EXPECT_EQ(numbers, 1);
+        }
+        EXPECT_EQ((*pages)[0].lines.size(), 56u) << "the header line and 55 lines";
     }
-    EXPECT_EQ((*pages)[0].lines.size(), 56u) << "the header line and 55 lines";
 }
 
 } // namespace

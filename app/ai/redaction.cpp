@@ -19,7 +19,70 @@ struct Term
 {
     QString text;
     int placeholder = 0; // 0 until the term first occurs
+    std::size_t replacement = 0; // its pair in the replacements, once it has occurred
+    bool writtenAlike = true; // every occurrence so far written as the first one
 };
+
+// Scripts written without spaces between words: a name there stands right against the
+// words around it, so a letter beside it does not make it part of a longer word.
+bool unspaced(char32_t c)
+{
+    switch (QChar::script(c)) {
+    case QChar::Script_Han:
+    case QChar::Script_Hiragana:
+    case QChar::Script_Katakana:
+    case QChar::Script_Thai:
+    case QChar::Script_Lao:
+    case QChar::Script_Khmer:
+    case QChar::Script_Myanmar:
+    case QChar::Script_Tibetan:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool wordCharacter(char32_t c)
+{
+    return QChar::isLetterOrNumber(c) || QChar::isMark(c);
+}
+
+// Whether two characters side by side belong to one word, so that a name ending with the
+// first (or starting with the second) would be only part of a word.
+bool joined(char32_t left, char32_t right)
+{
+    return wordCharacter(left) && wordCharacter(right) && !unspaced(left) && !unspaced(right);
+}
+
+// The code point that ends just before `end`, or starts at `start`; 0 at the text's ends.
+char32_t codePointBefore(QStringView text, qsizetype end)
+{
+    if (end <= 0)
+        return 0;
+    const QChar last = text.at(end - 1);
+    if (last.isLowSurrogate() && end >= 2 && text.at(end - 2).isHighSurrogate())
+        return QChar::surrogateToUcs4(text.at(end - 2), last);
+    return last.unicode();
+}
+
+char32_t codePointAt(QStringView text, qsizetype start)
+{
+    if (start >= text.size())
+        return 0;
+    const QChar first = text.at(start);
+    if (first.isHighSurrogate() && start + 1 < text.size() && text.at(start + 1).isLowSurrogate())
+        return QChar::surrogateToUcs4(first, text.at(start + 1));
+    return first.unicode();
+}
+
+// Whether the text at [start, start + length) is a whole word (or words) of its own: a
+// name found inside another word ("Mara" in "maracas") is that word's business, not a name.
+bool standsAlone(QStringView text, qsizetype start, qsizetype length)
+{
+    const QStringView found = text.sliced(start, length);
+    return !joined(codePointBefore(text, start), codePointAt(found, 0))
+        && !joined(codePointBefore(found, length), codePointAt(text, start + length));
+}
 
 // The case folding of one code unit. Two texts equal ignoring case start with code units
 // that fold alike, so a term need only be tried where its first code unit's fold occurs.
@@ -69,7 +132,8 @@ RedactionResult redactForCloud(const QString& text, const std::vector<QString>& 
                 if (term.text.size() > text.size() - position)
                     continue;
                 if (all.mid(position, term.text.size())
-                        .compare(term.text, Qt::CaseInsensitive) == 0) {
+                            .compare(term.text, Qt::CaseInsensitive) == 0
+                    && standsAlone(all, position, term.text.size())) {
                     match = &term;
                     break;
                 }
@@ -80,9 +144,17 @@ RedactionResult redactForCloud(const QString& text, const std::vector<QString>& 
             ++position;
             continue;
         }
+        const QStringView written = all.sliced(position, match->text.size());
         if (match->placeholder == 0) {
             match->placeholder = ++counter;
-            result.replacements.emplace_back(u"[REDACTED_%1]"_s.arg(counter), match->text);
+            match->replacement = result.replacements.size();
+            result.replacements.emplace_back(u"[REDACTED_%1]"_s.arg(counter),
+                                             written.toString());
+        } else if (match->writtenAlike
+                   && written != result.replacements[match->replacement].second) {
+            // Written in more than one way: the reply gets the name as the codex writes it.
+            match->writtenAlike = false;
+            result.replacements[match->replacement].second = match->text;
         }
         result.text.append(u"[REDACTED_%1]"_s.arg(match->placeholder));
         position += match->text.size();

@@ -21,7 +21,9 @@ struct AiSettings;
 struct RedactionResult
 {
     QString text;
-    // (placeholder, term) per term that occurred, in the order of first occurrence.
+    // (placeholder, name) per term that occurred, in the order of first occurrence; the
+    // name as the text wrote it, or as the term is written when the text wrote it in more
+    // than one way.
     std::vector<std::pair<QString, QString>> replacements;
 };
 
@@ -29,12 +31,14 @@ struct RedactionResult
 // "127.0.0.1", "::1" or "0.0.0.0". Everything else, an unparsable URL included, is remote.
 bool isLocalEndpoint(const QString& url);
 
-// Replaces every occurrence of every term, in any letter case and also inside longer words,
-// with "[REDACTED_n]", numbered from 1 by first occurrence; the longest term wins where
-// several fit. Terms that are blank are ignored; the others are used untrimmed.
+// Replaces every occurrence of every term as a whole word, in any letter case, with
+// "[REDACTED_n]", numbered from 1 by first occurrence; the longest term wins where several
+// fit. A term inside a longer word ("Mara" in "maracas") is left alone, except in scripts
+// written without spaces between words. Terms that are blank are ignored; the others are
+// used untrimmed.
 RedactionResult redactForCloud(const QString& text, const std::vector<QString>& terms);
 
-// Puts the terms back for their exact placeholders; placeholders the model altered stay.
+// Puts the names back for their exact placeholders; placeholders the model altered stay.
 QString restoreRedactions(const QString& reply,
                           const std::vector<std::pair<QString, QString>>& replacements);
 

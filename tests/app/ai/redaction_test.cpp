@@ -55,10 +55,29 @@ TEST(RedactionTest, ReplacesTermsByFirstOccurrenceLongestFirst)
          u"Aria Vell sailed. Later Aria wept."_s, {u"Aria"_s, u"Aria Vell"_s},
          u"[REDACTED_1] sailed. Later [REDACTED_2] wept."_s,
          {{u"[REDACTED_1]"_s, u"Aria Vell"_s}, {u"[REDACTED_2]"_s, u"Aria"_s}}},
-        {"any letter case and inside longer words, one placeholder per term",
+        {"any letter case, one placeholder per term, never inside a longer word",
          u"ARIA met Ariadne and aria."_s, {u"Aria"_s},
-         u"[REDACTED_1] met [REDACTED_1]dne and [REDACTED_1]."_s,
+         u"[REDACTED_1] met Ariadne and [REDACTED_1]."_s,
          {{u"[REDACTED_1]"_s, u"Aria"_s}}},
+        {"a name that begins a longer word", u"maracas for Mara"_s, {u"Mara"_s},
+         u"maracas for [REDACTED_1]"_s, {{u"[REDACTED_1]"_s, u"Mara"_s}}},
+        {"a name that ends a longer word", u"Tamara and Mara"_s, {u"Mara"_s},
+         u"Tamara and [REDACTED_1]"_s, {{u"[REDACTED_1]"_s, u"Mara"_s}}},
+        {"digits and accents belong to the word", u"Mara2, Mara\u0301 and Mara"_s, {u"Mara"_s},
+         u"Mara2, Mara\u0301 and [REDACTED_1]"_s, {{u"[REDACTED_1]"_s, u"Mara"_s}}},
+        {"punctuation ends a word", u"Mara's boat, (Mara) and Mara-like"_s, {u"Mara"_s},
+         u"[REDACTED_1]'s boat, ([REDACTED_1]) and [REDACTED_1]-like"_s,
+         {{u"[REDACTED_1]"_s, u"Mara"_s}}},
+        {"a name of several words stands alone at both ends", u"Aria Vellum; aria vell."_s,
+         {u"Aria Vell"_s}, u"Aria Vellum; [REDACTED_1]."_s,
+         {{u"[REDACTED_1]"_s, u"aria vell"_s}}},
+        {"a name written one way comes back that way", u"The secret isle, the secret isle"_s,
+         {u"Secret Isle"_s}, u"The [REDACTED_1], the [REDACTED_1]"_s,
+         {{u"[REDACTED_1]"_s, u"secret isle"_s}}},
+        {"a script without spaces between words", u"玛拉说：玛拉在哪里？"_s, {u"玛拉"_s},
+         u"[REDACTED_1]说：[REDACTED_1]在哪里？"_s, {{u"[REDACTED_1]"_s, u"玛拉"_s}}},
+        {"a letter beyond the basic plane joins the word", u"Mara\U0001D4D0 and Mara"_s,
+         {u"Mara"_s}, u"Mara\U0001D4D0 and [REDACTED_1]"_s, {{u"[REDACTED_1]"_s, u"Mara"_s}}},
         {"blank terms are ignored", u"Nothing to hide."_s, {u"  "_s, u""_s},
          u"Nothing to hide."_s, {}},
         {"no terms", u"Aria"_s, {}, u"Aria"_s, {}},
@@ -67,7 +86,7 @@ TEST(RedactionTest, ReplacesTermsByFirstOccurrenceLongestFirst)
          u"the[REDACTED_1] Keep and[REDACTED_1]"_s, {{u"[REDACTED_1]"_s, u" Red"_s}}},
         {"unused terms get no number", u"Only Jonn."_s, {u"Mara"_s, u"Jonn"_s},
          u"Only [REDACTED_1]."_s, {{u"[REDACTED_1]"_s, u"Jonn"_s}}},
-        {"non-ASCII letter case", u"ÉLODIE et élodie"_s, {u"Élodie"_s},
+        {"non-ASCII letter case, written in two ways", u"ÉLODIE et élodie"_s, {u"Élodie"_s},
          u"[REDACTED_1] et [REDACTED_1]"_s, {{u"[REDACTED_1]"_s, u"Élodie"_s}}},
     };
     for (const Case& c : cases) {
@@ -99,9 +118,31 @@ TEST(RedactionTest, RestoresExactPlaceholdersOnly)
         SCOPED_TRACE(c.name);
         EXPECT_EQ(restoreRedactions(c.reply, replacements), c.expected);
     }
-    const RedactionResult round = redactForCloud(u"aria Vell met Jonn"_s, {u"Aria Vell"_s,
-                                                                             u"Jonn"_s});
-    EXPECT_EQ(restoreRedactions(round.text, round.replacements), u"Aria Vell met Jonn"_s);
+}
+
+// What the writer wrote comes back as written: names in their own letter case, and the
+// words that only contain a name untouched.
+TEST(RedactionTest, RoundTripGivesBackTheTextAsWritten)
+{
+    struct Case
+    {
+        const char* name;
+        QString text;
+        std::vector<QString> terms;
+    };
+    const std::vector<Case> cases = {
+        {"a name in another letter case", u"aria Vell met JONN"_s, {u"Aria Vell"_s, u"Jonn"_s}},
+        {"a name inside another word", u"She shook the maracas for Mara."_s, {u"Mara"_s}},
+        {"the same name twice, written alike", u"MARA, then MARA again."_s, {u"Mara"_s}},
+        {"longer and shorter names", u"Aria Vell and Aria, not Ariadne."_s,
+         {u"Aria"_s, u"Aria Vell"_s}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const RedactionResult round = redactForCloud(c.text, c.terms);
+        EXPECT_NE(round.text, c.text) << "something was redacted";
+        EXPECT_EQ(restoreRedactions(round.text, round.replacements), c.text);
+    }
 }
 
 TEST(RedactionTest, WritingRequestsRedactUserTextOnly)
@@ -125,7 +166,8 @@ TEST(RedactionTest, WritingRequestsRedactUserTextOnly)
               u"Instruction: Make [REDACTED_1] braver.\n\nText:\n[REDACTED_1] sails to the "
               "[REDACTED_2]."_s);
     EXPECT_EQ(restoreRedactions(u"[REDACTED_1] sails boldly to [REDACTED_2]."_s, replacements),
-              u"Mara sails boldly to Secret Isle."_s);
+              u"Mara sails boldly to secret isle."_s)
+        << "each name as the writer wrote it";
 
     AiSettings settings;
     settings.endpoint = u"https://api.example.test/v1/chat/completions"_s;

@@ -1,19 +1,15 @@
 #include "core/randomtable.h"
 
-#include <limits>
+#include "core/saturating.h"
 
 namespace ks::core {
 
-int RandomTable::totalWeight() const
+std::int64_t RandomTable::totalWeight() const
 {
-    constexpr std::int64_t largest = std::numeric_limits<std::int32_t>::max();
     std::int64_t sum = 0;
-    for (const auto& entry : entries_) {
-        sum += entry.weight < 1 ? 1 : entry.weight;
-        if (sum >= largest)
-            return static_cast<int>(largest);
-    }
-    return static_cast<int>(sum);
+    for (const auto& entry : entries_)
+        sum = saturatingAdd<std::int64_t>(sum, entry.weight < 1 ? 1 : entry.weight);
+    return sum;
 }
 
 SetRandomTableCommand::SetRandomTableCommand(RandomTable* table, QString title,

@@ -35,8 +35,10 @@ public:
     const std::vector<RandomTableEntry>& entries() const { return entries_; }
     void setEntries(std::vector<RandomTableEntry> entries) { entries_ = std::move(entries); }
 
-    // The sum of the weights, each counting at least 1, clamped at the largest int.
-    int totalWeight() const;
+    // The sum of the weights, each counting at least 1. Counted in 64 bits, where the
+    // weights of any table a program can hold add up exactly: a sum clamped at the 32-bit
+    // limit would leave the entries beyond it with no chance at all.
+    std::int64_t totalWeight() const;
 
 private:
     QString title_;

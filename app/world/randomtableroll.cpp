@@ -9,7 +9,7 @@ namespace ks::app {
 
 RandomTableRoll rollRandomTable(const core::RandomTable& table, std::uint64_t seed)
 {
-    const int total = table.totalWeight();
+    const std::int64_t total = table.totalWeight();
     if (total < 1)
         return {};
     std::mt19937_64 engine(seed);

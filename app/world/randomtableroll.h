@@ -20,9 +20,9 @@ struct RandomTableRoll
     friend bool operator==(const RandomTableRoll&, const RandomTableRoll&) = default;
 };
 
-// A pure function of the table and the seed. Weights below 1 count as 1; the total is
-// capped at the largest int, so entries wholly beyond the cap are never chosen. Nothing is
-// found only for a table without entries.
+// A pure function of the table and the seed. Weights below 1 count as 1, and every entry
+// has its chance however large the weights. Nothing is found only for a table without
+// entries.
 RandomTableRoll rollRandomTable(const core::RandomTable& table, std::uint64_t seed);
 
 } // namespace ks::app

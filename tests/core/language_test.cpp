@@ -51,15 +51,15 @@ TEST(RandomTableTest, TotalWeight)
     {
         const char* name;
         std::vector<std::int32_t> weights;
-        int total;
+        std::int64_t total;
     };
     const std::vector<Case> cases = {
         {"no entries", {}, 0},
         {"zero and negative count as 1", {3, 0, -5}, 5},
-        {"two largest weights clamp", {largest, largest}, largest},
+        {"two largest weights add up exactly", {largest, largest}, 2 * std::int64_t(largest)},
         {"a single largest weight", {largest}, largest},
-        {"reaching the limit exactly", {largest - 1, 1}, largest},
-        {"clamped sum stays clamped", {largest - 1, 1, -7, 5}, largest},
+        {"reaching the 32-bit limit exactly", {largest - 1, 1}, largest},
+        {"going past the 32-bit limit", {largest - 1, 1, -7, 5}, std::int64_t(largest) + 6},
         {"smallest weight counts as 1", {std::numeric_limits<std::int32_t>::min(), 2}, 3},
     };
     for (const auto& c : cases) {

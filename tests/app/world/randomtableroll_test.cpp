@@ -35,7 +35,6 @@ TEST(RandomTableRollTest, WalksTheWeightsWithTheDrawnNumber)
         // The index chosen for each drawn number 1, 2, 3, ...
         std::vector<int> indexByNumber;
     };
-    constexpr int intMax = std::numeric_limits<int>::max();
     const std::vector<Case> cases = {
         {"weights 1 and 3", {{1, "a"}, {3, "b"}}, {0, 1, 1, 1}},
         {"zero and negative weights count as 1", {{0, "a"}, {-5, "b"}, {0, "c"}}, {0, 1, 2}},
@@ -57,11 +56,43 @@ TEST(RandomTableRollTest, WalksTheWeightsWithTheDrawnNumber)
         EXPECT_EQ(std::count(seen.begin(), seen.end(), false), 0) << "every number was drawn";
     }
 
-    // Beyond the cap only the entries that reach into [1, 2147483647] can win.
-    const auto capped = tableOf({{intMax - 10, "big"}, {5, "mid"}, {intMax, "never"}});
-    for (std::uint64_t seed = 0; seed < 200; ++seed) {
-        const std::int64_t number = drawnNumber(seed, intMax);
-        EXPECT_EQ(rollRandomTable(*capped, seed).index, number <= intMax - 10 ? 0 : 1);
+}
+
+// Weights whose sum passes the 32-bit limit still give every entry its share: the number
+// drawn runs over the whole sum.
+TEST(RandomTableRollTest, LargestWeightsLeaveNoEntryUnreachable)
+{
+    constexpr std::int64_t intMax = std::numeric_limits<std::int32_t>::max();
+    struct Case
+    {
+        const char* name;
+        std::vector<core::RandomTableEntry> entries;
+    };
+    const std::vector<Case> cases = {
+        {"three largest weights", {{intMax, "first"}, {intMax, "second"}, {intMax, "third"}}},
+        {"a small weight past the limit",
+         {{intMax - 10, "big"}, {5, "mid"}, {intMax, "last"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto table = tableOf(c.entries);
+        std::int64_t total = 0;
+        for (const core::RandomTableEntry& entry : c.entries)
+            total += entry.weight;
+        ASSERT_EQ(table->totalWeight(), total);
+        std::vector<int> hits(c.entries.size());
+        for (std::uint64_t seed = 0; seed < 200; ++seed) {
+            const std::int64_t number = drawnNumber(seed, total);
+            std::int64_t end = 0;
+            int expected = 0;
+            while (number > (end += c.entries[std::size_t(expected)].weight))
+                ++expected;
+            const RandomTableRoll roll = rollRandomTable(*table, seed);
+            EXPECT_EQ(roll.index, expected) << "seed " << seed;
+            ++hits[std::size_t(roll.index)];
+        }
+        EXPECT_GT(hits.front(), 0);
+        EXPECT_GT(hits.back(), 0) << "the last entry is reached";
     }
 }
 

@@ -3,6 +3,8 @@
 #include "core/project.h"
 #include "core/saturating.h"
 
+#include <algorithm>
+
 namespace ks::core {
 
 namespace {
@@ -17,6 +19,16 @@ std::int64_t floorDiv(std::int64_t a, std::int64_t b)
 }
 
 } // namespace
+
+std::optional<std::int64_t> uncountableYearLength(const std::vector<CalendarMonth>& months)
+{
+    std::int64_t days = 0;
+    for (const CalendarMonth& month : months)
+        days = saturatingAdd<std::int64_t>(days, std::max<std::int64_t>(month.days, 0));
+    if (days > maxDaysPerYear)
+        return days;
+    return std::nullopt;
+}
 
 Calendar::Calendar()
     : months_{{QStringLiteral("January"), 31},   {QStringLiteral("February"), 28},

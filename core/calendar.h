@@ -8,6 +8,8 @@
 #include <QStringList>
 
 #include <cstdint>
+#include <limits>
+#include <optional>
 #include <vector>
 
 namespace ks::core {
@@ -33,6 +35,14 @@ struct CalendarDate
 
     friend bool operator==(const CalendarDate&, const CalendarDate&) = default;
 };
+
+// The most days a year may have: a year's days are counted in 32 bits.
+inline constexpr std::int64_t maxDaysPerYear = std::numeric_limits<std::int32_t>::max();
+
+// The days a year of these months would have, when that is more than a year may have; nothing
+// when the year fits. Such a year cannot be counted exactly, so every date typed in it would
+// be stored as another date: months like these are refused wherever a calendar is edited.
+std::optional<std::int64_t> uncountableYearLength(const std::vector<CalendarMonth>& months);
 
 // No leap years and no weekday arithmetic: every day has 1440 minutes and every year the
 // sum of the month lengths. Nothing is validated; the rules say what an odd calendar yields.

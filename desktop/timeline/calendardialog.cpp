@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QLocale>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTableWidget>
@@ -238,6 +239,13 @@ void CalendarDialog::apply()
     }
     if (months.empty()) {
         warn_(tr("A calendar needs at least one month."));
+        return;
+    }
+    if (const auto days = core::uncountableYearLength(months)) {
+        const QLocale locale;
+        warn_(tr("The months add up to %1 days; a year can hold at most %2 days, or its dates "
+                 "could not be stored exactly. Shorten some months.")
+                  .arg(locale.toString(*days), locale.toString(core::maxDaysPerYear)));
         return;
     }
     std::vector<QString> weekdays;

@@ -50,6 +50,13 @@ bool parseMonths(const QJsonArray& array, std::vector<core::CalendarMonth>& mont
                                "months cannot express dates.");
         return false;
     }
+    if (const auto days = core::uncountableYearLength(months)) {
+        error = QStringLiteral("The months add up to %1 days; a year can hold at most %2 days, "
+                               "or its dates could not be stored exactly. Shorten some months.")
+                    .arg(*days)
+                    .arg(core::maxDaysPerYear);
+        return false;
+    }
     return true;
 }
 

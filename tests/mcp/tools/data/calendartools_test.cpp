@@ -63,6 +63,16 @@ TEST_F(McpCalendarToolsTest, RefusesCalendarsThatCannotExpressDates)
              eachMonth},
             {"days beyond 32 bits", "update_calendar",
              {{"months", QJsonArray{month("A", 4294967326.0)}}}, false, eachMonth},
+            // Counted in 32 bits, such a year stored "3 Thaw 5" as "3 Frost, Year 6".
+            {"a year longer than can be counted", "update_calendar",
+             {{"months", QJsonArray{month("Frost", 2147483647.0), month("Thaw", 2147483647.0)}}},
+             false,
+             "The months add up to 4294967294 days; a year can hold at most 2147483647 days, or "
+             "its dates could not be stored exactly. Shorten some months."},
+            {"one day too many", "update_calendar",
+             {{"months", QJsonArray{month("Frost", 2147483646.0), month("Thaw", 2.0)}}}, false,
+             "The months add up to 2147483648 days; a year can hold at most 2147483647 days, or "
+             "its dates could not be stored exactly. Shorten some months."},
             {"a number as a month name", "update_calendar",
              {{"months", QJsonArray{month(7, 30)}}}, false, eachMonth},
             {"a blank month name", "update_calendar",
@@ -134,6 +144,17 @@ TEST_F(McpCalendarToolsTest, ReplacesThePartsGivenAsOneUndoStep)
     const auto reopened = harness.reopened();
     ASSERT_NE(reopened, nullptr);
     EXPECT_EQ(reopened->project()->calendar().daysPerYear(), 60);
+
+    // The longest year there can be still reads every date as it was typed.
+    test::expectDataCalls(
+        harness,
+        {{"the longest year", "update_calendar",
+          {{"months", QJsonArray{month("Frost", 2147483646.0), month("Thaw", 1.0)}},
+           {"era_name", ""}},
+          true, updated.arg("months, era label")}});
+    const core::CalendarDate typed{5, 2, 1, 0, 0};
+    EXPECT_EQ(calendar().toDate(calendar().toMinute(typed)), typed);
+    EXPECT_EQ(calendar().formatMinute(calendar().toMinute(typed)), "1 Thaw, Year 5");
 }
 
 } // namespace

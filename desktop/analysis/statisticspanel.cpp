@@ -14,6 +14,7 @@
 #include <QFormLayout>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QLocale>
 #include <QMenu>
 #include <QVBoxLayout>
 
@@ -168,9 +169,9 @@ void StatisticsPanel::refresh()
                 QString::number(std::lround(readability.fleschReadingEase)),
                 readingEaseLabel(readability.fleschReadingEase)));
             gradeLevel_->setText(
-                tr("Grade %1").arg(QString::number(readability.fleschKincaidGrade, 'f', 1)));
+                tr("Grade %1").arg(QLocale().toString(readability.fleschKincaidGrade, 'f', 1)));
             sentenceLength_->setText(
-                tr("%1 words").arg(QString::number(readability.wordsPerSentence, 'f', 1)));
+                tr("%1 words").arg(QLocale().toString(readability.wordsPerSentence, 'f', 1)));
         } else {
             readingEase_->setText(dash);
             gradeLevel_->setText(dash);
@@ -219,8 +220,7 @@ void StatisticsPanel::refreshMentions()
     mentions_->setText(QString::number(stats.mentions));
     isolated_->setText(QString::number(stats.unmentionedEntities));
     averageMentions_->setText(stats.entities > 0
-                                  ? QStringLiteral("%1").arg(
-                                        QString::number(stats.averageMentions, 'f', 1))
+                                  ? QLocale().toString(stats.averageMentions, 'f', 1)
                                   : dash);
 }
 

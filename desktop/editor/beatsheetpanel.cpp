@@ -11,6 +11,7 @@
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLocale>
 #include <QMenu>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -118,7 +119,7 @@ void BeatSheetPanel::refresh()
             item->setText(0, beat.name);
             item->setToolTip(0, plainToolTip(beat.description));
             item->setData(0, kBeatRole, beat.name);
-            item->setText(1, tr("%1%").arg(QString::number(beat.targetPercent, 'g', 3)));
+            item->setText(1, tr("%1%").arg(QLocale().toString(beat.targetPercent, 'g', 3)));
             if (const ks::core::Document* scene = ks::app::documentForBeat(project, beat.name)) {
                 item->setText(2, scene->title().isEmpty() ? tr("(untitled)") : scene->title());
                 item->setData(0, kSceneRole, scene->id().toString());

@@ -7,6 +7,7 @@
 #include "app/world/regiongeometry.h"
 
 #include <QFontMetrics>
+#include <QLocale>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPen>
@@ -194,7 +195,7 @@ void MapView::paintRoutes(QPainter& painter) const
         const QPointF middle = (a + b) / 2;
         painter.setPen(palette().color(QPalette::Text));
         painter.drawText(QRectF(middle.x() - 60, middle.y() - 10, 120, 20), Qt::AlignCenter,
-                         QStringLiteral("%1 %2").arg(QString::number(route.distance, 'g', 6),
+                         QStringLiteral("%1 %2").arg(QLocale().toString(route.distance, 'g', 6),
                                                      map_->distanceUnit()));
     }
 }

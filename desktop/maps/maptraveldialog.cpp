@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QLocale>
 #include <QPushButton>
 #include <QUuid>
 #include <QVBoxLayout>
@@ -105,7 +106,7 @@ void MapTravelDialog::refreshRouteList()
     for (const core::MapRoute& route : routes_) {
         routeList_->addItem(tr("%1 → %2  (%3 %4)")
                                 .arg(nameOf(route.fromEntityId), nameOf(route.toEntityId),
-                                     QString::number(route.distance, 'g', 6),
+                                     QLocale().toString(route.distance, 'g', 6),
                                      unitField_->text()));
     }
 }

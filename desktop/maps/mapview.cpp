@@ -4,6 +4,7 @@
 
 #include <QContextMenuEvent>
 #include <QKeyEvent>
+#include <QLocale>
 #include <QMouseEvent>
 
 #include <algorithm>
@@ -34,7 +35,7 @@ QString mapMeasurementText(const core::Map& map, core::MapPoint start, core::Map
     const double dx = end.x - start.x;
     const double dy = (end.y - start.y) * heightRatio;
     const double distance = map.widthDistance() * std::sqrt(dx * dx + dy * dy);
-    QString text = QStringLiteral("%1 %2").arg(QString::number(distance, 'f', 1),
+    QString text = QStringLiteral("%1 %2").arg(QLocale().toString(distance, 'f', 1),
                                                map.distanceUnit());
     if (map.travelSpeedPerHour() > 0) {
         const double hours = distance / map.travelSpeedPerHour();
@@ -42,9 +43,9 @@ QString mapMeasurementText(const core::Map& map, core::MapPoint start, core::Map
         if (hours >= 24) {
             const int days = int(hours / 24);
             time = MapView::tr("%1 d %2 h").arg(days).arg(
-                QString::number(hours - days * 24.0, 'f', 1));
+                QLocale().toString(hours - days * 24.0, 'f', 1));
         } else {
-            time = MapView::tr("%1 h").arg(QString::number(hours, 'f', 1));
+            time = MapView::tr("%1 h").arg(QLocale().toString(hours, 'f', 1));
         }
         text += QStringLiteral("  ·  ") + time;
     }

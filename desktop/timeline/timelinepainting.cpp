@@ -12,6 +12,7 @@
 #include "desktop/timeline/timelinecolors.h"
 
 #include <QFontMetrics>
+#include <QLocale>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPolygonF>
@@ -135,8 +136,8 @@ void TimelinePanel::paintSeriesHeaders(QPainter& painter, const QFontMetrics& me
         painter.drawText(4, y + 14, metrics.elidedText(lane.title, Qt::ElideRight, 88));
         if (!lane.collapsed) {
             painter.setPen(withAlpha(text, 150));
-            painter.drawText(4, y + 28, QString::number(lane.maxValue, 'g', 4));
-            painter.drawText(4, y + 58, QString::number(lane.minValue, 'g', 4));
+            painter.drawText(4, y + 28, QLocale().toString(lane.maxValue, 'g', 4));
+            painter.drawText(4, y + 58, QLocale().toString(lane.minValue, 'g', 4));
         }
         y += lane.collapsed ? 22 : 64;
     }

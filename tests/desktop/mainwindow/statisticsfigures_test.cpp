@@ -23,6 +23,7 @@
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QLabel>
+#include <QLocale>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -103,7 +104,7 @@ protected:
         const app::MentionStatistics stats =
             app::manuscriptStatistics(*window().workspace().project());
         return {QString::number(stats.mentions), QString::number(stats.unmentionedEntities),
-                QString::number(stats.averageMentions, 'f', 1)};
+                QLocale().toString(stats.averageMentions, 'f', 1)};
     }
 
     void openFolder(const QString& folder)

@@ -10,6 +10,7 @@
 #include <QDoubleSpinBox>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QLocale>
 #include <QPlainTextEdit>
 #include <QPushButton>
 
@@ -109,7 +110,7 @@ TEST_F(MapDialogsTest, TravelDialogRoutes)
     EXPECT_EQ(dialog.routeList()->item(0)->text(),
               QStringLiteral("Bree → (unknown)  (1e+06 km)"));
     EXPECT_EQ(dialog.routeList()->item(1)->text(),
-              QStringLiteral("(unnamed) → Bree  (12.5 km)"));
+              QStringLiteral("(unnamed) → Bree  (%1 km)").arg(QLocale().toString(12.5)));
 
     std::optional<core::MapRoute> answer;
     dialog.setRoutePrompt([&](const auto& choices) {

@@ -3,6 +3,7 @@
 #include "support/qtprinters.h"
 
 #include <QContextMenuEvent>
+#include <QLocale>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -277,8 +278,17 @@ TEST(MapMeasurementText, DistanceAndTravelTime)
         {"rounds up to 24.0 h", {0.9983333, 0}, 1.0, "119.8 km  ·  24.0 h"},
         {"height counts in widths", {0, 1}, 0.5, "60.0 km  ·  12.0 h"},
     };
+    // The decimals in the interface language's own way ("120,0 km" in Spanish).
+    const QString point = QLocale().decimalPoint();
     for (const Case& c : cases)
-        EXPECT_EQ(mapMeasurementText(map, {0, 0}, c.end, c.ratio), c.text) << c.name;
+        EXPECT_EQ(mapMeasurementText(map, {0, 0}, c.end, c.ratio),
+                  QString(c.text).replace(u'.', point))
+            << c.name;
+    const QLocale before;
+    QLocale::setDefault(QLocale(QLocale::Spanish, QLocale::Spain));
+    EXPECT_EQ(mapMeasurementText(map, {0, 0}, {0.9983333, 0}, 1.0),
+              QStringLiteral("119,8 km  ·  24,0 h"));
+    QLocale::setDefault(before);
 }
 
 TEST_F(MapViewTest, PaintsWithAndWithoutImage)

@@ -154,8 +154,8 @@ void VersionHistoryDialog::updateDiff()
                                           visibleText(shown->body(), screenplay));
     diff_->setHtml(diffToHtml(lines));
     const ks::app::DiffStats stats = ks::app::diffStats(lines);
-    summary_->setText(tr("%1 line(s) added, %2 removed since this snapshot.")
-                          .arg(stats.added)
+    summary_->setText(tr("%n line(s) added, %1 removed since this snapshot.", nullptr,
+                         stats.added)
                           .arg(stats.removed));
 }
 

@@ -224,8 +224,9 @@ void EditorController::runProjectReplace()
     // The views, the editor among them, follow the project session; the dialog shows the
     // new state at once.
     runProjectFind();
-    findDialog_->setStatus(tr("Replaced %n occurrence(s) in %1 document(s).", nullptr, occurrences)
-                               .arg(documents));
+    // Two counts, each with its own plural form.
+    findDialog_->setStatus(tr("Replaced %n occurrence(s) in %1.", nullptr, occurrences)
+                               .arg(tr("%n document(s)", nullptr, documents)));
 }
 
 void EditorController::openFindMatch(const core::ContentId& documentId, int occurrence)

@@ -1260,11 +1260,15 @@ Reset the counter?</source>
             <source>Remove</source>
             <translation type="unfinished" />
         </message>
+        <message>
+            <source>The months add up to %1 days; a year can hold at most %2 days, or its dates could not be stored exactly. Shorten some months.</source>
+            <translation type="unfinished" />
+        </message>
         <message numerus="yes">
             <source>This calendar changes the dates of %n event(s). Events keep their moment in time, which the new months read as another date.</source>
-            <translation type="unfinished">
-                <numerusform />
-                <numerusform />
+            <translation>
+                <numerusform>This calendar changes the date of %n event. Events keep their moment in time, which the new months read as another date.</numerusform>
+                <numerusform>This calendar changes the dates of %n events. Events keep their moment in time, which the new months read as another date.</numerusform>
             </translation>
         </message>
         <message>
@@ -2823,6 +2827,13 @@ Ctrl+click to open</source>
             <translation type="unfinished" />
         </message>
         <message numerus="yes">
+            <source>%n document(s)</source>
+            <translation>
+                <numerusform>%n document</numerusform>
+                <numerusform>%n documents</numerusform>
+            </translation>
+        </message>
+        <message numerus="yes">
             <source>%n match(es) found.</source>
             <translation>
                 <numerusform>%n match found.</numerusform>
@@ -3218,10 +3229,10 @@ Ctrl+click to open</source>
             <translation type="unfinished" />
         </message>
         <message numerus="yes">
-            <source>Replaced %n occurrence(s) in %1 document(s).</source>
+            <source>Replaced %n occurrence(s) in %1.</source>
             <translation>
-                <numerusform>Replaced %n occurrence in %1 document.</numerusform>
-                <numerusform>Replaced %n occurrences in %1 document(s).</numerusform>
+                <numerusform>Replaced %n occurrence in %1.</numerusform>
+                <numerusform>Replaced %n occurrences in %1.</numerusform>
             </translation>
         </message>
         <message>
@@ -3522,9 +3533,9 @@ Ctrl+click to open</source>
         <name>ks::desktop::ExternalChangesController</name>
         <message numerus="yes">
             <source>%n file(s) changed outside Kestrine and can be merged with your unsaved edits here. Merge and reload now? Your current project is backed up first.</source>
-            <translation type="unfinished">
-                <numerusform />
-                <numerusform />
+            <translation>
+                <numerusform>%n file changed outside Kestrine and can be merged with your unsaved edits here. Merge and reload now? Your current project is backed up first.</numerusform>
+                <numerusform>%n files changed outside Kestrine and can be merged with your unsaved edits here. Merge and reload now? Your current project is backed up first.</numerusform>
             </translation>
         </message>
         <message numerus="yes">
@@ -3599,9 +3610,9 @@ Ctrl+click to open</source>
         </message>
         <message numerus="yes">
             <source>Merged external changes into the project: %1 and %n more.</source>
-            <translation type="unfinished">
-                <numerusform />
-                <numerusform />
+            <translation>
+                <numerusform>Merged external changes into the project: %1 and %n more.</numerusform>
+                <numerusform>Merged external changes into the project: %1 and %n more.</numerusform>
             </translation>
         </message>
         <message>
@@ -3610,16 +3621,16 @@ Ctrl+click to open</source>
         </message>
         <message numerus="yes">
             <source>Merged external changes into the project: %1, %2 and %n more.</source>
-            <translation type="unfinished">
-                <numerusform />
-                <numerusform />
+            <translation>
+                <numerusform>Merged external changes into the project: %1, %2 and %n more.</numerusform>
+                <numerusform>Merged external changes into the project: %1, %2 and %n more.</numerusform>
             </translation>
         </message>
         <message numerus="yes">
             <source>Merged external changes into the project: %1, %2, %3 and %n more.</source>
-            <translation type="unfinished">
-                <numerusform />
-                <numerusform />
+            <translation>
+                <numerusform>Merged external changes into the project: %1, %2, %3 and %n more.</numerusform>
+                <numerusform>Merged external changes into the project: %1, %2, %3 and %n more.</numerusform>
             </translation>
         </message>
         <message>
@@ -3644,9 +3655,9 @@ Ctrl+click to open</source>
         </message>
         <message numerus="yes">
             <source>Not saved: %1 and %n more changed on disk where you changed them too. Choose what to keep under “External changes — Review…”.</source>
-            <translation type="unfinished">
-                <numerusform />
-                <numerusform />
+            <translation>
+                <numerusform>Not saved: %1 and %n more changed on disk where you changed them too. Choose what to keep under “External changes — Review…”.</numerusform>
+                <numerusform>Not saved: %1 and %n more changed on disk where you changed them too. Choose what to keep under “External changes — Review…”.</numerusform>
             </translation>
         </message>
         <message>
@@ -3659,23 +3670,23 @@ Ctrl+click to open</source>
         </message>
         <message numerus="yes">
             <source>Not saved: %1, %2 and %n more changed on disk where you changed them too. Choose what to keep under “External changes — Review…”.</source>
-            <translation type="unfinished">
-                <numerusform />
-                <numerusform />
+            <translation>
+                <numerusform>Not saved: %1, %2 and %n more changed on disk where you changed them too. Choose what to keep under “External changes — Review…”.</numerusform>
+                <numerusform>Not saved: %1, %2 and %n more changed on disk where you changed them too. Choose what to keep under “External changes — Review…”.</numerusform>
             </translation>
         </message>
         <message numerus="yes">
             <source>Not saved: %1, %2, %3 and %n more changed on disk where you changed them too. Choose what to keep under “External changes — Review…”.</source>
-            <translation type="unfinished">
-                <numerusform />
-                <numerusform />
+            <translation>
+                <numerusform>Not saved: %1, %2, %3 and %n more changed on disk where you changed them too. Choose what to keep under “External changes — Review…”.</numerusform>
+                <numerusform>Not saved: %1, %2, %3 and %n more changed on disk where you changed them too. Choose what to keep under “External changes — Review…”.</numerusform>
             </translation>
         </message>
         <message numerus="yes">
             <source>Not saved: %n of your changes also changed on disk. Choose what to keep under “External changes — Review…”.</source>
-            <translation type="unfinished">
-                <numerusform />
-                <numerusform />
+            <translation>
+                <numerusform>Not saved: %n of your changes also changed on disk. Choose what to keep under “External changes — Review…”.</numerusform>
+                <numerusform>Not saved: %n of your changes also changed on disk. Choose what to keep under “External changes — Review…”.</numerusform>
             </translation>
         </message>
         <message>
@@ -3727,9 +3738,9 @@ Ctrl+click to open</source>
         </message>
         <message numerus="yes">
             <source>Saved, together with what changed outside Kestrine: %1 and %n more.</source>
-            <translation type="unfinished">
-                <numerusform />
-                <numerusform />
+            <translation>
+                <numerusform>Saved, together with what changed outside Kestrine: %1 and %n more.</numerusform>
+                <numerusform>Saved, together with what changed outside Kestrine: %1 and %n more.</numerusform>
             </translation>
         </message>
         <message>
@@ -3738,16 +3749,16 @@ Ctrl+click to open</source>
         </message>
         <message numerus="yes">
             <source>Saved, together with what changed outside Kestrine: %1, %2 and %n more.</source>
-            <translation type="unfinished">
-                <numerusform />
-                <numerusform />
+            <translation>
+                <numerusform>Saved, together with what changed outside Kestrine: %1, %2 and %n more.</numerusform>
+                <numerusform>Saved, together with what changed outside Kestrine: %1, %2 and %n more.</numerusform>
             </translation>
         </message>
         <message numerus="yes">
             <source>Saved, together with what changed outside Kestrine: %1, %2, %3 and %n more.</source>
-            <translation type="unfinished">
-                <numerusform />
-                <numerusform />
+            <translation>
+                <numerusform>Saved, together with what changed outside Kestrine: %1, %2, %3 and %n more.</numerusform>
+                <numerusform>Saved, together with what changed outside Kestrine: %1, %2, %3 and %n more.</numerusform>
             </translation>
         </message>
         <message>
@@ -3882,9 +3893,9 @@ Ctrl+click to open</source>
         </message>
         <message numerus="yes">
             <source>%n change(s) made both here and on disk overlap. Choose for each what to keep.</source>
-            <translation type="unfinished">
-                <numerusform />
-                <numerusform />
+            <translation>
+                <numerusform>%n change made both here and on disk overlaps. Choose what to keep.</numerusform>
+                <numerusform>%n changes made both here and on disk overlap. Choose for each what to keep.</numerusform>
             </translation>
         </message>
         <message numerus="yes">
@@ -5147,18 +5158,22 @@ Write the website there anyway?</source>
         </message>
         <message numerus="yes">
             <source>The manuscript was exported, but %n of its pictures could not be written beside it.</source>
-            <translation type="unfinished">
-                <numerusform />
-                <numerusform />
+            <translation>
+                <numerusform>The manuscript was exported, but %n of its pictures could not be written beside it.</numerusform>
+                <numerusform>The manuscript was exported, but %n of its pictures could not be written beside it.</numerusform>
             </translation>
         </message>
         <message numerus="yes">
             <source>The manuscript's pictures would replace %n file(s) beside it that hold something else, such as “%1”.
 
 Replace them?</source>
-            <translation type="unfinished">
-                <numerusform />
-                <numerusform />
+            <translation>
+                <numerusform>The manuscript's pictures would replace %n file beside it that holds something else, “%1”.
+
+Replace it?</numerusform>
+                <numerusform>The manuscript's pictures would replace %n files beside it that hold something else, such as “%1”.
+
+Replace them?</numerusform>
             </translation>
         </message>
         <message>
@@ -8260,9 +8275,9 @@ Use “Set Image…”.</source>
         </message>
         <message numerus="yes">
             <source>%n entry(ies) with neither a citation key nor any field were skipped.</source>
-            <translation type="unfinished">
-                <numerusform />
-                <numerusform />
+            <translation>
+                <numerusform>%n entry with neither a citation key nor any field was skipped.</numerusform>
+                <numerusform>%n entries with neither a citation key nor any field were skipped.</numerusform>
             </translation>
         </message>
         <message>
@@ -10181,9 +10196,9 @@ Use “Set Image…”.</source>
         </message>
         <message numerus="yes">
             <source>%n event(s) not shown here:</source>
-            <translation type="unfinished">
-                <numerusform />
-                <numerusform />
+            <translation>
+                <numerusform>%n event not shown here:</numerusform>
+                <numerusform>%n events not shown here:</numerusform>
             </translation>
         </message>
         <message>
@@ -10278,9 +10293,9 @@ Use “Set Image…”.</source>
         </message>
         <message numerus="yes">
             <source>and %n more</source>
-            <translation type="unfinished">
-                <numerusform />
-                <numerusform />
+            <translation>
+                <numerusform>and %n more</numerusform>
+                <numerusform>and %n more</numerusform>
             </translation>
         </message>
         <message>
@@ -10400,9 +10415,12 @@ Use “Set Image…”.</source>
             <source>%1  —  %2</source>
             <translation type="unfinished" />
         </message>
-        <message>
-            <source>%1 line(s) added, %2 removed since this snapshot.</source>
-            <translation type="unfinished" />
+        <message numerus="yes">
+            <source>%n line(s) added, %1 removed since this snapshot.</source>
+            <translation>
+                <numerusform>%n line added, %1 removed since this snapshot.</numerusform>
+                <numerusform>%n lines added, %1 removed since this snapshot.</numerusform>
+            </translation>
         </message>
         <message>
             <source>(untitled)</source>

@@ -1275,6 +1275,10 @@ Total: %3
             <source>Remove</source>
             <translation>Quitar</translation>
         </message>
+        <message>
+            <source>The months add up to %1 days; a year can hold at most %2 days, or its dates could not be stored exactly. Shorten some months.</source>
+            <translation>Los meses suman %1 días; un año puede tener como máximo %2 días, o sus fechas no podrían guardarse con exactitud. Acorta algunos meses.</translation>
+        </message>
         <message numerus="yes">
             <source>This calendar changes the dates of %n event(s). Events keep their moment in time, which the new months read as another date.</source>
             <translation>
@@ -2839,6 +2843,13 @@ Ctrl+clic para abrir</translation>
             <translation>%1 palabras</translation>
         </message>
         <message numerus="yes">
+            <source>%n document(s)</source>
+            <translation>
+                <numerusform>%n documento</numerusform>
+                <numerusform>%n documentos</numerusform>
+            </translation>
+        </message>
+        <message numerus="yes">
             <source>%n match(es) found.</source>
             <translation>
                 <numerusform>Se encontró %n coincidencia.</numerusform>
@@ -3234,10 +3245,10 @@ Ctrl+clic para abrir</translation>
             <translation>Reemplazar en el proyecto</translation>
         </message>
         <message numerus="yes">
-            <source>Replaced %n occurrence(s) in %1 document(s).</source>
+            <source>Replaced %n occurrence(s) in %1.</source>
             <translation>
-                <numerusform>Se reemplazó %n aparición en %1 documento.</numerusform>
-                <numerusform>Se reemplazaron %n apariciones en %1 documento(s).</numerusform>
+                <numerusform>Se reemplazó %n aparición en %1.</numerusform>
+                <numerusform>Se reemplazaron %n apariciones en %1.</numerusform>
             </translation>
         </message>
         <message>
@@ -10427,9 +10438,12 @@ Usa «Elegir imagen…».</translation>
             <source>%1  —  %2</source>
             <translation>%1  —  %2</translation>
         </message>
-        <message>
-            <source>%1 line(s) added, %2 removed since this snapshot.</source>
-            <translation>%1 líneas añadidas y %2 eliminadas desde esta instantánea.</translation>
+        <message numerus="yes">
+            <source>%n line(s) added, %1 removed since this snapshot.</source>
+            <translation>
+                <numerusform>%n línea añadida y %1 eliminadas desde esta instantánea.</numerusform>
+                <numerusform>%n líneas añadidas y %1 eliminadas desde esta instantánea.</numerusform>
+            </translation>
         </message>
         <message>
             <source>(untitled)</source>

@@ -3,15 +3,23 @@
 
 #include "app/frame/startup.h"
 
+#include "support/tempproject.h"
+
+#include <QByteArray>
 #include <QCoreApplication>
-#include <QLocale>
 #include <QDir>
+#include <QFile>
+#include <QLocale>
+#include <QRegularExpression>
 #include <QString>
 #include <QTranslator>
+#include <QXmlStreamReader>
 
 #include <gtest/gtest.h>
 
 #include <string_view>
+#include <utility>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
@@ -159,6 +167,64 @@ TEST(Translations, TheNamesOfOutsideChangesSitInWholeSentences)
             text = text.arg(quoted.arg(u"A"_s), quoted.arg(u"B"_s));
         EXPECT_EQ(text, QString::fromUtf8(row.expected));
     }
+}
+
+// Every plural text of the window, as (context, source), from the English catalogue: the forms
+// written in a catalogue are all that the window shows, "%n event(s)" being only the source.
+std::vector<std::pair<QByteArray, QByteArray>> englishPluralTexts()
+{
+    std::vector<std::pair<QByteArray, QByteArray>> texts;
+    QFile catalogue(ks::test::fixturePath(u"../../resources/i18n/kestrine_en.ts"_s));
+    if (!catalogue.open(QIODevice::ReadOnly))
+        return texts;
+    QXmlStreamReader xml(&catalogue);
+    QByteArray context;
+    bool plural = false;
+    while (!xml.atEnd()) {
+        if (!xml.readNextStartElement())
+            continue;
+        if (xml.name() == u"name")
+            context = xml.readElementText().toUtf8();
+        else if (xml.name() == u"message")
+            plural = xml.attributes().value(u"numerus"_s) == u"yes"_s;
+        else if (xml.name() == u"source" && plural)
+            texts.emplace_back(context, xml.readElementText().toUtf8());
+    }
+    return texts;
+}
+
+// In English and in Spanish, one item and three: no plural text shows its source's "(s)".
+TEST(Translations, EveryPluralTextHasItsForms)
+{
+    const auto texts = englishPluralTexts();
+    ASSERT_GT(texts.size(), 30u);
+    static const QRegularExpression unfinished(u"\\((s|es|ies)\\)"_s);
+    for (const char* language : {"en", "es"}) {
+        SCOPED_TRACE(language);
+        QTranslator translator;
+        ASSERT_TRUE(translator.load(QLocale(QString::fromLatin1(language)), u"kestrine"_s,
+                                    u"_"_s, catalogueDir()));
+        for (const auto& [context, source] : texts) {
+            SCOPED_TRACE(source.toStdString());
+            for (const int count : {1, 3}) {
+                const QString text =
+                    translator.translate(context.constData(), source.constData(), nullptr, count);
+                EXPECT_FALSE(text.isEmpty()) << "no forms for " << count;
+                EXPECT_FALSE(unfinished.match(text).hasMatch()) << text.toStdString();
+            }
+        }
+    }
+    QTranslator english;
+    ASSERT_TRUE(english.load(QLocale(u"en"_s), u"kestrine"_s, u"_"_s, catalogueDir()));
+    // Two of the window's texts, one count each way.
+    EXPECT_EQ(english.translate("ks::desktop::TimelinePanel", "%n event(s) not shown here:",
+                                nullptr, 3),
+              u"%n events not shown here:"_s);
+    EXPECT_EQ(english.translate("ks::desktop::ExternalChangesDialog",
+                                "%n change(s) made both here and on disk overlap. Choose for "
+                                "each what to keep.",
+                                nullptr, 1),
+              u"%n change made both here and on disk overlaps. Choose what to keep."_s);
 }
 
 TEST(Translations, SpanishEncounterLinesKeepTheirNumberedArguments)

@@ -108,9 +108,22 @@ InterfaceTranslators::InterfaceTranslators(InterfaceTranslators&& other) noexcep
 InterfaceTranslators& InterfaceTranslators::operator=(InterfaceTranslators&& other) noexcept
 {
     if (this != &other) {
+        // This set's catalogues go, as they would when it is destroyed. The locale: when the
+        // other set replaced one, its locale stays in force, and the locale to give back in
+        // the end is the first one replaced; when it replaced none (an empty set, as a test
+        // that empties its set at its end assigns), this set gives its own back now, where
+        // before it was given back nowhere and the next test read its numbers in Spanish.
+        qt.reset();
+        application.reset();
+        if (other.replacedDefault) {
+            if (!replacedDefault)
+                replacedDefault = other.replacedDefault;
+            other.replacedDefault.reset();
+        } else if (replacedDefault) {
+            QLocale::setDefault(*std::exchange(replacedDefault, std::nullopt));
+        }
         qt = std::move(other.qt);
         application = std::move(other.application);
-        replacedDefault = std::exchange(other.replacedDefault, std::nullopt);
     }
     return *this;
 }

@@ -5,6 +5,7 @@
 
 #include <QCheckBox>
 #include <QDoubleSpinBox>
+#include <QEvent>
 #include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -12,6 +13,9 @@
 #include <QSpinBox>
 #include <QTimer>
 #include <QVBoxLayout>
+
+#include <algorithm>
+#include <vector>
 
 namespace ks::desktop {
 
@@ -98,16 +102,20 @@ AiSettingsWidget::AiSettingsWidget(QWidget* parent) : QWidget(parent)
         tr("A cap on tokens spent per session (all AI features combined). 0 means no limit; "
            "you get a warning once a session's usage passes it."));
 
-    auto* form = new QFormLayout;
-    form->addRow(tr("Endpoint URL"), endpoint_);
-    form->addRow(tr("API key"), apiKey_);
+    // The keychain notice stands between two forms, in the column layout that gives a
+    // wrapped label the height of its lines: a form row across both columns gave it the
+    // height of fewer lines than it had, and it showed a line and a half of its three.
+    auto* keyForm = new QFormLayout;
+    keyForm->addRow(tr("Endpoint URL"), endpoint_);
+    keyForm->addRow(tr("API key"), apiKey_);
     keyNotice_ = new QLabel(tr("No system keychain is available on this computer, so the API "
                                "key is kept only until Kestrine closes: enter it again after "
                                "a restart. It is never written to a file."));
     keyNotice_->setObjectName(QStringLiteral("keyNotice"));
     keyNotice_->setWordWrap(true);
     keyNotice_->hide();
-    form->addRow(keyNotice_);
+    keyNotice_->installEventFilter(this);
+    auto* form = new QFormLayout;
     form->addRow(tr("Model"), model_);
     form->addRow(tr("Temperature"), temperature_);
     form->addRow(redactOnCloud_);
@@ -119,6 +127,8 @@ AiSettingsWidget::AiSettingsWidget(QWidget* parent) : QWidget(parent)
     form->addRow(tr("Speech model"), speechModel_);
     form->addRow(tr("Speech voice"), speechVoice_);
     form->addRow(tr("Session token budget"), tokenBudget_);
+    forms_ = {keyForm, form};
+    alignFormColumns();
 
     auto* note = new QLabel(
         tr("Kestrine connects only to the provider you choose here. A cloud endpoint sends the "
@@ -126,9 +136,13 @@ AiSettingsWidget::AiSettingsWidget(QWidget* parent) : QWidget(parent)
            "point this at a local server to keep everything on your machine."));
     note->setObjectName(QStringLiteral("privacyNote"));
     note->setWordWrap(true);
+    note->installEventFilter(this);
+    wrappedNotes_ = {keyNotice_, note};
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
+    layout->addLayout(keyForm);
+    layout->addWidget(keyNotice_);
     layout->addLayout(form);
     layout->addWidget(note);
 
@@ -141,6 +155,49 @@ void AiSettingsWidget::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
     refreshKeyState();
+}
+
+void AiSettingsWidget::alignFormColumns()
+{
+    // The two forms read as one: their labels take the width of the widest of them all.
+    std::vector<QWidget*> labels;
+    int widest = 0;
+    for (QFormLayout* form : forms_) {
+        for (int row = 0; row < form->rowCount(); ++row) {
+            QLayoutItem* item = form->itemAt(row, QFormLayout::LabelRole);
+            if (QWidget* label = item ? item->widget() : nullptr) {
+                label->setMinimumWidth(0);
+                widest = std::max(widest, label->sizeHint().width());
+                labels.push_back(label);
+            }
+        }
+    }
+    for (QWidget* label : labels)
+        label->setMinimumWidth(widest);
+}
+
+bool AiSettingsWidget::eventFilter(QObject* watched, QEvent* event)
+{
+    // A window's least size leaves out the lines a wrapped label needs at the width it gets:
+    // the window was not made taller for the notice, and the rows around it were squeezed.
+    // Each note asks for its lines as its least height, which the window then makes room for.
+    if (event->type() == QEvent::Resize) {
+        for (QLabel* note : wrappedNotes_) {
+            if (watched != note)
+                continue;
+            const int needed = note->heightForWidth(note->width());
+            if (needed > 0 && needed != note->minimumHeight())
+                note->setMinimumHeight(needed);
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void AiSettingsWidget::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
+        alignFormColumns();
 }
 
 void AiSettingsWidget::refreshKeyState()

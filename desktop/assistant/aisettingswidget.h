@@ -13,8 +13,11 @@
 
 #include <QWidget>
 
+#include <array>
+
 class QCheckBox;
 class QDoubleSpinBox;
+class QFormLayout;
 class QLabel;
 class QLineEdit;
 class QSpinBox;
@@ -34,9 +37,12 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void refreshKeyState();
+    void alignFormColumns();
 
     QLineEdit* endpoint_ = nullptr;
     QLineEdit* apiKey_ = nullptr;
@@ -52,6 +58,8 @@ private:
     QLineEdit* speechVoice_ = nullptr;
     QSpinBox* tokenBudget_ = nullptr;
     QLabel* keyNotice_ = nullptr;
+    std::array<QFormLayout*, 2> forms_{};
+    std::array<QLabel*, 2> wrappedNotes_{};
     bool keyWasReading_ = false;
 };
 

@@ -9,6 +9,7 @@
 #include "desktop/assistant/aisettingswidget.h"
 #include "desktop/frame/modalprompts.h"
 
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -17,10 +18,13 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QSignalBlocker>
+#include <QStringList>
+#include <QStyle>
 #include <QTableWidget>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <utility>
 
 namespace ks::desktop {
@@ -121,6 +125,25 @@ private:
     QKeySequence before_;
 };
 
+void fitShortcutColumn(QTableWidget* table, const std::vector<ShortcutEntry>& entries)
+{
+    // As wide as the longest combination as the interface's language writes it, and as a
+    // long one a writer may choose: "Ctrl+Mayúsculas+D" is far longer than "Ctrl+Shift+D",
+    // and an edit box narrower than its keys shows only their end.
+    QStringList texts{QKeySequence(Qt::CTRL | Qt::ALT | Qt::SHIFT | Qt::Key_Backspace)
+                          .toString(QKeySequence::NativeText)};
+    for (const ShortcutEntry& entry : entries)
+        texts << entry.currentKeys.toString(QKeySequence::NativeText);
+    const QFontMetrics metrics(table->font());
+    int widest = 0;
+    for (const QString& text : texts)
+        widest = std::max(widest, metrics.horizontalAdvance(text));
+    // The edit box's frame and inner margins, and room for its cursor.
+    const int frame = 2 * table->style()->pixelMetric(QStyle::PM_DefaultFrameWidth) + 16;
+    table->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Fixed);
+    table->setColumnWidth(1, widest + frame);
+}
+
 } // namespace
 
 QWidget* SettingsDialog::buildKeyboardPage()
@@ -133,7 +156,6 @@ QWidget* SettingsDialog::buildKeyboardPage()
     keyTable_ = new QTableWidget(0, 3);
     keyTable_->setHorizontalHeaderLabels({tr("Command"), tr("Shortcut"), QString()});
     keyTable_->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
-    keyTable_->horizontalHeader()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
     keyTable_->horizontalHeader()->setSectionResizeMode(2, QHeaderView::ResizeToContents);
     keyTable_->verticalHeader()->hide();
     keyTable_->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -205,7 +227,9 @@ void SettingsDialog::fillKeyTable()
             showKeysQuietly(edit, currentKeys(*shortcuts_, id));
         });
     }
+    fitShortcutColumn(keyTable_, entries);
 }
+
 
 QWidget* SettingsDialog::buildToolbarsPage()
 {

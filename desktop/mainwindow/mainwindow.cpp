@@ -11,6 +11,7 @@
 #include "core/project.h"
 #include "core/taxonomy.h"
 #include "desktop/frame/activationafterdialogs.h"
+#include "desktop/frame/elidingstatusbar.h"
 #include "desktop/frame/steadylabel.h"
 #include "desktop/mainwindow/actionregistry.h"
 #include "desktop/mainwindow/ai/aicontroller.h"
@@ -109,6 +110,7 @@ MainWindow::MainWindow(std::unique_ptr<app::Settings> settings, QWidget* parent)
 {
     resize(firstWindowSize());
     move(firstWindowPlace(size()));
+    setStatusBar(new ElidingStatusBar(this));
     setWindowTitle(tr("Kestrine %1").arg(core::applicationVersion()));
     shortcutRegistry_ = std::make_unique<ShortcutRegistry>(settings_.get());
     toolbarRegistry_ = std::make_unique<ToolbarRegistry>(settings_.get());

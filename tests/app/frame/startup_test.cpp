@@ -168,6 +168,25 @@ TEST(StartupLocale, InstallsTheCataloguesThatLoadAndSkipsTheOthers)
     EXPECT_EQ(none.qt, nullptr);
 }
 
+// The set a test keeps and empties at its end, or replaces with another, gives the locale it
+// replaced back: the tests after it read their numbers as before.
+TEST(StartupLocale, ASetEmptiedOrReplacedGivesTheLocaleBack)
+{
+    const QLocale before;
+    {
+        InterfaceTranslators held = installInterfaceTranslators(QLocale(u"es"_s));
+        EXPECT_EQ(QLocale().language(), QLocale::Spanish);
+        held = {};
+        EXPECT_EQ(QLocale(), before) << "an emptied set gives its locale back";
+    }
+    {
+        InterfaceTranslators held = installInterfaceTranslators(QLocale(u"es"_s));
+        held = installInterfaceTranslators(QLocale(u"de"_s));
+        EXPECT_EQ(QLocale().language(), QLocale::German) << "the later set's locale is in force";
+    }
+    EXPECT_EQ(QLocale(), before) << "and the first one comes back in the end";
+}
+
 struct FakeWindow
 {
     bool opens = true;

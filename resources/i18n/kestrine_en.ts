@@ -2823,6 +2823,10 @@ Ctrl+click to open</source>
             <translation type="unfinished" />
         </message>
         <message>
+            <source>%1 (at least %2)</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
             <source>%1 words</source>
             <translation type="unfinished" />
         </message>
@@ -3169,6 +3173,14 @@ Ctrl+click to open</source>
             <translation type="unfinished" />
         </message>
         <message>
+            <source>Nothing was replaced. %1</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Nothing was replaced: the new text would be larger than the %1 a project file may be, so it could not be saved: %2. Use a shorter replacement or replace in fewer places.</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
             <source>Numbered</source>
             <translation type="unfinished" />
         </message>
@@ -3313,6 +3325,10 @@ Ctrl+click to open</source>
         </message>
         <message>
             <source>Text:</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>The search is incomplete: the pattern needs too many steps to be searched through %1, so matches there may be missing. Simplify the pattern, for example by avoiding nested repetition such as (a+)+.</source>
             <translation type="unfinished" />
         </message>
         <message>
@@ -4082,6 +4098,10 @@ Ctrl+click to open</source>
         </message>
         <message>
             <source>Not found</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Nothing was replaced: the text would take at least %1, more than the %2 a project file may be</source>
             <translation type="unfinished" />
         </message>
         <message>
@@ -7963,6 +7983,10 @@ Use “Set Image…”.</source>
             <translation type="unfinished" />
         </message>
         <message>
+            <source>Stopped: the script ran longer than its limit of %1 seconds.</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
             <source>Write a JavaScript macro that reads and edits the codex through 'world', e.g.
   var ids = world.entityIds();
   for (var i = 0; i &lt; ids.length; i++) world.setField(ids[i], 'Status', 'Draft');</source>
@@ -8439,6 +8463,14 @@ Use “Set Image…”.</source>
             <translation type="unfinished" />
         </message>
         <message>
+            <source>%1 was not imported: %2 is still being imported. Import it again once that is done.</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>%1 was not imported: another project was opened meanwhile.</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
             <source>123</source>
             <translation type="unfinished" />
         </message>
@@ -8652,6 +8684,14 @@ Use “Set Image…”.</source>
         </message>
         <message>
             <source>Import or export CSV / TSV files</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Imported %1.</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Importing %1…</source>
             <translation type="unfinished" />
         </message>
         <message>

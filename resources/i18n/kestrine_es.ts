@@ -2839,6 +2839,10 @@ Ctrl+clic para abrir</translation>
             <translation>%1 (%2)</translation>
         </message>
         <message>
+            <source>%1 (at least %2)</source>
+            <translation>%1 (al menos %2)</translation>
+        </message>
+        <message>
             <source>%1 words</source>
             <translation>%1 palabras</translation>
         </message>
@@ -3185,6 +3189,14 @@ Ctrl+clic para abrir</translation>
             <translation>Notas que no citan ninguna fuente (abre una para añadir citas):</translation>
         </message>
         <message>
+            <source>Nothing was replaced. %1</source>
+            <translation>No se reemplazó nada. %1</translation>
+        </message>
+        <message>
+            <source>Nothing was replaced: the new text would be larger than the %1 a project file may be, so it could not be saved: %2. Use a shorter replacement or replace in fewer places.</source>
+            <translation>No se reemplazó nada: el texto nuevo sería mayor que los %1 que puede tener un archivo del proyecto, así que no podría guardarse: %2. Usa un reemplazo más corto o reemplaza en menos lugares.</translation>
+        </message>
+        <message>
             <source>Numbered</source>
             <translation>Numerada</translation>
         </message>
@@ -3330,6 +3342,10 @@ Ctrl+clic para abrir</translation>
         <message>
             <source>Text:</source>
             <translation>Texto:</translation>
+        </message>
+        <message>
+            <source>The search is incomplete: the pattern needs too many steps to be searched through %1, so matches there may be missing. Simplify the pattern, for example by avoiding nested repetition such as (a+)+.</source>
+            <translation>La búsqueda está incompleta: el patrón necesita demasiados pasos para recorrer %1, así que pueden faltar coincidencias ahí. Simplifica el patrón, por ejemplo evitando repeticiones anidadas como (a+)+.</translation>
         </message>
         <message>
             <source>There are no entities to link to yet.</source>
@@ -4099,6 +4115,10 @@ Ctrl+clic para abrir</translation>
         <message>
             <source>Not found</source>
             <translation>No encontrado</translation>
+        </message>
+        <message>
+            <source>Nothing was replaced: the text would take at least %1, more than the %2 a project file may be</source>
+            <translation>No se reemplazó nada: el texto ocuparía al menos %1, más que los %2 que puede tener un archivo del proyecto</translation>
         </message>
         <message>
             <source>Previous</source>
@@ -7984,6 +8004,10 @@ Usa «Elegir imagen…».</translation>
             <translation>Guarda el script del editor en la macro seleccionada</translation>
         </message>
         <message>
+            <source>Stopped: the script ran longer than its limit of %1 seconds.</source>
+            <translation>Detenido: el script se ejecutó durante más tiempo que su límite de %1 segundos.</translation>
+        </message>
+        <message>
             <source>Write a JavaScript macro that reads and edits the codex through 'world', e.g.
   var ids = world.entityIds();
   for (var i = 0; i &lt; ids.length; i++) world.setField(ids[i], 'Status', 'Draft');</source>
@@ -8462,6 +8486,14 @@ Usa «Elegir imagen…».</translation>
             <translation>%1 no se importó. %2</translation>
         </message>
         <message>
+            <source>%1 was not imported: %2 is still being imported. Import it again once that is done.</source>
+            <translation>%1 no se importó: %2 todavía se está importando. Vuelve a importarlo cuando termine.</translation>
+        </message>
+        <message>
+            <source>%1 was not imported: another project was opened meanwhile.</source>
+            <translation>%1 no se importó: mientras tanto se abrió otro proyecto.</translation>
+        </message>
+        <message>
             <source>123</source>
             <translation>123</translation>
         </message>
@@ -8676,6 +8708,14 @@ Usa «Elegir imagen…».</translation>
         <message>
             <source>Import or export CSV / TSV files</source>
             <translation>Importa o exporta archivos CSV / TSV</translation>
+        </message>
+        <message>
+            <source>Imported %1.</source>
+            <translation>Se importó %1.</translation>
+        </message>
+        <message>
+            <source>Importing %1…</source>
+            <translation>Importando %1…</translation>
         </message>
         <message>
             <source>Increase Decimals</source>

@@ -230,6 +230,9 @@ void TimelineController::editCalendar()
     dialog.setQuestionHandler([this](const QString& question) {
         return prompts().question(tr("Edit Calendar"), question);
     });
+    dialog.setWarningHandler([this](const QString& message) {
+        prompts().warning(tr("Edit Calendar"), message);
+    });
     if (runDialog(dialog) == QDialog::Accepted)
         refreshTimelineAndConflicts();
 }

@@ -37,6 +37,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QLocale>
 #include <QMenu>
 #include <QPointer>
 #include <QPushButton>
@@ -163,6 +164,41 @@ TEST_F(UnaskedChanges, ACalendarThatMovesEventsSaysSoAndIsAppliedOnlyWhenTheWrit
     chooseInDropDown(u"Timeline"_s, u"Manage ▾"_s, u"Edit Calendar…"_s);
     EXPECT_EQ(messages().size(), 2) << messages().join(u'\n').toStdString();
     EXPECT_EQ(project().calendar().months().front().name, u"Thaw"_s);
+}
+
+// Months adding up to more days than a year can count would store every date typed in them
+// as another ("3 Thaw 5" as "3 Frost, Year 6"): OK says why and leaves the calendar alone.
+TEST_F(UnaskedChanges, ACalendarWhoseYearCannotBeCountedIsRefused)
+{
+    const ks::core::Calendar before = project().calendar();
+    const int steps = stack().count();
+    bool stillOpen = false;
+    runNextDialogModally([&](QDialog& dialog) {
+        auto& calendar = dynamic_cast<ks::desktop::CalendarDialog&>(dialog);
+        QTableWidget* months = calendar.monthTable();
+        months->setFocus();
+        months->setCurrentCell(0, 1);
+        QTest::keyClick(months, Qt::Key_F2);
+        QWidget* editor = QApplication::focusWidget();
+        ASSERT_NE(editor, nullptr);
+        QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(editor, u"2147483647"_s);
+        QTest::keyClick(editor, Qt::Key_Return);
+        ASSERT_EQ(months->item(0, 1)->text(), u"2147483647"_s);
+        clickButton(dialog, QDialogButtonBox::Ok);
+        stillOpen = dialog.isVisible();
+        dialog.reject();
+    });
+    chooseInDropDown(u"Timeline"_s, u"Manage ▾"_s, u"Edit Calendar…"_s);
+
+    EXPECT_TRUE(stillOpen) << "the dialog stays open with what was typed";
+    ASSERT_EQ(messages().size(), 1) << messages().join(u'\n').toStdString();
+    EXPECT_TRUE(messages().first().startsWith(u"Edit Calendar: The months add up to "_s))
+        << messages().first().toStdString();
+    EXPECT_TRUE(messages().first().contains(QLocale().toString(qint64(2147483647))))
+        << messages().first().toStdString();
+    EXPECT_EQ(project().calendar(), before);
+    EXPECT_EQ(stack().count(), steps);
 }
 
 // ---- Dialogs left unchanged -----------------------------------------------------------------

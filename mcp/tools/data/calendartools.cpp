@@ -31,6 +31,14 @@ std::int32_t wholeDays(const QJsonValue& value)
     return static_cast<std::int32_t>(number);
 }
 
+QString yearTooLong(std::int64_t days)
+{
+    return QStringLiteral("The months add up to %1 days; a year can hold at most %2 days, or its "
+                          "dates could not be stored exactly. Shorten some months.")
+        .arg(days)
+        .arg(core::maxDaysPerYear);
+}
+
 bool parseMonths(const QJsonArray& array, std::vector<core::CalendarMonth>& months,
                  QString& error)
 {
@@ -51,10 +59,7 @@ bool parseMonths(const QJsonArray& array, std::vector<core::CalendarMonth>& mont
         return false;
     }
     if (const auto days = core::uncountableYearLength(months)) {
-        error = QStringLiteral("The months add up to %1 days; a year can hold at most %2 days, "
-                               "or its dates could not be stored exactly. Shorten some months.")
-                    .arg(*days)
-                    .arg(core::maxDaysPerYear);
+        error = yearTooLong(*days);
         return false;
     }
     return true;
@@ -153,7 +158,12 @@ McpToolResult updateCalendarTool(Workspace& workspace, const QJsonObject& argume
         const auto merged = merge(monthsKey, monthsJson(calendar.months()), monthsJson(months));
         if (!merged)
             return {false, error};
-        calendar.setMonths(monthsFromJson(*merged));
+        months = monthsFromJson(*merged);
+        // The months another program added meanwhile count too: each list alone may fit a
+        // year that the two together overflow.
+        if (const auto days = core::uncountableYearLength(months))
+            return {false, yearTooLong(*days) + note};
+        calendar.setMonths(std::move(months));
         parts.append(QStringLiteral("months"));
     }
     if (arguments.contains(QLatin1String("weekdays"))) {

@@ -145,7 +145,9 @@ TEST_F(McpCalendarToolsTest, ReplacesThePartsGivenAsOneUndoStep)
     ASSERT_NE(reopened, nullptr);
     EXPECT_EQ(reopened->project()->calendar().daysPerYear(), 60);
 
-    // The longest year there can be still reads every date as it was typed.
+    // The longest year there can be still reads every date as it was typed. (Read first: the
+    // undone steps count as another program's change, merged into the months sent.)
+    ASSERT_TRUE(harness.call("get_calendar").ok);
     test::expectDataCalls(
         harness,
         {{"the longest year", "update_calendar",
@@ -155,6 +157,43 @@ TEST_F(McpCalendarToolsTest, ReplacesThePartsGivenAsOneUndoStep)
     const core::CalendarDate typed{5, 2, 1, 0, 0};
     EXPECT_EQ(calendar().toDate(calendar().toMinute(typed)), typed);
     EXPECT_EQ(calendar().formatMinute(calendar().toMinute(typed)), "1 Thaw, Year 5");
+}
+
+// Months another program added since the session last read the calendar are merged into the
+// months the call sends: each list alone may make a year that can be counted, the two together
+// one that cannot. Such a merge is refused like a list sent alone, and the reply says what the
+// other program added; what it stored stays.
+TEST_F(McpCalendarToolsTest, RefusesAYearThatTheMergeWithAnotherProgramsMonthsMakesTooLong)
+{
+    ASSERT_TRUE(harness.call("update_calendar", {{"months", QJsonArray{month("Spring", 30)}}}).ok);
+    const auto otherProgramAdds = [this](const char* name, int days) {
+        core::Calendar changed = calendar();
+        std::vector<core::CalendarMonth> months = changed.months();
+        months.push_back({QString::fromUtf8(name), days});
+        changed.setMonths(std::move(months));
+        harness.workspace->undoStack().push(std::make_unique<core::SetCalendarCommand>(
+            harness.workspace->project(), std::move(changed)));
+    };
+    otherProgramAdds("Deepwinter", 2000000000);
+    const int steps = harness.workspace->undoStack().count();
+
+    const test::McpCallResult refused = harness.call(
+        "update_calendar",
+        {{"months", QJsonArray{month("Spring", 30), month("Longnight", 2000000000)}}});
+    EXPECT_FALSE(refused.ok);
+    EXPECT_TRUE(refused.text.startsWith(
+        "The months add up to 4000000030 days; a year can hold at most 2147483647 days"))
+        << refused.text.toStdString();
+    EXPECT_TRUE(refused.text.contains("Deepwinter")) << refused.text.toStdString();
+    EXPECT_EQ(harness.workspace->undoStack().count(), steps);
+    ASSERT_EQ(calendar().months().size(), 2u);
+    EXPECT_EQ(calendar().months().back().name, "Deepwinter");
+
+    // Months that fit together are merged as before.
+    const test::McpCallResult merged = harness.call(
+        "update_calendar", {{"months", QJsonArray{month("Spring", 30), month("Longnight", 10)}}});
+    EXPECT_TRUE(merged.ok) << merged.text.toStdString();
+    EXPECT_EQ(calendar().daysPerYear(), 2000000040);
 }
 
 } // namespace

@@ -28,6 +28,7 @@
 #include "support/qtprinters.h"
 
 #include <QApplication>
+#include <QPointer>
 #include <QCheckBox>
 #include <QContextMenuEvent>
 #include <QDateEdit>
@@ -176,17 +177,24 @@ TEST_F(UnaskedChanges, ACalendarWhoseYearCannotBeCountedIsRefused)
     runNextDialogModally([&](QDialog& dialog) {
         auto& calendar = dynamic_cast<ks::desktop::CalendarDialog&>(dialog);
         QTableWidget* months = calendar.monthTable();
+        QApplication::setActiveWindow(&dialog);
         months->setFocus();
         months->setCurrentCell(0, 1);
         QTest::keyClick(months, Qt::Key_F2);
-        QWidget* editor = QApplication::focusWidget();
-        ASSERT_NE(editor, nullptr);
-        QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClicks(editor, u"2147483647"_s);
-        QTest::keyClick(editor, Qt::Key_Return);
-        ASSERT_EQ(months->item(0, 1)->text(), u"2147483647"_s);
-        clickButton(dialog, QDialogButtonBox::Ok);
-        stillOpen = dialog.isVisible();
+        const QPointer<QWidget> editor = QApplication::focusWidget();
+        EXPECT_TRUE(editor && editor != months) << "F2 opened no editor";
+        if (editor && editor != months) {
+            QTest::keyClicks(editor, u"2147483647"_s);
+            QTest::keyClick(editor, Qt::Key_Return);
+        }
+        // The editor hands its text to the table once the events go round.
+        const bool typed = QTest::qWaitFor(
+            [&] { return months->item(0, 1)->text() == u"2147483647"_s; }, 10000);
+        EXPECT_TRUE(typed) << months->item(0, 1)->text().toStdString();
+        if (typed) {
+            clickButton(dialog, QDialogButtonBox::Ok);
+            stillOpen = dialog.isVisible();
+        }
         dialog.reject();
     });
     chooseInDropDown(u"Timeline"_s, u"Manage ▾"_s, u"Edit Calendar…"_s);

@@ -7793,6 +7793,10 @@ Use “Set Image…”.</source>
             <translation type="unfinished" />
         </message>
         <message>
+            <source>Could not write the image to %1.</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
             <source>Entities and the Reference-field links between them. Drag a node to rearrange; double-click a node to open its entity; drag the background to pan; scroll to zoom; right-click for more.</source>
             <translation type="unfinished" />
         </message>
@@ -7834,6 +7838,10 @@ Use “Set Image…”.</source>
         </message>
         <message>
             <source>Save Image…</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>The graph is too large for a picture at full size; it was saved smaller, at %1 × %2 pixels.</source>
             <translation type="unfinished" />
         </message>
     </context>

@@ -7814,6 +7814,10 @@ Usa «Elegir imagen…».</translation>
             <translation>(sin nombre)</translation>
         </message>
         <message>
+            <source>Could not write the image to %1.</source>
+            <translation>No se pudo escribir la imagen en %1.</translation>
+        </message>
+        <message>
             <source>Entities and the Reference-field links between them. Drag a node to rearrange; double-click a node to open its entity; drag the background to pan; scroll to zoom; right-click for more.</source>
             <translation>Las entidades y los enlaces de campos de referencia entre ellas. Arrastra un nodo para recolocarlo; doble clic en un nodo para abrir su entidad; arrastra el fondo para desplazarte; usa la rueda para hacer zoom; clic derecho para más opciones.</translation>
         </message>
@@ -7856,6 +7860,10 @@ Usa «Elegir imagen…».</translation>
         <message>
             <source>Save Image…</source>
             <translation>Guardar imagen…</translation>
+        </message>
+        <message>
+            <source>The graph is too large for a picture at full size; it was saved smaller, at %1 × %2 pixels.</source>
+            <translation>El grafo es demasiado grande para una imagen a tamaño completo; se guardó más pequeña, a %1 × %2 píxeles.</translation>
         </message>
     </context>
     <context>

@@ -3194,7 +3194,7 @@ Ctrl+clic para abrir</translation>
         </message>
         <message>
             <source>Nothing was replaced: the new text would be larger than the %1 a project file may be, so it could not be saved: %2. Use a shorter replacement or replace in fewer places.</source>
-            <translation>No se reemplazó nada: el texto nuevo sería mayor que los %1 que puede tener un archivo del proyecto, así que no podría guardarse: %2. Usa un reemplazo más corto o reemplaza en menos lugares.</translation>
+            <translation>No se reemplazó nada: el texto nuevo superaría los %1 que puede ocupar un archivo del proyecto, así que no se podría guardar: %2. Usa un reemplazo más corto o reemplaza en menos lugares.</translation>
         </message>
         <message>
             <source>Numbered</source>
@@ -3345,7 +3345,7 @@ Ctrl+clic para abrir</translation>
         </message>
         <message>
             <source>The search is incomplete: the pattern needs too many steps to be searched through %1, so matches there may be missing. Simplify the pattern, for example by avoiding nested repetition such as (a+)+.</source>
-            <translation>La búsqueda está incompleta: el patrón necesita demasiados pasos para recorrer %1, así que pueden faltar coincidencias ahí. Simplifica el patrón, por ejemplo evitando repeticiones anidadas como (a+)+.</translation>
+            <translation>La búsqueda está incompleta: el patrón necesita demasiados pasos para buscar en %1, así que pueden faltar coincidencias ahí. Simplifica el patrón, por ejemplo evitando repeticiones anidadas como (a+)+.</translation>
         </message>
         <message>
             <source>There are no entities to link to yet.</source>
@@ -4118,7 +4118,7 @@ Ctrl+clic para abrir</translation>
         </message>
         <message>
             <source>Nothing was replaced: the text would take at least %1, more than the %2 a project file may be</source>
-            <translation>No se reemplazó nada: el texto ocuparía al menos %1, más que los %2 que puede tener un archivo del proyecto</translation>
+            <translation>No se reemplazó nada: el texto ocuparía al menos %1, más de los %2 que puede ocupar un archivo del proyecto</translation>
         </message>
         <message>
             <source>Previous</source>
@@ -8013,7 +8013,7 @@ Usa «Elegir imagen…».</translation>
         </message>
         <message>
             <source>Stopped: the script ran longer than its limit of %1 seconds.</source>
-            <translation>Detenido: el script se ejecutó durante más tiempo que su límite de %1 segundos.</translation>
+            <translation>Detenido: el script se ejecutó más allá de su límite de %1 segundos.</translation>
         </message>
         <message>
             <source>Write a JavaScript macro that reads and edits the codex through 'world', e.g.
@@ -8495,7 +8495,7 @@ Usa «Elegir imagen…».</translation>
         </message>
         <message>
             <source>%1 was not imported: %2 is still being imported. Import it again once that is done.</source>
-            <translation>%1 no se importó: %2 todavía se está importando. Vuelve a importarlo cuando termine.</translation>
+            <translation>%1 no se importó: todavía se está importando %2. Vuelve a importarlo cuando termine.</translation>
         </message>
         <message>
             <source>%1 was not imported: another project was opened meanwhile.</source>

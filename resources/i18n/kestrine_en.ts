@@ -5539,8 +5539,19 @@ Replace them?</numerusform>
     <context>
         <name>ks::desktop::LifecycleController</name>
         <message>
+            <source>%1 (%2)</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
             <source>%1; nothing was added.</source>
             <translation type="unfinished" />
+        </message>
+        <message numerus="yes">
+            <source>%n more</source>
+            <translation>
+                <numerusform>%n more</numerusform>
+                <numerusform>%n more</numerusform>
+            </translation>
         </message>
         <message>
             <source>&amp;Back Up Project Now</source>
@@ -5592,6 +5603,10 @@ Replace them?</numerusform>
         </message>
         <message>
             <source>Backed up project to %1</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Backed up project to %1, leaving out %2</source>
             <translation type="unfinished" />
         </message>
         <message>
@@ -5732,6 +5747,10 @@ The window closes by itself once it is saved.</source>
             <translation type="unfinished" />
         </message>
         <message>
+            <source>Saving “%1”…</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
             <source>Saving “%1”… %2%</source>
             <translation type="unfinished" />
         </message>
@@ -5773,6 +5792,14 @@ The window closes by itself once it is saved.</source>
         </message>
         <message>
             <source>Your last save of %1 was cut short; it is merged into the file now, with what changed there since.</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>a link that leads out of the project folder</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>not a regular file but a pipe, a socket or a device</source>
             <translation type="unfinished" />
         </message>
     </context>
@@ -7306,11 +7333,19 @@ Use “Set Image…”.</source>
             </translation>
         </message>
         <message>
+            <source>Passed over %1 in the library “%2”: it is a link that leads out of the library's folder, so it is not read.</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
             <source>Passed over %1 in the library “%2”: it is not a regular file but a pipe, a socket or a device.</source>
             <translation type="unfinished" />
         </message>
         <message>
             <source>Passed over %1%2: at %3 it is larger than the %4 a project file may be, so it is not opened; it stays on disk as it is.</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Passed over %1: it is a link that leads out of the project folder, so it is not read.</source>
             <translation type="unfinished" />
         </message>
         <message>

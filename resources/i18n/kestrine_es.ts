@@ -5557,8 +5557,19 @@ Replace them?</source>
     <context>
         <name>ks::desktop::LifecycleController</name>
         <message>
+            <source>%1 (%2)</source>
+            <translation>%1 (%2)</translation>
+        </message>
+        <message>
             <source>%1; nothing was added.</source>
             <translation>%1; no se añadió nada.</translation>
+        </message>
+        <message numerus="yes">
+            <source>%n more</source>
+            <translation>
+                <numerusform>%n más</numerusform>
+                <numerusform>%n más</numerusform>
+            </translation>
         </message>
         <message>
             <source>&amp;Back Up Project Now</source>
@@ -5611,6 +5622,10 @@ Replace them?</source>
         <message>
             <source>Backed up project to %1</source>
             <translation>Copia de seguridad del proyecto guardada en %1</translation>
+        </message>
+        <message>
+            <source>Backed up project to %1, leaving out %2</source>
+            <translation>Copia de seguridad del proyecto guardada en %1, sin %2</translation>
         </message>
         <message>
             <source>Choose a content pack folder</source>
@@ -5751,6 +5766,10 @@ La ventana se cierra sola cuando esté guardado.</translation>
             <translation>Guardado.</translation>
         </message>
         <message>
+            <source>Saving “%1”…</source>
+            <translation>Guardando «%1»…</translation>
+        </message>
+        <message>
             <source>Saving “%1”… %2%</source>
             <translation>Guardando «%1»… %2%</translation>
         </message>
@@ -5793,6 +5812,14 @@ La ventana se cierra sola cuando esté guardado.</translation>
         <message>
             <source>Your last save of %1 was cut short; it is merged into the file now, with what changed there since.</source>
             <translation>Su último guardado de %1 se interrumpió; ahora está combinado en el archivo, junto con lo que cambió allí desde entonces.</translation>
+        </message>
+        <message>
+            <source>a link that leads out of the project folder</source>
+            <translation>un enlace que lleva fuera de la carpeta del proyecto</translation>
+        </message>
+        <message>
+            <source>not a regular file but a pipe, a socket or a device</source>
+            <translation>no es un archivo normal, sino una tubería, un socket o un dispositivo</translation>
         </message>
     </context>
     <context>
@@ -7327,12 +7354,20 @@ Usa «Elegir imagen…».</translation>
             </translation>
         </message>
         <message>
+            <source>Passed over %1 in the library “%2”: it is a link that leads out of the library's folder, so it is not read.</source>
+            <translation>Se omitió %1 en la biblioteca «%2»: es un enlace que lleva fuera de la carpeta de la biblioteca, así que no se lee.</translation>
+        </message>
+        <message>
             <source>Passed over %1 in the library “%2”: it is not a regular file but a pipe, a socket or a device.</source>
             <translation>Se omitió %1 en la biblioteca «%2»: no es un archivo normal, sino una tubería, un socket o un dispositivo.</translation>
         </message>
         <message>
             <source>Passed over %1%2: at %3 it is larger than the %4 a project file may be, so it is not opened; it stays on disk as it is.</source>
             <translation>Se omitió %1%2: con %3 supera los %4 que puede ocupar un archivo de proyecto, así que no se abre; queda en el disco tal como está.</translation>
+        </message>
+        <message>
+            <source>Passed over %1: it is a link that leads out of the project folder, so it is not read.</source>
+            <translation>Se omitió %1: es un enlace que lleva fuera de la carpeta del proyecto, así que no se lee.</translation>
         </message>
         <message>
             <source>Passed over %1: it is not a regular file but a pipe, a socket or a device.</source>

@@ -1849,6 +1849,10 @@ Reset the counter?</source>
             <source>this entity</source>
             <translation type="unfinished" />
         </message>
+        <message>
+            <source>“%1” lies %2 levels deep, as deep as the codex goes: no category can be made below it.</source>
+            <translation type="unfinished" />
+        </message>
     </context>
     <context>
         <name>ks::desktop::CodexInspector</name>
@@ -2481,6 +2485,10 @@ Ctrl+click to open</source>
             <source>Width</source>
             <translation type="unfinished" />
         </message>
+        <message>
+            <source>“%1” is no longer in the project, so it is closed here. Should Undo or Redo bring it back, it opens again.</source>
+            <translation type="unfinished" />
+        </message>
     </context>
     <context>
         <name>ks::desktop::DocumentInspector</name>
@@ -2664,6 +2672,10 @@ Ctrl+click to open</source>
             <translation type="unfinished" />
         </message>
         <message>
+            <source>Move Document</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
             <source>Move Document Down</source>
             <translation type="unfinished" />
         </message>
@@ -2813,6 +2825,14 @@ Ctrl+click to open</source>
         </message>
         <message>
             <source>this document</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>“%1” cannot go below “%2”: documents nest at most %3 levels deep, and there it would go deeper with the documents below it.</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>“%1” lies %2 levels deep, as deep as the manuscript tree goes: no document can be made below it.</source>
             <translation type="unfinished" />
         </message>
     </context>
@@ -5098,6 +5118,20 @@ Ctrl+click to open</source>
             <source>Imported a document.</source>
             <translation type="unfinished" />
         </message>
+        <message numerus="yes">
+            <source>Left out %n document(s) whose parent does not exist: %1.</source>
+            <translation>
+                <numerusform>Left out %n document whose parent does not exist: %1.</numerusform>
+                <numerusform>Left out %n documents whose parent does not exist: %1.</numerusform>
+            </translation>
+        </message>
+        <message numerus="yes">
+            <source>Left out %n document(s) whose parent links loop back to them: %1.</source>
+            <translation>
+                <numerusform>Left out %n document whose parent links loop back to it: %1.</numerusform>
+                <numerusform>Left out %n documents whose parent links loop back to them: %1.</numerusform>
+            </translation>
+        </message>
         <message>
             <source>Manuscript Health Report</source>
             <translation type="unfinished" />
@@ -5210,6 +5244,10 @@ Replace them?</numerusform>
         </message>
         <message>
             <source>yWriter projects (*.yw7 *.yw6);;All files (*)</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>“%1”</source>
             <translation type="unfinished" />
         </message>
     </context>
@@ -7298,6 +7336,20 @@ Use “Set Image…”.</source>
             <translation type="unfinished" />
         </message>
         <message numerus="yes">
+            <source>%n category(ies) have parent links that loop back to them, so the codex shows them at its top level: %1.</source>
+            <translation>
+                <numerusform>%n category has parent links that loop back to it, so the codex shows it at its top level: %1.</numerusform>
+                <numerusform>%n categories have parent links that loop back to them, so the codex shows them at its top level: %1.</numerusform>
+            </translation>
+        </message>
+        <message numerus="yes">
+            <source>%n category(ies) lie deeper than the codex tree shows (more than %1 levels), so they are not in it: %2 and those below.</source>
+            <translation>
+                <numerusform>%n category lies deeper than the codex tree shows (more than %1 levels), so it is not in it: %2 and those below.</numerusform>
+                <numerusform>%n categories lie deeper than the codex tree shows (more than %1 levels), so they are not in it: %2 and those below.</numerusform>
+            </translation>
+        </message>
+        <message numerus="yes">
             <source>%n document(s) are outside the manuscript tree because their parent does not exist: %1.</source>
             <translation>
                 <numerusform>%n document is outside the manuscript tree because its parent does not exist: %1.</numerusform>
@@ -7309,6 +7361,20 @@ Use “Set Image…”.</source>
             <translation>
                 <numerusform>%n document is outside the manuscript tree because its parent links loop back to it: %1.</numerusform>
                 <numerusform>%n documents are outside the manuscript tree because their parent links loop back to them: %1.</numerusform>
+            </translation>
+        </message>
+        <message numerus="yes">
+            <source>%n document(s) lie deeper than the manuscript tree shows (more than %1 levels), so they are not in it: %2 and those below.</source>
+            <translation>
+                <numerusform>%n document lies deeper than the manuscript tree shows (more than %1 levels), so it is not in it: %2 and those below.</numerusform>
+                <numerusform>%n documents lie deeper than the manuscript tree shows (more than %1 levels), so they are not in it: %2 and those below.</numerusform>
+            </translation>
+        </message>
+        <message numerus="yes">
+            <source>%n more</source>
+            <translation>
+                <numerusform>%n more</numerusform>
+                <numerusform>%n more</numerusform>
             </translation>
         </message>
         <message numerus="yes">

@@ -1864,6 +1864,10 @@ Total: %3
             <source>this entity</source>
             <translation>esta entidad</translation>
         </message>
+        <message>
+            <source>“%1” lies %2 levels deep, as deep as the codex goes: no category can be made below it.</source>
+            <translation>«%1» está a %2 niveles de profundidad, lo más hondo que llega el códice: no se puede crear ninguna categoría debajo.</translation>
+        </message>
     </context>
     <context>
         <name>ks::desktop::CodexInspector</name>
@@ -2497,6 +2501,10 @@ Ctrl+clic para abrir</translation>
             <source>Width</source>
             <translation>Ancho</translation>
         </message>
+        <message>
+            <source>“%1” is no longer in the project, so it is closed here. Should Undo or Redo bring it back, it opens again.</source>
+            <translation>«%1» ya no está en el proyecto, así que se cierra aquí. Si Deshacer o Rehacer lo recuperan, se vuelve a abrir.</translation>
+        </message>
     </context>
     <context>
         <name>ks::desktop::DocumentInspector</name>
@@ -2680,6 +2688,10 @@ Ctrl+clic para abrir</translation>
             <translation>Más ▾</translation>
         </message>
         <message>
+            <source>Move Document</source>
+            <translation>Mover documento</translation>
+        </message>
+        <message>
             <source>Move Document Down</source>
             <translation>Bajar documento</translation>
         </message>
@@ -2830,6 +2842,14 @@ Ctrl+clic para abrir</translation>
         <message>
             <source>this document</source>
             <translation>este documento</translation>
+        </message>
+        <message>
+            <source>“%1” cannot go below “%2”: documents nest at most %3 levels deep, and there it would go deeper with the documents below it.</source>
+            <translation>«%1» no puede ir debajo de «%2»: los documentos se anidan como mucho %3 niveles, y ahí quedaría más hondo con los documentos que tiene debajo.</translation>
+        </message>
+        <message>
+            <source>“%1” lies %2 levels deep, as deep as the manuscript tree goes: no document can be made below it.</source>
+            <translation>«%1» está a %2 niveles de profundidad, lo más hondo que llega el árbol del manuscrito: no se puede crear ningún documento debajo.</translation>
         </message>
     </context>
     <context>
@@ -5114,6 +5134,20 @@ Ctrl+clic para abrir</translation>
             <source>Imported a document.</source>
             <translation>Se importó un documento.</translation>
         </message>
+        <message numerus="yes">
+            <source>Left out %n document(s) whose parent does not exist: %1.</source>
+            <translation>
+                <numerusform>Se omitió %n documento cuyo padre no existe: %1.</numerusform>
+                <numerusform>Se omitieron %n documentos cuyo padre no existe: %1.</numerusform>
+            </translation>
+        </message>
+        <message numerus="yes">
+            <source>Left out %n document(s) whose parent links loop back to them: %1.</source>
+            <translation>
+                <numerusform>Se omitió %n documento cuyos enlaces de padre vuelven a él: %1.</numerusform>
+                <numerusform>Se omitieron %n documentos cuyos enlaces de padre vuelven a ellos: %1.</numerusform>
+            </translation>
+        </message>
         <message>
             <source>Manuscript Health Report</source>
             <translation>Informe de salud del manuscrito</translation>
@@ -5229,6 +5263,10 @@ Replace them?</source>
         <message>
             <source>yWriter projects (*.yw7 *.yw6);;All files (*)</source>
             <translation>Proyectos de yWriter (*.yw7 *.yw6);;Todos los archivos (*)</translation>
+        </message>
+        <message>
+            <source>“%1”</source>
+            <translation>«%1»</translation>
         </message>
     </context>
     <context>
@@ -7319,6 +7357,20 @@ Usa «Elegir imagen…».</translation>
             <translation>%1 se modificó fuera de Kestrine, así que se cargó la versión del archivo. Tu estado de trabajo local anterior se guardó como copia de seguridad en: %2</translation>
         </message>
         <message numerus="yes">
+            <source>%n category(ies) have parent links that loop back to them, so the codex shows them at its top level: %1.</source>
+            <translation>
+                <numerusform>%n categoría tiene enlaces de padre que vuelven a ella, así que el códice la muestra en su nivel superior: %1.</numerusform>
+                <numerusform>%n categorías tienen enlaces de padre que vuelven a ellas, así que el códice las muestra en su nivel superior: %1.</numerusform>
+            </translation>
+        </message>
+        <message numerus="yes">
+            <source>%n category(ies) lie deeper than the codex tree shows (more than %1 levels), so they are not in it: %2 and those below.</source>
+            <translation>
+                <numerusform>%n categoría está a más profundidad de la que muestra el árbol del códice (más de %1 niveles), así que no aparece en él: %2 y las que hay debajo.</numerusform>
+                <numerusform>%n categorías están a más profundidad de la que muestra el árbol del códice (más de %1 niveles), así que no aparecen en él: %2 y las que hay debajo.</numerusform>
+            </translation>
+        </message>
+        <message numerus="yes">
             <source>%n document(s) are outside the manuscript tree because their parent does not exist: %1.</source>
             <translation>
                 <numerusform>%n documento queda fuera del árbol del manuscrito porque su padre no existe: %1.</numerusform>
@@ -7330,6 +7382,20 @@ Usa «Elegir imagen…».</translation>
             <translation>
                 <numerusform>%n documento queda fuera del árbol del manuscrito porque sus enlaces de padre vuelven a él: %1.</numerusform>
                 <numerusform>%n documentos quedan fuera del árbol del manuscrito porque sus enlaces de padre vuelven a ellos: %1.</numerusform>
+            </translation>
+        </message>
+        <message numerus="yes">
+            <source>%n document(s) lie deeper than the manuscript tree shows (more than %1 levels), so they are not in it: %2 and those below.</source>
+            <translation>
+                <numerusform>%n documento está a más profundidad de la que muestra el árbol del manuscrito (más de %1 niveles), así que no aparece en él: %2 y los que hay debajo.</numerusform>
+                <numerusform>%n documentos están a más profundidad de la que muestra el árbol del manuscrito (más de %1 niveles), así que no aparecen en él: %2 y los que hay debajo.</numerusform>
+            </translation>
+        </message>
+        <message numerus="yes">
+            <source>%n more</source>
+            <translation>
+                <numerusform>%n más</numerusform>
+                <numerusform>%n más</numerusform>
             </translation>
         </message>
         <message numerus="yes">

@@ -1,16 +1,13 @@
 #include "app/ai/aihttp.h"
 
-#include "app/text/redirectrefusal.h"
+#include "app/net/httpexchange.h"
 
 #include <QEventLoop>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QNetworkRequest>
 #include <QTimer>
 #include <QUrl>
 
 #include <algorithm>
-#include <memory>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -39,100 +36,71 @@ QString durationText(int ms)
     return u"%1 %2%3"_s.arg(count).arg(unit, count == 1 ? QString() : u"s"_s);
 }
 
-// What the network side may read ahead of the reader: without a bound it reads on as fast as
-// the peer sends, and an endless reply was held by the gigabyte before the limit was seen.
-constexpr qint64 readAheadBytes = 256 * 1024;
-
-AiHttpReply finish(QNetworkReply* reply, const AiHttpLimits& limits)
+QString tooLargeText(qint64 maxBytes)
 {
-    // The manager owns the reply, but taking it here releases it as soon as it is read.
-    std::unique_ptr<QNetworkReply> owned(reply);
-    reply->setReadBufferSize(readAheadBytes);
-    AiHttpReply result;
-    QString stopped;
-    const auto stop = [&](const QString& why) {
-        if (stopped.isEmpty())
-            stopped = why;
-        reply->abort();
-    };
-    // Read as it comes, so that what is held never grows past the limit.
-    const auto take = [&] {
-        if (!stopped.isEmpty())
-            return;
-        if (result.body.size() + reply->bytesAvailable() > limits.maxReplyBytes) {
-            stop(u"The service's reply is larger than %1, so it was not read."_s.arg(
-                sizeText(limits.maxReplyBytes)));
-            return;
-        }
-        result.body += reply->readAll();
-    };
-    const auto announced = [&] {
-        const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
-        if (length.isValid() && length.toLongLong() > limits.maxReplyBytes)
-            stop(u"The service's reply is larger than %1, so it was not read."_s.arg(
-                sizeText(limits.maxReplyBytes)));
-    };
-    if (!reply->isFinished()) {
-        QEventLoop loop;
-        QObject::connect(reply, &QNetworkReply::metaDataChanged, &loop, announced);
-        QObject::connect(reply, &QNetworkReply::readyRead, &loop, take);
-        QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-        QTimer total;
-        total.setSingleShot(true);
-        QObject::connect(&total, &QTimer::timeout, &loop, [&] {
-            stop(u"The service did not finish its reply within %1, so it was stopped."_s.arg(
-                durationText(limits.totalTimeoutMs)));
-        });
-        total.start(limits.totalTimeoutMs);
-        QTimer poll;
-        if (limits.cancel) {
-            QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
-                if (limits.cancel->load()) {
-                    result.cancelled = true;
-                    stop(u"Cancelled."_s);
-                }
-            });
-            poll.start(cancelPollMs);
-        }
-        if (limits.cancel && limits.cancel->load()) {
-            result.cancelled = true;
-            stop(u"Cancelled."_s);
-        }
-        if (!reply->isFinished())
-            loop.exec(QEventLoop::ExcludeUserInputEvents);
-    }
-    // What finished before the loop ran, or came with the end.
-    if (reply->isOpen())
-        take();
-    if (!stopped.isEmpty()) {
-        result.body.clear();
-        result.transportError = true;
-        result.errorText = stopped;
-        return result;
-    }
-    if (reply->error() == QNetworkReply::InsecureRedirectError) {
-        // The body of a redirect is not the service's answer; where it pointed is the news.
-        result.body.clear();
-        result.transportError = true;
-        result.errorText = refusedRedirectText(reply->url(), reply->rawHeader("Location"));
-    } else if (reply->error() != QNetworkReply::NoError) {
-        result.transportError = true;
-        result.errorText = reply->errorString();
-    }
-    return result;
+    return u"The service's reply is larger than %1, so it was not read."_s.arg(sizeText(maxBytes));
 }
 
-QNetworkRequest makeRequest(const QString& url, int timeoutMs)
+// Runs the exchange in a local event loop on the calling thread, minding the cancel flag.
+AiHttpReply run(HttpExchangeRequest request, const AiHttpLimits& limits)
 {
-    QNetworkRequest request(QUrl(url, QUrl::TolerantMode));
-    request.setTransferTimeout(timeoutMs);
-    // A compressed reply would be unpacked by the network side, as fast as it comes and
-    // beyond any read-ahead: a few kilobytes of an endless compressed stream grew to gigabytes
-    // before the reader saw a byte. Asked for as it is, a compressed reply sent anyway comes
-    // as its own bytes, counted against the limit like any other.
-    request.setRawHeader("Accept-Encoding", "identity");
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
-                         QNetworkRequest::SameOriginRedirectPolicy);
+    request.maxBodyBytes = limits.maxReplyBytes;
+    request.totalTimeoutMs = limits.totalTimeoutMs;
+    HttpExchange exchange(std::move(request));
+    QEventLoop loop;
+    QObject::connect(&exchange, &HttpExchange::finished, &loop, &QEventLoop::quit);
+    QTimer poll;
+    if (limits.cancel) {
+        QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+            if (limits.cancel->load())
+                exchange.abort();
+        });
+        poll.start(cancelPollMs);
+    }
+    if (limits.cancel && limits.cancel->load())
+        exchange.abort();
+    else
+        exchange.start();
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
+
+    HttpExchangeResult result = exchange.takeResult();
+    AiHttpReply reply;
+    using enum HttpExchangeResult::Outcome;
+    switch (result.outcome) {
+    case Answered:
+        reply.body = std::move(result.body);
+        // An error status keeps its body: the service's own message is in it.
+        reply.transportError = result.status >= 400;
+        reply.errorText = result.errorText;
+        break;
+    case Failed:
+        reply.transportError = true;
+        reply.errorText = result.errorText;
+        break;
+    case TooLarge:
+        reply.transportError = true;
+        reply.errorText = tooLargeText(limits.maxReplyBytes);
+        break;
+    case TooLong:
+        reply.transportError = true;
+        reply.errorText = u"The service did not finish its reply within %1, so it was stopped."_s
+                              .arg(durationText(limits.totalTimeoutMs));
+        break;
+    case Cancelled:
+        reply.transportError = true;
+        reply.cancelled = true;
+        reply.errorText = u"Cancelled."_s;
+        break;
+    }
+    return reply;
+}
+
+HttpExchangeRequest makeRequest(const QByteArray& method, const QString& url, int timeoutMs)
+{
+    HttpExchangeRequest request;
+    request.method = method;
+    request.url = QUrl(url, QUrl::TolerantMode);
+    request.idleTimeoutMs = timeoutMs;
     return request;
 }
 
@@ -141,18 +109,17 @@ QNetworkRequest makeRequest(const QString& url, int timeoutMs)
 AiHttpReply postAiJson(const QString& url, const QString& apiKey, const QByteArray& body,
                        int timeoutMs, const AiHttpLimits& limits)
 {
-    QNetworkAccessManager manager;
-    QNetworkRequest request = makeRequest(url, timeoutMs);
-    request.setHeader(QNetworkRequest::ContentTypeHeader, u"application/json"_s);
+    HttpExchangeRequest request = makeRequest("POST", url, timeoutMs);
+    request.headers.emplaceBack("Content-Type", "application/json");
     if (!apiKey.isEmpty())
-        request.setRawHeader("Authorization", "Bearer " + apiKey.toUtf8());
-    return finish(manager.post(request, body), limits);
+        request.headers.emplaceBack("Authorization", "Bearer " + apiKey.toUtf8());
+    request.body = body;
+    return run(std::move(request), limits);
 }
 
 AiHttpReply getAiUrl(const QString& url, int timeoutMs, const AiHttpLimits& limits)
 {
-    QNetworkAccessManager manager;
-    return finish(manager.get(makeRequest(url, timeoutMs)), limits);
+    return run(makeRequest("GET", url, timeoutMs), limits);
 }
 
 QString serviceTextExcerpt(const QString& text)

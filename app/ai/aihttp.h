@@ -1,8 +1,8 @@
 #pragma once
 // One blocking HTTP exchange with an AI service, shared by the chat provider and the
-// embeddings, image and speech requests. Each call makes its own network access manager on
-// the calling thread and waits for the reply in a local event loop, so it belongs on a
-// worker thread; nothing outlives the call.
+// embeddings, image and speech requests. Each call makes its own connection on the calling
+// thread and waits for the reply in a local event loop, so it belongs on a worker thread;
+// nothing outlives the call.
 
 #include <QByteArray>
 #include <QString>
@@ -24,7 +24,8 @@ inline AiCancelFlag makeAiCancelFlag()
 // stream, a reply of gigabytes) is stopped as surely as one that sends nothing.
 struct AiHttpLimits
 {
-    // The most of a reply body that is read; a longer reply is aborted and read not at all.
+    // The most of a reply body that is read; a longer reply is cut off there, and a reply that
+    // announces more is read not at all. Only a small multiple of it is ever held.
     qint64 maxReplyBytes = 16 * 1024 * 1024;
     // The whole exchange, from sending to the last byte.
     int totalTimeoutMs = 10 * 60 * 1000;

@@ -1,7 +1,7 @@
 #include "app/frame/updateinstall.h"
 
+#include "app/net/httpexchange.h"
 #include "app/storage/settings.h"
-#include "app/text/redirectrefusal.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
@@ -9,13 +9,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QNetworkRequest>
 #include <QProcess>
 #include <QSaveFile>
 #include <QStandardPaths>
-#include <QTimer>
 #include <QUrl>
 
 #include <algorithm>
@@ -46,7 +42,6 @@ struct DownloadBounds
 };
 constexpr DownloadBounds manifestBounds{1024 * 1024, 30 * 1000, 60 * 1000};
 constexpr DownloadBounds installerBounds{1024LL * 1024 * 1024, 60 * 1000, 60 * 60 * 1000};
-const char* const stopReasonProperty = "ksStopReason";
 
 // Set while a ScopedUpdateDownloadLimits lives.
 std::optional<std::pair<qint64, int>> loweredLimits;
@@ -64,99 +59,59 @@ QString durationText(int ms)
     return ms < 2000 ? tr("1 second") : tr("%1 seconds").arg(ms / 1000);
 }
 
-// What the network side may read ahead of the reader: without a bound it reads on as fast as
-// the server sends, and an endless manifest was held by the gigabyte before its limit was seen.
-constexpr qint64 readAheadBytes = 256 * 1024;
-
-// The body, read as it comes so that no more than the limit is ever held; a child of the
-// reply, found by its name, until it is taken with takeBody.
-struct BodyHolder : QObject
-{
-    QByteArray body;
-};
-const QString bodyHolderName = u"ksBody"_s;
-
-QNetworkReply* boundedGet(QNetworkAccessManager& network, const QString& url,
-                          DownloadBounds bounds)
+// The bounds in force: the ones given, or lower ones a test set.
+DownloadBounds effective(DownloadBounds bounds)
 {
     if (loweredLimits) {
         bounds.maxBytes = std::min(bounds.maxBytes, loweredLimits->first);
         bounds.totalTimeoutMs = std::min(bounds.totalTimeoutMs, loweredLimits->second);
     }
-    QNetworkRequest request(QUrl(url, QUrl::TolerantMode));
-    request.setTransferTimeout(bounds.idleTimeoutMs);
-    // The manifest and the installer must come from the update server itself; a redirect to
-    // another server would pass that trust to whoever the server was made to point at.
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
-                         QNetworkRequest::SameOriginRedirectPolicy);
-    // Not compressed: the network side would unpack an endless compressed answer beyond any
-    // read-ahead, faster than the bound below could see it.
-    request.setRawHeader("Accept-Encoding", "identity");
-    QNetworkReply* reply = network.get(request);
-    reply->setReadBufferSize(readAheadBytes);
-    const auto stop = [reply](const QString& reason) {
-        if (!reply->property(stopReasonProperty).isValid())
-            reply->setProperty(stopReasonProperty, reason);
-        reply->abort();
-    };
-    const QString tooLarge = tr("The update server sent more than %1; the download was stopped.")
-                                 .arg(byteCountText(bounds.maxBytes));
-    QObject::connect(reply, &QNetworkReply::metaDataChanged, reply,
-                     [reply, stop, tooLarge, bounds] {
-                         const QVariant length =
-                             reply->header(QNetworkRequest::ContentLengthHeader);
-                         if (length.isValid() && length.toLongLong() > bounds.maxBytes)
-                             stop(tooLarge);
-                     });
-    auto* holder = new BodyHolder;
-    holder->setObjectName(bodyHolderName);
-    holder->setParent(reply);
-    const auto take = [reply, stop, tooLarge, bounds, holder] {
-        if (reply->property(stopReasonProperty).isValid())
-            return;
-        if (holder->body.size() + reply->bytesAvailable() > bounds.maxBytes) {
-            holder->body.clear();
-            stop(tooLarge);
-            return;
-        }
-        holder->body += reply->readAll();
-    };
-    QObject::connect(reply, &QNetworkReply::readyRead, reply, take);
-    // Before the handlers of the caller, which are connected later: what came with the end.
-    QObject::connect(reply, &QNetworkReply::finished, reply, [reply, take] {
-        if (reply->isOpen() && reply->bytesAvailable() > 0)
-            take();
-    });
-    auto* total = new QTimer(reply);
-    total->setSingleShot(true);
-    QObject::connect(total, &QTimer::timeout, reply, [stop, bounds] {
-        stop(tr("The update server did not finish within %1; the download was stopped.")
-                 .arg(durationText(bounds.totalTimeoutMs)));
-    });
-    total->start(bounds.totalTimeoutMs);
-    return reply;
+    return bounds;
 }
 
-// The whole body of a finished download.
-QByteArray takeBody(QNetworkReply* reply)
+// A download from the update server, bounded in size and time: a server that sends more, or
+// never stops, is cut off with the reason. A redirect is followed only within the server.
+HttpExchange* boundedGet(QObject* parent, const QString& url, DownloadBounds bounds)
 {
-    auto* holder = static_cast<BodyHolder*>(
-        reply->findChild<QObject*>(bodyHolderName, Qt::FindDirectChildrenOnly));
-    return holder ? std::exchange(holder->body, {}) : QByteArray();
+    HttpExchangeRequest request;
+    request.url = QUrl(url, QUrl::TolerantMode);
+    request.maxBodyBytes = bounds.maxBytes;
+    request.idleTimeoutMs = bounds.idleTimeoutMs;
+    request.totalTimeoutMs = bounds.totalTimeoutMs;
+    auto* exchange = new HttpExchange(std::move(request), parent);
+    exchange->start();
+    return exchange;
 }
 
-// Why the download was cut off; empty when it was not.
-QString stopReason(const QNetworkReply* reply)
+// How a finished download ended: its body, or why there is none.
+struct Download
 {
-    return reply->property(stopReasonProperty).toString();
-}
+    QByteArray body;
+    QString errorText; // empty when the body came
+    bool cancelled = false;
+};
 
-// The reply's failure in words, naming the server a refused redirect pointed at.
-QString failureText(const QNetworkReply* reply)
+Download finishedDownload(HttpExchange& exchange, DownloadBounds bounds)
 {
-    if (reply->error() == QNetworkReply::InsecureRedirectError)
-        return refusedRedirectText(reply->url(), reply->rawHeader("Location"));
-    return reply->errorString();
+    HttpExchangeResult result = exchange.takeResult();
+    using enum HttpExchangeResult::Outcome;
+    switch (result.outcome) {
+    case Answered:
+        if (result.status >= 400)
+            return {{}, result.errorText};
+        return {std::move(result.body), {}};
+    case Failed:
+        return {{}, result.errorText};
+    case TooLarge:
+        return {{}, tr("The update server sent more than %1; the download was stopped.")
+                        .arg(byteCountText(bounds.maxBytes))};
+    case TooLong:
+        return {{}, tr("The update server did not finish within %1; the download was stopped.")
+                        .arg(durationText(bounds.totalTimeoutMs))};
+    case Cancelled:
+        return {{}, tr("The download was cancelled."), true};
+    }
+    return {};
 }
 
 } // namespace
@@ -222,28 +177,27 @@ UpdateCheckResult evaluateUpdateManifest(const QByteArray& body, const QString& 
     return result;
 }
 
-QNetworkReply* requestUpdateManifest(QNetworkAccessManager& network, const UpdateServer& server,
-                                     const QString& runningVersion,
-                                     std::function<void(const UpdateCheckResult&)> done)
+HttpExchange* requestUpdateManifest(QObject* parent, const UpdateServer& server,
+                                    const QString& runningVersion,
+                                    std::function<void(const UpdateCheckResult&)> done)
 {
-    QNetworkReply* reply = boundedGet(network, updateFeedUrl(server), manifestBounds);
-    QObject::connect(reply, &QNetworkReply::finished, reply,
-                     [reply, server, runningVersion, done = std::move(done)] {
-                         reply->deleteLater();
+    const DownloadBounds bounds = effective(manifestBounds);
+    HttpExchange* exchange = boundedGet(parent, updateFeedUrl(server), bounds);
+    QObject::connect(exchange, &HttpExchange::finished, exchange,
+                     [exchange, bounds, server, runningVersion, done = std::move(done)] {
+                         exchange->deleteLater();
+                         Download download = finishedDownload(*exchange, bounds);
                          UpdateCheckResult result;
-                         if (!stopReason(reply).isEmpty()) {
+                         if (!download.errorText.isEmpty()) {
                              result.status = UpdateCheckStatus::NetworkError;
-                             result.errorText = stopReason(reply);
-                         } else if (reply->error() != QNetworkReply::NoError) {
-                             result.status = UpdateCheckStatus::NetworkError;
-                             result.errorText = failureText(reply);
+                             result.errorText = download.errorText;
                          } else {
-                             result = evaluateUpdateManifest(takeBody(reply), runningVersion,
+                             result = evaluateUpdateManifest(download.body, runningVersion,
                                                              server);
                          }
                          done(result);
                      });
-    return reply;
+    return exchange;
 }
 
 QString installerFolder()
@@ -277,30 +231,29 @@ InstallerResult saveVerifiedInstaller(const QByteArray& body, const UpdateInfo& 
     return {InstallerStatus::Saved, {}, path};
 }
 
-QNetworkReply* downloadInstaller(QNetworkAccessManager& network, const UpdateInfo& update,
-                                 const QString& folder, std::function<void(int)> progress,
-                                 std::function<void(const InstallerResult&)> done)
+HttpExchange* downloadInstaller(QObject* parent, const UpdateInfo& update,
+                                const QString& folder, std::function<void(int)> progress,
+                                std::function<void(const InstallerResult&)> done)
 {
-    QNetworkReply* reply = boundedGet(network, update.installerUrl, installerBounds);
-    QObject::connect(reply, &QNetworkReply::downloadProgress, reply,
+    const DownloadBounds bounds = effective(installerBounds);
+    HttpExchange* exchange = boundedGet(parent, update.installerUrl, bounds);
+    QObject::connect(exchange, &HttpExchange::progress, exchange,
                      [progress = std::move(progress)](qint64 received, qint64 total) {
                          if (total > 0 && progress)
                              progress(int(received * 100 / total));
                      });
-    QObject::connect(reply, &QNetworkReply::finished, reply,
-                     [reply, update, folder, done = std::move(done)] {
-                         reply->deleteLater();
-                         if (!stopReason(reply).isEmpty()) {
-                             done({InstallerStatus::Failed, stopReason(reply), {}});
-                         } else if (reply->error() == QNetworkReply::OperationCanceledError) {
+    QObject::connect(exchange, &HttpExchange::finished, exchange,
+                     [exchange, bounds, update, folder, done = std::move(done)] {
+                         exchange->deleteLater();
+                         Download download = finishedDownload(*exchange, bounds);
+                         if (download.cancelled)
                              done({InstallerStatus::Cancelled, {}, {}});
-                         } else if (reply->error() != QNetworkReply::NoError) {
-                             done({InstallerStatus::Failed, failureText(reply), {}});
-                         } else {
-                             done(saveVerifiedInstaller(takeBody(reply), update, folder));
-                         }
+                         else if (!download.errorText.isEmpty())
+                             done({InstallerStatus::Failed, download.errorText, {}});
+                         else
+                             done(saveVerifiedInstaller(download.body, update, folder));
                      });
-    return reply;
+    return exchange;
 }
 
 bool startInstaller(const QString& filePath, const QString& sha256)

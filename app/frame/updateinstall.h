@@ -12,11 +12,11 @@
 #include <optional>
 
 class QDateTime;
-class QNetworkAccessManager;
-class QNetworkReply;
+class QObject;
 
 namespace ks::app {
 
+class HttpExchange;
 class Settings;
 
 // The automatic check runs this long after start-up.
@@ -52,12 +52,13 @@ struct UpdateCheckResult
 UpdateCheckResult evaluateUpdateManifest(const QByteArray& body, const QString& runningVersion,
                                          const UpdateServer& server);
 
-// Fetches the server's manifest. done runs once, on the manager's thread, when the reply
-// finished; the reply deletes itself afterwards. Here and for the installer a redirect is
-// followed only within the same server; one to another server fails, naming it.
-QNetworkReply* requestUpdateManifest(QNetworkAccessManager& network, const UpdateServer& server,
-                                     const QString& runningVersion,
-                                     std::function<void(const UpdateCheckResult&)> done);
+// Fetches the server's manifest. done runs once, on the calling thread, when the download
+// ended; the download then deletes itself, and it goes with parent before that. Here and for
+// the installer a redirect is followed only within the same server; one to another server
+// fails, naming it. Only a small multiple of the limits above is ever held.
+HttpExchange* requestUpdateManifest(QObject* parent, const UpdateServer& server,
+                                    const QString& runningVersion,
+                                    std::function<void(const UpdateCheckResult&)> done);
 
 enum class InstallerStatus { Saved, Cancelled, Failed, IntegrityFailed, NotSaved };
 
@@ -82,11 +83,11 @@ InstallerResult saveVerifiedInstaller(const QByteArray& body, const UpdateInfo& 
                                       const QString& folder);
 
 // Downloads the manifest's installer and saves it with saveVerifiedInstaller. progress gets
-// the percentage whenever the total size is known; aborting the reply ends in Cancelled.
-// done runs once; the reply deletes itself afterwards.
-QNetworkReply* downloadInstaller(QNetworkAccessManager& network, const UpdateInfo& update,
-                                 const QString& folder, std::function<void(int)> progress,
-                                 std::function<void(const InstallerResult&)> done);
+// the percentage whenever the total size is known; aborting the download ends in Cancelled.
+// done runs once; the download deletes itself afterwards, and goes with parent before that.
+HttpExchange* downloadInstaller(QObject* parent, const UpdateInfo& update,
+                                const QString& folder, std::function<void(int)> progress,
+                                std::function<void(const InstallerResult&)> done);
 
 // Starts the saved installer detached with "/SILENT" and "/RELAUNCH", once the main window
 // agreed to close. The file's digest is checked again first, so that a file changed since

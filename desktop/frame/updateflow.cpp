@@ -1,14 +1,13 @@
 #include "desktop/frame/updateflow.h"
 
 #include "app/frame/updateinstall.h"
+#include "app/net/httpexchange.h"
 #include "app/storage/settings.h"
 #include "core/contentobject.h"
 #include "desktop/frame/modalprompts.h"
 
 #include <QDateTime>
 #include <QMessageBox>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
 #include <QPointer>
 #include <QProgressDialog>
 #include <QSslConfiguration>
@@ -45,13 +44,6 @@ void UpdateFlow::setButton(QToolButton* button)
     connect(button_, &QToolButton::clicked, this, &UpdateFlow::promptForUpdate);
 }
 
-QNetworkAccessManager& UpdateFlow::network()
-{
-    if (!network_)
-        network_ = new QNetworkAccessManager(this);
-    return *network_;
-}
-
 void UpdateFlow::maybeCheckForUpdates()
 {
     if (!app::claimAutomaticUpdateCheck(settings_, QDateTime::currentDateTime()))
@@ -72,7 +64,7 @@ void UpdateFlow::checkForUpdates(bool interactive)
 {
     const QString running = core::applicationVersion();
     app::requestUpdateManifest(
-        network(), app::updateServerFromSettings(settings_), running,
+        this, app::updateServerFromSettings(settings_), running,
         [self = QPointer<UpdateFlow>(this), interactive, running](
             const app::UpdateCheckResult& result) {
             if (!self)
@@ -117,8 +109,8 @@ void UpdateFlow::downloadAndInstallUpdate()
     progress->setWindowModality(Qt::WindowModal);
     progress->setMinimumDuration(0);
     QPointer<QProgressDialog> dialog(progress);
-    QNetworkReply* reply = app::downloadInstaller(
-        network(), update, app::installerFolder(),
+    app::HttpExchange* download = app::downloadInstaller(
+        this, update, app::installerFolder(),
         [dialog](int percent) {
             if (dialog)
                 dialog->setValue(percent);
@@ -141,7 +133,7 @@ void UpdateFlow::downloadAndInstallUpdate()
                 return;
             app::startInstaller(result.filePath, update.sha256);
         });
-    connect(progress, &QProgressDialog::canceled, reply, &QNetworkReply::abort);
+    connect(progress, &QProgressDialog::canceled, download, &app::HttpExchange::abort);
 }
 
 } // namespace ks::desktop

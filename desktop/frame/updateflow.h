@@ -12,7 +12,6 @@
 #include <functional>
 #include <optional>
 
-class QNetworkAccessManager;
 class QToolButton;
 class QWidget;
 
@@ -60,12 +59,9 @@ Q_SIGNALS:
     void downloadFinished();
 
 private:
-    QNetworkAccessManager& network();
-
     QWidget* window_;
     app::Settings& settings_;
     QToolButton* button_ = nullptr;
-    QNetworkAccessManager* network_ = nullptr;
     std::optional<app::UpdateInfo> pending_;
     Prompts prompts_;
 };

@@ -4,8 +4,8 @@
 //
 // The peer: on 127.0.0.1, on a thread
 // of its own, it answers every request with a body that never ends: as fast as the client
-// takes it (with no length announced, or announcing one far beyond any limit), or a few bytes
-// now and then, so that it is never idle. It counts the bytes the client took, which tells a
+// takes it (with no length announced, announcing one far beyond any limit, or in chunks), or
+// a few bytes now and then, so that it is never idle. It counts the bytes the client took, which tells a
 // test how much the client can have held before it hung up. It stops by itself at a cap of
 // bytes or of time, and when it is destroyed.
 //
@@ -82,6 +82,11 @@ public:
         // Blanks compressed ("Content-Encoding: gzip", whatever the client asked for), no
         // length, as fast as the client reads, up to the cap; then the connection is closed.
         Compressed,
+        // Chunked transfer: chunks of a megabyte, as fast as the client reads, until it hangs
+        // up; the network library's own thread read these on beyond any read-ahead.
+        Chunked,
+        // Chunked transfer whose first chunk announces 10 GB, then the same as Endless.
+        HugeChunk,
     };
 
     explicit FloodPeer(Mode mode, qint64 capBytes = 512LL * 1024 * 1024, int capMs = 60000)
@@ -124,6 +129,7 @@ private:
         listening.set_value(server.isListening() ? server.serverPort() : 0);
         const QByteArray chunk =
             mode == Mode::Compressed ? compressedBlanks() : QByteArray(1024 * 1024, ' ');
+        const QByteArray chunkHead = QByteArray::number(chunk.size(), 16) + "\r\n";
         const QByteArray drop(16, ' ');
         QEventLoop loop;
         QDeadlineTimer deadline(capMs);
@@ -134,9 +140,16 @@ private:
             while (socket->state() == QAbstractSocket::ConnectedState
                    && socket->bytesToWrite() < 8 * 1024 * 1024 && written < capBytes
                    && !chunk.isEmpty()) {
-                // The stream starts with the gzip header, which the first block carries.
-                socket->write(written == 0 || mode != Mode::Compressed ? chunk
-                                                                        : chunk.mid(gzipHeader));
+                if (mode == Mode::Chunked) {
+                    socket->write(chunkHead);
+                    socket->write(chunk);
+                    socket->write("\r\n");
+                } else {
+                    // The stream starts with the gzip header, which the first block carries.
+                    socket->write(written == 0 || mode != Mode::Compressed
+                                      ? chunk
+                                      : chunk.mid(gzipHeader));
+                }
                 written += chunk.size();
             }
             if (mode == Mode::Compressed && written >= capBytes)
@@ -159,8 +172,14 @@ private:
                     return;
                 *answered = true;
                 QByteArray head = "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\n";
-                head += mode == Mode::Announced ? "Content-Length: 10000000000\r\n"
-                                                : "Connection: close\r\n";
+                if (mode == Mode::Chunked || mode == Mode::HugeChunk)
+                    head += "Transfer-Encoding: chunked\r\n";
+                else if (mode == Mode::Announced)
+                    head += "Content-Length: 10000000000\r\n";
+                else
+                    head += "Connection: close\r\n";
+                if (mode == Mode::HugeChunk)
+                    head += "\r\n2540be400"; // the chunk's size, 10 GB, then its data
                 if (mode == Mode::Compressed)
                     head += "Content-Encoding: gzip\r\n";
                 socket->write(head + "\r\n");

@@ -193,7 +193,9 @@ TEST_F(HttpAiProviderTest, SilentServiceIsAbortedAfterTheTransferTimeout)
 // network side reads ahead of it shows. A compressed reply was taken in by the network side
 // beyond any read-ahead, and an endless one was refused as larger than 16 MB only once half a
 // gigabyte was held: the reply is asked for uncompressed, and one compressed anyway comes as
-// the bytes sent, counted like any other.
+// the bytes sent, counted like any other. A chunked reply went past any read-ahead the
+// network library was given, and an endless one was held by the gigabyte: the client reads
+// the socket itself now.
 TEST(AiHttpBounds, WhatIsHeldOfAHostileReplyStaysNearTheLimit)
 {
     const qint64 limit = AiHttpLimits{}.maxReplyBytes;
@@ -217,6 +219,9 @@ TEST(AiHttpBounds, WhatIsHeldOfAHostileReplyStaysNearTheLimit)
         {"compressed, endless", test::FloodPeer::Mode::Compressed, 60000, tooLarge},
         {"a megabyte compressed, kept as sent", test::FloodPeer::Mode::Compressed, 60000, {},
          1024 * 1024},
+        {"chunked, endless", test::FloodPeer::Mode::Chunked, 60000, tooLarge},
+        {"a chunk announced beyond the limit", test::FloodPeer::Mode::HugeChunk, 60000,
+         tooLarge},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -1,5 +1,6 @@
 #include "app/frame/updateinstall.h"
 
+#include "app/net/httpexchange.h"
 #include "eventwait.h"
 #include "support/floodpeer.h"
 #include "support/memorysettings.h"
@@ -12,9 +13,6 @@
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QNetworkAccessManager>
-#include <QNetworkProxy>
-#include <QNetworkReply>
 #include <QTimer>
 #include <QThread>
 
@@ -74,7 +72,6 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(peer.isListening());
-        network.setProxy(QNetworkProxy::NoProxy);
         server = {u"http"_s, u"127.0.0.1"_s, peer.port()};
     }
 
@@ -91,7 +88,7 @@ protected:
     UpdateCheckResult check(int timeoutMs = 5000)
     {
         std::optional<UpdateCheckResult> result;
-        requestUpdateManifest(network, server, u"0.1.2"_s,
+        requestUpdateManifest(nullptr, server, u"0.1.2"_s,
                               [&](const UpdateCheckResult& r) { result = r; });
         EXPECT_TRUE(test::processEventsUntil([&] { return result.has_value(); }, timeoutMs));
         return result.value_or(UpdateCheckResult{});
@@ -101,14 +98,14 @@ protected:
                              std::vector<int>* progress = nullptr, bool cancel = false)
     {
         std::optional<InstallerResult> result;
-        QNetworkReply* reply = nullptr;
-        reply = downloadInstaller(
-            network, update, folder,
+        HttpExchange* exchange = nullptr;
+        exchange = downloadInstaller(
+            nullptr, update, folder,
             [&](int percent) {
                 if (progress)
                     progress->push_back(percent);
-                if (cancel && reply)
-                    reply->abort();
+                if (cancel && exchange)
+                    exchange->abort();
             },
             [&](const InstallerResult& r) { result = r; });
         EXPECT_TRUE(test::processEventsUntil([&] { return result.has_value(); }));
@@ -116,7 +113,6 @@ protected:
     }
 
     test::UpdatePeer peer;
-    QNetworkAccessManager network;
     UpdateServer server;
     test::TempDir dir;
 };
@@ -183,7 +179,8 @@ TEST_F(UpdateFlowTest, CheckReportsNewerSameUnreadableAndUnreachable)
 // process held meanwhile (where that cannot be read, the bytes the client took from the peer,
 // all it can have held besides some buffering in the system). The window's thread is kept
 // busy for a while first, as a loaded machine keeps it, so that whatever the network side
-// reads ahead of it shows.
+// reads ahead of it shows. A chunked manifest, endless or with one chunk announced as 10 GB,
+// was still held by the gigabyte while the network library read it.
 TEST_F(UpdateFlowTest, WhatIsHeldOfAHostileManifestStaysNearTheLimit)
 {
     const qint64 limit = 1024 * 1024;
@@ -210,6 +207,9 @@ TEST_F(UpdateFlowTest, WhatIsHeldOfAHostileManifestStaysNearTheLimit)
         {"compressed, endless", test::FloodPeer::Mode::Compressed, 60000, tooLarge},
         {"half a megabyte compressed, kept as sent", test::FloodPeer::Mode::Compressed, 60000,
          {}, UpdateCheckStatus::Unreadable, 512 * 1024},
+        {"chunked, endless", test::FloodPeer::Mode::Chunked, 60000, tooLarge},
+        {"a chunk announced beyond the limit", test::FloodPeer::Mode::HugeChunk, 60000,
+         tooLarge},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

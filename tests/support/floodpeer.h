@@ -2,11 +2,11 @@
 // A hostile HTTP peer for the tests of the network clients' limits, and a measure of the
 // memory a client held meanwhile.
 //
-// The peer: on 127.0.0.1, on a thread
-// of its own, it answers every request with a body that never ends: as fast as the client
-// takes it (with no length announced, announcing one far beyond any limit, or in chunks), or
-// a few bytes now and then, so that it is never idle. It counts the bytes the client took, which tells a
-// test how much the client can have held before it hung up. It stops by itself at a cap of
+// The peer: on 127.0.0.1, on a thread of its own, it answers every request with a body that
+// never ends: as fast as the client takes it (with no length announced, announcing one far
+// beyond any limit, or in chunks), or a few bytes now and then, so that it is never idle. It
+// counts the bytes the client took, which tells a test how much the client can have held
+// before it hung up. It stops by itself at a cap of
 // bytes or of time, and when it is destroyed.
 //
 // Header only: the test programs that use it link Qt Network through the client under test,

@@ -145,7 +145,8 @@ TEST(HttpExchange, ReadsEachKindOfAnswerAndRefusesBrokenOrOversizedOnes)
         {"robustness: a length beyond the limit",
          "HTTP/1.1 200 OK\r\nContent-Length: 1025\r\n\r\n" + kilobyte + "k", Outcome::TooLarge},
         {"robustness: a chunk announcing more than the limit",
-         "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n401\r\n" + kilobyte + "k\r\n0\r\n\r\n",
+         "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n401\r\n" + kilobyte
+             + "k\r\n0\r\n\r\n",
          Outcome::TooLarge},
         {"robustness: chunks adding up past the limit",
          "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n400\r\n" + kilobyte

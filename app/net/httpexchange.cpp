@@ -135,6 +135,7 @@ void HttpExchange::connectToServer()
     location_.clear();
     pending_.clear();
     result_ = {};
+    reported_ = -1;
 
     const bool tls = scheme == u"https"_s;
     QTcpSocket* socket = tls ? new QSslSocket(this) : new QTcpSocket(this);
@@ -197,11 +198,30 @@ void HttpExchange::readFromSocket()
     idle_.start();
     // The socket holds at most its small buffer; what is taken here is worked through before
     // more is read, so that nothing piles up ahead of the limit.
-    while (socket_ && !finished_ && socket_->bytesAvailable() > 0) {
-        pending_ += socket_->read(socketBufferBytes);
-        if (!consume())
-            return;
-    }
+    do {
+        while (socket_ && !finished_ && socket_->bytesAvailable() > 0) {
+            pending_ += socket_->read(socketBufferBytes);
+            if (!consume())
+                break;
+        }
+        reportProgress();
+        // A handler that ran the event loop let the socket fill its buffer meanwhile; it
+        // signals nothing new while this call lasts, and once full it reads no more, so what
+        // came is taken here or the exchange would stall.
+    } while (socket_ && !finished_ && socket_->bytesAvailable() > 0);
+}
+
+void HttpExchange::reportProgress()
+{
+    // Only between reads, never from within the parser: a handler may run the event loop (a
+    // modal progress dialog does), and the next read must not start in the middle of this one.
+    const bool reading = !finished_ && stage_ != Stage::Idle && stage_ != Stage::Head;
+    if (!reading && !(finished_ && result_.outcome == HttpExchangeResult::Outcome::Answered))
+        return;
+    if (result_.body.size() == reported_)
+        return;
+    reported_ = result_.body.size();
+    Q_EMIT progress(reported_, announced_);
 }
 
 bool HttpExchange::consume()
@@ -419,8 +439,7 @@ HttpExchange::Step HttpExchange::consumeHead()
         }
     }
     stage_ = bodyKind_ == BodyKind::Chunked ? Stage::ChunkSize : Stage::Body;
-    Q_EMIT progress(0, announced_);
-    return finished_ ? Step::Ended : Step::Go;
+    return Step::Go;
 }
 
 bool HttpExchange::takeBody(QByteArrayView bytes)
@@ -430,8 +449,7 @@ bool HttpExchange::takeBody(QByteArrayView bytes)
         return false;
     }
     result_.body += bytes;
-    Q_EMIT progress(result_.body.size(), announced_);
-    return !finished_;
+    return true;
 }
 
 bool HttpExchange::followRedirect(const QByteArray& location)
@@ -469,10 +487,13 @@ void HttpExchange::socketClosed()
     const QTcpSocket* closing = socket_;
     pending_ += socket_->readAll();
     consume();
-    if (finished_ || socket_ != closing)
+    if (finished_ || socket_ != closing) {
+        reportProgress();
         return; // answered, or redirected on a new connection
+    }
     if (stage_ == Stage::Body && bodyKind_ == BodyKind::UntilClose) {
         end(HttpExchangeResult::Outcome::Answered);
+        reportProgress();
         return;
     }
     fail(tr("The server closed the connection before its answer was complete."));

@@ -84,7 +84,8 @@ public:
     HttpExchangeResult takeResult() { return std::move(result_); }
 
 Q_SIGNALS:
-    // Bytes of the body received so far, and the announced length (-1 when none was).
+    // Bytes of the body received so far, and the announced length (-1 when none was); after
+    // each read, outside the reading, so that a handler may run the event loop or abort.
     void progress(qint64 received, qint64 total);
     void finished();
 
@@ -101,6 +102,7 @@ private:
     Step consumeHead();
     bool takeBody(QByteArrayView bytes);
     bool followRedirect(const QByteArray& location);
+    void reportProgress();
     void socketClosed();
     void fail(const QString& text);
     void end(HttpExchangeResult::Outcome outcome);
@@ -115,6 +117,7 @@ private:
     BodyKind bodyKind_ = BodyKind::None;
     qint64 announced_ = -1; // Content-Length
     qint64 chunkLeft_ = 0;
+    qint64 reported_ = -1; // the body's size last reported by progress()
     QByteArray location_;
     HttpExchangeResult result_;
     QTimer idle_;

@@ -2,6 +2,7 @@
 
 #include "support/tempproject.h"
 
+#include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QEventLoop>
 #include <QFile>
@@ -196,6 +197,43 @@ TEST(HttpExchange, ReadsEachKindOfAnswerAndRefusesBrokenOrOversizedOnes)
             EXPECT_FALSE(result.errorText.isEmpty());
         }
     }
+}
+
+// A handler of progress may run the event loop, as a modal progress dialog does, while more of
+// the body comes in: the body still arrives whole and in order, chunk by chunk.
+TEST(HttpExchange, AProgressHandlerMayRunTheEventLoop)
+{
+    QByteArray body(512 * 1024, Qt::Uninitialized);
+    for (qsizetype i = 0; i < body.size(); ++i)
+        body[i] = char(i % 251);
+    QByteArray answer = "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n";
+    for (qsizetype at = 0; at < body.size(); at += 1000) {
+        const QByteArray chunk = body.mid(at, 1000);
+        answer += QByteArray::number(chunk.size(), 16) + "\r\n" + chunk + "\r\n";
+    }
+    answer += "0\r\n\r\n";
+    ScriptedPeer peer(answer);
+
+    HttpExchange exchange(get(peer.url(u"/"_s), body.size()));
+    int reports = 0;
+    qint64 last = -1;
+    QObject::connect(&exchange, &HttpExchange::progress, [&](qint64 received, qint64 total) {
+        ++reports;
+        EXPECT_GT(received, last);
+        EXPECT_EQ(total, -1);
+        last = received;
+        QCoreApplication::processEvents();
+    });
+    QEventLoop loop;
+    QObject::connect(&exchange, &HttpExchange::finished, &loop, &QEventLoop::quit);
+    QTimer::singleShot(10000, &loop, &QEventLoop::quit);
+    exchange.start();
+    loop.exec();
+    const HttpExchangeResult result = exchange.takeResult();
+    EXPECT_EQ(result.outcome, Outcome::Answered);
+    EXPECT_TRUE(result.body == body) << "a body of " << result.body.size() << " bytes";
+    EXPECT_EQ(last, body.size());
+    EXPECT_GT(reports, 2);
 }
 
 // The request goes out as one HTTP/1.1 request asking for the body as it is and for the

@@ -1224,9 +1224,11 @@ void longLineShown(benchmark::State& state)
 }
 
 // One paragraph of prose of the given number of MiB (sentences with a misspelt word at the
-// far end), opened in the window: the opening until the window shows the paragraph's start,
-// painted, as shown_ms, and until the window has settled and painted as open_ms; then one letter typed at its start per iteration, each until the
-// window has settled and painted (the row's time), with the longest it went without its
+// far end), stored as plain text (second argument 0), as the window writes it once saved
+// (1), or as plain text with a footnote reference after every hundredth sentence (2), opened in the window: the opening until the window shows the paragraph's start,
+// painted, as shown_ms, and until the window has settled and painted as open_ms, the longest
+// it went without its event loop meanwhile as open_longest_ms; then one
+// letter typed at its start per iteration, each until the window has settled and painted (the row's time), with the longest it went without its
 // event loop meanwhile as longest_ms. The marks of the rest of the paragraph are found in
 // slices while the window is idle; marks_ms is how long until the far end was marked.
 void longParagraphKeystroke(benchmark::State& state)
@@ -1235,8 +1237,22 @@ void longParagraphKeystroke(benchmark::State& state)
     QTemporaryDir folder;
     const QString id = u"00000000-0000-4000-8000-000000000001"_s;
     const QString sentence = u"The keeper walked up to the lamp and counted the gulls. "_s;
-    const QString body =
-        sentence.repeated(int(state.range(0) * 1024 * 1024 / sentence.size())) + u"zxvbnm."_s;
+    const int sentences = int(state.range(0) * 1024 * 1024 / sentence.size());
+    QString body;
+    if (state.range(1) == 2) {
+        // A footnote reference after every hundredth sentence.
+        for (int at = 0; at < sentences; at += 100)
+            body += sentence.repeated(std::min(100, sentences - at)) + u"[^n%1] "_s.arg(at);
+        body += u"zxvbnm."_s;
+    } else {
+        body = sentence.repeated(sentences) + u"zxvbnm."_s;
+    }
+    if (state.range(1) == 1) {
+        // As the window stores it once the writer has typed into it and saved.
+        QTextDocument stored;
+        stored.setPlainText(body);
+        body = stored.toHtml();
+    }
     QJsonObject object{{u"id"_s, id},
                        {u"type"_s, u"document"_s},
                        {u"kind"_s, u"prose"_s},
@@ -1263,11 +1279,15 @@ void longParagraphKeystroke(benchmark::State& state)
     settle(*window);
     QElapsedTimer clock;
     clock.start();
-    window->openObject(ks::core::ContentId::fromString(id));
-    benchmark::DoNotOptimize(window->grab());
-    state.counters["shown_ms"] = double(clock.elapsed());
-    settle(*window);
-    state.counters["open_ms"] = double(clock.elapsed());
+    {
+        LongestStretch opening;
+        window->openObject(ks::core::ContentId::fromString(id));
+        benchmark::DoNotOptimize(window->grab());
+        state.counters["shown_ms"] = double(clock.elapsed());
+        settle(*window);
+        state.counters["open_ms"] = double(clock.elapsed());
+        state.counters["open_longest_ms"] = opening.milliseconds();
+    }
     clock.restart();
     ks::desktop::DocumentEditor* editor = window->panels().editor;
     QApplication::setActiveWindow(window.get());
@@ -2865,7 +2885,8 @@ void singleFileSaveAfterAnOutsidePack(benchmark::State& state)
 
 BENCHMARK(longLineShown)->Args({100, 1})->Args({500, 1})->Args({500, 0})
     ->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(longParagraphKeystroke)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond)
+BENCHMARK(longParagraphKeystroke)->Args({1, 0})->Args({10, 0})->Args({10, 1})->Args({1, 2})
+    ->Args({10, 2})->Unit(benchmark::kMillisecond)
     ->Iterations(20);
 BENCHMARK(csvImportStall)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 BENCHMARK(largeSheetSave)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseManualTime()

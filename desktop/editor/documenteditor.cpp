@@ -37,6 +37,7 @@
 #include <memory>
 #include <optional>
 #include <utility>
+#include <vector>
 
 namespace ks::desktop {
 
@@ -139,6 +140,34 @@ const QRegularExpression& footnotePattern()
 {
     static const QRegularExpression pattern(QStringLiteral("\\[\\^([^\\]]+)\\]"));
     return pattern;
+}
+
+// Calls replace(cursor) with a cursor selecting each match of the pattern, last match first,
+// so that what a replacement changes moves no match still to come. Each paragraph's text is
+// read once: a search from the start again after every match read a long chapter once per
+// marker in it. Like the document's own search, a match never spans paragraphs and a
+// no-break space counts as a space.
+template <typename Replace>
+void replaceEveryMatch(QTextDocument& target, const QRegularExpression& pattern, Replace replace)
+{
+    std::vector<std::pair<int, int>> found;
+    for (QTextBlock block = target.begin(); block.isValid(); block = block.next()) {
+        QString text = block.text();
+        text.replace(QChar::Nbsp, u' ');
+        QRegularExpressionMatchIterator matches = pattern.globalMatch(text);
+        while (matches.hasNext()) {
+            const QRegularExpressionMatch match = matches.next();
+            if (match.capturedLength() > 0)
+                found.emplace_back(block.position() + int(match.capturedStart()),
+                                   int(match.capturedLength()));
+        }
+    }
+    for (auto at = found.rbegin(); at != found.rend(); ++at) {
+        QTextCursor match(&target);
+        match.setPosition(at->first);
+        match.setPosition(at->first + at->second, QTextCursor::KeepAnchor);
+        replace(match);
+    }
 }
 
 // Calls visit(fragment) for every fragment of the document in order.
@@ -356,8 +385,9 @@ void DocumentEditor::showDocument(const ks::core::ContentId& id)
     // long one whole, and again as the markers become objects and long paragraphs pieces.
     // It lays out what is in view once the text is in, the rest a step at a time.
     const bool markLater = shown->body().size() > kMarkAtOnceUpTo;
+    const bool holdBack = shown->body().size() > kLongParagraph;
     {
-        const LayoutHeldBack heldBack(*this, shown->body().size() > kLongParagraph, markLater);
+        const LayoutHeldBack heldBack(*this, holdBack, markLater);
         if (shownAsScreenplay_) {
             // Plain text takes the format the cursor had in the text shown before (a bold or
             // sized word the writer stood in): a screenplay has its own font and nothing else.
@@ -366,10 +396,24 @@ void DocumentEditor::showDocument(const ks::core::ContentId& id)
             setPlainText(shown->body());
         } else {
             const QString& body = shown->body();
-            if (!body.isEmpty() && !Qt::mightBeRichText(body))
+            const bool markdown = !body.isEmpty() && !Qt::mightBeRichText(body);
+            if (holdBack) {
+                // Read by the document itself: the editor's own reading ends by showing the
+                // cursor at the start, which measures the whole first paragraph, and a long
+                // one takes longer to measure than to read. The cursor is set below, once
+                // long paragraphs are pieces.
+                const bool undo = document()->isUndoRedoEnabled();
+                document()->setUndoRedoEnabled(false);
+                if (markdown)
+                    document()->setMarkdown(body);
+                else
+                    document()->setHtml(withoutShownFontSize(body));
+                document()->setUndoRedoEnabled(undo);
+            } else if (markdown) {
                 setMarkdown(body);
-            else
+            } else {
                 setHtml(withoutShownFontSize(body));
+            }
             convertMarkersToObjects(*document());
             cutLongParagraphsRead();
         }
@@ -822,8 +866,7 @@ void DocumentEditor::convertMarkersToObjects(QTextDocument& target)
 
 void DocumentEditor::convertEmbedMarkers(QTextDocument& target)
 {
-    QTextCursor match = target.find(embedPattern(), 0);
-    while (!match.isNull()) {
+    replaceEveryMatch(target, embedPattern(), [](QTextCursor& match) {
         const auto embeds = ks::app::findEmbeds(match.selectedText());
         if (embeds.empty())
             return;
@@ -832,14 +875,12 @@ void DocumentEditor::convertEmbedMarkers(QTextDocument& target)
         format.setProperty(kEmbedTargetProperty, embeds.front().target);
         format.setProperty(kEmbedSectionProperty, embeds.front().section);
         match.insertText(QString(kObjectCharacter), format);
-        match = target.find(embedPattern(), 0);
-    }
+    });
 }
 
 void DocumentEditor::convertFootnoteMarkers(QTextDocument& target)
 {
-    QTextCursor match = target.find(footnotePattern(), 0);
-    while (!match.isNull()) {
+    replaceEveryMatch(target, footnotePattern(), [](QTextCursor& match) {
         const auto found = footnotePattern().match(match.selectedText());
         if (!found.hasMatch())
             return;
@@ -847,8 +888,7 @@ void DocumentEditor::convertFootnoteMarkers(QTextDocument& target)
         format.setObjectType(kFootnoteObjectType);
         format.setProperty(kFootnoteIdProperty, found.captured(1));
         match.insertText(QString(kObjectCharacter), format);
-        match = target.find(footnotePattern(), 0);
-    }
+    });
 }
 
 } // namespace ks::desktop

@@ -11,6 +11,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFontMetricsF>
+#include <QFutureWatcher>
 #include <QGraphicsLineItem>
 #include <QGraphicsRectItem>
 #include <QGraphicsScene>
@@ -22,9 +23,11 @@
 #include <QMessageBox>
 #include <QPainter>
 #include <QPen>
+#include <QPicture>
 #include <QSaveFile>
 #include <QVBoxLayout>
 #include <QWheelEvent>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
 #include <cmath>
@@ -89,6 +92,26 @@ protected:
 private:
     core::ContentId id_;
 };
+
+// Paints the recorded drawing on a picture of the size and writes it, in the format the
+// name's suffix names, through a temporary file: safe on any thread.
+bool writeGraphPicture(QPicture& drawing, QSize size, const QColor& background,
+                       const QString& path)
+{
+    QImage image(size, QImage::Format_ARGB32);
+    if (image.isNull())
+        return false;
+    image.fill(background);
+    {
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing, true);
+        painter.drawPicture(0, 0, drawing);
+    }
+    QSaveFile file(path);
+    const QByteArray format = QFileInfo(path).suffix().toLower().toLatin1();
+    return file.open(QIODevice::WriteOnly) && image.save(&file, format.constData())
+           && file.commit();
+}
 
 } // namespace
 
@@ -354,34 +377,41 @@ void RelationshipGraphPanel::saveImage()
                                    largestGraphImageSide / height,
                                    std::sqrt(double(largestGraphImagePixels) / (width * height))});
     const QSize size(std::max(int(width * scale), 1), std::max(int(height * scale), 1));
-    const auto failed = [&] {
-        if (hooks_.warn)
-            hooks_.warn(this, title,
-                        tr("Could not write the image to %1.").arg(QDir::toNativeSeparators(path)));
-    };
-    QImage image(size, QImage::Format_ARGB32);
-    if (image.isNull()) {
-        failed();
-        return;
+    // The scene belongs to this thread, so its drawing is recorded here, which takes a few
+    // milliseconds; painting the picture from the recording, encoding it and writing it take
+    // seconds for a large graph and are done on a worker while the window goes on.
+    QPicture drawing;
+    {
+        QPainter painter(&drawing);
+        painter.setRenderHint(QPainter::Antialiasing, true);
+        scene_->render(&painter, QRectF(QPointF(0, 0), QSizeF(size)), source, Qt::KeepAspectRatio);
     }
-    image.fill(palette().color(QPalette::Base));
-    QPainter painter(&image);
-    painter.setRenderHint(QPainter::Antialiasing, true);
-    scene_->render(&painter, QRectF(image.rect()), source, Qt::KeepAspectRatio);
-    painter.end();
-    QSaveFile file(path);
-    const QByteArray format = QFileInfo(path).suffix().toLower().toLatin1();
-    if (!file.open(QIODevice::WriteOnly) || !image.save(&file, format.constData())
-        || !file.commit()) {
-        failed();
-        return;
-    }
-    if (scale < 1.0 && hooks_.inform)
-        hooks_.inform(this, title,
-                      tr("The graph is too large for a picture at full size; it was saved "
-                         "smaller, at %1 × %2 pixels.")
-                          .arg(size.width())
-                          .arg(size.height()));
+    const QColor background = palette().color(QPalette::Base);
+    const QString shownPath = QDir::toNativeSeparators(path);
+    Q_EMIT statusMessage(tr("Saving the graph image to %1…").arg(shownPath));
+    auto* watcher = new QFutureWatcher<bool>(this);
+    connect(watcher, &QFutureWatcher<bool>::finished, this,
+            [this, watcher, title, shownPath, size, smaller = scale < 1.0] {
+                watcher->deleteLater();
+                if (!watcher->result()) {
+                    Q_EMIT statusMessage(QString());
+                    if (hooks_.warn)
+                        hooks_.warn(this, title,
+                                    tr("Could not write the image to %1.").arg(shownPath));
+                    return;
+                }
+                Q_EMIT statusMessage(tr("Saved the graph image to %1.").arg(shownPath));
+                if (smaller && hooks_.inform)
+                    hooks_.inform(this, title,
+                                  tr("The graph is too large for a picture at full size; it was "
+                                     "saved smaller, at %1 × %2 pixels.")
+                                      .arg(size.width())
+                                      .arg(size.height()));
+            });
+    watcher->setFuture(QtConcurrent::run(
+        [drawing = std::move(drawing), size, background, path]() mutable {
+            return writeGraphPicture(drawing, size, background, path);
+        }));
 }
 
 } // namespace ks::desktop

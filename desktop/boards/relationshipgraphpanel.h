@@ -1,8 +1,8 @@
 #pragma once
 // The codex as a network: one node per entity, one labelled line per reference-field link.
 // The panel only reads the project; nodes can be dragged, the view panned and zoomed, link
-// types hidden, and the picture saved as a PNG image. Positions are laid out afresh by
-// every rebuild.
+// types hidden, and the picture saved as a PNG image (painted and written on a worker, the
+// window going on meanwhile). Positions are laid out afresh by every rebuild.
 
 #include "app/world/relationshipgraph.h"
 #include "core/id.h"
@@ -46,7 +46,8 @@ struct RelationshipGraphHooks
     // A file name to save to; empty when cancelled.
     std::function<QString(QWidget* parent, const QString& caption, const QString& filter)>
         saveFile;
-    // Tells the writer that the picture was not written.
+    // Tells the writer that the picture was not written. Like inform, called once the picture
+    // is written or has failed, after saveImage has returned.
     std::function<void(QWidget* parent, const QString& title, const QString& text)> warn;
     // Tells the writer something about the picture written (that it was made smaller).
     std::function<void(QWidget* parent, const QString& title, const QString& text)> inform;
@@ -70,6 +71,8 @@ public:
 Q_SIGNALS:
     // The user asked to open an entity.
     void objectActivated(ks::core::ContentId id);
+    // A line for the status bar: a picture being saved, then saved; empty to clear it.
+    void statusMessage(const QString& text);
 
 private:
     struct EdgeItems

@@ -144,7 +144,7 @@ void MainWindow::followProjectSession()
     connect(panels_.scriptConsole, &ScriptConsolePanel::worldMutated, this, edited);
     connect(panels_.documentInspector, &DocumentInspector::documentChanged, this, edited);
     // Answers a panel could not apply, because their object went away while a dialog about
-    // it was open.
+    // it was open, and work a panel finishes in the background.
     const auto status = [this](const QString& text) {
         statusBar()->showMessage(text, WindowController::statusTimeoutMs);
     };
@@ -166,6 +166,7 @@ void MainWindow::followProjectSession()
     connect(panels_.genreTools, &GenreToolsPanel::statusMessage, this, status);
     connect(panels_.comments, &CommentsPanel::statusMessage, this, status);
     connect(panels_.footnotes, &FootnotesPanel::statusMessage, this, status);
+    connect(panels_.relationships, &RelationshipGraphPanel::statusMessage, this, status);
     // A view that waited while the user typed in it catches up when the focus leaves it.
     connect(qApp, &QApplication::focusChanged, this, [this] { refreshDeferredPanel(); });
 }

@@ -9,6 +9,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QDir>
 #include <QFile>
 #include <QGraphicsRectItem>
 #include <QGraphicsScene>
@@ -224,7 +225,15 @@ TEST_F(RelationshipGraphPanelTest, SavesAPng)
     addEntity(10, "Ana");
     panel.setSession(&workspace);
     savePath = dir.filePath("graph.png");
+    QSignalSpy status(&panel, &RelationshipGraphPanel::statusMessage);
     openMenu("Save Image…");
+    // Written on a worker: the panel says when it is.
+    for (int waited = 0; status.count() < 2 && waited < 30000; waited += 20)
+        status.wait(20);
+    ASSERT_EQ(status.count(), 2);
+    EXPECT_EQ(status.at(1).at(0).toString(),
+              QStringLiteral("Saved the graph image to %1.")
+                  .arg(QDir::toNativeSeparators(savePath)));
     QImage image(savePath);
     ASSERT_FALSE(image.isNull());
 

@@ -1,7 +1,8 @@
 // "Save Image…" of the Relationships dock in the real window, chosen from its right-click menu:
 // a name whose suffix is no picture format still writes a PNG, a picture that cannot be
 // written says so, and a graph too large for a picture of its full size is saved smaller,
-// with a word about it.
+// with a word about it. The picture is painted and written while the window goes on: the
+// status bar says it is being saved, then that it was.
 
 #include "windowscenario.h"
 
@@ -18,6 +19,8 @@
 #include <QFile>
 #include <QGraphicsView>
 #include <QImageReader>
+#include <QStatusBar>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -32,7 +35,9 @@ class RelationshipGraphWindowTest : public ks::test::WindowScenario
 protected:
     RelationshipGraphPanel& panel() const { return *window().panels().relationships; }
 
-    // Saves the dock's picture through its menu, the file dialog answering with the name.
+    // Saves the dock's picture through its menu, the file dialog answering with the name, and
+    // waits for the writing to end. The status bar's messages meanwhile are kept in status_,
+    // each with the number of turns the window's event loop had made when it came.
     void saveFromMenu(const QString& typed)
     {
         auto hooks = ks::desktop::RelationshipGraphHooks::interactive();
@@ -47,10 +52,29 @@ protected:
         raiseDock(u"Relationships"_s);
         auto* view = panel().findChild<QGraphicsView*>();
         ASSERT_NE(view, nullptr);
+        status_.clear();
+        int turns = 0;
+        QTimer turning;
+        turning.setInterval(0);
+        QObject::connect(&turning, &QTimer::timeout, [&turns] { ++turns; });
+        turning.start();
+        const QMetaObject::Connection noted =
+            QObject::connect(window().statusBar(), &QStatusBar::messageChanged,
+                             [this, &turns](const QString& text) {
+                                 if (!text.isEmpty())
+                                     status_.push_back({text, turns});
+                             });
         ks::test::chooseInNextMenu(u"Save Image…"_s);
         // The circle's middle, where no node stands.
         rightClick(view->viewport(), view->mapFromScene(QPointF(0, 0)));
+        const auto ended = [this] {
+            return !said_.isEmpty()
+                   || (!status_.empty() && status_.back().text.startsWith(u"Saved "_s));
+        };
+        for (int waited = 0; waited < 120000 && !ended(); waited += 20)
+            settle(20);
         settle(50);
+        QObject::disconnect(noted);
     }
 
     // Entities enough to make as many nodes, in the first category of the sample.
@@ -68,6 +92,12 @@ protected:
     }
 
     QStringList said_;
+    struct Status
+    {
+        QString text;
+        int turns;
+    };
+    std::vector<Status> status_;
 };
 
 TEST_F(RelationshipGraphWindowTest, ThePictureIsWrittenUnderTheNameTypedAndALargeGraphSmaller)
@@ -94,12 +124,23 @@ TEST_F(RelationshipGraphWindowTest, ThePictureIsWrittenUnderTheNameTypedAndALarg
         if (row.entities > 0)
             growTo(row.entities);
         saveFromMenu(out.filePath(row.typed));
+        const QString target =
+            QDir::toNativeSeparators(out.filePath(row.written.isEmpty() ? row.typed : row.written));
+        ASSERT_FALSE(status_.empty());
+        EXPECT_EQ(status_.front().text, u"Saving the graph image to %1…"_s.arg(target));
         if (row.written.isEmpty()) {
+            EXPECT_EQ(status_.size(), 1u) << status_.back().text.toStdString();
             EXPECT_FALSE(QFile::exists(out.filePath(row.typed)));
             ASSERT_EQ(said_.size(), 1);
             EXPECT_TRUE(said_.front().startsWith(u"warning Save Graph Image: Could not write"_s))
                 << said_.front().toStdString();
             continue;
+        }
+        ASSERT_EQ(status_.size(), 2u);
+        EXPECT_EQ(status_.back().text, u"Saved the graph image to %1."_s.arg(target));
+        // Seconds of painting and writing for a large graph: the window went on meanwhile.
+        if (row.smaller) {
+            EXPECT_GT(status_.back().turns, status_.front().turns);
         }
         QImageReader reader(out.filePath(row.written));
         EXPECT_EQ(reader.format(), "png");

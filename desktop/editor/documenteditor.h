@@ -233,6 +233,9 @@ public:
     void zoomBy(int delta);
     void resetZoom();
     int zoomOffset() const { return zoomOffset_; }
+    // The font the shown document's text is written in, whatever the zoom: the sizes the
+    // writer reads and chooses are its, the zoom only enlarges the view.
+    QFont unzoomedFont() const;
 
 Q_SIGNALS:
     // An entity link or mention was clicked, or chosen by mention navigation.

@@ -247,6 +247,14 @@ void DocumentEditor::resetZoom()
         applyDocumentFont(*shown);
 }
 
+QFont DocumentEditor::unzoomedFont() const
+{
+    if (zoomOffset_ != 0)
+        if (const ks::core::Document* shown = findShowable(currentId_))
+            return documentFont(*shown, 0);
+    return document()->defaultFont();
+}
+
 void DocumentEditor::wheelEvent(QWheelEvent* event)
 {
     const int steps = event->angleDelta().y() / 120;

@@ -278,9 +278,9 @@ void EditorController::syncFormatToolbar()
         // Blocked, so that following the cursor never formats the text.
         const QSignalBlocker fontBlocker(fontBox_);
         const QSignalBlocker sizeBlocker(fontSizeBox_);
-        // What the text is shown in: a format that sets no font of its own (text that just
-        // opened, a fresh line) takes the document's.
-        const QFont shown = format.font().resolve(editor->document()->defaultFont());
+        // What the text is written in: a format that sets no font of its own (text that just
+        // opened, a fresh line) takes the document's, at its size unzoomed.
+        const QFont shown = format.font().resolve(editor->unzoomedFont());
         fontBox_->setCurrentFont(shown);
         if (shown.pointSizeF() > 0)
             fontSizeBox_->setCurrentText(QString::number(int(shown.pointSizeF())));

@@ -1,7 +1,7 @@
 // The editor's Format tool bar and what the editor stores, in the real window at the sizes a
 // writer uses: every entry reachable, the overflow visible in every theme, the size box
-// telling the size the text is shown in, Read Aloud's engine checked when its menu opens, and
-// bodies stored without the page layout.
+// telling the size the text is written in at any zoom, Read Aloud's engine checked when its
+// menu opens, and bodies stored without the page layout.
 
 #include "desktop/mainwindow/mainwindow.h"
 
@@ -24,6 +24,7 @@
 #include <QComboBox>
 #include <QFont>
 #include <QImage>
+#include <QLineEdit>
 #include <QMenu>
 #include <QRegularExpression>
 #include <QTest>
@@ -343,6 +344,96 @@ TEST_F(FormatToolBarTest, TheSizeBoxShowsTheSizeTheTextIsShownIn)
     QTest::keyClicks(editor(), u"New "_s);
     EXPECT_EQ(shownSize(), 12);
     EXPECT_TRUE(editor()->toPlainText().startsWith(u"New Just"_s));
+}
+
+// The zoom enlarges the view only: at any zoom the size box tells the size the text is
+// written in, the editor's own for plain words and the writer's for a sized one, whether the
+// cursor moved after the zoom or not.
+TEST_F(FormatToolBarTest, TheSizeBoxShowsTheWrittenSizeAtAnyZoom)
+{
+    window_->settings().setValue(u"editor/fontSize"_s, u"12"_s);
+    const std::vector<ContentId> ids = openProject(
+        {{u"Sized"_s,
+          u"<p>Plain words, <span style=\"font-size:9pt\">small ones</span>, "
+          "<span style=\"font-size:16pt\">larger ones</span> and "
+          "<span style=\"font-size:20pt\">big ones</span>.</p>"_s}});
+    showAt(QSize(1280, 800));
+    QComboBox* sizes = nullptr;
+    for (QComboBox* box : formatBar()->findChildren<QComboBox*>())
+        if (box->toolTip() == u"Font size (points)"_s)
+            sizes = box;
+    ASSERT_NE(sizes, nullptr);
+    window_->openObject(ids[0]);
+    ASSERT_EQ(editor()->zoomOffset(), 0);
+
+    // A click inside the word, where the zoomed text lays it out now.
+    const auto clickInto = [this](const QString& word) {
+        QTextCursor inside = editor()->document()->find(word);
+        ASSERT_FALSE(inside.isNull()) << word.toStdString();
+        inside.setPosition(inside.selectionStart() + 2);
+        QTest::mouseClick(editor()->viewport(), Qt::LeftButton, {},
+                          editor()->cursorRect(inside).center());
+        ASSERT_EQ(editor()->textCursor().position(), inside.position()) << word.toStdString();
+    };
+    const auto zoom = [this](const QString& actionId, int times = 1) {
+        for (int i = 0; i < times; ++i)
+            window_->action(actionId)->trigger();
+        QTest::qWait(10);
+    };
+    const struct
+    {
+        const char* name;
+        int steps; // of the zoom, in (+) or out (-)
+        bool reset;
+    } zooms[] = {
+        {"unzoomed", 0, false},
+        {"zoomed in three steps", 3, false},
+        {"zoomed out two steps", -2, false},
+        {"zoomed in, then reset", 3, true},
+        {"zoomed out, then reset", -2, true},
+    };
+    const struct
+    {
+        QString word;
+        int points;
+    } words[] = {{u"Plain"_s, 12}, {u"small"_s, 9}, {u"larger"_s, 16}, {u"big"_s, 20}};
+    for (const auto& state : zooms) {
+        for (const auto& word : words) {
+            SCOPED_TRACE(std::string(state.name) + ", in " + word.word.toStdString());
+            zoom(u"window.resetZoom"_s);
+            // The cursor stands in the word as the zoom changes, then moves away and back.
+            clickInto(word.word);
+            zoom(state.steps > 0 ? u"window.zoomIn"_s : u"window.zoomOut"_s, std::abs(state.steps));
+            if (state.reset)
+                zoom(u"window.resetZoom"_s);
+            ASSERT_EQ(editor()->zoomOffset(), state.reset ? 0 : 2 * state.steps);
+            EXPECT_EQ(sizes->currentText(), QString::number(word.points)) << "as zoomed";
+            QTest::keyClick(editor(), Qt::Key_Home);
+            clickInto(word.word);
+            EXPECT_EQ(sizes->currentText(), QString::number(word.points)) << "clicked into";
+        }
+    }
+    zoom(u"window.resetZoom"_s);
+
+    // The size chosen from the box while zoomed is the one stored.
+    zoom(u"window.zoomIn"_s, 3);
+    clickInto(u"Plain"_s);
+    QTest::keyClick(editor(), Qt::Key_Home);
+    QTest::keyClick(editor(), Qt::Key_Right, Qt::ShiftModifier);
+    QTest::keyClick(editor(), Qt::Key_Right, Qt::ShiftModifier);
+    QTest::mouseClick(sizes->lineEdit(), Qt::LeftButton);
+    sizes->lineEdit()->selectAll();
+    QTest::keyClicks(sizes->lineEdit(), u"14"_s);
+    QTest::keyClick(sizes->lineEdit(), Qt::Key_Return);
+    QTest::qWait(10);
+    clickInto(u"Plain"_s);
+    EXPECT_EQ(sizes->currentText(), u"14"_s);
+    window_->action(u"file.save"_s)->trigger();
+    QTest::qWait(20);
+    const auto* stored = window_->workspace().project()->findAs<ks::core::Document>(ids[0]);
+    ASSERT_NE(stored, nullptr);
+    EXPECT_TRUE(stored->body().contains(u"font-size:14pt"_s)) << stored->body().toStdString();
+    EXPECT_FALSE(stored->body().contains(u"font-size:18pt"_s)) << stored->body().toStdString();
 }
 
 // Read ▾ tells whether speaking can work when it opens, not after a first silent attempt.

@@ -71,12 +71,6 @@ QString libraryMountPath(const MountedLibraries* libraries, const Project* libra
     return QString();
 }
 
-const QRegularExpression& markerPattern()
-{
-    static const QRegularExpression pattern(QStringLiteral("!\\[\\[([^\\]]+)\\]\\]"));
-    return pattern;
-}
-
 const QRegularExpression& htmlLookPattern()
 {
     static const QRegularExpression pattern(QStringLiteral("<[a-zA-Z/!]"));
@@ -123,12 +117,18 @@ QString formatChartValue(const std::vector<double>& values, std::size_t index)
 
 } // namespace
 
+const QRegularExpression& embedMarkerPattern()
+{
+    static const QRegularExpression pattern(QStringLiteral("!\\[\\[([^\\]]+)\\]\\]"));
+    return pattern;
+}
+
 std::vector<EmbedRef> findEmbeds(const QString& text)
 {
     std::vector<EmbedRef> embeds;
     if (!text.contains(u"![["))
         return embeds;
-    QRegularExpressionMatchIterator it = markerPattern().globalMatch(text);
+    QRegularExpressionMatchIterator it = embedMarkerPattern().globalMatch(text);
     while (it.hasNext()) {
         const QRegularExpressionMatch match = it.next();
         const QString inner = match.captured(1).trimmed();

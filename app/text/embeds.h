@@ -6,6 +6,7 @@
 
 #include "core/id.h"
 
+#include <QRegularExpression>
 #include <QString>
 
 #include <cstddef>
@@ -49,6 +50,8 @@ struct EmbedRef
 // Given a chart's id, the path or address of a picture of it, or an empty text for none.
 using ChartPictureProvider = std::function<QString(const ks::core::ContentId&)>;
 
+// One marker: the whole of it, the text between the brackets captured.
+const QRegularExpression& embedMarkerPattern();
 // Every marker of the text, in text order.
 std::vector<EmbedRef> findEmbeds(const QString& text);
 // "![[" target, "#" section when there is one, "]]", each part escaped.

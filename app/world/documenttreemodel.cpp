@@ -1,6 +1,6 @@
 #include "app/world/documenttreemodel.h"
 
-#include "app/timeline/htmltext.h"
+#include "app/text/bodywords.h"
 #include "core/document.h"
 #include "core/documentoutline.h"
 #include "core/project.h"
@@ -55,6 +55,7 @@ void DocumentTreeModel::setProject(const core::Project* project, std::shared_ptr
     beginResetModel();
     project_ = project;
     forgetTree();
+    words_.clear();
     if (project_ && read && read->project == project_ && read->audience == audience_
         && read->outline && read->removals == project_->removals()) {
         outline_ = std::move(read->outline);
@@ -618,13 +619,26 @@ QVariant DocumentTreeModel::data(const QModelIndex& index, int role) const
     case StatusColumn:
         return document->status();
     case WordsColumn:
-        // A body the editor has committed is a whole HTML document: count its words only.
-        return core::countWords(htmlToPlainText(document->body()));
+        return wordsOf(*document);
     case SynopsisColumn:
         return document->synopsis();
     default:
         return {};
     }
+}
+
+int DocumentTreeModel::wordsOf(const core::Document& document) const
+{
+    // Each setBody stores a new buffer: the same one is the same text.
+    const QByteArray& body = document.bodyUtf8();
+    CountedWords& counted = words_[document.id()];
+    if (counted.body.constData() != body.constData() || counted.body.size() != body.size()
+        || counted.kind != document.kind() || counted.body.isNull()) {
+        counted.body = body;
+        counted.kind = document.kind();
+        counted.words = countBodyWords(document.body(), document.kind());
+    }
+    return counted.words;
 }
 
 QVariant DocumentTreeModel::headerData(int section, Qt::Orientation orientation,

@@ -12,10 +12,12 @@
 // Drops never change the project: the model decodes the dragged id, emits moveRequested and
 // refuses the drop, and the owner pushes the move command and refreshes the model.
 
+#include "core/document.h"
 #include "core/documentoutline.h"
 #include "core/id.h"
 
 #include <QAbstractItemModel>
+#include <QByteArray>
 #include <QModelIndex>
 #include <QString>
 #include <QStringList>
@@ -31,7 +33,6 @@
 class QMimeData;
 
 namespace ks::core {
-class Document;
 class Project;
 } // namespace ks::core
 
@@ -186,6 +187,18 @@ private:
     // Every row of the lists in rows_, by its document's id: a view's questions about a
     // row, its parent or a document's index look nothing up in the project.
     mutable std::unordered_map<core::ContentId, std::unique_ptr<Node>> nodes_;
+    // The words counted of each document, with a shared copy of the body they were counted
+    // in: a body is read as the editor reads it to count them, which is worth doing once per
+    // text, not at every repaint of its row.
+    struct CountedWords
+    {
+        QByteArray body;
+        core::DocumentKind kind{};
+        int words = 0;
+    };
+    mutable std::unordered_map<core::ContentId, CountedWords> words_;
+    // The count for the Words column, taken again when the body changed.
+    int wordsOf(const core::Document& document) const;
 };
 
 struct DocumentTreeModel::Read

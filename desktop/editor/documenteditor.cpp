@@ -6,6 +6,7 @@
 #include "app/storage/mountedlibraries.h"
 #include "app/storage/workspace.h"
 #include "app/text/embeds.h"
+#include "app/text/footnotes.h"
 #include "app/text/projectmentions.h"
 #include "core/changeset.h"
 #include "core/document.h"
@@ -128,18 +129,6 @@ int positionAfterChange(const QString& before, const QString& after, int positio
         return bestOffset + positionInChangedLine(line.text, best->text, column);
     }
     return int(after.size());
-}
-
-const QRegularExpression& embedPattern()
-{
-    static const QRegularExpression pattern(QStringLiteral("!\\[\\[([^\\]]+)\\]\\]"));
-    return pattern;
-}
-
-const QRegularExpression& footnotePattern()
-{
-    static const QRegularExpression pattern(QStringLiteral("\\[\\^([^\\]]+)\\]"));
-    return pattern;
 }
 
 // Calls replace(cursor) with a cursor selecting each match of the pattern, last match first,
@@ -866,7 +855,7 @@ void DocumentEditor::convertMarkersToObjects(QTextDocument& target)
 
 void DocumentEditor::convertEmbedMarkers(QTextDocument& target)
 {
-    replaceEveryMatch(target, embedPattern(), [](QTextCursor& match) {
+    replaceEveryMatch(target, ks::app::embedMarkerPattern(), [](QTextCursor& match) {
         const auto embeds = ks::app::findEmbeds(match.selectedText());
         if (embeds.empty())
             return;
@@ -880,8 +869,8 @@ void DocumentEditor::convertEmbedMarkers(QTextDocument& target)
 
 void DocumentEditor::convertFootnoteMarkers(QTextDocument& target)
 {
-    replaceEveryMatch(target, footnotePattern(), [](QTextCursor& match) {
-        const auto found = footnotePattern().match(match.selectedText());
+    replaceEveryMatch(target, ks::app::footnoteReferencePattern(), [](QTextCursor& match) {
+        const auto found = ks::app::footnoteReferencePattern().match(match.selectedText());
         if (!found.hasMatch())
             return;
         QTextCharFormat format = match.charFormat();

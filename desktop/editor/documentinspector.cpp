@@ -1,7 +1,7 @@
 #include "desktop/editor/documentinspector.h"
 
 #include "app/storage/workspace.h"
-#include "app/timeline/htmltext.h"
+#include "app/text/bodywords.h"
 #include "core/calendar.h"
 #include "core/document.h"
 #include "core/documentcommands.h"
@@ -271,10 +271,10 @@ void DocumentInspector::showCurrent(bool reloadChoices)
         tension_->setValue(document->tensionLevel());
         target_->setValue(document->wordCountTarget());
         synopsis_->setPlainText(document->synopsis());
-        // A committed body is a whole HTML document; its markup is not the writer's words.
+        // Counted as the editor counts the text it shows, markup and markers aside.
         wordCount_ = document->id() == editorDocument_
                          ? editorWords_
-                         : ks::core::countWords(ks::app::htmlToPlainText(document->body()));
+                         : ks::app::countBodyWords(document->body(), document->kind());
     } else {
         title_->clear();
         kind_->clear();

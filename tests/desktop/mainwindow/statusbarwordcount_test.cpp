@@ -1,11 +1,20 @@
 // The word count in the status bar while the writer types in the window: right after every
 // word, its whole text shown, and a word typed repaints the count alone instead of laying
-// out the status bar and every dock again.
+// out the status bar and every dock again. The Outline's Words column and Document Info
+// count each document as the status bar does.
 
 #include "windowscenario.h"
 
+#include "app/storage/workspace.h"
+#include "app/world/documenttreemodel.h"
+#include "core/document.h"
+#include "core/objectcommands.h"
+#include "core/project.h"
+#include "core/undostack.h"
 #include "desktop/editor/documenteditor.h"
+#include "desktop/editor/documentinspector.h"
 #include "desktop/mainwindow/mainwindow.h"
+#include "desktop/mainwindow/panels.h"
 #include "support/qtprinters.h"
 
 #include <QApplication>
@@ -14,6 +23,7 @@
 #include <QLabel>
 #include <QStatusBar>
 #include <QTest>
+#include <QTreeView>
 
 #include <gtest/gtest.h>
 
@@ -113,6 +123,71 @@ TEST_F(StatusBarWordCount, AWordTypedLaysOutNeitherTheStatusBarNorTheWindow)
     EXPECT_EQ(wordCount()->text(), u"13 words"_s);
     EXPECT_EQ(statusBar.count, 0);
     EXPECT_EQ(mainWindow.count, 0);
+}
+
+TEST_F(StatusBarWordCount, TheOutlineAndDocumentInfoCountAsTheStatusBar)
+{
+    using ks::core::DocumentKind;
+    const struct
+    {
+        const char* name;
+        DocumentKind kind;
+        QString body; // empty: the sample's own document of that title
+        QString title;
+    } documents[] = {
+        {"the sample's chapter, embeds named in two words", DocumentKind::Prose, {},
+         u"Chapter Two"_s},
+        {"the sample's first chapter", DocumentKind::Prose, {}, u"Chapter One"_s},
+        {"the sample's Markdown outline, a heading and a numbered list", DocumentKind::Note, {},
+         u"Story Outline"_s},
+        {"the sample's screenplay", DocumentKind::Screenplay, {},
+         u"The Vault (screenplay scene)"_s},
+        {"Markdown marks and a footnote", DocumentKind::Prose,
+         u"# The Harbour\n\n- Mara *rows* to the **harbour**[^1].\n- Gulls [^2] wheel.\n\n"
+         "---\n\n> The tide turns.\n"_s,
+         u"Marks"_s},
+        {"rich text: a word half bold, an embed, a footnote alone", DocumentKind::Prose,
+         u"<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.0//EN\"><html><body><p>Ma<b>ra</b> rows "
+         "to the harbour &amp; back [^1].</p><p>![[Aria Sunwell]]</p><p>Gulls&nbsp;wheel.<br />"
+         "Night.</p></body></html>"_s,
+         u"Rich"_s},
+        {"rich text without a doctype", DocumentKind::Note,
+         u"<p>Mara <i>rows</i>.</p><p>The ![[Guild Ranks]] tide.</p>"_s, u"Bare"_s},
+    };
+    for (const auto& document : documents) {
+        if (document.body.isEmpty())
+            continue;
+        auto added = std::make_unique<ks::core::Document>(ks::core::ContentId::generate(),
+                                                          document.kind, document.title);
+        added->setBody(document.body);
+        added->setFootnotes({{u"1"_s, u"A note."_s, false}, {u"2"_s, u"Another."_s, false}});
+        added->setSortIndex(1000);
+        window().workspace().undoStack().push(
+            std::make_unique<ks::core::AddObjectCommand>(&project(), std::move(added)));
+    }
+    settle();
+    const ks::desktop::Panels& panels = window().panels();
+    for (const auto& document : documents) {
+        SCOPED_TRACE(document.name);
+        openDocument(document.title);
+        settle(50);
+        QLabel* status = wordCount();
+        ASSERT_NE(status, nullptr);
+        const QString statusBar = status->text().section(u' ', 0, 0);
+
+        raiseDock(u"Document Info"_s);
+        const QString info = panels.documentInspector->wordsLabel()->text().section(u' ', 0, 0);
+        EXPECT_EQ(info, statusBar);
+
+        raiseDock(u"Outline"_s);
+        const auto* model = panels.documentModel;
+        const ks::core::ContentId id = editor().currentId();
+        const QModelIndex row = model->indexForId(id);
+        ASSERT_TRUE(row.isValid());
+        const QModelIndex words = row.siblingAtColumn(ks::app::DocumentTreeModel::WordsColumn);
+        EXPECT_FALSE(panels.outlineView->isColumnHidden(words.column()));
+        EXPECT_EQ(panels.outlineView->model()->data(words).toString(), statusBar);
+    }
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "app/world/writinggoalprogress.h"
 #include "core/planning.h"
 #include "core/project.h"
+#include "desktop/frame/groupedspinbox.h"
 #include "desktop/frame/typeddateedit.h"
 
 #include <QCheckBox>
@@ -54,7 +55,7 @@ GoalsPanel::GoalsPanel(QWidget* parent) : QWidget(parent)
     daily_->setSpecialValueText(tr("None"));
     daily_->setSuffix(tr(" words/day"));
     daily_->setToolTip(tr("Words you aim to write each day (0 = no daily goal)."));
-    manuscript_ = new QSpinBox(this);
+    manuscript_ = new GroupedSpinBox(this);
     manuscript_->setRange(0, 100000000);
     manuscript_->setSingleStep(1000);
     manuscript_->setGroupSeparatorShown(true);

@@ -1,5 +1,6 @@
 #include "desktop/maps/mapview.h"
 
+#include "app/text/localenumber.h"
 #include "app/world/regiongeometry.h"
 
 #include <QContextMenuEvent>
@@ -35,7 +36,7 @@ QString mapMeasurementText(const core::Map& map, core::MapPoint start, core::Map
     const double dx = end.x - start.x;
     const double dy = (end.y - start.y) * heightRatio;
     const double distance = map.widthDistance() * std::sqrt(dx * dx + dy * dy);
-    QString text = QStringLiteral("%1 %2").arg(QLocale().toString(distance, 'f', 1),
+    QString text = QStringLiteral("%1 %2").arg(app::localeNumber(distance, 'f', 1),
                                                map.distanceUnit());
     if (map.travelSpeedPerHour() > 0) {
         const double hours = distance / map.travelSpeedPerHour();

@@ -2,6 +2,8 @@
 // numbers are written the Spanish way, and the longer texts are shown whole.
 #include "app/ai/aikeystore.h"
 #include "app/frame/startup.h"
+#include "core/planning.h"
+#include "core/project.h"
 #include "desktop/analysis/statisticspanel.h"
 #include "desktop/analysis/writingheatmap.h"
 #include "desktop/frame/elidingstatusbar.h"
@@ -186,6 +188,41 @@ TEST_F(SpanishWindowTest, DatesAndNumbersFollowTheInterfacesLanguage)
                                     30000))
             << figure->text().toStdString();
         EXPECT_FALSE(point.match(figure->text()).hasMatch()) << figure->text().toStdString();
+    }
+}
+
+// A manuscript goal of millions of words, typed into the Goals dock, is shown grouped as
+// Spanish groups it ("2.000.000 palabras", not "2000.000") and stored as typed.
+TEST_F(SpanishWindowTest, MillionsAreGroupedAsSpanishGroupsThem)
+{
+    raiseDock(u"Goals"_s);
+    QSpinBox* manuscript = nullptr;
+    for (QSpinBox* box : dock(u"Goals"_s)->findChildren<QSpinBox*>())
+        if (box->isGroupSeparatorShown())
+            manuscript = box;
+    ASSERT_NE(manuscript, nullptr);
+    const struct
+    {
+        QString typed;
+        int value;
+        QString shown;
+    } rows[] = {
+        {u"1000"_s, 1000, u"1000 palabras"_s},
+        {u"85000"_s, 85000, u"85.000 palabras"_s},
+        {u"2000000"_s, 2000000, u"2.000.000 palabras"_s},
+        {u"12345678"_s, 12345678, u"12.345.678 palabras"_s},
+        {u"100000000"_s, 100000000, u"100.000.000 palabras"_s},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.typed.toStdString());
+        click(manuscript);
+        pressKey(Qt::Key_A, Qt::ControlModifier);
+        type(row.typed);
+        pressTab();
+        settle();
+        EXPECT_EQ(manuscript->value(), row.value);
+        EXPECT_EQ(manuscript->text(), row.shown);
+        EXPECT_EQ(project().writingGoal().manuscriptWordTarget(), row.value);
     }
 }
 

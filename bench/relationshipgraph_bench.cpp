@@ -91,7 +91,7 @@ void BM_GraphImageSaved(benchmark::State& state)
         written = false;
         QElapsedTimer clock;
         clock.start();
-        QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(5, 5), view->mapToGlobal({5, 5}));
+        QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(5, 5), view->mapToGlobal(QPoint(5, 5)));
         QApplication::sendEvent(view->viewport(), &event);
         state.SetIterationTime(double(clock.nsecsElapsed()) / 1e9);
         state.PauseTiming();

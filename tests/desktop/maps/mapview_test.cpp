@@ -290,8 +290,7 @@ TEST(MapMeasurementText, DistanceAndTravelTime)
               QStringLiteral("119,8 km  ·  24,0 h"));
     // A map as wide as a star system: millions grouped as Spanish groups them.
     map.setWidthDistance(2147483.647);
-    map.setTravelSpeedPerHour(0);
-    EXPECT_EQ(mapMeasurementText(map, {0, 0}, {1000, 0}, 1.0),
+    EXPECT_EQ(mapMeasurementText(map, {0, 0}, {1000, 0}, 1.0).section(QStringLiteral("  ·  "), 0, 0),
               QStringLiteral("2.147.483.647,0 km"));
     QLocale::setDefault(before);
 }

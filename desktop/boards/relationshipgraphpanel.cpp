@@ -98,7 +98,7 @@ private:
 bool writeGraphPicture(QPicture& drawing, QSize size, const QColor& background,
                        const QString& path)
 {
-    QImage image(size, QImage::Format_ARGB32);
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
     if (image.isNull())
         return false;
     image.fill(background);

@@ -289,6 +289,8 @@ private:
     };
     // Cuts the long paragraphs of the text just read into pieces.
     void cutLongParagraphsRead();
+    // The same after another program's change was taken in place, outside the history.
+    void cutLongParagraphsTakenIn();
     // After a text was read: marks what is in view now and the rest a slice at a time when
     // `later`, else notes every paragraph as marked (the highlighter marked them as they came).
     void noteParagraphsMarked(bool later);

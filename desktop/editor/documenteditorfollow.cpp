@@ -534,8 +534,9 @@ bool DocumentEditor::followStoredTextInPlace(const QString& body)
     noteShownTextRead(body);
     if (!changed)
         return true; // the stored text changed, what it shows did not
-    // What a full read settles besides the text: the footnotes' numbers, and the wrap a long
-    // run in the text asks for.
+    // What a full read settles besides the text: long paragraphs shown in pieces, the
+    // footnotes' numbers, and the wrap a long run in the text asks for.
+    cutLongParagraphsTakenIn();
     refreshFootnoteNumbers();
     chooseWrapForShownText();
     Q_EMIT documentShown(currentId_);

@@ -75,6 +75,20 @@ void DocumentEditor::cutLongParagraphsRead()
     edit.endEditBlock();
 }
 
+void DocumentEditor::cutLongParagraphsTakenIn()
+{
+    // Outside the writer's history, as the text taken in is; the cursor moves with the text.
+    const bool wasReading = std::exchange(readingStoredText_, true);
+    withoutMarkingModified([&] {
+        const bool undoRedo = document()->isUndoRedoEnabled();
+        document()->setUndoRedoEnabled(false);
+        cutLongParagraphsRead();
+        document()->setUndoRedoEnabled(undoRedo);
+        document()->setModified(false);
+    });
+    readingStoredText_ = wasReading;
+}
+
 void DocumentEditor::noteParagraphsMarked(bool later)
 {
     markedAhead_.clear();

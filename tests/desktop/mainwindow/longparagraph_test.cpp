@@ -11,6 +11,8 @@
 #include "core/project.h"
 #include "desktop/editor/documenteditor.h"
 #include "desktop/editor/findreplacebar.h"
+#include "desktop/editor/paragraphpieces.h"
+#include "desktop/mainwindow/externalchangescontroller.h"
 #include "desktop/frame/steadylabel.h"
 #include "desktop/mainwindow/panels.h"
 #include "support/qtprinters.h"
@@ -313,6 +315,46 @@ TEST_F(LongParagraph, SpellingIsMarkedToTheFarEnd)
         settle(20);
     EXPECT_TRUE(farEndMarked());
     EXPECT_TRUE(editor().storedBody().contains(u"Zxvbnm.Q"_s));
+}
+
+// A paragraph another program lengthens far beyond a page while the chapter is open is taken
+// in as pieces, as one read at opening is, and stays one paragraph: a key typed at its end
+// lands there, and the text stored is the paragraph with that key.
+TEST_F(LongParagraph, AParagraphLengthenedFromOutsideIsShownInPiecesAndStaysOne)
+{
+    addDocument(ks::core::DocumentKind::Prose, u"Growing"_s, u"Short start.\n\nLast."_s);
+    save();
+    openDocument(u"Growing"_s);
+    const QString prose = numberedProse(2500);
+    const QByteArray reply = callServer(u"append_to_document"_s,
+                                        {{u"title"_s, u"Growing"_s}, {u"text"_s, prose}});
+    ASSERT_TRUE(reply.contains("Appended")) << reply.left(300).toStdString();
+    window().externalChanges().checkExternalChanges();
+    for (int waited = 0; !editor().toPlainText().endsWith(prose.right(60)) && waited < 30000;
+         waited += 20)
+        settle(20);
+    const QString taken = editorText(false);
+    ASSERT_EQ(taken.count(u'\n'), 2) << "the chapter is not three paragraphs";
+    expectSameText(taken.section(u'\n', 2), prose, "the paragraph taken in");
+    for (QTextBlock piece = editor().document()->begin(); piece.isValid(); piece = piece.next())
+        EXPECT_LE(piece.length() - 1, ks::desktop::kLongestPiece)
+            << "block " << piece.blockNumber() << " is not cut into pieces";
+
+    typeIntoEditor(u"Q"_s);
+    expectSameText(editorText(false), taken + u"Q"_s, "after a key at its end");
+    save();
+    expectSameText(shownText(documentTitled(u"Growing"_s)->body(), false), taken + u"Q"_s,
+                   "stored");
+
+    // Another change beside the pieces is taken in with them as they are.
+    ASSERT_TRUE(callServer(u"append_to_document"_s,
+                           {{u"title"_s, u"Growing"_s}, {u"text"_s, u"Coda."_s}})
+                    .contains("Appended"));
+    window().externalChanges().checkExternalChanges();
+    for (int waited = 0; !editor().toPlainText().endsWith(u"Coda."_s) && waited < 30000;
+         waited += 20)
+        settle(20);
+    expectSameText(editorText(false), taken + u"Q\nCoda."_s, "after the second change");
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "desktop/timeline/calendardialog.h"
 
 #include "app/storage/workspace.h"
+#include "app/text/localenumber.h"
 #include "core/calendar.h"
 #include "core/objectsof.h"
 #include "core/project.h"
@@ -14,7 +15,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QLocale>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTableWidget>
@@ -242,10 +242,9 @@ void CalendarDialog::apply()
         return;
     }
     if (const auto days = core::uncountableYearLength(months)) {
-        const QLocale locale;
         warn_(tr("The months add up to %1 days; a year can hold at most %2 days, or its dates "
                  "could not be stored exactly. Shorten some months.")
-                  .arg(locale.toString(*days), locale.toString(core::maxDaysPerYear)));
+                  .arg(app::localeNumber(*days), app::localeNumber(core::maxDaysPerYear)));
         return;
     }
     std::vector<QString> weekdays;

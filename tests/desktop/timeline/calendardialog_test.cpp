@@ -1,10 +1,11 @@
 #include "desktop/timeline/calendardialog.h"
 
+#include "app/text/localenumber.h"
+
 #include "timelinedialogfixture.h"
 
 #include <QLineEdit>
 #include <QListWidget>
-#include <QLocale>
 #include <QTableWidget>
 
 #include <gtest/gtest.h>
@@ -56,12 +57,11 @@ TEST_F(CalendarDialogTest, RefusesBadMonthsAndWeekdays)
     const QString length = QStringLiteral("Every month needs a length of at least one day.");
     // May's 31 days of the 365 become the largest a month can have: a year of more days
     // than can be counted would store every date typed in it as another.
-    const QLocale locale;
     const QString tooLong =
         QStringLiteral("The months add up to %1 days; a year can hold at most %2 days, or its "
                        "dates could not be stored exactly. Shorten some months.")
-            .arg(locale.toString(qint64(365 - 31) + 2147483647),
-                 locale.toString(qint64(2147483647)));
+            .arg(ks::app::localeNumber(qint64(365 - 31) + 2147483647),
+                 ks::app::localeNumber(qint64(2147483647)));
     const Case cases[] = {
         {"blank name before a bad length", "   ", "0", "Every month needs a name."},
         {"a year longer than can be counted", "Frost", "2147483647", tooLong},

@@ -530,13 +530,17 @@ bool DocumentEditor::followStoredTextInPlace(const QString& body)
         }
         changed = changed || *replaced;
     }
+    // A paragraph that came in too long to lay out at every key is shown in pieces, as a full
+    // read shows it; before the paragraphs read are noted, which are then no longer the
+    // editor's, so that the next change is not placed among the pieces.
+    if (changed)
+        cutLongParagraphsTakenIn();
     syncedBody_ = body;
     noteShownTextRead(body);
     if (!changed)
         return true; // the stored text changed, what it shows did not
-    // What a full read settles besides the text: long paragraphs shown in pieces, the
-    // footnotes' numbers, and the wrap a long run in the text asks for.
-    cutLongParagraphsTakenIn();
+    // What a full read settles besides the text: the footnotes' numbers, and the wrap a long
+    // run in the text asks for.
     refreshFootnoteNumbers();
     chooseWrapForShownText();
     Q_EMIT documentShown(currentId_);

@@ -357,4 +357,40 @@ TEST_F(LongParagraph, AParagraphLengthenedFromOutsideIsShownInPiecesAndStaysOne)
     expectSameText(editorText(false), taken + u"Q\nCoda."_s, "after the second change");
 }
 
+
+// The writer types at the end of a chapter holding a long paragraph and saves while an agent
+// appends to it: the paragraph, every typed line and every append stay.
+TEST_F(LongParagraph, WriterAndAgentOnALongChapterKeepEverything)
+{
+    const QString prose = numberedProse(20000);
+    addDocument(ks::core::DocumentKind::Prose, u"Shared"_s, prose + u"\n\nLast."_s);
+    save();
+    openDocument(u"Shared"_s);
+    for (int round = 1; round <= 3; ++round) {
+        SCOPED_TRACE(round);
+        const QString agent = u"Agent line %1."_s.arg(round);
+        ASSERT_TRUE(callServer(u"append_to_document"_s,
+                               {{u"title"_s, u"Shared"_s}, {u"text"_s, agent}})
+                        .contains("Appended"));
+        window().externalChanges().checkExternalChanges();
+        for (int waited = 0; !editor().toPlainText().contains(agent) && waited < 30000;
+             waited += 20)
+            settle(20);
+        typeIntoEditor(u" Writer %1."_s.arg(round));
+        // The agent goes on while the writer's line is not saved yet.
+        ASSERT_TRUE(callServer(u"append_to_document"_s,
+                               {{u"title"_s, u"Shared"_s}, {u"text"_s, agent + u" Again."_s}})
+                        .contains("Appended"));
+        pressKey(Qt::Key_S, Qt::ControlModifier);
+        settle(50);
+        ASSERT_TRUE(settleOpening());
+        const QString stored = shownText(documentTitled(u"Shared"_s)->body(), false);
+        expectSameText(stored.left(prose.size()), prose, "the long paragraph");
+        for (int i = 1; i <= round; ++i) {
+            EXPECT_TRUE(stored.contains(u"Agent line %1."_s.arg(i))) << i;
+            EXPECT_TRUE(stored.contains(u"Writer %1."_s.arg(i))) << i;
+        }
+    }
+}
+
 } // namespace

@@ -254,7 +254,7 @@ StagedFiles::~StagedFiles()
             QFile::remove(staged.temporary);
 }
 
-bool StagedFiles::stage(const QString& path, const QByteArray& bytes, bool synced)
+bool StagedFiles::stage(const QString& path, const QByteArray& bytes)
 {
     Staged staged;
     staged.target = fileBehind(path);
@@ -263,7 +263,7 @@ bool StagedFiles::stage(const QString& path, const QByteArray& bytes, bool synce
     struct stat written;
     if (!writeTemporary(staged.target, temporary, QFile::encodeName(staged.target),
                         [&bytes](QIODevice& device) { return writeBytes(device, bytes); },
-                        written, synced))
+                        written, false))
         return false;
     staged.temporary = QFile::decodeName(temporary);
     staged.device = std::uint64_t(written.st_dev);

@@ -60,9 +60,8 @@ public:
 
     // Writes the bytes beside the file at the path (a symbolic link is followed, as
     // replaceFileChecked follows it); false when they could not be written. The stage keeps
-    // its own number, counted from 0. A file staged `synced` is on the disk already, as one
-    // file is best put there: sync() is for many.
-    bool stage(const QString& path, const QByteArray& bytes, bool synced = false);
+    // its own number, counted from 0.
+    bool stage(const QString& path, const QByteArray& bytes);
     // Puts everything staged on the disk itself; false when that failed.
     bool sync();
     // Puts the staged file with that number in place as replaceFileChecked does, against the

@@ -1,8 +1,6 @@
 #include "app/storage/objectfilesbeside.h"
 
-#include "app/storage/checkedreplace.h"
 #include "app/storage/objectfiles.h"
-#include "app/storage/projectfolder.h"
 #include "app/storage/releaseonworker.h"
 #include "core/project.h"
 #include "core/spreadsheet.h"
@@ -31,10 +29,8 @@ struct ObjectFilesBeside::Making
         std::shared_ptr<const core::Spreadsheet> copy;
         QByteArray bytes;
         std::shared_ptr<const ProjectFileRecord::KnownDigest> digest;
-        std::shared_ptr<StagedFiles> staged;
     };
     std::vector<Item> items;
-    QString stageInto;
     std::mutex mutex;
     std::condition_variable doneChanged;
     bool done = false;
@@ -59,8 +55,7 @@ bool ObjectFilesBeside::takesLong(const core::ContentObject& object)
     return sheet.cells().size() + sheet.formats().size() >= longFrom;
 }
 
-bool ObjectFilesBeside::start(const core::Project& project, const std::set<core::ContentId>& ids,
-                              const QString& stageInto)
+bool ObjectFilesBeside::start(const core::Project& project, const std::set<core::ContentId>& ids)
 {
     if (making_) {
         if (!isDone())
@@ -78,7 +73,6 @@ bool ObjectFilesBeside::start(const core::Project& project, const std::set<core:
     }
     if (making->items.empty())
         return false;
-    making->stageInto = stageInto;
     // On a thread reserved for it: the shared workers may all be busy reading a large
     // project for a while, and the save waits for this.
     QThreadPool* pool = QThreadPool::globalInstance();
@@ -87,8 +81,6 @@ bool ObjectFilesBeside::start(const core::Project& project, const std::set<core:
         for (Making::Item& item : making->items) {
             item.bytes = objectFileBytes(*item.copy);
             item.digest = ProjectFileRecord::knowDigestOf(item.bytes);
-            if (!making->stageInto.isEmpty())
-                item.staged = stageObjectFile(making->stageInto, item.copy->id(), item.bytes);
         }
         const std::lock_guard lock(making->mutex);
         making->done = true;
@@ -119,8 +111,7 @@ void ObjectFilesBeside::takeMade()
     making->wait();
     for (Making::Item& item : making->items) {
         const core::ContentId id = item.copy->id();
-        made_[id] = {std::move(item.copy), std::move(item.bytes), std::move(item.staged),
-                     std::move(item.digest)};
+        made_[id] = {std::move(item.copy), std::move(item.bytes), std::move(item.digest)};
     }
 }
 
@@ -132,8 +123,7 @@ ObjectFilesBeside::fileOf(const core::ContentObject& object)
     const auto* sheet = dynamic_cast<const core::Spreadsheet*>(&object);
     if (found == made_.end() || !sheet)
         return std::nullopt;
-    return File{found->second.bytes, found->second.staged,
-                !sheet->holdsSameAs(*found->second.copy)};
+    return File{found->second.bytes, !sheet->holdsSameAs(*found->second.copy)};
 }
 
 std::map<core::ContentId, QByteArray>

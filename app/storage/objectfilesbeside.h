@@ -26,8 +26,6 @@ class Spreadsheet;
 
 namespace ks::app {
 
-class StagedFiles;
-
 class ObjectFilesBeside
 {
 public:
@@ -44,10 +42,8 @@ public:
 
     // Starts making, on a worker, the files of those of the objects that take long and whose
     // file is neither made nor being made; true when something was started, or a making is
-    // under way still. With a folder (a project folder, saved in place), each file is also
-    // written and synced there beside the one it replaces (stageObjectFile).
-    bool start(const core::Project& project, const std::set<core::ContentId>& ids,
-               const QString& stageInto = {});
+    // under way still.
+    bool start(const core::Project& project, const std::set<core::ContentId>& ids);
     // Whether a making is under way, not yet taken in.
     bool isMaking() const;
     // Whether the making under way is done, so that takeMade does not wait.
@@ -58,8 +54,6 @@ public:
     struct File
     {
         QByteArray bytes;
-        // Written beside the object's file in the folder, when it could be.
-        std::shared_ptr<StagedFiles> staged;
         // The object changed after the copy the file was made of was taken: the file holds
         // what it held then.
         bool changedSince = false;
@@ -77,7 +71,6 @@ private:
     {
         std::shared_ptr<const core::Spreadsheet> copy;
         QByteArray bytes;
-        std::shared_ptr<StagedFiles> staged;
         std::shared_ptr<const ProjectFileRecord::KnownDigest> digest;
     };
     struct Making;

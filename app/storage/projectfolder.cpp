@@ -820,7 +820,7 @@ planProjectChanges(const core::Project& project, const QString& folder,
                    SaveParts parts, const ObjectFileOf& fileOf)
 {
     const auto fileFor = [&fileOf](const core::ContentObject& object) {
-        return fileOf ? fileOf(object) : ObjectFileForSave{objectFileBytes(object), {}};
+        return fileOf ? fileOf(object) : objectFileBytes(object);
     };
     PlannedProjectChanges planned;
     planned.folder = folder;
@@ -836,17 +836,14 @@ planProjectChanges(const core::Project& project, const QString& folder,
     // nothing at all is written, and the project stays modified in memory.
     std::optional<QString> tooLarge;
     const auto plan = [&](FolderPlan& into, const QString& relative, const QString& path,
-                          QByteArray bytes, std::shared_ptr<StagedFiles> staged = {}) {
+                          QByteArray bytes) {
         if (bytes.size() > ProjectFileRecord::maxReadSize()) {
             if (!tooLarge)
                 tooLarge = tooLargeToWriteMessage(path, bytes);
             return;
         }
-        // A file staged for the folder as it is recorded goes nowhere else.
-        if (planned.fresh)
-            staged.reset();
         if (planned.fresh || !record.holds(relative, bytes))
-            into.writes.push_back({relative, path, std::move(bytes), std::move(staged)});
+            into.writes.push_back({relative, path, std::move(bytes)});
     };
     FolderPlan& objects = planned.objects;
     const QString objectsPrefix = objectsName + u'/';
@@ -855,20 +852,16 @@ planProjectChanges(const core::Project& project, const QString& folder,
         for (const auto& [id, object] : project.objects()) {
             const QString name = fileNameOf(id);
             names.insert(name);
-            ObjectFileForSave file = fileFor(*object);
             plan(objects, objectsPrefix + name, QDir(objectsPath).filePath(name),
-                 std::move(file.bytes), std::move(file.staged));
+                 fileFor(*object));
         }
         planStaleRemovals(objects, objectsPath, objectsPrefix, names, record, planned.fresh);
     } else {
         for (const core::ContentId& id : changes.objects()) {
             const QString name = fileNameOf(id);
             const QString path = QDir(objectsPath).filePath(name);
-            if (const core::ContentObject* object = project.find(id)) {
-                ObjectFileForSave file = fileFor(*object);
-                plan(objects, objectsPrefix + name, path, std::move(file.bytes),
-                     std::move(file.staged));
-            }
+            if (const core::ContentObject* object = project.find(id))
+                plan(objects, objectsPrefix + name, path, fileFor(*object));
             else if (!planned.fresh && record.contains(objectsPrefix + name))
                 objects.removals.push_back({objectsPrefix + name, path});
         }
@@ -968,19 +961,12 @@ std::optional<QString> writeProjectChanges(const PlannedProjectChanges& plan,
         // disk with one flush rather than one each; then each is checked and put in place.
         StagedFiles staged;
         const bool batched = !fresh && part.writes.size() >= kStagedWritesFrom;
-        // Which of the batch's stages holds each write; a write staged ahead holds its own.
-        std::vector<std::size_t> stageOf(part.writes.size(), 0);
         if (batched) {
-            std::size_t stages = 0;
-            for (std::size_t index = 0; index < part.writes.size(); ++index) {
-                const PendingWrite& write = part.writes[index];
+            for (const PendingWrite& write : part.writes) {
                 if (auto error = target.checkFile(QFileInfo(write.path)))
                     return error;
-                if (write.staged)
-                    continue;
                 if (!staged.stage(write.path, write.bytes))
                     return u"Failed to write file: %1"_s.arg(write.path);
-                stageOf[index] = stages++;
             }
             if (!staged.sync())
                 return u"Failed to write file: %1"_s.arg(part.writes.front().path);
@@ -999,9 +985,8 @@ std::optional<QString> writeProjectChanges(const PlannedProjectChanges& plan,
                 const ExpectedFile expected = record.contains(write.relative)
                                                   ? ExpectedFile(holdsRecorded(write.relative))
                                                   : ExpectedFile();
-                switch (write.staged ? write.staged->place(0, expected)
-                        : batched    ? staged.place(stageOf[index], expected)
-                                     : replaceFileChecked(write.path, write.bytes, expected)) {
+                switch (batched ? staged.place(index, expected)
+                                : replaceFileChecked(write.path, write.bytes, expected)) {
                 case ReplaceOutcome::Replaced:
                     break;
                 case ReplaceOutcome::ChangedOutside:
@@ -1058,22 +1043,6 @@ std::optional<QString> writeProjectChanges(const PlannedProjectChanges& plan,
     return apply(settings);
 }
 
-
-std::shared_ptr<StagedFiles> stageObjectFile(const QString& folder, const core::ContentId& id,
-                                             const QByteArray& bytes)
-{
-    // The save's own checks, first: nothing is written outside the folder, not even beside.
-    const SaveTarget target(folder);
-    const QString objectsPath = objectsFolderPath(folder);
-    const QString path = QDir(objectsPath).filePath(fileNameOf(id));
-    if (!QFileInfo(objectsPath).isDir() || target.checkFolder(objectsPath)
-        || target.checkFile(QFileInfo(path)))
-        return nullptr;
-    auto staged = std::make_shared<StagedFiles>();
-    if (!staged->stage(path, bytes, true))
-        return nullptr;
-    return staged;
-}
 
 std::optional<QString> saveProjectChanges(const core::Project& project, const QString& folder,
                                           ProjectFileRecord& record,

@@ -26,8 +26,6 @@ class ChangeSet;
 
 namespace ks::app {
 
-class StagedFiles;
-
 // QDir(folder).filePath of "objects", "taxonomy" and "project.json".
 QString objectsFolderPath(const QString& folder);
 QString taxonomyFolderPath(const QString& folder);
@@ -147,16 +145,10 @@ struct SaveConflict
 // changes name are written or deleted, never a category file or project.json: a mounted
 // library's own settings are not edited through the project that mounts it, and its files
 // may be in a form of another program's that nothing should rewrite.
-// An object's file is made by objectFileBytes unless `fileOf` gives it (made beforehand on
-// another thread, see ObjectFilesBeside): its bytes, and, for a save in place, the file
-// already written and synced beside the one it replaces, for the save to put in place.
+// An object's file is made by objectFileBytes unless `fileOf` gives its bytes (made beforehand
+// on another thread, see ObjectFilesBeside); they are held to the same size limit.
 enum class SaveParts { All, ObjectsOnly };
-struct ObjectFileForSave
-{
-    QByteArray bytes;
-    std::shared_ptr<StagedFiles> staged;
-};
-using ObjectFileOf = std::function<ObjectFileForSave(const core::ContentObject&)>;
+using ObjectFileOf = std::function<QByteArray(const core::ContentObject&)>;
 std::optional<QString> saveProjectChanges(const core::Project& project, const QString& folder,
                                           ProjectFileRecord& record,
                                           const core::ChangeSet& changes,
@@ -176,9 +168,6 @@ struct PlannedProjectChanges
         QString relative;
         QString path;
         QByteArray bytes;
-        // The bytes written beside the file already (stageObjectFile), put in place by a
-        // save in place of the folder staged into.
-        std::shared_ptr<StagedFiles> staged;
     };
     struct Removal
     {
@@ -207,14 +196,6 @@ planProjectChanges(const core::Project& project, const QString& folder,
 std::optional<QString> writeProjectChanges(const PlannedProjectChanges& plan,
                                            ProjectFileRecord& record,
                                            SaveConflict* conflict = nullptr);
-
-// An object's file written and synced beside the one of the folder it replaces (or that it
-// creates), on any thread, ahead of the save in place that puts it there, which then spends
-// no time writing it; nothing when it could not be written, or would lie outside the folder
-// (objects/ or the file linked elsewhere): the save then writes the bytes itself, or refuses.
-// Dropped unplaced, it goes.
-std::shared_ptr<StagedFiles> stageObjectFile(const QString& folder, const core::ContentId& id,
-                                             const QByteArray& bytes);
 
 // Writes the chosen objects and categories (in the order given, skipping ids that name
 // nothing) into the pack folder, with no project.json and without deleting anything.

@@ -1827,18 +1827,13 @@ bool Workspace::startMakingFilesBeside()
     if (undoStack_.isInMacro())
         return false;
     const core::ChangeSet& changes = undoStack_.changes();
-    // The files are not written into the folder ahead of the save: a file appearing there
-    // while the project is modified sets off the look for other programs' changes, which
-    // writes out every changed object on this thread to compare it (seconds for a large
-    // sheet). The save writes them, made.
-    const QString stageInto;
     if (!changes.everything())
-        return filesBeside_.start(*project_, changes.objects(), stageInto);
+        return filesBeside_.start(*project_, changes.objects());
     std::set<core::ContentId> every;
     for (const auto& [id, object] : project_->objects())
         if (ObjectFilesBeside::takesLong(*object))
             every.insert(id);
-    return filesBeside_.start(*project_, every, stageInto);
+    return filesBeside_.start(*project_, every);
 }
 
 bool Workspace::filesBesideMade() const
@@ -1851,11 +1846,11 @@ void Workspace::finishMakingFilesBeside()
     filesBeside_.takeMade();
 }
 
-ObjectFileForSave Workspace::fileForSave(const core::ContentObject& object) const
+QByteArray Workspace::fileForSave(const core::ContentObject& object) const
 {
     if (auto made = filesBeside_.fileOf(object))
-        return {std::move(made->bytes), std::move(made->staged)};
-    return {objectFileBytes(object), {}};
+        return std::move(made->bytes);
+    return objectFileBytes(object);
 }
 
 void Workspace::keepChangedSinceMade()
@@ -2679,7 +2674,7 @@ Workspace::dataEditsSince(const QHash<QString, std::optional<QByteArray>>& lates
     for (const core::ContentId& id : changes.objects()) {
         const core::ContentObject* object = project_->find(id);
         add(objectFileRelativePath(id),
-            object ? std::optional(fileForSave(*object).bytes) : std::nullopt);
+            object ? std::optional(fileForSave(*object)) : std::nullopt);
     }
     if (changes.categories()) {
         const core::Taxonomy& taxonomy = project_->taxonomy();

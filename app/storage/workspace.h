@@ -629,7 +629,7 @@ private:
     // later, nor a save that rewrites everything).
     bool recordsSaves() const;
     // An object's file as the save writes it: as made beside, else made now.
-    ObjectFileForSave fileForSave(const core::ContentObject& object) const;
+    QByteArray fileForSave(const core::ContentObject& object) const;
     // After a save took the files made beside and cleared the changes: the objects changed
     // since their copies were taken stay changed, against the files now holding what they
     // held then.

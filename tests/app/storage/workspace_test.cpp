@@ -1026,8 +1026,8 @@ TEST_P(WorkspaceKindTest, ASheetWrittenOutBesideIsSavedAsItWasWhenTheSaveWasAske
 }
 
 // Another program's change of the sheet's file while it is written out beside is met as any
-// other: the save says so and writes nothing over it, the project stays modified, and the
-// file written beside goes.
+// other: the save says so and writes nothing over it, the project stays modified, and nothing
+// is left beside the object files.
 TEST_F(WorkspaceTest, ASheetWrittenOutBesideNeverOverwritesAChangeMadeOnDisk)
 {
     auto project = projectWith({{1, u"one"_s}});
@@ -1057,15 +1057,63 @@ TEST_F(WorkspaceTest, ASheetWrittenOutBesideNeverOverwritesAChangeMadeOnDisk)
         << refused->toStdString();
     EXPECT_EQ(readBytes(file), objectFileBytes(theirs));
     EXPECT_TRUE(workspace->isModified());
-    // The file written beside is let go of on a worker.
     const QStringList files{idNumber(1).toString() + u".json"_s,
                             idNumber(3).toString() + u".json"_s};
     const QDir objects(QDir(path).filePath(u"objects"_s));
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (objects.entryList(QDir::Files | QDir::Hidden | QDir::System) != files
-           && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
     EXPECT_EQ(objects.entryList(QDir::Files | QDir::Hidden | QDir::System), files);
+}
+
+// A sheet written out on a worker is held to the size a project file may be, as one written
+// out by the save itself: a file the loader would pass over is never written, the save says
+// which object is too large, the file on disk and the edit in memory stay (the limit is
+// lowered so that a small sheet meets it).
+TEST_P(WorkspaceKindTest, ASheetWrittenOutBesideIsHeldToTheSizeAProjectFileMayBe)
+{
+    auto project = projectWith({{1, u"one"_s}});
+    auto big = std::make_unique<core::Spreadsheet>(idNumber(3), u"Ledger"_s);
+    std::vector<core::SpreadsheetCell> cells;
+    for (int r = 0; r < 250; ++r)
+        for (int c = 0; c < 100; ++c)
+            cells.push_back({r, c, u"cell %1.%2"_s.arg(r).arg(c)});
+    big->setCells(std::move(cells));
+    project->addObject(std::move(big));
+    const QString path = GetParam() == Kind::Folder
+                             ? writeFolderProject(u"Novel"_s, *project)
+                             : writeFileProject(u"Novel.kestrine"_s, *project);
+    auto workspace = open(path);
+    auto* sheet = workspace->project()->findAs<core::Spreadsheet>(idNumber(3));
+    ASSERT_NE(sheet, nullptr);
+    const QString file = QDir(workspace->folderPath()).filePath(objectFileName(3));
+    const QByteArray before = readBytes(file);
+    const QByteArray fileBefore = readBytes(path);
+    workspace->undoStack().push(
+        std::make_unique<core::SetSpreadsheetCellCommand>(sheet, 0, 0, u"mine"_s));
+    const qsizetype size = objectFileBytes(*sheet).size();
+    {
+        const ProjectFileRecord::ScopedReadLimit limit(64 * 1024);
+        ASSERT_GT(size, 64 * 1024);
+        ASSERT_TRUE(workspace->startMakingFilesBeside());
+        workspace->finishMakingFilesBeside();
+        // A project file's pack beside the caller refuses to start; the save on the caller's
+        // thread then says why, as the window does.
+        if (GetParam() == Kind::File) {
+            EXPECT_FALSE(workspace->startPack());
+        }
+        const auto refused = workspace->save();
+        ASSERT_TRUE(refused.has_value());
+        EXPECT_EQ(*refused,
+                  u"Nothing was saved: the spreadsheet \u201CLedger\u201D would take a file of "
+                  u"%1 KB, larger than the 64 KB a project file may be, and the project could "
+                  u"not be opened again (%2). Make it smaller or split it into parts, then save "
+                  u"again."_s.arg((size + 1023) / 1024)
+                      .arg(QDir::toNativeSeparators(file)));
+        EXPECT_EQ(readBytes(file), before);
+        EXPECT_EQ(readBytes(path), fileBefore);
+        EXPECT_TRUE(workspace->isModified());
+    }
+    ASSERT_EQ(workspace->save(), std::nullopt);
+    EXPECT_EQ(objectFileBytes(*sheet).size(), size);
+    EXPECT_EQ(readBytes(file), objectFileBytes(*sheet));
 }
 
 INSTANTIATE_TEST_SUITE_P(BothKinds, WorkspaceKindTest, testing::Values(Kind::Folder, Kind::File),

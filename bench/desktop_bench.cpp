@@ -2596,6 +2596,76 @@ void largeSheetSave(benchmark::State& state)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
+// Another program (the server, an agent) adds a document to the project while the sheet of a
+// 22 MB CSV file (3 million cells) just imported with Spreadsheet ▸ Data ▸ Import CSV… is
+// unsaved in the window, the project a folder (0) or a project file (1): the window looks at
+// what changed and shows its notice. The row's time is the longest the window went without
+// getting back to its event loop from the other program's save until the notice shows;
+// counter: shown_ms, the clock until then.
+void largeSheetOutsideChange(benchmark::State& state)
+{
+    application();
+    QTemporaryDir scratch;
+    const QString folder = emptyProjectOrSkip(state, scratch);
+    if (folder.isEmpty())
+        return;
+    const QString csv = scratch.filePath(u"people.csv"_s);
+    if (!writeLargeCsv(csv)) {
+        state.SkipWithError("could not write the file");
+        return;
+    }
+    std::unique_ptr<ks::desktop::MainWindow> window;
+    QString path = folder;
+    if (state.range(0) == 1) {
+        path = QDir::cleanPath(scratch.filePath(u"Sheets.kestrine"_s));
+        if (!ks::app::writeProjectFile(folder, path)) {
+            state.SkipWithError("could not pack the project file");
+            return;
+        }
+        window = windowOnProjectFileOrSkip(state, path);
+        if (!window)
+            return;
+    } else {
+        window = makeWindow();
+        if (!window->openProjectFromPath(folder)) {
+            state.SkipWithError("the window did not open the project");
+            return;
+        }
+    }
+    settle(*window);
+    auto agent = openOrSkip(state, path);
+    if (!agent)
+        return;
+    auto& changes = window->externalChanges();
+    int round = 0;
+    for (auto _ : state) {
+        double importLongest = 0, importTotal = 0;
+        if (!importCsv(state, *window, csv, importLongest, importTotal))
+            return;
+        agent->undoStack().push(std::make_unique<ks::core::AddObjectCommand>(
+            agent->project(),
+            std::make_unique<ks::core::Document>(ks::core::ContentId::generate(),
+                                                 ks::core::DocumentKind::Prose,
+                                                 u"The agent's note %1"_s.arg(++round))));
+        if (const auto error = agent->save()) {
+            state.SkipWithError(error->toStdString().c_str());
+            return;
+        }
+        QElapsedTimer clock;
+        clock.start();
+        LongestStretch stretch;
+        if (!runUntil([&] { return changes.isNoticeShown(); }, 2)) {
+            state.SkipWithError("the window showed no notice");
+            return;
+        }
+        state.SetIterationTime(stretch.milliseconds() / 1000.0);
+        state.counters["shown_ms"] = double(clock.elapsed());
+    }
+    agent.reset();
+    window.reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
 // Ctrl+S on the generated project opened as a project file, after one letter typed at the end
 // of a scene: the row's time is the longest the window went without getting back to its event
 // loop, from the key until the file is complete; counters: complete_ms, the clock until then;
@@ -2891,6 +2961,8 @@ BENCHMARK(longParagraphKeystroke)->Args({1, 0})->Args({10, 0})->Args({10, 1})->A
 BENCHMARK(csvImportStall)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 BENCHMARK(largeSheetSave)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseManualTime()
     ->Iterations(1);
+BENCHMARK(largeSheetOutsideChange)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)
+    ->UseManualTime()->Iterations(1);
 BENCHMARK(workspaceOpen)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)
     ->Iterations(1);
 BENCHMARK(desktopOpen)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)

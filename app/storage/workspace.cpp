@@ -1210,7 +1210,15 @@ std::vector<ReconcileEntry> Workspace::reconcileWithDisk() const
     return reconcileTexts(sides->base, sides->local, sides->remote);
 }
 
-std::optional<Workspace::Sides> Workspace::compareWithDisk() const
+std::vector<ReconcileEntry> Workspace::reconcileOutsideChanges() const
+{
+    const auto sides = compareWithDisk(true);
+    if (!sides)
+        return {};
+    return reconcileTexts(sides->base, sides->local, sides->remote);
+}
+
+std::optional<Workspace::Sides> Workspace::compareWithDisk(bool outsideOnly) const
 {
     if (!hasSaveLocation())
         return std::nullopt;
@@ -1246,7 +1254,8 @@ std::optional<Workspace::Sides> Workspace::compareWithDisk() const
             for (const QString& path : record_.paths())
                 if (fileMembers_->contains(path) && !scan->storedNames.contains(path))
                     gone.append(path);
-        const QStringList compared = comparedFolderPaths(recordedPaths, *changedMembers + gone);
+        const QStringList compared =
+            comparedFolderPaths(recordedPaths, *changedMembers + gone, outsideOnly);
         localPaths.clear();
         for (const QString& path : compared) {
             if (record_.contains(path))
@@ -1272,7 +1281,7 @@ std::optional<Workspace::Sides> Workspace::compareWithDisk() const
                 if (const auto bytes = record_.recordedBytes(path))
                     base.insert(path, trackedText(*bytes));
     } else {
-        const QStringList compared = comparedFolderPaths(recordedPaths);
+        const QStringList compared = comparedFolderPaths(recordedPaths, {}, outsideOnly);
         // The files left out are alike on every side.
         localPaths.clear();
         for (const QString& path : compared)
@@ -1293,10 +1302,32 @@ std::optional<Workspace::Sides> Workspace::compareWithDisk() const
         }
     }
 
+    // A file the disk holds as it was is no other program's change, whatever the open project
+    // made of it: it and its side here are left out.
+    QSet<QString> asItWas;
+    if (outsideOnly) {
+        for (auto it = base.begin(); it != base.end();) {
+            const auto disk = remote.constFind(it.key());
+            if (disk != remote.cend() && *disk == *it) {
+                asItWas.insert(it.key());
+                remote.erase(disk);
+                it = base.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    }
+    // Whether the open project's side of the path is compared.
+    const auto compared = [&](const QString& path) {
+        return !outsideOnly || base.contains(path) || remote.contains(path);
+    };
+
     // Local, what a save would write now: the base wherever nothing changed in memory.
     const core::ChangeSet& changes = undoStack_.changes();
     QMap<QString, QString> local;
     for (const QString& path : std::as_const(localPaths)) {
+        if (asItWas.contains(path))
+            continue;
         if (const auto it = base.constFind(path); it != base.cend()) {
             local.insert(path, *it);
             continue;
@@ -1316,13 +1347,17 @@ std::optional<Workspace::Sides> Workspace::compareWithDisk() const
         for (auto it = local.begin(); it != local.end();)
             it = it.key().startsWith(u"objects/"_s) ? local.erase(it) : std::next(it);
         for (const auto& [id, object] : project_->objects())
-            local.insert(objectFileRelativePath(id), objectFileText(*object));
+            if (const QString path = objectFileRelativePath(id); compared(path))
+                local.insert(path, objectFileText(*object));
     } else {
         for (const core::ContentId& id : changes.objects()) {
+            const QString path = objectFileRelativePath(id);
+            if (!compared(path))
+                continue;
             if (const core::ContentObject* object = project_->find(id))
-                local.insert(objectFileRelativePath(id), objectFileText(*object));
+                local.insert(path, objectFileText(*object));
             else
-                local.remove(objectFileRelativePath(id));
+                local.remove(path);
         }
     }
     if (changes.categories()) {
@@ -1330,15 +1365,17 @@ std::optional<Workspace::Sides> Workspace::compareWithDisk() const
             it = it.key().startsWith(u"taxonomy/"_s) ? local.erase(it) : std::next(it);
         const core::Taxonomy& taxonomy = project_->taxonomy();
         for (const core::ContentId& id : taxonomy.ids())
-            local.insert(categoryFileRelativePath(id),
-                         QString::fromUtf8(categoryFileBytes(*taxonomy.find(id))));
+            if (const QString path = categoryFileRelativePath(id); compared(path))
+                local.insert(path, QString::fromUtf8(categoryFileBytes(*taxonomy.find(id))));
     }
-    local.insert(u"project.json"_s, QString::fromUtf8(projectJsonFileBytes(*project_)));
+    if (compared(u"project.json"_s))
+        local.insert(u"project.json"_s, QString::fromUtf8(projectJsonFileBytes(*project_)));
     return Sides{std::move(base), std::move(local), std::move(remote)};
 }
 
 QStringList Workspace::comparedFolderPaths(const QStringList& recordedPaths,
-                                           const std::optional<QStringList>& changedOnDisk) const
+                                           const std::optional<QStringList>& changedOnDisk,
+                                           bool outsideOnly) const
 {
     const QStringList& changedFiles =
         changedOnDisk ? *changedOnDisk : changedTextFiles().values();
@@ -1361,8 +1398,9 @@ QStringList Workspace::comparedFolderPaths(const QStringList& recordedPaths,
     for (const QString& path : changedFiles)
         if (isProjectDataPath(path))
             compared.insert(path);
-    for (const core::ContentId& id : changes.objects())
-        compared.insert(objectFileRelativePath(id));
+    if (!outsideOnly)
+        for (const core::ContentId& id : changes.objects())
+            compared.insert(objectFileRelativePath(id));
     for (const QString& path : recordedPaths)
         if (!path.startsWith(u"objects/"_s))
             compared.insert(path);

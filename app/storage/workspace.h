@@ -441,6 +441,11 @@ public:
     // the project data; empty when there is nothing to compare. Only the files that changed
     // on either side are serialised or read.
     std::vector<ReconcileEntry> reconcileWithDisk() const;
+    // The entries of reconcileWithDisk for the files another program changed, enough to tell
+    // whether anything on disk waits: what only the open project changed is neither read nor
+    // serialised (a sheet of millions of cells takes seconds to write out), so it costs what
+    // changed on disk. The entries of files both sides changed are those of reconcileWithDisk.
+    std::vector<ReconcileEntry> reconcileOutsideChanges() const;
     // Changes on disk to files other than tracked text (assets).
     FolderDiff externalBinaryChanges() const;
 
@@ -500,11 +505,15 @@ private:
         QMap<QString, QString> local;
         QMap<QString, QString> remote;
     };
-    std::optional<Sides> compareWithDisk() const;
-    // The files of a folder compareWithDisk reads: those that may differ between the sides.
-    // What changed on disk is what the watch saw, unless given (a project file's members).
+    // With `outsideOnly`, the files the disk holds as last loaded or saved are left out on
+    // every side (see reconcileOutsideChanges).
+    std::optional<Sides> compareWithDisk(bool outsideOnly = false) const;
+    // The files of a folder compareWithDisk reads: those that may differ between the sides,
+    // or with `outsideOnly` those another program may have changed. What changed on disk is
+    // what the watch saw, unless given (a project file's members).
     QStringList comparedFolderPaths(const QStringList& recordedPaths,
-                                    const std::optional<QStringList>& changedOnDisk = {}) const;
+                                    const std::optional<QStringList>& changedOnDisk = {},
+                                    bool outsideOnly = false) const;
 
     // The members of a replaced project file to take in, read from its archive.
     struct ArchiveChange;

@@ -512,7 +512,9 @@ void ExternalChangesController::checkExternalChanges()
             return;
         }
     }
-    const int texts = externalTextChanges(workspace().reconcileWithDisk());
+    // Whether anything waits, at the cost of what another program changed: what only the
+    // writer changed here (a sheet of millions of cells just imported) is not written out.
+    const int texts = externalTextChanges(workspace().reconcileOutsideChanges());
     const auto media = workspace().externalBinaryChanges().changeCount();
     // What the other views hold unwritten (a spreadsheet cell being edited) is not in the
     // project yet, and reading the project again would drop it: written in first, it makes

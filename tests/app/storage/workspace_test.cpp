@@ -1116,6 +1116,82 @@ TEST_P(WorkspaceKindTest, ASheetWrittenOutBesideIsHeldToTheSizeAProjectFileMayBe
     EXPECT_EQ(readBytes(file), objectFileBytes(*sheet));
 }
 
+// The look for another program's changes reads and compares only what changed on disk: an
+// object only the open project changed (a sheet just imported, say) is not written out for
+// it, and has no entry; what another program changed has the entry the whole reconcile gives
+// it, also where both sides changed the same object.
+TEST_P(WorkspaceKindTest, TheLookForOutsideChangesLeavesOutWhatOnlyTheOpenProjectChanged)
+{
+    struct Case
+    {
+        const char* what;
+        // What another program makes of the project; nothing when it leaves it alone.
+        std::function<void(core::Project&)> theirs;
+        std::map<QString, ReconcileStatus> outside;
+    };
+    const std::vector<Case> cases = {
+        {"another program retitles a document",
+         [](core::Project& project) {
+             project.findAs<core::Document>(idNumber(1))->setTitle(u"theirs"_s);
+         },
+         {{objectFileName(1), ReconcileStatus::RemoteChanged}}},
+        {"another program deletes a document",
+         [](core::Project& project) { project.takeObject(idNumber(2)); },
+         {{objectFileName(2), ReconcileStatus::DeletedRemotely}}},
+        {"another program changes another cell of the sheet",
+         [](core::Project& project) {
+             project.findAs<core::Spreadsheet>(idNumber(3))->setCellText(5, 5, u"theirs"_s);
+         },
+         {{objectFileName(3), ReconcileStatus::Merged}}},
+        {"another program changes nothing", {}, {}},
+    };
+    const auto makeProject = [] {
+        auto project = projectWith({{1, u"one"_s}, {2, u"two"_s}});
+        auto sheet = std::make_unique<core::Spreadsheet>(idNumber(3), u"Ledger"_s);
+        std::vector<core::SpreadsheetCell> cells;
+        for (int r = 0; r < 10; ++r)
+            for (int c = 0; c < 10; ++c)
+                cells.push_back({r, c, u"cell %1.%2"_s.arg(r).arg(c)});
+        sheet->setCells(std::move(cells));
+        project->addObject(std::move(sheet));
+        return project;
+    };
+    int round = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString name = u"outside%1"_s.arg(++round);
+        const QString path = GetParam() == Kind::Folder
+                                 ? writeFolderProject(name, *makeProject())
+                                 : writeFileProject(name + u".kestrine"_s, *makeProject());
+        auto workspace = open(path);
+        auto* sheet = workspace->project()->findAs<core::Spreadsheet>(idNumber(3));
+        ASSERT_NE(sheet, nullptr);
+        workspace->undoStack().push(
+            std::make_unique<core::SetSpreadsheetCellCommand>(sheet, 0, 0, u"mine"_s));
+        if (c.theirs) {
+            auto theirs = makeProject();
+            c.theirs(*theirs);
+            saveElsewhere(path, *theirs);
+        }
+
+        const std::vector<ReconcileEntry> whole = workspace->reconcileWithDisk();
+        std::map<QString, ReconcileStatus> listed;
+        for (const ReconcileEntry& entry : workspace->reconcileOutsideChanges()) {
+            listed[entry.path] = entry.status;
+            const auto same = std::ranges::find(whole, entry.path, &ReconcileEntry::path);
+            ASSERT_NE(same, whole.end()) << entry.path.toStdString();
+            EXPECT_TRUE(*same == entry) << entry.path.toStdString();
+        }
+        EXPECT_EQ(listed, c.outside);
+        // The whole reconcile still has the sheet changed here.
+        const auto mine = std::ranges::find(whole, objectFileName(3), &ReconcileEntry::path);
+        ASSERT_NE(mine, whole.end());
+        EXPECT_EQ(mine->status, c.outside.contains(objectFileName(3))
+                                    ? ReconcileStatus::Merged
+                                    : ReconcileStatus::LocalChanged);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(BothKinds, WorkspaceKindTest, testing::Values(Kind::Folder, Kind::File),
                          [](const testing::TestParamInfo<Kind>& info) {
                              return info.param == Kind::Folder ? "Folder" : "File";

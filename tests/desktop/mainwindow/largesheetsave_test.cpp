@@ -14,6 +14,7 @@
 #include "core/spreadsheet.h"
 #include "core/spreadsheetcommands.h"
 #include "core/undostack.h"
+#include "desktop/mainwindow/externalchangescontroller.h"
 #include "desktop/mainwindow/lifecyclecontroller.h"
 #include "desktop/mainwindow/mainwindow.h"
 #include "desktop/mainwindow/mainwindowprompts.h"
@@ -108,6 +109,7 @@ protected:
     }
 
     void typeOnWhileTheSheetIsWrittenOut();
+    void meetAnAgentsEditBesideTheUnsavedSheet();
 };
 
 void LargeSheetSave::typeOnWhileTheSheetIsWrittenOut()
@@ -150,6 +152,61 @@ void LargeSheetSave::typeOnWhileTheSheetIsWrittenOut()
         << chapterOnDisk().toStdString();
     expectAgreement(u"after the saves"_s);
     EXPECT_EQ(unexpectedCount(), 0);
+}
+
+// An agent's edit met while a sheet of many cells is changed here and unsaved: the window
+// looks at what the agent changed alone, leaving the sheet unwritten, and shows its notice
+// while the writer types on; Ctrl+S then saves the sheet and the writer's words, and the
+// agent's edit comes in beside them.
+void LargeSheetSave::meetAnAgentsEditBesideTheUnsavedSheet()
+{
+    const ks::core::ContentId id = addLargeSheet();
+    changeCell(id, u"mine"_s);
+    openDocument(u"Chapter One"_s);
+    typeIntoEditor(u" Mine."_s);
+    const QByteArray reply =
+        callServer(u"append_to_document"_s,
+                   {{u"title"_s, u"Chapter Two"_s}, {u"text"_s, u"The agent's line."_s}},
+                   window().workspace().projectPath());
+    ASSERT_TRUE(reply.contains("Appended")) << reply.toStdString();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return window().externalChanges().isNoticeShown(); },
+                                60000));
+    EXPECT_TRUE(window().workspace().isModified());
+    EXPECT_EQ(sheet(id)->cellText(0, 0), u"mine"_s);
+    queueKeys(window().windowHandle(), u" Typed on."_s);
+    settle();
+    EXPECT_EQ(QApplication::focusWidget(), &editor());
+
+    queueKey(window().windowHandle(), Qt::Key_S, Qt::ControlModifier);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [this] {
+            return !window().lifecycle().isSaving() && !window().workspace().isModified();
+        },
+        120000));
+    // The agent's edit comes in with the save, or right after it, nothing being unsaved.
+    const auto agentsLineIn = [this] {
+        return ks::test::storedBodyText(documentTitled(u"Chapter Two"_s)->body(), false)
+            .contains(u"The agent's line."_s);
+    };
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return agentsLineIn() && !window().externalChanges().isNoticeShown(); }, 30000));
+    EXPECT_FALSE(window().workspace().isModified());
+    EXPECT_TRUE(sheetOnDisk(id) == ks::app::objectFileBytes(*sheet(id)));
+    EXPECT_EQ(sheet(id)->cellText(0, 0), u"mine"_s);
+    EXPECT_TRUE(chapterOnDisk().endsWith(u"Mine. Typed on."_s)) << chapterOnDisk().toStdString();
+    expectAgreement(u"after the save"_s);
+    EXPECT_EQ(unexpectedCount(), 0);
+}
+
+TEST_F(LargeSheetSave, InAProjectFileAnAgentsEditIsMetBesideTheUnsavedSheet)
+{
+    meetAnAgentsEditBesideTheUnsavedSheet();
+}
+
+TEST_F(LargeSheetSave, InAFolderAnAgentsEditIsMetBesideTheUnsavedSheet)
+{
+    openAsFolder();
+    meetAnAgentsEditBesideTheUnsavedSheet();
 }
 
 TEST_F(LargeSheetSave, InAProjectFileTheWriterTypesOnWhileTheSheetIsWrittenOut)

@@ -77,6 +77,7 @@
 #include "core/task.h"
 #include "core/timeline.h"
 #include "core/timelineevent.h"
+#include "tests/support/deepchains.h"
 #include "tests/support/memorysettings.h"
 #include "desktop/editor/documenteditor.h"
 #include "desktop/mainwindow/dockmanager.h"
@@ -2596,6 +2597,63 @@ void largeSheetSave(benchmark::State& state)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
+// A project folder holding one timeline whose events each nest below the one before, as
+// another program can leave them, written once per length for the whole run; empty when it
+// could not be written.
+const QString& nestedEventsProject(int length)
+{
+    static std::map<int, std::unique_ptr<QTemporaryDir>> made;
+    static std::map<int, QString> folders;
+    QString& folder = folders[length];
+    if (!folder.isEmpty())
+        return folder;
+    auto dir = std::make_unique<QTemporaryDir>();
+    ks::core::Project project;
+    ks::test::addDeepChain(project, ks::test::DeepChain::TimelineEvents, length);
+    const QString path = QDir::cleanPath(dir->filePath(u"Ages"_s));
+    if (!dir->isValid() || ks::app::saveProject(project, path))
+        return folder;
+    made[length] = std::move(dir);
+    folder = path;
+    return folder;
+}
+
+// The Timeline dock brought to the front for the first time after a project holding a chain
+// of that many nested events opened, until it is laid out and painted: the row's time is the
+// clock until then; longest_ms, the longest the window went without getting back to its
+// event loop meanwhile.
+void timelineFirstShownNested(benchmark::State& state)
+{
+    application();
+    const QString& folder = nestedEventsProject(int(state.range(0)));
+    if (folder.isEmpty()) {
+        state.SkipWithError("could not write the project");
+        return;
+    }
+    double longest = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto window = makeWindow();
+        if (!window->openProjectFromPath(folder)) {
+            state.SkipWithError("the window did not open the project");
+            return;
+        }
+        settle(*window);
+        state.ResumeTiming();
+        {
+            LongestStretch stretch;
+            window->dockManager().raiseDock(u"Timeline"_s);
+            settle(*window);
+            longest = std::max(longest, stretch.milliseconds());
+        }
+        state.PauseTiming();
+        window.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        state.ResumeTiming();
+    }
+    state.counters["longest_ms"] = longest;
+}
+
 // Another program (the server, an agent) adds a document to the project while the sheet of a
 // 22 MB CSV file (3 million cells) just imported with Spreadsheet ▸ Data ▸ Import CSV… is
 // unsaved in the window, the project a folder (0) or a project file (1): the window looks at
@@ -2963,6 +3021,8 @@ BENCHMARK(largeSheetSave)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseMan
     ->Iterations(1);
 BENCHMARK(largeSheetOutsideChange)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)
     ->UseManualTime()->Iterations(1);
+BENCHMARK(timelineFirstShownNested)->Arg(3000)->Arg(10000)->Arg(30000)
+    ->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(workspaceOpen)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)
     ->Iterations(1);
 BENCHMARK(desktopOpen)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)

@@ -55,35 +55,92 @@ std::int64_t axisFor(const std::vector<LaidOutLane>& lanes, const LaneLayoutMetr
     return middle;
 }
 
+namespace {
+
+// The right edge of the last box of each row, with the first row free for a box starting at
+// a given x found by halving: boxes crowded at one spot open thousands of rows, and a walk
+// from the axis out for every box took seconds at tens of thousands of them.
+class RowEnds
+{
+public:
+    explicit RowEnds(std::size_t rows)
+    {
+        while (leaves_ < rows)
+            leaves_ *= 2;
+        min_.assign(2 * leaves_, free);
+    }
+
+    std::int64_t at(std::size_t row) const { return min_[leaves_ + row]; }
+
+    void set(std::size_t row, std::int64_t end)
+    {
+        std::size_t node = leaves_ + row;
+        min_[node] = end;
+        for (node /= 2; node >= 1; node /= 2)
+            min_[node] = std::min(min_[2 * node], min_[2 * node + 1]);
+    }
+
+    // The first row from `from` on whose last box ends at or before `limit`; every row past
+    // those in use is free.
+    std::size_t firstEndingBy(std::size_t from, std::int64_t limit) const
+    {
+        return firstIn(1, 0, leaves_, from, limit);
+    }
+
+    // A row no box has used ends before any box starts.
+    static constexpr std::int64_t free = std::numeric_limits<std::int64_t>::min() / 2;
+
+private:
+    std::size_t firstIn(std::size_t node, std::size_t begin, std::size_t end, std::size_t from,
+                        std::int64_t limit) const
+    {
+        if (end <= from || min_[node] > limit)
+            return leaves_;
+        if (end - begin == 1)
+            return begin;
+        const std::size_t middle = begin + (end - begin) / 2;
+        const std::size_t left = firstIn(2 * node, begin, middle, from, limit);
+        return left != leaves_ ? left : firstIn(2 * node + 1, middle, end, from, limit);
+    }
+
+    std::size_t leaves_ = 1;
+    std::vector<std::int64_t> min_;
+};
+
+} // namespace
+
 std::vector<int> assignBoxRows(const std::vector<LaneItem>& items,
                                const LaneLayoutMetrics& metrics, int& rowCount)
 {
-    std::vector<std::int64_t> rowEnd;
+    // No box needs more rows than all of them together span.
+    std::size_t spans = 1;
+    for (const LaneItem& item : items)
+        spans += static_cast<std::size_t>(spanOf(item));
+    RowEnds rowEnd(spans);
+    std::size_t used = 0;
     std::vector<int> rows;
     rows.reserve(items.size());
     for (const LaneItem& item : items) {
         const std::int64_t left = item.x;
         const std::int64_t right = left + boxWidth(item, metrics);
         const std::size_t span = static_cast<std::size_t>(spanOf(item));
-        const auto isFree = [&](std::size_t k) {
-            return k >= rowEnd.size() || rowEnd[k] + metrics.rowGap <= left;
-        };
-        std::size_t start = 0;
-        for (std::size_t j = 0; j < span;) {
-            if (isFree(start + j)) {
+        // First fit: the first run of `span` rows, counted from the axis, each free at left.
+        const std::int64_t limit = left - metrics.rowGap;
+        std::size_t start = rowEnd.firstEndingBy(0, limit);
+        for (std::size_t j = 1; j < span;) {
+            if (rowEnd.at(start + j) <= limit) {
                 ++j;
             } else {
-                start = start + j + 1;
-                j = 0;
+                start = rowEnd.firstEndingBy(start + j + 1, limit);
+                j = 1;
             }
         }
-        if (rowEnd.size() < start + span)
-            rowEnd.resize(start + span, std::numeric_limits<std::int64_t>::min() / 2);
         for (std::size_t k = start; k < start + span; ++k)
-            rowEnd[k] = right;
+            rowEnd.set(k, right);
+        used = std::max(used, start + span);
         rows.push_back(static_cast<int>(start));
     }
-    rowCount = static_cast<int>(rowEnd.size());
+    rowCount = static_cast<int>(used);
     return rows;
 }
 

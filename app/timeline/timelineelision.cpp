@@ -95,9 +95,13 @@ std::int64_t TimelineElision::toAxisMinute(std::int64_t real) const
     const ElisionSegment& first = segments_.front();
     if (real <= first.realStart)
         return saturatingAdd(real, saturatingSub(first.axisStart, first.realStart));
-    for (const ElisionSegment& s : segments_) {
-        if (real > s.realEnd)
-            continue;
+    // The segments follow one another, so their ends only grow: the first one reaching the
+    // minute is found by halving, not by a walk along tens of thousands of them per minute.
+    const auto found = std::partition_point(
+        segments_.begin(), segments_.end(),
+        [real](const ElisionSegment& s) { return real > s.realEnd; });
+    if (found != segments_.end()) {
+        const ElisionSegment& s = *found;
         if (s.realEnd == s.realStart)
             return s.axisStart;
         return interpolate(real, s.realStart, s.realEnd, s.axisStart, s.axisEnd);
@@ -113,9 +117,11 @@ std::int64_t TimelineElision::toRealMinute(std::int64_t axis) const
     const ElisionSegment& first = segments_.front();
     if (axis <= first.axisStart)
         return saturatingAdd(axis, saturatingSub(first.realStart, first.axisStart));
-    for (const ElisionSegment& s : segments_) {
-        if (axis > s.axisEnd)
-            continue;
+    const auto found = std::partition_point(
+        segments_.begin(), segments_.end(),
+        [axis](const ElisionSegment& s) { return axis > s.axisEnd; });
+    if (found != segments_.end()) {
+        const ElisionSegment& s = *found;
         if (s.axisEnd == s.axisStart)
             return s.realStart;
         return interpolate(axis, s.axisStart, s.axisEnd, s.realStart, s.realEnd);

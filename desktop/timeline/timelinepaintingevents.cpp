@@ -118,9 +118,12 @@ void TimelinePanel::paintDateUncertainty(QPainter& painter, QRectF band, int qua
 void TimelinePanel::paintBoxPass(QPainter& painter, const Layout& layout, int colorBy,
                                  const QFontMetrics& metrics, bool selectedPass)
 {
+    // Only the boxes that show, rings included: a crowded timeline lays out rows far past
+    // the area's edge, and drawing their labels there took most of a second at thousands.
+    const QRect shown = eventArea().adjusted(-8, -8, 8, 8);
     for (std::size_t i = 0; i < layout.boxes.size(); ++i) {
         const PlacedBox& placed = layout.boxes[i];
-        if (selection_.contains(placed.id) != selectedPass)
+        if (selection_.contains(placed.id) != selectedPass || !placed.rect.intersects(shown))
             continue;
         const EventBox* box = findEventBox(placed.id);
         if (box)

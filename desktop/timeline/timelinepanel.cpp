@@ -165,6 +165,7 @@ void TimelinePanel::rebuild()
 {
     edited_ = false;
     shownIds_.clear();
+    boxIndex_.clear();
     laneList_.clear();
     seriesLanes_.clear();
     laneKeys_.clear();
@@ -187,6 +188,9 @@ void TimelinePanel::rebuild()
         ordinalIndex_.clear();
         anyEventWritten_ = false;
     }
+    for (const Lane& lane : laneList_)
+        for (const EventBox& box : lane.boxes)
+            boxIndex_.emplace(box.id, &box);
 
     rebuildElision();
     rebuildColors();
@@ -700,13 +704,8 @@ void TimelinePanel::selectEvent(core::ContentId id)
 
 const TimelinePanel::EventBox* TimelinePanel::findEventBox(core::ContentId id) const
 {
-    for (const Lane& lane : laneList_) {
-        for (const EventBox& box : lane.boxes) {
-            if (box.id == id)
-                return &box;
-        }
-    }
-    return nullptr;
+    const auto found = boxIndex_.find(id);
+    return found != boxIndex_.end() ? found->second : nullptr;
 }
 
 int TimelinePanel::accessibleItemCount() const

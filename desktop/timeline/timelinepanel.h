@@ -27,6 +27,7 @@
 #include <cstdint>
 #include <map>
 #include <set>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -416,6 +417,9 @@ private:
 
     // Content built by refresh.
     std::vector<Lane> laneList_;
+    // Each box of the lanes by its id, the first lane's where two lanes show one: painting
+    // and the pointer look up every box they place, tens of thousands on a large timeline.
+    std::unordered_map<core::ContentId, const EventBox*> boxIndex_;
     QStringList laneKeys_;
     std::vector<SeriesLane> seriesLanes_;
     app::TimelineColorIndex colorIndex_{{}, 6, 5};

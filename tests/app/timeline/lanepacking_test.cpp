@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+#include <utility>
 #include <vector>
 
 namespace ks::app {
@@ -58,6 +62,58 @@ TEST(AssignBoxRowsTest, FirstFitWithMultiRowBoxes)
         EXPECT_EQ(assignBoxRows(c.items, metrics(), count), c.expectedRows);
         EXPECT_EQ(count, c.expectedCount);
     }
+}
+
+// Boxes crowded at one spot open a row each, thousands of them: the rows are still the first
+// fit counted from the axis, as a walk out from the axis row by row finds them.
+TEST(AssignBoxRowsTest, ACrowdOfBoxesGetsTheRowsAWalkFromTheAxisFinds)
+{
+    const LaneLayoutMetrics m = metrics();
+    const auto walkFromTheAxis = [&m](const std::vector<LaneItem>& items) {
+        std::vector<std::int64_t> ends;
+        std::vector<int> rows;
+        for (const LaneItem& each : items) {
+            const int span = std::max(each.rowSpan, 1);
+            const auto isFree = [&](std::size_t k) {
+                return k >= ends.size() || ends[k] + m.rowGap <= each.x;
+            };
+            std::size_t start = 0;
+            while (true) {
+                int j = 0;
+                while (j < span && isFree(start + std::size_t(j)))
+                    ++j;
+                if (j == span)
+                    break;
+                start += std::size_t(j) + 1;
+            }
+            if (ends.size() < start + std::size_t(span))
+                ends.resize(start + std::size_t(span), std::numeric_limits<std::int64_t>::min() / 2);
+            for (std::size_t k = start; k < start + std::size_t(span); ++k)
+                ends[k] = each.x + std::max(m.minBoxWidth, each.width);
+            rows.push_back(int(start));
+        }
+        return std::pair(rows, int(ends.size()));
+    };
+    std::vector<LaneItem> items;
+    // A few thousand boxes a pixel or two apart, some of two or three rows, then a gap wide
+    // enough for every row to free up, and a few more.
+    std::uint32_t seed = 7;
+    const auto next = [&seed] {
+        seed = seed * 1103515245u + 12345u;
+        return seed >> 16;
+    };
+    int x = 0;
+    for (int i = 0; i < 3000; ++i) {
+        x += int(next() % 3);
+        items.push_back(item(i, x, 40 + int(next() % 80), next() % 17 == 0 ? 2 + int(next() % 2) : 1));
+    }
+    for (int i = 0; i < 5; ++i)
+        items.push_back(item(3000 + i, x + 1000 + i * 200, 40));
+    const auto [expectedRows, expectedCount] = walkFromTheAxis(items);
+    int count = -1;
+    EXPECT_EQ(assignBoxRows(items, m, count), expectedRows);
+    EXPECT_EQ(count, expectedCount);
+    EXPECT_GT(count, 50);
 }
 
 TEST(LayoutLaneTest, SortsByXThenIdAndSizesTheLane)

@@ -104,6 +104,30 @@ TEST(TimelineElisionTest, MapsBothWays)
     }
 }
 
+// Tens of thousands of events a minute apart, every tenth after a long gap: each one's minute
+// finds its own piece of the axis and comes back from it.
+TEST(TimelineElisionTest, EachOfThousandsOfPiecesMapsBothWays)
+{
+    std::vector<MinuteInterval> instants;
+    std::int64_t minute = 0;
+    for (int i = 0; i < 30000; ++i) {
+        minute += i % 10 == 0 ? 100000 : 1;
+        instants.emplace_back(minute, minute);
+    }
+    TimelineElision elision;
+    elision.rebuild(instants, 1000, 7, {});
+    std::int64_t previous = std::numeric_limits<std::int64_t>::min();
+    for (const auto& [real, end] : instants) {
+        const std::int64_t axis = elision.toAxisMinute(real);
+        EXPECT_GT(axis, previous);
+        EXPECT_EQ(elision.toRealMinute(axis), real);
+        previous = axis;
+    }
+    // A long gap is drawn 7 minutes long, a short one at its length.
+    EXPECT_EQ(elision.toAxisMinute(instants[10].first) - elision.toAxisMinute(instants[9].first), 7);
+    EXPECT_EQ(elision.toAxisMinute(instants[9].first) - elision.toAxisMinute(instants[8].first), 1);
+}
+
 TEST(TimelineElisionTest, ExtremeMinutesStayInRange)
 {
     constexpr std::int64_t lo = std::numeric_limits<std::int64_t>::min();

@@ -10,11 +10,15 @@
 #include "app/world/codextreemodel.h"
 #include "app/world/documenttreemodel.h"
 #include "core/document.h"
+#include "core/objectcommands.h"
 #include "core/project.h"
 #include "desktop/mainwindow/panels.h"
 #include "core/taxonomy.h"
+#include "core/timelineevent.h"
 #include "core/treedepth.h"
+#include "core/undostack.h"
 #include "desktop/mainwindow/lifecyclecontroller.h"
+#include "desktop/timeline/timelinepanel.h"
 #include "support/deepchains.h"
 
 #include <QDir>
@@ -164,6 +168,49 @@ TEST_F(DeepTreesTest, ChainsDeeperThanTheTreesShowOpenAndAreNamed)
         }
         window().lifecycle().waitForBackups();
     }
+}
+
+// A chain of 30,000 events each nested below the one before, as an agent can leave one, taken
+// into the open project in one step: the Timeline dock, brought to the front for the first
+// time, shows every event of it at its depth, the stack held to 1 MiB so that a climb down
+// the chain level by level would end the window.
+TEST_F(DeepTreesTest, AChainOfThirtyThousandNestedEventsShowsInTheTimeline)
+{
+    constexpr int length = 30'000;
+    ks::core::Project chain;
+    ks::test::addDeepChain(chain, ks::test::DeepChain::TimelineEvents, length);
+    std::vector<ks::core::ContentId> ids;
+    for (const auto& [id, object] : chain.objects())
+        ids.push_back(id);
+    ks::core::ContentId deepest;
+    ks::core::Project& open = *window().workspace().project();
+    ks::core::UndoStack& undo = window().workspace().undoStack();
+    undo.beginMacro(u"Import"_s);
+    for (const ks::core::ContentId& id : ids) {
+        std::unique_ptr<ks::core::ContentObject> object = chain.takeObject(id);
+        if (const auto* event = dynamic_cast<const ks::core::TimelineEvent*>(object.get());
+            event && event->title() == u"Level %1"_s.arg(length))
+            deepest = id;
+        undo.push(std::make_unique<ks::core::AddObjectCommand>(&open, std::move(object)));
+    }
+    undo.endMacro();
+    settle();
+    ASSERT_FALSE(deepest.isNull());
+    std::size_t events = 0;
+    for (const auto& [id, object] : open.objects())
+        events += object->kind() == ks::core::ObjectKind::TimelineEvent ? 1 : 0;
+
+    const SmallerStack stack(1 << 20);
+    raiseDock(u"Timeline"_s);
+    settle();
+    const ks::desktop::TimelinePanel& timeline = *window().panels().timeline;
+    ASSERT_TRUE(timeline.isVisible());
+    EXPECT_EQ(std::size_t(timeline.accessibleItemCount()), events);
+    const ks::desktop::TimelinePanel::EventBox* box = timeline.findEventBox(deepest);
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->depth, length - 1);
+    EXPECT_EQ(box->title, u"Level %1"_s.arg(length));
+    EXPECT_TRUE(messages().isEmpty()) << messages().join(u'\n').toStdString();
 }
 
 // Neither a new document or category nor a move goes deeper than the trees show: each is

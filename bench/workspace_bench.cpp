@@ -12,7 +12,10 @@
 //   tool call), against a plain readdir and stat walk of the folder;
 // - the window's check taking in one object file another program rewrote;
 // - a server's edits answered before packing them, taken into a file another program packed
-//   with a change to the same text.
+//   with a change to the same text;
+// - one editing call of an agent's server on a project file the writer's window has open too
+//   (the call's change packed into the file before it is answered), and the window taking that
+//   change in, and the window's save after the agent's edits.
 
 #include "app/storage/backups.h"
 #include "app/storage/foldersnapshot.h"
@@ -574,6 +577,140 @@ void pendingEditsMeetingAnotherPack(benchmark::State& state)
     state.counters["read_anew"] = readAnew;
 }
 
+// ---- An agent and the writer on one project file ----
+
+// The writer's window and an agent's server on a copy of the bench project file, each with
+// working copies of its own, the agent packing each edit before it answers it (as it does
+// while another program has the file open).
+struct TwoOpeners
+{
+    QTemporaryDir scratch;
+    QString file;
+    std::unique_ptr<ks::app::Workspace> agent;
+    std::unique_ptr<ks::app::Workspace> writer;
+    ks::core::ContentId chapter;
+    int calls = 0;
+
+    explicit TwoOpeners(benchmark::State& state)
+    {
+        const BenchProjectFile& project = BenchProjectFile::of(state);
+        if (project.file.isEmpty())
+            return;
+        const QDir root(scratch.path());
+        file = root.filePath(u"Novel.kestrine"_s);
+        if (!QFile::copy(project.file, file)) {
+            state.SkipWithError("could not copy the project file");
+            return;
+        }
+        agent = openOrSkip(state, file, {root.filePath(u"agent"_s), root.filePath(u"ab"_s), u"a"_s});
+        writer = agent ? openOrSkip(state, file,
+                                    {root.filePath(u"writer"_s), root.filePath(u"wb"_s), u"w"_s})
+                       : nullptr;
+        if (writer)
+            chapter = firstDocument(*agent)->id();
+    }
+    bool ok() const { return writer != nullptr; }
+
+    static void append(ks::app::Workspace& workspace, const ks::core::ContentId& id,
+                       const QString& line)
+    {
+        auto* document = workspace.project()->findAs<ks::core::Document>(id);
+        workspace.undoStack().push(std::make_unique<ks::core::SetDocumentBodyCommand>(
+            document, document->body() + u"\n\n"_s + line));
+    }
+
+    // One editing call as the server makes it: the check for another program's change, the
+    // edit, and its pack into the file.
+    bool agentCall()
+    {
+        const auto adopted = agent->adoptExternalChanges();
+        if (adopted.outcome != ks::app::Workspace::AdoptOutcome::Current
+            && adopted.outcome != ks::app::Workspace::AdoptOutcome::Adopted)
+            return false;
+        append(*agent, chapter, u"The agent's line %1."_s.arg(++calls));
+        return agent->saveMergingWithDisk().saved;
+    }
+};
+
+// One editing call of the agent's while the writer's window has the file open. `grown_MB` is
+// what each call adds to the file on average; `read_anew` counts the calls in which the
+// project was read anew whole.
+void agentCallWithTheWriterOpen(benchmark::State& state)
+{
+    TwoOpeners openers(state);
+    if (!openers.ok())
+        return;
+    const qint64 sizeBefore = QFileInfo(openers.file).size();
+    const std::uint64_t generation = openers.agent->projectGeneration();
+    for (auto _ : state)
+        if (!openers.agentCall()) {
+            state.SkipWithError("the call's change was not saved");
+            break;
+        }
+    state.counters["grown_MB"] =
+        double(QFileInfo(openers.file).size() - sizeBefore) / 1e6 / double(state.iterations());
+    state.counters["file_MB"] = double(QFileInfo(openers.file).size()) / 1e6;
+    state.counters["read_anew"] = double(openers.agent->projectGeneration() - generation);
+}
+
+// The window taking in one call of the agent's, as its check for another program's change
+// does: the file read beside the window (ProjectFileScan) and the changed member taken in.
+void writerTakesInAnAgentsCall(benchmark::State& state)
+{
+    TwoOpeners openers(state);
+    if (!openers.ok())
+        return;
+    const std::uint64_t generation = openers.writer->projectGeneration();
+    for (auto _ : state) {
+        state.PauseTiming();
+        const bool called = openers.agentCall();
+        state.ResumeTiming();
+        if (!called) {
+            state.SkipWithError("the call's change was not saved");
+            break;
+        }
+        const auto scan = openers.writer->projectFileScanner()();
+        openers.writer->holdProjectFileScan(scan);
+        const auto adopted = openers.writer->adoptExternalChanges();
+        openers.writer->releaseProjectFileScan();
+        if (adopted.outcome != ks::app::Workspace::AdoptOutcome::Adopted) {
+            state.SkipWithError("the agent's change was not taken in");
+            break;
+        }
+    }
+    state.counters["read_anew"] = double(openers.writer->projectGeneration() - generation);
+}
+
+// The writer's save (Ctrl+S) of a line typed into another chapter after the agent's calls
+// since the last one (five), which it takes in first.
+void writerSaveAmongAgentCalls(benchmark::State& state)
+{
+    TwoOpeners openers(state);
+    if (!openers.ok())
+        return;
+    ks::core::ContentId other;
+    for (const auto& [id, object] : openers.writer->project()->objects())
+        if (id != openers.chapter && openers.writer->project()->findAs<ks::core::Document>(id)) {
+            other = id;
+            break;
+        }
+    int round = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        bool called = true;
+        for (int i = 0; i < 5 && called; ++i)
+            called = openers.agentCall();
+        TwoOpeners::append(*openers.writer, other, u"The writer's line %1."_s.arg(++round));
+        state.ResumeTiming();
+        const auto saved = openers.writer->saveMergingWithDisk();
+        if (!called || !saved.saved) {
+            state.SkipWithError("a save did not go through");
+            break;
+        }
+    }
+    state.counters["file_MB"] = double(QFileInfo(openers.file).size()) / 1e6;
+}
+
 void sizes(benchmark::internal::Benchmark* bench)
 {
     bench->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
@@ -605,5 +742,11 @@ BENCHMARK_CAPTURE(outsideChangeTakenIn, beside_an_unsaved_edit, true)
 BENCHMARK(noChangeCheckOfAProjectFile)->Arg(10000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(pendingEditsMeetingAnotherPack)->Arg(10000)->Iterations(5)->Unit(benchmark::kMillisecond);
 BENCHMARK(pendingEditsMeetingAnotherPack)->Arg(100000)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(agentCallWithTheWriterOpen)->Arg(20000)->Arg(100000)->Iterations(40)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(writerTakesInAnAgentsCall)->Arg(20000)->Arg(100000)->Iterations(20)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(writerSaveAmongAgentCalls)->Arg(20000)->Arg(100000)->Iterations(5)
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace

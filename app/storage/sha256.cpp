@@ -31,6 +31,17 @@ void Sha256::addData(QByteArrayView bytes)
         EVP_DigestUpdate(state_->context, bytes.data(), std::size_t(bytes.size()));
 }
 
+std::unique_ptr<Sha256> Sha256::copy() const
+{
+    if (!state_->usable)
+        return nullptr;
+    auto copied = std::make_unique<Sha256>();
+    if (!copied->state_->usable
+        || EVP_MD_CTX_copy_ex(copied->state_->context, state_->context) != 1)
+        return nullptr;
+    return copied;
+}
+
 QByteArray Sha256::result()
 {
     if (!state_->usable)
@@ -57,6 +68,11 @@ void Sha256::addData(QByteArrayView bytes)
 QByteArray Sha256::result()
 {
     return state_->hash.result();
+}
+
+std::unique_ptr<Sha256> Sha256::copy() const
+{
+    return nullptr; // Qt's hash cannot be copied mid-way
 }
 #endif
 

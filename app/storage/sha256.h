@@ -26,6 +26,10 @@ public:
     bool addData(QIODevice& device);
     // The 32 bytes of the digest; nothing may be added afterwards.
     QByteArray result();
+    // A hash that goes on from the bytes added so far, this one left as it is: for a file
+    // that grows at its end, whose digest is then taken without reading it again. Null where
+    // the state cannot be copied (without the system's crypto library).
+    std::unique_ptr<Sha256> copy() const;
 
 private:
     struct State;

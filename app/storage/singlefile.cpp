@@ -28,6 +28,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <cstring>
 #include <functional>
@@ -596,14 +597,17 @@ public:
     }
 
     // The SHA-256 of every byte written, in hexadecimal; nothing when some byte was written
-    // again after it was hashed.
-    std::optional<QString> result()
+    // again after it was hashed. `atEnd`, when given, receives the hash unfinished, where it
+    // can be copied, to go on from should the file grow.
+    std::optional<QString> result(std::unique_ptr<Sha256>* atEnd = nullptr)
     {
         settle();
         hashBatch();
         waitForWorker();
         if (rewritten_)
             return std::nullopt;
+        if (atEnd)
+            *atEnd = hash_.copy();
         return QString::fromLatin1(hash_.result().toHex());
     }
 
@@ -714,6 +718,234 @@ std::optional<ProjectFileRecord::Stamp> placedStamp(const QString& path,
     if (!inode || !stamp || stamp->inode != *inode)
         return std::nullopt;
     return stamp;
+}
+
+QString changedWhileSavingMessage(const QString& filePath)
+{
+    return QStringLiteral("The project file was changed by another program while it was being "
+                          "saved, so it was left as that program wrote it: %1")
+        .arg(native(filePath));
+}
+
+// A file that grows past this many times what its members and directory take is packed anew
+// whole: the members and directories left behind by appends are then dropped.
+constexpr std::uint64_t kMaxGrowth = 2;
+// Changed files up to this much in all are appended; a pack that brings more (pictures, a
+// sheet of millions of cells) writes the file anew, as that costs little more.
+constexpr qint64 kMaxAppendedData = 64 * 1024 * 1024;
+// How long an append waits for the file system's clock to pass the time it left on the file,
+// so that the stamp it hands back already vouches for the file (ProjectFileRecord::settledAt)
+// and the next check need not read the file to be sure of it.
+constexpr std::int64_t kSettleWaitNanoseconds = 60'000'000;
+
+enum class AppendOutcome {
+    Appended,
+    NotTried,       // the file is packed anew instead
+    ChangedOutside, // another program replaced the file meanwhile
+    Failed,         // the file is as it was
+};
+
+struct AppendResult
+{
+    AppendOutcome outcome = AppendOutcome::NotTried;
+    QString sha256;
+    std::vector<WrittenMember> members;
+    std::shared_ptr<const Sha256> hashAtEnd;
+    // The files' stamps as packed and the file's as it is now (bundleStamp).
+    FolderStamps stamps;
+};
+
+bool syncData(QFile& file)
+{
+    if (!file.flush())
+        return false;
+#if defined(Q_OS_LINUX)
+    return ::fdatasync(file.handle()) == 0;
+#elif defined(Q_OS_UNIX)
+    return ::fsync(file.handle()) == 0;
+#else
+    return true;
+#endif
+}
+
+// Brings a project file whose members the folder's stamps vouch for (before: as this program
+// wrote them, or as the file's index records them; the file mapped in before.archive) in step
+// with the folder without writing it anew: the members of the files that changed, came or went
+// are written after its end, then a central directory of every member (those in the file
+// already where they lie) in path order, then the end records. The
+// bytes the file held are never written over, so a reader that mapped it reads on as before;
+// and until the new end record is on the disk whole, with the directory before it synced
+// first, the file's last whole directory is the one it had (ZipReader reads an archive whose
+// end was cut short so), so a program killed or a disk that fills in the middle leaves the
+// file as the version before. A write that fails is cut off again.
+AppendResult appendToProjectFile(const QString& folder, const QString& filePath,
+                                 const StampedFiles& listed, const PackedBefore& before,
+                                 const ProjectFileRecord::Stamp& fileStamp,
+                                 const Sha256* hashAtEnd, PackProgress* progress)
+{
+    AppendResult result;
+    const QStringList& paths = listed.paths;
+    if (qsizetype(listed.stamps.size()) != paths.size())
+        return result;
+    const QByteArrayView archive = before.archive;
+    const auto oldSize = std::uint64_t(archive.size());
+    if (std::int64_t(oldSize) != fileStamp.size)
+        return result;
+    // The members kept stay where they lie. Those of a file another program wrote are
+    // checked against their CRC-32 first, as a pack anew checks what it copies: one damaged
+    // on disk is written anew from the folder rather than kept. Those this program wrote into
+    // the very file, untouched since, are where it wrote them: their stamps alone tell, with
+    // nothing of the file read (a hundred thousand members lie on as many pages).
+    struct Kept
+    {
+        std::uint32_t crc = 0;
+        std::uint64_t size = 0;
+        std::uint64_t offset = 0;
+        std::uint64_t bytes = 0; // header and data
+    };
+    std::vector<std::optional<Kept>> unchanged(std::size_t(paths.size()));
+    if (before.written) {
+        const std::vector<WrittenMember>& written = *before.written;
+        std::size_t w = 0;
+        for (qsizetype i = 0; i < paths.size(); ++i) {
+            const QString& path = paths[i];
+            while (w < written.size() && written[w].path < path)
+                ++w;
+            const auto& stamp = listed.stamps[std::size_t(i)];
+            if (w == written.size() || written[w].path != path || !stamp)
+                continue;
+            const auto recorded = before.stamps->files.constFind(QFile::encodeName(path));
+            const WrittenMember& member = written[w];
+            if (recorded == before.stamps->files.cend() || *recorded != *stamp
+                || !ProjectFileRecord::settledAt(*recorded, before.stamps->takenAt)
+                || std::int64_t(member.size) != stamp->size)
+                continue;
+            const std::uint64_t header =
+                ZipWriter::localHeader(path, member.crc, member.size).size();
+            if (member.offset + header + member.size > oldSize)
+                continue;
+            unchanged[std::size_t(i)] = Kept{member.crc, member.size, member.offset,
+                                             header + member.size};
+        }
+    } else {
+        const auto checked = unchangedMembers(before, paths, listed.stamps);
+        for (std::size_t i = 0; i < checked.size(); ++i)
+            if (checked[i] && !checked[i]->whole.isEmpty())
+                unchanged[i] = Kept{checked[i]->crc, std::uint64_t(checked[i]->data.size()),
+                                    std::uint64_t(checked[i]->whole.data() - archive.data()),
+                                    std::uint64_t(checked[i]->whole.size())};
+    }
+
+    QByteArray tail;
+    QBuffer buffer(&tail);
+    buffer.open(QIODevice::WriteOnly);
+    ZipWriter writer(buffer, ZipWriter::Continuing{oldSize}, kMaxPackedData);
+    const QDir dir(folder);
+    std::uint64_t memberBytes = 0;
+    qint64 appendedData = 0;
+    qint64 kept = 0;
+    result.members.reserve(std::size_t(paths.size()));
+    result.stamps.takenAt = listed.takenAt;
+    result.stamps.files.reserve(paths.size());
+    for (qsizetype i = 0; i < paths.size(); ++i) {
+        const QString& path = paths[i];
+        const auto& stamp = listed.stamps[std::size_t(i)];
+        if (stamp)
+            result.stamps.files.insert(QFile::encodeName(path), *stamp);
+        if (const auto& member = unchanged[std::size_t(i)]) {
+            if (writer.addExisting(path, member->crc, member->size, member->offset)
+                != ZipWriter::Status::Ok)
+                return result;
+            result.members.push_back({path, member->crc, member->size, member->offset});
+            memberBytes += member->bytes;
+            ++kept;
+            continue;
+        }
+        QFile source(dir.filePath(path));
+        if (!source.open(QIODevice::ReadOnly) || source.isSequential()
+            || source.size() > kMaxAppendedData - appendedData)
+            return result; // the full pack says what is wrong, or writes it all
+        const QByteArray bytes = source.readAll();
+        if (source.error() != QFileDevice::NoError)
+            return result;
+        appendedData += bytes.size();
+        if (writer.addData(path, bytes) != ZipWriter::Status::Ok)
+            return result;
+        const ZipWriter::MemberSum sum = writer.lastMember();
+        result.members.push_back({path, sum.crc, sum.size, sum.offset});
+        memberBytes += ZipWriter::localHeader(path, sum.crc, sum.size).size() + sum.size;
+    }
+    const std::uint64_t directoryAt = writer.length();
+    qsizetype endRecordsAt = -1;
+    if (writer.finish([&] {
+            endRecordsAt = tail.size();
+            return true;
+        })
+        != ZipWriter::Status::Ok
+        || endRecordsAt < 0)
+        return result;
+    const std::uint64_t live = memberBytes + (writer.length() - directoryAt);
+    if (writer.length() > kMaxGrowth * live)
+        return result;
+
+    // The hash of the file as it was, gone on from where this program left it, else taken
+    // now from the bytes mapped (once: the file appended to keeps its own).
+    std::unique_ptr<Sha256> hash = hashAtEnd ? hashAtEnd->copy() : nullptr;
+    if (!hash) {
+        hash = std::make_unique<Sha256>();
+        hash->addData(archive);
+    }
+    hash->addData(tail);
+    result.hashAtEnd = hash->copy();
+    const QString sha256 = QString::fromLatin1(hash->result().toHex());
+
+    QFile file(filePath);
+    if (!file.open(QIODevice::ReadWrite))
+        return result;
+    // Only the very file mapped, as it was mapped: anything else is the full pack's to meet.
+    const auto atOpen = ProjectFileRecord::stampOfHandle(file.handle());
+    if (!atOpen || *atOpen != fileStamp)
+        return result;
+    const auto cutBack = [&] {
+        file.resize(qint64(oldSize));
+        syncData(file);
+        result.outcome = AppendOutcome::Failed;
+        return result;
+    };
+    const QByteArrayView written(tail);
+    if (!file.seek(qint64(oldSize))
+        || file.write(written.data(), endRecordsAt) != endRecordsAt || !syncData(file))
+        return cutBack();
+    const QByteArrayView endRecords = written.sliced(endRecordsAt);
+    if (file.write(endRecords.data(), endRecords.size()) != endRecords.size()
+        || !syncData(file))
+        return cutBack();
+    const auto placed = ProjectFileRecord::stampOfHandle(file.handle());
+    if (!placed || placed->size != std::int64_t(oldSize) + tail.size())
+        return cutBack();
+    // Held open meanwhile, the file keeps its inode: a file put at the path by another
+    // program in that time has another.
+    const std::int64_t waitUntil = placed->modified + kSettleWaitNanoseconds;
+    while (!ProjectFileRecord::settledAt(*placed, ProjectFileRecord::fileSystemClock())
+           && ProjectFileRecord::fileSystemClock() < waitUntil)
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    result.stamps.bundleStampTakenAt = ProjectFileRecord::fileSystemClock();
+    const auto atPath = ProjectFileRecord::stampOf(filePath);
+    if (!atPath || *atPath != *placed) {
+        // Another program replaced the file while it was appended to: the members went into
+        // the file it took away.
+        result.outcome = AppendOutcome::ChangedOutside;
+        return result;
+    }
+    result.stamps.bundleStamp = placed;
+    result.sha256 = sha256;
+    if (progress) {
+        progress->total = progress->done + paths.size();
+        progress->done += paths.size();
+        progress->copied += kept;
+    }
+    result.outcome = AppendOutcome::Appended;
+    return result;
 }
 
 // Unpacking fills a folder that nothing claims yet: the working copy's marker is written only
@@ -901,6 +1133,7 @@ std::expected<void, QString> writeProjectFileOver(const QString& folder,
     std::unique_ptr<MappedFile> previous;
     std::optional<ZipReader> previousReader;
     PackedBefore before;
+    const Sha256* hashBefore = nullptr;
     if (options.before && vouching && !expectedSha256.isEmpty()
         && options.before->bundleSha256 == expectedSha256) {
         previous = std::make_unique<MappedFile>(filePath, kMaxProjectFileSize);
@@ -910,13 +1143,12 @@ std::expected<void, QString> writeProjectFileOver(const QString& folder,
             && !packedBefore->members.empty() && packedBefore->fileStamp == *mappedStamp) {
             // The very file this program wrote, untouched since: its members are where they
             // were written, with the data written, and its index need not be read.
-            previous->populate();
             before.archive = QByteArrayView(previous->bytes());
             before.stamps = options.before;
             before.written = &packedBefore->members;
+            hashBefore = packedBefore->hashAtEnd.get();
         } else if (mappedStamp && mappedStamp == vouching) {
             // Most of it is copied or checked below.
-            previous->populate();
             previousReader.emplace(previous->bytes());
             if (const auto members = bundleMemberPaths(*previousReader)) {
                 before.reader = &*previousReader;
@@ -927,6 +1159,37 @@ std::expected<void, QString> writeProjectFileOver(const QString& folder,
                     before.storedNames.insert(member.path, member.storedName);
             }
         }
+        if (before.usable() && !options.anyVersion) {
+            auto appended = appendToProjectFile(folder, filePath, *listed, before,
+                                                *mappedStamp, hashBefore, options.progress);
+            if (appended.outcome != AppendOutcome::NotTried)
+                releaseOnWorker(std::move(previousReader), std::move(before.storedNames),
+                                std::move(*listed), std::move(previous));
+            if (appended.outcome == AppendOutcome::Appended) {
+                if (writtenSha256)
+                    *writtenSha256 = appended.sha256;
+                if (options.members)
+                    *options.members = appended.members;
+                if (packed) {
+                    appended.stamps.bundleSha256 = appended.sha256;
+                    appended.stamps.packed = std::make_shared<const PackedMembers>(
+                        PackedMembers{*appended.stamps.bundleStamp, std::move(appended.members),
+                                      std::move(appended.hashAtEnd)});
+                    *packed = std::move(appended.stamps);
+                }
+                return {};
+            }
+            if (appended.outcome == AppendOutcome::ChangedOutside) {
+                if (changedOutside)
+                    *changedOutside = true;
+                return std::unexpected(changedWhileSavingMessage(filePath));
+            }
+            if (appended.outcome == AppendOutcome::Failed)
+                return std::unexpected(
+                    QStringLiteral("Could not write the project file: %1").arg(native(filePath)));
+        }
+        if (before.usable())
+            previous->populate();
     }
     // The indexes of a large project's members take a while to free: the answer need not
     // wait for it.
@@ -944,6 +1207,7 @@ std::expected<void, QString> writeProjectFileOver(const QString& folder,
     FolderStamps stamps;
     std::vector<WrittenMember> members;
     std::optional<std::uint64_t> writtenInode;
+    std::unique_ptr<Sha256> hashAtEnd;
     const auto writer = [&](QIODevice& device) {
         members.clear();
         HashingDevice hashing(device);
@@ -968,7 +1232,7 @@ std::expected<void, QString> writeProjectFileOver(const QString& folder,
             packFailure = result.error();
             return false;
         }
-        written = hashing.result();
+        written = hashing.result(&hashAtEnd);
         if (!written && device.isReadable() && device.seek(0)) {
             Sha256 again;
             if (again.addData(device))
@@ -1003,17 +1267,15 @@ std::expected<void, QString> writeProjectFileOver(const QString& folder,
             stamps.bundleStamp = placedStamp(filePath, writtenInode, stamps.bundleStampTakenAt);
             if (stamps.bundleStamp)
                 stamps.packed = std::make_shared<const PackedMembers>(
-                    PackedMembers{*stamps.bundleStamp, std::move(members)});
+                    PackedMembers{*stamps.bundleStamp, std::move(members),
+                                  std::shared_ptr<const Sha256>(std::move(hashAtEnd))});
             *packed = std::move(stamps);
         }
         return {};
     case ReplaceOutcome::ChangedOutside:
         if (changedOutside)
             *changedOutside = true;
-        return std::unexpected(
-            QStringLiteral("The project file was changed by another program while it was being "
-                           "saved, so it was left as that program wrote it: %1")
-                .arg(native(filePath)));
+        return std::unexpected(changedWhileSavingMessage(filePath));
     case ReplaceOutcome::Failed:
         break;
     }

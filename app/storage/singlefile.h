@@ -1,7 +1,9 @@
 #pragma once
 // The single project file (".kestrine"): a ZIP archive of the project folder with its
-// members stored uncompressed and sorted by path. The file is never edited in place: it is
-// unpacked into a working folder and packed again on save.
+// members stored uncompressed, its central directory sorted by path. The project is never
+// edited inside the file: it is unpacked into a working folder, and a save puts the folder
+// back into the file, by packing it anew or by appending the members that changed and a new
+// central directory (the bytes already in the file are never written over).
 
 #include "app/storage/filerecord.h"
 #include "app/storage/zipreader.h"
@@ -22,6 +24,7 @@
 namespace ks::app {
 
 class MappedFile;
+class Sha256;
 
 // One member of a project file: the cleaned relative path it stands for (the file to create
 // or the snapshot key) and the name as stored in the archive (what the reader is asked for).
@@ -61,6 +64,9 @@ struct PackedMembers
 {
     ProjectFileRecord::Stamp fileStamp;
     std::vector<WrittenMember> members; // in the archive's order
+    // The SHA-256 of the file's bytes taken up to their end and not finished, where it could
+    // be kept: a pack that appends to the file goes on from it instead of reading the file.
+    std::shared_ptr<const Sha256> hashAtEnd;
 };
 
 // The stamps of a folder's files at a moment the folder packed to a version of a project file
@@ -127,6 +133,11 @@ std::expected<void, QString> writeProjectFile(const QString& folder, const QStri
 // being read. writtenSha256 receives the SHA-256 of the bytes written, taken as they are
 // written; packed, the stamps of the folder's files as they were packed and of the file as
 // written (both only where the file was written and its hash taken).
+// A file this program packed itself and that nobody touched since (options.before holds its
+// members as written) is not written anew: the members whose files changed, came or went are
+// appended to it with a new central directory (appendToProjectFile), at the cost of what
+// changed rather than of the whole project. Once that would leave the file more than twice as
+// large as what it holds, it is packed anew whole instead, which drops what was left behind.
 std::expected<void, QString> writeProjectFileOver(
     const QString& folder, const QString& filePath, const QString& expectedSha256,
     bool* changedOutside, QString* writtenSha256 = nullptr,

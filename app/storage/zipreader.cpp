@@ -45,9 +45,42 @@ ZipReader::ZipReader(QByteArray data)
             break;
         }
     }
-    if (end < 0)
+    if (end >= 0 && readIndex(end) && complete_)
         return;
+    // An archive its writer was appending members and a new directory to when it stopped
+    // ends in a part with no whole end record, or with one whose directory did not reach the
+    // disk whole: the archive as it stood before that part is read instead. That is the last
+    // end record without a comment that is followed at once by what such a writer appends (a
+    // member or a directory) and whose directory is whole and ends right where that record's
+    // own records begin. Other bytes after an archive leave it unread, as before.
+    const QByteArrayView bytes(data_);
+    const char signature[] = {'P', 'K', 5, 6};
+    for (qint64 from = (end >= 0 ? end : lowest) - 1; from >= 0;) {
+        const qint64 candidate = bytes.lastIndexOf(QByteArrayView(signature, 4), from);
+        if (candidate < 0)
+            break;
+        const qint64 after = candidate + kEndRecordSize;
+        if (after + 4 <= size && read16(candidate + 20) == 0
+            && (read32(after) == kLocalSignature || read32(after) == kCentralSignature)
+            && readIndex(candidate, true))
+            return;
+        from = candidate - 1;
+    }
+    index_.clear();
+    names_.clear();
+    valid_ = false;
+    complete_ = false;
+    if (end >= 0)
+        readIndex(end);
+}
+
+bool ZipReader::readIndex(qint64 end, bool strict)
+{
+    const qint64 size = data_.size();
+    index_.clear();
+    names_.clear();
     valid_ = true;
+    complete_ = false;
 
     std::uint64_t count = read16(end + 10);
     std::uint64_t directory = read32(end + 16);
@@ -62,8 +95,10 @@ ZipReader::ZipReader(QByteArray data)
     bool countIs16Bit = true;
     if (marked && read32(locator) == kZip64LocatorSignature) {
         const qint64 record = positionOf(read64(locator + 8));
-        if (record < 0 || record > locator || read32(record) != kZip64EndSignature)
-            return;
+        if (record < 0 || record > locator || read32(record) != kZip64EndSignature) {
+            valid_ = !strict;
+            return false;
+        }
         count = read64(record + 32);
         directory = read64(record + 48);
         directoryEnd = record;
@@ -124,6 +159,14 @@ ZipReader::ZipReader(QByteArray data)
     }
     complete_ = intact && (found == count || (countIs16Bit && found > count
                                                  && (found - count) % 0x10000 == 0));
+    if (strict && !(complete_ && position == directoryEnd)) {
+        index_.clear();
+        names_.clear();
+        valid_ = false;
+        complete_ = false;
+        return false;
+    }
+    return true;
 }
 
 bool ZipReader::readZip64Fields(qint64 start, qint64 length, Entry& entry) const

@@ -77,6 +77,10 @@ public:
     std::optional<QByteArrayView> storedBytes(const QString& name) const;
 
 private:
+    // Indexes the central directory the end record at `end` announces; false when the record
+    // leads nowhere. Strict: only a directory read whole that ends where the end records begin
+    // counts, anything else leaves the archive invalid.
+    bool readIndex(qint64 end, bool strict = false);
     // Little-endian values at a position; 0 for any position outside the archive.
     std::uint16_t read16(qint64 position) const;
     std::uint32_t read32(qint64 position) const;

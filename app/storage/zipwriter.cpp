@@ -182,6 +182,32 @@ ZipWriter::ZipWriter(QIODevice& output, std::uint64_t maxDataSize)
 {
 }
 
+ZipWriter::ZipWriter(QIODevice& output, Continuing continuing, std::uint64_t maxDataSize)
+    : output_(output)
+    , base_(output.pos() - qint64(continuing.existing))
+    , length_(continuing.existing)
+    , maxDataSize_(maxDataSize)
+{
+}
+
+ZipWriter::Status ZipWriter::addExisting(const QString& name, std::uint32_t crc,
+                                         std::uint64_t size, std::uint64_t offset)
+{
+    if (status_ != Status::Ok)
+        return status_;
+    if (size > maxDataSize_ - dataSize_)
+        return fail(Status::TooLarge);
+    Record record;
+    record.name = storedName(name);
+    record.crc = crc;
+    record.size = size;
+    record.offset = offset;
+    record.zip64Sizes = size >= kMarker32;
+    records_.push_back(std::move(record));
+    dataSize_ += size;
+    return Status::Ok;
+}
+
 ZipWriter::Status ZipWriter::fail(Status status)
 {
     status_ = status;
@@ -345,7 +371,7 @@ ZipWriter::Status ZipWriter::addFile(const QString& name, QIODevice& source)
     return Status::Ok;
 }
 
-ZipWriter::Status ZipWriter::finish()
+ZipWriter::Status ZipWriter::finish(const std::function<bool()>& beforeEndRecords)
 {
     if (status_ != Status::Ok)
         return status_;
@@ -362,6 +388,11 @@ ZipWriter::Status ZipWriter::finish()
     }
     const std::uint64_t directorySize = length_ + std::uint64_t(block.size()) - directoryOffset;
     const std::uint64_t count = records_.size();
+    if (beforeEndRecords) {
+        if (!write(block) || !beforeEndRecords())
+            return fail(Status::OutputFailed);
+        block.clear();
+    }
     if (count > kMaxClassicCount || directoryOffset >= kMarker32 || directorySize >= kMarker32) {
         const std::uint64_t zip64EndOffset = directoryOffset + directorySize;
         put32(block, 0x06064B50);

@@ -48,6 +48,16 @@ public:
     // streamed file as soon as its size says so, before it is read.
     explicit ZipWriter(QIODevice& output,
                        std::uint64_t maxDataSize = std::numeric_limits<std::uint64_t>::max());
+    // Goes on from an archive whose first `existing` bytes lie just before the output's
+    // position: the members it keeps are listed with addExisting and stay where they are,
+    // the members added are written after those bytes, and finish writes a new central
+    // directory listing both, in the order added, after everything.
+    struct Continuing
+    {
+        std::uint64_t existing = 0;
+    };
+    ZipWriter(QIODevice& output, Continuing continuing,
+              std::uint64_t maxDataSize = std::numeric_limits<std::uint64_t>::max());
 
     Status addData(const QString& name, QByteArrayView data);
     // The same for data whose CRC-32 the caller already took (from an archive it was checked
@@ -73,8 +83,16 @@ public:
     // Copies the rest of the source in chunks as the member's data; InputFailed when
     // reading it fails, or when it grows past what its header left room for.
     Status addFile(const QString& name, QIODevice& source);
-    // Writes the central directory and the end record(s).
-    Status finish();
+    // Lists a member that lies in the archive already, its local header (the one
+    // localHeader gives) starting at the offset; nothing is written.
+    Status addExisting(const QString& name, std::uint32_t crc, std::uint64_t size,
+                       std::uint64_t offset);
+    // Writes the central directory and the end record(s). beforeEndRecords, when given, runs
+    // once the directory is written and before the end records are: false there stops with
+    // OutputFailed, the end records unwritten.
+    Status finish(const std::function<bool()>& beforeEndRecords = {});
+    // How many bytes the archive holds so far, those it went on from included.
+    std::uint64_t length() const { return length_; }
 
     // The CRC-32 and size of the member added last, or `back` members before it, and where
     // its local header starts in the archive (zero where there is no such member).

@@ -683,10 +683,10 @@ TEST(SingleFile, PackingOverAFileHashesWhatItWrote)
     }
 }
 
-// Packing over the version the folder was last packed into copies the members of the files
-// that kept their stamps from that file, stretches of them at once, and reads the rest; the
-// result is byte for byte what a pack of the whole folder gives, whatever changed, and a
-// member damaged in the file is read from the folder instead of being copied. So it is
+// Packing over the version the folder was last packed into keeps the members of the files
+// that kept their stamps from that file where they lie and appends the rest with a new
+// directory; the file then holds what a pack of the whole folder holds, whatever changed, and
+// a member damaged in the file is read from the folder instead of being kept. So it is
 // whether the members come from the index the first pack kept of what it wrote or from the
 // file's own index.
 TEST(SingleFile, PackingOverTheVersionBeforeWritesWhatAFullPackWrites)
@@ -774,6 +774,7 @@ TEST(SingleFile, PackingOverTheVersionBeforeWritesWhatAFullPackWrites)
             if (!indexKept)
                 before.packed.reset();
             c.change(dir);
+            ASSERT_TRUE(dir.write("before.kestrine", dir.read("novel.kestrine")));
 
             ks::app::PackProgress progress;
             ks::app::PackOptions options;
@@ -789,8 +790,13 @@ TEST(SingleFile, PackingOverTheVersionBeforeWritesWhatAFullPackWrites)
             const auto full = ks::app::packProjectFolder(dir.filePath("p"));
             ASSERT_TRUE(full.has_value());
             const QByteArray onDisk = dir.read("novel.kestrine");
-            EXPECT_TRUE(onDisk == *full) << "not what a full pack writes";
-            EXPECT_EQ(written, ks::app::sha256Hex(*full));
+            // Appended to, or packed anew where the file would otherwise hold more than twice
+            // what it needs (the large first member shrank), it holds what a full pack holds.
+            EXPECT_TRUE(onDisk.startsWith(dir.read("before.kestrine")) || onDisk == *full);
+            EXPECT_LE(onDisk.size(), 2 * full->size());
+            EXPECT_EQ(ks::app::bundleTextSnapshot(onDisk), ks::app::bundleTextSnapshot(*full));
+            EXPECT_EQ(ks::app::bundleHashSnapshot(onDisk), ks::app::bundleHashSnapshot(*full));
+            EXPECT_EQ(written, ks::app::sha256Hex(onDisk));
             EXPECT_EQ(progress.copied, c.copied);
             const ks::app::ZipReader reader(onDisk);
             const auto members = ks::app::bundleMemberPaths(reader);

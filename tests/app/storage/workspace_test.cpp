@@ -94,6 +94,16 @@ QByteArray readBytes(const QString& path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+// Whether the project file holds exactly the folder's files, however its members lie in it.
+bool holdsTheFolder(const QString& file, const QString& folder)
+{
+    const QByteArray bytes = readBytes(file);
+    const auto packed = packProjectFolder(folder);
+    return packed && !bundleTextSnapshot(bytes).isEmpty()
+           && bundleTextSnapshot(bytes) == bundleTextSnapshot(*packed)
+           && bundleHashSnapshot(bytes) == bundleHashSnapshot(*packed);
+}
+
 // Writes as another program would, and moves the file's time on so that the change does not
 // depend on how fast the test runs.
 void writeAsAnotherProgram(const QString& path, const QByteArray& bytes)
@@ -448,7 +458,7 @@ TEST_F(WorkspaceTest, APackBesideTheWriterSavesWhatWasThereAndLeavesLaterEditsUn
     EXPECT_FALSE(workspace->isModified());
     EXPECT_EQ(titlesOnDisk(file),
               (std::map<int, QString>{{1, u"saved"_s}, {2, u"typed meanwhile"_s}}));
-    EXPECT_EQ(readBytes(file), *packProjectFolder(folder.path()));
+    EXPECT_TRUE(holdsTheFolder(file, folder.path()));
 }
 
 // The thread that starts the pack only serialises what changed: the record of the save and
@@ -481,7 +491,7 @@ TEST_F(WorkspaceTest, APackWritesTheChangedFilesOnItsOwnThreadTheRecordFirst)
     EXPECT_FALSE(QFileInfo::exists(pendingEditsPath(folder.path())));
     EXPECT_FALSE(workspace->hasExternalChange());
     EXPECT_EQ(titlesOnDisk(file), (std::map<int, QString>{{1, u"written beside"_s}, {2, u"two"_s}}));
-    EXPECT_EQ(readBytes(file), *packProjectFolder(folder.path()));
+    EXPECT_TRUE(holdsTheFolder(file, folder.path()));
 }
 
 TEST_F(WorkspaceTest, ASaveAfterASmallChangeCopiesTheUnchangedMembersFromTheFile)
@@ -510,8 +520,9 @@ TEST_F(WorkspaceTest, ASaveAfterASmallChangeCopiesTheUnchangedMembersFromTheFile
     writeAsAnotherProgram(QDir(folder).filePath(objectFileName(3)),
                           documentJson(3, u"DOCUMENT 3"_s));
     EXPECT_EQ(save(4, u"fourth"_s), members() - 2);
-    // The same bytes as a pack of the whole folder: the format is what every program reads.
-    EXPECT_EQ(readBytes(file), *packProjectFolder(folder));
+    // What a pack of the whole folder holds, whichever members were appended: every program
+    // reads the file so.
+    EXPECT_TRUE(holdsTheFolder(file, folder));
     const auto onDisk = titlesOnDisk(file);
     EXPECT_EQ(onDisk.at(1), u"first"_s);
     EXPECT_EQ(onDisk.at(2), u"second"_s);
@@ -1867,6 +1878,190 @@ TEST_F(WorkspaceTest, ALongChapterReadAheadStillTakesInWhatWasTypedSince)
 // reading it back, and write it beside the folder off their way: each file packed holds what
 // the project holds, and the record left at the end vouches for the folder as the file's
 // present version.
+void setBody(Workspace& workspace, int n, const QString& body)
+{
+    auto* document = workspace.project()->findAs<core::Document>(idNumber(n));
+    ASSERT_NE(document, nullptr);
+    workspace.undoStack().push(std::make_unique<core::SetDocumentBodyCommand>(document, body));
+}
+
+// A save of a project file this program packed appends the members that changed and a new
+// directory after the file's bytes, which stay as they were (a reader that mapped the file
+// reads on), at the cost of what changed; once the file would grow past twice what it holds,
+// the save packs it anew whole. Either way the file holds the folder, and the next opening
+// reuses the working folder.
+TEST_F(WorkspaceTest, ASaveAppendsWhatChangedUntilTheFileIsWorthPackingAnew)
+{
+    std::vector<std::pair<int, QString>> documents;
+    for (int n = 1; n <= 12; ++n)
+        documents.emplace_back(n, u"Document %1"_s.arg(n));
+    const QString file = writeFileProject(u"Grows.kestrine"_s, *projectWith(documents));
+    auto workspace = open(file);
+    const QString folder = workspace->folderPath();
+    int appended = 0;
+    int packedAnew = 0;
+    for (int round = 1; round <= 40; ++round) {
+        SCOPED_TRACE(round);
+        const QByteArray before = readBytes(file);
+        rename(*workspace, round % 12 + 1, u"Round %1"_s.arg(round));
+        if (round % 2 == 0) {
+            ASSERT_EQ(workspace->save(), std::nullopt);
+        } else {
+            ASSERT_TRUE(workspace->startPack());
+            ASSERT_EQ(finishedPack(*workspace), std::nullopt);
+        }
+        const QByteArray after = readBytes(file);
+        ASSERT_TRUE(holdsTheFolder(file, folder));
+        const qsizetype whole = packProjectFolder(folder)->size();
+        if (after.startsWith(before)) {
+            ++appended;
+            EXPECT_LT(after.size() - before.size(), whole) << "less than the whole project";
+        } else {
+            ++packedAnew;
+            EXPECT_EQ(after, *packProjectFolder(folder)) << "packed anew, left behind nothing";
+        }
+        EXPECT_LE(after.size(), 2 * whole);
+        EXPECT_FALSE(workspace->hasExternalChange());
+        EXPECT_EQ(readWorkingCopyMarker(folder)->bundleSha256, sha256Hex(after));
+    }
+    EXPECT_GT(appended, packedAnew);
+    EXPECT_GE(packedAnew, 1);
+    const auto inMemory = titles(*workspace->project());
+    EXPECT_EQ(titlesOnDisk(file), inMemory);
+    workspace.reset();
+    auto again = open(file);
+    EXPECT_EQ(again->openOutcome(), WorkingCopyOutcome::Reused);
+    EXPECT_EQ(titles(*again->project()), inMemory);
+}
+
+// A save killed while it appended to the file, or one whose disk filled, leaves a file that
+// opens as the version before it, with every edit saved before it, however much of the append
+// reached the disk: the end record that makes the append the file's version is written last,
+// after the rest is on the disk. The append is long here (a chapter of 100 KB), past where a
+// reader looks for an end record at first. A save from such an opening goes on from there.
+TEST_F(WorkspaceTest, AnAppendCutShortLeavesTheFileAsTheVersionBefore)
+{
+    std::vector<std::pair<int, QString>> documents;
+    for (int n = 1; n <= 6; ++n)
+        documents.emplace_back(n, u"Document %1"_s.arg(n));
+    const QString file = writeFileProject(u"Cut.kestrine"_s, *projectWith(documents));
+    auto workspace = open(file);
+    // A file's stamp vouches for it once the clock has left the tick of its last write, as it
+    // has between a writer's saves: only then is the file appended to.
+    const auto aTickLater = [] { std::this_thread::sleep_for(std::chrono::milliseconds(30)); };
+    aTickLater();
+    rename(*workspace, 1, u"first"_s);
+    ASSERT_EQ(workspace->save(), std::nullopt);
+    aTickLater();
+    rename(*workspace, 2, u"second"_s);
+    ASSERT_EQ(workspace->save(), std::nullopt);
+    const QByteArray saved = readBytes(file);
+    aTickLater();
+    rename(*workspace, 3, u"third"_s);
+    setBody(*workspace, 3, QString(100000, u'x'));
+    ASSERT_EQ(workspace->save(), std::nullopt);
+    const QByteArray whole = readBytes(file);
+    ASSERT_TRUE(whole.startsWith(saved)) << "the save appended";
+    workspace.reset();
+    const QByteArray tail = whole.mid(saved.size());
+    const qsizetype endRecord = tail.lastIndexOf("PK\x05\x06");
+    ASSERT_GT(endRecord, 70000);
+
+    std::map<int, QString> expected;
+    for (const auto& [n, title] : documents)
+        expected[n] = title;
+    expected[1] = u"first"_s;
+    expected[2] = u"second"_s;
+    const struct
+    {
+        const char* label;
+        qsizetype length;
+    } rows[] = {
+        {"nothing appended yet", 0},
+        {"part of the first member", 40},
+        {"most of the members", 90000},
+        {"the members and half the directory", endRecord - 100},
+        {"all but the end record", endRecord},
+        {"half the end record", endRecord + 11},
+    };
+    int opening = 0;
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.label);
+        writeAsAnotherProgram(file, saved + tail.left(row.length));
+        const QString root = dir_.filePath(u"opening%1"_s.arg(++opening));
+        auto reopened = Workspace::openWithLayout(file, {root, root + u"-backups"_s, u"x"_s});
+        ASSERT_TRUE(reopened.has_value()) << reopened.error().toStdString();
+        EXPECT_EQ(titles(*(*reopened)->project()), expected);
+        rename(**reopened, 4, u"after"_s);
+        ASSERT_EQ((*reopened)->save(), std::nullopt);
+        const QString reopenedFolder = (*reopened)->folderPath();
+        EXPECT_TRUE(holdsTheFolder(file, reopenedFolder));
+        reopened->reset();
+        auto onDisk = titlesOnDisk(file);
+        EXPECT_EQ(onDisk[4], u"after"_s);
+        EXPECT_EQ(onDisk[2], u"second"_s);
+        QDir(dir_.filePath(u"inspection"_s)).removeRecursively();
+    }
+}
+
+// The writer's window and an agent's server on one project file, both writing into the same
+// chapter in turn, each packing its edit before the other goes on (the agent adds a paragraph
+// at the end, the writer one at the start): each takes in the other's edit member by member
+// and saves its own by appending to the file, so that every paragraph of both is in the file
+// in its place, and neither reads the project anew.
+TEST_F(WorkspaceTest, TwoOpenersWritingIntoOneChapterKeepEachOthersEdits)
+{
+    auto project = projectWith({{1, u"Chapter"_s}, {2, u"Other"_s}});
+    project->findAs<core::Document>(idNumber(1))->setBody(u"Middle one.\n\nMiddle two.\n\nMiddle three."_s);
+    const QString file = writeFileProject(u"Shared.kestrine"_s, *project);
+    auto writer = open(file);
+    auto agent = Workspace::openWithLayout(
+        file, {dir_.filePath(u"agent-copies"_s), dir_.filePath(u"agent-backups"_s), u"a"_s});
+    ASSERT_TRUE(agent.has_value());
+    EXPECT_TRUE((*agent)->fileOpenElsewhere());
+    const std::uint64_t writerGeneration = writer->projectGeneration();
+    const std::uint64_t agentGeneration = (*agent)->projectGeneration();
+    int appends = 0;
+    const auto body = [](Workspace& workspace) {
+        return workspace.project()->findAs<core::Document>(idNumber(1))->body();
+    };
+    // A file's stamp vouches for it once the clock has left the tick of its last write; the
+    // agent's calls and the writer's saves come that far apart, or further.
+    const auto aTickLater = [] { std::this_thread::sleep_for(std::chrono::milliseconds(30)); };
+    for (int round = 1; round <= 6; ++round) {
+        SCOPED_TRACE(round);
+        QByteArray before = readBytes(file);
+        aTickLater();
+        const auto taken = (*agent)->adoptExternalChanges();
+        EXPECT_NE(taken.outcome, Workspace::AdoptOutcome::NeedsReload);
+        setBody(**agent, 1, body(**agent) + u"\n\nAgent %1."_s.arg(round));
+        const auto agentSaved = (*agent)->saveMergingWithDisk();
+        ASSERT_TRUE(agentSaved.saved) << agentSaved.error.toStdString();
+        appends += readBytes(file).startsWith(before) ? 1 : 0;
+
+        before = readBytes(file);
+        aTickLater();
+        setBody(*writer, 1, u"Writer %1.\n\n"_s.arg(round) + body(*writer));
+        const auto writerSaved = writer->saveMergingWithDisk();
+        ASSERT_TRUE(writerSaved.saved) << writerSaved.error.toStdString();
+        EXPECT_TRUE(writerSaved.merged);
+        appends += readBytes(file).startsWith(before) ? 1 : 0;
+    }
+    EXPECT_EQ((*agent)->adoptExternalChanges().outcome, Workspace::AdoptOutcome::Adopted);
+    QString expected = u"Middle one.\n\nMiddle two.\n\nMiddle three."_s;
+    for (int round = 1; round <= 6; ++round)
+        expected = u"Writer %1.\n\n"_s.arg(round) + expected + u"\n\nAgent %1."_s.arg(round);
+    EXPECT_EQ(body(*writer), expected);
+    EXPECT_EQ(body(**agent), expected);
+    EXPECT_EQ(writer->projectGeneration(), writerGeneration) << "the writer read the project anew";
+    EXPECT_EQ((*agent)->projectGeneration(), agentGeneration) << "the agent read the project anew";
+    EXPECT_GT(appends, 6) << "the saves packed the file anew";
+    agent->reset();
+    writer.reset();
+    auto onDisk = open(file);
+    EXPECT_EQ(body(*onDisk), expected);
+}
+
 TEST_F(WorkspaceTest, SavesOneAfterAnotherKeepTheFoldersStampsInMemory)
 {
     const QString source = writeFolderProject(u"sources/saved"_s,
@@ -1880,10 +2075,10 @@ TEST_F(WorkspaceTest, SavesOneAfterAnotherKeepTheFoldersStampsInMemory)
     writeAsAnotherProgram(workingFolderStampsPath(folder), "spoiled");
     rename(*workspace, 2, u"second"_s);
     ASSERT_EQ(workspace->save(), std::nullopt);
-    EXPECT_EQ(readBytes(file), *packProjectFolder(folder));
+    EXPECT_TRUE(holdsTheFolder(file, folder));
     rename(*workspace, 1, u"third"_s);
     ASSERT_EQ(workspace->save(), std::nullopt);
-    EXPECT_EQ(readBytes(file), *packProjectFolder(folder));
+    EXPECT_TRUE(holdsTheFolder(file, folder));
     workspace.reset(); // whatever is written beside it is written by now
 
     const auto marker = readWorkingCopyMarker(folder);

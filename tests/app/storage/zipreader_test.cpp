@@ -4,6 +4,7 @@
 #include "support/tempproject.h"
 #include "ziptestsupport.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QDirIterator>
 
@@ -70,6 +71,74 @@ TEST(ZipReader, IndexesWhatItCanFind)
         for (const QString& name : row.names)
             EXPECT_TRUE(reader.fileData(name).has_value()) << name.toStdString();
     }
+}
+
+// An archive whose writer was appending members and a new directory to it when it stopped
+// (ZipWriter::Continuing) reads as it stood before, however much of the appended part reached
+// the disk, also when that part is longer than the span an end record is looked for in; once
+// the new end records are whole, it reads as the new one.
+TEST(ZipReader, ReadsAnArchiveCutShortWhileAppendingAsItWas)
+{
+    const QByteArray before = ks::app::writeZip({{"a.txt", "alpha"}, {"b.txt", "beta"}}).value();
+    // The bytes the append writes, and where its end records begin.
+    QByteArray whole = before;
+    qsizetype endRecordsAt = 0;
+    {
+        QBuffer buffer(&whole);
+        buffer.open(QIODevice::ReadWrite);
+        buffer.seek(whole.size());
+        ks::app::ZipWriter writer(buffer, ks::app::ZipWriter::Continuing{std::uint64_t(before.size())});
+        const ks::app::ZipReader old(before);
+        const auto a = old.entry("a.txt").value();
+        ASSERT_EQ(writer.addExisting("a.txt", a.crc32, a.uncompressedSize, a.localHeaderOffset),
+                  ks::app::ZipWriter::Status::Ok);
+        // Longer than the span an end record is looked for in.
+        ASSERT_EQ(writer.addData("b.txt", QByteArray(100000, 'b')), ks::app::ZipWriter::Status::Ok);
+        ASSERT_EQ(writer.addData("c.txt", "gamma"), ks::app::ZipWriter::Status::Ok);
+        ASSERT_EQ(writer.finish([&] {
+            endRecordsAt = whole.size();
+            return true;
+        }),
+                  ks::app::ZipWriter::Status::Ok);
+    }
+    const QStringList old{"a.txt", "b.txt"};
+    const QStringList appended{"a.txt", "b.txt", "c.txt"};
+    struct Row
+    {
+        const char* label;
+        qsizetype length;
+        QStringList names;
+    };
+    const Row rows[] = {
+        {"nothing appended yet", before.size(), old},
+        {"a few bytes of the first member", before.size() + 10, old},
+        {"the members, in the span", before.size() + 200, old},
+        {"the members, past the span", before.size() + 90000, old},
+        {"members and half the directory", endRecordsAt - 40, old},
+        {"the directory without its end records", endRecordsAt, old},
+        {"half the end record", endRecordsAt + 11, old},
+        {"the whole append", whole.size(), appended},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.label);
+        const ZipReader reader(whole.left(row.length));
+        ASSERT_TRUE(reader.isValid());
+        EXPECT_TRUE(reader.isComplete());
+        EXPECT_EQ(reader.names(), row.names);
+        EXPECT_EQ(reader.fileData("a.txt"), QByteArray("alpha"));
+        EXPECT_EQ(reader.fileData("b.txt"),
+                  row.names == appended ? QByteArray(100000, 'b') : QByteArray("beta"));
+    }
+    // Other bytes after an archive are no such append: past the span, it is not read.
+    QByteArray notAppended = before;
+    notAppended.append("PK\x03\x04");
+    notAppended.append(QByteArray(70000, 'x'));
+    EXPECT_TRUE(ZipReader(notAppended).isValid()) << "an append cut short, as far as can be told";
+    QByteArray commented = before;
+    commented[commented.size() - 2] = 1; // a comment length the record does not hold
+    commented.append("xPK\x03\x04");
+    commented.append(QByteArray(70000, 'x'));
+    EXPECT_FALSE(ZipReader(commented).isValid());
 }
 
 // A writer that knows no ZIP64 records keeps the member count of a larger archive in 16

@@ -7,6 +7,7 @@
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <gtest/gtest.h>
 
@@ -358,6 +359,75 @@ TEST(ZipWriter, OtherToolsAcceptZip64Archives)
             EXPECT_EQ(python->output.trimmed(), QByteArray::number(row.count) + " None");
         }
     }
+}
+
+// An archive gone on from: the members kept stay where they lie, the members added and a new
+// central directory follow the bytes that were there, which are never written again; readers
+// (this one and other tools) find the members of the new directory, in its order.
+TEST(ZipWriter, GoesOnFromAnArchiveByAppending)
+{
+    QByteArray archive;
+    std::vector<ZipWriter::MemberSum> first;
+    {
+        QBuffer buffer(&archive);
+        buffer.open(QIODevice::WriteOnly);
+        ZipWriter writer(buffer);
+        for (const auto& [name, data] : {std::pair{"a.txt", "alpha"}, std::pair{"b.txt", "beta"},
+                                         std::pair{"c.txt", "gamma"}}) {
+            ASSERT_EQ(writer.addData(QString::fromLatin1(name), data), ZipWriter::Status::Ok);
+            first.push_back(writer.lastMember());
+        }
+        ASSERT_EQ(writer.finish(), ZipWriter::Status::Ok);
+    }
+    const QByteArray before = archive;
+    bool endRecordsWaited = false;
+    qsizetype directoryEnd = 0;
+    {
+        QBuffer buffer(&archive);
+        buffer.open(QIODevice::ReadWrite);
+        ASSERT_TRUE(buffer.seek(archive.size()));
+        ZipWriter writer(buffer, ZipWriter::Continuing{std::uint64_t(before.size())});
+        ASSERT_EQ(writer.addExisting("a.txt", first[0].crc, first[0].size, first[0].offset),
+                  ZipWriter::Status::Ok);
+        ASSERT_EQ(writer.addData("b.txt", "beta, again"), ZipWriter::Status::Ok);
+        EXPECT_EQ(writer.lastMember().offset, std::uint64_t(before.size()));
+        ASSERT_EQ(writer.addData("bb.txt", "new"), ZipWriter::Status::Ok);
+        // c.txt went.
+        ASSERT_EQ(writer.finish([&] {
+            endRecordsWaited = true;
+            directoryEnd = archive.size();
+            return true;
+        }),
+                  ZipWriter::Status::Ok);
+        EXPECT_EQ(writer.length(), std::uint64_t(archive.size()));
+    }
+    EXPECT_TRUE(endRecordsWaited);
+    EXPECT_TRUE(archive.startsWith(before)) << "nothing before the end was written again";
+    const ks::app::ZipReader reader(archive);
+    ASSERT_TRUE(reader.isValid());
+    ASSERT_TRUE(reader.isComplete());
+    EXPECT_EQ(reader.names(), (QStringList{"a.txt", "b.txt", "bb.txt"}));
+    EXPECT_EQ(reader.fileData("a.txt"), QByteArray("alpha"));
+    EXPECT_EQ(reader.fileData("b.txt"), QByteArray("beta, again"));
+    EXPECT_EQ(reader.fileData("bb.txt"), QByteArray("new"));
+
+    // Stopped before its end records, the archive reads as it was.
+    const ks::app::ZipReader cut(archive.left(directoryEnd));
+    ASSERT_TRUE(cut.isValid());
+    EXPECT_EQ(cut.names(), (QStringList{"a.txt", "b.txt", "c.txt"}));
+
+    ks::test::TempDir dir;
+    ASSERT_TRUE(dir.write("appended.zip", archive));
+    const auto test = ks::test::runTool("unzip", {"-t", dir.filePath("appended.zip")});
+    if (!test)
+        GTEST_SKIP() << "unzip is not installed";
+    EXPECT_EQ(test->exitCode, 0) << test->output.toStdString();
+    const auto unpacked = ks::test::runTool(
+        "unzip", {"-q", dir.filePath("appended.zip"), "-d", dir.filePath("out")});
+    ASSERT_TRUE(unpacked);
+    ASSERT_EQ(unpacked->exitCode, 0) << unpacked->output.toStdString();
+    EXPECT_EQ(dir.read("out/b.txt"), QByteArray("beta, again"));
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath("out/c.txt")));
 }
 
 TEST(ZipWriter, SafeRelativePaths)

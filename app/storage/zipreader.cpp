@@ -53,17 +53,22 @@ ZipReader::ZipReader(QByteArray data)
     // end record without a comment that is followed at once by what such a writer appends (a
     // member or a directory) and whose directory is whole and ends right where that record's
     // own records begin. Other bytes after an archive leave it unread, as before.
+    // Only the last few such records are tried: an append leaves one behind it, and a file
+    // made to hold thousands would otherwise have every one of their directories read.
     const QByteArrayView bytes(data_);
     const char signature[] = {'P', 'K', 5, 6};
-    for (qint64 from = (end >= 0 ? end : lowest) - 1; from >= 0;) {
+    int tries = 16;
+    for (qint64 from = (end >= 0 ? end : lowest) - 1; from >= 0 && tries > 0;) {
         const qint64 candidate = bytes.lastIndexOf(QByteArrayView(signature, 4), from);
         if (candidate < 0)
             break;
         const qint64 after = candidate + kEndRecordSize;
         if (after + 4 <= size && read16(candidate + 20) == 0
-            && (read32(after) == kLocalSignature || read32(after) == kCentralSignature)
-            && readIndex(candidate, true))
-            return;
+            && (read32(after) == kLocalSignature || read32(after) == kCentralSignature)) {
+            if (readIndex(candidate, true))
+                return;
+            --tries;
+        }
         from = candidate - 1;
     }
     index_.clear();

@@ -3,6 +3,7 @@
 
 #include "app/storage/linediff.h"
 #include "core/document.h"
+#include "desktop/editor/paragraphpieces.h"
 
 #include <QScrollBar>
 #include <QTextBlock>
@@ -510,6 +511,15 @@ bool DocumentEditor::followStoredTextInPlace(const QString& body)
         else
             fresh->setHtml(withoutShownFontSize(body));
         convertMarkersToObjects(*fresh);
+        // Long paragraphs read as the editor shows them, in pieces: the pieces that did not
+        // change then compare alike and stay where they are, instead of the whole paragraph
+        // put in again and laid out whole.
+        if (holdsPieces(*document())) {
+            QTextCursor edit(fresh.get());
+            edit.beginEditBlock();
+            cutLongParagraphs(edit, fresh->begin(), QTextBlock());
+            edit.endEditBlock();
+        }
         const Stretch whole{0, document()->blockCount(), 0, fresh->blockCount()};
         // A whole read is compared paragraph by paragraph below; only the page is checked here.
         if (holdsFrames(*fresh)

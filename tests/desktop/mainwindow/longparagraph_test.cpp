@@ -346,7 +346,11 @@ TEST_F(LongParagraph, AParagraphLengthenedFromOutsideIsShownInPiecesAndStaysOne)
     expectSameText(shownText(documentTitled(u"Growing"_s)->body(), false), taken + u"Q"_s,
                    "stored");
 
-    // Another change beside the pieces is taken in with them as they are.
+    // Another change beside the pieces is taken in with them as they are: they stay in place
+    // (a place in one of them stays where it was), not put in again.
+    QTextCursor place(editor().document());
+    place.setPosition(block(4).position() + 5);
+    const int placed = place.position();
     ASSERT_TRUE(callServer(u"append_to_document"_s,
                            {{u"title"_s, u"Growing"_s}, {u"text"_s, u"Coda."_s}})
                     .contains("Appended"));
@@ -355,6 +359,7 @@ TEST_F(LongParagraph, AParagraphLengthenedFromOutsideIsShownInPiecesAndStaysOne)
          waited += 20)
         settle(20);
     expectSameText(editorText(false), taken + u"Q\nCoda."_s, "after the second change");
+    EXPECT_EQ(place.position(), placed);
 }
 
 

@@ -24,6 +24,40 @@
         </message>
     </context>
     <context>
+        <name>ks::app::HttpExchange</name>
+        <message>
+            <source>A request header holds a line break, so the request was not sent.</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Error transferring %1 - server replied: %2</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Only http and https addresses can be requested: %1</source>
+            <translation type="unfinished" />
+        </message>
+        <message numerus="yes">
+            <source>The request timed out: the server sent nothing for %n second(s).</source>
+            <translation>
+                <numerusform>The request timed out: the server sent nothing for %n second.</numerusform>
+                <numerusform>The request timed out: the server sent nothing for %n seconds.</numerusform>
+            </translation>
+        </message>
+        <message>
+            <source>The server closed the connection before its answer was complete.</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>The server redirected the request too many times.</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>The server's answer is not valid HTTP.</source>
+            <translation type="unfinished" />
+        </message>
+    </context>
+    <context>
         <name>ks::app::RedirectRefusal</name>
         <message>
             <source>The server redirected the request to another server, %1; the redirect was not followed.</source>
@@ -6155,6 +6189,10 @@ The window closes by itself once it is saved.</source>
             <translation type="unfinished" />
         </message>
         <message>
+            <source>The download was cancelled.</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
             <source>The downloaded installer failed its integrity check and was discarded. Nothing was installed.</source>
             <translation type="unfinished" />
         </message>
@@ -7939,6 +7977,14 @@ Use “Set Image…”.</source>
         </message>
         <message>
             <source>Save Image…</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Saved the graph image to %1.</source>
+            <translation type="unfinished" />
+        </message>
+        <message>
+            <source>Saving the graph image to %1…</source>
             <translation type="unfinished" />
         </message>
         <message>

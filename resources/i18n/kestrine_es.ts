@@ -24,6 +24,40 @@
         </message>
     </context>
     <context>
+        <name>ks::app::HttpExchange</name>
+        <message>
+            <source>A request header holds a line break, so the request was not sent.</source>
+            <translation>Una cabecera de la solicitud contiene un salto de línea, así que la solicitud no se envió.</translation>
+        </message>
+        <message>
+            <source>Error transferring %1 - server replied: %2</source>
+            <translation>Error al transferir %1: el servidor respondió: %2</translation>
+        </message>
+        <message>
+            <source>Only http and https addresses can be requested: %1</source>
+            <translation>Solo se pueden solicitar direcciones http y https: %1</translation>
+        </message>
+        <message numerus="yes">
+            <source>The request timed out: the server sent nothing for %n second(s).</source>
+            <translation>
+                <numerusform>La solicitud superó el tiempo de espera: el servidor no envió nada durante %n segundo.</numerusform>
+                <numerusform>La solicitud superó el tiempo de espera: el servidor no envió nada durante %n segundos.</numerusform>
+            </translation>
+        </message>
+        <message>
+            <source>The server closed the connection before its answer was complete.</source>
+            <translation>El servidor cerró la conexión antes de completar su respuesta.</translation>
+        </message>
+        <message>
+            <source>The server redirected the request too many times.</source>
+            <translation>El servidor redirigió la solicitud demasiadas veces.</translation>
+        </message>
+        <message>
+            <source>The server's answer is not valid HTTP.</source>
+            <translation>La respuesta del servidor no es HTTP válido.</translation>
+        </message>
+    </context>
+    <context>
         <name>ks::app::RedirectRefusal</name>
         <message>
             <source>The server redirected the request to another server, %1; the redirect was not followed.</source>
@@ -6174,6 +6208,10 @@ La ventana se cierra sola cuando esté guardado.</translation>
             <translation>La descarga falló: %1</translation>
         </message>
         <message>
+            <source>The download was cancelled.</source>
+            <translation>La descarga se canceló.</translation>
+        </message>
+        <message>
             <source>The downloaded installer failed its integrity check and was discarded. Nothing was installed.</source>
             <translation>El instalador descargado no superó la comprobación de integridad y se descartó. No se instaló nada.</translation>
         </message>
@@ -7961,6 +7999,14 @@ Usa «Elegir imagen…».</translation>
         <message>
             <source>Save Image…</source>
             <translation>Guardar imagen…</translation>
+        </message>
+        <message>
+            <source>Saved the graph image to %1.</source>
+            <translation>Imagen del grafo guardada en %1.</translation>
+        </message>
+        <message>
+            <source>Saving the graph image to %1…</source>
+            <translation>Guardando la imagen del grafo en %1…</translation>
         </message>
         <message>
             <source>The graph is too large for a picture at full size; it was saved smaller, at %1 × %2 pixels.</source>

@@ -71,6 +71,19 @@ std::unique_ptr<core::Project> projectWith(const std::vector<std::pair<int, QStr
     return project;
 }
 
+// A sheet of 25,000 cells (object number 3, "Ledger"), large enough to be written out on a
+// worker ahead of a save.
+std::unique_ptr<core::Spreadsheet> largeSheet()
+{
+    auto sheet = std::make_unique<core::Spreadsheet>(idNumber(3), u"Ledger"_s);
+    std::vector<core::SpreadsheetCell> cells;
+    for (int r = 0; r < 250; ++r)
+        for (int c = 0; c < 100; ++c)
+            cells.push_back({r, c, u"cell %1.%2"_s.arg(r).arg(c)});
+    sheet->setCells(std::move(cells));
+    return sheet;
+}
+
 // Document titles by id number, for comparing what a project holds.
 std::map<int, QString> titles(const core::Project& project)
 {
@@ -979,13 +992,7 @@ TEST_P(WorkspaceKindTest, ASheetWrittenOutBesideIsSavedAsItWasWhenTheSaveWasAske
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         auto project = projectWith({{1, u"one"_s}});
-        auto big = std::make_unique<core::Spreadsheet>(idNumber(3), u"Ledger"_s);
-        std::vector<core::SpreadsheetCell> cells;
-        for (int r = 0; r < 250; ++r)
-            for (int c = 0; c < 100; ++c)
-                cells.push_back({r, c, u"cell %1.%2"_s.arg(r).arg(c)});
-        big->setCells(std::move(cells));
-        project->addObject(std::move(big));
+        project->addObject(largeSheet());
         const QString name = u"Sheet %1"_s.arg(&row - rows.data());
         const QString path = GetParam() == Kind::Folder
                                  ? writeFolderProject(name, *project)
@@ -1042,13 +1049,7 @@ TEST_P(WorkspaceKindTest, ASheetWrittenOutBesideIsSavedAsItWasWhenTheSaveWasAske
 TEST_F(WorkspaceTest, ASheetWrittenOutBesideNeverOverwritesAChangeMadeOnDisk)
 {
     auto project = projectWith({{1, u"one"_s}});
-    auto big = std::make_unique<core::Spreadsheet>(idNumber(3), u"Ledger"_s);
-    std::vector<core::SpreadsheetCell> cells;
-    for (int r = 0; r < 250; ++r)
-        for (int c = 0; c < 100; ++c)
-            cells.push_back({r, c, u"cell %1.%2"_s.arg(r).arg(c)});
-    big->setCells(std::move(cells));
-    project->addObject(std::move(big));
+    project->addObject(largeSheet());
     const QString path = writeFolderProject(u"Novel"_s, *project);
     auto workspace = open(path);
     auto* sheet = workspace->project()->findAs<core::Spreadsheet>(idNumber(3));
@@ -1081,13 +1082,7 @@ TEST_F(WorkspaceTest, ASheetWrittenOutBesideNeverOverwritesAChangeMadeOnDisk)
 TEST_P(WorkspaceKindTest, ASheetWrittenOutBesideIsHeldToTheSizeAProjectFileMayBe)
 {
     auto project = projectWith({{1, u"one"_s}});
-    auto big = std::make_unique<core::Spreadsheet>(idNumber(3), u"Ledger"_s);
-    std::vector<core::SpreadsheetCell> cells;
-    for (int r = 0; r < 250; ++r)
-        for (int c = 0; c < 100; ++c)
-            cells.push_back({r, c, u"cell %1.%2"_s.arg(r).arg(c)});
-    big->setCells(std::move(cells));
-    project->addObject(std::move(big));
+    project->addObject(largeSheet());
     const QString path = GetParam() == Kind::Folder
                              ? writeFolderProject(u"Novel"_s, *project)
                              : writeFileProject(u"Novel.kestrine"_s, *project);
@@ -1476,13 +1471,7 @@ TEST_F(WorkspaceTest, ASheetChangedWhileWrittenOutStaysUnsavedWhenALibraryFails)
     ASSERT_TRUE(QFile::link(dir_.filePath(u"Elsewhere"_s), dir_.filePath(u"Library/objects"_s)));
     auto project = projectWith({{1, u"one"_s}});
     project->setLibraryMounts({{u"../Library"_s, u"Lib"_s, true}});
-    auto big = std::make_unique<core::Spreadsheet>(idNumber(3), u"Ledger"_s);
-    std::vector<core::SpreadsheetCell> cells;
-    for (int r = 0; r < 250; ++r)
-        for (int c = 0; c < 100; ++c)
-            cells.push_back({r, c, u"cell %1.%2"_s.arg(r).arg(c)});
-    big->setCells(std::move(cells));
-    project->addObject(std::move(big));
+    project->addObject(largeSheet());
     const QString folder = writeFolderProject(u"Novel"_s, *project);
 
     auto workspace = open(folder);

@@ -323,6 +323,14 @@ ExternalChangesDialog::ExternalChangesDialog(const std::vector<ks::app::Reconcil
 
 ExternalChangesDialog::~ExternalChangesDialog() = default;
 
+void ExternalChangesDialog::done(int result)
+{
+    if (QWidget* over = parentWidget() ? parentWidget()->window() : nullptr;
+        over && over->isVisible())
+        over->activateWindow();
+    QDialog::done(result);
+}
+
 QComboBox* ExternalChangesDialog::choiceBox(int row) const
 {
     return row >= 0 && row < int(rows_.size()) ? rows_[std::size_t(row)].choice : nullptr;

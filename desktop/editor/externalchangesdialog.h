@@ -113,6 +113,11 @@ public:
     void keepAllMine();
     void takeAllOnDisk();
 
+    // Gives the keyboard back to the window the review was asked over before it goes, not
+    // after: the writer who answers and types on at once has the keys typed next addressed
+    // to that window rather than to this one on its way off the screen.
+    void done(int result) override;
+
 private:
     struct ConflictRow
     {

@@ -1026,7 +1026,10 @@ bool ExternalChangesController::resolveExternalConflicts(
 
     // Everything that does not overlap is merged from both sides; the writer chooses only
     // where both changed the same text.
-    ExternalChangesDialog dialog(entries, window());
+    auto* const review = new ExternalChangesDialog(entries, window());
+    // The writer presses Apply and types on: those keys are the text's.
+    const KeysAfterAnswer typingOn(window(), review);
+    ExternalChangesDialog& dialog = *review;
     dialog.giveAnswers(earlier);
     if (runDialog(dialog) != QDialog::Accepted)
         return false;
@@ -1443,13 +1446,15 @@ void ExternalChangesController::settleCutShortSave()
     if (overlaps.empty())
         return;
     const QString name = QFileInfo(workspace().projectFilePath()).fileName();
-    ExternalChangesDialog dialog(overlaps, window());
+    const KeysBeforeDialog typing(window());
+    auto* const review = new ExternalChangesDialog(overlaps, window());
+    const KeysAfterAnswer typingOn(window(), review);
+    ExternalChangesDialog& dialog = *review;
     dialog.summaryLabel()->setText(
         tr("Your last save of %1 was cut short, and another program changed the same places "
            "in the file since.")
             .arg(name)
         + u'\n' + dialog.summaryLabel()->text());
-    const KeysBeforeDialog typing(window());
     if (runDialog(dialog) != QDialog::Accepted) {
         showStatus(tr("What your save cut short changed where another program did too is kept "
                       "apart; you are asked again the next time %1 opens.")

@@ -4,10 +4,12 @@
 
 #include <QAbstractEventDispatcher>
 #include <QApplication>
+#include <QDialog>
 #include <QDockWidget>
 #include <QKeyEvent>
 #include <QElapsedTimer>
 #include <QGuiApplication>
+#include <QTimer>
 #include <QWindow>
 #include <QtGui/private/qtx11extras_p.h>
 #include <qpa/qwindowsysteminterface_p.h>
@@ -336,6 +338,60 @@ KeysAhead::KeysAhead(QWidget* from, QWidget* to, Until until)
 KeysAhead::~KeysAhead()
 {
     Readdress::instance().remove(redirect_.get());
+}
+
+struct KeysAfterAnswer::Forward : KeyRoute
+{
+    Forward(QWidget* window, QDialog* dialog) : window(window), dialog(dialog) {}
+
+    Verdict route(Events::WindowSystemEvent* event) override;
+
+    QPointer<QWidget> window;
+    QPointer<QDialog> dialog;
+    bool answered = false;
+};
+
+KeyRoute::Verdict KeysAfterAnswer::Forward::route(Events::WindowSystemEvent* event)
+{
+    if (!answered || !window || !dialog || event->type != Events::Key)
+        return Verdict::Untouched;
+    auto* key = static_cast<Events::KeyEvent*>(event);
+    QWindow* const to = window->windowHandle();
+    if (!to || !key->window || key->window != dialog->windowHandle())
+        return Verdict::Untouched;
+    key->window = to;
+    // Left to the routes set up before this one, which now see a key for the window: a hold
+    // under way keeps it after those it kept so far.
+    return Verdict::Untouched;
+}
+
+KeysAfterAnswer::KeysAfterAnswer(QWidget* window, QDialog* dialog)
+    : forward_(std::make_shared<Forward>(window, dialog))
+{
+    // Told inside the dialog's own event loop, right as it is answered: the keys typed after
+    // can come before that loop ends.
+    QObject::connect(dialog, &QDialog::finished, dialog,
+                     [forward = std::weak_ptr<Forward>(forward_)] {
+                         if (const auto kept = forward.lock())
+                             kept->answered = true;
+                     });
+    QObject::connect(dialog, &QObject::destroyed,
+                     [route = forward_.get()] { Readdress::instance().remove(route); });
+    Readdress::instance().add(forward_);
+}
+
+KeysAfterAnswer::~KeysAfterAnswer()
+{
+    QDialog* const dialog = forward_->dialog;
+    if (!dialog)
+        return;
+    if (!forward_->answered) {
+        delete dialog;
+        return;
+    }
+    // Destroyed now, its window would take the keys still addressed to it along.
+    dialog->hide();
+    QTimer::singleShot(lingerMs, dialog, &QObject::deleteLater);
 }
 
 namespace {

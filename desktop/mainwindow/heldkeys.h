@@ -12,6 +12,7 @@
 #include <memory>
 #include <vector>
 
+class QDialog;
 class QEvent;
 class QKeyEvent;
 class QWindow;
@@ -111,6 +112,32 @@ public:
 private:
     HeldKeys held_;
     std::shared_ptr<Watch> watch_;
+};
+
+// The keys typed right after the writer answered a dialog (Apply in the review of outside
+// changes, and typing on at once): until the keyboard is back with the window, the window
+// system still addresses them to the dialog, which is hidden by then, and once the dialog is
+// destroyed to a window that no longer exists, which drops them. They were meant for the text.
+// Set up before the dialog runs, so that none slips through the dialog's own event loop: from
+// the moment it is answered, keys addressed to it are addressed to the window instead, in the
+// order typed, where a hold keeps them or the widget with the keyboard takes them. The
+// answered dialog stays, hidden, for lingerMs after this ends, then goes.
+class KeysAfterAnswer
+{
+public:
+    // Long enough for a window manager under load to give the keyboard back.
+    static constexpr int lingerMs = 5000;
+
+    // Takes the dialog over: one never answered goes with this.
+    KeysAfterAnswer(QWidget* window, QDialog* dialog);
+    ~KeysAfterAnswer();
+    KeysAfterAnswer(const KeysAfterAnswer&) = delete;
+    KeysAfterAnswer& operator=(const KeysAfterAnswer&) = delete;
+
+    struct Forward;
+
+private:
+    std::shared_ptr<Forward> forward_;
 };
 
 } // namespace ks::desktop

@@ -60,6 +60,8 @@
 #include <memory>
 #include <ostream>
 #include <string>
+#include <utility>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
@@ -1159,12 +1161,21 @@ enum class AgentWritesWhen {
     WhileMerged,   // after Apply, while the resolution is written and read back
 };
 
+// The keys the writer types right after pressing Apply.
+enum class TypedOn {
+    Nothing,
+    // Some, the first of them still addressed to the review by the window system, which
+    // gives the keyboard back to the window a moment later.
+    AtOnce,
+};
+
 struct ReaskRow
 {
     std::string name;
     AgentWrites where;
     ks::app::ConflictChoice answer;
     AgentWritesWhen when;
+    TypedOn typedOn = TypedOn::AtOnce;
     bool markdown = true;     // the agent wrote the chapter in Markdown; else the window's own
     bool projectFile = false; // the project is a .kestrine; else a folder
 };
@@ -1219,11 +1230,12 @@ protected:
 };
 
 // The writer begins a paragraph at the end of a chapter while an agent appends two of its own
-// there; Ctrl+S brings up the review, the writer answers it, presses Apply and types on at
-// once. The agent writes once more, while the review is open or while the resolution is
-// written and read back. What only continues the chapter beside what the review showed, or
-// changes it elsewhere, is merged with the writer's answer; only a change that overlaps what
-// the answer settled asks again, once, with that answer chosen. No key typed after Apply, nor
+// there; Ctrl+S brings up the review, the writer reads it, answers it, presses Apply and types
+// on at once (or not). The agent writes once more, while the review is open or while the
+// resolution is written and read back. What only continues the chapter beside what the review
+// showed, or changes it elsewhere, is merged with the writer's answer; only a change that
+// overlaps what the answer settled asks again, once, with that answer chosen. No key typed
+// after Apply (the first of them still sent to the review, on its way off the screen), nor
 // while the review comes up again, is lost or answers it: they follow the writer's words in
 // order, and the next Ctrl+S saves them.
 TEST_P(ReviewAskedAgain, OnlyForANewOverlapWithTheAnswerKept)
@@ -1295,7 +1307,11 @@ TEST_P(ReviewAskedAgain, OnlyForANewOverlapWithTheAnswerKept)
     // Only the disputed text the writer did not keep, changed again, is a new overlap.
     const bool asksAgain =
         row.where == AgentWrites::Inside && row.answer == ks::app::ConflictChoice::Mine;
-    const QString afterApply = u" and on"_s;
+    // After Apply: the first keys still sent to the review, the rest to the window.
+    const QString toTheReview = u" And"_s;
+    const QString toTheWindow = u" on"_s;
+    const QString afterApply =
+        row.typedOn == TypedOn::AtOnce ? toTheReview + toTheWindow : QString();
     const QString whileAsked = u" still typing"_s;
     ulong appliedAt = 0;
     int reviews = 0;
@@ -1345,11 +1361,17 @@ TEST_P(ReviewAskedAgain, OnlyForANewOverlapWithTheAnswerKept)
             merging = std::make_unique<ks::test::BusyPool>(ks::desktop::projectWorkers());
         if (asksAgain)
             runNextDialogModally(reviewAgain);
+        // The writer took the review in before answering: past the moment in which keys of
+        // theirs could still be the text's.
+        settle(ks::desktop::KeysBeforeDialog::graceMs + 100);
         // Apply, and the writer types on at once.
         appliedAt = keyClockNow();
-        queueKeys(window().windowHandle(), afterApply, appliedAt);
-        applied = true;
         dialog.accept();
+        if (row.typedOn == TypedOn::AtOnce) {
+            queueKeys(dialog.windowHandle(), toTheReview, appliedAt + 30);
+            queueKeys(window().windowHandle(), toTheWindow, appliedAt + 90);
+        }
+        applied = true;
     });
     keyboard(Qt::Key_S, Qt::ControlModifier);
     // A project file is read beside the window first: the review comes once it is.
@@ -1411,57 +1433,53 @@ using ks::app::ConflictChoice;
 constexpr auto whileReviewed = AgentWritesWhen::WhileReviewed;
 constexpr auto whileMerged = AgentWritesWhen::WhileMerged;
 
-INSTANTIATE_TEST_SUITE_P(
-    InsideBesideElsewhere, ReviewAskedAgain,
-    testing::Values(
-        ReaskRow{"BesideMineWhileReviewed", AgentWrites::Beside, ConflictChoice::Mine,
-                 whileReviewed},
-        ReaskRow{"BesideOnDiskWhileReviewed", AgentWrites::Beside, ConflictChoice::Theirs,
-                 whileReviewed},
-        ReaskRow{"BesideBothWhileReviewed", AgentWrites::Beside, ConflictChoice::Both,
-                 whileReviewed},
-        ReaskRow{"BesideMineWhileMerged", AgentWrites::Beside, ConflictChoice::Mine, whileMerged},
-        ReaskRow{"BesideOnDiskWhileMerged", AgentWrites::Beside, ConflictChoice::Theirs,
-                 whileMerged},
-        ReaskRow{"BesideBothWhileMerged", AgentWrites::Beside, ConflictChoice::Both, whileMerged},
-        ReaskRow{"InsideMineWhileReviewed", AgentWrites::Inside, ConflictChoice::Mine,
-                 whileReviewed},
-        ReaskRow{"InsideOnDiskWhileReviewed", AgentWrites::Inside, ConflictChoice::Theirs,
-                 whileReviewed},
-        ReaskRow{"InsideBothWhileReviewed", AgentWrites::Inside, ConflictChoice::Both,
-                 whileReviewed},
-        ReaskRow{"InsideMineWhileMerged", AgentWrites::Inside, ConflictChoice::Mine, whileMerged},
-        ReaskRow{"InsideOnDiskWhileMerged", AgentWrites::Inside, ConflictChoice::Theirs,
-                 whileMerged},
-        ReaskRow{"InsideBothWhileMerged", AgentWrites::Inside, ConflictChoice::Both, whileMerged},
-        ReaskRow{"ElsewhereMineWhileReviewed", AgentWrites::Elsewhere, ConflictChoice::Mine,
-                 whileReviewed},
-        ReaskRow{"ElsewhereOnDiskWhileReviewed", AgentWrites::Elsewhere, ConflictChoice::Theirs,
-                 whileReviewed},
-        ReaskRow{"ElsewhereBothWhileReviewed", AgentWrites::Elsewhere, ConflictChoice::Both,
-                 whileReviewed},
-        ReaskRow{"ElsewhereMineWhileMerged", AgentWrites::Elsewhere, ConflictChoice::Mine,
-                 whileMerged},
-        ReaskRow{"ElsewhereOnDiskWhileMerged", AgentWrites::Elsewhere, ConflictChoice::Theirs,
-                 whileMerged},
-        ReaskRow{"ElsewhereBothWhileMerged", AgentWrites::Elsewhere, ConflictChoice::Both,
-                 whileMerged},
+// Where the agent writes × each answer × when it writes, the writer typing on after Apply;
+// and where × answer with nothing typed after Apply.
+std::vector<ReaskRow> reaskRows()
+{
+    const std::pair<AgentWrites, const char*> places[] = {{AgentWrites::Beside, "Beside"},
+                                                          {AgentWrites::Inside, "Inside"},
+                                                          {AgentWrites::Elsewhere, "Elsewhere"}};
+    const std::pair<ConflictChoice, const char*> answers[] = {{ConflictChoice::Mine, "Mine"},
+                                                              {ConflictChoice::Theirs, "OnDisk"},
+                                                              {ConflictChoice::Both, "Both"}};
+    std::vector<ReaskRow> rows;
+    for (const auto& [where, place] : places) {
+        for (const auto& [answer, answered] : answers) {
+            const std::string name = std::string(place) + answered;
+            rows.push_back({name + "WhileReviewed", where, answer, whileReviewed});
+            rows.push_back({name + "WhileMerged", where, answer, whileMerged});
+            rows.push_back(
+                {name + "WhileMergedNothingTypedOn", where, answer, whileMerged, TypedOn::Nothing});
+        }
+    }
+    const auto rich = [](std::string name, AgentWrites where, ConflictChoice answer) {
         // The window's own rich text, another program writing in it.
-        ReaskRow{"RichBesideMineWhileMerged", AgentWrites::Beside, ConflictChoice::Mine,
-                 whileMerged, false},
-        ReaskRow{"RichBesideBothWhileMerged", AgentWrites::Beside, ConflictChoice::Both,
-                 whileMerged, false},
-        ReaskRow{"RichInsideMineWhileMerged", AgentWrites::Inside, ConflictChoice::Mine,
-                 whileMerged, false},
-        ReaskRow{"RichElsewhereOnDiskWhileMerged", AgentWrites::Elsewhere,
-                 ConflictChoice::Theirs, whileMerged, false},
-        // A project file, packed as the agent writes.
-        ReaskRow{"FileBesideBothWhileMerged", AgentWrites::Beside, ConflictChoice::Both,
-                 whileMerged, true, true},
-        ReaskRow{"FileInsideMineWhileMerged", AgentWrites::Inside, ConflictChoice::Mine,
-                 whileMerged, true, true},
-        ReaskRow{"FileBesideOnDiskWhileReviewed", AgentWrites::Beside, ConflictChoice::Theirs,
-                 whileReviewed, true, true}),
+        return ReaskRow{std::move(name), where, answer, whileMerged, TypedOn::AtOnce, false};
+    };
+    rows.push_back(rich("RichBesideMineWhileMerged", AgentWrites::Beside, ConflictChoice::Mine));
+    rows.push_back(rich("RichBesideBothWhileMerged", AgentWrites::Beside, ConflictChoice::Both));
+    rows.push_back(rich("RichInsideMineWhileMerged", AgentWrites::Inside, ConflictChoice::Mine));
+    rows.push_back(
+        rich("RichElsewhereOnDiskWhileMerged", AgentWrites::Elsewhere, ConflictChoice::Theirs));
+    // A project file, packed as the agent writes.
+    const auto file = [](std::string name, AgentWrites where, ConflictChoice answer,
+                         AgentWritesWhen when, TypedOn typedOn = TypedOn::AtOnce) {
+        return ReaskRow{std::move(name), where, answer, when, typedOn, true, true};
+    };
+    rows.push_back(file("FileBesideBothWhileMerged", AgentWrites::Beside, ConflictChoice::Both,
+                        whileMerged));
+    rows.push_back(file("FileInsideMineWhileMerged", AgentWrites::Inside, ConflictChoice::Mine,
+                        whileMerged));
+    rows.push_back(file("FileBesideOnDiskWhileReviewed", AgentWrites::Beside,
+                        ConflictChoice::Theirs, whileReviewed));
+    rows.push_back(file("FileInsideBothWhileMergedNothingTypedOn", AgentWrites::Inside,
+                        ConflictChoice::Both, whileMerged, TypedOn::Nothing));
+    return rows;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    InsideBesideElsewhere, ReviewAskedAgain, testing::ValuesIn(reaskRows()),
     [](const testing::TestParamInfo<ReaskRow>& info) { return info.param.name; });
 
 } // namespace

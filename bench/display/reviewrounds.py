@@ -66,6 +66,15 @@ def geometry(window):
     return values["X"], values["Y"], values["WIDTH"], values["HEIGHT"]
 
 
+def shot(window, path):
+    """A picture of the window (or "root"). `import` grabs the server and waits for the window
+    to be drawn: a window that closed meanwhile (an answered review stays a moment, unmapped)
+    would hold the display for good. Only a window still on the screen, and never for long."""
+    if window != "root" and window not in windows_named("."):
+        return
+    run("timeout", "10", "import", "-window", window, str(path))
+
+
 def type_text(text, delay=40):
     run("xdotool", "type", "--delay", str(delay), text)
 
@@ -164,7 +173,7 @@ def main():
         key("Return")
         time.sleep(2)
         key("ctrl+End")
-        run("import", "-window", "root", str(out / "chapter.png"))
+        shot("root", out / "chapter.png")
 
         tag = "".join(random.choice(string.ascii_lowercase) for _ in range(6))
         agent = subprocess.Popen([sys.executable, str(here / "agent.py"), "--server", server,
@@ -207,13 +216,13 @@ def main():
             time.sleep(0.4)
             key("Down", "Down", "Return")
             time.sleep(0.3)
-            run("import", "-window", review, str(out / f"review-{round_number}.png"))
+            shot(review, out / f"review-{round_number}.png")
             note(f"round {round_number}: review, Both chosen, Apply")
             key("Return")
             # Types on at once.
             type_text(rest)
             typed.append(first + rest)
-            run("import", "-window", "root", str(out / f"typed-{round_number}.png"))
+            shot("root", out / f"typed-{round_number}.png")
             # A review that comes up again by itself: counted and applied as it stands.
             deadline = time.monotonic() + 3
             while time.monotonic() < deadline:
@@ -221,8 +230,7 @@ def main():
                 if again:
                     asked_again += 1
                     note(f"round {round_number}: the review came again")
-                    run("import", "-window", "root",
-                        str(out / f"again-{round_number}-{asked_again}.png"))
+                    shot("root", out / f"again-{round_number}-{asked_again}.png")
                     time.sleep(0.8)
                     key("Return")
                     time.sleep(0.5)
@@ -247,7 +255,7 @@ def main():
         shown = [f"{w} {run('xdotool', 'getwindowname', w).stdout.strip()}"
                  for w in windows_named(".")]
         (out / "visible-windows.txt").write_text("\n".join(shown) + "\n")
-        run("import", "-window", "root", str(out / "end.png"))
+        shot("root", out / "end.png")
     finally:
         stop_all()
 

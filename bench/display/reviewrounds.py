@@ -205,6 +205,7 @@ def main():
                 note(f"round {round_number}: no review")
                 type_text(rest)
                 typed.append(first + rest)
+                shot("root", out / f"typed-{round_number}.png")
                 time.sleep(1)
                 continue
             reviews += 1

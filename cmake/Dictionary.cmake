@@ -39,5 +39,6 @@ add_custom_command(OUTPUT "${ks_dictionary_cpp}"
     VERBATIM)
 
 set_source_files_properties("${ks_dictionary_cpp}" PROPERTIES
-    GENERATED TRUE SKIP_AUTOGEN TRUE SKIP_PRECOMPILE_HEADERS TRUE)
+    GENERATED TRUE SKIP_AUTOGEN TRUE SKIP_PRECOMPILE_HEADERS TRUE
+    SKIP_UNITY_BUILD_INCLUSION TRUE)
 target_sources(ks_app_text PRIVATE "${ks_dictionary_cpp}")

@@ -11,6 +11,26 @@ function(ks_include_first target scope header)
     endif()
 endfunction()
 
+# Unity builds: the sources of a target are compiled in batches of eight, each batch one
+# translation unit, so the Qt and standard headers every file includes are parsed once a
+# batch instead of once a file. On two cores this takes the cold build to about half its time.
+# Functions and types private to a file (anonymous namespace, static) share a batch with
+# those of seven others, so their names must differ within a target; helpers that several
+# files need live in one header instead of a copy in each file. Configure with
+# -DKS_UNITY_BUILD=OFF to compile file by file (an edit then recompiles one file only).
+option(KS_UNITY_BUILD "Compile each target's sources in batches of eight" ON)
+function(ks_unity target)
+    if(NOT KS_UNITY_BUILD)
+        return()
+    endif()
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+    # A type from an anonymous namespace used by another file's type in the same batch is
+    # what GCC warns of here; each file's own anonymous namespace is still its own.
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+        target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+    endif()
+endfunction()
+
 function(ks_add_area target dir)
     cmake_parse_arguments(PARSE_ARGV 2 arg "SHARED" "" "")
     file(GLOB_RECURSE sources CONFIGURE_DEPENDS
@@ -34,6 +54,7 @@ function(ks_add_area target dir)
         target_precompile_headers(${target} REUSE_FROM ks_core)
     endif()
     ks_include_first(${target} PRIVATE "${CMAKE_SOURCE_DIR}/cmake/pch.h")
+    ks_unity(${target})
     if(arg_SHARED)
         set(KS_AREAS ${KS_AREAS} ${target} CACHE INTERNAL "")
     endif()
@@ -59,6 +80,7 @@ function(ks_add_desktop_area name)
     endif()
     target_precompile_headers(${target} REUSE_FROM ks_core)
     ks_include_first(${target} PRIVATE "${CMAKE_SOURCE_DIR}/cmake/pch.h")
+    ks_unity(${target})
     set(KS_DESKTOP_AREAS ${KS_DESKTOP_AREAS} ${target} CACHE INTERNAL "")
 endfunction()
 
@@ -85,6 +107,7 @@ function(ks_add_test_dir name dir)
         target_compile_definitions(${name} PRIVATE KS_TEST_WIDGETS)
     endif()
     target_precompile_headers(${name} REUSE_FROM ks_test_support)
+    ks_unity(${name})
     gtest_discover_tests(${name}
         WORKING_DIRECTORY "${CMAKE_CURRENT_SOURCE_DIR}"
         PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen"

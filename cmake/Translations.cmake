@@ -50,7 +50,8 @@ add_custom_command(OUTPUT "${ks_translations_cpp}"
 add_custom_target(ks_translations DEPENDS ${ks_translation_qms})
 
 set_source_files_properties("${ks_translations_cpp}" PROPERTIES
-    GENERATED TRUE SKIP_AUTOGEN TRUE SKIP_PRECOMPILE_HEADERS TRUE)
+    GENERATED TRUE SKIP_AUTOGEN TRUE SKIP_PRECOMPILE_HEADERS TRUE
+    SKIP_UNITY_BUILD_INCLUSION TRUE)
 target_sources(Kestrine PRIVATE "${ks_translations_cpp}")
 
 # The frame's tests read the compiled catalogues from the build folder. Their target is made

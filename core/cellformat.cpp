@@ -24,7 +24,7 @@ constexpr std::array<EnumName<CellNumberFormat>, 5> numberFormatNames{{
 }};
 
 // Registration at load time so that QVariants and queued signals work without a call.
-const bool registered = [] {
+const bool cellFormatRegistered = [] {
     qRegisterMetaType<CellFormat>("ks::core::CellFormat");
     return true;
 }();

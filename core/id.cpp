@@ -5,7 +5,7 @@ namespace ks::core {
 namespace {
 
 // Registration at load time so that queued signals and QVariants work without a call.
-const bool registered = [] {
+const bool idTypesRegistered = [] {
     registerIdMetaTypes();
     return true;
 }();

@@ -15,7 +15,7 @@ constexpr std::array<EnumName<MapGridKind>, 3> gridNames{{
 }};
 
 // Drawn regions travel in signals as vectors of points; register both at load time.
-const bool registered = [] {
+const bool mapTypesRegistered = [] {
     qRegisterMetaType<MapPoint>("ks::core::MapPoint");
     qRegisterMetaType<std::vector<MapPoint>>("std::vector<ks::core::MapPoint>");
     return true;

@@ -48,7 +48,7 @@ constexpr std::array<KindExtension, 15> extensions{{
 }};
 
 // The annotation view's drawn-shape signal carries the shape.
-const bool registered = [] {
+const bool annotationTypeRegistered = [] {
     qRegisterMetaType<AnnotationType>("ks::core::AnnotationType");
     return true;
 }();

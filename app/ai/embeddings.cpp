@@ -22,7 +22,7 @@ constexpr int embeddingsTimeoutMs = 60000;
 // The vectors of a batch of inputs: far below this.
 constexpr qint64 maxEmbeddingsBytes = 64 * 1024 * 1024;
 
-AiEmbeddingResponse failure(const QString& error)
+AiEmbeddingResponse embeddingFailure(const QString& error)
 {
     AiEmbeddingResponse response;
     response.error = error;
@@ -57,15 +57,15 @@ AiEmbeddingResponse parseEmbeddingsResponse(const QString& body)
     QJsonParseError parseError;
     const QJsonDocument document = QJsonDocument::fromJson(body.toUtf8(), &parseError);
     if (parseError.error != QJsonParseError::NoError || !document.isObject())
-        return failure(u"Malformed response from the embeddings model."_s);
+        return embeddingFailure(u"Malformed response from the embeddings model."_s);
     const QJsonObject reply = document.object();
     if (const std::optional<QString> message = replyErrorMessage(reply)) {
-        return failure(message->isEmpty() ? u"The embeddings model returned an error."_s
-                                          : *message);
+        return embeddingFailure(message->isEmpty() ? u"The embeddings model returned an error."_s
+                                                   : *message);
     }
     const QJsonArray data = reply.value(u"data"_s).toArray();
     if (data.isEmpty())
-        return failure(u"The embeddings model returned no data."_s);
+        return embeddingFailure(u"The embeddings model returned no data."_s);
 
     std::vector<std::pair<std::int64_t, std::vector<float>>> pairs;
     pairs.reserve(std::size_t(data.size()));
@@ -95,8 +95,8 @@ AiEmbeddingResponse requestEmbeddings(const AiSettings& settings,
                                       const std::vector<QString>& inputs)
 {
     if (settings.embeddingsEndpoint.isEmpty() || settings.embeddingsModel.isEmpty()) {
-        return failure(u"Embeddings are not configured: set an embeddings endpoint and model "
-                       "in AI \u25B8 Settings."_s);
+        return embeddingFailure(u"Embeddings are not configured: set an embeddings endpoint "
+                                "and model in AI \u25B8 Settings."_s);
     }
     if (inputs.empty()) {
         AiEmbeddingResponse response;
@@ -109,7 +109,7 @@ AiEmbeddingResponse requestEmbeddings(const AiSettings& settings,
                                          AiHttpLimits{maxEmbeddingsBytes,
                                                       AiHttpLimits{}.totalTimeoutMs, {}});
     if (reply.transportError && reply.body.isEmpty())
-        return failure(reply.errorText);
+        return embeddingFailure(reply.errorText);
     return parseEmbeddingsResponse(QString::fromUtf8(reply.body));
 }
 

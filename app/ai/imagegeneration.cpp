@@ -27,7 +27,7 @@ AiHttpLimits imageLimits()
     return limits;
 }
 
-AiImageResult failure(const QString& error)
+AiImageResult imageFailure(const QString& error)
 {
     AiImageResult result;
     result.error = error;
@@ -54,13 +54,14 @@ AiImageResult parseImageResponse(const QString& body)
     QJsonParseError parseError;
     const QJsonDocument document = QJsonDocument::fromJson(body.toUtf8(), &parseError);
     if (parseError.error != QJsonParseError::NoError || !document.isObject())
-        return failure(u"Malformed response from the image model."_s);
+        return imageFailure(u"Malformed response from the image model."_s);
     const QJsonObject reply = document.object();
     if (const std::optional<QString> message = replyErrorMessage(reply))
-        return failure(message->isEmpty() ? u"The image model returned an error."_s : *message);
+        return imageFailure(message->isEmpty() ? u"The image model returned an error."_s
+                                               : *message);
     const QJsonArray data = reply.value(u"data"_s).toArray();
     if (data.isEmpty())
-        return failure(u"The image model returned no image."_s);
+        return imageFailure(u"The image model returned no image."_s);
 
     const QJsonObject first = data.first().toObject();
     const QString base64 = first.value(u"b64_json"_s).toString();
@@ -78,24 +79,24 @@ AiImageResult parseImageResponse(const QString& body)
         result.url = url;
         return result;
     }
-    return failure(u"The image model returned neither image data nor a URL."_s);
+    return imageFailure(u"The image model returned neither image data nor a URL."_s);
 }
 
 AiImageResult requestImage(const AiSettings& settings, const QString& prompt,
                            const QString& size)
 {
     if (settings.imageEndpoint.isEmpty() || settings.imageModel.isEmpty()) {
-        return failure(u"Image generation is not configured: set an image endpoint and model "
-                       "in AI \u25B8 Settings."_s);
+        return imageFailure(u"Image generation is not configured: set an image endpoint and "
+                            "model in AI \u25B8 Settings."_s);
     }
     if (prompt.trimmed().isEmpty())
-        return failure(u"Provide a prompt describing the image to generate."_s);
+        return imageFailure(u"Provide a prompt describing the image to generate."_s);
 
     const QString body = buildImageRequestJson({prompt, settings.imageModel, size});
     const AiHttpReply reply = postAiJson(settings.imageEndpoint, settings.apiKey,
                                          body.toUtf8(), generationTimeoutMs, imageLimits());
     if (reply.transportError && reply.body.isEmpty())
-        return failure(reply.errorText);
+        return imageFailure(reply.errorText);
     AiImageResult result = parseImageResponse(QString::fromUtf8(reply.body));
     if (!result.ok || !result.image.isEmpty() || result.url.isEmpty())
         return result;
@@ -104,16 +105,17 @@ AiImageResult requestImage(const AiSettings& settings, const QString& prompt,
     // data:, qrc:) would make this program read something other than a generated image.
     const QString scheme = QUrl(result.url, QUrl::TolerantMode).scheme().toLower();
     if (scheme != u"http"_s && scheme != u"https"_s) {
-        return failure(u"The image model's link is not an http or https address, so the image "
-                       "was not downloaded."_s);
+        return imageFailure(u"The image model's link is not an http or https address, so the "
+                            "image was not downloaded."_s);
     }
     const AiHttpReply download = getAiUrl(result.url, downloadTimeoutMs, imageLimits());
     if (!download.transportError && !download.body.isEmpty()) {
         result.image = download.body;
         return result;
     }
-    return failure(download.errorText.isEmpty() ? u"Could not download the generated image."_s
-                                                : download.errorText);
+    return imageFailure(download.errorText.isEmpty()
+                            ? u"Could not download the generated image."_s
+                            : download.errorText);
 }
 
 } // namespace ks::app

@@ -17,7 +17,7 @@ constexpr int speechTimeoutMs = 120000;
 // Spoken audio of a passage: far below this.
 constexpr qint64 maxAudioBytes = 64 * 1024 * 1024;
 
-AiSpeechResult failure(const QString& error)
+AiSpeechResult speechFailure(const QString& error)
 {
     AiSpeechResult result;
     result.error = error;
@@ -54,11 +54,11 @@ QString speechErrorMessage(const QString& body)
 AiSpeechResult requestSpeech(const AiSettings& settings, const QString& text)
 {
     if (settings.speechEndpoint.isEmpty() || settings.speechModel.isEmpty()) {
-        return failure(u"Voice generation is not configured: set a speech endpoint and model "
-                       "in AI \u25B8 Settings."_s);
+        return speechFailure(u"Voice generation is not configured: set a speech endpoint and "
+                             "model in AI \u25B8 Settings."_s);
     }
     if (text.trimmed().isEmpty())
-        return failure(u"Provide text to speak."_s);
+        return speechFailure(u"Provide text to speak."_s);
 
     const QString body =
         buildSpeechRequestJson({text, settings.speechModel, settings.speechVoice, {}});
@@ -68,13 +68,13 @@ AiSpeechResult requestSpeech(const AiSettings& settings, const QString& text)
     // Audio is binary: only a body that is JSON text can carry an error message.
     if (const QString message = speechErrorMessage(QString::fromUtf8(reply.body));
         !message.isEmpty())
-        return failure(message);
+        return speechFailure(message);
     // An error status with a body that is not an error message (an HTML error page) is a
     // failure too: its bytes are no audio.
     if (reply.transportError)
-        return failure(reply.errorText);
+        return speechFailure(reply.errorText);
     if (reply.body.isEmpty())
-        return failure(u"The speech model returned no audio."_s);
+        return speechFailure(u"The speech model returned no audio."_s);
     AiSpeechResult result;
     result.ok = true;
     result.audio = reply.body;

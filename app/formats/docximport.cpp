@@ -44,12 +44,6 @@ QString megabytes(std::uint64_t bytes)
     return QString::number(bytes / megabyte + (bytes % megabyte != 0 ? 1 : 0));
 }
 
-std::unique_ptr<core::Document> newDocument(const QString& title)
-{
-    return std::make_unique<core::Document>(core::ContentId::generate(),
-                                            core::DocumentKind::Prose, title);
-}
-
 } // namespace
 
 std::vector<DocxBlock> parseDocxParagraphs(const QString& xmlText, QString* damage)
@@ -130,7 +124,7 @@ ImportedManuscript buildImportedDocuments(const QString& title,
 {
     ImportedManuscript result;
     result.documents.push_back(
-        newDocument(title.isEmpty() ? QStringLiteral("Imported Document") : title));
+        newProseDocument(title.isEmpty() ? QStringLiteral("Imported Document") : title));
 
     struct OpenSection
     {
@@ -170,7 +164,7 @@ ImportedManuscript buildImportedDocuments(const QString& title,
                 stack.pop_back();
             core::Document* parent = stack.back().document;
             auto document =
-                newDocument(block.text.isEmpty() ? QStringLiteral("Section") : block.text);
+                newProseDocument(block.text.isEmpty() ? QStringLiteral("Section") : block.text);
             document->setParentId(parent->id());
             document->setSortIndex(childCounts[parent]++);
             stack.push_back({block.level, document.get()});

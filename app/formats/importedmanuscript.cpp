@@ -6,6 +6,18 @@
 
 namespace ks::app {
 
+std::unique_ptr<core::Document> newProseDocument(const QString& title)
+{
+    return std::make_unique<core::Document>(core::ContentId::generate(),
+                                            core::DocumentKind::Prose, title);
+}
+
+std::unique_ptr<core::Document> newNote(const QString& title)
+{
+    return std::make_unique<core::Document>(core::ContentId::generate(),
+                                            core::DocumentKind::Note, title);
+}
+
 QString xmlDamage(const QXmlStreamReader& xml)
 {
     if (!xml.hasError())

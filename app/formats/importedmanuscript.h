@@ -41,6 +41,11 @@ struct ImportedManuscript
     QStringList omissions;
 };
 
+// A new document with a fresh id and the title, of the kind an importer makes for a chapter
+// or scene (newProseDocument) or for a note of a notes tool (newNote).
+std::unique_ptr<core::Document> newProseDocument(const QString& title);
+std::unique_ptr<core::Document> newNote(const QString& title);
+
 // Why an XML reader stopped before the end of its document, as "<reason> at line <n>"; empty
 // when it read the document to its end without an error.
 QString xmlDamage(const QXmlStreamReader& xml);

@@ -134,6 +134,18 @@ std::set<QString> collectFolderPaths(const std::vector<ImportFile>& files)
     return folders;
 }
 
+QString lastPathComponent(const QString& path)
+{
+    return path.mid(path.lastIndexOf(u'/') + 1);
+}
+
+QString withoutMdSuffix(QString name)
+{
+    if (name.endsWith(QStringLiteral(".md"), Qt::CaseInsensitive))
+        name.chop(3);
+    return name;
+}
+
 QString folderOwnName(const QString& folderPath)
 {
     return QFileInfo(QDir(folderPath).absolutePath()).fileName();

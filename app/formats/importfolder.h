@@ -60,6 +60,12 @@ QHash<QString, int> siblingSortIndexes(const std::set<QString>& folders,
 // so a folder always comes before its subfolders.
 std::set<QString> collectFolderPaths(const std::vector<ImportFile>& files);
 
+// The last component of a "/"-separated path: the path itself when it has no "/".
+QString lastPathComponent(const QString& path);
+
+// The name without a final ".md" in any case.
+QString withoutMdSuffix(QString name);
+
 // The folder's own name: the last component of its absolute path.
 QString folderOwnName(const QString& folderPath);
 

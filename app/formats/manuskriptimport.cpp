@@ -25,12 +25,6 @@ struct HeaderedText
     QString body;
 };
 
-std::unique_ptr<core::Document> newNote(const QString& title)
-{
-    return std::make_unique<core::Document>(core::ContentId::generate(),
-                                            core::DocumentKind::Note, title);
-}
-
 HeaderedText parseHeaderedText(const QString& text)
 {
     HeaderedText result;

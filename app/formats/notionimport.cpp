@@ -13,24 +13,6 @@ namespace {
 
 using PageIds = QMap<QString, core::ContentId>;
 
-std::unique_ptr<core::Document> newNote(const QString& title)
-{
-    return std::make_unique<core::Document>(core::ContentId::generate(),
-                                            core::DocumentKind::Note, title);
-}
-
-QString lastComponent(const QString& path)
-{
-    return path.mid(path.lastIndexOf(u'/') + 1);
-}
-
-QString withoutMdSuffix(QString name)
-{
-    if (name.endsWith(QStringLiteral(".md"), Qt::CaseInsensitive))
-        name.chop(3);
-    return name;
-}
-
 QString percentDecoded(const QString& text)
 {
     return QUrl::fromPercentEncoding(text.toUtf8());
@@ -38,7 +20,7 @@ QString percentDecoded(const QString& text)
 
 QString notionPageKey(const QString& path)
 {
-    return percentDecoded(withoutMdSuffix(lastComponent(path)));
+    return percentDecoded(withoutMdSuffix(lastPathComponent(path)));
 }
 
 QString cleanNotionTitle(const QString& name)
@@ -60,7 +42,7 @@ QString rewriteNotionLinks(const QString& text, const PageIds& pageIds)
         const QRegularExpressionMatch match = matches.next();
         out += QStringView(text).mid(copied, match.capturedStart() - copied);
         copied = match.capturedEnd();
-        const QString key = withoutMdSuffix(lastComponent(percentDecoded(match.captured(2))));
+        const QString key = withoutMdSuffix(lastPathComponent(percentDecoded(match.captured(2))));
         const auto id = pageIds.constFind(key);
         if (id == pageIds.cend()) {
             out += match.capturedView();
@@ -105,7 +87,7 @@ ImportedManuscript buildNotionDocuments(const std::vector<ImportFile>& files,
 
     for (const QString& folder : folders) {
         const QString parentPath = parentFolderPath(folder);
-        auto document = newNote(cleanNotionTitle(percentDecoded(lastComponent(folder))));
+        auto document = newNote(cleanNotionTitle(percentDecoded(lastPathComponent(folder))));
         document->setParentId(parentPath.isEmpty() ? rootId : folderIds.value(parentPath));
         document->setSortIndex(sortIndexes.value(folder));
         const auto page = pagePaths.constFind(folder);

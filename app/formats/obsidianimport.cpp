@@ -27,24 +27,6 @@ using VaultNotes = std::vector<VaultNote>;
 // Half-open ranges of text positions.
 using Ranges = std::vector<std::pair<qsizetype, qsizetype>>;
 
-std::unique_ptr<core::Document> newNote(const QString& title)
-{
-    return std::make_unique<core::Document>(core::ContentId::generate(),
-                                            core::DocumentKind::Note, title);
-}
-
-QString lastComponent(const QString& path)
-{
-    return path.mid(path.lastIndexOf(u'/') + 1);
-}
-
-QString withoutMdSuffix(QString name)
-{
-    if (name.endsWith(QStringLiteral(".md"), Qt::CaseInsensitive))
-        name.chop(3);
-    return name;
-}
-
 QString stripFrontMatter(const QString& text)
 {
     const QStringList lines = text.split(u'\n');
@@ -255,7 +237,7 @@ ImportedManuscript buildObsidianDocuments(const std::vector<ImportFile>& files,
     QMap<QString, core::ContentId> folderIds;
     for (const QString& folder : folders) {
         const QString parentPath = parentFolderPath(folder);
-        auto document = newNote(withoutMdSuffix(lastComponent(folder)));
+        auto document = newNote(withoutMdSuffix(lastPathComponent(folder)));
         document->setParentId(parentPath.isEmpty() ? rootId : folderIds.value(parentPath));
         document->setSortIndex(sortIndexes.value(folder));
         folderIds.insert(folder, document->id());
@@ -266,7 +248,7 @@ ImportedManuscript buildObsidianDocuments(const std::vector<ImportFile>& files,
     std::vector<std::pair<qsizetype, QString>> linkFixes;
     for (const ImportFile& file : files) {
         const QString parentPath = parentFolderPath(file.relativePath);
-        const QString name = withoutMdSuffix(lastComponent(file.relativePath));
+        const QString name = withoutMdSuffix(lastPathComponent(file.relativePath));
         auto document = newNote(name);
         document->setParentId(parentPath.isEmpty() ? rootId : folderIds.value(parentPath));
         document->setSortIndex(sortIndexes.value(file.relativePath));

@@ -26,12 +26,6 @@ struct YWriterChapter
     QList<QString> sceneIds;
 };
 
-std::unique_ptr<core::Document> newDocument(const QString& title)
-{
-    return std::make_unique<core::Document>(core::ContentId::generate(),
-                                            core::DocumentKind::Prose, title);
-}
-
 bool isEndOf(const QXmlStreamReader& xml, QStringView name)
 {
     return xml.tokenType() == QXmlStreamReader::EndElement && xml.name() == name;
@@ -124,7 +118,7 @@ void addYWriterScene(ImportedManuscript& result, const YWriterScene& scene,
                      core::ContentId parentId, int sortIndex)
 {
     auto document =
-        newDocument(scene.title.isEmpty() ? QStringLiteral("Untitled scene") : scene.title);
+        newProseDocument(scene.title.isEmpty() ? QStringLiteral("Untitled scene") : scene.title);
     document->setParentId(parentId);
     document->setSortIndex(sortIndex);
     document->setBody(yWriterMarkupToMarkdown(scene.content));
@@ -137,7 +131,7 @@ ImportedManuscript buildYWriterDocuments(const QString& projectTitle,
                                          const std::vector<YWriterChapter>& chapters)
 {
     ImportedManuscript result;
-    result.documents.push_back(newDocument(
+    result.documents.push_back(newProseDocument(
         projectTitle.isEmpty() ? QStringLiteral("Imported Project") : projectTitle));
     const core::ContentId rootId = result.documents.front()->id();
 
@@ -145,7 +139,7 @@ ImportedManuscript buildYWriterDocuments(const QString& projectTitle,
     std::size_t repeated = 0;
     for (std::size_t i = 0; i < chapters.size(); ++i) {
         const YWriterChapter& chapter = chapters[i];
-        auto document = newDocument(chapter.title.isEmpty()
+        auto document = newProseDocument(chapter.title.isEmpty()
                                         ? QStringLiteral("Chapter %1").arg(i + 1)
                                         : chapter.title);
         document->setParentId(rootId);

@@ -8,30 +8,21 @@
 
 namespace ks::app {
 
-namespace {
-
-QJsonValue key(const QJsonObject& json, const char* name)
-{
-    return json.value(QLatin1String(name));
-}
-
-} // namespace
-
 std::unique_ptr<core::Canvas> canvasFromJson(core::ContentId id, const QJsonObject& json)
 {
-    auto canvas = std::make_unique<core::Canvas>(id, key(json, "title").toString());
-    for (const QJsonValue element : key(json, "cards").toArray()) {
+    auto canvas = std::make_unique<core::Canvas>(id, jsonKey(json, "title").toString());
+    for (const QJsonValue element : jsonKey(json, "cards").toArray()) {
         const QJsonObject card = element.toObject();
-        const core::ContentId objectId = idFromJson(key(card, "objectId"));
+        const core::ContentId objectId = idFromJson(jsonKey(card, "objectId"));
         if (!objectId.isNull())
-            canvas->setCardPosition(objectId, key(card, "x").toDouble(0.0),
-                                    key(card, "y").toDouble(0.0));
+            canvas->setCardPosition(objectId, jsonKey(card, "x").toDouble(0.0),
+                                    jsonKey(card, "y").toDouble(0.0));
     }
     // After all cards, so a connection may name a card listed after it.
-    for (const QJsonValue element : key(json, "connections").toArray()) {
+    for (const QJsonValue element : jsonKey(json, "connections").toArray()) {
         const QJsonObject connection = element.toObject();
-        canvas->addConnection(idFromJson(key(connection, "a")),
-                              idFromJson(key(connection, "b")));
+        canvas->addConnection(idFromJson(jsonKey(connection, "a")),
+                              idFromJson(jsonKey(connection, "b")));
     }
     return canvas;
 }

@@ -1,5 +1,6 @@
 #include "app/storage/chartfile.h"
 
+#include "app/storage/objectfiles.h"
 #include "core/chart.h"
 
 #include <QJsonArray>
@@ -11,16 +12,11 @@ namespace ks::app {
 
 namespace {
 
-QJsonValue key(const QJsonObject& json, const char* name)
-{
-    return json.value(QLatin1String(name));
-}
-
 core::ChartSeries seriesFrom(const QJsonObject& json)
 {
     core::ChartSeries series;
-    series.name = key(json, "name").toString();
-    for (const QJsonValue value : key(json, "values").toArray())
+    series.name = jsonKey(json, "name").toString();
+    for (const QJsonValue value : jsonKey(json, "values").toArray())
         series.values.push_back(value.toDouble(0.0));
     return series;
 }
@@ -38,19 +34,19 @@ QJsonObject seriesTo(const core::ChartSeries& series)
 
 std::unique_ptr<core::Chart> chartFromJson(core::ContentId id, const QJsonObject& json)
 {
-    auto chart = std::make_unique<core::Chart>(id, key(json, "title").toString());
+    auto chart = std::make_unique<core::Chart>(id, jsonKey(json, "title").toString());
     chart->setKind(
-        core::chartKindFromString(key(json, "kind").toString()).value_or(core::ChartKind::Bar));
+        core::chartKindFromString(jsonKey(json, "kind").toString()).value_or(core::ChartKind::Bar));
     std::vector<QString> categories;
-    for (const QJsonValue value : key(json, "categories").toArray())
+    for (const QJsonValue value : jsonKey(json, "categories").toArray())
         categories.push_back(value.toString());
     chart->setCategories(std::move(categories));
     std::vector<core::ChartSeries> series;
-    for (const QJsonValue value : key(json, "series").toArray())
+    for (const QJsonValue value : jsonKey(json, "series").toArray())
         series.push_back(seriesFrom(value.toObject()));
     chart->setSeries(std::move(series));
-    chart->setValueAxisTitle(key(json, "valueAxisTitle").toString());
-    chart->setCategoryAxisTitle(key(json, "categoryAxisTitle").toString());
+    chart->setValueAxisTitle(jsonKey(json, "valueAxisTitle").toString());
+    chart->setCategoryAxisTitle(jsonKey(json, "categoryAxisTitle").toString());
     return chart;
 }
 

@@ -1,5 +1,6 @@
 #include "app/storage/languagefile.h"
 
+#include "app/storage/objectfiles.h"
 #include "core/language.h"
 
 #include <QJsonArray>
@@ -9,15 +10,10 @@ namespace ks::app {
 
 namespace {
 
-QJsonValue key(const QJsonObject& json, const char* name)
-{
-    return json.value(QLatin1String(name));
-}
-
 core::LexiconEntry entryFrom(const QJsonObject& json)
 {
-    return {key(json, "word").toString(), key(json, "gloss").toString(),
-            key(json, "partOfSpeech").toString(), key(json, "notes").toString()};
+    return {jsonKey(json, "word").toString(), jsonKey(json, "gloss").toString(),
+            jsonKey(json, "partOfSpeech").toString(), jsonKey(json, "notes").toString()};
 }
 
 QJsonObject entryTo(const core::LexiconEntry& entry)
@@ -37,16 +33,16 @@ QJsonObject entryTo(const core::LexiconEntry& entry)
 
 std::unique_ptr<core::Language> languageFromJson(core::ContentId id, const QJsonObject& json)
 {
-    auto language = std::make_unique<core::Language>(id, key(json, "name").toString());
-    language->setConsonants(key(json, "consonants").toString());
-    language->setVowels(key(json, "vowels").toString());
-    language->setPatterns(key(json, "patterns").toString());
+    auto language = std::make_unique<core::Language>(id, jsonKey(json, "name").toString());
+    language->setConsonants(jsonKey(json, "consonants").toString());
+    language->setVowels(jsonKey(json, "vowels").toString());
+    language->setPatterns(jsonKey(json, "patterns").toString());
     // toInt gives the fallback for fractions, other types and numbers outside 32 bits.
-    language->setMinSyllables(key(json, "minSyllables").toInt(1));
-    language->setMaxSyllables(key(json, "maxSyllables").toInt(3));
-    language->setGrammarNotes(key(json, "grammarNotes").toString());
+    language->setMinSyllables(jsonKey(json, "minSyllables").toInt(1));
+    language->setMaxSyllables(jsonKey(json, "maxSyllables").toInt(3));
+    language->setGrammarNotes(jsonKey(json, "grammarNotes").toString());
     std::vector<core::LexiconEntry> lexicon;
-    for (const QJsonValue element : key(json, "lexicon").toArray())
+    for (const QJsonValue element : jsonKey(json, "lexicon").toArray())
         lexicon.push_back(entryFrom(element.toObject()));
     language->setLexicon(std::move(lexicon));
     return language;

@@ -12,14 +12,9 @@ namespace {
 
 using core::MapPoint;
 
-QJsonValue key(const QJsonObject& json, const char* name)
-{
-    return json.value(QLatin1String(name));
-}
-
 MapPoint pointFrom(const QJsonObject& json)
 {
-    return {key(json, "x").toDouble(0.0), key(json, "y").toDouble(0.0)};
+    return {jsonKey(json, "x").toDouble(0.0), jsonKey(json, "y").toDouble(0.0)};
 }
 
 void writePoint(QJsonObject& json, const MapPoint& point)
@@ -53,12 +48,12 @@ QJsonArray listTo(const std::vector<Record>& list, Writer write)
 core::MapRegion regionFrom(const QJsonObject& json)
 {
     core::MapRegion region;
-    region.label = key(json, "label").toString();
-    region.points = listFrom<MapPoint>(key(json, "points"), pointFrom);
-    region.linkedEntityId = idFromJson(key(json, "linkedEntityId"));
-    region.linkedMapId = idFromJson(key(json, "linkedMapId"));
-    region.layer = key(json, "layer").toString();
-    region.revealed = key(json, "revealed").toBool(true);
+    region.label = jsonKey(json, "label").toString();
+    region.points = listFrom<MapPoint>(jsonKey(json, "points"), pointFrom);
+    region.linkedEntityId = idFromJson(jsonKey(json, "linkedEntityId"));
+    region.linkedMapId = idFromJson(jsonKey(json, "linkedMapId"));
+    region.layer = jsonKey(json, "layer").toString();
+    region.revealed = jsonKey(json, "revealed").toBool(true);
     return region;
 }
 
@@ -74,8 +69,8 @@ void writeRegion(QJsonObject& json, const core::MapRegion& region)
 
 core::MapRoute routeFrom(const QJsonObject& json)
 {
-    return {idFromJson(key(json, "fromEntityId")), idFromJson(key(json, "toEntityId")),
-            key(json, "distance").toDouble(0.0)};
+    return {idFromJson(jsonKey(json, "fromEntityId")), idFromJson(jsonKey(json, "toEntityId")),
+            jsonKey(json, "distance").toDouble(0.0)};
 }
 
 void writeRoute(QJsonObject& json, const core::MapRoute& route)
@@ -87,7 +82,7 @@ void writeRoute(QJsonObject& json, const core::MapRoute& route)
 
 core::MapPin pinFrom(const QJsonObject& json)
 {
-    return {pointFrom(json), key(json, "label").toString(), key(json, "note").toString()};
+    return {pointFrom(json), jsonKey(json, "label").toString(), jsonKey(json, "note").toString()};
 }
 
 void writePin(QJsonObject& json, const core::MapPin& pin)
@@ -99,8 +94,8 @@ void writePin(QJsonObject& json, const core::MapPin& pin)
 
 core::MapToken tokenFrom(const QJsonObject& json)
 {
-    return {pointFrom(json), key(json, "label").toString(), key(json, "color").toString(),
-            idFromJson(key(json, "linkedEntityId"))};
+    return {pointFrom(json), jsonKey(json, "label").toString(), jsonKey(json, "color").toString(),
+            idFromJson(jsonKey(json, "linkedEntityId"))};
 }
 
 void writeToken(QJsonObject& json, const core::MapToken& token)
@@ -115,25 +110,25 @@ void writeToken(QJsonObject& json, const core::MapToken& token)
 
 std::unique_ptr<core::Map> mapFromJson(core::ContentId id, const QJsonObject& json)
 {
-    auto map = std::make_unique<core::Map>(id, key(json, "title").toString());
-    map->setImageAssetPath(key(json, "imageAssetPath").toString());
-    map->setRegions(listFrom<core::MapRegion>(key(json, "regions"), regionFrom));
-    map->setRoutes(listFrom<core::MapRoute>(key(json, "routes"), routeFrom));
+    auto map = std::make_unique<core::Map>(id, jsonKey(json, "title").toString());
+    map->setImageAssetPath(jsonKey(json, "imageAssetPath").toString());
+    map->setRegions(listFrom<core::MapRegion>(jsonKey(json, "regions"), regionFrom));
+    map->setRoutes(listFrom<core::MapRoute>(jsonKey(json, "routes"), routeFrom));
     // The travel and grid keys apply only when present: a file without them keeps the
     // map's defaults, while a present value of the wrong type reads as 0 into the setter.
     if (json.contains(QLatin1String("travelSpeedPerHour")))
-        map->setTravelSpeedPerHour(key(json, "travelSpeedPerHour").toDouble(0.0));
+        map->setTravelSpeedPerHour(jsonKey(json, "travelSpeedPerHour").toDouble(0.0));
     if (json.contains(QLatin1String("distanceUnit")))
-        map->setDistanceUnit(key(json, "distanceUnit").toString());
+        map->setDistanceUnit(jsonKey(json, "distanceUnit").toString());
     if (json.contains(QLatin1String("widthDistance")))
-        map->setWidthDistance(key(json, "widthDistance").toDouble(0.0));
-    map->setPins(listFrom<core::MapPin>(key(json, "pins"), pinFrom));
+        map->setWidthDistance(jsonKey(json, "widthDistance").toDouble(0.0));
+    map->setPins(listFrom<core::MapPin>(jsonKey(json, "pins"), pinFrom));
     if (json.contains(QLatin1String("gridKind")))
-        map->setGridKind(core::mapGridKindFromString(key(json, "gridKind").toString())
+        map->setGridKind(core::mapGridKindFromString(jsonKey(json, "gridKind").toString())
                              .value_or(core::MapGridKind::None));
     if (json.contains(QLatin1String("gridColumns")))
-        map->setGridColumns(int32FromJson(key(json, "gridColumns")));
-    map->setTokens(listFrom<core::MapToken>(key(json, "tokens"), tokenFrom));
+        map->setGridColumns(int32FromJson(jsonKey(json, "gridColumns")));
+    map->setTokens(listFrom<core::MapToken>(jsonKey(json, "tokens"), tokenFrom));
     return map;
 }
 

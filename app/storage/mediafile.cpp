@@ -1,5 +1,6 @@
 #include "app/storage/mediafile.h"
 
+#include "app/storage/objectfiles.h"
 #include "core/media.h"
 
 #include <QJsonArray>
@@ -9,22 +10,17 @@ namespace ks::app {
 
 namespace {
 
-QJsonValue key(const QJsonObject& json, const char* name)
-{
-    return json.value(QLatin1String(name));
-}
-
 core::MediaAnnotation annotationFrom(const QJsonObject& json)
 {
     core::MediaAnnotation annotation;
-    annotation.type = core::annotationTypeFromString(key(json, "type").toString())
+    annotation.type = core::annotationTypeFromString(jsonKey(json, "type").toString())
                           .value_or(core::AnnotationType::Rectangle);
-    annotation.x1 = key(json, "x1").toDouble(0.0);
-    annotation.y1 = key(json, "y1").toDouble(0.0);
-    annotation.x2 = key(json, "x2").toDouble(0.0);
-    annotation.y2 = key(json, "y2").toDouble(0.0);
-    annotation.color = key(json, "color").toString();
-    annotation.text = key(json, "text").toString();
+    annotation.x1 = jsonKey(json, "x1").toDouble(0.0);
+    annotation.y1 = jsonKey(json, "y1").toDouble(0.0);
+    annotation.x2 = jsonKey(json, "x2").toDouble(0.0);
+    annotation.y2 = jsonKey(json, "y2").toDouble(0.0);
+    annotation.color = jsonKey(json, "color").toString();
+    annotation.text = jsonKey(json, "text").toString();
     return annotation;
 }
 
@@ -45,18 +41,18 @@ QJsonObject annotationTo(const core::MediaAnnotation& annotation)
 
 std::unique_ptr<core::Media> mediaFromJson(core::ContentId id, const QJsonObject& json)
 {
-    const auto kind =
-        core::mediaKindFromString(key(json, "kind").toString()).value_or(core::MediaKind::Other);
-    auto media = std::make_unique<core::Media>(id, kind, key(json, "caption").toString());
-    media->setAssetPath(key(json, "assetPath").toString());
-    for (const QJsonValue element : key(json, "annotations").toArray())
+    const auto kind = core::mediaKindFromString(jsonKey(json, "kind").toString())
+                          .value_or(core::MediaKind::Other);
+    auto media = std::make_unique<core::Media>(id, kind, jsonKey(json, "caption").toString());
+    media->setAssetPath(jsonKey(json, "assetPath").toString());
+    for (const QJsonValue element : jsonKey(json, "annotations").toArray())
         media->addAnnotation(annotationFrom(element.toObject()));
-    const QJsonValue crop = key(json, "crop");
+    const QJsonValue crop = jsonKey(json, "crop");
     if (crop.isObject()) {
         const QJsonObject corners = crop.toObject();
         media->setCrop(core::MediaCrop{
-            key(corners, "x1").toDouble(0.0), key(corners, "y1").toDouble(0.0),
-            key(corners, "x2").toDouble(0.0), key(corners, "y2").toDouble(0.0)});
+            jsonKey(corners, "x1").toDouble(0.0), jsonKey(corners, "y1").toDouble(0.0),
+            jsonKey(corners, "x2").toDouble(0.0), jsonKey(corners, "y2").toDouble(0.0)});
     }
     return media;
 }

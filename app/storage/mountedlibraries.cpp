@@ -300,4 +300,17 @@ std::optional<QString> MountedLibraries::saveWritable(const core::ChangeSet& cha
     return firstError;
 }
 
+const core::ContentObject* findObjectIn(const core::Project& project,
+                                        const MountedLibraries* libraries,
+                                        const core::ContentId& id)
+{
+    return libraries ? libraries->findObject(project, id) : project.find(id);
+}
+
+std::vector<core::ContentId> objectIdsIn(const core::Project& project,
+                                         const MountedLibraries* libraries)
+{
+    return libraries ? libraries->allObjectIds(project) : project.ids();
+}
+
 } // namespace ks::app

@@ -129,4 +129,12 @@ private:
     std::vector<UnmountedLibrary> unmounted_;
 };
 
+// Lookups across the open project and, when libraries is not null, its mounted libraries: the
+// object as MountedLibraries::findObject finds it, and every object id.
+const core::ContentObject* findObjectIn(const core::Project& project,
+                                        const MountedLibraries* libraries,
+                                        const core::ContentId& id);
+std::vector<core::ContentId> objectIdsIn(const core::Project& project,
+                                         const MountedLibraries* libraries);
+
 } // namespace ks::app

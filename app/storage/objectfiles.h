@@ -54,6 +54,12 @@ E enumValueFromName(QStringView text, std::span<const core::EnumName<E>> table, 
 // Value conversions shared by the per-kind files. Readers never fail: a missing key or a
 // value of another JSON type gives the stated default.
 
+// The value under the key; undefined when there is none.
+inline QJsonValue jsonKey(const QJsonObject& json, const char* name)
+{
+    return json.value(QLatin1String(name));
+}
+
 // Parses the text with or without braces; anything else (non-strings included) is null.
 core::ContentId idFromJson(const QJsonValue& value);
 // The id text without braces; the empty text for the null id.

@@ -2,9 +2,10 @@
 
 #include "app/storage/checkedreplace.h"
 #include "app/storage/crc32.h"
-#include "app/storage/folderwalk.h"
 #include "app/storage/foldersnapshot.h"
+#include "app/storage/folderwalk.h"
 #include "app/storage/mappedfile.h"
+#include "app/storage/nativepath.h"
 #include "app/storage/releaseonworker.h"
 #include "app/storage/sha256.h"
 #include "app/storage/staletemporaries.h"
@@ -49,11 +50,6 @@
 namespace ks::app {
 
 namespace {
-
-QString native(const QString& path)
-{
-    return QDir::toNativeSeparators(path);
-}
 
 QString invalidFileMessage(const QString& filePath)
 {

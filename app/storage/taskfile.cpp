@@ -10,11 +10,6 @@ namespace ks::app {
 
 namespace {
 
-QJsonValue key(const QJsonObject& json, const char* name)
-{
-    return json.value(QLatin1String(name));
-}
-
 QString dateToJson(const QDate& date)
 {
     return date.isValid() ? date.toString(Qt::ISODate) : QString();
@@ -30,11 +25,11 @@ QDate dateFromJson(const QJsonValue& value)
 core::TaskSubmission submissionFrom(const QJsonObject& json)
 {
     core::TaskSubmission submission;
-    submission.recipient = key(json, "recipient").toString();
-    submission.kind = core::submissionKindFromString(key(json, "kind").toString())
+    submission.recipient = jsonKey(json, "recipient").toString();
+    submission.kind = core::submissionKindFromString(jsonKey(json, "kind").toString())
                           .value_or(core::SubmissionKind::Agent);
-    submission.submittedOn = dateFromJson(key(json, "submittedOn"));
-    submission.notes = key(json, "notes").toString();
+    submission.submittedOn = dateFromJson(jsonKey(json, "submittedOn"));
+    submission.notes = jsonKey(json, "notes").toString();
     return submission;
 }
 
@@ -42,18 +37,18 @@ core::TaskSubmission submissionFrom(const QJsonObject& json)
 
 std::unique_ptr<core::Task> taskFromJson(core::ContentId id, const QJsonObject& json)
 {
-    auto task = std::make_unique<core::Task>(id, key(json, "title").toString());
-    task->setDescription(key(json, "description").toString());
-    task->setDone(key(json, "done").toBool(false));
-    task->setBoard(key(json, "board").toString());
-    task->setPriority(core::taskPriorityFromString(key(json, "priority").toString())
+    auto task = std::make_unique<core::Task>(id, jsonKey(json, "title").toString());
+    task->setDescription(jsonKey(json, "description").toString());
+    task->setDone(jsonKey(json, "done").toBool(false));
+    task->setBoard(jsonKey(json, "board").toString());
+    task->setPriority(core::taskPriorityFromString(jsonKey(json, "priority").toString())
                           .value_or(core::TaskPriority::Normal));
-    task->setDueDate(dateFromJson(key(json, "dueDate")));
-    task->setStatus(key(json, "status").toString());
-    task->setTargetId(idFromJson(key(json, "targetId")));
-    task->setSortIndex(int32FromJson(key(json, "sortIndex")));
+    task->setDueDate(dateFromJson(jsonKey(json, "dueDate")));
+    task->setStatus(jsonKey(json, "status").toString());
+    task->setTargetId(idFromJson(jsonKey(json, "targetId")));
+    task->setSortIndex(int32FromJson(jsonKey(json, "sortIndex")));
     if (json.contains(QLatin1String("submission")))
-        task->setSubmission(submissionFrom(key(json, "submission").toObject()));
+        task->setSubmission(submissionFrom(jsonKey(json, "submission").toObject()));
     return task;
 }
 

@@ -4,6 +4,7 @@
 #include "app/storage/folderwalk.h"
 #include "app/storage/lockfile.h"
 #include "app/storage/mappedfile.h"
+#include "app/storage/nativepath.h"
 #include "app/storage/singlefile.h"
 #include "app/storage/zipreader.h"
 
@@ -36,11 +37,6 @@ constexpr qsizetype kHashDigits = 12;
 constexpr int kBackupsToKeep = 15;
 // More processes than anyone keeps open on one file; a claim past them fails.
 constexpr int kWorkingFolderSlots = 32;
-
-QString native(const QString& path)
-{
-    return QDir::toNativeSeparators(path);
-}
 
 // Where file names ignore letter case, two spellings of one path name one file and must
 // share its working folder; where they do not, they are two files and must not.

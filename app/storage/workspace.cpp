@@ -4,6 +4,7 @@
 #include "app/storage/categoryfile.h"
 #include "app/storage/fileopeners.h"
 #include "app/storage/mappedfile.h"
+#include "app/storage/nativepath.h"
 #include "app/storage/objectfiles.h"
 #include "app/storage/pendingedits.h"
 #include "app/storage/projectfilecopy.h"
@@ -43,11 +44,6 @@ namespace ks::app {
 using namespace Qt::StringLiterals;
 
 namespace {
-
-QString native(const QString& path)
-{
-    return QDir::toNativeSeparators(path);
-}
 
 QString cleanAbsolute(const QString& path)
 {

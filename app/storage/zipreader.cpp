@@ -2,6 +2,7 @@
 
 #include "app/storage/crc32.h"
 #include "app/storage/inflate.h"
+#include "app/storage/zipformat.h"
 
 #include <QByteArrayView>
 
@@ -15,17 +16,12 @@ namespace {
 constexpr std::uint32_t kLocalSignature = 0x04034B50;
 constexpr std::uint32_t kCentralSignature = 0x02014B50;
 constexpr std::uint32_t kEndSignature = 0x06054B50;
-constexpr qint64 kEndRecordSize = 22;
 // The end record plus the longest comment it can carry.
-constexpr qint64 kEndSearchSpan = kEndRecordSize + 0xFFFF;
-constexpr qint64 kCentralHeaderSize = 46;
-constexpr qint64 kLocalHeaderSize = 30;
+constexpr qint64 kEndSearchSpan = kZipEndRecordSize + 0xFFFF;
 constexpr std::uint32_t kZip64EndSignature = 0x06064B50;
 constexpr std::uint32_t kZip64LocatorSignature = 0x07064B50;
 constexpr qint64 kZip64LocatorSize = 20;
-constexpr std::uint32_t kMarker32 = 0xFFFFFFFF;
 constexpr std::uint16_t kMarker16 = 0xFFFF;
-constexpr std::uint16_t kZip64Tag = 0x0001;
 constexpr std::uint16_t kStored = 0;
 constexpr std::uint16_t kDeflated = 8;
 
@@ -35,11 +31,11 @@ ZipReader::ZipReader(QByteArray data)
     : data_(std::move(data))
 {
     const qint64 size = data_.size();
-    if (size < kEndRecordSize)
+    if (size < kZipEndRecordSize)
         return;
     qint64 end = -1;
     const qint64 lowest = std::max<qint64>(size - kEndSearchSpan, 0);
-    for (qint64 position = size - kEndRecordSize; position >= lowest; --position) {
+    for (qint64 position = size - kZipEndRecordSize; position >= lowest; --position) {
         if (read32(position) == kEndSignature) {
             end = position;
             break;
@@ -62,7 +58,7 @@ ZipReader::ZipReader(QByteArray data)
         const qint64 candidate = bytes.lastIndexOf(QByteArrayView(signature, 4), from);
         if (candidate < 0)
             break;
-        const qint64 after = candidate + kEndRecordSize;
+        const qint64 after = candidate + kZipEndRecordSize;
         if (after + 4 <= size && read16(candidate + 20) == 0
             && (read32(after) == kLocalSignature || read32(after) == kCentralSignature)) {
             if (readIndex(candidate, true))
@@ -91,8 +87,8 @@ bool ZipReader::readIndex(qint64 end, bool strict)
     std::uint64_t directory = read32(end + 16);
     // Only a field holding its marker sends the reader to the ZIP64 end record: an archive of
     // exactly 65,535 members needs none, and has no locator.
-    const bool marked = count == kMarker16 || read32(end + 12) == kMarker32
-                        || directory == kMarker32;
+    const bool marked = count == kMarker16 || read32(end + 12) == kZipMarker32
+                        || directory == kZipMarker32;
     const qint64 locator = end - kZip64LocatorSize;
     // Where the central directory ends at the latest: at the end record, or at the ZIP64 end
     // record before it.
@@ -112,7 +108,7 @@ bool ZipReader::readIndex(qint64 end, bool strict)
 
     // Reserved once for what the directory can hold, rather than grown record by record.
     const auto room =
-        qsizetype(std::min<std::uint64_t>(count, std::uint64_t(size / kCentralHeaderSize)));
+        qsizetype(std::min<std::uint64_t>(count, std::uint64_t(size / kZipCentralHeaderSize)));
     index_.reserve(room);
     names_.reserve(room);
     qint64 position = positionOf(directory);
@@ -147,18 +143,18 @@ bool ZipReader::readIndex(qint64 end, bool strict)
         entry.symbolicLink = (read16(position + 4) >> 8) == kUnixMaker
                              && ((read32(position + 38) >> 16) & kFileTypeMask)
                                     == kSymbolicLinkType;
-        if (!readZip64Fields(position + kCentralHeaderSize + nameLength, extraLength, entry)) {
+        if (!readZip64Fields(position + kZipCentralHeaderSize + nameLength, extraLength, entry)) {
             intact = false;
             break;
         }
 
-        const qint64 nameStart = std::min(position + kCentralHeaderSize, size);
+        const qint64 nameStart = std::min(position + kZipCentralHeaderSize, size);
         const qint64 nameSize = std::min(nameLength, size - nameStart);
         const QString name = QString::fromUtf8(QByteArrayView(data_).sliced(nameStart, nameSize));
         index_.insert(name, entry);
         names_.append(name);
 
-        position += kCentralHeaderSize + nameLength + extraLength + commentLength;
+        position += kZipCentralHeaderSize + nameLength + extraLength + commentLength;
         if (position > size)
             intact = false;
     }
@@ -176,9 +172,9 @@ bool ZipReader::readIndex(qint64 end, bool strict)
 
 bool ZipReader::readZip64Fields(qint64 start, qint64 length, Entry& entry) const
 {
-    const bool uncompressed = entry.uncompressedSize == kMarker32;
-    const bool compressed = entry.compressedSize == kMarker32;
-    const bool offset = entry.localHeaderOffset == kMarker32;
+    const bool uncompressed = entry.uncompressedSize == kZipMarker32;
+    const bool compressed = entry.compressedSize == kZipMarker32;
+    const bool offset = entry.localHeaderOffset == kZipMarker32;
     if (!uncompressed && !compressed && !offset)
         return true;
     const qint64 end = start + length;
@@ -273,7 +269,7 @@ std::optional<QByteArray> ZipReader::fileData(const QString& name) const
         return std::nullopt;
     const qint64 size = data_.size();
     const qint64 start =
-        std::min(header + kLocalHeaderSize + read16(header + 26) + read16(header + 28), size);
+        std::min(header + kZipLocalHeaderSize + read16(header + 26) + read16(header + 28), size);
     const qint64 available = size - start;
     const qint64 length = entry.compressedSize < std::uint64_t(available)
                               ? qint64(entry.compressedSize)
@@ -312,7 +308,7 @@ std::optional<QByteArrayView> ZipReader::storedBytes(const QString& name) const
     const qint64 header = positionOf(found->localHeaderOffset);
     if (header < 0 || read32(header) != kLocalSignature)
         return std::nullopt;
-    const qint64 start = header + kLocalHeaderSize + read16(header + 26) + read16(header + 28);
+    const qint64 start = header + kZipLocalHeaderSize + read16(header + 26) + read16(header + 28);
     if (start > data_.size() || found->compressedSize > std::uint64_t(data_.size() - start))
         return std::nullopt;
     return QByteArrayView(data_).sliced(start, qint64(found->compressedSize));

@@ -1,6 +1,7 @@
 #include "app/storage/zipwriter.h"
 
 #include "app/storage/crc32.h"
+#include "app/storage/zipformat.h"
 
 #include <QBuffer>
 #include <QIODevice>
@@ -11,18 +12,13 @@ namespace ks::app {
 
 namespace {
 
-// A classic field holding its largest value says that the real one is in a ZIP64 record, so
-// a value needs ZIP64 from the marker on, and the member count only above it.
-constexpr std::uint64_t kMarker32 = 0xFFFFFFFFu;
+// A value needs ZIP64 from the classic field's marker (kZipMarker32) on, and the member count
+// only above this.
 constexpr std::uint64_t kMaxClassicCount = 0xFFFF;
 constexpr qsizetype kMaxNameBytes = 0xFFFF;
 
-constexpr std::uint64_t kLocalHeaderSize = 30;
-constexpr std::uint64_t kCentralHeaderSize = 46;
-constexpr std::uint64_t kEndRecordSize = 22;
 constexpr std::uint16_t kVersion = 20;
 constexpr std::uint16_t kZip64Version = 45;
-constexpr std::uint16_t kZip64Tag = 0x0001;
 // The local ZIP64 field: tag, length, and both sizes.
 constexpr std::uint16_t kLocalZip64Size = 20;
 constexpr std::uint16_t kDosDate = 0x0021; // 1980-01-01, time 00:00
@@ -53,7 +49,7 @@ void put64(QByteArray& out, std::uint64_t value)
 // The classic field for a value, or the marker when the value is in a ZIP64 field.
 std::uint32_t field32(std::uint64_t value, bool inZip64)
 {
-    return inZip64 ? std::uint32_t(kMarker32) : std::uint32_t(value);
+    return inZip64 ? std::uint32_t(kZipMarker32) : std::uint32_t(value);
 }
 
 // The name as it is stored: UTF-8, cut by bytes (possibly inside a character) to fit the
@@ -105,7 +101,7 @@ void appendLocalHeader(QByteArray& out, const QByteArray& name, std::uint32_t cr
 void appendCentralHeader(QByteArray& out, const QByteArray& name, std::uint32_t crc,
                          std::uint64_t size, std::uint64_t offset, bool zip64Sizes)
 {
-    const bool zip64Offset = offset >= kMarker32;
+    const bool zip64Offset = offset >= kZipMarker32;
     QByteArray extra;
     if (zip64Sizes || zip64Offset) {
         put16(extra, kZip64Tag);
@@ -152,9 +148,9 @@ std::expected<QByteArray, QString> writeZip(const std::vector<ZipEntry>& entries
     // A byte array falls short of its size type's largest value; half of it is past any
     // memory anyway.
     const auto limit = std::uint64_t(std::numeric_limits<qsizetype>::max());
-    std::uint64_t total = kEndRecordSize;
+    std::uint64_t total = kZipEndRecordSize;
     for (const ZipEntry& entry : entries) {
-        total += kLocalHeaderSize + kCentralHeaderSize
+        total += kZipLocalHeaderSize + kZipCentralHeaderSize
                  + 2 * std::uint64_t(storedName(entry.name).size())
                  + std::uint64_t(entry.data.size());
         if (total > limit / 2)
@@ -202,7 +198,7 @@ ZipWriter::Status ZipWriter::addExisting(const QString& name, std::uint32_t crc,
     record.crc = crc;
     record.size = size;
     record.offset = offset;
-    record.zip64Sizes = size >= kMarker32;
+    record.zip64Sizes = size >= kZipMarker32;
     records_.push_back(std::move(record));
     dataSize_ += size;
     return Status::Ok;
@@ -251,7 +247,7 @@ ZipWriter::Status ZipWriter::addData(const QString& name, QByteArrayView data, s
     Record& record = records_.back();
     record.crc = crc;
     record.size = size;
-    record.zip64Sizes = size >= kMarker32;
+    record.zip64Sizes = size >= kZipMarker32;
     QByteArray header;
     appendLocalHeader(header, stored, record.crc, record.size, record.zip64Sizes);
     if (!write(header) || !write(data))
@@ -278,10 +274,10 @@ ZipWriter::Status ZipWriter::addCopied(std::span<const CopiedMember> members,
         record.crc = member.crc;
         record.size = member.size;
         record.offset = at;
-        record.zip64Sizes = member.size >= kMarker32;
+        record.zip64Sizes = member.size >= kZipMarker32;
         records_.push_back(std::move(record));
-        at += kLocalHeaderSize + std::uint64_t(stored.size())
-              + (member.size >= kMarker32 ? kLocalZip64Size : 0) + member.size;
+        at += kZipLocalHeaderSize + std::uint64_t(stored.size())
+              + (member.size >= kZipMarker32 ? kLocalZip64Size : 0) + member.size;
         data += member.size;
     }
     // The bytes must be the members as described, or every offset after them is wrong.
@@ -301,7 +297,7 @@ ZipWriter::Status ZipWriter::addCopied(std::span<const CopiedMember> members,
 QByteArray ZipWriter::localHeader(const QString& name, std::uint32_t crc, std::uint64_t size)
 {
     QByteArray header;
-    appendLocalHeader(header, storedName(name), crc, size, size >= kMarker32);
+    appendLocalHeader(header, storedName(name), crc, size, size >= kZipMarker32);
     return header;
 }
 
@@ -339,7 +335,7 @@ ZipWriter::Status ZipWriter::addFile(const QString& name, QIODevice& source)
             return fail(Status::TooLarge);
         size += std::uint64_t(got);
         dataSize_ += std::uint64_t(got);
-        if (!zip64 && size >= kMarker32)
+        if (!zip64 && size >= kZipMarker32)
             return fail(Status::InputFailed);
         crc = crc32(QByteArrayView(chunk.constData(), got), crc);
         if (!write(QByteArrayView(chunk.constData(), got)))
@@ -358,7 +354,7 @@ ZipWriter::Status ZipWriter::addFile(const QString& name, QIODevice& source)
     if (zip64) {
         put64(sizes, size);
         put64(sizes, size);
-        sizesAt = base_ + qint64(record.offset) + qint64(kLocalHeaderSize) + stored.size() + 4;
+        sizesAt = base_ + qint64(record.offset) + qint64(kZipLocalHeaderSize) + stored.size() + 4;
     } else {
         put32(sizes, std::uint32_t(size));
         put32(sizes, std::uint32_t(size));
@@ -393,7 +389,8 @@ ZipWriter::Status ZipWriter::finish(const std::function<bool()>& beforeEndRecord
             return fail(Status::OutputFailed);
         block.clear();
     }
-    if (count > kMaxClassicCount || directoryOffset >= kMarker32 || directorySize >= kMarker32) {
+    if (count > kMaxClassicCount || directoryOffset >= kZipMarker32
+        || directorySize >= kZipMarker32) {
         const std::uint64_t zip64EndOffset = directoryOffset + directorySize;
         put32(block, 0x06064B50);
         put64(block, 44); // the size of the rest of this record
@@ -415,8 +412,8 @@ ZipWriter::Status ZipWriter::finish(const std::function<bool()>& beforeEndRecord
     put16(block, 0);
     put16(block, std::uint16_t(std::min(count, kMaxClassicCount)));
     put16(block, std::uint16_t(std::min(count, kMaxClassicCount)));
-    put32(block, std::uint32_t(std::min(directorySize, kMarker32)));
-    put32(block, std::uint32_t(std::min(directoryOffset, kMarker32)));
+    put32(block, std::uint32_t(std::min<std::uint64_t>(directorySize, kZipMarker32)));
+    put32(block, std::uint32_t(std::min<std::uint64_t>(directoryOffset, kZipMarker32)));
     put16(block, 0);
     if (!write(block))
         return fail(Status::OutputFailed);

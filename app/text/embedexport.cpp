@@ -22,12 +22,6 @@ using ks::core::ContentObject;
 using ks::core::ObjectKind;
 using ks::core::Project;
 
-
-QString formatChartValue(const std::vector<double>& values, std::size_t index)
-{
-    return index < values.size() ? QString::number(values[index], 'g', 6) : QStringLiteral("0");
-}
-
 } // namespace
 
 QString markdownTableRow(const QStringList& cells)

@@ -39,18 +39,6 @@ QString escapeHtml(const QString& text)
     return sanitizeHtmlText(text);
 }
 
-// Lookups across the open project and, when given, its mounted libraries.
-std::vector<ContentId> objectIds(const Project& project, const MountedLibraries* libraries)
-{
-    return libraries ? libraries->allObjectIds(project) : project.ids();
-}
-
-const ContentObject* findObject(const Project& project, const MountedLibraries* libraries,
-                                const ContentId& id)
-{
-    return libraries ? libraries->findObject(project, id) : project.find(id);
-}
-
 const Project* projectHolding(const Project& project, const MountedLibraries* libraries,
                               const ContentId& id)
 {
@@ -110,12 +98,12 @@ QString plainTextEmbedHtml(const QString& text)
         + QStringLiteral("</p>");
 }
 
+} // namespace
+
 QString formatChartValue(const std::vector<double>& values, std::size_t index)
 {
     return index < values.size() ? QString::number(values[index], 'g', 6) : QStringLiteral("0");
 }
-
-} // namespace
 
 const QRegularExpression& embedMarkerPattern()
 {
@@ -194,8 +182,8 @@ ContentId resolveEmbedTarget(const Project* project, const MountedLibraries* lib
     const QString wanted = target.trimmed();
     if (!project || wanted.isEmpty())
         return ContentId();
-    for (const ContentId& id : objectIds(*project, libraries)) {
-        const ContentObject* object = findObject(*project, libraries, id);
+    for (const ContentId& id : objectIdsIn(*project, libraries)) {
+        const ContentObject* object = findObjectIn(*project, libraries, id);
         const QString title = embedTitle(object);
         if (!title.isEmpty() && title.compare(wanted, Qt::CaseInsensitive) == 0)
             return id;
@@ -223,7 +211,7 @@ QString renderEmbedHtml(const Project* project, const MountedLibraries* librarie
                         const EmbedRef& embed, const ChartPictureProvider& chartPicture)
 {
     const ContentId id = resolveEmbedTarget(project, libraries, embed.target);
-    const ContentObject* object = id.isNull() ? nullptr : findObject(*project, libraries, id);
+    const ContentObject* object = id.isNull() ? nullptr : findObjectIn(*project, libraries, id);
     if (!object) {
         return embedFrameHtml(QStringLiteral("<i>Unresolved embed: \u201C")
                               + escapeHtml(embed.target) + QStringLiteral("\u201D.</i>"));
@@ -454,7 +442,7 @@ QString libraryEntityCardHtml(const Project* project, const MountedLibraries* li
 {
     if (!project)
         return QString();
-    const ContentObject* object = findObject(*project, libraries, id);
+    const ContentObject* object = findObjectIn(*project, libraries, id);
     if (!object || object->kind() != ObjectKind::Entity)
         return QString();
     const auto& entity = *static_cast<const ks::core::Entity*>(object);
@@ -470,7 +458,7 @@ QString entityPortraitPath(const Project* project, const MountedLibraries* libra
     if (!project || projectFolder.isEmpty() || entity.gallery().empty())
         return QString();
     const ContentId mediaId = entity.gallery().front();
-    const ContentObject* object = findObject(*project, libraries, mediaId);
+    const ContentObject* object = findObjectIn(*project, libraries, mediaId);
     if (!object || object->kind() != ObjectKind::Media)
         return QString();
     const auto& media = *static_cast<const ks::core::Media*>(object);

@@ -52,6 +52,11 @@ using ChartPictureProvider = std::function<QString(const ks::core::ContentId&)>;
 
 // One marker: the whole of it, the text between the brackets captured.
 const QRegularExpression& embedMarkerPattern();
+
+// The chart's value at the index as an embed shows it (six significant digits), "0" past the
+// last value.
+QString formatChartValue(const std::vector<double>& values, std::size_t index);
+
 // Every marker of the text, in text order.
 std::vector<EmbedRef> findEmbeds(const QString& text);
 // "![[" target, "#" section when there is one, "]]", each part escaped.

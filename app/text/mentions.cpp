@@ -19,18 +19,6 @@ namespace ks::app {
 
 namespace {
 
-std::vector<core::ContentId> objectIds(const core::Project& project,
-                                       const MountedLibraries* libraries)
-{
-    return libraries ? libraries->allObjectIds(project) : project.ids();
-}
-
-const core::ContentObject* lookUp(const core::Project& project,
-                                  const MountedLibraries* libraries, const core::ContentId& id)
-{
-    return libraries ? libraries->findObject(project, id) : project.find(id);
-}
-
 const core::Entity* asEntity(const core::ContentObject* object)
 {
     return object && object->kind() == core::ObjectKind::Entity
@@ -120,8 +108,8 @@ void MentionIndex::rebuildIndexOnly()
     index_.clear();
     if (!project_)
         return;
-    for (const core::ContentId& id : objectIds(*project_, libraries_)) {
-        const QString text = mentionSourceText(lookUp(*project_, libraries_, id));
+    for (const core::ContentId& id : objectIdsIn(*project_, libraries_)) {
+        const QString text = mentionSourceText(findObjectIn(*project_, libraries_, id));
         if (text.isEmpty())
             continue;
         for (const EntityMention& mention : matcher_.findMentions(text)) {
@@ -141,7 +129,7 @@ std::vector<core::ContentId> mentionSourcesOf(const core::Project& project,
                                               const MountedLibraries* libraries,
                                               const core::ContentId& entityId)
 {
-    const core::Entity* entity = asEntity(lookUp(project, libraries, entityId));
+    const core::Entity* entity = asEntity(findObjectIn(project, libraries, entityId));
     // An entity without a name takes no part, aliases included.
     if (!entity || entity->name().isEmpty())
         return {};

@@ -249,23 +249,13 @@ std::int64_t MentionTable::mentionCount(const core::ContentId& entity) const
     return found == counts_.end() ? 0 : found->second;
 }
 
-namespace {
-
-const core::ContentObject* lookUp(const core::Project& project,
-                                  const MountedLibraries* libraries, const core::ContentId& id)
-{
-    return libraries ? libraries->findObject(project, id) : project.find(id);
-}
-
-} // namespace
-
 QStringList MentionTable::changedNames(const core::Project& project,
                                        const MountedLibraries* libraries,
                                        const std::set<core::ContentId>& objects) const
 {
     QStringList cameOrWent;
     for (const core::ContentId& id : objects) {
-        const QStringList names = matchedNames(lookUp(project, libraries, id));
+        const QStringList names = matchedNames(findObjectIn(project, libraries, id));
         const QStringList before = names_.value(id);
         if (names == before)
             continue;
@@ -309,7 +299,7 @@ void MentionTable::takeNames(const core::Project& project, const MountedLibrarie
 {
     bool changed = false;
     for (const core::ContentId& id : objects) {
-        QStringList names = matchedNames(lookUp(project, libraries, id));
+        QStringList names = matchedNames(findObjectIn(project, libraries, id));
         if (names == names_.value(id))
             continue;
         changed = true;

@@ -9,7 +9,7 @@ namespace ks::app {
 namespace {
 
 // Pixel sums are done in 64 bits and clamped back, so odd metrics cannot overflow.
-int toInt(std::int64_t value)
+int clampToInt(std::int64_t value)
 {
     return static_cast<int>(std::clamp<std::int64_t>(value, std::numeric_limits<int>::min(),
                                                      std::numeric_limits<int>::max()));
@@ -158,7 +158,7 @@ LaidOutLane layoutLane(const LaneInput& lane, const LaneLayoutMetrics& metrics)
                      });
     laid.rows = assignBoxRows(laid.items, metrics, laid.rowCount);
     const std::int64_t r = std::max(laid.rowCount, 1);
-    laid.height = toInt((r + 1) * metrics.rowGap + r * metrics.rowHeight);
+    laid.height = clampToInt((r + 1) * metrics.rowGap + r * metrics.rowHeight);
     return laid;
 }
 
@@ -170,7 +170,7 @@ LaneLayout packLaneBoxes(const std::vector<LaneInput>& lanes, const LaneLayoutMe
     laid.reserve(lanes.size());
     for (const LaneInput& input : lanes)
         laid.push_back(layoutLane(input, metrics));
-    layout.axisY = toInt(axisFor(laid, metrics));
+    layout.axisY = clampToInt(axisFor(laid, metrics));
     std::int64_t aboveY = static_cast<std::int64_t>(layout.axisY) - metrics.axisClearance;
     std::int64_t belowY = static_cast<std::int64_t>(layout.axisY) + metrics.axisClearance;
     const std::int64_t pitch = static_cast<std::int64_t>(metrics.rowHeight) + metrics.rowGap;
@@ -179,10 +179,10 @@ LaneLayout packLaneBoxes(const std::vector<LaneInput>& lanes, const LaneLayoutMe
     for (const LaidOutLane& lane : laid) {
         QRect rect;
         if (lane.below) {
-            rect = QRect(area.left(), toInt(belowY), area.width(), lane.height);
+            rect = QRect(area.left(), clampToInt(belowY), area.width(), lane.height);
             belowY = static_cast<std::int64_t>(rect.bottom()) + metrics.laneGap;
         } else {
-            rect = QRect(area.left(), toInt(aboveY - lane.height), area.width(), lane.height);
+            rect = QRect(area.left(), clampToInt(aboveY - lane.height), area.width(), lane.height);
             aboveY = static_cast<std::int64_t>(rect.top()) - metrics.laneGap;
         }
         layout.lanes.push_back({rect, lane.below, lane.rowCount});
@@ -195,7 +195,7 @@ LaneLayout packLaneBoxes(const std::vector<LaneInput>& lanes, const LaneLayoutMe
             const std::int64_t y = lane.below
                                        ? rect.top() + metrics.rowGap + row * pitch
                                        : rect.bottom() - (row + span) * pitch;
-            const QRect box(item.x, toInt(y), boxWidth(item, metrics), toInt(height));
+            const QRect box(item.x, clampToInt(y), boxWidth(item, metrics), clampToInt(height));
             EventBoxPlacement placement;
             placement.eventId = item.eventId;
             placement.box = box;
@@ -240,8 +240,8 @@ void packExtentBars(LaneLayout& layout, std::vector<ExtentBarRequest> requests,
                                    : layout.axisY - 4 - (row + 1) * barHeight - row * barGap;
         if (request.boxIndex < layout.boxes.size())
             layout.boxes[request.boxIndex].extentBar =
-                QRect(request.x, toInt(y),
-                      toInt(static_cast<std::int64_t>(request.xEnd) - request.x),
+                QRect(request.x, clampToInt(y),
+                      clampToInt(static_cast<std::int64_t>(request.xEnd) - request.x),
                       metrics.extentBarHeight);
     }
 }

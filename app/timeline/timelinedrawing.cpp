@@ -39,7 +39,7 @@ std::vector<int> stackRows(std::size_t count, const Bound& startOf, const Bound&
     return rows;
 }
 
-int toInt(double value)
+int clampDoubleToInt(double value)
 {
     return static_cast<int>(std::clamp(value, double(std::numeric_limits<int>::min()),
                                        double(std::numeric_limits<int>::max())));
@@ -113,7 +113,7 @@ QSize exportScaleForRange(std::int64_t rangeMinutes, double pixelsPerDay, int la
     if (!std::isfinite(w) || !(w > 0.0))
         w = static_cast<double>(minWidth);
     w = std::clamp(w, static_cast<double>(minWidth), static_cast<double>(maxWidth));
-    const int width = toInt(std::trunc(static_cast<double>(left) + w));
+    const int width = clampDoubleToInt(std::trunc(static_cast<double>(left) + w));
 
     const std::int64_t h = std::int64_t(std::max(laneCount, 0)) * std::max(laneHeight, 0)
                            + std::max(headerHeight, 0) + std::max(extraHeight, 0)

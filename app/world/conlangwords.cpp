@@ -11,11 +11,6 @@ namespace {
 
 constexpr int maximumSyllables = 64;
 
-const QString& pick(std::mt19937_64& engine, const QStringList& list)
-{
-    return list.at(qsizetype(drawIndex(engine, std::size_t(list.size()))));
-}
-
 } // namespace
 
 QString generateConlangWord(const Phonology& phonology, std::uint64_t seed)

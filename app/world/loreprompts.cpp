@@ -40,11 +40,6 @@ const LoreLists& loreLists()
     return lists;
 }
 
-const QString& pick(std::mt19937_64& engine, const QStringList& list)
-{
-    return list.at(qsizetype(drawIndex(engine, std::size_t(list.size()))));
-}
-
 } // namespace
 
 QString generateLorePrompt(std::uint64_t seed)

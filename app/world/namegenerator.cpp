@@ -13,11 +13,6 @@ QStringList splitSounds(const char16_t* text)
     return QString::fromUtf16(text).split(u' ', Qt::SkipEmptyParts);
 }
 
-const QString& pick(std::mt19937_64& engine, const QStringList& list)
-{
-    return list.at(qsizetype(drawIndex(engine, std::size_t(list.size()))));
-}
-
 } // namespace
 
 NameSyllables nameSyllables(NameStyle style)

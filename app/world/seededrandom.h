@@ -4,6 +4,9 @@
 // reported seed repeats a result exactly on every platform; a library's own uniform
 // distribution would not.
 
+#include <QString>
+#include <QStringList>
+
 #include <cstdint>
 #include <random>
 
@@ -19,6 +22,12 @@ std::int64_t drawInRange(std::mt19937_64& engine, std::int64_t low, std::int64_t
 inline std::size_t drawIndex(std::mt19937_64& engine, std::size_t size)
 {
     return static_cast<std::size_t>(drawInRange(engine, 0, std::int64_t(size) - 1));
+}
+
+// An item of a non-empty list, drawn with drawIndex.
+inline const QString& pick(std::mt19937_64& engine, const QStringList& list)
+{
+    return list.at(qsizetype(drawIndex(engine, std::size_t(list.size()))));
 }
 
 } // namespace ks::app

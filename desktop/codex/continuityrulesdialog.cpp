@@ -23,7 +23,14 @@ namespace ks::desktop {
 
 namespace {
 
-enum Column { NameColumn, EntityColumn, FieldColumn, RequirementColumn, ValueColumn, YearColumn };
+enum RuleColumn {
+    NameColumn,
+    EntityColumn,
+    FieldColumn,
+    RequirementColumn,
+    ValueColumn,
+    YearColumn
+};
 
 std::vector<std::pair<QString, QString>> entityChoices(const core::Project& project)
 {

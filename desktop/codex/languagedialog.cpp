@@ -24,7 +24,7 @@ namespace ks::desktop {
 
 namespace {
 
-enum Column { WordColumn, GlossColumn, PartOfSpeechColumn, NotesColumn };
+enum LexiconColumn { WordColumn, GlossColumn, PartOfSpeechColumn, NotesColumn };
 
 void appendRow(QTableWidget* grid, const core::LexiconEntry& entry)
 {

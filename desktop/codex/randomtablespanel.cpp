@@ -38,7 +38,7 @@ namespace ks::desktop {
 
 namespace {
 
-enum Column { WeightColumn, OutcomeColumn };
+enum TableColumn { WeightColumn, OutcomeColumn };
 
 } // namespace
 

@@ -16,7 +16,14 @@ namespace ks::desktop {
 
 namespace {
 
-enum Column { FieldColumn = 0, YearColumn, MonthColumn, DayColumn, ValueColumn, ColumnCount };
+enum StateColumn {
+    FieldColumn = 0,
+    YearColumn,
+    MonthColumn,
+    DayColumn,
+    ValueColumn,
+    StateColumnCount
+};
 
 // A decimal int from the cell, or 1 when the cell is missing or holds no integer.
 int numberOr1(const QTableWidgetItem* item)
@@ -44,7 +51,7 @@ EntityStateTimelineDialog::EntityStateTimelineDialog(core::Calendar calendar,
         this);
     intro->setWordWrap(false);
 
-    table_ = new QTableWidget(0, ColumnCount, this);
+    table_ = new QTableWidget(0, StateColumnCount, this);
     table_->setHorizontalHeaderLabels(
         {tr("Field"), tr("Year"), tr("Month"), tr("Day"), tr("Value")});
     table_->horizontalHeader()->setSectionResizeMode(FieldColumn, QHeaderView::ResizeToContents);

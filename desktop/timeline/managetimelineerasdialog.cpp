@@ -19,7 +19,7 @@ namespace ks::desktop {
 
 namespace {
 
-enum Column { NameColumn = 0, StartColumn, EndColumn, ColorColumn, ColumnCount };
+enum EraColumn { EraNameColumn = 0, EraStartColumn, EraEndColumn, EraColorColumn, EraColumnCount };
 
 } // namespace
 
@@ -35,11 +35,11 @@ ManageTimelineErasDialog::ManageTimelineErasDialog(app::Workspace* workspace, QW
         this);
     intro->setWordWrap(true);
 
-    table_ = new QTableWidget(0, ColumnCount, this);
+    table_ = new QTableWidget(0, EraColumnCount, this);
     table_->setHorizontalHeaderLabels(
         {tr("Name"), tr("Start year"), tr("End year"), tr("Colour (#RRGGBB)")});
     table_->horizontalHeader()->setStretchLastSection(true);
-    table_->horizontalHeader()->setSectionResizeMode(NameColumn, QHeaderView::Stretch);
+    table_->horizontalHeader()->setSectionResizeMode(EraNameColumn, QHeaderView::Stretch);
     table_->verticalHeader()->hide();
 
     const RowTableControls controls =
@@ -67,22 +67,22 @@ void ManageTimelineErasDialog::addEraRow(const core::TimelineEra& era)
 {
     const int row = table_->rowCount();
     table_->insertRow(row);
-    table_->setItem(row, NameColumn, new QTableWidgetItem(era.name));
-    table_->setCellWidget(row, StartColumn, yearSpinBox(era.startMinute));
-    table_->setCellWidget(row, EndColumn, yearSpinBox(era.endMinute));
-    table_->setItem(row, ColorColumn, new QTableWidgetItem(era.color));
+    table_->setItem(row, EraNameColumn, new QTableWidgetItem(era.name));
+    table_->setCellWidget(row, EraStartColumn, yearSpinBox(era.startMinute));
+    table_->setCellWidget(row, EraEndColumn, yearSpinBox(era.endMinute));
+    table_->setItem(row, EraColorColumn, new QTableWidgetItem(era.color));
 }
 
 std::optional<core::TimelineEra> ManageTimelineErasDialog::readEraRow(int row) const
 {
     core::TimelineEra era;
-    era.name = trimmedCellText(table_, row, NameColumn);
+    era.name = trimmedCellText(table_, row, EraNameColumn);
     if (era.name.isEmpty())
         return std::nullopt;
     const core::Calendar& calendar = workspace_->project()->calendar();
-    era.startMinute = yearCellMinute(table_, row, StartColumn, calendar);
-    era.endMinute = yearCellMinute(table_, row, EndColumn, calendar);
-    era.color = trimmedCellText(table_, row, ColorColumn);
+    era.startMinute = yearCellMinute(table_, row, EraStartColumn, calendar);
+    era.endMinute = yearCellMinute(table_, row, EraEndColumn, calendar);
+    era.color = trimmedCellText(table_, row, EraColorColumn);
     return era;
 }
 

@@ -20,7 +20,7 @@ namespace ks::desktop {
 
 namespace {
 
-enum Column { NameColumn = 0, YearColumn, NowColumn, ColumnCount };
+enum MarkerColumn { MarkerNameColumn = 0, MarkerYearColumn, MarkerNowColumn, MarkerColumnCount };
 
 } // namespace
 
@@ -37,9 +37,9 @@ ManageTimelineMarkersDialog::ManageTimelineMarkersDialog(app::Workspace* workspa
         this);
     intro->setWordWrap(true);
 
-    table_ = new QTableWidget(0, ColumnCount, this);
+    table_ = new QTableWidget(0, MarkerColumnCount, this);
     table_->setHorizontalHeaderLabels({tr("Name"), tr("Year"), tr("Now")});
-    table_->horizontalHeader()->setSectionResizeMode(NameColumn, QHeaderView::Stretch);
+    table_->horizontalHeader()->setSectionResizeMode(MarkerNameColumn, QHeaderView::Stretch);
     table_->verticalHeader()->hide();
 
     const RowTableControls controls =
@@ -62,22 +62,23 @@ void ManageTimelineMarkersDialog::addMarkerRow(const core::TimelineMarker& marke
 {
     const int row = table_->rowCount();
     table_->insertRow(row);
-    table_->setItem(row, NameColumn, new QTableWidgetItem(marker.name));
+    table_->setItem(row, MarkerNameColumn, new QTableWidgetItem(marker.name));
     const core::Calendar& calendar = workspace_->project()->calendar();
-    table_->setCellWidget(row, YearColumn, newYearSpinBox(calendar, marker.instant, nullptr));
+    table_->setCellWidget(row, MarkerYearColumn, newYearSpinBox(calendar, marker.instant, nullptr));
     auto* now = new QCheckBox;
     now->setChecked(marker.isNow);
-    table_->setCellWidget(row, NowColumn, now);
+    table_->setCellWidget(row, MarkerNowColumn, now);
 }
 
 std::optional<core::TimelineMarker> ManageTimelineMarkersDialog::readMarkerRow(int row) const
 {
     core::TimelineMarker marker;
-    marker.name = trimmedCellText(table_, row, NameColumn);
+    marker.name = trimmedCellText(table_, row, MarkerNameColumn);
     if (marker.name.isEmpty())
         return std::nullopt;
-    marker.instant = yearCellMinute(table_, row, YearColumn, workspace_->project()->calendar());
-    const auto* now = qobject_cast<const QCheckBox*>(table_->cellWidget(row, NowColumn));
+    marker.instant =
+        yearCellMinute(table_, row, MarkerYearColumn, workspace_->project()->calendar());
+    const auto* now = qobject_cast<const QCheckBox*>(table_->cellWidget(row, MarkerNowColumn));
     marker.isNow = now && now->isChecked();
     return marker;
 }

@@ -201,8 +201,8 @@ std::vector<QRect> TimelinePanel::markerLabelRects(const QFontMetrics& metrics) 
     if (!workspace_ || !workspace_->project())
         return rects;
     const auto& markers = workspace_->project()->timelineMarkers();
-    const int left = 96;
-    const int right = 96 + timeAreaWidth();
+    const int left = timelinelayout::gutterWidth;
+    const int right = left + timeAreaWidth();
     std::vector<int> starts;
     std::vector<int> widths;
     for (const core::TimelineMarker& marker : markers) {

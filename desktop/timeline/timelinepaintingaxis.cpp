@@ -83,7 +83,7 @@ TimelinePanel::axisLabels(const std::vector<AxisTickMark>& major,
     // one wider than the whole axis (a long month name in a narrow dock) is shortened to fit.
     // A tick beside the axis gets no label. What still crowds is thinned, first come first
     // kept, so nothing is drawn over the pinned label.
-    const int left = 96;
+    const int left = timelinelayout::gutterWidth;
     const int areaWidth = timeAreaWidth();
     const int right = left + areaWidth;
     std::vector<AxisLabel> out;

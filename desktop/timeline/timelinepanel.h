@@ -52,6 +52,13 @@ namespace ks::desktop {
 
 class EmptyStateWidget;
 
+// The panel's fixed measures: the left gutter holds the lane titles and the time area starts
+// after it; the header above the lanes holds the axis.
+namespace timelinelayout {
+inline constexpr int gutterWidth = 96;
+inline constexpr int headerHeight = 36;
+} // namespace timelinelayout
+
 class TimelinePanel : public QWidget
 {
     Q_OBJECT

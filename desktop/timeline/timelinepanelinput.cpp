@@ -30,8 +30,8 @@ namespace ks::desktop {
 
 namespace {
 
-constexpr int gutterWidth = 96;
-constexpr int headerHeight = 36;
+using timelinelayout::gutterWidth;
+using timelinelayout::headerHeight;
 
 QRect widenedVertically(const QRect& rect, int by)
 {

@@ -24,11 +24,10 @@ namespace ks::desktop {
 
 namespace {
 
-// The left gutter holds lane titles; the time area starts after it and leaves a margin on
-// the right.
-constexpr int gutterWidth = 96;
+using timelinelayout::gutterWidth;
+using timelinelayout::headerHeight;
+// The time area leaves a margin on the right.
 constexpr int rightMargin = 12;
-constexpr int headerHeight = 36;
 constexpr int densityStripHeight = 34;
 constexpr int seriesLaneHeight = 64;
 constexpr int collapsedSeriesHeight = 22;

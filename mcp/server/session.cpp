@@ -2,6 +2,7 @@
 
 #include "app/storage/freedmemory.h"
 #include "app/storage/workspace.h"
+#include "core/project.h"
 #include "core/undostack.h"
 #include "mcp/server/indexes.h"
 
@@ -182,6 +183,19 @@ McpToolResult runMutation(Workspace& workspace, McpChangeLog& log, const QString
     const McpToolResult saved = saveCall(workspace, log, result, packNow);
     log.lists.settle(saved.ok);
     return saved;
+}
+
+void registerMcpEditingTool(McpServer& server, Workspace& workspace, McpChangeLog& log,
+                            McpToolDef definition, McpEditingTool tool)
+{
+    const QString label = QStringLiteral("MCP: ") + definition.name;
+    server.registerTool(
+        std::move(definition),
+        [&workspace, &log, label, tool = std::move(tool)](const QJsonObject& arguments) {
+            return runMutation(workspace, log, label, [&workspace, &tool, &arguments] {
+                return tool(*workspace.project(), workspace.undoStack(), arguments);
+            });
+        });
 }
 
 namespace {

@@ -12,6 +12,11 @@
 #include <functional>
 #include <vector>
 
+namespace ks::core {
+class Project;
+class UndoStack;
+} // namespace ks::core
+
 namespace ks::app {
 
 class Workspace;
@@ -38,6 +43,14 @@ using McpMutationBody = std::function<McpToolResult()>;
 // project as it was; a successful one is saved at once and its text logged.
 McpToolResult runMutation(Workspace& workspace, McpChangeLog& log, const QString& label,
                           const McpMutationBody& body);
+
+// An editing tool's work on the open project: pushes its commands and returns its result.
+using McpEditingTool =
+    std::function<McpToolResult(core::Project&, core::UndoStack&, const QJsonObject&)>;
+
+// Registers the tool so that every call runs in runMutation, labelled "MCP: <tool name>".
+void registerMcpEditingTool(McpServer& server, Workspace& workspace, McpChangeLog& log,
+                            McpToolDef definition, McpEditingTool tool);
 
 // The message an editing call gets while a change on disk could not be adopted; empty when
 // editing may go on.

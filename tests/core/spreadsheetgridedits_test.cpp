@@ -24,7 +24,7 @@ struct TestSheet : Spreadsheet
     }
 };
 
-CellFormat boldFormat()
+CellFormat boldCellFormat()
 {
     CellFormat format;
     format.bold = true;
@@ -45,7 +45,7 @@ QStringList column(const SpreadsheetGrid& grid, int columnIndex, int count)
 TEST(SpreadsheetGridEditsTest, InsertedRowMovesCellsSizesAndFormulas)
 {
     TestSheet sheet({{4, 2, "=A1+A2+$B$3"}, {0, 0, "abc1"}, {1, 0, "=A2"}});
-    sheet.setCellFormat(1, 0, boldFormat());
+    sheet.setCellFormat(1, 0, boldCellFormat());
     sheet.setRowHeights({{0, 10}, {1, 20}});
     sheet.setColumnWidths({{1, 70}});
 
@@ -54,7 +54,7 @@ TEST(SpreadsheetGridEditsTest, InsertedRowMovesCellsSizesAndFormulas)
     EXPECT_EQ(grid.columnCount, 26u);
     EXPECT_EQ(grid.cells, (std::vector<SpreadsheetCell>{
                               {5, 2, "=A1+A3+$B$4"}, {0, 0, "abc1"}, {2, 0, "=A3"}}));
-    EXPECT_EQ(grid.formats, (std::vector<CellFormatEntry>{{2, 0, boldFormat()}}));
+    EXPECT_EQ(grid.formats, (std::vector<CellFormatEntry>{{2, 0, boldCellFormat()}}));
     EXPECT_EQ(grid.rowHeights, (SpreadsheetSizeMap{{0, 10}, {2, 20}}));
     EXPECT_EQ(grid.columnWidths, sheet.columnWidths());
     // The sheet itself is untouched.
@@ -64,8 +64,8 @@ TEST(SpreadsheetGridEditsTest, InsertedRowMovesCellsSizesAndFormulas)
 TEST(SpreadsheetGridEditsTest, DeletedColumnDropsItsCellsFormatsAndWidth)
 {
     TestSheet sheet({{0, 0, "=B1+C1"}, {0, 1, "gone"}, {0, 4, "=E1"}});
-    sheet.setCellFormat(0, 1, boldFormat());
-    sheet.setCellFormat(3, 4, boldFormat());
+    sheet.setCellFormat(0, 1, boldCellFormat());
+    sheet.setCellFormat(3, 4, boldCellFormat());
     sheet.setColumnWidths({{1, 50}, {4, 80}});
     sheet.setRowHeights({{0, 30}});
 
@@ -73,7 +73,7 @@ TEST(SpreadsheetGridEditsTest, DeletedColumnDropsItsCellsFormatsAndWidth)
     EXPECT_EQ(grid.columnCount, 25u);
     EXPECT_EQ(grid.cells,
               (std::vector<SpreadsheetCell>{{0, 0, "=#REF!+B1"}, {0, 3, "=D1"}}));
-    EXPECT_EQ(grid.formats, (std::vector<CellFormatEntry>{{3, 3, boldFormat()}}));
+    EXPECT_EQ(grid.formats, (std::vector<CellFormatEntry>{{3, 3, boldCellFormat()}}));
     EXPECT_EQ(grid.columnWidths, (SpreadsheetSizeMap{{3, 80}}));
     EXPECT_EQ(grid.rowHeights, (SpreadsheetSizeMap{{0, 30}}));
     // The deleted reference then reads as an error.
@@ -84,7 +84,7 @@ TEST(SpreadsheetGridEditsTest, DeletedColumnDropsItsCellsFormatsAndWidth)
 TEST(SpreadsheetGridEditsTest, SheetKeepsItsLastRowAndColumn)
 {
     TestSheet sheet({{0, 0, "x"}, {0, 1, "y"}});
-    sheet.setCellFormat(0, 0, boldFormat());
+    sheet.setCellFormat(0, 0, boldCellFormat());
     sheet.setRowCount(1);
     const SpreadsheetGrid rows = gridWithRowDeleted(sheet, 0);
     EXPECT_EQ(rows.rowCount, 1u);
@@ -164,7 +164,7 @@ TEST(SpreadsheetGridEditsTest, SortRewritesSingleReferencesAndKeepsRanges)
                                    {5, 0, "=B2"},
                                    {6, 0, "=SUM(B1:B3)"},
                                    {1, 2, "=B2*2"}});
-    sheet.setCellFormat(1, 1, boldFormat());
+    sheet.setCellFormat(1, 1, boldCellFormat());
     sheet.setRowHeights({{0, 40}});
 
     const SpreadsheetGrid grid = gridWithRowsSorted(sheet, 0, 500, 1, true);
@@ -174,7 +174,7 @@ TEST(SpreadsheetGridEditsTest, SortRewritesSingleReferencesAndKeepsRanges)
     EXPECT_EQ(after.cellText(6, 0), "=SUM(B1:B3)");  // ranges keep their block
     EXPECT_EQ(after.cellText(0, 2), "=B1*2");        // moved with its row and rewritten
     EXPECT_EQ(evaluateCell(after, 0, 2), "20");
-    EXPECT_EQ(grid.formats, (std::vector<CellFormatEntry>{{0, 1, boldFormat()}}));
+    EXPECT_EQ(grid.formats, (std::vector<CellFormatEntry>{{0, 1, boldCellFormat()}}));
     EXPECT_EQ(grid.rowHeights, sheet.rowHeights()); // heights stay with the positions
 
     // A block of one row, or one that starts beyond the sheet, changes nothing.

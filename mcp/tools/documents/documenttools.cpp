@@ -22,8 +22,6 @@ namespace ks::app {
 
 namespace {
 
-using EditingTool =
-    std::function<McpToolResult(core::Project&, core::UndoStack&, const QJsonObject&)>;
 using ReadingTool = std::function<McpToolResult(core::Project&, const QJsonObject&)>;
 
 QJsonObject withDocumentRef(std::initializer_list<std::pair<const char*, QJsonObject>> extra)
@@ -41,19 +39,6 @@ void registerReading(McpServer& server, Workspace& workspace, McpToolDef definit
                         [&workspace, tool = std::move(tool)](const QJsonObject& arguments) {
                             return tool(*workspace.project(), arguments);
                         });
-}
-
-void registerEditing(McpServer& server, Workspace& workspace, McpChangeLog& log,
-                     McpToolDef definition, EditingTool tool)
-{
-    const QString label = QStringLiteral("MCP: ") + definition.name;
-    server.registerTool(
-        std::move(definition),
-        [&workspace, &log, label, tool = std::move(tool)](const QJsonObject& arguments) {
-            return runMutation(workspace, log, label, [&workspace, &tool, &arguments] {
-                return tool(*workspace.project(), workspace.undoStack(), arguments);
-            });
-        });
 }
 
 McpToolDef getManuscriptTreeDef()
@@ -192,20 +177,20 @@ void registerMcpDocumentTools(McpServer& server, Workspace& workspace, McpChange
                         return getManuscriptTree(project);
                     });
     registerReading(server, workspace, getDocumentDef(), getDocument);
-    registerEditing(server, workspace, log, createDocumentDef(), createDocument);
-    registerEditing(server, workspace, log, updateDocumentDef(), updateDocument);
-    registerEditing(server, workspace, log, appendToDocumentDef(), appendToDocument);
+    registerMcpEditingTool(server, workspace, log, createDocumentDef(), createDocument);
+    registerMcpEditingTool(server, workspace, log, updateDocumentDef(), updateDocument);
+    registerMcpEditingTool(server, workspace, log, appendToDocumentDef(), appendToDocument);
     // find_replace runs the mutation wrapper itself, and only to replace.
     registerMcpFindReplaceTool(server, workspace, log);
     registerReading(server, workspace, getDocumentVersionsDef(), getDocumentVersions);
-    registerEditing(server, workspace, log, snapshotDocumentVersionDef(),
-                    [](core::Project& project, core::UndoStack& undoStack,
-                       const QJsonObject& arguments) {
-                        return snapshotDocumentVersion(project, undoStack, arguments);
-                    });
+    registerMcpEditingTool(server, workspace, log, snapshotDocumentVersionDef(),
+                           [](core::Project& project, core::UndoStack& undoStack,
+                              const QJsonObject& arguments) {
+                               return snapshotDocumentVersion(project, undoStack, arguments);
+                           });
     registerMcpFootnoteTools(server, workspace, log);
     // Every action runs in the wrapper, the listing included, so each call is logged alike.
-    registerEditing(server, workspace, log, manageVariantsDef(), manageVariants);
+    registerMcpEditingTool(server, workspace, log, manageVariantsDef(), manageVariants);
 }
 
 } // namespace ks::app

@@ -19,9 +19,6 @@ namespace ks::app {
 
 namespace {
 
-using EditingBody =
-    std::function<McpToolResult(core::Project&, core::UndoStack&, const QJsonObject&)>;
-
 QString kindName(bool endnote)
 {
     return endnote ? QStringLiteral("endnote") : QStringLiteral("footnote");
@@ -56,19 +53,6 @@ QJsonObject footnoteProperties(std::initializer_list<std::pair<const char*, QJso
     for (const auto& [key, property] : extra)
         properties.insert(QLatin1String(key), property);
     return properties;
-}
-
-void registerEditing(McpServer& server, Workspace& workspace, McpChangeLog& log,
-                     McpToolDef definition, EditingBody body)
-{
-    const QString label = QStringLiteral("MCP: ") + definition.name;
-    server.registerTool(
-        std::move(definition),
-        [&workspace, &log, label, body = std::move(body)](const QJsonObject& arguments) {
-            return runMutation(workspace, log, label, [&workspace, &body, &arguments] {
-                return body(*workspace.project(), workspace.undoStack(), arguments);
-            });
-        });
 }
 
 } // namespace
@@ -208,7 +192,7 @@ void registerMcpFootnoteTools(McpServer& server, Workspace& workspace, McpChange
         [&workspace](const QJsonObject& arguments) {
             return listFootnotes(*workspace.project(), arguments);
         });
-    registerEditing(
+    registerMcpEditingTool(
         server, workspace, log,
         {QStringLiteral("add_footnote"),
          QStringLiteral("Adds a footnote or endnote definition to a document. The inline [^id] "
@@ -226,7 +210,7 @@ void registerMcpFootnoteTools(McpServer& server, Workspace& workspace, McpChange
                                                      "the end) rather than a footnote."))}}),
              {QStringLiteral("title"), QStringLiteral("text")})},
         addFootnote);
-    registerEditing(
+    registerMcpEditingTool(
         server, workspace, log,
         {QStringLiteral("update_footnote"),
          QStringLiteral("Edits an existing footnote definition's text and/or endnote flag, by "
@@ -240,7 +224,7 @@ void registerMcpFootnoteTools(McpServer& server, Workspace& workspace, McpChange
                   {"endnote", mcpBooleanProperty(QStringLiteral("Set the endnote flag."))}}),
              {QStringLiteral("title"), QStringLiteral("footnote_id")})},
         updateFootnote);
-    registerEditing(
+    registerMcpEditingTool(
         server, workspace, log,
         {QStringLiteral("remove_footnote"),
          QStringLiteral("Deletes a footnote definition by id. Any [^id] marker left in the body "

@@ -33,7 +33,7 @@ namespace {
 constexpr int deepestListedLevel = 32;
 constexpr qsizetype searchCap = 50;
 constexpr qsizetype snippetContext = 40;
-constexpr qsizetype summaryLimit = 80;
+constexpr qsizetype overviewSummaryLimit = 80;
 
 // Why the load passed over the file, in the overview's short words.
 QString passedOverWords(const QString& path)
@@ -190,7 +190,7 @@ QString searchSummary(const SourcedObject& sourced)
                       .value_or(QString());
     else if (sourced.object->kind() == core::ObjectKind::Document)
         summary = static_cast<const core::Document&>(*sourced.object).synopsis();
-    return elideText(summary, summaryLimit);
+    return elideText(summary, overviewSummaryLimit);
 }
 
 // The body around the first occurrence, with dots where the body goes on.

@@ -26,7 +26,7 @@ namespace {
 
 constexpr qsizetype fieldValueLimit = 300;
 constexpr qsizetype timedValueLimit = 120;
-constexpr qsizetype summaryLimit = 100;
+constexpr qsizetype categorySummaryLimit = 100;
 constexpr qsizetype listedMentions = 12;
 
 void appendEntityHeader(const SourcedObject& sourced, const core::Entity& entity,
@@ -248,8 +248,8 @@ McpToolResult listCategoryTool(Workspace& workspace, const QJsonObject& argument
     const McpIndexes::CallFirst first;
     QStringList lines;
     for (const core::Entity* entity : entitiesFiledIn(project, category.id())) {
-        const QString summary =
-            elideText(entity->value(QStringLiteral("summary")).value_or(QString()), summaryLimit);
+        const QString summary = elideText(
+            entity->value(QStringLiteral("summary")).value_or(QString()), categorySummaryLimit);
         lines.append(summary.isEmpty()
                          ? QStringLiteral("- %1").arg(entity->name())
                          : QStringLiteral("- %1 -- %2").arg(entity->name(), summary));

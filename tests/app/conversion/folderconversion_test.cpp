@@ -428,7 +428,7 @@ TEST(FolderConversion, GameToolsKeepOneRecordPerFileWithMaterial)
     EXPECT_TRUE(proposal.gameTools[1].statBlocks.empty());
 }
 
-bool writePdf(const QString& path, const QString& text)
+bool writeOnePagePdf(const QString& path, const QString& text)
 {
     QPdfWriter writer(path);
     QPainter painter;
@@ -442,13 +442,13 @@ bool writePdf(const QString& path, const QString& text)
 TEST(FolderConversion, PdfsBecomeTextOrReferences)
 {
     test::TempDir dir;
-    ASSERT_TRUE(writePdf(dir.filePath("story.pdf"), QStringLiteral("Harbour tale")));
-    ASSERT_TRUE(writePdf(dir.filePath("scan.pdf"), QString()));
+    ASSERT_TRUE(writeOnePagePdf(dir.filePath("story.pdf"), QStringLiteral("Harbour tale")));
+    ASSERT_TRUE(writeOnePagePdf(dir.filePath("scan.pdf"), QString()));
     ASSERT_TRUE(dir.write("broken.pdf", "nope"));
     ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("x")));
     ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("y")));
-    ASSERT_TRUE(writePdf(dir.filePath("x/Rules Handbook.pdf"), QStringLiteral("r")));
-    ASSERT_TRUE(writePdf(dir.filePath("y/Rules Handbook.pdf"), QStringLiteral("r")));
+    ASSERT_TRUE(writeOnePagePdf(dir.filePath("x/Rules Handbook.pdf"), QStringLiteral("r")));
+    ASSERT_TRUE(writeOnePagePdf(dir.filePath("y/Rules Handbook.pdf"), QStringLiteral("r")));
     StageProvider provider(empty);
     ConversionOptions options;
     options.mode = ConversionMode::Autonomous;

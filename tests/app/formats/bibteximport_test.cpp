@@ -11,14 +11,14 @@ namespace ks::app {
 namespace {
 
 using core::SourceType;
-using Fields = std::map<QString, QString>;
+using BibFields = std::map<QString, QString>;
 
 struct ExpectedSource
 {
     SourceType type;
     QString key;
     QString title;
-    Fields fields;
+    BibFields fields;
 };
 
 struct BibCase
@@ -183,7 +183,7 @@ TEST(BibTeXImportTest, MapsEntryTypes)
     }
 }
 
-std::vector<std::unique_ptr<core::Source>> importFixture(const QString& path)
+std::vector<std::unique_ptr<core::Source>> importBibTeXFixture(const QString& path)
 {
     const QString text = test::fixtureText(path);
     EXPECT_FALSE(text.isEmpty()) << path.toStdString();
@@ -202,7 +202,7 @@ const core::Source* findByKey(const std::vector<std::unique_ptr<core::Source>>& 
 
 TEST(BibTeXImportTest, ReadsBibliographiesWrittenByOtherTools)
 {
-    const auto xampl = importFixture("bibtex/xampl.bib");
+    const auto xampl = importBibTeXFixture("bibtex/xampl.bib");
     // 40 at signs: three string macros and one preamble are no sources.
     EXPECT_EQ(xampl.size(), 36u);
     const core::Source* full = findByKey(xampl, "inproceedings-full");
@@ -218,7 +218,7 @@ TEST(BibTeXImportTest, ReadsBibliographiesWrittenByOtherTools)
     EXPECT_EQ(full->field("month"), "mar");
     EXPECT_EQ(full->field("publisher-place"), "Boston");
 
-    const auto texnique = importFixture("bibtex/texnique.bib");
+    const auto texnique = importBibTeXFixture("bibtex/texnique.bib");
     EXPECT_EQ(texnique.size(), 48u);
     const core::Source* first = findByKey(texnique, "McPherson:TQ1-1");
     ASSERT_NE(first, nullptr);
@@ -227,13 +227,13 @@ TEST(BibTeXImportTest, ReadsBibliographiesWrittenByOtherTools)
     EXPECT_FALSE(first->hasField("volume"));
     EXPECT_EQ(first->field("page"), u"ii, 1\u20139"_qs);
 
-    const auto jabref = importFixture("bibtex/biblatex-spbasic.bib");
+    const auto jabref = importBibTeXFixture("bibtex/biblatex-spbasic.bib");
     EXPECT_EQ(jabref.size(), 5u);
     const core::Source* darwin = findByKey(jabref, "Darwin1880");
     ASSERT_NE(darwin, nullptr);
     EXPECT_EQ(darwin->sourceType(), SourceType::Book);
 
-    const auto biblatex = importFixture("bibtex/biblatex-examples.bib");
+    const auto biblatex = importBibTeXFixture("bibtex/biblatex-examples.bib");
     EXPECT_EQ(biblatex.size(), 92u) << "as many entries as pandoc reads";
     const core::Source* online = findByKey(biblatex, "ctan");
     ASSERT_NE(online, nullptr);
@@ -252,7 +252,7 @@ TEST(BibTeXImportTest, ACommentEndsWhereItCloses)
 {
     // Written by hand with a comment in parentheses at the top, as some reference managers
     // write their header; before, that comment swallowed every entry.
-    const auto sources = importFixture("bibtex/kestrine-comments.bib");
+    const auto sources = importBibTeXFixture("bibtex/kestrine-comments.bib");
     ASSERT_EQ(sources.size(), 4u);
     const core::Source* article = findByKey(sources, "gabrijelcic2019");
     ASSERT_NE(article, nullptr);

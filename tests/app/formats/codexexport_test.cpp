@@ -4,6 +4,7 @@
 #include "core/entity.h"
 #include "core/project.h"
 #include "core/taxonomy.h"
+#include "support/ids.h"
 
 #include <QLocale>
 
@@ -17,16 +18,12 @@ namespace {
 using core::ContentId;
 using Fields = std::vector<std::pair<QString, QString>>;
 
-ContentId idOf(int n)
-{
-    return ContentId::fromString(
-        QStringLiteral("00000000-0000-4000-8000-%1").arg(n, 12, 10, QChar(u'0')));
-}
+using ks::test::idNumber;
 
 core::Entity* addEntity(core::Project& project, int n, ContentId category, const QString& name,
                         const std::map<QString, QString>& values = {})
 {
-    auto entity = std::make_unique<core::Entity>(idOf(n), category, name);
+    auto entity = std::make_unique<core::Entity>(idNumber(n), category, name);
     for (const auto& [key, value] : values)
         entity->setValue(key, value);
     return static_cast<core::Entity*>(project.addObject(std::move(entity)));
@@ -37,9 +34,9 @@ core::Entity* addEntity(core::Project& project, int n, ContentId category, const
 struct World
 {
     core::Project project;
-    ContentId people = idOf(900);
-    ContentId heroes = idOf(901);
-    ContentId places = idOf(902);
+    ContentId people = idNumber(900);
+    ContentId heroes = idNumber(901);
+    ContentId places = idNumber(902);
 
     World()
     {
@@ -73,7 +70,7 @@ TEST(CodexExportTest, EntryFields)
         {"inherited fields before the category's own", world.heroes,
          {{"title", "Sir"}, {"age", "30"}, {"zeal", "high"}, {"armour", "  plate "}},
          {{"Age", "30"}, {"Title", "Sir"}, {"armour", "  plate "}, {"zeal", "high"}}},
-        {"a missing category leaves the raw keys", idOf(999), {{"age", "1"}}, {{"age", "1"}}},
+        {"a missing category leaves the raw keys", idNumber(999), {{"age", "1"}}, {{"age", "1"}}},
         {"no values, no fields", world.people, {}, {}},
     };
     int n = 0;
@@ -89,10 +86,11 @@ TEST(CodexExportTest, CollectFiltersAndSorts)
     World world;
     addEntity(world.project, 1, world.places, "Harbor");
     addEntity(world.project, 2, world.people, "Mara", {{"age", "40"}});
-    addEntity(world.project, 3, idOf(999), "Orphan");
+    addEntity(world.project, 3, idNumber(999), "Orphan");
     addEntity(world.project, 4, world.people, "Ann")->setVisibleTo({"GM"});
     addEntity(world.project, 5, world.heroes, "Zed")->setVisibleTo({"GM", "Players"});
-    auto note = std::make_unique<core::Document>(idOf(6), core::DocumentKind::Note, "Not codex");
+    auto note =
+        std::make_unique<core::Document>(idNumber(6), core::DocumentKind::Note, "Not codex");
     world.project.addObject(std::move(note));
 
     const auto names = [&](const QString& audience) {
@@ -107,7 +105,7 @@ TEST(CodexExportTest, CollectFiltersAndSorts)
               QStringList({"Heroes/Zed", "People/Mara", "Places/Harbor", "Uncategorized/Orphan"}));
 
     const std::vector<CodexEntry> entries = collectCodexEntries(world.project, "");
-    EXPECT_EQ(entries[2].id, idOf(2));
+    EXPECT_EQ(entries[2].id, idNumber(2));
     EXPECT_EQ(entries[2].fields, (Fields{{"Age", "40"}}));
     EXPECT_TRUE(collectCodexEntries(core::Project(), "").empty());
 }
@@ -115,7 +113,7 @@ TEST(CodexExportTest, CollectFiltersAndSorts)
 TEST(CodexExportTest, ReferencesShowTheTitleOfWhatTheyName)
 {
     World world;
-    core::Category ships(idOf(903), "Ships");
+    core::Category ships(idNumber(903), "Ships");
     ships.addField({"captain", "Captain", core::FieldType::Reference});
     ships.addField({"port", "Home port", core::FieldType::Reference});
     ships.addField({"log", "Log", core::FieldType::Reference});
@@ -123,16 +121,17 @@ TEST(CodexExportTest, ReferencesShowTheTitleOfWhatTheyName)
     world.project.taxonomy().addCategory(ships);
     addEntity(world.project, 1, world.people, "Mara");
     addEntity(world.project, 2, world.places, "Saltmere")->setVisibleTo({"GM"});
-    auto log = std::make_unique<core::Document>(idOf(3), core::DocumentKind::Note, "Ship's log");
+    auto log =
+        std::make_unique<core::Document>(idNumber(3), core::DocumentKind::Note, "Ship's log");
     world.project.addObject(std::move(log));
     addEntity(world.project, 4, world.people, "Stowaway")->setAiExcluded(true);
-    addEntity(world.project, 5, idOf(903), "Gull",
-              {{"captain", idOf(1).toString()},
-               {"port", idOf(2).toString()},
-               {"log", "{" + idOf(3).toString() + "}"},
-               {"crew", idOf(4).toString()},
-               {"nickname", idOf(1).toString()}});
-    const core::Entity* gull = world.project.findAs<core::Entity>(idOf(5));
+    addEntity(world.project, 5, idNumber(903), "Gull",
+              {{"captain", idNumber(1).toString()},
+               {"port", idNumber(2).toString()},
+               {"log", "{" + idNumber(3).toString() + "}"},
+               {"crew", idNumber(4).toString()},
+               {"nickname", idNumber(1).toString()}});
+    const core::Entity* gull = world.project.findAs<core::Entity>(idNumber(5));
     ASSERT_NE(gull, nullptr);
 
     // Raw ids meant nothing to a reader; an undefined key is not a reference.
@@ -141,7 +140,7 @@ TEST(CodexExportTest, ReferencesShowTheTitleOfWhatTheyName)
                       {"Home port", "Saltmere"},
                       {"Log", "Ship's log"},
                       {"Crew", "Stowaway"},
-                      {"nickname", idOf(1).toString()}}));
+                      {"nickname", idNumber(1).toString()}}));
 
     const auto fieldsFor = [&](const QString& audience, const ExportFilter& filter) {
         for (const CodexEntry& entry : collectCodexEntries(world.project, audience, filter)) {
@@ -161,10 +160,10 @@ TEST(CodexExportTest, ReferencesShowTheTitleOfWhatTheyName)
     EXPECT_EQ(forAi[3], (std::pair<QString, QString>("Crew", "")));
 
     // A value that names nothing stays as written.
-    addEntity(world.project, 6, idOf(903), "Ghost", {{"captain", "not an id"},
-                                                    {"port", idOf(77).toString()}});
-    EXPECT_EQ(codexEntryFields(world.project, *world.project.findAs<core::Entity>(idOf(6))),
-              (Fields{{"Captain", "not an id"}, {"Home port", idOf(77).toString()}}));
+    addEntity(world.project, 6, idNumber(903), "Ghost", {{"captain", "not an id"},
+                                                    {"port", idNumber(77).toString()}});
+    EXPECT_EQ(codexEntryFields(world.project, *world.project.findAs<core::Entity>(idNumber(6))),
+              (Fields{{"Captain", "not an id"}, {"Home port", idNumber(77).toString()}}));
 }
 
 TEST(CodexExportTest, SortsByTheLocaleNotByCodePoints)
@@ -173,10 +172,10 @@ TEST(CodexExportTest, SortsByTheLocaleNotByCodePoints)
     const QLocale previous;
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     core::Project project;
-    project.taxonomy().addCategory(core::Category(idOf(900), "alpha"));
-    project.taxonomy().addCategory(core::Category(idOf(901), "Beta"));
-    addEntity(project, 1, idOf(901), "b");
-    addEntity(project, 2, idOf(900), "a");
+    project.taxonomy().addCategory(core::Category(idNumber(900), "alpha"));
+    project.taxonomy().addCategory(core::Category(idNumber(901), "Beta"));
+    addEntity(project, 1, idNumber(901), "b");
+    addEntity(project, 2, idNumber(900), "a");
     const auto entries = collectCodexEntries(project, "");
     QLocale::setDefault(previous);
     ASSERT_EQ(entries.size(), 2u);
@@ -195,16 +194,16 @@ TEST(CodexExportTest, Markdown)
     const std::vector<Case> cases = {
         {"no entries, no text", {}, ""},
         {"one heading per category run, bullets per field",
-         {{idOf(1), "People", "Mara", {{"Age", "40"}, {"home", ""}, {"nickname", "Bo"}}},
-          {idOf(2), "People", "Ann", {}},
-          {idOf(3), "Places", "*Harbor*", {{"Note", "two\nlines"}}}},
+         {{idNumber(1), "People", "Mara", {{"Age", "40"}, {"home", ""}, {"nickname", "Bo"}}},
+          {idNumber(2), "People", "Ann", {}},
+          {idNumber(3), "Places", "*Harbor*", {{"Note", "two\nlines"}}}},
          "## People\n\n### Mara\n\n- **Age:** 40\n- **home:** \n- **nickname:** Bo\n\n"
          "### Ann\n\n## Places\n\n### *Harbor*\n\n- **Note:** two\nlines\n\n"},
         {"an empty first category still gets its heading",
-         {{idOf(1), "", "Nameless", {}}},
+         {{idNumber(1), "", "Nameless", {}}},
          "## \n\n### Nameless\n\n"},
         {"control characters dropped, a vertical tab a space",
-         {{idOf(1), "Pe\002ople", "Ma\037ra", {{"A\003ge", "4\0130\tyears"}}}},
+         {{idNumber(1), "Pe\002ople", "Ma\037ra", {{"A\003ge", "4\0130\tyears"}}}},
          "## People\n\n### Mara\n\n- **Age:** 4 0\tyears\n\n"},
     };
     for (const Case& c : cases) {
@@ -233,16 +232,16 @@ TEST(CodexExportTest, UnsupportedClaims)
         {6, core::DocumentKind::Screenplay, "INT. ROOM", false, false},
     };
     for (const Note& note : notes) {
-        auto document = std::make_unique<core::Document>(idOf(note.n), note.kind, "D");
+        auto document = std::make_unique<core::Document>(idNumber(note.n), note.kind, "D");
         document->setBody(note.body);
         if (note.citesSource)
-            document->setSourceIds({idOf(100)});
+            document->setSourceIds({idNumber(100)});
         project.addObject(std::move(document));
     }
     std::vector<ContentId> reported;
     for (const core::Document* document : unsupportedClaims(project))
         reported.push_back(document->id());
-    EXPECT_EQ(reported, (std::vector<ContentId>{idOf(1), idOf(5)}));
+    EXPECT_EQ(reported, (std::vector<ContentId>{idNumber(1), idNumber(5)}));
 }
 
 } // namespace

@@ -49,11 +49,11 @@ struct Binder
     }
 };
 
-using Outline = std::vector<std::pair<int, QString>>;
+using OutlineRows = std::vector<std::pair<int, QString>>;
 
-Outline outline(const std::vector<ManuscriptSection>& sections)
+OutlineRows outline(const std::vector<ManuscriptSection>& sections)
 {
-    Outline result;
+    OutlineRows result;
     for (const ManuscriptSection& section : sections)
         result.emplace_back(section.level, section.title);
     return result;
@@ -65,7 +65,7 @@ TEST(ManuscriptCompileTest, SelectsAndOrdersTheBinder)
     {
         const char* name;
         std::function<ManuscriptCompileOptions(Binder&)> options;
-        Outline expected;
+        OutlineRows expected;
     };
     const std::vector<Case> cases = {
         {"whole manuscript in reading order",

@@ -239,14 +239,14 @@ TEST(DocxImportTest, ImportsPackagesAndRefusesWhatIsNoWordDocument)
                           "line 1); what came after that place was not imported."});
 }
 
-ImportedManuscript importFixture(const QString& name)
+ImportedManuscript importDocxFixture(const QString& name)
 {
     return importDocx(test::fixturePath("docx/" + name));
 }
 
 TEST(DocxImportTest, ImportsDocumentsWrittenByWordAndLibreOffice)
 {
-    const ImportedManuscript headers = importFixture("pandoc-headers.docx");
+    const ImportedManuscript headers = importDocxFixture("pandoc-headers.docx");
     ASSERT_EQ(headers.documents.size(), 8u);
     EXPECT_EQ(headers.documents[0]->title(), "pandoc-headers");
     const QStringList titles{"A Test of Headers", "Second Level", "Third level",
@@ -260,19 +260,19 @@ TEST(DocxImportTest, ImportsDocumentsWrittenByWordAndLibreOffice)
     EXPECT_EQ(headers.documents[2]->body(), "Some plain text.");
     EXPECT_TRUE(headers.documents[7]->body().startsWith("Since no Heading 7 style exists"));
 
-    const ImportedManuscript metadata = importFixture("pandoc-metadata.docx");
+    const ImportedManuscript metadata = importDocxFixture("pandoc-metadata.docx");
     ASSERT_EQ(metadata.documents.size(), 2u);
     EXPECT_EQ(metadata.documents[1]->title(), "This Is the Title");
     EXPECT_TRUE(metadata.documents[1]->body().startsWith(
         "Mary Ann Evans\n\nAurore Dupin\n\nJuly 28, 2014\n\n"));
     EXPECT_TRUE(metadata.documents[1]->body().endsWith("And now this is normal text."));
 
-    const ImportedManuscript formatting = importFixture("pandoc-inline_formatting.docx");
+    const ImportedManuscript formatting = importDocxFixture("pandoc-inline_formatting.docx");
     ASSERT_EQ(formatting.documents.size(), 1u);
     EXPECT_TRUE(formatting.documents[0]->body().startsWith(
         "Regular text italics bold bold italics.\n\n"));
 
-    const ImportedManuscript notes = importFixture("pandoc-notes.docx");
+    const ImportedManuscript notes = importDocxFixture("pandoc-notes.docx");
     ASSERT_EQ(notes.documents.size(), 2u);
     EXPECT_EQ(notes.documents[1]->title(), "A footnote");
     // The notes come with the text instead of being dropped.
@@ -283,7 +283,7 @@ TEST(DocxImportTest, ImportsDocumentsWrittenByWordAndLibreOffice)
     EXPECT_EQ(notes.documents[1]->footnotes(), expectedNotes);
     EXPECT_TRUE(notes.documents[0]->footnotes().empty());
 
-    const ImportedManuscript vml = importFixture("pandoc-image_vml.docx");
+    const ImportedManuscript vml = importDocxFixture("pandoc-image_vml.docx");
     ASSERT_GE(vml.documents.size(), 2u);
     EXPECT_EQ(vml.documents[1]->title(), "VML Image");
     EXPECT_TRUE(vml.documents[1]->body().startsWith("It should follow below:"));

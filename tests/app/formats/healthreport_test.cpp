@@ -5,6 +5,7 @@
 #include "core/project.h"
 #include "core/timeline.h"
 #include "exportchecks.h"
+#include "support/ids.h"
 
 #include <gtest/gtest.h>
 
@@ -15,17 +16,14 @@ namespace {
 
 using core::ContentId;
 
-ContentId idOf(int n)
-{
-    return ContentId::fromString(
-        QStringLiteral("00000000-0000-4000-8000-%1").arg(n, 12, 10, QChar(u'0')));
-}
+using ks::test::idNumber;
 
 core::Document* addDocument(core::Project& project, int n, const QString& body,
                             const QString& pointOfView = {},
                             core::DocumentKind kind = core::DocumentKind::Prose)
 {
-    auto document = std::make_unique<core::Document>(idOf(n), kind, QStringLiteral("D%1").arg(n));
+    auto document =
+        std::make_unique<core::Document>(idNumber(n), kind, QStringLiteral("D%1").arg(n));
     document->setBody(body);
     document->setPointOfView(pointOfView);
     return static_cast<core::Document*>(project.addObject(std::move(document)));
@@ -63,11 +61,11 @@ TEST(HealthReportTest, MatchesGoldenFiles)
     addDocument(project, 2, "Bo waited in the rain. It was very cold.", "Bo|Cy");
     addDocument(project, 3, "Notes on the harbor.", "", core::DocumentKind::Note);
     addDocument(project, 4, "");
-    auto entity = std::make_unique<core::Entity>(idOf(10), ContentId(), "Mara");
+    auto entity = std::make_unique<core::Entity>(idNumber(10), ContentId(), "Mara");
     entity->setValue("age", "40");
     project.addObject(std::move(entity));
-    project.addObject(std::make_unique<core::Entity>(idOf(11), ContentId(), "Empty"));
-    project.addObject(std::make_unique<core::Timeline>(idOf(12), "History"));
+    project.addObject(std::make_unique<core::Entity>(idNumber(11), ContentId(), "Empty"));
+    project.addObject(std::make_unique<core::Timeline>(idNumber(12), "History"));
     test::expectMatchesGolden(manuscriptHealthReport(project), "health-sample.md");
 }
 
@@ -162,7 +160,7 @@ TEST(HealthReportTest, AllDocumentText)
     core::Project project;
     addDocument(project, 1, "");
     addDocument(project, 2, "First");
-    project.addObject(std::make_unique<core::Entity>(idOf(3), ContentId(), "Not a document"));
+    project.addObject(std::make_unique<core::Entity>(idNumber(3), ContentId(), "Not a document"));
     addDocument(project, 4, "");
     addDocument(project, 5, "Note", "", core::DocumentKind::Note)->setVisibleTo({"GM"});
     EXPECT_EQ(allDocumentText(project), "First\n\n\n\nNote");

@@ -1,6 +1,7 @@
 #include "app/formats/manuskriptimport.h"
 
 #include "app/storage/zipwriter.h"
+#include "importchecks.h"
 #include "support/tempproject.h"
 
 #include <QDir>
@@ -18,32 +19,8 @@
 namespace ks::app {
 namespace {
 
-struct Expected
-{
-    QString title;
-    int parent; // index into the result, -1 for none
-    int sortIndex;
-    QString body = {};
-    QString synopsis = {};
-};
-
-void expectDocuments(const ImportedManuscript& result, const std::vector<Expected>& expected,
-                     const char* name)
-{
-    ASSERT_EQ(result.documents.size(), expected.size()) << name;
-    for (std::size_t i = 0; i < expected.size(); ++i) {
-        const core::Document& document = *result.documents[i];
-        EXPECT_EQ(document.title(), expected[i].title) << name << " #" << i;
-        const core::ContentId parent = expected[i].parent < 0
-                                           ? core::ContentId()
-                                           : result.documents[expected[i].parent]->id();
-        EXPECT_EQ(document.parentId(), parent) << name << " #" << i;
-        EXPECT_EQ(document.sortIndex(), expected[i].sortIndex) << name << " #" << i;
-        EXPECT_EQ(document.body(), expected[i].body) << name << " #" << i;
-        EXPECT_EQ(document.synopsis(), expected[i].synopsis) << name << " #" << i;
-        EXPECT_EQ(document.kind(), core::DocumentKind::Note) << name;
-    }
-}
+using Expected = test::ExpectedDocument;
+using test::expectNotes;
 
 struct ProjectCase
 {
@@ -156,7 +133,7 @@ TEST(ManuskriptImportTest, BuildsOutlineCharactersAndWorld)
         for (const auto& [path, bytes] : c.files)
             ASSERT_TRUE(dir.write("Book/" + path, bytes)) << c.name;
         QDir().mkpath(dir.filePath("Book"));
-        expectDocuments(importManuskript(dir.filePath("Book")), c.documents, c.name);
+        expectNotes(importManuskript(dir.filePath("Book")), c.documents, c.name);
     }
 }
 
@@ -231,18 +208,11 @@ TEST(ManuskriptImportTest, ReadsNothingOutsideTheProjectFolder)
     ASSERT_TRUE(QFile::link(dir.filePath("outside/world.opml"), dir.filePath("Book/world.opml")));
 
     const ImportedManuscript result = importManuskript(dir.filePath("Book"));
-    expectDocuments(result, {{"Book", -1, 0}, {"Real", 0, 0, "Mine"}, {"Link", 0, 1}},
-                    "links out of the project");
+    expectNotes(result, {{"Book", -1, 0}, {"Real", 0, 0, "Mine"}, {"Link", 0, 1}},
+                "links out of the project");
 }
 
-const core::Document* findTitled(const ImportedManuscript& result, const QString& title)
-{
-    for (const auto& document : result.documents) {
-        if (document->title() == title)
-            return document.get();
-    }
-    return nullptr;
-}
+using test::findTitled;
 
 // The outline as the tree shows it: each document's title, then its children by sort index.
 QStringList tree(const ImportedManuscript& result)

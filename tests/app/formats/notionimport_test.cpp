@@ -1,6 +1,7 @@
 #include "app/formats/notionimport.h"
 
 #include "core/contentobject.h"
+#include "importchecks.h"
 #include "support/tempproject.h"
 
 #include <QFile>
@@ -12,19 +13,9 @@ namespace {
 
 const QString kId = QStringLiteral("0123456789abcdef0123456789ABCDEF");
 
-const core::Document* findTitled(const ImportedManuscript& result, const QString& title)
-{
-    for (const auto& document : result.documents) {
-        if (document->title() == title)
-            return document.get();
-    }
-    return nullptr;
-}
+using test::findTitled;
 
-QString url(const core::Document* document)
-{
-    return document ? core::objectUrl(document->id()) : QString();
-}
+using test::documentUrl;
 
 TEST(NotionImportTest, MergesPageFoldersAndNumbersPages)
 {
@@ -126,16 +117,16 @@ TEST(NotionImportTest, RewritesLinksBetweenPages)
     ASSERT_NE(secondHero, nullptr);
 
     const QStringList expected{
-        "[see](" + url(tripPage) + ")",
-        "[Trip](" + url(tripPage) + ")",
-        "[prefixed](" + url(tripPage) + ")",
-        "[50%2 off](" + url(tripPage) + ")",
+        "[see](" + documentUrl(tripPage) + ")",
+        "[Trip](" + documentUrl(tripPage) + ")",
+        "[prefixed](" + documentUrl(tripPage) + ")",
+        "[50%2 off](" + documentUrl(tripPage) + ")",
         links[4],
         links[5],
         links[6],
         links[7],
-        "[hero](" + url(secondHero) + ")",
-        "[later](" + url(last) + ")",
+        "[hero](" + documentUrl(secondHero) + ")",
+        "[later](" + documentUrl(last) + ")",
         links[10],
     };
     EXPECT_EQ(linkPage->body().split('\n'), expected);
@@ -156,7 +147,7 @@ TEST(NotionImportTest, ImportsMarkdownExports)
     ASSERT_NE(subPage, nullptr);
     ASSERT_NE(habits, nullptr);
     EXPECT_EQ(subPage->parentId(), mobile->id());
-    EXPECT_TRUE(mobile->body().contains("[Example sub page](" + url(subPage) + ")"));
+    EXPECT_TRUE(mobile->body().contains("[Example sub page](" + documentUrl(subPage) + ")"));
     EXPECT_TRUE(subPage->body().contains("In Notion, you can nest pages inside pages"));
     EXPECT_EQ(habits->body(), "");
     const core::Document* day = findTitled(result, "@April 1, 2025");

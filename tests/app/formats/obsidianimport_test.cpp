@@ -1,6 +1,7 @@
 #include "app/formats/obsidianimport.h"
 
 #include "core/contentobject.h"
+#include "importchecks.h"
 #include "support/tempproject.h"
 
 #include <QFile>
@@ -13,19 +14,9 @@
 namespace ks::app {
 namespace {
 
-const core::Document* findTitled(const ImportedManuscript& result, const QString& title)
-{
-    for (const auto& document : result.documents) {
-        if (document->title() == title)
-            return document.get();
-    }
-    return nullptr;
-}
+using test::findTitled;
 
-QString url(const core::Document* document)
-{
-    return document ? core::objectUrl(document->id()) : QString();
-}
+using test::documentUrl;
 
 TEST(ObsidianImportTest, BuildsTheNoteTree)
 {
@@ -141,7 +132,7 @@ TEST(ObsidianImportTest, RewritesWikiLinks)
 
     const ImportedManuscript result = importObsidian(dir.filePath("V"));
     const core::Document* links = findTitled(result, "Links");
-    const QString hero = url(findTitled(result, "Hero"));
+    const QString hero = documentUrl(findTitled(result, "Hero"));
     ASSERT_NE(links, nullptr);
     ASSERT_FALSE(hero.isEmpty());
     EXPECT_EQ(findTitled(result, "Secret"), nullptr);
@@ -149,9 +140,9 @@ TEST(ObsidianImportTest, RewritesWikiLinks)
     QString secondTwin;
     for (const auto& document : result.documents) {
         if (document->body() == "first twin")
-            firstTwin = url(document.get());
+            firstTwin = documentUrl(document.get());
         if (document->body() == "second twin")
-            secondTwin = url(document.get());
+            secondTwin = documentUrl(document.get());
     }
     const QStringList expected{
         "[Hero](" + hero + ")",
@@ -165,7 +156,7 @@ TEST(ObsidianImportTest, RewritesWikiLinks)
         "[[image.png]]",
         "![Hero](" + hero + ")",
         "[Twin](" + secondTwin + ")",
-        "[spaced](" + url(findTitled(result, " Spaced ")) + ")",
+        "[spaced](" + documentUrl(findTitled(result, " Spaced ")) + ")",
         "[[Secret]]",
         "`[[Hero]]` and ``code [[Hero]] `` and [Hero](" + hero + ")",
         "```",
@@ -193,7 +184,7 @@ TEST(ObsidianImportTest, LinksResolveAsTheVaultDoes)
     const ImportedManuscript result = importObsidian(dir.filePath("V"));
     QMap<QString, QString> urls;
     for (const auto& document : result.documents)
-        urls.insert(document->body(), url(document.get()));
+        urls.insert(document->body(), documentUrl(document.get()));
     const auto body = [&result](const QString& title) {
         const core::Document* document = findTitled(result, title);
         return document ? document->body() : QString();
@@ -235,9 +226,9 @@ TEST(ObsidianImportTest, ImportsAVault)
     // The root, the folder "subdir" and 20 notes; attachments are not notes.
     ASSERT_EQ(result.documents.size(), 22u);
     EXPECT_EQ(result.documents[0]->title(), "main-samples");
-    const QString pure = url(findTitled(result, "pure-markdown-examples"));
-    const QString upper = url(findTitled(result, "Uppercased-note"));
-    const QString frontMatter = url(findTitled(result, "note-with-frontmatter"));
+    const QString pure = documentUrl(findTitled(result, "pure-markdown-examples"));
+    const QString upper = documentUrl(findTitled(result, "Uppercased-note"));
+    const QString frontMatter = documentUrl(findTitled(result, "note-with-frontmatter"));
     ASSERT_FALSE(pure.isEmpty());
 
     const core::Document* wikilinks = findTitled(result, "obsidian-wikilinks");

@@ -1,5 +1,6 @@
 #include "app/formats/scrivenerimport.h"
 
+#include "importchecks.h"
 #include "support/tempproject.h"
 
 #include <QFile>
@@ -10,30 +11,8 @@
 namespace ks::app {
 namespace {
 
-struct Expected
-{
-    QString title;
-    int parent; // index into the result, -1 for none
-    int sortIndex;
-    QString body = {};
-};
-
-void expectDocuments(const ImportedManuscript& result, const std::vector<Expected>& expected,
-                     const char* name)
-{
-    ASSERT_EQ(result.documents.size(), expected.size()) << name;
-    for (std::size_t i = 0; i < expected.size(); ++i) {
-        const core::Document& document = *result.documents[i];
-        EXPECT_EQ(document.title(), expected[i].title) << name << " #" << i;
-        const core::ContentId parent = expected[i].parent < 0
-                                           ? core::ContentId()
-                                           : result.documents[expected[i].parent]->id();
-        EXPECT_EQ(document.parentId(), parent) << name << " #" << i;
-        EXPECT_EQ(document.sortIndex(), expected[i].sortIndex) << name << " #" << i;
-        EXPECT_EQ(document.body(), expected[i].body) << name << " #" << i;
-        EXPECT_EQ(document.kind(), core::DocumentKind::Prose) << name;
-    }
-}
+using Expected = test::ExpectedDocument;
+using test::expectProse;
 
 QString item(const QString& uuid, const QString& type, const QString& title,
              const QString& children = {})
@@ -114,10 +93,10 @@ TEST(ScrivenerImportTest, MirrorsTheBinder)
         {"not XML", "plain words", {}, {{"Novel", -1, 0}}},
     };
     for (const Case& c : cases)
-        expectDocuments(build(c.xml, c.texts), c.documents, c.name);
+        expectProse(build(c.xml, c.texts), c.documents, c.name);
 
     const ImportedManuscript untitled = buildScrivenerManuscript("", {}, {});
-    expectDocuments(untitled, {{"Imported Project", -1, 0}}, "empty project title");
+    expectProse(untitled, {{"Imported Project", -1, 0}}, "empty project title");
 }
 
 TEST(ScrivenerImportTest, DeepBinderNestingIsBounded)
@@ -167,7 +146,7 @@ TEST(ScrivenerImportTest, SaysWhatTheBinderLeftOut)
               QStringList{"44 binder items nested deeper than 256 levels were left out."});
 
     const ImportedManuscript cutShort = importScrivener(dir.filePath("Cut.scriv"));
-    expectDocuments(cutShort, {{"Cut", -1, 0}, {"A", 0, 0}}, "cut short");
+    expectProse(cutShort, {{"Cut", -1, 0}, {"A", 0, 0}}, "cut short");
     EXPECT_EQ(cutShort.omissions,
               QStringList{"The binder 'Cut.scrivx' is damaged (Premature end of document at "
                           "line 1); the items after that place were not imported."});
@@ -219,33 +198,26 @@ TEST(ScrivenerImportTest, ImportsTheFirstBinderFileOfTheFolder)
     ASSERT_TRUE(dir.write("Novel.scriv/B.scrivx", binder(item("b", "Text", "From B")).toUtf8()));
     ASSERT_TRUE(dir.write("Novel.scriv/A.scrivx", binder(item("a", "Text", "From A")).toUtf8()));
     ASSERT_TRUE(dir.write("Novel.scriv/Files/Data/a/content.rtf", "{\\rtf1 Alpha\\'e9}"));
-    expectDocuments(importScrivener(dir.filePath("Novel.scriv")),
-                    {{"A", -1, 0}, {"From A", 0, 0, u"Alpha\u00E9"_qs}}, "two binder files");
+    expectProse(importScrivener(dir.filePath("Novel.scriv")),
+                {{"A", -1, 0}, {"From A", 0, 0, u"Alpha\u00E9"_qs}}, "two binder files");
 
     ASSERT_TRUE(dir.write("Empty.scriv/Files/version.txt", "23"));
-    expectDocuments(importScrivener(dir.filePath("Empty.scriv")), {{"Empty", -1, 0}},
-                    "no binder file");
-    expectDocuments(importScrivener(dir.filePath("Missing.scriv/")), {{"Missing", -1, 0}},
-                    "no folder");
+    expectProse(importScrivener(dir.filePath("Empty.scriv")), {{"Empty", -1, 0}},
+                "no binder file");
+    expectProse(importScrivener(dir.filePath("Missing.scriv/")), {{"Missing", -1, 0}},
+                "no folder");
 }
 
-ImportedManuscript importFixture(const QString& path)
+ImportedManuscript importScrivenerFixture(const QString& path)
 {
     return importScrivener(test::fixturePath(path));
 }
 
-const core::Document* findTitled(const ImportedManuscript& result, const QString& title)
-{
-    for (const auto& document : result.documents) {
-        if (document->title() == title)
-            return document.get();
-    }
-    return nullptr;
-}
+using test::findTitled;
 
 TEST(ScrivenerImportTest, ImportsProjectsWrittenByScrivener)
 {
-    const ImportedManuscript workflow = importFixture("scrivener/Workflow.scriv");
+    const ImportedManuscript workflow = importScrivenerFixture("scrivener/Workflow.scriv");
     // The root and the 30 binder items outside the trash.
     ASSERT_EQ(workflow.documents.size(), 31u);
     EXPECT_EQ(workflow.documents[0]->title(), "Workflow");
@@ -267,7 +239,8 @@ TEST(ScrivenerImportTest, ImportsProjectsWrittenByScrivener)
     // Research files whose data was left out still become documents.
     EXPECT_NE(findTitled(workflow, "RUNME"), nullptr);
 
-    const ImportedManuscript leanpub = importFixture("scrivener/LeanpubWithScrivener.scriv");
+    const ImportedManuscript leanpub =
+        importScrivenerFixture("scrivener/LeanpubWithScrivener.scriv");
     ASSERT_EQ(leanpub.documents.size(), 87u);
     EXPECT_EQ(leanpub.documents[0]->title(), "LeanpubWithScrivener");
     EXPECT_EQ(leanpub.documents[1]->title(), "Draft");

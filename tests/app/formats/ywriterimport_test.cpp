@@ -1,5 +1,6 @@
 #include "app/formats/ywriterimport.h"
 
+#include "importchecks.h"
 #include "support/tempproject.h"
 
 
@@ -10,32 +11,8 @@
 namespace ks::app {
 namespace {
 
-struct Expected
-{
-    QString title;
-    int parent; // index into the result, -1 for none
-    int sortIndex;
-    QString body = {};
-    QString synopsis = {};
-};
-
-void expectDocuments(const ImportedManuscript& result, const std::vector<Expected>& expected,
-                     const char* name)
-{
-    ASSERT_EQ(result.documents.size(), expected.size()) << name;
-    for (std::size_t i = 0; i < expected.size(); ++i) {
-        const core::Document& document = *result.documents[i];
-        EXPECT_EQ(document.title(), expected[i].title) << name << " #" << i;
-        const core::ContentId parent = expected[i].parent < 0
-                                           ? core::ContentId()
-                                           : result.documents[expected[i].parent]->id();
-        EXPECT_EQ(document.parentId(), parent) << name << " #" << i;
-        EXPECT_EQ(document.sortIndex(), expected[i].sortIndex) << name << " #" << i;
-        EXPECT_EQ(document.body(), expected[i].body) << name << " #" << i;
-        EXPECT_EQ(document.synopsis(), expected[i].synopsis) << name << " #" << i;
-        EXPECT_EQ(document.kind(), core::DocumentKind::Prose) << name;
-    }
-}
+using Expected = test::ExpectedDocument;
+using test::expectProse;
 
 QString scene(const QString& id, const QString& title, const QString& content = {})
 {
@@ -123,7 +100,7 @@ TEST(YWriterImportTest, BuildsChaptersAndScenes)
          {{"Imported Project", -1, 0}, {"C", 0, 0}, {"S", 1, 0}, {"Bad", 0, 1}}},
     };
     for (const Case& c : cases)
-        expectDocuments(importYWriter(c.xml), c.documents, c.name);
+        expectProse(importYWriter(c.xml), c.documents, c.name);
 
     // Text that is no XML is refused rather than imported as an empty project; XML damaged
     // after what was read says what was not.

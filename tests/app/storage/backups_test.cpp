@@ -11,6 +11,7 @@
 #include "core/planning.h"
 #include "core/project.h"
 #include "core/taxonomy.h"
+#include "support/ids.h"
 #include "support/tempproject.h"
 
 #include <gtest/gtest.h>
@@ -165,11 +166,7 @@ TEST(BackupTest, WritesAnOrdinaryZipOfSortedMembers)
     EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardOutput().toStdString();
 }
 
-core::ContentId idNumber(int n)
-{
-    return core::ContentId::fromString(
-        u"00000000-0000-4000-8000-%1"_s.arg(n, 12, 10, QChar(u'0')));
-}
+using ks::test::idNumber;
 
 std::map<QString, QByteArray> membersOf(const QString& archivePath)
 {

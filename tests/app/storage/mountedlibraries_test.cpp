@@ -4,6 +4,7 @@
 #include "core/changeset.h"
 #include "core/document.h"
 #include "core/project.h"
+#include "support/ids.h"
 #include "support/tempproject.h"
 
 #include <QDateTime>
@@ -26,11 +27,7 @@ namespace {
 
 using namespace Qt::StringLiterals;
 
-core::ContentId idNumber(int n)
-{
-    return core::ContentId::fromString(
-        u"00000000-0000-4000-8000-%1"_s.arg(n, 12, 10, QChar(u'0')));
-}
+using ks::test::idNumber;
 
 std::unique_ptr<core::Project> projectWith(std::initializer_list<std::pair<int, QString>> docs)
 {

@@ -9,6 +9,7 @@
 #include "core/objectcommands.h"
 #include "core/project.h"
 #include "support/childprocess.h"
+#include "support/ids.h"
 #include "support/qtprinters.h"
 #include "support/tempproject.h"
 
@@ -245,10 +246,7 @@ TEST(PendingEditsTest, AppendedRecordsSurviveACutAtAnyByte)
                                                  u"project.json={}"_s, path + u"=fourth"_s}));
 }
 
-core::ContentId idNumber(int n)
-{
-    return core::ContentId::fromString(u"00000000-0000-4000-8000-%1"_s.arg(n, 12, 10, QChar(u'0')));
-}
+using ks::test::idNumber;
 
 // A workspace that saves through pending edits and ends without packing (as a program that
 // is killed does) loses nothing: the next opening of its working folder takes the edits into

@@ -18,6 +18,7 @@
 #include "core/spreadsheetcommands.h"
 #include "core/undostack.h"
 #include "core/taxonomy.h"
+#include "support/ids.h"
 #include "support/tempproject.h"
 
 #include <QDir>
@@ -51,11 +52,7 @@ namespace {
 
 using namespace Qt::StringLiterals;
 
-core::ContentId idNumber(int n)
-{
-    return core::ContentId::fromString(
-        u"00000000-0000-4000-8000-%1"_s.arg(n, 12, 10, QChar(u'0')));
-}
+using ks::test::idNumber;
 
 QString objectFileName(int n)
 {

@@ -26,19 +26,19 @@ constexpr int sam = 1;
 constexpr int tom = 2;
 constexpr int xan = 3;
 constexpr int zed = 4;
-constexpr int person = 100;
+constexpr int personCategory = 100;
 
 core::Project* newProject(std::unique_ptr<core::Project>& holder)
 {
     holder = std::make_unique<core::Project>();
-    core::Category category(nid(person), "Person");
+    core::Category category(nid(personCategory), "Person");
     category.addField({"leader", "Leader", core::FieldType::Reference});
     category.addField({"rank", "Rank", core::FieldType::Text});
     holder->taxonomy().addCategory(std::move(category));
-    test::addEntity(*holder, sam, "Sam", nid(person));
-    test::addEntity(*holder, tom, "Tom", nid(person));
-    test::addEntity(*holder, xan, "Xan", nid(person));
-    test::addEntity(*holder, zed, "Zed", nid(person));
+    test::addEntity(*holder, sam, "Sam", nid(personCategory));
+    test::addEntity(*holder, tom, "Tom", nid(personCategory));
+    test::addEntity(*holder, xan, "Xan", nid(personCategory));
+    test::addEntity(*holder, zed, "Zed", nid(personCategory));
     return holder.get();
 }
 
@@ -310,7 +310,7 @@ TEST(MergeEntitiesTest, RepointsEveryReference)
          [](core::Project& p) {
              p.setPlotThreads(
                  {{"t1", "Arc", "", "", nid(sam)}, {"t2", "Other", "", "", nid(xan)}});
-             p.setEntityTemplates({{"Tpl", nid(person),
+             p.setEntityTemplates({{"Tpl", nid(personCategory),
                                     {{"leader", idText(sam)}, {"rank", idText(sam)}}}});
              p.setContinuityRules({{"r1", "Rule", nid(sam), "rank", {}, "x", {}}});
          },
@@ -410,7 +410,7 @@ TEST(SplitEntityTest, AddsANewEntityWithChosenFields)
         const auto* created = project.findAs<core::Entity>(c.newId);
         ASSERT_TRUE(created);
         EXPECT_EQ(created->name(), c.name_);
-        EXPECT_EQ(created->categoryId(), nid(person));
+        EXPECT_EQ(created->categoryId(), nid(personCategory));
         std::map<QString, QString> expected;
         for (const QString& key : c.keys)
             if (source.hasValue(key))

@@ -13,7 +13,7 @@
 namespace ks::app {
 namespace {
 
-struct PhraseCase
+struct TrieCase
 {
     const char* name;
     QStringList phrases;
@@ -24,7 +24,7 @@ struct PhraseCase
 // Each case holds for the single expression and for the trie alike.
 TEST(PhraseTrieTest, FindsWhatTheExpressionFinds)
 {
-    const std::vector<PhraseCase> cases = {
+    const std::vector<TrieCase> cases = {
         {"empty list", {}, "anything", {}},
         {"empty text", {"a"}, "", {}},
         {"longest phrase wins", {"night", "night sky"}, "The night sky.", {{4, 9, "night sky"}}},
@@ -53,7 +53,7 @@ TEST(PhraseTrieTest, FindsWhatTheExpressionFinds)
          {{0, 2, "\u03c3\u03c2"}}},
         {"duplicates and empty phrases are harmless", {"Ann", "ann", ""}, "ANN", {{0, 3, "ANN"}}},
     };
-    for (const PhraseCase& c : cases) {
+    for (const TrieCase& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(PhraseTrie(c.phrases).findMatches(c.text), c.expected);
         QStringList nonEmpty = c.phrases;

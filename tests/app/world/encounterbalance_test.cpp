@@ -17,7 +17,7 @@ EncounterAssessment assessment(std::array<std::int32_t, 8> numbers, DifficultyBa
             numbers[5], numbers[6], numbers[7], band,       treasure};
 }
 
-struct Case
+struct BalanceCase
 {
     const char* name;
     int partySize;
@@ -29,7 +29,7 @@ struct Case
 TEST(EncounterBalanceTest, RatesTheFight)
 {
     using B = DifficultyBand;
-    const std::vector<Case> cases = {
+    const std::vector<BalanceCase> cases = {
         {"four at level 5 against one foe: easy", 4, 5, {{"Ogre", 1100, 1}},
          assessment({1000, 2000, 3000, 4400, 1100, 1, 100, 1100}, B::Easy, 500)},
         {"six foes double the experience: medium", 4, 5, {{"Orc", 450, 2}, {"Wolf", 50, 4}},
@@ -69,7 +69,7 @@ TEST(EncounterBalanceTest, RatesTheFight)
         {"negative experience clamps to zero", 1, 1, {{"Odd", -500, 3}},
          assessment({25, 50, 75, 100, 0, 3, 200, 0}, B::Trivial, 25)},
     };
-    for (const Case& c : cases) {
+    for (const BalanceCase& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(encounterDifficulty(c.partySize, c.partyLevel, c.foes), c.expected);
     }

@@ -29,7 +29,7 @@ InitiativeTracker abc()
     return tracker;
 }
 
-struct Case
+struct InitiativeCase
 {
     const char* name;
     std::function<InitiativeTracker()> start;
@@ -48,7 +48,7 @@ TEST(InitiativeTrackerTest, KeepsTurnOrderAndCurrentCombatant)
             return tracker;
         };
     };
-    const std::vector<Case> cases = {
+    const std::vector<InitiativeCase> cases = {
         {"a new tracker is empty", [] { return InitiativeTracker(); }, [](auto&) {}, {}, -1},
         {"insertion before the current takes over its turn",
          [] { return InitiativeTracker(); },
@@ -98,7 +98,7 @@ TEST(InitiativeTrackerTest, KeepsTurnOrderAndCurrentCombatant)
          },
          {"E"}, 0},
     };
-    for (const Case& c : cases) {
+    for (const InitiativeCase& c : cases) {
         SCOPED_TRACE(c.name);
         InitiativeTracker tracker = c.start();
         c.act(tracker);

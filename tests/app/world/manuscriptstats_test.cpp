@@ -3,6 +3,7 @@
 #include "core/document.h"
 #include "core/project.h"
 #include "core/task.h"
+#include "support/ids.h"
 
 #include <gtest/gtest.h>
 
@@ -11,13 +12,9 @@
 namespace ks::app {
 namespace {
 
-core::ContentId idOf(int n)
-{
-    const QString text = QStringLiteral("00000000-0000-0000-0000-%1").arg(n, 12, 10, QChar('0'));
-    return core::ContentId(QUuid(text));
-}
+using ks::test::idFrom;
 
-struct Case
+struct StatsCase
 {
     const char* name;
     std::vector<QString> bodies; // one document each, in id order
@@ -27,7 +24,7 @@ struct Case
 TEST(ManuscriptStatsTest, CountsEveryDocument)
 {
     const QString curly = QString::fromUtf16(u"\u201cCome here,\u201d she said. \"Now.\"");
-    const std::vector<Case> cases = {
+    const std::vector<StatsCase> cases = {
         {"no documents", {}, {}},
         {"one document: longest, shortest and average agree", {"one two three"},
          {1, 3, 13, 3, 3, 3, 0, 3}},
@@ -44,12 +41,12 @@ TEST(ManuscriptStatsTest, CountsEveryDocument)
           "</body></html>"},
          {1, 2, 9, 2, 2, 2, 0, 2}},
     };
-    for (const Case& c : cases) {
+    for (const StatsCase& c : cases) {
         SCOPED_TRACE(c.name);
         core::Project project;
         int n = 1;
         for (const QString& body : c.bodies) {
-            auto document = std::make_unique<core::Document>(idOf(n++), core::DocumentKind::Prose,
+            auto document = std::make_unique<core::Document>(idFrom(n++), core::DocumentKind::Prose,
                                                              QStringLiteral("Scene"));
             document->setBody(body);
             project.addObject(std::move(document));
@@ -65,11 +62,11 @@ TEST(ManuscriptStatsTest, TakesEveryDocumentKindAndNothingElse)
         core::DocumentKind::Prose, core::DocumentKind::Screenplay, core::DocumentKind::Note};
     int n = 1;
     for (core::DocumentKind kind : kinds) {
-        auto document = std::make_unique<core::Document>(idOf(n++), kind, "Doc");
+        auto document = std::make_unique<core::Document>(idFrom(n++), kind, "Doc");
         document->setBody("two words");
         project.addObject(std::move(document));
     }
-    project.addObject(std::make_unique<core::Task>(idOf(n++), "a task with words"));
+    project.addObject(std::make_unique<core::Task>(idFrom(n++), "a task with words"));
     const ManuscriptStats stats = computeManuscriptStats(project);
     EXPECT_EQ(stats.documents, 3);
     EXPECT_EQ(stats.words, 6);

@@ -10,7 +10,7 @@ namespace {
 
 using core::CalendarDate;
 
-struct Case
+struct DateCase
 {
     const char* text;
     std::optional<CalendarDate> expected;
@@ -24,7 +24,7 @@ CalendarDate date(std::int64_t year, int month = 1, int day = 1, int hour = 0, i
 TEST(WorldDateTest, ReadsDatesOfTheDefaultCalendar)
 {
     const core::Calendar calendar;
-    const std::vector<Case> cases = {
+    const std::vector<DateCase> cases = {
         {"1203", date(1203)},
         {"Year 1203", date(1203)},
         {"1203 CE", date(1203)},
@@ -62,7 +62,7 @@ TEST(WorldDateTest, ReadsDatesOfTheDefaultCalendar)
         {"Smarch 1203", std::nullopt},
         {"  Year 1203  ", date(1203)},
     };
-    for (const Case& c : cases) {
+    for (const DateCase& c : cases) {
         SCOPED_TRACE(c.text);
         EXPECT_EQ(parseWorldDate(calendar, QString::fromUtf8(c.text)), c.expected);
     }

@@ -6,6 +6,7 @@
 #include "app/storage/workspace.h"
 #include "core/document.h"
 #include "core/project.h"
+#include "support/ids.h"
 #include "support/qtprinters.h"
 #include "support/tempproject.h"
 
@@ -18,11 +19,7 @@
 namespace ks::desktop {
 namespace {
 
-core::ContentId idFrom(int n)
-{
-    return core::ContentId(QUuid(QStringLiteral("00000000-0000-0000-0000-%1")
-                                     .arg(n, 12, 10, QLatin1Char('0'))));
-}
+using ks::test::idFrom;
 
 class AnalysisPanelsTest : public ::testing::Test
 {

@@ -16,6 +16,7 @@
 #include "core/taxonomy.h"
 #include "desktop/editor/documenteditor.h"
 #include "desktop/editor/exportmanuscriptdialog.h"
+#include "support/ids.h"
 #include "support/qtprinters.h"
 #include "support/tempproject.h"
 #include "testcontext.h"
@@ -43,10 +44,7 @@ using ks::core::DocumentKind;
 using ks::desktop::ExportManuscriptDialog;
 using ks::desktop::ImportExportController;
 
-ContentId idFrom(int n)
-{
-    return ContentId(QUuid(u"00000000-0000-0000-0000-%1"_s.arg(n, 12, 10, QLatin1Char('0'))));
-}
+using ks::test::idFrom;
 
 std::unique_ptr<ks::core::Chart> chart(int n, const QString& title)
 {

@@ -4,6 +4,7 @@
 
 #include "core/entity.h"
 #include "core/project.h"
+#include "support/ids.h"
 #include "support/qtprinters.h"
 
 #include <QComboBox>
@@ -19,11 +20,7 @@
 namespace ks::desktop {
 namespace {
 
-core::ContentId idFrom(int n)
-{
-    return core::ContentId(QUuid(QStringLiteral("00000000-0000-0000-0000-%1")
-                                     .arg(n, 12, 10, QLatin1Char('0'))));
-}
+using ks::test::idFrom;
 
 class MapDialogsTest : public ::testing::Test
 {

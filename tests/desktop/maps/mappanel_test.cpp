@@ -5,6 +5,7 @@
 #include "core/project.h"
 #include "desktop/maps/mapview.h"
 #include "support/iconbuttons.h"
+#include "support/ids.h"
 #include "support/qtprinters.h"
 #include "support/tempproject.h"
 
@@ -23,11 +24,7 @@
 namespace ks::desktop {
 namespace {
 
-core::ContentId idFrom(int n)
-{
-    return core::ContentId(QUuid(QStringLiteral("00000000-0000-0000-0000-%1")
-                                     .arg(n, 12, 10, QLatin1Char('0'))));
-}
+using ks::test::idFrom;
 
 core::MapRegion region(QString label, QString layer = {}, core::ContentId entity = {})
 {

@@ -5,6 +5,7 @@
 #include "core/chart.h"
 #include "core/document.h"
 #include "core/project.h"
+#include "support/ids.h"
 #include "support/qtprinters.h"
 #include "support/tempproject.h"
 
@@ -23,11 +24,7 @@ using namespace Qt::StringLiterals;
 namespace ks::desktop {
 namespace {
 
-core::ContentId idFrom(int n)
-{
-    return core::ContentId(
-        QUuid(u"00000000-0000-0000-0000-%1"_s.arg(n, 12, 10, QLatin1Char('0'))));
-}
+using ks::test::idFrom;
 
 void addChart(core::Project& project, int n, bool withData)
 {

@@ -3,6 +3,7 @@
 #include "app/storage/workspace.h"
 #include "core/project.h"
 #include "desktop/sheets/charteditordialog.h"
+#include "support/ids.h"
 #include "support/qtprinters.h"
 #include "support/iconbuttons.h"
 
@@ -26,11 +27,7 @@
 namespace ks::desktop {
 namespace {
 
-core::ContentId idFrom(int n)
-{
-    return core::ContentId(QUuid(QStringLiteral("00000000-0000-0000-0000-%1")
-                                     .arg(n, 12, 10, QLatin1Char('0'))));
-}
+using ks::test::idFrom;
 
 std::unique_ptr<core::Chart> makeChart(core::ChartKind kind, int seriesCount)
 {

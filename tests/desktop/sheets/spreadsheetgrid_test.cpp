@@ -5,6 +5,7 @@
 #include "core/entity.h"
 #include "core/project.h"
 #include "core/spreadsheet.h"
+#include "support/ids.h"
 #include "support/qtprinters.h"
 #include "support/tempproject.h"
 
@@ -21,11 +22,7 @@
 namespace ks::desktop {
 namespace {
 
-core::ContentId idFrom(int n)
-{
-    return core::ContentId(QUuid(QStringLiteral("00000000-0000-0000-0000-%1")
-                                     .arg(n, 12, 10, QLatin1Char('0'))));
-}
+using ks::test::idFrom;
 
 // One sheet in a workspace, a panel showing it, and scripted answers to its questions.
 class SpreadsheetGridTest : public ::testing::Test

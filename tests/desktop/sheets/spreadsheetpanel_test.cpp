@@ -7,6 +7,7 @@
 #include "core/spreadsheet.h"
 #include "desktop/sheets/spreadsheetitemdelegate.h"
 #include "support/iconbuttons.h"
+#include "support/ids.h"
 #include "support/qtprinters.h"
 #include "support/tempproject.h"
 
@@ -26,11 +27,7 @@
 namespace ks::desktop {
 namespace {
 
-core::ContentId idFrom(int n)
-{
-    return core::ContentId(QUuid(QStringLiteral("00000000-0000-0000-0000-%1")
-                                     .arg(n, 12, 10, QLatin1Char('0'))));
-}
+using ks::test::idFrom;
 
 // A workspace with sheets added directly, and a panel whose questions are answered from
 // fields the test sets.

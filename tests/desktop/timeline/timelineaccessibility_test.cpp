@@ -26,7 +26,7 @@ namespace {
 
 using test::idFrom;
 using Probe = TimelinePanelProbe;
-constexpr qint64 day = 1440;
+using test::day;
 
 class TimelineAccessibilityTest : public ::testing::Test
 {

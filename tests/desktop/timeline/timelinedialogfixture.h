@@ -7,19 +7,13 @@
 #include "core/project.h"
 #include "core/timeline.h"
 #include "core/timelineevent.h"
+#include "support/ids.h"
 
 #include <QString>
-#include <QUuid>
 
 #include <memory>
 
 namespace ks::test {
-
-inline core::ContentId idFrom(int n)
-{
-    return core::ContentId(
-        QUuid(QStringLiteral("00000000-0000-0000-0000-%1").arg(n, 12, 10, QLatin1Char('0'))));
-}
 
 inline core::Timeline* addTimeline(core::Project& project, int n, const QString& title)
 {

@@ -19,7 +19,7 @@ namespace {
 
 using test::idFrom;
 using Probe = TimelinePanelProbe;
-constexpr qint64 day = 1440;
+using test::day;
 
 QStringList laneTitles(const TimelinePanel& panel)
 {

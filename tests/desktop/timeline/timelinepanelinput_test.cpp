@@ -23,7 +23,7 @@ namespace {
 
 using test::idFrom;
 using Probe = TimelinePanelProbe;
-constexpr qint64 day = 1440;
+using test::day;
 
 // Three touching two-day events on one timeline, so that nothing is elided and axis
 // minutes are real minutes.

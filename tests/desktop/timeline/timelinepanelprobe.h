@@ -8,12 +8,12 @@
 #include "core/timelineevent.h"
 #include "desktop/frame/emptystatewidget.h"
 #include "desktop/timeline/timelinepanel.h"
+#include "support/ids.h"
 
 #include <QApplication>
 #include <QFontMetrics>
 #include <QMouseEvent>
 #include <QScrollBar>
-#include <QUuid>
 
 #include <memory>
 
@@ -80,13 +80,13 @@ struct TimelinePanelProbe
     }
 };
 
-namespace test {
+} // namespace ks::desktop
 
-inline core::ContentId idFrom(int n)
-{
-    return core::ContentId(QUuid(QStringLiteral("00000000-0000-0000-0000-%1")
-                                     .arg(n, 12, 10, QLatin1Char('0'))));
-}
+// Beside the shared test helpers (ks::test), so that a test file reaches both as test::.
+namespace ks::test {
+
+// One day in the timeline's minutes.
+inline constexpr qint64 day = 1440;
 
 // A project built in memory: timelines, events and entities added directly.
 class TimelineProject
@@ -147,5 +147,4 @@ inline void drag(QWidget& widget, QPoint from, QPoint to,
     sendMouse(widget, QEvent::MouseButtonRelease, to, modifiers);
 }
 
-} // namespace test
-} // namespace ks::desktop
+} // namespace ks::test

@@ -91,6 +91,11 @@ inline core::FieldDefinition field(const QString& key, const QString& label,
     return core::FieldDefinition(key, label, type);
 }
 
+// What an editing tool answers after the quoted name of an object of the mounted library.
+inline const QString libraryText =
+    "' lives in the mounted library 'Lore'; this server edits only the open project. Open the "
+    "library as its own project to change it.";
+
 // Saves the library project into its own folder and mounts it into the project as "Lore".
 inline void mountLibrary(core::Project& project, std::unique_ptr<core::Project> library,
                          const TempDir& folder, const QString& name = QStringLiteral("Lore"))

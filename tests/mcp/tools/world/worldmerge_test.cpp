@@ -56,8 +56,7 @@ protected:
     test::McpToolHarness harness;
 };
 
-const QString libraryText = "' lives in the mounted library 'Lore'; this server edits only the "
-                            "open project. Open the library as its own project to change it.";
+using test::libraryText;
 
 TEST_F(McpWorldMergeTest, MergeFoldsTheSourceIntoTheTarget)
 {

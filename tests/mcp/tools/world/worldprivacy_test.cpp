@@ -37,8 +37,7 @@ protected:
     test::McpToolHarness harness;
 };
 
-const QString libraryText = "' lives in the mounted library 'Lore'; this server edits only the "
-                            "open project. Open the library as its own project to change it.";
+using test::libraryText;
 const QString audiencesText = "set_visibility needs \"audiences\" (an array of audience names; "
                               "empty means visible to everyone).";
 

@@ -10,7 +10,7 @@ namespace ks::core {
 
 namespace {
 
-constexpr std::array<EnumName<ChartKind>, 4> kindNames{{
+constexpr std::array<EnumName<ChartKind>, 4> chartKindNames{{
     {ChartKind::Bar, u"bar"},
     {ChartKind::Line, u"line"},
     {ChartKind::Area, u"area"},
@@ -21,12 +21,12 @@ constexpr std::array<EnumName<ChartKind>, 4> kindNames{{
 
 QString chartKindToString(ChartKind kind)
 {
-    return enumToName<ChartKind>(kindNames, kind, kindNames[0].name);
+    return enumToName<ChartKind>(chartKindNames, kind, chartKindNames[0].name);
 }
 
 std::optional<ChartKind> chartKindFromString(QStringView name)
 {
-    return enumFromName<ChartKind>(kindNames, name);
+    return enumFromName<ChartKind>(chartKindNames, name);
 }
 
 SetChartCommand::SetChartCommand(Chart* chart, QString title, ChartKind kind,

@@ -8,7 +8,7 @@ namespace ks::core {
 
 namespace {
 
-constexpr std::array<EnumName<ObjectKind>, 15> kindNames{{
+constexpr std::array<EnumName<ObjectKind>, 15> objectKindNames{{
     {ObjectKind::Document, u"document"},
     {ObjectKind::Entity, u"entity"},
     {ObjectKind::Spreadsheet, u"spreadsheet"},
@@ -34,12 +34,12 @@ ContentObject::~ContentObject() = default;
 
 QString objectKindToString(ObjectKind kind)
 {
-    return enumToName<ObjectKind>(kindNames, kind);
+    return enumToName<ObjectKind>(objectKindNames, kind);
 }
 
 std::optional<ObjectKind> objectKindFromString(QStringView name)
 {
-    return enumFromName<ObjectKind>(kindNames, name);
+    return enumFromName<ObjectKind>(objectKindNames, name);
 }
 
 QString objectUrl(const ContentId& id)

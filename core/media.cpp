@@ -8,7 +8,7 @@ namespace ks::core {
 
 namespace {
 
-constexpr std::array<EnumName<MediaKind>, 5> kindNames{{
+constexpr std::array<EnumName<MediaKind>, 5> mediaKindNames{{
     {MediaKind::Image, u"image"},
     {MediaKind::Audio, u"audio"},
     {MediaKind::Video, u"video"},
@@ -57,12 +57,12 @@ const bool annotationTypeRegistered = [] {
 
 QString mediaKindToString(MediaKind kind)
 {
-    return enumToName<MediaKind>(kindNames, kind);
+    return enumToName<MediaKind>(mediaKindNames, kind);
 }
 
 std::optional<MediaKind> mediaKindFromString(QStringView name)
 {
-    return enumFromName<MediaKind>(kindNames, name);
+    return enumFromName<MediaKind>(mediaKindNames, name);
 }
 
 QString annotationTypeToString(AnnotationType type)

@@ -10,7 +10,7 @@ namespace {
 using PositionIndex = Spreadsheet::PositionIndex;
 
 template <typename Entry>
-std::uint64_t keyOf(const Entry& entry)
+std::uint64_t entryKey(const Entry& entry)
 {
     return Spreadsheet::positionKey(entry.row, entry.column);
 }
@@ -21,7 +21,7 @@ void rebuildIndex(const std::vector<Entry>& entries, PositionIndex& index)
     index.clear();
     index.reserve(entries.size());
     for (std::size_t i = 0; i < entries.size(); ++i)
-        index.try_emplace(keyOf(entries[i]), i); // the first entry of a position wins
+        index.try_emplace(entryKey(entries[i]), i); // the first entry of a position wins
 }
 
 template <typename Entry>
@@ -37,11 +37,11 @@ const Entry* findEntry(const std::vector<Entry>& entries, const PositionIndex& i
 template <typename Entry>
 void eraseEntry(std::vector<Entry>& entries, PositionIndex& index, std::size_t at)
 {
-    const std::uint64_t removedKey = keyOf(entries[at]);
+    const std::uint64_t removedKey = entryKey(entries[at]);
     entries.erase(entries.begin() + std::ptrdiff_t(at));
     bool replaced = false;
     for (std::size_t i = at; i < entries.size(); ++i) {
-        const std::uint64_t key = keyOf(entries[i]);
+        const std::uint64_t key = entryKey(entries[i]);
         if (key == removedKey) {
             if (!replaced) {
                 index[key] = i;

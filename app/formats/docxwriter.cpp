@@ -2,6 +2,7 @@
 
 #include "app/storage/zipwriter.h"
 #include "app/text/markdownblocks.h"
+#include "app/text/markdowninline.h"
 
 #include <QBuffer>
 #include <QHash>
@@ -61,12 +62,6 @@ struct DocxRun
     int drawing = 0;
 };
 
-const QRegularExpression& codeSpan()
-{
-    static const QRegularExpression pattern(QStringLiteral("`([^`]+)`"));
-    return pattern;
-}
-
 const QRegularExpression& image()
 {
     static const QRegularExpression pattern(QStringLiteral("!\\[([^\\]]*)\\]\\(([^)]*)\\)"));
@@ -77,13 +72,6 @@ const QRegularExpression& link()
 {
     static const QRegularExpression pattern(QStringLiteral("\\[([^\\]]+)\\]\\([^)]*\\)"));
     return pattern;
-}
-
-bool isAsciiPunctuation(QChar c)
-{
-    const char16_t u = c.unicode();
-    return (u >= 0x21 && u <= 0x2F) || (u >= 0x3A && u <= 0x40) || (u >= 0x5B && u <= 0x60)
-        || (u >= 0x7B && u <= 0x7E);
 }
 
 // The footnotes of one section as the package numbers them (its notes follow those of the
@@ -127,7 +115,7 @@ std::vector<DocxRun> parseInlineRuns(const QString& text, const FootnoteIds& foo
     // see; from here on one stands for a picture.
     QString source = text;
     source.remove(QChar::ObjectReplacementCharacter);
-    source.replace(codeSpan(), QStringLiteral("\\1"));
+    source.replace(markdownCodeSpan(), QStringLiteral("\\1"));
     std::vector<const DocxPicture*> pictures;
     source = markPictures(source, footnotes, pictures);
     source.replace(image(), QStringLiteral("\\1"));
@@ -145,7 +133,7 @@ std::vector<DocxRun> parseInlineRuns(const QString& text, const FootnoteIds& foo
     };
     for (qsizetype i = 0; i < source.size(); ++i) {
         const QChar c = source.at(i);
-        if (c == u'\\' && i + 1 < source.size() && isAsciiPunctuation(source.at(i + 1))) {
+        if (c == u'\\' && i + 1 < source.size() && isMarkdownEscapable(source.at(i + 1))) {
             // Marks the writer typed as text ("\*") are text, not emphasis.
             pending += source.at(++i);
         } else if (c == u'[' && i + 1 < source.size() && source.at(i + 1) == u'^') {
@@ -249,7 +237,7 @@ QString styleProperty(const QString& styleId)
 }
 
 // The width Letter paper with one-inch margins leaves for text, in twentieths of a point.
-constexpr int kTextWidth = 9360;
+constexpr int kDocxTextWidth = 9360;
 
 // The parts a document needs beyond the three it always has.
 struct PackageNeeds
@@ -288,7 +276,7 @@ DocxPictures readPictures(const std::vector<ManuscriptImage>& images)
             continue;
         qint64 width = size.width() * emuPerPixel;
         qint64 height = size.height() * emuPerPixel;
-        if (const qint64 widest = kTextWidth * emuPerTwip; width > widest) {
+        if (const qint64 widest = kDocxTextWidth * emuPerTwip; width > widest) {
             height = std::max<qint64>(1, height * widest / width);
             width = widest;
         }
@@ -303,7 +291,7 @@ DocxPictures readPictures(const std::vector<ManuscriptImage>& images)
 QString tableXml(const MarkdownBlock& table, const FootnoteIds& footnotes)
 {
     const qsizetype columns = std::max<qsizetype>(1, table.texts.size());
-    const int width = int(kTextWidth / columns);
+    const int width = int(kDocxTextWidth / columns);
     QString xml = QStringLiteral("<w:tbl><w:tblPr><w:tblStyle w:val=\"TableGrid\"/>"
                                  "<w:tblW w:w=\"5000\" w:type=\"pct\"/></w:tblPr><w:tblGrid>");
     for (qsizetype k = 0; k < columns; ++k)

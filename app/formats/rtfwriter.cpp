@@ -2,6 +2,7 @@
 
 #include "app/text/footnotes.h"
 #include "app/text/markdownblocks.h"
+#include "app/text/markdowninline.h"
 
 #include <QRegularExpression>
 #include <QStringList>
@@ -19,12 +20,6 @@ const QRegularExpression& whiteSpaceRun()
     return pattern;
 }
 
-const QRegularExpression& codeSpan()
-{
-    static const QRegularExpression pattern(QStringLiteral("`([^`]+)`"));
-    return pattern;
-}
-
 const QRegularExpression& linkOrImage()
 {
     static const QRegularExpression pattern(QStringLiteral("!?\\[([^\\]]*)\\]\\([^)]*\\)"));
@@ -35,13 +30,6 @@ const QRegularExpression& linkOrImage()
 QString sceneBreak()
 {
     return QStringLiteral("\\pard\\qc\\sl480\\slmult1 #\\par\n");
-}
-
-bool isAsciiPunctuation(QChar c)
-{
-    const char16_t u = c.unicode();
-    return (u >= 0x21 && u <= 0x2F) || (u >= 0x3A && u <= 0x40) || (u >= 0x5B && u <= 0x60)
-        || (u >= 0x7B && u <= 0x7E);
 }
 
 // The counted words of every body, footnote markup left out.
@@ -100,7 +88,7 @@ QString rtfEscape(const QString& text)
 QString markdownInlineToRtf(const QString& text)
 {
     QString source = text;
-    source.replace(codeSpan(), QStringLiteral("\\1"));
+    source.replace(markdownCodeSpan(), QStringLiteral("\\1"));
     source.replace(linkOrImage(), QStringLiteral("\\1"));
 
     QString out;
@@ -113,7 +101,7 @@ QString markdownInlineToRtf(const QString& text)
     };
     for (qsizetype i = 0; i < source.size(); ++i) {
         const QChar c = source.at(i);
-        if (c == u'\\' && i + 1 < source.size() && isAsciiPunctuation(source.at(i + 1))) {
+        if (c == u'\\' && i + 1 < source.size() && isMarkdownEscapable(source.at(i + 1))) {
             pending += source.at(i + 1);
             ++i;
         } else if (c == u'*' && i + 1 < source.size() && source.at(i + 1) == u'*') {
@@ -140,14 +128,14 @@ QString markdownInlineToRtf(const QString& text)
 namespace {
 
 // The width Letter paper with one-inch margins leaves for text, in twips.
-constexpr int kTextWidth = 9360;
+constexpr int kRtfTextWidth = 9360;
 
 // A pipe table as an RTF table: single-spaced rows with ruled cells across the text width,
 // the header row in bold and repeated on every page.
 QString rtfTable(const MarkdownBlock& table)
 {
     const qsizetype columns = std::max<qsizetype>(1, table.texts.size());
-    const int width = int(kTextWidth / columns);
+    const int width = int(kRtfTextWidth / columns);
     QString out;
     const auto row = [&](const QStringList& cells, bool header) {
         out += QStringLiteral("\\trowd\\trgaph108\\trleft0");

@@ -36,7 +36,7 @@ bool hasDotPart(const QString& relativePath)
 }
 
 // Strictly below the canonical base.
-bool liesBelow(const QString& canonicalBase, const QString& canonicalPath)
+bool strictlyBelow(const QString& canonicalBase, const QString& canonicalPath)
 {
     return !canonicalBase.isEmpty() && !canonicalPath.isEmpty()
            && canonicalPath.startsWith(canonicalBase + u'/');
@@ -193,13 +193,13 @@ std::vector<ZipEntry> collectBackupFiles(const QString& folder, const QString& e
             const QString target = info.canonicalFilePath();
             if (target.isEmpty())
                 continue;
-            if (!liesBelow(canonicalRoot, target)) {
+            if (!strictlyBelow(canonicalRoot, target)) {
                 passOver(relative, BackupPassedOver::Reason::LinkOutside);
                 continue;
             }
             if (info.isDir() || (!canonicalExcluded.isEmpty()
                                  && (target == canonicalExcluded
-                                     || liesBelow(canonicalExcluded, target))))
+                                     || strictlyBelow(canonicalExcluded, target))))
                 continue;
             readFrom = target;
         } else if (info.isDir()) {

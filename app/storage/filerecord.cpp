@@ -37,7 +37,7 @@ namespace {
 
 constexpr std::int64_t second = 1'000'000'000;
 
-std::int64_t clockNow()
+std::int64_t recordClockNow()
 {
 #if defined(Q_OS_LINUX)
     timespec now;
@@ -509,7 +509,7 @@ std::optional<QByteArray> ProjectFileRecord::readStamped(const QString& path,
 
 std::int64_t ProjectFileRecord::fileSystemClock()
 {
-    return clockNow();
+    return recordClockNow();
 }
 
 bool ProjectFileRecord::settledAt(const Stamp& stamp, std::int64_t takenAt)
@@ -748,7 +748,7 @@ bool ProjectFileRecord::holdsRecorded(Entry& entry, const QString& path,
     if (*now == entry.stamp && !racy)
         return true;
     // Taken before the content is read: a write after this moment shows a later time.
-    const std::int64_t readAt = clockNow();
+    const std::int64_t readAt = recordClockNow();
     const auto stamp = stampOf(path);
     const auto bytes = readAll(path);
     if (!stamp || !bytes || !digestOf(*bytes).sameText(entry.digest))
@@ -782,7 +782,7 @@ void ProjectFileRecord::remember(const QString& relativePath, const QByteArray& 
     }
     held_.remove(key);
     setEntry(key, Entry{digestOf(bytes), isAlwaysKept(key) ? bytes : QByteArray(), *stamp,
-                        clockNow(), 0});
+                        recordClockNow(), 0});
 }
 
 void ProjectFileRecord::forget(const QString& relativePath)
@@ -880,7 +880,7 @@ void ProjectFileRecord::restore(const Kept& kept)
 void ProjectFileRecord::recordOtherTextFiles()
 {
     // Taken before the stamps: what a later look compares them with must not postdate them.
-    const std::int64_t walkedAt = clockNow();
+    const std::int64_t walkedAt = recordClockNow();
     std::vector<std::pair<QByteArray, Stamp>> missing;
     forEachTrackedFile(
         folder_,

@@ -19,7 +19,7 @@ using namespace Qt::StringLiterals;
 namespace {
 
 // Seeds drawn once per process: no file can be made to look unedited.
-std::pair<std::size_t, std::size_t> digestSeeds()
+std::pair<std::size_t, std::size_t> libraryDigestSeeds()
 {
     static const std::pair<std::size_t, std::size_t> seeds{
         std::size_t(QRandomGenerator::system()->generate64()),
@@ -30,7 +30,7 @@ std::pair<std::size_t, std::size_t> digestSeeds()
 MountedLibrary::Digest digestOf(const core::ContentObject& object)
 {
     const QByteArray bytes = objectFileBytes(object);
-    const auto [first, second] = digestSeeds();
+    const auto [first, second] = libraryDigestSeeds();
     return {qHashBits(bytes.constData(), std::size_t(bytes.size()), first),
             qHashBits(bytes.constData(), std::size_t(bytes.size()), second), bytes.size()};
 }

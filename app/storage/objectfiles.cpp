@@ -262,6 +262,11 @@ std::int64_t int64FromJson(const QJsonValue& value)
     return value.toInteger(0);
 }
 
+QString dateToJson(QDate date)
+{
+    return date.isValid() ? date.toString(Qt::ISODate) : QString();
+}
+
 QString dateTimeToJson(const QDateTime& value)
 {
     return value.isValid() ? value.toString(Qt::ISODateWithMs) : QString();

@@ -67,6 +67,8 @@ QString idToJsonText(const core::ContentId& id);
 // A whole number within the type's range; 0 for anything else.
 std::int32_t int32FromJson(const QJsonValue& value);
 std::int64_t int64FromJson(const QJsonValue& value);
+// A day as "yyyy-MM-dd"; the empty text for an invalid date.
+QString dateToJson(QDate date);
 // ISO 8601 with milliseconds, with a zone suffix only when the value carries one; the
 // empty text for an invalid value, and an invalid value for text that does not parse.
 QString dateTimeToJson(const QDateTime& value);

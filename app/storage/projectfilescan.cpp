@@ -13,7 +13,7 @@ namespace {
 
 using namespace Qt::StringLiterals;
 
-std::int64_t clockNow()
+std::int64_t scanClockNow()
 {
     return std::chrono::duration_cast<std::chrono::nanoseconds>(
                std::chrono::system_clock::now().time_since_epoch())
@@ -27,7 +27,7 @@ std::shared_ptr<const ProjectFileScan> ProjectFileScan::read(const QString& path
 {
     auto scan = std::make_shared<ProjectFileScan>();
     scan->baseStamp = base.stamp;
-    scan->takenAt = clockNow();
+    scan->takenAt = scanClockNow();
     const auto named = ProjectFileRecord::stampOf(path);
     auto file = std::make_shared<const MappedFile>(path, kMaxProjectFileSize);
     scan->file_ = file;

@@ -20,18 +20,13 @@ using namespace Qt::StringLiterals;
 
 // Real-world days as year-month-day, and nothing else: QDate's own ISO parser also takes
 // other separators and trailing text.
-QDate dateFromJson(const QJsonValue& value)
+QDate dayFromJson(const QJsonValue& value)
 {
     static const QRegularExpression pattern(u"^[0-9]{4}-[0-9]{2}-[0-9]{2}$"_s);
     const QString text = value.toString();
     if (!pattern.match(text).hasMatch())
         return {};
     return QDate::fromString(text, u"yyyy-MM-dd"_s);
-}
-
-QString dateToJson(QDate date)
-{
-    return date.isValid() ? date.toString(Qt::ISODate) : QString();
 }
 
 QJsonArray savedSearchesToJson(const std::vector<core::SavedSearch>& searches)
@@ -252,7 +247,7 @@ core::WritingLog writingLogFromJson(const QJsonValue& value)
     core::WritingLog log;
     for (const QJsonValue element : value.toArray()) {
         const QJsonObject object = element.toObject();
-        const QDate day = dateFromJson(object.value(u"date"_s));
+        const QDate day = dayFromJson(object.value(u"date"_s));
         if (day.isValid())
             log.addWords(day, int32FromJson(object.value(u"words"_s)));
     }
@@ -274,7 +269,7 @@ core::WritingGoal writingGoalFromJson(const QJsonObject& object)
     core::WritingGoal goal;
     goal.setDailyWordTarget(int32FromJson(object.value(u"dailyWordTarget"_s)));
     goal.setManuscriptWordTarget(int32FromJson(object.value(u"manuscriptWordTarget"_s)));
-    goal.setDeadline(dateFromJson(object.value(u"deadline"_s)));
+    goal.setDeadline(dayFromJson(object.value(u"deadline"_s)));
     return goal;
 }
 

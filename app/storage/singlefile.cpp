@@ -56,7 +56,7 @@ QString invalidFileMessage(const QString& filePath)
     return QStringLiteral("Not a valid Kestrine project file: %1").arg(native(filePath));
 }
 
-bool hasDotPart(const QString& path)
+bool hasHiddenPart(const QString& path)
 {
     return path.startsWith(u'.') || path.contains(QStringView(u"/."));
 }
@@ -104,7 +104,7 @@ std::expected<QStringList, QString> filesToPack(const QString& folder)
         return std::unexpected(*problem);
     QStringList underWay;
     QStringList paths = projectFolderFiles(folder, &underWay);
-    paths.removeIf(hasDotPart);
+    paths.removeIf(hasHiddenPart);
     std::sort(paths.begin(), paths.end());
     removeStaleLeftovers(folder, underWay);
     return paths;
@@ -969,7 +969,7 @@ bool writeNewFile(const QString& destination, QByteArrayView data)
 }
 
 // Opens the path and flushes it with sync (fsync, or syncfs for its whole file system).
-bool syncPath(const QString& path, int flags, int (*sync)(int) = ::fsync)
+bool syncFile(const QString& path, int flags, int (*sync)(int) = ::fsync)
 {
     const int fd = ::open(QFile::encodeName(path).constData(), flags | O_CLOEXEC);
     if (fd < 0)
@@ -981,7 +981,7 @@ bool syncPath(const QString& path, int flags, int (*sync)(int) = ::fsync)
 
 bool syncUnpackedFolder(const QString& folder)
 {
-    if (syncPath(folder, O_RDONLY | O_DIRECTORY, ::syncfs))
+    if (syncFile(folder, O_RDONLY | O_DIRECTORY, ::syncfs))
         return true;
     // syncfs also reports a write error of any other file on the same file system that no one
     // has been told of yet, which says nothing of these files. Each of them, synced on its own
@@ -990,10 +990,10 @@ bool syncUnpackedFolder(const QString& folder)
                        QDirIterator::Subdirectories);
     while (files.hasNext()) {
         const QString path = files.next();
-        if (!syncPath(path, files.fileInfo().isDir() ? O_RDONLY | O_DIRECTORY : O_RDONLY))
+        if (!syncFile(path, files.fileInfo().isDir() ? O_RDONLY | O_DIRECTORY : O_RDONLY))
             return false;
     }
-    return syncPath(folder, O_RDONLY | O_DIRECTORY);
+    return syncFile(folder, O_RDONLY | O_DIRECTORY);
 }
 #else
 // Where the file system cannot be flushed at once, each file is synced as it is written.
@@ -1548,7 +1548,7 @@ std::expected<std::vector<BundleMember>, QString> bundleMemberPaths(const ZipRea
                 QStringLiteral("its member \"%1\" has a name that holds a NUL character, which "
                                "no file name may hold")
                     .arg(shownMemberName(name)));
-        if (hasDotPart(*cleaned))
+        if (hasHiddenPart(*cleaned))
             continue;
         const auto entry = reader.entry(name);
         // Unpacked, it would be a file holding the path the link points to.

@@ -10,13 +10,8 @@ namespace ks::app {
 
 namespace {
 
-QString dateToJson(const QDate& date)
-{
-    return date.isValid() ? date.toString(Qt::ISODate) : QString();
-}
-
 // The empty text, another JSON type and text that is no ISO date all give no date.
-QDate dateFromJson(const QJsonValue& value)
+QDate taskDateFromJson(const QJsonValue& value)
 {
     const QString text = value.toString();
     return text.isEmpty() ? QDate() : QDate::fromString(text, Qt::ISODate);
@@ -28,7 +23,7 @@ core::TaskSubmission submissionFrom(const QJsonObject& json)
     submission.recipient = jsonKey(json, "recipient").toString();
     submission.kind = core::submissionKindFromString(jsonKey(json, "kind").toString())
                           .value_or(core::SubmissionKind::Agent);
-    submission.submittedOn = dateFromJson(jsonKey(json, "submittedOn"));
+    submission.submittedOn = taskDateFromJson(jsonKey(json, "submittedOn"));
     submission.notes = jsonKey(json, "notes").toString();
     return submission;
 }
@@ -43,7 +38,7 @@ std::unique_ptr<core::Task> taskFromJson(core::ContentId id, const QJsonObject& 
     task->setBoard(jsonKey(json, "board").toString());
     task->setPriority(core::taskPriorityFromString(jsonKey(json, "priority").toString())
                           .value_or(core::TaskPriority::Normal));
-    task->setDueDate(dateFromJson(jsonKey(json, "dueDate")));
+    task->setDueDate(taskDateFromJson(jsonKey(json, "dueDate")));
     task->setStatus(jsonKey(json, "status").toString());
     task->setTargetId(idFromJson(jsonKey(json, "targetId")));
     task->setSortIndex(int32FromJson(jsonKey(json, "sortIndex")));

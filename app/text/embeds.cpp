@@ -73,7 +73,7 @@ const QRegularExpression& htmlHeadingPattern()
     return pattern;
 }
 
-const QRegularExpression& tagPattern()
+const QRegularExpression& htmlTagPattern()
 {
     static const QRegularExpression pattern(QStringLiteral("<[^>]*>"));
     return pattern;
@@ -297,7 +297,7 @@ QString htmlSection(const QString& body, const QString& section)
         const QRegularExpressionMatch match = it.next();
         const int headingLevel = match.captured(1).toInt();
         if (start < 0) {
-            const QString text = match.captured(2).remove(tagPattern()).trimmed();
+            const QString text = match.captured(2).remove(htmlTagPattern()).trimmed();
             if (text.compare(section, Qt::CaseInsensitive) == 0) {
                 start = match.capturedStart(0);
                 level = headingLevel;

@@ -39,11 +39,6 @@ bool isHtmlSpace(QChar c)
     return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r' || c == u'\f';
 }
 
-bool isRemovedCharacter(char16_t u)
-{
-    return (u < 0x20 && u != u'\t' && u != u'\n' && u != u'\r') || u == 0xFFFE || u == 0xFFFF;
-}
-
 QSet<QString> nameSet(QStringView names)
 {
     QSet<QString> set;
@@ -132,7 +127,7 @@ void appendEscaped(QString& out, QStringView text)
         case u'>': out.append(u"&gt;"); break;
         case u'"': out.append(u"&quot;"); break;
         default:
-            if (!isRemovedCharacter(c.unicode()))
+            if (!isRemovedFromHtml(c.unicode()))
                 out.append(c);
         }
     }

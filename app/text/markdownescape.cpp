@@ -14,7 +14,7 @@ const QRegularExpression& rulePattern()
     return pattern;
 }
 
-const QRegularExpression& markerPattern()
+const QRegularExpression& listMarkerPattern()
 {
     static const QRegularExpression pattern(
         QStringLiteral("^(\\s*)([-+*>]|#{1,6}|[0-9]+[.)])\\s"));
@@ -43,7 +43,7 @@ QString escapeMarkdownLineStart(const QString& line)
         escaped.insert(first, u'\\');
         return escaped;
     }
-    const QRegularExpressionMatch match = markerPattern().match(line);
+    const QRegularExpressionMatch match = listMarkerPattern().match(line);
     if (!match.hasMatch())
         return line;
     const QString indentation = match.captured(1);

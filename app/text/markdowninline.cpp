@@ -26,15 +26,10 @@ bool isEscapable(QChar c)
         || (u >= 0x7B && u <= 0x7E);
 }
 
-bool isRemovedCharacter(char16_t u)
-{
-    return (u < 0x20 && u != u'\t' && u != u'\n' && u != u'\r') || u == 0xFFFE || u == 0xFFFF;
-}
-
 QString removeControlCharacters(const QString& text)
 {
     qsizetype first = 0;
-    while (first < text.size() && !isRemovedCharacter(text.at(first).unicode()))
+    while (first < text.size() && !isRemovedFromHtml(text.at(first).unicode()))
         ++first;
     if (first == text.size())
         return text;
@@ -42,7 +37,7 @@ QString removeControlCharacters(const QString& text)
     out.reserve(text.size());
     out.append(QStringView(text).first(first));
     for (qsizetype i = first; i < text.size(); ++i) {
-        if (!isRemovedCharacter(text.at(i).unicode()))
+        if (!isRemovedFromHtml(text.at(i).unicode()))
             out.append(text.at(i));
     }
     return out;
@@ -382,6 +377,24 @@ QString InlineRenderer::attributeText(const QString& text, bool isUrl) const
 }
 
 } // namespace
+
+bool isRemovedFromHtml(char16_t u)
+{
+    return (u < 0x20 && u != u'\t' && u != u'\n' && u != u'\r') || u == 0xFFFE || u == 0xFFFF;
+}
+
+bool isMarkdownEscapable(QChar c)
+{
+    const char16_t u = c.unicode();
+    return (u >= 0x21 && u <= 0x2F) || (u >= 0x3A && u <= 0x40) || (u >= 0x5B && u <= 0x60)
+        || (u >= 0x7B && u <= 0x7E);
+}
+
+const QRegularExpression& markdownCodeSpan()
+{
+    static const QRegularExpression pattern(QStringLiteral("`([^`]+)`"));
+    return pattern;
+}
 
 QString sanitizeHtmlText(const QString& text)
 {

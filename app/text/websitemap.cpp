@@ -15,11 +15,6 @@ namespace ks::app {
 
 namespace {
 
-QString escapeHtml(const QString& text)
-{
-    return sanitizeHtmlText(text);
-}
-
 // A pixel coordinate, halves rounded away from zero. Values read from a damaged file
 // (not finite, or far off the image) cannot make the rounding undefined.
 long long pixel(double size, double fraction)
@@ -67,8 +62,8 @@ QString mapPageHtml(const ks::core::Map& map, int imageWidth, int imageHeight)
         "<div class=\"map-figure\" style=\"position:relative;display:inline-block;"
         "max-width:100%;\">\n");
     if (isPathInsideProject(map.imageAssetPath())) {
-        html += QStringLiteral("<img src=\"") + escapeHtml(map.imageAssetPath())
-            + QStringLiteral("\" alt=\"") + escapeHtml(map.title())
+        html += QStringLiteral("<img src=\"") + sanitizeHtmlText(map.imageAssetPath())
+            + QStringLiteral("\" alt=\"") + sanitizeHtmlText(map.title())
             + QStringLiteral("\" style=\"display:block;width:100%;height:auto;\">\n");
     }
 
@@ -83,7 +78,7 @@ QString mapPageHtml(const ks::core::Map& map, int imageWidth, int imageHeight)
             corners.append(QString::number(pixel(imageWidth, point.x)) + u','
                            + QString::number(pixel(imageHeight, point.y)));
         }
-        const QString label = escapeHtml(region.label);
+        const QString label = sanitizeHtmlText(region.label);
         const QString polygon = QStringLiteral("<polygon points=\"") + corners.join(u' ')
             + QStringLiteral("\" fill=\"transparent\" stroke=\"#3366cc\" stroke-opacity=\"0.4\" "
                              "stroke-width=\"2\"><title>")
@@ -93,7 +88,7 @@ QString mapPageHtml(const ks::core::Map& map, int imageWidth, int imageHeight)
             overlay += QStringLiteral("  ") + polygon + u'\n';
             list += QStringLiteral("  <li>") + label + QStringLiteral("</li>\n");
         } else {
-            const QString href = escapeHtml(target);
+            const QString href = sanitizeHtmlText(target);
             overlay += QStringLiteral("  <a href=\"") + href + QStringLiteral("\">") + polygon
                 + QStringLiteral("</a>\n");
             list += QStringLiteral("  <li><a href=\"") + href + QStringLiteral("\">") + label

@@ -27,7 +27,7 @@ namespace {
 
 const QString packFileName = u"pack.json"_s;
 
-QString stringMember(const QJsonObject& object, const QString& key)
+QString packString(const QJsonObject& object, const QString& key)
 {
     const QJsonValue value = object.value(key);
     return value.isString() ? value.toString() : QString();
@@ -58,8 +58,8 @@ ContentPackInfo readContentPackInfo(const QString& folder)
     if (!info.isFile() || info.size() > maxPackFileSize || !file.open(QIODevice::ReadOnly))
         return {};
     const QJsonObject object = QJsonDocument::fromJson(file.readAll()).object();
-    return {stringMember(object, u"name"_s), stringMember(object, u"description"_s),
-            stringMember(object, u"author"_s), stringMember(object, u"version"_s)};
+    return {packString(object, u"name"_s), packString(object, u"description"_s),
+            packString(object, u"author"_s), packString(object, u"version"_s)};
 }
 
 std::unique_ptr<core::Command> applyContentPack(core::Project& project, const QString& folder,

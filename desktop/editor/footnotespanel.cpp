@@ -29,16 +29,16 @@ namespace ks::desktop {
 
 namespace {
 
-constexpr qsizetype kSummaryLength = 60;
+constexpr qsizetype kFootnoteSummaryLength = 60;
 
 QString noteSummary(const QString& text)
 {
     const QString simplified = text.simplified();
     if (simplified.isEmpty())
         return FootnotesPanel::tr("(empty)");
-    if (simplified.size() <= kSummaryLength)
+    if (simplified.size() <= kFootnoteSummaryLength)
         return simplified;
-    return simplified.left(kSummaryLength) + QChar(0x2026);
+    return simplified.left(kFootnoteSummaryLength) + QChar(0x2026);
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "core/taxonomy.h"
 
+#include "categorytesting.h"
 #include "commandroundtrip.h"
 
 #include <gtest/gtest.h>
@@ -11,23 +12,9 @@
 namespace ks::core {
 namespace {
 
+using ks::test::category;
+using ks::test::idsOf;
 using ks::test::numberedId;
-
-Category category(int number, const char* name, int parent)
-{
-    Category c(numberedId(number), QString::fromUtf8(name));
-    if (parent)
-        c.setParentId(numberedId(parent));
-    return c;
-}
-
-std::vector<ContentId> idsOf(const std::vector<const Category*>& categories)
-{
-    std::vector<ContentId> ids;
-    for (const Category* category : categories)
-        ids.push_back(category->id());
-    return ids;
-}
 
 // Categories that no walk from the roots reaches are told apart: those whose parent links
 // loop (and those below them), with one head per loop to show them from, and those below a

@@ -24,7 +24,7 @@ QString key(const char* text)
     return QString::fromUtf8(text);
 }
 
-FieldDefinition field(const char* key, const char* label, FieldType type = FieldType::Text)
+FieldDefinition describedField(const char* key, const char* label, FieldType type = FieldType::Text)
 {
     FieldDefinition f(QString::fromUtf8(key), QString::fromUtf8(label), type);
     f.setDescription(QStringLiteral("about ") + f.label());
@@ -38,12 +38,12 @@ Taxonomy sample()
     Category p(P, QStringLiteral("Beings"));
     Category b(B, QStringLiteral("People"));
     b.setParentId(P);
-    b.addField(field("a", "A"));
-    FieldDefinition choice = field("b", "Bee", FieldType::Choice);
+    b.addField(describedField("a", "A"));
+    FieldDefinition choice = describedField("b", "Bee", FieldType::Choice);
     choice.setOptions({QStringLiteral("x"), QStringLiteral("y")});
     choice.setRequired(true);
     b.addField(choice);
-    b.addField(field("c", "Sea", FieldType::Number));
+    b.addField(describedField("c", "Sea", FieldType::Number));
     Category c(C, QStringLiteral("Heroes"));
     c.setParentId(B);
     Category d(D, QStringLiteral("Villains"));
@@ -107,14 +107,15 @@ TEST(CodexCommandsTest, EachCommandRoundTrips)
          [](const Taxonomy& t) { EXPECT_EQ(t.find(B)->name(), QStringLiteral("People")); }},
         {"add a new field appends", "Add field",
          [](Taxonomy* t) {
-             return std::make_unique<AddFieldCommand>(t, B, field("d", "D"));
+             return std::make_unique<AddFieldCommand>(t, B, describedField("d", "D"));
          },
          [](const Taxonomy& t) {
              EXPECT_EQ(keysOf(t, B), (std::vector<std::string>{"a", "b", "c", "d"}));
          }},
         {"add a field over an existing key replaces it in place", "Add field",
          [](Taxonomy* t) {
-             return std::make_unique<AddFieldCommand>(t, B, field("c", "Age", FieldType::Date));
+             return std::make_unique<AddFieldCommand>(
+                 t, B, describedField("c", "Age", FieldType::Date));
          },
          [](const Taxonomy& t) {
              EXPECT_EQ(keysOf(t, B), (std::vector<std::string>{"a", "b", "c"}));
@@ -173,7 +174,7 @@ TEST(CodexCommandsTest, CommandsOnAMissingCategoryChangeNothing)
 {
     const std::vector<std::function<std::unique_ptr<Command>(Taxonomy*)>> makers = {
         [](Taxonomy* t) {
-            return std::make_unique<AddFieldCommand>(t, missing, field("a", "A"));
+            return std::make_unique<AddFieldCommand>(t, missing, describedField("a", "A"));
         },
         [](Taxonomy* t) { return std::make_unique<MoveFieldCommand>(t, missing, key("a"), 0); },
         [](Taxonomy* t) { return std::make_unique<RemoveCategoryCommand>(t, missing); },
@@ -202,7 +203,7 @@ TEST(CodexCommandsTest, HistoryAcrossARemovedAndRestoredCategory)
     UndoStack stack;
     stack.push(std::make_unique<RenameCategoryCommand>(&taxonomy, B, QStringLiteral("Folk")));
     stack.push(std::make_unique<RemoveFieldCommand>(&taxonomy, B, key("b")));
-    stack.push(std::make_unique<AddFieldCommand>(&taxonomy, B, field("e", "E")));
+    stack.push(std::make_unique<AddFieldCommand>(&taxonomy, B, describedField("e", "E")));
     stack.push(std::make_unique<RemoveCategoryCommand>(&taxonomy, B));
     const auto final = describe(taxonomy);
     EXPECT_EQ(entity.categoryId(), B);

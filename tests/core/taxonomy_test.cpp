@@ -1,5 +1,6 @@
 #include "core/taxonomy.h"
 
+#include "categorytesting.h"
 #include "commandroundtrip.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +12,8 @@
 namespace ks::core {
 namespace {
 
+using ks::test::category;
+using ks::test::idsOf;
 using ks::test::numberedId;
 
 FieldDefinition field(const char* key, const char* label = "", FieldType type = FieldType::Text)
@@ -35,17 +38,6 @@ std::vector<std::string> keysOf(const Category& category)
     for (const FieldDefinition& f : category.fields())
         keys.push_back(f.key().toStdString());
     return keys;
-}
-
-Category category(int number, const char* name, int parent,
-                  std::vector<FieldDefinition> fields = {})
-{
-    Category c(numberedId(number), QString::fromUtf8(name));
-    if (parent)
-        c.setParentId(numberedId(parent));
-    for (auto& f : fields)
-        c.addField(std::move(f));
-    return c;
 }
 
 TEST(FieldTypeTest, NamesAreExactAndLowerCase)
@@ -155,14 +147,6 @@ TEST(TaxonomyTest, EffectiveFieldsInheritAndOverride)
             taxonomy.addCategory(cat);
         EXPECT_EQ(describe(taxonomy.effectiveFields(numberedId(c.asked))), c.fields);
     }
-}
-
-std::vector<ContentId> idsOf(const std::vector<const Category*>& categories)
-{
-    std::vector<ContentId> ids;
-    for (const Category* c : categories)
-        ids.push_back(c->id());
-    return ids;
 }
 
 TEST(TaxonomyTest, RootsChildrenAndRemovalReparenting)

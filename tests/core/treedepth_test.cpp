@@ -3,6 +3,7 @@
 #include "core/categoryoutline.h"
 #include "core/taxonomy.h"
 
+#include "categorytesting.h"
 #include "commandroundtrip.h"
 
 #include <gtest/gtest.h>
@@ -12,15 +13,8 @@
 namespace ks::core {
 namespace {
 
+using ks::test::category;
 using ks::test::numberedId;
-
-Category category(int number, const char* name, int parent)
-{
-    Category c(numberedId(number), QString::fromUtf8(name));
-    if (parent)
-        c.setParentId(numberedId(parent));
-    return c;
-}
 
 // A chain deeper than a tree shows: its levels are counted, and what lies past the deepest
 // level is named from its first category. A loop's head counts as the top level.

@@ -13,7 +13,7 @@ namespace ks::app {
 
 namespace {
 
-QString stringArgument(const QJsonObject& arguments, const char* key)
+QString createArgument(const QJsonObject& arguments, const char* key)
 {
     return arguments.value(QLatin1String(key)).toString();
 }
@@ -23,7 +23,7 @@ QString stringArgument(const QJsonObject& arguments, const char* key)
 McpToolResult createDocument(core::Project& project, core::UndoStack& undoStack,
                              const QJsonObject& arguments)
 {
-    const QString title = stringArgument(arguments, "title").trimmed();
+    const QString title = createArgument(arguments, "title").trimmed();
     if (title.isEmpty())
         return {false, QStringLiteral("create_document needs a non-empty \"title\".")};
     if (!documentsTitled(project, title).empty())
@@ -32,7 +32,7 @@ McpToolResult createDocument(core::Project& project, core::UndoStack& undoStack,
                            .arg(title)};
 
     core::DocumentKind kind = core::DocumentKind::Prose;
-    if (const QString kindText = stringArgument(arguments, "kind").trimmed();
+    if (const QString kindText = createArgument(arguments, "kind").trimmed();
         !kindText.isEmpty()) {
         const auto parsed = core::documentKindFromString(kindText.toLower());
         if (!parsed)
@@ -42,8 +42,8 @@ McpToolResult createDocument(core::Project& project, core::UndoStack& undoStack,
         kind = *parsed;
     }
 
-    const QString parentTitle = stringArgument(arguments, "parent").trimmed();
-    const QString parentIdText = stringArgument(arguments, "parent_id").trimmed();
+    const QString parentTitle = createArgument(arguments, "parent").trimmed();
+    const QString parentIdText = createArgument(arguments, "parent_id").trimmed();
     core::ContentId parentId;
     if (!parentTitle.isEmpty() || !parentIdText.isEmpty()) {
         const McpDocumentLookup parent = lookupMcpDocument(
@@ -59,8 +59,8 @@ McpToolResult createDocument(core::Project& project, core::UndoStack& undoStack,
         parentId = parent.document->id();
     }
 
-    const QString body = stringArgument(arguments, "body");
-    const QString synopsis = stringArgument(arguments, "synopsis").trimmed();
+    const QString body = createArgument(arguments, "body");
+    const QString synopsis = createArgument(arguments, "synopsis").trimmed();
     auto document = std::make_unique<core::Document>(core::ContentId::generate(), kind, title);
     document->setParentId(parentId);
     document->setSortIndex(childDocumentCount(project, parentId));

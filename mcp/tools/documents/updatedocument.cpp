@@ -14,7 +14,7 @@ namespace ks::app {
 
 namespace {
 
-QString stringArgument(const QJsonObject& arguments, const char* key)
+QString updateArgument(const QJsonObject& arguments, const char* key)
 {
     return arguments.value(QLatin1String(key)).toString();
 }
@@ -28,7 +28,7 @@ std::optional<QString> trimmedArgument(const QJsonObject& arguments, const char*
 {
     if (!hasKey(arguments, key))
         return std::nullopt;
-    return stringArgument(arguments, key).trimmed();
+    return updateArgument(arguments, key).trimmed();
 }
 
 // Whether the document is the candidate parent or one of its ancestors. The walk remembers
@@ -74,8 +74,8 @@ void parentFromArguments(core::Project& project, const core::Document& document,
     if (!hasKey(arguments, "parent") && !hasKey(arguments, "parent_id"))
         return;
     plan.moveRequested = true;
-    const QString parentTitle = stringArgument(arguments, "parent").trimmed();
-    const QString parentIdText = stringArgument(arguments, "parent_id").trimmed();
+    const QString parentTitle = updateArgument(arguments, "parent").trimmed();
+    const QString parentIdText = updateArgument(arguments, "parent_id").trimmed();
     if (parentTitle.isEmpty() && parentIdText.isEmpty()) {
         plan.newParentId = core::ContentId();
         plan.parentLabel = QStringLiteral("the top level");
@@ -126,7 +126,7 @@ DocumentUpdatePlan planDocumentUpdate(core::Project& project, const core::Docume
                                .arg(*kindText));
     }
     if (hasKey(arguments, "body"))
-        plan.body = stringArgument(arguments, "body");
+        plan.body = updateArgument(arguments, "body");
     plan.synopsis = trimmedArgument(arguments, "synopsis");
     plan.status = trimmedArgument(arguments, "status");
     plan.pointOfView = trimmedArgument(arguments, "point_of_view");
@@ -224,7 +224,7 @@ McpToolResult appendToDocument(core::Project& project, core::UndoStack& undoStac
     const McpDocumentLookup lookup = documentFromArguments(project, arguments);
     if (!lookup.document)
         return {false, lookup.error};
-    const QString text = stringArgument(arguments, "text");
+    const QString text = updateArgument(arguments, "text");
     if (text.trimmed().isEmpty())
         return {false, QStringLiteral("append_to_document needs non-empty \"text\".")};
     core::Document& document = *lookup.document;

@@ -18,11 +18,11 @@ namespace {
 
 using namespace Qt::StringLiterals;
 
-const core::ContentId someId =
+const core::ContentId anyId =
     core::ContentId::fromString(u"aaaaaaaa-0000-4000-8000-000000000001");
-const QString otherText = u"bbbbbbbb-0000-4000-8000-000000000002"_s;
+const QString otherIdText = u"bbbbbbbb-0000-4000-8000-000000000002"_s;
 
-QJsonObject parse(const QString& text)
+QJsonObject parseJson(const QString& text)
 {
     QJsonParseError error;
     const QJsonDocument document = QJsonDocument::fromJson(text.toUtf8(), &error);
@@ -32,7 +32,7 @@ QJsonObject parse(const QString& text)
 
 std::unique_ptr<core::Document> readDocument(const QString& text)
 {
-    return documentFromJson(someId, parse(text));
+    return documentFromJson(anyId, parseJson(text));
 }
 
 QJsonObject written(const core::Document& document)
@@ -45,7 +45,7 @@ QJsonObject written(const core::Document& document)
 TEST(DocumentFileTest, NoKeysGiveAnUntitledTopLevelProseDocument)
 {
     const auto document = readDocument(u"{}"_s);
-    EXPECT_EQ(document->id(), someId);
+    EXPECT_EQ(document->id(), anyId);
     EXPECT_EQ(document->kind(), core::DocumentKind::Prose);
     EXPECT_EQ(document->title(), "");
     EXPECT_TRUE(document->parentId().isNull());
@@ -89,15 +89,15 @@ TEST(DocumentFileTest, LenientValues)
          }},
         {"malformed parent is top level", uR"({"parentId": "nope"})"_s,
          [](auto& d) { EXPECT_TRUE(d.parentId().isNull()); }},
-        {"braced parent reads", u"{\"parentId\": \"{%1}\"}"_s.arg(otherText.toUpper()),
-         [](auto& d) { EXPECT_EQ(d.parentId().toString(), otherText); }},
+        {"braced parent reads", u"{\"parentId\": \"{%1}\"}"_s.arg(otherIdText.toUpper()),
+         [](auto& d) { EXPECT_EQ(d.parentId().toString(), otherIdText); }},
         {"unknown kind is prose", uR"({"kind": "Screenplay"})"_s,
          [](auto& d) { EXPECT_EQ(d.kind(), core::DocumentKind::Prose); }},
         {"null source ids and empty thread ids are skipped",
          u"{\"sourceIds\": [\"\", \"x\", 3, \"%1\"], \"plotThreadIds\": [\"\", 3, \"t\"]}"_s.arg(
-             otherText),
+             otherIdText),
          [](auto& d) {
-             EXPECT_EQ(d.sourceIds(), std::vector{core::ContentId::fromString(otherText)});
+             EXPECT_EQ(d.sourceIds(), std::vector{core::ContentId::fromString(otherIdText)});
              EXPECT_EQ(d.plotThreadIds(), std::vector<QString>{u"t"_s});
          }},
         {"nested elements that are not objects still count",
@@ -118,11 +118,11 @@ TEST(DocumentFileTest, LenientValues)
 
 TEST(DocumentFileTest, WrittenAndReadBackEqual)
 {
-    core::Document document(someId, core::DocumentKind::Note, u"T"_s);
+    core::Document document(anyId, core::DocumentKind::Note, u"T"_s);
     document.setBody(u"Body\nwith é"_s);
     document.setSceneInstant(-3);
-    document.setParentId(core::ContentId::fromString(otherText));
-    document.setSourceIds({core::ContentId::fromString(otherText)});
+    document.setParentId(core::ContentId::fromString(otherIdText));
+    document.setSourceIds({core::ContentId::fromString(otherIdText)});
     document.setPlotThreadIds({u"t"_s});
     document.setRevisionBaseline(u"R"_s);
     const QDateTime local(QDate(2024, 3, 9), QTime(14, 5, 7, 123));
@@ -140,7 +140,7 @@ TEST(DocumentFileTest, WrittenAndReadBackEqual)
     EXPECT_EQ(json.value(u"footnotes"_s).toArray()[0].toObject().keys(),
               (QStringList{u"id"_s, u"text"_s}));
 
-    const auto back = documentFromJson(someId, json);
+    const auto back = documentFromJson(anyId, json);
     EXPECT_EQ(written(*back), json);
     EXPECT_EQ(back->versions(), document.versions());
     EXPECT_EQ(back->sceneInstant(), document.sceneInstant());
@@ -149,16 +149,16 @@ TEST(DocumentFileTest, WrittenAndReadBackEqual)
 TEST(CommentFileTest, ReadingAndWriting)
 {
     const auto comment = commentFromJson(
-        someId, parse(u"{\"targetId\": \"%1\", \"createdAt\": \"2024-03-10T09:00:00.000Z\", "
+        anyId, parseJson(u"{\"targetId\": \"%1\", \"createdAt\": \"2024-03-10T09:00:00.000Z\", "
                       "\"body\": \"B\", \"author\": \"A\", \"parentId\": \"\", "
-                      "\"updatedAt\": \"\", \"resolved\": \"yes\"}"_s.arg(otherText)));
-    EXPECT_EQ(comment->targetId().toString(), otherText);
+                      "\"updatedAt\": \"\", \"resolved\": \"yes\"}"_s.arg(otherIdText)));
+    EXPECT_EQ(comment->targetId().toString(), otherIdText);
     EXPECT_EQ(comment->author(), "A");
     EXPECT_TRUE(comment->parentId().isNull());
     EXPECT_FALSE(comment->isResolved());
     // An empty or missing update time falls back to the creation time.
     EXPECT_EQ(comment->updatedAt(), comment->createdAt());
-    EXPECT_EQ(commentFromJson(someId, parse(uR"({"createdAt": "2024-03-10T09:00:00.000"})"_s))
+    EXPECT_EQ(commentFromJson(anyId, parseJson(uR"({"createdAt": "2024-03-10T09:00:00.000"})"_s))
                   ->updatedAt(),
               QDateTime(QDate(2024, 3, 10), QTime(9, 0)));
 
@@ -168,7 +168,7 @@ TEST(CommentFileTest, ReadingAndWriting)
     QJsonObject json;
     commentToJson(json, *comment);
     EXPECT_EQ(json,
-              (QJsonObject{{u"targetId"_s, otherText},
+              (QJsonObject{{u"targetId"_s, otherIdText},
                            {u"createdAt"_s, u"2024-03-10T09:00:00.000Z"_s},
                            {u"body"_s, u"B"_s},
                            {u"author"_s, u"A"_s},
@@ -176,7 +176,7 @@ TEST(CommentFileTest, ReadingAndWriting)
                            {u"anchor"_s, u"here"_s},
                            {u"updatedAt"_s, u"2024-03-11T10:30:00.000Z"_s},
                            {u"resolved"_s, true}}));
-    const auto back = commentFromJson(someId, json);
+    const auto back = commentFromJson(anyId, json);
     QJsonObject again;
     commentToJson(again, *back);
     EXPECT_EQ(again, json);

@@ -636,7 +636,7 @@ TEST(PendingEditsTest, ASaveCutShortIsMergedIntoTheFileAtTheNextOpening)
 }
 
 
-void setSynopsis(Workspace& workspace, int n, const QString& synopsis)
+void setSynopsisOf(Workspace& workspace, int n, const QString& synopsis)
 {
     workspace.undoStack().push(std::make_unique<core::SetDocumentSynopsisCommand>(
         workspace.project()->findAs<core::Document>(idNumber(n)), synopsis));
@@ -669,7 +669,7 @@ TEST(PendingEditsTest, ASaveKilledWhileTakingInAnotherProgramsChangeIsMergedAtTh
             if (!opened)
                 _exit(2);
             Workspace& writer = **opened;
-            setSynopsis(writer, 1, u"My synopsis."_s);
+            setSynopsisOf(writer, 1, u"My synopsis."_s);
             if (!book.retitleElsewhere())
                 _exit(4);
             // The save meets the other program's pack, as Ctrl+S does, and takes it in.
@@ -768,7 +768,7 @@ TEST(PendingEditsTest, ASaveUnderWayKeepsItsRecordFromTheSameProcessUntilItEnds)
         auto opened = Workspace::openWithLayout(book.file, book.desk);
         ASSERT_TRUE(opened.has_value());
         std::unique_ptr<Workspace> writer = std::move(*opened);
-        setSynopsis(*writer, 2, u"Mine, under way."_s);
+        setSynopsisOf(*writer, 2, u"Mine, under way."_s);
         ASSERT_TRUE(book.retitleElsewhere());
         ASSERT_NE(writer->save(), std::nullopt);
         ASSERT_TRUE(writer->lastSaveMetOutsideChange());

@@ -256,7 +256,7 @@ TEST(ReconcileTest, CleanLineMergeThatBreaksJsonIsNeverWritten)
 }
 
 // Every file below the folder with its bytes.
-std::map<QString, QByteArray> filesBelow(const QString& folder)
+std::map<QString, QByteArray> filesUnder(const QString& folder)
 {
     std::map<QString, QByteArray> files;
     QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
@@ -429,7 +429,7 @@ TEST(ReconcileTest, ChangesReachTheFolderOnlyWhenTheProjectStillLoads)
         const std::vector<QString> deletions = c.deletions(saved);
         const QString expectedError = c.error(saved);
 
-        const auto before = filesBelow(saved.dir.path());
+        const auto before = filesUnder(saved.dir.path());
         const auto result = applyChangesToProjectFolder(saved.dir.path(), writes, deletions);
         if (expectedError.isEmpty()) {
             EXPECT_EQ(result, std::nullopt);
@@ -440,7 +440,7 @@ TEST(ReconcileTest, ChangesReachTheFolderOnlyWhenTheProjectStillLoads)
             EXPECT_TRUE(loadProject(saved.dir.path()).has_value());
         } else {
             EXPECT_EQ(result, expectedError);
-            EXPECT_EQ(filesBelow(saved.dir.path()), before);
+            EXPECT_EQ(filesUnder(saved.dir.path()), before);
             EXPECT_FALSE(QFileInfo::exists(saved.dir.filePath("../outside.json")));
         }
     }

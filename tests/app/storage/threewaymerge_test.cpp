@@ -36,7 +36,7 @@ MergeHunk same(std::vector<QString> lines)
     return {K::Unchanged, lines, lines, lines};
 }
 
-struct MergeCase
+struct ThreeWayCase
 {
     const char* name;
     QString base;
@@ -63,7 +63,7 @@ QString shortRandomText(std::mt19937& random)
 
 TEST(ThreeWayMergeTest, RunsAndRenderings)
 {
-    const std::vector<MergeCase> cases = {
+    const std::vector<ThreeWayCase> cases = {
         {"three empty texts", "", "", "", {same({""})}, "", "", ""},
         {"edits on separate lines",
          "a\nb\nc", "a\nB\nc", "a\nb\nC",
@@ -141,7 +141,7 @@ TEST(ThreeWayMergeTest, RunsAndRenderings)
          {{K::LocalOnly, {"a"}, {"A"}, {"a"}}, same({"b", "c"}), {K::RemoteOnly, {}, {}, {"d"}}},
          "A\nb\nc\nd", "A\nb\nc\nd", "A\nb\nc\nd"},
     };
-    for (const MergeCase& c : cases) {
+    for (const ThreeWayCase& c : cases) {
         SCOPED_TRACE(c.name);
         const auto runs = mergeThreeWay(c.base, c.local, c.remote);
         EXPECT_EQ(runs, c.runs);

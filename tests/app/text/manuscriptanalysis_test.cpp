@@ -40,7 +40,7 @@ core::Document& addDoc(core::Project& project, int number, const QString& title,
     return document;
 }
 
-QString words(int count)
+QString wordRun(int count)
 {
     return QStringLiteral("w ").repeated(count);
 }
@@ -124,10 +124,10 @@ TEST(ManuscriptAnalysisTest, PointOfViewBalance)
     };
     const std::vector<Case> cases = {
         {"equal totals by text",
-         {{"Mara", words(500)}, {"Mara", words(300)}, {"Ivo", words(800)}, {"Mara", ""}},
+         {{"Mara", wordRun(500)}, {"Mara", wordRun(300)}, {"Ivo", wordRun(800)}, {"Mara", ""}},
          {{"Ivo", 800, 1}, {"Mara", 800, 2}}},
         {"exact texts; no point of view is a group; orphans count",
-         {{"Anna", words(2)}, {"anna", words(3)}, {"", words(1)}, {"Anna", words(4), 99}},
+         {{"Anna", wordRun(2)}, {"anna", wordRun(3)}, {"", wordRun(1)}, {"Anna", wordRun(4), 99}},
          {{"Anna", 6, 2}, {"anna", 3, 1}, {"", 1, 1}}},
         {"plain text of HTML bodies",
          {{"Ivo", "<!DOCTYPE html><head><title>x y z</title></head><p>a b</p>"}},

@@ -9,9 +9,9 @@
 namespace ks::app {
 namespace {
 
-using Kind = MarkdownBlock::Kind;
+using MdKind = MarkdownBlock::Kind;
 
-MarkdownBlock block(Kind kind, QStringList texts, int level = 0)
+MarkdownBlock block(MdKind kind, QStringList texts, int level = 0)
 {
     MarkdownBlock made;
     made.kind = kind;
@@ -22,7 +22,7 @@ MarkdownBlock block(Kind kind, QStringList texts, int level = 0)
 
 MarkdownBlock table(QStringList header, QStringList alignments, QList<QStringList> rows)
 {
-    MarkdownBlock made = block(Kind::Table, std::move(header));
+    MarkdownBlock made = block(MdKind::Table, std::move(header));
     made.alignments = std::move(alignments);
     made.rows = std::move(rows);
     return made;
@@ -52,28 +52,28 @@ TEST(MarkdownBlocksTest, ReadsTheDialectsBlocks)
     const std::vector<Case> cases{
         {"nothing", "\n \n", {}},
         {"paragraph lines trimmed, blank lines between paragraphs",
-         "  First\nline \n\t\nSecond", {block(Kind::Paragraph, {"First", "line"}),
-                                       block(Kind::Paragraph, {"Second"})}},
+         "  First\nline \n\t\nSecond", {block(MdKind::Paragraph, {"First", "line"}),
+                                       block(MdKind::Paragraph, {"Second"})}},
         {"a heading inside a paragraph closes it", "Text\n## Part\nMore",
-         {block(Kind::Paragraph, {"Text"}), block(Kind::Heading, {"Part"}, 2),
-          block(Kind::Paragraph, {"More"})}},
+         {block(MdKind::Paragraph, {"Text"}), block(MdKind::Heading, {"Part"}, 2),
+          block(MdKind::Paragraph, {"More"})}},
         {"bullets of both marks make one list; a paragraph line closes it",
          "- one\n* two\nafter",
-         {block(Kind::List, {"one", "two"}), block(Kind::Paragraph, {"after"})}},
+         {block(MdKind::List, {"one", "two"}), block(MdKind::Paragraph, {"after"})}},
         {"quote lines", "> a\n>b\n\n> c",
-         {block(Kind::Quote, {"a", "b"}), block(Kind::Quote, {"c"})}},
+         {block(MdKind::Quote, {"a", "b"}), block(MdKind::Quote, {"c"})}},
         {"scene breaks, also inside a paragraph", "a\n* * *\nb\n\n---",
-         {block(Kind::Paragraph, {"a"}), block(Kind::Rule, {}), block(Kind::Paragraph, {"b"}),
-          block(Kind::Rule, {})}},
+         {block(MdKind::Paragraph, {"a"}), block(MdKind::Rule, {}), block(MdKind::Paragraph, {"b"}),
+          block(MdKind::Rule, {})}},
         {"a table with alignments and ragged rows",
          "Before\n| Ship | Crew | Port |\n|:---|---:|:-:|\n| Gull | 12 |\n"
          "| Tern \\| II | 8 | Oslo | x |\nafter",
-         {block(Kind::Paragraph, {"Before"}),
+         {block(MdKind::Paragraph, {"Before"}),
           table({"Ship", "Crew", "Port"}, {"left", "right", "center"},
                 {{"Gull", "12"}, {"Tern | II", "8", "Oslo", "x"}}),
-          block(Kind::Paragraph, {"after"})}},
+          block(MdKind::Paragraph, {"after"})}},
         {"what the dialect lacks stays paragraph text", "1. one\n+ two\n#tag",
-         {block(Kind::Paragraph, {"1. one", "+ two", "#tag"})}},
+         {block(MdKind::Paragraph, {"1. one", "+ two", "#tag"})}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -11,7 +11,7 @@ namespace ks::app {
 namespace {
 
 using test::tid;
-constexpr std::int64_t maxMinute = std::numeric_limits<std::int64_t>::max();
+using test::maxMinute;
 constexpr std::int64_t minMinute = std::numeric_limits<std::int64_t>::min();
 
 TEST(SpansOverlapTest, HalfOpenSpansAndInstants)

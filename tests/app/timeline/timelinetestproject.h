@@ -17,11 +17,15 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <utility>
 #include <vector>
 
 namespace ks::test {
+
+// The latest minute a timeline can hold.
+inline constexpr std::int64_t maxMinute = std::numeric_limits<std::int64_t>::max();
 
 // A valid id whose text ends in the number, so the id order is the numeric order; 0 is the
 // null id.

@@ -1,5 +1,7 @@
 #include "app/timeline/timelineviewport.h"
 
+#include "timelinetestproject.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -9,7 +11,7 @@
 namespace ks::app {
 namespace {
 
-constexpr std::int64_t maxMinute = std::numeric_limits<std::int64_t>::max();
+using test::maxMinute;
 constexpr double nan = std::numeric_limits<double>::quiet_NaN();
 constexpr double inf = std::numeric_limits<double>::infinity();
 

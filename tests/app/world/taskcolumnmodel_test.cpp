@@ -23,12 +23,12 @@ using core::ContentId;
 using core::Task;
 using ks::test::numberedId;
 
-struct Move
+struct TaskMove
 {
     ContentId id;
     QString status;
     int row = 0;
-    friend bool operator==(const Move&, const Move&) = default;
+    friend bool operator==(const TaskMove&, const TaskMove&) = default;
 };
 
 class TaskColumnModelTest : public testing::Test
@@ -72,7 +72,7 @@ protected:
     TaskColumnModel model;
     QAbstractItemModelTester tester{&model,
                                     QAbstractItemModelTester::FailureReportingMode::Fatal};
-    std::vector<Move> moves;
+    std::vector<TaskMove> moves;
 };
 
 TEST_F(TaskColumnModelTest, RowsAreTheColumnsTasksInBoardOrder)
@@ -152,21 +152,21 @@ TEST_F(TaskColumnModelTest, DropsReportTheTargetRowAndAreRefused)
         int row;
         std::optional<int> ontoRow;
         bool result;
-        std::optional<Move> emitted;
+        std::optional<TaskMove> emitted;
     };
     const QString type = TaskColumnModel::mimeType();
     const QString toDo = u"To Do"_s;
     const std::vector<Case> cases{
         {"onto the third card", idBytes(4), type, Qt::MoveAction, -1, 2, false,
-         Move{numberedId(4), toDo, 2}},
+         TaskMove{numberedId(4), toDo, 2}},
         {"below the last card", idBytes(4), type, Qt::MoveAction, -1, {}, false,
-         Move{numberedId(4), toDo, -1}},
+         TaskMove{numberedId(4), toDo, -1}},
         {"between the first and second card", idBytes(4), type, Qt::MoveAction, 1, {}, false,
-         Move{numberedId(4), toDo, 1}},
+         TaskMove{numberedId(4), toDo, 1}},
         {"id with braces", "{" + idBytes(4) + "}", type, Qt::MoveAction, 0, {}, false,
-         Move{numberedId(4), toDo, 0}},
+         TaskMove{numberedId(4), toDo, 0}},
         {"id of no task is still reported", idBytes(88), type, Qt::MoveAction, 0, {}, false,
-         Move{numberedId(88), toDo, 0}},
+         TaskMove{numberedId(88), toDo, 0}},
         {"ignore action", idBytes(4), type, Qt::IgnoreAction, 0, {}, true, {}},
         {"not an id", "card", type, Qt::MoveAction, 0, {}, false, {}},
         {"another format", idBytes(4), u"text/plain"_s, Qt::MoveAction, 0, {}, false, {}},

@@ -37,9 +37,9 @@ namespace {
 
 using ks::test::WindowScenario;
 
-enum class Kind { Text, Number, Boolean, Choice, Reference, Aliases, Description };
+enum class FieldKind { Text, Number, Boolean, Choice, Reference, Aliases, Description };
 // How the writer puts the new value in.
-enum class Entry { Typing, PopupClick, PopupEnter, CheckClick, CheckSpace };
+enum class InputWay { Typing, PopupClick, PopupEnter, CheckClick, CheckSpace };
 // How the focus leaves the field afterwards.
 enum class Leave { Tab, ClickOtherPanel, ChooseOtherEntity, Enter, Stay };
 
@@ -49,8 +49,8 @@ struct FieldCase
     QString entity;
     QString label;
     QString key; // empty for the aliases
-    Kind kind = Kind::Text;
-    Entry entry = Entry::Typing;
+    FieldKind kind = FieldKind::Text;
+    InputWay entry = InputWay::Typing;
     Leave leave = Leave::Tab;
 };
 
@@ -66,14 +66,14 @@ std::string leaveName(Leave leave)
     return {};
 }
 
-std::string entryName(Entry entry)
+std::string entryName(InputWay entry)
 {
     switch (entry) {
-    case Entry::Typing: return "Typing";
-    case Entry::PopupClick: return "PopupClick";
-    case Entry::PopupEnter: return "PopupEnter";
-    case Entry::CheckClick: return "Click";
-    case Entry::CheckSpace: return "Space";
+    case InputWay::Typing: return "Typing";
+    case InputWay::PopupClick: return "PopupClick";
+    case InputWay::PopupEnter: return "PopupEnter";
+    case InputWay::CheckClick: return "Click";
+    case InputWay::CheckSpace: return "Space";
     }
     return {};
 }
@@ -88,39 +88,39 @@ std::vector<FieldCase> fieldCases()
         QString entity;
         QString label;
         QString key;
-        Kind kind;
+        FieldKind kind;
     };
     const std::vector<Field> fields{
-        {"Text", u"Wren the Charter"_s, u"Role"_s, u"role"_s, Kind::Text},
+        {"Text", u"Wren the Charter"_s, u"Role"_s, u"role"_s, FieldKind::Text},
         {"Description", u"Wren the Charter"_s, u"Description"_s, u"description"_s,
-         Kind::Description},
+         FieldKind::Description},
         {"Number", u"Wren the Charter"_s, u"Years of Service"_s, u"yearsOfService"_s,
-         Kind::Number},
-        {"Aliases", u"Wren the Charter"_s, u"Aliases"_s, {}, Kind::Aliases},
-        {"Choice", u"Wren the Charter"_s, u"Rank"_s, u"rank"_s, Kind::Choice},
-        {"Reference", u"Wren the Charter"_s, u"Mentor"_s, u"mentor"_s, Kind::Reference},
-        {"Boolean", u"Evermere"_s, u"Fully charted"_s, u"charted"_s, Kind::Boolean},
+         FieldKind::Number},
+        {"Aliases", u"Wren the Charter"_s, u"Aliases"_s, {}, FieldKind::Aliases},
+        {"Choice", u"Wren the Charter"_s, u"Rank"_s, u"rank"_s, FieldKind::Choice},
+        {"Reference", u"Wren the Charter"_s, u"Mentor"_s, u"mentor"_s, FieldKind::Reference},
+        {"Boolean", u"Evermere"_s, u"Fully charted"_s, u"charted"_s, FieldKind::Boolean},
     };
     std::vector<FieldCase> cases;
     for (const Field& field : fields) {
-        std::vector<Entry> entries;
+        std::vector<InputWay> entries;
         std::vector<Leave> leaves{Leave::Tab, Leave::ClickOtherPanel, Leave::ChooseOtherEntity};
         switch (field.kind) {
-        case Kind::Choice:
-        case Kind::Reference:
-            entries = {Entry::PopupClick, Entry::PopupEnter};
+        case FieldKind::Choice:
+        case FieldKind::Reference:
+            entries = {InputWay::PopupClick, InputWay::PopupEnter};
             leaves.push_back(Leave::Stay);
             break;
-        case Kind::Boolean:
-            entries = {Entry::CheckClick, Entry::CheckSpace};
+        case FieldKind::Boolean:
+            entries = {InputWay::CheckClick, InputWay::CheckSpace};
             leaves.push_back(Leave::Stay);
             break;
         default:
-            entries = {Entry::Typing};
+            entries = {InputWay::Typing};
             leaves.push_back(Leave::Enter);
             break;
         }
-        for (Entry entry : entries)
+        for (InputWay entry : entries)
             for (Leave leave : leaves)
                 cases.push_back({field.name + "_" + entryName(entry) + "_" + leaveName(leave),
                                  field.entity, field.label, field.key, field.kind, entry,
@@ -138,21 +138,21 @@ class InspectorEditing : public WindowScenario, public testing::WithParamInterfa
 {
 protected:
     // The value the field shows now, as the model stores it.
-    static QString shownValue(QWidget* field, Kind kind)
+    static QString shownValue(QWidget* field, FieldKind kind)
     {
         if (auto* text = qobject_cast<QTextEdit*>(field))
             return text->toPlainText();
         if (auto* check = qobject_cast<QCheckBox*>(field))
             return check->isChecked() ? u"true"_s : u"false"_s;
         if (auto* combo = qobject_cast<QComboBox*>(field))
-            return kind == Kind::Reference ? combo->currentData().toString()
+            return kind == FieldKind::Reference ? combo->currentData().toString()
                                            : combo->currentText();
         return {};
     }
 
     QString storedValue(const ks::core::Entity& entity, const FieldCase& row) const
     {
-        if (row.kind != Kind::Aliases)
+        if (row.kind != FieldKind::Aliases)
             return entity.value(row.key).value_or(QString());
         QStringList aliases(entity.aliases().begin(), entity.aliases().end());
         return aliases.join(u", "_s);
@@ -174,26 +174,27 @@ TEST_P(InspectorEditing, EditedValueSurvivesTheFocusLeaving)
 
     QString expected;
     switch (row.entry) {
-    case Entry::Typing: {
+    case InputWay::Typing: {
         click(field);
         ASSERT_EQ(focusWidget(), field);
         pressKey(Qt::Key_A, Qt::ControlModifier);
-        expected = row.kind == Kind::Number        ? u"62"_s
-                   : row.kind == Kind::Aliases     ? u"Old Wren, the Charter"_s
-                   : row.kind == Kind::Description ? u"Drew the first true map."_s
+        expected = row.kind == FieldKind::Number        ? u"62"_s
+                   : row.kind == FieldKind::Aliases     ? u"Old Wren, the Charter"_s
+                   : row.kind == FieldKind::Description ? u"Drew the first true map."_s
                                                    : u"Founder and teacher"_s;
         type(expected);
         break;
     }
-    case Entry::PopupClick:
-    case Entry::PopupEnter: {
+    case InputWay::PopupClick:
+    case InputWay::PopupEnter: {
         auto* combo = qobject_cast<QComboBox*>(field);
         ASSERT_NE(combo, nullptr);
-        const QString item = row.kind == Kind::Choice ? u"Journeyman"_s : u"Master Coriander"_s;
+        const QString item =
+            row.kind == FieldKind::Choice ? u"Journeyman"_s : u"Master Coriander"_s;
         const int index = combo->findText(item);
         ASSERT_GE(index, 0);
-        expected = row.kind == Kind::Choice ? item : combo->itemData(index).toString();
-        if (row.entry == Entry::PopupClick) {
+        expected = row.kind == FieldKind::Choice ? item : combo->itemData(index).toString();
+        if (row.entry == InputWay::PopupClick) {
             chooseInCombo(combo, item);
         } else {
             click(combo);
@@ -210,8 +211,8 @@ TEST_P(InspectorEditing, EditedValueSurvivesTheFocusLeaving)
         }
         break;
     }
-    case Entry::CheckClick:
-    case Entry::CheckSpace: {
+    case InputWay::CheckClick:
+    case InputWay::CheckSpace: {
         auto* check = qobject_cast<QCheckBox*>(field);
         ASSERT_NE(check, nullptr);
         expected = check->isChecked() ? u"false"_s : u"true"_s;
@@ -221,7 +222,7 @@ TEST_P(InspectorEditing, EditedValueSurvivesTheFocusLeaving)
         const QPoint box =
             check->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, check)
                 .center();
-        if (row.entry == Entry::CheckClick) {
+        if (row.entry == InputWay::CheckClick) {
             click(check, box);
         } else {
             click(check, box);
@@ -249,8 +250,8 @@ TEST_P(InspectorEditing, EditedValueSurvivesTheFocusLeaving)
         pressEnter();
         pressTab();
         // A number is one line: the Enter that ended it is no part of it.
-        if (row.kind == Kind::Aliases || row.kind == Kind::Text
-            || row.kind == Kind::Description)
+        if (row.kind == FieldKind::Aliases || row.kind == FieldKind::Text
+            || row.kind == FieldKind::Description)
             expected += u'\n';
         break;
     case Leave::Stay:
@@ -261,7 +262,7 @@ TEST_P(InspectorEditing, EditedValueSurvivesTheFocusLeaving)
     const auto* entity = project().findAs<ks::core::Entity>(entityId);
     ASSERT_NE(entity, nullptr);
     // Aliases are a set: the line break is no part of one.
-    if (row.kind == Kind::Aliases)
+    if (row.kind == FieldKind::Aliases)
         expected = expected.trimmed();
     EXPECT_EQ(storedValue(*entity, row), expected);
 

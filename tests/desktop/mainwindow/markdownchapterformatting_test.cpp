@@ -29,15 +29,15 @@ namespace {
 
 const QString firstParagraph = u"Mara opened the heavy door"_s;
 const QString secondParagraph = u"The stair moved beneath her"_s;
-const QString agentParagraph = u"A paragraph the agent appended."_s;
+const QString appendedParagraph = u"A paragraph the agent appended."_s;
 
-struct Row
+struct FormattingRow
 {
     std::string name;
     bool agentAppends;
 };
 
-void PrintTo(const Row& row, std::ostream* out)
+void PrintTo(const FormattingRow& row, std::ostream* out)
 {
     *out << row.name;
 }
@@ -62,7 +62,7 @@ void expectFormattedText(const QTextDocument& document, bool withAgent, const st
     const QString text = document.toPlainText();
     EXPECT_TRUE(text.contains(firstParagraph)) << text.toStdString();
     EXPECT_TRUE(text.contains(secondParagraph)) << text.toStdString();
-    EXPECT_EQ(text.contains(agentParagraph), withAgent) << text.toStdString();
+    EXPECT_EQ(text.contains(appendedParagraph), withAgent) << text.toStdString();
     for (const QString& markup : {u"*"_s, u"_"_s, u"<"_s, u"&"_s})
         EXPECT_FALSE(text.contains(markup)) << text.toStdString();
 }
@@ -77,7 +77,7 @@ void readStored(QTextDocument& document, const QString& body)
 }
 
 class MarkdownChapterFormatting : public ks::test::WindowScenario,
-                                  public testing::WithParamInterface<Row>
+                                  public testing::WithParamInterface<FormattingRow>
 {
 protected:
     QString folderPath() const { return folder().filePath(u"Sample folder"_s); }
@@ -118,7 +118,7 @@ TEST_P(MarkdownChapterFormatting, BoldAndItalicSurviveCtrlS)
     if (GetParam().agentAppends) {
         const QByteArray appended = callServer(
             u"append_to_document"_s,
-            {{u"title"_s, u"Chapter One"_s}, {u"text"_s, agentParagraph}}, folderPath());
+            {{u"title"_s, u"Chapter One"_s}, {u"text"_s, appendedParagraph}}, folderPath());
         ASSERT_FALSE(appended.isEmpty());
         ASSERT_FALSE(appended.contains("\"isError\":true")) << appended.toStdString();
     }
@@ -152,8 +152,10 @@ TEST_P(MarkdownChapterFormatting, BoldAndItalicSurviveCtrlS)
 }
 
 INSTANTIATE_TEST_SUITE_P(Saves, MarkdownChapterFormatting,
-                         testing::Values(Row{"NothingElseChanged", false},
-                                         Row{"AfterTheAgentAppended", true}),
-                         [](const testing::TestParamInfo<Row>& info) { return info.param.name; });
+                         testing::Values(FormattingRow{"NothingElseChanged", false},
+                                         FormattingRow{"AfterTheAgentAppended", true}),
+                         [](const testing::TestParamInfo<FormattingRow>& info) {
+                             return info.param.name;
+                         });
 
 } // namespace

@@ -130,8 +130,8 @@ int markedParagraphs(const QTextDocument& document)
 }
 
 // A new document of the other program's in the project as it saves it.
-ks::core::ContentId addDocument(ks::app::Workspace& workspace, const QString& title,
-                                const ks::core::ContentId& parent, int sortIndex)
+ks::core::ContentId addAdoptedDocument(ks::app::Workspace& workspace, const QString& title,
+                                       const ks::core::ContentId& parent, int sortIndex)
 {
     auto document = std::make_unique<ks::core::Document>(ks::core::ContentId::generate(),
                                                          ks::core::DocumentKind::Prose, title);
@@ -679,8 +679,8 @@ TEST_F(OutsideChangeAdoptionTest, TheTreesTakeInAnotherProgramsDocumentsRowByRow
 
     ContentId harbour, tides;
     otherProgram([&](ks::app::Workspace& other) {
-        harbour = addDocument(other, u"Harbour notes"_s, {}, 50);
-        tides = addDocument(other, u"Tide tables"_s, harbour, 0);
+        harbour = addAdoptedDocument(other, u"Harbour notes"_s, {}, 50);
+        tides = addAdoptedDocument(other, u"Tide tables"_s, harbour, 0);
     });
     const QStringList chapters{u" Chapter One"_s, u" Chapter Two"_s};
     expectRows(chapters + QStringList{u"Harbour notes+"_s, u" Tide tables"_s},
@@ -689,7 +689,7 @@ TEST_F(OutsideChangeAdoptionTest, TheTreesTakeInAnotherProgramsDocumentsRowByRow
     tree->collapse(model->indexForId(harbour));
     const QPersistentModelIndex heldTides(model->indexForId(tides));
     otherProgram([&](ks::app::Workspace& other) {
-        addDocument(other, u"Tide tables II"_s, harbour, 1);
+        addAdoptedDocument(other, u"Tide tables II"_s, harbour, 1);
         auto* two = other.project()->findAs<ks::core::Document>(chapterTwo);
         other.undoStack().push(std::make_unique<ks::core::SetDocumentBodyCommand>(
             two, two->body() + u"<p>The agent's paragraph.</p>"_s));

@@ -19,7 +19,7 @@ namespace {
 
 using ks::desktop::ProjectSession;
 
-std::unique_ptr<ks::core::Command> addDocument(ks::app::Workspace& workspace)
+std::unique_ptr<ks::core::Command> addDocumentCommand(ks::app::Workspace& workspace)
 {
     return std::make_unique<ks::core::AddObjectCommand>(
         workspace.project(),
@@ -33,7 +33,7 @@ TEST(ProjectSession, EditsAreAnnouncedOnceAfterTheCodeThatMadeThem)
     QSignalSpy edited(&session, &ProjectSession::projectEdited);
     auto& stack = session.workspace().undoStack();
     // Inside the pushing code nothing is sent yet: a panel may push from its own handler.
-    stack.push(addDocument(session.workspace()));
+    stack.push(addDocumentCommand(session.workspace()));
     stack.undo();
     stack.redo();
     session.noteEdited();
@@ -68,7 +68,7 @@ TEST(ProjectSession, ReplacingMovesTheViewsBeforeTheOldProjectGoes)
 
     // The new project's undo stack is watched, the old one's is not any more.
     QSignalSpy edited(&session, &ProjectSession::projectEdited);
-    session.workspace().undoStack().push(addDocument(session.workspace()));
+    session.workspace().undoStack().push(addDocumentCommand(session.workspace()));
     QCoreApplication::processEvents();
     EXPECT_EQ(edited.count(), 1);
 
@@ -90,7 +90,7 @@ TEST(ProjectSession, AReloadIsAReplacementOfTheSameWorkspace)
     auto opened = ks::app::Workspace::open(dir.filePath(u"Book"_s));
     ASSERT_TRUE(opened.has_value());
     ProjectSession session(std::move(*opened));
-    session.workspace().undoStack().push(addDocument(session.workspace()));
+    session.workspace().undoStack().push(addDocumentCommand(session.workspace()));
     QSignalSpy replaced(&session, &ProjectSession::projectReplaced);
     EXPECT_EQ(session.reload(), std::nullopt);
     EXPECT_EQ(replaced.count(), 1);

@@ -52,7 +52,7 @@ namespace {
 
 using ks::test::WindowScenario;
 
-const QString writerWords = u" The writer adds a clause,  with two spaces."_s;
+const QString writerClause = u" The writer adds a clause,  with two spaces."_s;
 const QString agentRewrite = u"\"The stair moved,\" the agent wrote instead."_s;
 
 class AgentBesideTheWindow : public WindowScenario
@@ -135,7 +135,7 @@ protected:
         click(shown.viewport(), shown.cursorRect(cursor).center() + QPoint(-2, 0));
         ASSERT_EQ(focusWidget(), &shown);
         QTest::keyClick(&shown, Qt::Key_End);
-        QTest::keyClicks(&shown, writerWords);
+        QTest::keyClicks(&shown, writerClause);
         settle();
     }
 
@@ -288,16 +288,17 @@ TEST_P(ResolveWhileAgentWrites, ApplyKeepsTheChoiceAndTheAgentsNewEdits)
     }
     const QString chapter = bodyOnDisk(u"Chapter One"_s);
     // The writer's characters as typed, two spaces included, when theirs are kept.
-    EXPECT_EQ(chapter.contains(writerWords.trimmed()), mine) << chapter.toStdString();
+    EXPECT_EQ(chapter.contains(writerClause.trimmed()), mine) << chapter.toStdString();
     EXPECT_EQ(chapter.contains(rewrite), !mine) << chapter.toStdString();
-    EXPECT_EQ(editor().toPlainText().contains(writerWords.trimmed()), mine)
+    EXPECT_EQ(editor().toPlainText().contains(writerClause.trimmed()), mine)
         << editor().toPlainText().toStdString();
     // The side not kept is a version of the chapter.
     const QJsonArray versions = onDisk(u"title"_s, u"Chapter One"_s).value(u"versions"_s).toArray();
     ASSERT_FALSE(versions.isEmpty());
     const QString setAside = ks::app::htmlToReadableText(
         versions.last().toObject().value(u"body"_s).toString(), ks::app::BlockSpaces::AsWritten);
-    EXPECT_TRUE(setAside.contains(mine ? rewrite : writerWords.trimmed())) << setAside.toStdString();
+    EXPECT_TRUE(setAside.contains(mine ? rewrite : writerClause.trimmed()))
+        << setAside.toStdString();
 
     switch (row.meanwhile) {
     case Meanwhile::Nothing:
@@ -413,7 +414,7 @@ TEST_F(AgentBesideTheWindow, AResolutionIsPackedOnlyOverTheVersionItWasMergedOnt
     EXPECT_TRUE(messages().isEmpty()) << messages().join(u'\n').toStdString();
     EXPECT_FALSE(window().workspace().isModified());
     const QString chapter = bodyOnDisk(u"Chapter One"_s);
-    EXPECT_TRUE(chapter.contains(writerWords.trimmed())) << chapter.toStdString();
+    EXPECT_TRUE(chapter.contains(writerClause.trimmed())) << chapter.toStdString();
     const QString two = bodyOnDisk(u"Chapter Two"_s);
     EXPECT_TRUE(two.contains(theirs)) << two.toStdString();
     expectAgreement(u"after the resolution met another program's write"_s);

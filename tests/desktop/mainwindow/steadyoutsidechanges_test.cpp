@@ -32,19 +32,19 @@ namespace {
 using ks::test::OutsideProgram;
 using Clock = std::chrono::steady_clock;
 
-struct Row
+struct SteadyRow
 {
     std::string name;
     bool folder;
 };
 
-void PrintTo(const Row& row, std::ostream* out)
+void PrintTo(const SteadyRow& row, std::ostream* out)
 {
     *out << row.name;
 }
 
 class SteadyOutsideChanges : public ks::test::WindowScenario,
-                             public testing::WithParamInterface<Row>
+                             public testing::WithParamInterface<SteadyRow>
 {
 protected:
     void keyboard(const QString& text)
@@ -158,7 +158,10 @@ TEST_P(SteadyOutsideChanges, ComeIntoViewWhileTheyGoOn)
 }
 
 INSTANTIATE_TEST_SUITE_P(FolderAndFile, SteadyOutsideChanges,
-                         testing::Values(Row{"Folder", true}, Row{"ProjectFile", false}),
-                         [](const testing::TestParamInfo<Row>& info) { return info.param.name; });
+                         testing::Values(SteadyRow{"Folder", true},
+                                         SteadyRow{"ProjectFile", false}),
+                         [](const testing::TestParamInfo<SteadyRow>& info) {
+                             return info.param.name;
+                         });
 
 } // namespace

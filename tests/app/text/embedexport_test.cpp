@@ -25,10 +25,10 @@ QString expand(const Project& project, const QString& text,
 TEST(EmbedExport, ExpandsMarkersAsMarkdown)
 {
     Project project;
-    ks::test::addDocument(project, 1, u"Ford"_qs, u"  Deep water.\n"_qs, u"Crossing"_qs);
-    ks::test::addDocument(project, 2, u"Empty"_qs, u"  \n"_qs, u"Crossing"_qs);
-    ks::test::addDocument(project, 3, u"Self"_qs, u"me ![[Self]]"_qs);
-    ks::test::addDocument(project, 4, u"Book"_qs,
+    ks::test::newDocument(project, 1, u"Ford"_qs, u"  Deep water.\n"_qs, u"Crossing"_qs);
+    ks::test::newDocument(project, 2, u"Empty"_qs, u"  \n"_qs, u"Crossing"_qs);
+    ks::test::newDocument(project, 3, u"Self"_qs, u"me ![[Self]]"_qs);
+    ks::test::newDocument(project, 4, u"Book"_qs,
                           u"# Book\n## Ambush\nfight\n### Detail\nmore\n## After\nend"_qs);
 
     struct Row
@@ -115,11 +115,11 @@ TEST(EmbedExport, ChartsMapsAndEntities)
 
     const ContentId person = ks::test::addCategory(project, 10, u"Person"_qs);
     const ContentId unnamed = ks::test::addCategory(project, 11, QString());
-    auto* ann = ks::test::addEntity(project, 8, u"Ann"_qs, person,
+    auto* ann = ks::test::newEntity(project, 8, u"Ann"_qs, person,
                                     {{u"description"_qs, u"Keeps the ford."_qs}});
     EXPECT_EQ(entityEmbedMarkdown(*ann, project.taxonomy()),
               u"**Ann** (Person)\n\nKeeps the ford."_qs);
-    auto* bo = ks::test::addEntity(project, 9, u"Bo"_qs, unnamed);
+    auto* bo = ks::test::newEntity(project, 9, u"Bo"_qs, unnamed);
     EXPECT_EQ(entityEmbedMarkdown(*bo, project.taxonomy()), u"**Bo**"_qs);
     EXPECT_EQ(renderEmbedMarkdown(&project, nullptr, {u"ann"_qs, {}, 0, 0}),
               u"**Ann** (Person)\n\nKeeps the ford."_qs);
@@ -131,7 +131,7 @@ TEST(EmbedExport, WebsitePages)
 {
     Project project;
     ks::test::addChart(project, 1, u"Sales"_qs, {u"Q1"_qs}, {{u"S"_qs, {1}}});
-    ks::test::addDocument(project, 2, u"Ford"_qs, u"a <b>\n- not a list here"_qs);
+    ks::test::newDocument(project, 2, u"Ford"_qs, u"a <b>\n- not a list here"_qs);
 
     const QString plain = u"# Title\n\n- a\n- b"_qs;
     EXPECT_EQ(renderEmbedsForWebsite(&project, nullptr, plain), markdownToHtml(plain));

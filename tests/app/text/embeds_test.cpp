@@ -61,9 +61,9 @@ TEST(Embeds, MarkersRoundTrip)
 TEST(Embeds, ResolvesTitlesCaseInsensitivelyInIdOrder)
 {
     Project project;
-    ks::test::addDocument(project, 2, u"prologue"_qs);
-    ks::test::addDocument(project, 1, u"Prologue"_qs);
-    auto* ann = ks::test::addEntity(project, 3, u"Ann"_qs);
+    ks::test::newDocument(project, 2, u"prologue"_qs);
+    ks::test::newDocument(project, 1, u"Prologue"_qs);
+    auto* ann = ks::test::newEntity(project, 3, u"Ann"_qs);
     ann->setAliases({u"Annie"_qs});
     ks::test::addImage(project, 4, u"assets/a.png"_qs);
     ks::test::addObject<ks::core::Timeline>(project, fixedId(5), u"Ages"_qs);
@@ -82,8 +82,8 @@ TEST(Embeds, ResolvesTitlesCaseInsensitivelyInIdOrder)
 TEST(Embeds, RemovesMarkersTheAudienceMayNotSee)
 {
     Project project;
-    ks::test::addDocument(project, 1, u"Secret"_qs)->setVisibleTo({u"GM"_qs});
-    ks::test::addDocument(project, 2, u"Open"_qs);
+    ks::test::newDocument(project, 1, u"Secret"_qs)->setVisibleTo({u"GM"_qs});
+    ks::test::newDocument(project, 2, u"Open"_qs);
     const QString text = u"a ![[Secret]] b ![[Open]] c ![[Nowhere]] d ![[secret#x]]"_qs;
     EXPECT_EQ(removeHiddenEmbeds(&project, text, QString()), text);
     EXPECT_EQ(removeHiddenEmbeds(&project, text, u"GM"_qs), text);
@@ -117,7 +117,7 @@ TEST(Embeds, DocumentHtml)
 {
     Project project;
     auto* plain =
-        ks::test::addDocument(project, 1, u"Ford & Co"_qs, u"a < b\nc"_qs, u"Crossing"_qs);
+        ks::test::newDocument(project, 1, u"Ford & Co"_qs, u"a < b\nc"_qs, u"Crossing"_qs);
     EXPECT_EQ(documentEmbedHtml(*plain, QString()),
               u"<b>Ford &amp; Co</b><br><i>Crossing</i><br><p>a &lt; b<br>c</p>"_qs);
     EXPECT_EQ(documentEmbedHtml(*plain, u"Ford"_qs),
@@ -125,7 +125,7 @@ TEST(Embeds, DocumentHtml)
               "found.</i>"_qs);
 
     // A plain or Markdown body is text, whatever it looks like.
-    auto* looksLikeHtml = ks::test::addDocument(project, 2, u""_qs, u"x <b>y</b>\n## S\nz"_qs);
+    auto* looksLikeHtml = ks::test::newDocument(project, 2, u""_qs, u"x <b>y</b>\n## S\nz"_qs);
     EXPECT_EQ(documentEmbedHtml(*looksLikeHtml, QString()),
               u"<b></b><br><p>x &lt;b&gt;y&lt;/b&gt;<br>## S<br>z</p>"_qs);
     EXPECT_EQ(documentEmbedHtml(*looksLikeHtml, u"s"_qs), u"<b></b><br><p>## S<br>z</p>"_qs);
@@ -136,7 +136,7 @@ TEST(Embeds, DocumentHtml)
                          "</head><body><h2>Ford</h2><p onclick=\"x()\">deep "
                          "<a href=\"javascript:x\">w</a></p><script>y()</script><h2>Next</h2>"
                          "</body></html>"_qs;
-    auto* richDocument = ks::test::addDocument(project, 3, u"R"_qs, rich);
+    auto* richDocument = ks::test::newDocument(project, 3, u"R"_qs, rich);
     EXPECT_EQ(documentEmbedHtml(*richDocument, u"ford"_qs),
               u"<b>R</b><br><h2>Ford</h2><p>deep <a>w</a></p>"_qs);
     const QString whole = documentEmbedHtml(*richDocument, QString());
@@ -146,7 +146,7 @@ TEST(Embeds, DocumentHtml)
 TEST(Embeds, DocumentsDoNotNest)
 {
     Project project;
-    ks::test::addDocument(project, 1, u"Loop"_qs, u"before ![[Loop]] after"_qs);
+    ks::test::newDocument(project, 1, u"Loop"_qs, u"before ![[Loop]] after"_qs);
     EXPECT_EQ(renderEmbedHtml(&project, nullptr, {u"loop"_qs, {}, 0, 0}),
               embedFrameHtml(u"<b>Loop</b><br><p>before ![[Loop]] after</p>"_qs));
 }
@@ -221,14 +221,14 @@ TEST(Embeds, EntityCards)
 {
     Project project;
     const ContentId person = ks::test::addCategory(project, 10, u"Person & Co"_qs);
-    auto* ann = ks::test::addEntity(
+    auto* ann = ks::test::newEntity(
         project, 1, u"Ann"_qs, person,
         {{u"Summary"_qs, u""_qs}, {u"description"_qs, u"A ford town."_qs}});
     EXPECT_EQ(entitySummary(*ann), u"A ford town."_qs);
-    auto* both = ks::test::addEntity(project, 2, u"Bo"_qs, {},
+    auto* both = ks::test::newEntity(project, 2, u"Bo"_qs, {},
                                      {{u"DESCRIPTION"_qs, u"d"_qs}, {u"summary"_qs, u"s"_qs}});
     EXPECT_EQ(entitySummary(*both), u"s"_qs);
-    auto* bare = ks::test::addEntity(project, 3, u"Cy <3"_qs, fixedId(99));
+    auto* bare = ks::test::newEntity(project, 3, u"Cy <3"_qs, fixedId(99));
     EXPECT_EQ(entitySummary(*bare), u""_qs);
 
     EXPECT_EQ(entityCardHtml(&project, fixedId(1)),
@@ -256,7 +256,7 @@ TEST(Embeds, EntityCards)
 TEST(Embeds, PortraitStaysInsideTheProjectFolder)
 {
     Project project;
-    auto* ann = ks::test::addEntity(project, 1, u"Ann"_qs);
+    auto* ann = ks::test::newEntity(project, 1, u"Ann"_qs);
     auto* media = ks::test::addImage(project, 2, QString());
     ann->setGallery({fixedId(2)});
     ks::test::TempDir folder;
@@ -293,14 +293,14 @@ TEST(Embeds, MountedLibraries)
     Project library;
     const ContentId place = ks::test::addCategory(library, 10, u"Place"_qs);
     auto* ford =
-        ks::test::addEntity(library, 5, u"Ford"_qs, place, {{u"summary"_qs, u"Shallow."_qs}});
+        ks::test::newEntity(library, 5, u"Ford"_qs, place, {{u"summary"_qs, u"Shallow."_qs}});
     ks::test::addImage(library, 6, u"assets/ford.png"_qs);
     ford->setGallery({fixedId(6)});
-    ks::test::addDocument(library, 1, u"Shared"_qs, u"from the library"_qs);
+    ks::test::newDocument(library, 1, u"Shared"_qs, u"from the library"_qs);
     ASSERT_FALSE(saveProject(library, root.filePath(u"lib"_qs)).has_value());
 
     Project project;
-    ks::test::addDocument(project, 2, u"shared"_qs, u"from the project"_qs);
+    ks::test::newDocument(project, 2, u"shared"_qs, u"from the project"_qs);
     project.setLibraryMounts({{u"../lib"_qs, u"Lib"_qs, false}});
     const QString projectFolder = root.filePath(u"book"_qs);
     ASSERT_TRUE(QDir().mkpath(projectFolder));
@@ -326,7 +326,7 @@ TEST(Embeds, MountedLibraries)
 TEST(Embeds, FramedPagesAreSafeAndValid)
 {
     Project project;
-    ks::test::addDocument(project, 1, u"<script>alert(1)</script>"_qs,
+    ks::test::newDocument(project, 1, u"<script>alert(1)</script>"_qs,
                           u"<!DOCTYPE html><html><head><title>t</title></head><body>"
                           "<p><img src=x onerror=alert(1)>ok</p></td></tr></table>"
                           "<iframe src=\"javascript:x\"></iframe></body></html>"_qs,
@@ -335,7 +335,7 @@ TEST(Embeds, FramedPagesAreSafeAndValid)
     ks::test::addChart(project, 3, u"Chart"_qs, {u"a&b"_qs}, {{u"<s>"_qs, {1}}});
     ks::test::addMap(project, 4, u"Map"_qs, {ks::test::region(u"<r>"_qs, {})});
     const ContentId category = ks::test::addCategory(project, 9, u"<c>"_qs);
-    ks::test::addEntity(project, 5, u"Ent"_qs, category, {{u"summary"_qs, u"<i>s</i>"_qs}});
+    ks::test::newEntity(project, 5, u"Ent"_qs, category, {{u"summary"_qs, u"<i>s</i>"_qs}});
 
     QString page;
     for (const QString& target : {u"<script>alert(1)</script>"_qs, u"Sheet"_qs, u"Chart"_qs,

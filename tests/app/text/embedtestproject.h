@@ -33,7 +33,7 @@ T* addObject(core::Project& project, Args&&... args)
     return static_cast<T*>(project.addObject(std::move(object)));
 }
 
-inline core::Document* addDocument(core::Project& project, int n, const QString& title,
+inline core::Document* newDocument(core::Project& project, int n, const QString& title,
                                    const QString& body = QString(),
                                    const QString& synopsis = QString())
 {
@@ -89,7 +89,7 @@ inline core::Map* addMap(core::Project& project, int n, const QString& title,
     return map;
 }
 
-inline core::Entity* addEntity(core::Project& project, int n, const QString& name,
+inline core::Entity* newEntity(core::Project& project, int n, const QString& name,
                                core::ContentId category = {},
                                const std::vector<std::pair<QString, QString>>& values = {})
 {

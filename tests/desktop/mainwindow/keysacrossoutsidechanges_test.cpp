@@ -1429,7 +1429,8 @@ TEST_P(ReviewAskedAgain, OnlyForANewOverlapWithTheAnswerKept)
     EXPECT_TRUE(messages().isEmpty()) << messages().join(u'\n').toStdString();
 }
 
-using ks::app::ConflictChoice;
+// The merge dialog's answers, beside the window prompts' ConflictChoice of other tests.
+using MergeChoice = ks::app::ConflictChoice;
 constexpr auto whileReviewed = AgentWritesWhen::WhileReviewed;
 constexpr auto whileMerged = AgentWritesWhen::WhileMerged;
 
@@ -1440,9 +1441,9 @@ std::vector<ReaskRow> reaskRows()
     const std::pair<AgentWrites, const char*> places[] = {{AgentWrites::Beside, "Beside"},
                                                           {AgentWrites::Inside, "Inside"},
                                                           {AgentWrites::Elsewhere, "Elsewhere"}};
-    const std::pair<ConflictChoice, const char*> answers[] = {{ConflictChoice::Mine, "Mine"},
-                                                              {ConflictChoice::Theirs, "OnDisk"},
-                                                              {ConflictChoice::Both, "Both"}};
+    const std::pair<MergeChoice, const char*> answers[] = {{MergeChoice::Mine, "Mine"},
+                                                              {MergeChoice::Theirs, "OnDisk"},
+                                                              {MergeChoice::Both, "Both"}};
     std::vector<ReaskRow> rows;
     for (const auto& [where, place] : places) {
         for (const auto& [answer, answered] : answers) {
@@ -1453,28 +1454,28 @@ std::vector<ReaskRow> reaskRows()
                 {name + "WhileMergedNothingTypedOn", where, answer, whileMerged, TypedOn::Nothing});
         }
     }
-    const auto rich = [](std::string name, AgentWrites where, ConflictChoice answer) {
+    const auto rich = [](std::string name, AgentWrites where, MergeChoice answer) {
         // The window's own rich text, another program writing in it.
         return ReaskRow{std::move(name), where, answer, whileMerged, TypedOn::AtOnce, false};
     };
-    rows.push_back(rich("RichBesideMineWhileMerged", AgentWrites::Beside, ConflictChoice::Mine));
-    rows.push_back(rich("RichBesideBothWhileMerged", AgentWrites::Beside, ConflictChoice::Both));
-    rows.push_back(rich("RichInsideMineWhileMerged", AgentWrites::Inside, ConflictChoice::Mine));
+    rows.push_back(rich("RichBesideMineWhileMerged", AgentWrites::Beside, MergeChoice::Mine));
+    rows.push_back(rich("RichBesideBothWhileMerged", AgentWrites::Beside, MergeChoice::Both));
+    rows.push_back(rich("RichInsideMineWhileMerged", AgentWrites::Inside, MergeChoice::Mine));
     rows.push_back(
-        rich("RichElsewhereOnDiskWhileMerged", AgentWrites::Elsewhere, ConflictChoice::Theirs));
+        rich("RichElsewhereOnDiskWhileMerged", AgentWrites::Elsewhere, MergeChoice::Theirs));
     // A project file, packed as the agent writes.
-    const auto file = [](std::string name, AgentWrites where, ConflictChoice answer,
+    const auto file = [](std::string name, AgentWrites where, MergeChoice answer,
                          AgentWritesWhen when, TypedOn typedOn = TypedOn::AtOnce) {
         return ReaskRow{std::move(name), where, answer, when, typedOn, true, true};
     };
-    rows.push_back(file("FileBesideBothWhileMerged", AgentWrites::Beside, ConflictChoice::Both,
+    rows.push_back(file("FileBesideBothWhileMerged", AgentWrites::Beside, MergeChoice::Both,
                         whileMerged));
-    rows.push_back(file("FileInsideMineWhileMerged", AgentWrites::Inside, ConflictChoice::Mine,
+    rows.push_back(file("FileInsideMineWhileMerged", AgentWrites::Inside, MergeChoice::Mine,
                         whileMerged));
     rows.push_back(file("FileBesideOnDiskWhileReviewed", AgentWrites::Beside,
-                        ConflictChoice::Theirs, whileReviewed));
+                        MergeChoice::Theirs, whileReviewed));
     rows.push_back(file("FileInsideBothWhileMergedNothingTypedOn", AgentWrites::Inside,
-                        ConflictChoice::Both, whileMerged, TypedOn::Nothing));
+                        MergeChoice::Both, whileMerged, TypedOn::Nothing));
     return rows;
 }
 

@@ -80,10 +80,10 @@ std::optional<QString> nonEmpty(std::optional<QString> answer)
 
 // The drop-downs of the codex tool bar, by action id; the task and AI entries are filed by
 // the boards and AI controllers.
-const QStringList newMenuIds{u"codex.newCategory"_s,  u"codex.newSubcategory"_s,
-                             u"codex.newEntity"_s,    u"codex.newEntityFromTemplate"_s,
-                             u"codex.newField"_s,     u"codex.newTask"_s};
-const QStringList moreMenuIds{
+const QStringList codexNewMenuIds{u"codex.newCategory"_s,  u"codex.newSubcategory"_s,
+                                  u"codex.newEntity"_s,    u"codex.newEntityFromTemplate"_s,
+                                  u"codex.newField"_s,     u"codex.newTask"_s};
+const QStringList codexMoreMenuIds{
     u"codex.renameEntity"_s,  u"codex.duplicateEntity"_s,      u"codex.renameCategory"_s,
     u"-"_s,                   u"codex.deleteEntity"_s,         u"codex.deleteCategory"_s,
     u"-"_s,                   u"codex.togglePin"_s,            u"-"_s,
@@ -161,8 +161,8 @@ CodexController::~CodexController() = default;
 
 void CodexController::fillMenus()
 {
-    context().actions->fill(newMenu_, newMenuIds);
-    context().actions->fill(moreMenu_, moreMenuIds);
+    context().actions->fill(newMenu_, codexNewMenuIds);
+    context().actions->fill(moreMenu_, codexMoreMenuIds);
 }
 
 void CodexController::buildTree()

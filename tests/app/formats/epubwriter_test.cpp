@@ -19,16 +19,7 @@ namespace {
 // free to change.
 const QStringList volatileLines = {QStringLiteral("^<meta property=\"dcterms:modified\">")};
 
-QByteArray pngBytes()
-{
-    QImage image(2, 2, QImage::Format_RGB32);
-    image.fill(Qt::darkGreen);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
-}
+using test::pngBytes;
 
 QString entryText(const QByteArray& epub, const QString& name)
 {

@@ -10,6 +10,9 @@
 
 namespace ks::test {
 
+// A small picture (2 by 2 pixels) as PNG bytes.
+QByteArray pngBytes();
+
 // Absolute path of a file in the fixtures folder beside these tests.
 QString exportFixturePath(const QString& name);
 

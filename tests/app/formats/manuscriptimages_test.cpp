@@ -25,16 +25,7 @@
 namespace ks::app {
 namespace {
 
-QByteArray pngBytes()
-{
-    QImage image(2, 2, QImage::Format_RGB32);
-    image.fill(Qt::darkGreen);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
-}
+using test::pngBytes;
 
 // A picture as someone else may have written it: a script, a handler, an entity read from
 // a file of the reader's disk, a link to another site and a style sheet from the web.

@@ -69,7 +69,7 @@ QJsonArray searchIndex(const WebPage& contents)
     return document.array();
 }
 
-std::vector<ManuscriptSection> titled(const std::vector<std::pair<int, QString>>& outline)
+std::vector<ManuscriptSection> headed(const std::vector<std::pair<int, QString>>& outline)
 {
     std::vector<ManuscriptSection> sections;
     for (const auto& [level, title] : outline)
@@ -168,7 +168,7 @@ TEST(WebsiteBuilderTest, ChapterPagesAndNames)
     static const QRegularExpression heading("<(h\\d)>([^<]*)</h\\d>");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const std::vector<WebPage> pages = buildManuscriptSite(titled(c.outline), {}, {}, "", {});
+        const std::vector<WebPage> pages = buildManuscriptSite(headed(c.outline), {}, {}, "", {});
         QStringList chapters;
         for (std::size_t i = 1; i < pages.size(); ++i) {
             const QString main = pages[i].html.mid(pages[i].html.indexOf("<main>"));
@@ -190,11 +190,11 @@ TEST(WebsiteBuilderTest, PreviousAndNextLinks)
         static const QRegularExpression nav("<nav class=\"site-nav\">(.*)</nav>");
         return nav.match(page.html).captured(1);
     };
-    const std::vector<WebPage> one = buildManuscriptSite(titled({{1, "Only"}}), {}, {}, "", {});
+    const std::vector<WebPage> one = buildManuscriptSite(headed({{1, "Only"}}), {}, {}, "", {});
     EXPECT_EQ(navOf(one[1]), "<a href=\"index.html\">Contents</a>");
 
     const std::vector<WebPage> three =
-        buildManuscriptSite(titled({{1, "A"}, {1, "B"}, {1, "C"}}), {}, {}, "", {});
+        buildManuscriptSite(headed({{1, "A"}, {1, "B"}, {1, "C"}}), {}, {}, "", {});
     EXPECT_EQ(navOf(three[1]),
               "<a href=\"index.html\">Contents</a> <a href=\"b.html\">Next \u2192</a>");
     EXPECT_EQ(navOf(three[2]), "<a href=\"index.html\">Contents</a> <a href=\"a.html\">\u2190 "

@@ -15,14 +15,14 @@ namespace ks::app {
 
 namespace {
 
-const QRegularExpression& embedMarkerPattern()
+const QRegularExpression& embedMarkupPattern()
 {
     static const QRegularExpression pattern(QStringLiteral("!\\[\\[[^\\]]*\\]\\]"));
     return pattern;
 }
 
 // Also takes the empty reference "[^]", which is no footnote but is markup all the same.
-const QRegularExpression& footnoteMarkerPattern()
+const QRegularExpression& footnoteMarkupPattern()
 {
     static const QRegularExpression pattern(QStringLiteral("\\[\\^[^\\]]*\\]"));
     return pattern;
@@ -114,8 +114,8 @@ QRegularExpression buildFindRegex(const FindOptions& options)
 QString searchableText(const QString& text)
 {
     QString result = text;
-    result.replace(embedMarkerPattern(), QStringLiteral(" "));
-    result.replace(footnoteMarkerPattern(), QStringLiteral(" "));
+    result.replace(embedMarkupPattern(), QStringLiteral(" "));
+    result.replace(footnoteMarkupPattern(), QStringLiteral(" "));
     return result;
 }
 

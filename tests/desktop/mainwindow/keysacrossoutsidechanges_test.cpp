@@ -1442,8 +1442,8 @@ std::vector<ReaskRow> reaskRows()
                                                           {AgentWrites::Inside, "Inside"},
                                                           {AgentWrites::Elsewhere, "Elsewhere"}};
     const std::pair<MergeChoice, const char*> answers[] = {{MergeChoice::Mine, "Mine"},
-                                                              {MergeChoice::Theirs, "OnDisk"},
-                                                              {MergeChoice::Both, "Both"}};
+                                                           {MergeChoice::Theirs, "OnDisk"},
+                                                           {MergeChoice::Both, "Both"}};
     std::vector<ReaskRow> rows;
     for (const auto& [where, place] : places) {
         for (const auto& [answer, answered] : answers) {
